@@ -1,0 +1,30 @@
+# Embedded Firebird engine folder: the project's firebird.conf beside links to
+# the Debian engine files. FIREBIRD points programs and tests at it.
+set(TORNIX_FB_ROOT /usr/lib/x86_64-linux-gnu/firebird/3.0)
+function(tornix_embedded_engine dir)
+  file(MAKE_DIRECTORY ${dir} ${dir}/intl)
+  configure_file(${PROJECT_SOURCE_DIR}/firebird/firebird.conf ${dir}/firebird.conf COPYONLY)
+  foreach(entry plugins lib UDF firebird.msg plugins.conf)
+    file(CREATE_LINK ${TORNIX_FB_ROOT}/${entry} ${dir}/${entry} SYMBOLIC)
+  endforeach()
+  # The engine loads character sets only from a real module file in a real folder.
+  file(CREATE_LINK ${TORNIX_FB_ROOT}/intl/fbintl.conf ${dir}/intl/fbintl.conf SYMBOLIC)
+  file(REMOVE ${dir}/intl/libfbintl.so)
+  file(COPY ${TORNIX_FB_ROOT}/intl/libfbintl.so DESTINATION ${dir}/intl)
+  set(TORNIX_FIREBIRD_DIR ${dir} CACHE INTERNAL "")
+endfunction()
+
+# tornix_add_test(name SOURCES a.cpp ... LIBS lib ...)
+# A Qt Test executable run headless against the project's embedded engine.
+function(tornix_add_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test tornix_testsupport ${T_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FIREBIRD=${TORNIX_FIREBIRD_DIR};TORNIX_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

@@ -1,0 +1,73 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+
+namespace tornix {
+
+// Connection settings of section FireBirdTornix25 of Tornix.ini.
+struct ParametrosDB {
+  QString servidor = QStringLiteral("LocalHost");
+  QString baseDatos;
+  QString usuario;
+  QString password;  // clear value
+  int puerto = 3050;
+
+  // Server "embedded" (any letter case) opens the file with the embedded engine.
+  bool embebido() const;
+  bool completos() const;
+};
+
+// Tornix.ini section FireBirdTornix25.
+namespace tornixini {
+enum class Lectura { Ok, SinArchivo, Incompleta };
+// Reads the section; Port is 3050 when empty or not a number; the password goes
+// through the stored-secret helper (a legacy clear value is taken as it is).
+Lectura Lee(ParametrosDB& out, const QString& ruta = {});
+// Writes the section (password in the stored form); creates the file when missing.
+bool Escribe(const ParametrosDB& p, const QString& ruta = {});
+}  // namespace tornixini
+
+// Points FIREBIRD at the project's embedded-engine folder when it is not set yet
+// (the folder "firebird" beside the program). Called before the first connection.
+void PreparaMotorEmbebido();
+
+// A named connection used on one thread: created, opened and closed there.
+class Conexion {
+ public:
+  explicit Conexion(const QString& prefijo);
+  ~Conexion();
+  Conexion(const Conexion&) = delete;
+  Conexion& operator=(const Conexion&) = delete;
+
+  QSqlDatabase db() const;
+  const QString& nombre() const { return nombre_; }
+
+  // Opens with explicit settings; closes an open connection first.
+  bool abre(const ParametrosDB& p, QString* error = nullptr);
+  bool abierta() const;
+  void cierra();
+
+ private:
+  QString nombre_;
+};
+
+// ConnectDB of every window and thread: Tornix.ini, the three log lines under the
+// caller's context, and the error text for the caller's message box.
+struct ResultadoConexion {
+  enum Falla { Ninguna, SinArchivo, Incompleta, Conexion } falla = Ninguna;
+  QString error;  // server's text when falla == Conexion
+  bool ok() const { return falla == Ninguna; }
+};
+ResultadoConexion ConnectDB(Conexion& c, const QString& contexto);
+
+// Texts of the convention.
+inline const QString kMsgSinIni = QStringLiteral("Error abrir el archivo Tornix.ini");
+inline const QString kMsgConfigDB =
+    QStringLiteral("Error en la configuración de la DB (Servidor, Base de Datos, Usuario o Password)");
+inline const QString kMsgConexionDB = QStringLiteral("Error al conectarse con la DB");
+
+// Creates an empty database (dialect 3, page size 4096, ISO8859_1) at the given
+// place: a file path for the embedded engine, else on the server.
+bool CreaBaseDeDatos(const ParametrosDB& p, QString* error);
+
+}  // namespace tornix

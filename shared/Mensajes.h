@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace tornix::mensajes {
+
+enum class Tipo { Informacion, Advertencia, Error, Pregunta };
+enum Respuesta { Aceptar = 1, Si = 2, No = 3, Cancelar = 4 };
+
+// Caption used when a box is given no caption of its own ("Tornix Server", "Tornix").
+void EstableceTitulo(const QString& titulo);
+QString Titulo();
+
+// Modal Spanish boxes. An empty caption takes the program's caption.
+void Informacion(QWidget* padre, const QString& titulo, const QString& texto);
+void Advertencia(QWidget* padre, const QString& titulo, const QString& texto);
+void Error(QWidget* padre, const QString& titulo, const QString& texto);
+// "Si" / "No" question, "No" the default; returns Si or No.
+Respuesta Pregunta(QWidget* padre, const QString& titulo, const QString& texto);
+
+// Tests and headless runs answer boxes through an interceptor instead of a window.
+using Interceptor = std::function<Respuesta(Tipo, const QString& titulo, const QString& texto)>;
+void EstableceInterceptor(Interceptor f);
+
+}  // namespace tornix::mensajes

@@ -1,0 +1,136 @@
+#include "Tools.h"
+
+#include "Instalacion.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QMutex>
+#include <QNetworkInterface>
+#include <QTextStream>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#ifndef TORNIX_VERSION
+#define TORNIX_VERSION ""
+#endif
+
+namespace tornix {
+namespace {
+
+// One lock for both files, held for the whole append.
+QMutex& logLock() {
+  static QMutex m;
+  return m;
+}
+
+// Appends the bytes with a single write on a descriptor opened for append, under an
+// advisory lock so that a peer holding the file makes this writer fall back.
+bool appendLine(const QString& nombre, const QByteArray& bytes) {
+  const QString carpeta = aseguraCarpeta(QStringLiteral("Bitacora"));
+  if (carpeta.isEmpty()) return false;
+  const QByteArray ruta = QFile::encodeName(QDir(carpeta).filePath(nombre));
+  const int fd = ::open(ruta.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool locked = false;
+  for (int i = 0; i < 20 && !locked; ++i) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      locked = true;
+    } else {
+      ::usleep(5000);
+    }
+  }
+  bool ok = false;
+  if (locked) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += n;
+    }
+    ok = done == bytes.size();
+    ::flock(fd, LOCK_UN);
+  }
+  ::close(fd);
+  return ok;
+}
+
+QByteArray encode(const QString& linea) { return (linea + QStringLiteral("\r\n")).toUtf8(); }
+
+}  // namespace
+
+void EscribeBitacoraLog(const QString& linea) {
+  QMutexLocker guard(&logLock());
+  appendLine(QStringLiteral("Bitacora.log"), encode(linea));
+}
+
+void EscribeBitacora(const QString& linea) {
+  QMutexLocker guard(&logLock());
+  const QByteArray bytes = encode(linea);
+  if (!appendLine(QStringLiteral("Bitacora.txt"), bytes)) appendLine(QStringLiteral("Bitacora.log"), bytes);
+}
+
+QString SelloBitacora() {
+  return QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+QString LineaBitacora(const QString& contexto, const QString& mensaje, const QString& error) {
+  QString linea = SelloBitacora() + QLatin1Char('|') + contexto + QLatin1Char('|') + mensaje;
+  if (!error.isEmpty()) linea += QLatin1Char('|') + error;
+  return linea;
+}
+
+void Bitacora(const QString& contexto, const QString& mensaje, const QString& error) {
+  EscribeBitacora(LineaBitacora(contexto, mensaje, error));
+}
+
+qint64 IdHilo() { return qint64(::syscall(SYS_gettid)); }
+
+QString TraeVersion() {
+  const QString v = QStringLiteral(TORNIX_VERSION);
+  if (v.isEmpty()) return {};
+  QStringList partes = v.split(QLatin1Char('.'));
+  while (partes.size() < 4) partes << QStringLiteral("0");
+  return QStringLiteral(" Ver ") + partes.mid(0, 4).join(QLatin1Char('.'));
+}
+
+int TraeNumLineas(const QString& archivo) {
+  QFile f(archivo);
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  int n = 0;
+  bool pendiente = false;
+  char buf[65536];
+  for (;;) {
+    const qint64 leidos = f.read(buf, sizeof buf);
+    if (leidos <= 0) break;
+    for (qint64 i = 0; i < leidos; ++i) {
+      if (buf[i] == '\n') {
+        ++n;
+        pendiente = false;
+      } else {
+        pendiente = true;
+      }
+    }
+  }
+  return n + (pendiente ? 1 : 0);
+}
+
+QString TraeIPLocal() {
+  for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
+    if (!(iface.flags() & QNetworkInterface::IsUp) || (iface.flags() & QNetworkInterface::IsLoopBack)) continue;
+    for (const QNetworkAddressEntry& e : iface.addressEntries()) {
+      const QHostAddress a = e.ip();
+      if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) return a.toString();
+    }
+  }
+  return QStringLiteral("No. IP Address");
+}
+
+}  // namespace tornix

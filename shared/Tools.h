@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+namespace tornix {
+
+// Appends one whole line (CR LF added) to Bitacora/Bitacora.txt of the
+// installation folder, falling back to Bitacora.log; never fails towards the caller.
+void EscribeBitacora(const QString& linea);
+// Appends to Bitacora/Bitacora.log only; a failure loses the line.
+void EscribeBitacoraLog(const QString& linea);
+
+// "yyyy/MM/dd HH:mm:ss" of the local time.
+QString SelloBitacora();
+// stamp + "|" + context + "|" + message, and "|" + error when given.
+QString LineaBitacora(const QString& contexto, const QString& mensaje, const QString& error = {});
+// Shorthand for EscribeBitacora(LineaBitacora(...)).
+void Bitacora(const QString& contexto, const QString& mensaje, const QString& error = {});
+// The numeric identifier of the calling thread, as written after "TR:".
+qint64 IdHilo();
+
+// " Ver " and the four numbers of the program version; empty when it has none.
+QString TraeVersion();
+// Number of lines of a text file (a last line without line end counts); 0 when missing.
+int TraeNumLineas(const QString& archivo);
+// First non-loopback IPv4 address of the machine, else "No. IP Address".
+QString TraeIPLocal();
+
+}  // namespace tornix
