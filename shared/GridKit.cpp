@@ -1,0 +1,397 @@
+#include "GridKit.h"
+
+#include "ExportaGrid.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace tornix {
+
+// ---------------------------------------------------------------- ColumnaSel
+
+ColumnaSel::ColumnaSel(QObject* parent) : QIdentityProxyModel(parent) {}
+
+void ColumnaSel::setSourceModel(QAbstractItemModel* m) {
+  if (sourceModel()) disconnect(sourceModel(), nullptr, this, nullptr);
+  QIdentityProxyModel::setSourceModel(m);
+  marcas_.fill(false, m ? m->rowCount() : 0);
+  if (!m) return;
+  connect(m, &QAbstractItemModel::modelReset, this, [this] { marcas_.fill(false, sourceModel()->rowCount()); });
+  connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& p, int a, int b) {
+    if (!p.isValid()) marcas_.insert(a, b - a + 1, false);
+  });
+  connect(m, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex& p, int a, int b) {
+    if (!p.isValid()) marcas_.remove(a, b - a + 1);
+  });
+}
+
+int ColumnaSel::columnCount(const QModelIndex& parent) const {
+  return sourceModel() && !parent.isValid() ? sourceModel()->columnCount() + 1 : 0;
+}
+
+QModelIndex ColumnaSel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount()) return {};
+  return createIndex(row, column);
+}
+
+QModelIndex ColumnaSel::mapToSource(const QModelIndex& proxy) const {
+  if (!proxy.isValid() || proxy.column() == 0 || !sourceModel()) return {};
+  return sourceModel()->index(proxy.row(), proxy.column() - 1);
+}
+
+QModelIndex ColumnaSel::mapFromSource(const QModelIndex& source) const {
+  if (!source.isValid()) return {};
+  return index(source.row(), source.column() + 1);
+}
+
+QVariant ColumnaSel::data(const QModelIndex& i, int role) const {
+  if (i.isValid() && i.column() == 0) {
+    if (role == Qt::CheckStateRole) return marcado(i.row()) ? Qt::Checked : Qt::Unchecked;
+    return {};
+  }
+  return QIdentityProxyModel::data(i, role);
+}
+
+bool ColumnaSel::setData(const QModelIndex& i, const QVariant& v, int role) {
+  if (i.isValid() && i.column() == 0 && role == Qt::CheckStateRole) {
+    marca(i.row(), v.toInt() == Qt::Checked);
+    return true;
+  }
+  return QIdentityProxyModel::setData(i, v, role);
+}
+
+Qt::ItemFlags ColumnaSel::flags(const QModelIndex& i) const {
+  if (i.isValid() && i.column() == 0) return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+  return QIdentityProxyModel::flags(i);
+}
+
+QVariant ColumnaSel::headerData(int section, Qt::Orientation o, int role) const {
+  if (o == Qt::Horizontal) {
+    if (section == 0) return role == Qt::DisplayRole ? QVariant(QStringLiteral("Sel")) : QVariant();
+    return sourceModel() ? sourceModel()->headerData(section - 1, o, role) : QVariant();
+  }
+  return QIdentityProxyModel::headerData(section, o, role);
+}
+
+bool ColumnaSel::marcado(int fila) const { return fila >= 0 && fila < marcas_.size() && marcas_[fila]; }
+
+void ColumnaSel::marca(int fila, bool si) {
+  if (fila < 0 || fila >= marcas_.size() || marcas_[fila] == si) return;
+  marcas_[fila] = si;
+  const QModelIndex i = index(fila, 0);
+  emit dataChanged(i, i, {Qt::CheckStateRole});
+}
+
+void ColumnaSel::marcaTodos(bool si) {
+  marcas_.fill(si);
+  if (!marcas_.isEmpty()) emit dataChanged(index(0, 0), index(int(marcas_.size()) - 1, 0), {Qt::CheckStateRole});
+}
+
+QVector<int> ColumnaSel::marcados() const {
+  QVector<int> r;
+  for (int i = 0; i < marcas_.size(); ++i)
+    if (marcas_[i]) r << i;
+  return r;
+}
+
+// ------------------------------------------------------------ FiltroColumnas
+
+void FiltroColumnas::setFiltro(int columna, const QString& texto) {
+  if (texto.isEmpty()) {
+    filtros_.remove(columna);
+  } else {
+    filtros_[columna] = texto;
+  }
+  invalidateFilter();
+}
+
+void FiltroColumnas::limpiaFiltros() {
+  filtros_.clear();
+  invalidateFilter();
+}
+
+bool FiltroColumnas::filterAcceptsRow(int row, const QModelIndex& parent) const {
+  for (auto it = filtros_.cbegin(); it != filtros_.cend(); ++it) {
+    const QString v = sourceModel()->index(row, it.key(), parent).data(Qt::DisplayRole).toString();
+    if (!v.contains(it.value(), Qt::CaseInsensitive)) return false;
+  }
+  return true;
+}
+
+bool FiltroColumnas::lessThan(const QModelIndex& a, const QModelIndex& b) const {
+  const QVariant x = a.data(sortRole());
+  const QVariant y = b.data(sortRole());
+  if (x.typeId() == y.typeId()) {
+    const auto c = QVariant::compare(x, y);
+    if (c != QPartialOrdering::Unordered) return c == QPartialOrdering::Less;
+  }
+  return QString::localeAwareCompare(x.toString(), y.toString()) < 0;
+}
+
+// ------------------------------------------------------------------- GridKit
+
+GridKit::GridKit(QWidget* parent)
+    : QWidget(parent),
+      proxy_(new FiltroColumnas(this)),
+      agrupado_(new QStandardItemModel(this)),
+      pila_(new QStackedWidget(this)),
+      tabla_(new QTableView),
+      arbol_(new QTreeView),
+      filtros_(new QWidget(this)),
+      filtrosLayout_(new QHBoxLayout(filtros_)),
+      pie_(new QWidget(this)),
+      pieLayout_(new QHBoxLayout(pie_)) {
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  filtrosLayout_->setContentsMargins(0, 0, 0, 0);
+  pieLayout_->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(filtros_);
+  v->addWidget(pila_, 1);
+  v->addWidget(pie_);
+  filtros_->hide();
+  pie_->hide();
+  pila_->addWidget(tabla_);
+  pila_->addWidget(arbol_);
+  tabla_->setObjectName(QStringLiteral("tabla"));
+  arbol_->setObjectName(QStringLiteral("arbol"));
+  tabla_->setModel(proxy_);
+  tabla_->setSortingEnabled(true);
+  tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tabla_->horizontalHeader()->setSectionsMovable(true);
+  tabla_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+  tabla_->verticalHeader()->setDefaultSectionSize(22);
+  arbol_->setModel(agrupado_);
+  arbol_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  connect(tabla_->horizontalHeader(), &QWidget::customContextMenuRequested, this, &GridKit::menuColumnas);
+  connect(tabla_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+    const int f = filaFuente(i);
+    if (f >= 0) emit filaDobleClic(f);
+  });
+  connect(arbol_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+    const QModelIndex c = i.siblingAtColumn(0);
+    const QVariant f = c.data(Qt::UserRole + 1);
+    if (f.isValid()) emit filaDobleClic(f.toInt());
+  });
+  connect(proxy_, &QAbstractItemModel::modelReset, this, [this] { reconstruye(); });
+  connect(proxy_, &QAbstractItemModel::layoutChanged, this, [this] { reconstruye(); });
+  connect(proxy_, &QAbstractItemModel::rowsInserted, this, [this] { reconstruye(); });
+  connect(proxy_, &QAbstractItemModel::rowsRemoved, this, [this] { reconstruye(); });
+  connect(proxy_, &QAbstractItemModel::dataChanged, this, [this] { reconstruye(); });
+}
+
+void GridKit::setModel(QAbstractItemModel* modelo) {
+  fuente_ = modelo;
+  proxy_->setSourceModel(modelo);
+  qDeleteAll(editsFiltro_);
+  editsFiltro_.clear();
+  const int columnas = modelo ? modelo->columnCount() : 0;
+  for (int c = 0; c < columnas; ++c) {
+    auto* e = new QLineEdit(filtros_);
+    e->setObjectName(QStringLiteral("filtro%1").arg(c));
+    e->setPlaceholderText(modelo->headerData(c, Qt::Horizontal).toString());
+    connect(e, &QLineEdit::textChanged, this, [this, c](const QString& t) { proxy_->setFiltro(c, t); });
+    filtrosLayout_->addWidget(e);
+    editsFiltro_ << e;
+  }
+  reconstruye();
+}
+
+int GridKit::filaFuente(const QModelIndex& vista) const {
+  if (!vista.isValid()) return -1;
+  if (vista.model() == proxy_) return proxy_->mapToSource(vista).row();
+  if (vista.model() == agrupado_) {
+    const QVariant f = vista.siblingAtColumn(0).data(Qt::UserRole + 1);
+    return f.isValid() ? f.toInt() : -1;
+  }
+  return -1;
+}
+
+int GridKit::filaActual() const {
+  return grupo_ < 0 ? filaFuente(tabla_->currentIndex()) : filaFuente(arbol_->currentIndex());
+}
+
+void GridKit::setResumen(int columna, Resumen r) {
+  if (r == Resumen::Ninguno) {
+    resumenes_.remove(columna);
+  } else {
+    resumenes_[columna] = r;
+  }
+  reconstruye();
+}
+
+void GridKit::muestraPie(bool si) {
+  pie_->setVisible(si);
+  actualizaPie();
+}
+
+QString GridKit::resume(int columna, const QVector<int>& filas) const {
+  const Resumen r = resumenes_.value(columna, Resumen::Ninguno);
+  if (r == Resumen::Ninguno) return {};
+  if (r == Resumen::Cuenta) return QStringLiteral("Cuenta = %1").arg(filas.size());
+  double suma = 0, minimo = 0, maximo = 0;
+  int n = 0;
+  for (int f : filas) {
+    bool ok = false;
+    const double x = proxy_->index(f, columna).data(Qt::DisplayRole).toDouble(&ok);
+    if (!ok) continue;
+    if (n == 0 || x < minimo) minimo = x;
+    if (n == 0 || x > maximo) maximo = x;
+    suma += x;
+    ++n;
+  }
+  switch (r) {
+    case Resumen::Suma: return QStringLiteral("Suma = %1").arg(suma);
+    case Resumen::Promedio: return QStringLiteral("Promedio = %1").arg(n ? suma / n : 0.0);
+    case Resumen::Minimo: return QStringLiteral("Mín = %1").arg(minimo);
+    case Resumen::Maximo: return QStringLiteral("Máx = %1").arg(maximo);
+    default: return {};
+  }
+}
+
+QString GridKit::textoResumen(int columna) const {
+  QVector<int> filas(proxy_->rowCount());
+  for (int i = 0; i < filas.size(); ++i) filas[i] = i;
+  return resume(columna, filas);
+}
+
+void GridKit::actualizaPie() {
+  if (!pie_->isVisible()) return;
+  qDeleteAll(etiquetasPie_);
+  etiquetasPie_.clear();
+  const int columnas = proxy_->columnCount();
+  for (int c = 0; c < columnas; ++c) {
+    if (tabla_->isColumnHidden(c)) continue;
+    auto* l = new QLabel(textoResumen(c), pie_);
+    l->setObjectName(QStringLiteral("pie%1").arg(c));
+    pieLayout_->addWidget(l, tabla_->columnWidth(c));
+    etiquetasPie_ << l;
+  }
+}
+
+void GridKit::agrupaPor(int columna) {
+  grupo_ = fuente_ && columna >= 0 && columna < fuente_->columnCount() ? columna : -1;
+  reconstruye();
+}
+
+void GridKit::expandeGrupos(bool si) {
+  if (si) {
+    arbol_->expandAll();
+  } else {
+    arbol_->collapseAll();
+  }
+}
+
+// Rebuilds the grouped tree from the sorted, filtered rows; the footer follows.
+void GridKit::reconstruye() {
+  if (grupo_ < 0) {
+    pila_->setCurrentWidget(tabla_);
+    actualizaPie();
+    return;
+  }
+  agrupado_->clear();
+  const int columnas = proxy_->columnCount();
+  QStringList cabeceras;
+  for (int c = 0; c < columnas; ++c) cabeceras << proxy_->headerData(c, Qt::Horizontal).toString();
+  agrupado_->setHorizontalHeaderLabels(cabeceras);
+  std::map<QString, QVector<int>> grupos;
+  for (int r = 0; r < proxy_->rowCount(); ++r) grupos[proxy_->index(r, grupo_).data().toString()] << r;
+  for (const auto& [valor, filas] : grupos) {
+    QList<QStandardItem*> cabeza;
+    cabeza << new QStandardItem(QStringLiteral("%1: %2 (%3)").arg(cabeceras.value(grupo_), valor).arg(filas.size()));
+    for (int c = 1; c < columnas; ++c) cabeza << new QStandardItem(resume(c, filas));
+    for (int f : filas) {
+      QList<QStandardItem*> hijo;
+      for (int c = 0; c < columnas; ++c) {
+        auto* it = new QStandardItem();
+        it->setData(proxy_->index(f, c).data(Qt::DisplayRole), Qt::DisplayRole);
+        hijo << it;
+      }
+      hijo[0]->setData(proxy_->mapToSource(proxy_->index(f, 0)).row(), Qt::UserRole + 1);
+      cabeza[0]->appendRow(hijo);
+    }
+    agrupado_->appendRow(cabeza);
+  }
+  for (int c = 0; c < columnas; ++c) arbol_->setColumnHidden(c, tabla_->isColumnHidden(c));
+  arbol_->expandAll();
+  pila_->setCurrentWidget(arbol_);
+  actualizaPie();
+}
+
+void GridKit::setFiltro(int columna, const QString& texto) {
+  if (columna >= 0 && columna < editsFiltro_.size()) {
+    editsFiltro_[columna]->setText(texto);
+  } else {
+    proxy_->setFiltro(columna, texto);
+  }
+}
+
+void GridKit::muestraFiltros(bool si) { filtros_->setVisible(si); }
+
+void GridKit::ocultaColumna(int columna, bool oculta) {
+  tabla_->setColumnHidden(columna, oculta);
+  arbol_->setColumnHidden(columna, oculta);
+  if (columna < editsFiltro_.size()) editsFiltro_[columna]->setVisible(!oculta);
+  actualizaPie();
+}
+
+bool GridKit::columnaOculta(int columna) const { return tabla_->isColumnHidden(columna); }
+
+void GridKit::menuColumnas(const QPoint& p) {
+  QMenu menu(this);
+  for (int c = 0; c < proxy_->columnCount(); ++c) {
+    QAction* a = menu.addAction(proxy_->headerData(c, Qt::Horizontal).toString());
+    a->setCheckable(true);
+    a->setChecked(!columnaOculta(c));
+    connect(a, &QAction::toggled, this, [this, c](bool visible) { ocultaColumna(c, !visible); });
+  }
+  menu.addSeparator();
+  const int columna = tabla_->horizontalHeader()->logicalIndexAt(p);
+  menu.addAction(grupo_ < 0 ? QStringLiteral("Agrupar por esta columna") : QStringLiteral("Desagrupar"), this,
+                 [this, columna] { agrupaPor(grupo_ < 0 ? columna : -1); });
+  menu.addAction(filtros_->isVisible() ? QStringLiteral("Ocultar filtros") : QStringLiteral("Mostrar filtros"), this,
+                 [this] { muestraFiltros(!filtros_->isVisible()); });
+  menu.exec(tabla_->horizontalHeader()->mapToGlobal(p));
+}
+
+void GridKit::guardaDiseno(const QString& archivoIni, const QString& clave) const {
+  QSettings ini(archivoIni, QSettings::IniFormat);
+  ini.beginGroup(clave);
+  ini.setValue(QStringLiteral("encabezado"), tabla_->horizontalHeader()->saveState());
+  ini.setValue(QStringLiteral("grupo"), grupo_);
+  ini.endGroup();
+}
+
+void GridKit::restauraDiseno(const QString& archivoIni, const QString& clave) {
+  QSettings ini(archivoIni, QSettings::IniFormat);
+  ini.beginGroup(clave);
+  const QByteArray estado = ini.value(QStringLiteral("encabezado")).toByteArray();
+  if (!estado.isEmpty()) tabla_->horizontalHeader()->restoreState(estado);
+  const int grupo = ini.value(QStringLiteral("grupo"), -1).toInt();
+  ini.endGroup();
+  for (int c = 0; c < proxy_->columnCount(); ++c) arbol_->setColumnHidden(c, tabla_->isColumnHidden(c));
+  agrupaPor(grupo);
+}
+
+const QAbstractItemModel* GridKit::modeloMostrado() const {
+  return grupo_ < 0 ? static_cast<const QAbstractItemModel*>(proxy_) : agrupado_;
+}
+
+void GridKit::exportaHTML(const QString& t) { ExportaHTML(modeloMostrado(), t, this); }
+void GridKit::exportaXML(const QString& t) { ExportaXML(modeloMostrado(), t, this); }
+void GridKit::exportaTXT(const QString& t) { ExportaTXT(modeloMostrado(), t, this); }
+void GridKit::exportaExcel(const QString& t) { ExportaExcel(modeloMostrado(), t, this); }
+
+}  // namespace tornix

@@ -1,0 +1,100 @@
+#include "GridKit.h"
+#include "TestSupport.h"
+
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+
+using namespace tornix;
+
+namespace {
+// Station, department, minutes.
+std::unique_ptr<QStandardItemModel> modelo() {
+  auto m = std::make_unique<QStandardItemModel>(0, 3);
+  m->setHorizontalHeaderLabels({QStringLiteral("Estacion"), QStringLiteral("Depto"), QStringLiteral("Minutos")});
+  const QList<std::tuple<int, QString, int>> filas = {
+      {3, QStringLiteral("Ventas"), 10}, {1, QStringLiteral("Almacén"), 5}, {2, QStringLiteral("Ventas"), 20}, {10, QStringLiteral("Almacén"), 1}};
+  for (const auto& [e, d, min] : filas) {
+    auto* a = new QStandardItem;
+    a->setData(e, Qt::DisplayRole);
+    auto* c = new QStandardItem;
+    c->setData(min, Qt::DisplayRole);
+    m->appendRow({a, new QStandardItem(d), c});
+  }
+  return m;
+}
+}  // namespace
+
+class TstGridKit : public QObject {
+  Q_OBJECT
+ private slots:
+  void ordenNumericoYFiltro() {
+    auto m = modelo();
+    GridKit g;
+    g.setModel(m.get());
+    g.tabla()->sortByColumn(0, Qt::AscendingOrder);
+    QCOMPARE(g.proxy()->index(3, 0).data().toInt(), 10);  // numbers sort as numbers, not text
+    g.setFiltro(1, QStringLiteral("ventas"));
+    QCOMPARE(g.proxy()->rowCount(), 2);
+    QCOMPARE(g.filaFuente(g.proxy()->index(0, 0)), 2);
+    g.setResumen(2, GridKit::Resumen::Suma);
+    QCOMPARE(g.textoResumen(2), QStringLiteral("Suma = 30"));
+  }
+
+  void agrupaConResumenPorGrupo() {
+    auto m = modelo();
+    GridKit g;
+    g.setModel(m.get());
+    g.setResumen(2, GridKit::Resumen::Suma);
+    g.agrupaPor(1);
+    QStandardItemModel* a = g.modeloAgrupado();
+    QCOMPARE(a->rowCount(), 2);
+    QCOMPARE(a->index(0, 0).data().toString(), QStringLiteral("Depto: Almacén (2)"));
+    QCOMPARE(a->index(0, 2).data().toString(), QStringLiteral("Suma = 6"));
+    QCOMPARE(a->rowCount(a->index(1, 0)), 2);
+    QCOMPARE(g.modeloMostrado(), a);
+    m->item(0, 2)->setData(100, Qt::DisplayRole);  // edits reach the groups
+    QCOMPARE(g.modeloAgrupado()->index(1, 2).data().toString(), QStringLiteral("Suma = 120"));
+    g.agrupaPor(-1);
+    QCOMPARE(g.modeloMostrado(), g.proxy());
+  }
+
+  void marcasSobrevivenAlOrden() {
+    auto m = modelo();
+    ColumnaSel sel;
+    sel.setSourceModel(m.get());
+    GridKit g;
+    g.setModel(&sel);
+    QCOMPARE(sel.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Sel"));
+    QCOMPARE(sel.index(0, 1).data().toInt(), 3);
+    sel.setData(sel.index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    g.tabla()->sortByColumn(1, Qt::DescendingOrder);
+    QCOMPARE(sel.marcados(), QVector<int>{1});
+    sel.marcaTodos(true);
+    QCOMPARE(sel.marcados().size(), 4);
+    m->removeRow(0);
+    QCOMPARE(sel.marcados().size(), 3);
+  }
+
+  void disenoGuardadoYRestaurado() {
+    test::TestHome home;
+    const QString ini = home.ruta(QStringLiteral("grid.ini"));
+    auto m = modelo();
+    {
+      GridKit g;
+      g.setModel(m.get());
+      g.ocultaColumna(1, true);
+      g.agrupaPor(0);
+      g.guardaDiseno(ini, QStringLiteral("Estaciones"));
+    }
+    GridKit g;
+    g.setModel(m.get());
+    g.restauraDiseno(ini, QStringLiteral("Estaciones"));
+    QVERIFY(g.columnaOculta(1));
+    QCOMPARE(g.agrupadoPor(), 0);
+  }
+};
+
+QTEST_MAIN(TstGridKit)
+#include "tst_gridkit.moc"
