@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "CreaBaseEmpresa.h"
 #include "Instalacion.h"
 
 #include <QDir>
@@ -44,7 +45,10 @@ ParametrosDB TestDb::embebida(const QString& archivo) {
 }
 
 bool TestDb::creaPlantilla(const QString& archivo, QString* error) {
-  return CreaBaseDeDatos(embebida(archivo), error);
+  db::CargadorEsquema cargador;
+  if (db::CreaBaseEmpresa(embebida(archivo), cargador) == 0) return true;
+  if (error) *error = cargador.resumen();
+  return false;
 }
 
 namespace {
