@@ -396,6 +396,7 @@ CREATE TABLE Checadas (
   Estacion INTEGER DEFAULT 0 NOT NULL,
   PRIMARY KEY (NumChecada)
 );
+-- One punch per employee and instant, also between concurrent writers.
 CREATE UNIQUE ASC INDEX ID_Checadas ON Checadas (ClaveEmpleado, Fecha);
 CREATE GENERATOR NumChecada;
 

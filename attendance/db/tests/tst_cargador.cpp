@@ -1,15 +1,133 @@
+// The statement loader: splitting, failures counted and reported, the run
+// going on after a failure, and the tornix-db tool built on it.
 #include "CargadorEsquema.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tornix;
 
+namespace {
+int cuenta(const QSqlDatabase& db, const QString& tabla) {
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabla)) || !q.next()) return -1;
+  return q.value(0).toInt();
+}
+}  // namespace
+
 class TstCargador : public QObject {
   Q_OBJECT
  private slots:
+  void divide_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("sentencias");
+    QTest::newRow("dos") << "CREATE TABLE A (N INTEGER);\n\nINSERT INTO A VALUES (1) ;"
+                         << QStringList{"CREATE TABLE A (N INTEGER)", "INSERT INTO A VALUES (1)"};
+    QTest::newRow("sin punto y coma final") << "SELECT 1 FROM X;SELECT 2 FROM X"
+                                            << QStringList{"SELECT 1 FROM X", "SELECT 2 FROM X"};
+    QTest::newRow("punto y coma en texto") << "INSERT INTO D VALUES ('a;b', 'it''s; ok');SELECT 1 FROM D;"
+                                           << QStringList{"INSERT INTO D VALUES ('a;b', 'it''s; ok')", "SELECT 1 FROM D"};
+    QTest::newRow("nombre entre comillas") << "SELECT \"a;b\" FROM T;" << QStringList{"SELECT \"a;b\" FROM T"};
+    QTest::newRow("comentarios") << "-- encabezado; con punto y coma\nCREATE TABLE B (N INTEGER); /* fin; */\n"
+                                 << QStringList{"CREATE TABLE B (N INTEGER)"};
+    QTest::newRow("guiones en texto") << "INSERT INTO D VALUES ('--x');" << QStringList{"INSERT INTO D VALUES ('--x')"};
+    QTest::newRow("vacias") << " ;;\n; -- nada\n" << QStringList{};
+  }
+
   void divide() {
-    QCOMPARE(db::CargadorEsquema::divide(QStringLiteral("a;b")).size(), 2);
+    QFETCH(QString, script);
+    QFETCH(QStringList, sentencias);
+    QCOMPARE(db::CargadorEsquema::divide(script), sentencias);
+  }
+
+  // A refused statement is counted and reported with its text and the server's
+  // error; the next statements still run, each committed on its own.
+  void fallaYSigue() {
+    test::TestDb base;
+    QVERIFY2(base.ok(), qPrintable(base.error()));
+    auto c = test::conecta(base.parametros());
+    QVERIFY(c);
+    QList<db::Falla> recibidas;
+    db::CargadorEsquema cargador([&](const db::Falla& f) { recibidas << f; });
+    const QStringList sentencias{
+        QStringLiteral("CREATE TABLE Prueba (N INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE Empleados (X INTEGER)"),
+        QStringLiteral("INSERT INTO Prueba VALUES (1)"),
+        QStringLiteral("INSERT INTO Prueba VALUES (NULL)"),
+        QStringLiteral("INSERT INTO Prueba VALUES (2)"),
+    };
+    QCOMPARE(cargador.ejecuta(c->db(), sentencias), 2);
+    QCOMPARE(recibidas.size(), 2);
+    QCOMPARE(recibidas[0].sentencia, sentencias[1]);
+    QCOMPARE(recibidas[1].sentencia, sentencias[3]);
+    QVERIFY(recibidas[0].error.contains(QLatin1String("EMPLEADOS")));
+    QVERIFY(!recibidas[1].error.isEmpty());
+    QCOMPARE(cargador.fallas().size(), 2);
+    QVERIFY(cargador.resumen().contains(sentencias[3]));
+    QCOMPARE(cuenta(c->db(), QStringLiteral("Prueba")), 2);
+    // The failed DDL did not disturb the table it collided with.
+    QCOMPARE(cuenta(c->db(), QStringLiteral("Empleados")), 0);
+  }
+
+  // Creating on top of an existing file is a failure, never a success, and the
+  // file is left as it was.
+  void creaSobreArchivoExistente() {
+    test::TestDb base;
+    QVERIFY(base.ok());
+    const qint64 antes = QFileInfo(base.archivo()).size();
+    db::CargadorEsquema cargador;
+    QCOMPARE(cargador.creaBaseDeDatos(base.parametros()), 1);
+    QVERIFY(cargador.fallas().value(0).sentencia.startsWith(QLatin1String("CREATE DATABASE")));
+    QVERIFY(!cargador.fallas().value(0).error.isEmpty());
+    QCOMPARE(QFileInfo(base.archivo()).size(), antes);
+  }
+
+  // The step after the schema runs on the new database and its failures count.
+  void pasoPosterior() {
+    QTemporaryDir dir;
+    const ParametrosDB p = test::TestDb::embebida(dir.filePath(QStringLiteral("nueva.fdb")));
+    db::CargadorEsquema cargador;
+    int estados = -1;
+    const int fallas = cargador.creaBaseDeDatos(p, [&](const QSqlDatabase& d, const db::Sumidero& s) {
+      estados = cuenta(d, QStringLiteral("Estados"));
+      s({QStringLiteral("CREATE PROCEDURE X"), QStringLiteral("rechazado")});
+      return 1;
+    });
+    QCOMPARE(estados, 32);
+    QCOMPARE(fallas, 1);
+    QCOMPARE(cargador.fallas().size(), 1);
+    QCOMPARE(cargador.fallas()[0].error, QStringLiteral("rechazado"));
+  }
+
+  void herramienta() {
+    const QString programa = QDir(qEnvironmentVariable("TORNIX_BUILD_DIR")).filePath(QStringLiteral("bin/tornix-db"));
+    QVERIFY2(QFileInfo::exists(programa), qPrintable(programa));
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("empresa.fdb"));
+    auto corre = [&](const QStringList& args, QString* error = nullptr) {
+      QProcess p;
+      p.start(programa, args);
+      if (!p.waitForFinished(120000)) return -1;
+      if (error) *error = QString::fromLocal8Bit(p.readAllStandardError());
+      return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    QString error;
+    QCOMPARE(corre({QStringLiteral("create"), archivo}, &error), 0);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    {
+      auto c = test::conecta(test::TestDb::embebida(archivo));
+      QVERIFY(c);
+      QCOMPARE(cuenta(c->db(), QStringLiteral("Diccionario")), 285);
+    }
+    QCOMPARE(corre({QStringLiteral("create"), archivo}, &error), 1);
+    QVERIFY2(error.contains(QLatin1String("CREATE DATABASE")) && error.contains(QLatin1String("1 sentencias con error")),
+             qPrintable(error));
+    QCOMPARE(corre({QStringLiteral("crear")}), 2);
   }
 };
 
