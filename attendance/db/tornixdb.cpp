@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   p.password = qEnvironmentVariable("ISC_PASSWORD");
 
   tornix::db::CargadorEsquema cargador([](const tornix::db::Falla& f) {
-    std::fprintf(stderr, "Error en la sentencia:\n%s\n%s\n\n", qPrintable(f.sentencia), qPrintable(f.error));
+    if (!f.sentencia.isEmpty()) std::fprintf(stderr, "Error en la sentencia:\n%s\n", qPrintable(f.sentencia));
+    std::fprintf(stderr, "%s\n\n", qPrintable(f.error));
   });
   const int fallas = tornix::db::CreaBaseEmpresa(p, cargador);
   if (fallas > 0) {
