@@ -1,0 +1,324 @@
+#include "InstaladorMotor.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace tornix::motor {
+
+namespace {
+
+const QString kVista = QStringLiteral("V_GENERAL_DE_ASISTENCIA");
+
+// Tables the procedures read and write; the procedures get these privileges
+// themselves, so that a login whose role lacks one can still punch.
+const QStringList kTablasMotor = {
+    QStringLiteral("TSChecadas"),          QStringLiteral("Checadas"),
+    QStringLiteral("Asistencia"),          QStringLiteral("Empleados"),
+    QStringLiteral("Empresa"),             QStringLiteral("Monitores"),
+    QStringLiteral("Mensajes"),            QStringLiteral("CalendarioDetalle"),
+    QStringLiteral("VacacionesDetalle"),   QStringLiteral("Festivos"),
+    QStringLiteral("CambiosDeHorario"),    QStringLiteral("Incidencias"),
+    QStringLiteral("BitacoraIncidencias"), QStringLiteral("CatalogoIncidencias"),
+    QStringLiteral("Recesos"),             QStringLiteral("Tickets"),
+    QStringLiteral("TipoTicket"),          QStringLiteral("Departamentos"),
+    QStringLiteral("Puestos")};
+
+const QStringList kGeneradoresMotor = {QStringLiteral("NumTSChecada"), QStringLiteral("NumAsistencia"),
+                                       QStringLiteral("NumChecada")};
+
+const QStringList kFuncionesMotor = {QStringLiteral("INTTOSTR"), QStringLiteral("DIFFDATE")};
+
+// Tables the view reads.
+const QStringList kTablasVista = {
+    QStringLiteral("Asistencia"),     QStringLiteral("Empleados"),   QStringLiteral("Departamentos"),
+    QStringLiteral("Puestos"),        QStringLiteral("Sucursales"),  QStringLiteral("CentrosDeCosto"),
+    QStringLiteral("Proyectos"),      QStringLiteral("CalendarioMaestro"), QStringLiteral("Supervisores"),
+    QStringLiteral("CatalogoIncidencias"), QStringLiteral("Incidencias"), QStringLiteral("TipoDia"),
+    QStringLiteral("Recesos")};
+
+// Callers before the procedures they call; InitHastaElDia is a procedure of
+// earlier databases.
+const QStringList kOrdenDrop = {
+    QStringLiteral("InitHastaElDia"),          QStringLiteral("P_REPROCESA_TIEMPO_EXTRA"),
+    QStringLiteral("P_REPROCESA_RETARDOS"),    QStringLiteral("P_REPROCESA_CHECADAS"),
+    QStringLiteral("P_REGISTRA_ASISTENCIA"),   QStringLiteral("P_HORARIO_NORMAL"),
+    QStringLiteral("P_HORARIO_ABIERTO"),       QStringLiteral("P_HORARIO_ABIERTO_CA"),
+    QStringLiteral("P_HORARIO_GENERAL_COMIDA"), QStringLiteral("P_REGISTRO_VALIDADO"),
+    QStringLiteral("P_RECESO"),                QStringLiteral("P_VALIDA_CHECADA"),
+    QStringLiteral("P_TIEMPO_EXTRA_DISCONTINUO"), QStringLiteral("P_DESCANSO_TRABAJADO"),
+    QStringLiteral("P_SUPRIME_INCIDENCIAS"),   QStringLiteral("P_APLICA_INCIDENCIAS"),
+    QStringLiteral("P_CAMBIOS_POR_INCIDENCIA"), QStringLiteral("P_AVISO"),
+    QStringLiteral("P_CALCULA_RETARDOS"),      QStringLiteral("P_CALCULA_PERIODOS"),
+    QStringLiteral("P_GUARDA_ENTRADA_COMIDA"), QStringLiteral("P_GUARDA_SALIDA_COMIDA"),
+    QStringLiteral("P_GUARDA_ENTRADA"),        QStringLiteral("P_GUARDA_SALIDA"),
+    QStringLiteral("P_CAMBIO_DE_HORARIO"),     QStringLiteral("P_CALCULA_COMIDA"),
+    QStringLiteral("P_CALCULA_DIA"),           QStringLiteral("P_GUARDA_CHECADA"),
+    QStringLiteral("P_INIT_DIA"),              QStringLiteral("P_AGREGA_DIA"),
+    QStringLiteral("P_TRAE_TIPO_DIA")};
+
+QString LeeRecurso(const QString& ruta) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll());
+}
+
+}  // namespace
+
+QString IdentificadorSQL(const QString& nombre) {
+  static const QRegularExpression regular(QStringLiteral("^[A-Z][A-Z0-9_$]{0,30}$"));
+  const QString mayusculas = nombre.trimmed().toUpper();
+  if (regular.match(mayusculas).hasMatch()) return mayusculas;
+  QString citado = nombre.trimmed();
+  citado.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + citado + QLatin1Char('"');
+}
+
+InstaladorMotor::InstaladorMotor(QSqlDatabase db, Sink sink)
+    : db_(std::move(db)),
+      sink_(std::move(sink)),
+      textoProcedimientos_(TextoProcedimientosIncluido()),
+      textoVista_(TextoVistaIncluido()) {}
+
+QString InstaladorMotor::TextoProcedimientosIncluido() { return LeeRecurso(QStringLiteral(":/motor/motor.sql")); }
+
+QString InstaladorMotor::TextoVistaIncluido() { return LeeRecurso(QStringLiteral(":/motor/vista.sql")); }
+
+const QStringList& InstaladorMotor::Procedimientos() {
+  static const QStringList lista = {
+      QStringLiteral("PROCTICKETS"),           QStringLiteral("P_AGREGA_DIA"),
+      QStringLiteral("P_APLICA_INCIDENCIAS"),  QStringLiteral("P_AVISO"),
+      QStringLiteral("P_CALCULA_COMIDA"),      QStringLiteral("P_CALCULA_DIA"),
+      QStringLiteral("P_CALCULA_PERIODOS"),    QStringLiteral("P_CALCULA_RETARDOS"),
+      QStringLiteral("P_CAMBIOS_POR_INCIDENCIA"), QStringLiteral("P_CAMBIO_DE_HORARIO"),
+      QStringLiteral("P_DESCANSO_TRABAJADO"),  QStringLiteral("P_GUARDA_CHECADA"),
+      QStringLiteral("P_GUARDA_ENTRADA"),      QStringLiteral("P_GUARDA_ENTRADA_COMIDA"),
+      QStringLiteral("P_GUARDA_SALIDA"),       QStringLiteral("P_GUARDA_SALIDA_COMIDA"),
+      QStringLiteral("P_HORARIO_ABIERTO"),     QStringLiteral("P_HORARIO_ABIERTO_CA"),
+      QStringLiteral("P_HORARIO_GENERAL_COMIDA"), QStringLiteral("P_HORARIO_NORMAL"),
+      QStringLiteral("P_INIT_DIA"),            QStringLiteral("P_RECESO"),
+      QStringLiteral("P_REGISTRA_ASISTENCIA"), QStringLiteral("P_REGISTRO_VALIDADO"),
+      QStringLiteral("P_REPROCESA_CHECADAS"),  QStringLiteral("P_REPROCESA_RETARDOS"),
+      QStringLiteral("P_REPROCESA_TIEMPO_EXTRA"), QStringLiteral("P_SUPRIME_INCIDENCIAS"),
+      QStringLiteral("P_TIEMPO_EXTRA_DISCONTINUO"), QStringLiteral("P_TRAE_TIPO_DIA"),
+      QStringLiteral("P_VALIDA_CHECADA"),      QStringLiteral("P_R_ASISTENCIA")};
+  return lista;
+}
+
+void InstaladorMotor::Informa(const QString& mensaje) {
+  mensajes_ << mensaje;
+  if (sink_) sink_(mensaje);
+}
+
+bool InstaladorMotor::CreaEstructura(const QString& sentencia, const QString& parametro, bool crudo) {
+  db_.transaction();
+  bool ok;
+  QString error;
+  {
+    QSqlQuery q(db_);
+    if (crudo) {
+      ok = q.exec(sentencia);
+    } else {
+      ok = q.prepare(sentencia);
+      if (ok && !parametro.trimmed().isEmpty()) q.bindValue(QStringLiteral(":Parametro"), parametro);
+      ok = ok && q.exec();
+    }
+    if (!ok) error = q.lastError().text();
+  }
+  if (ok && db_.commit()) return true;
+  if (ok) error = db_.lastError().text();
+  db_.rollback();
+  ++fallas_;
+  Informa(QStringLiteral(" Error al actualizar los datos \n\n") + error + QStringLiteral("\n\n") + sentencia.left(100));
+  return false;
+}
+
+namespace {
+bool Existe(QSqlDatabase db, const QString& sql, const QString& nombre) {
+  QSqlQuery q(db);
+  q.prepare(sql);
+  q.addBindValue(nombre.trimmed().toUpper());
+  return q.exec() && q.next() && q.value(0).toInt() > 0;
+}
+}  // namespace
+
+bool InstaladorMotor::ExisteProcedure(const QString& nombre) {
+  return Existe(db_, QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?"), nombre);
+}
+
+bool InstaladorMotor::ExisteTrigger(const QString& nombre) {
+  return Existe(db_, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"), nombre);
+}
+
+bool InstaladorMotor::ExisteView(const QString& nombre) {
+  return Existe(db_, QStringLiteral("SELECT COUNT(*) FROM RDB$VIEW_RELATIONS WHERE RDB$VIEW_NAME = ?"), nombre);
+}
+
+bool InstaladorMotor::ExisteFuncion(const QString& nombre) {
+  return Existe(db_, QStringLiteral("SELECT COUNT(*) FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = ?"), nombre);
+}
+
+QString InstaladorMotor::SentenciaVacia(const QString& procedimiento) const {
+  // The declaration of the engine text: same arguments and results, empty body.
+  const QStringList sentencias = textoProcedimientos_.split(QLatin1Char('^'));
+  const QRegularExpression cabeza(QStringLiteral("CREATE\\s+PROCEDURE\\s+%1\\b").arg(procedimiento),
+                                  QRegularExpression::CaseInsensitiveOption);
+  for (const QString& s : sentencias) {
+    const QRegularExpressionMatch m = cabeza.match(s);
+    if (m.hasMatch()) return QStringLiteral("ALTER PROCEDURE ") + procedimiento + s.mid(m.capturedEnd());
+  }
+  return {};
+}
+
+void InstaladorMotor::DropProcedimientos() {
+  if (ExisteView(kVista)) CreaEstructura(QStringLiteral("DROP VIEW ") + kVista, {}, true);
+  if (ExisteProcedure(QStringLiteral("P_R_ASISTENCIA")))
+    CreaEstructura(QStringLiteral("DROP PROCEDURE P_R_ASISTENCIA"), {}, true);
+  // An empty P_CALCULA_RETARDOS breaks its call cycle with the evaluator.
+  if (ExisteProcedure(QStringLiteral("P_CALCULA_RETARDOS"))) {
+    const QString vacia = SentenciaVacia(QStringLiteral("P_CALCULA_RETARDOS"));
+    if (!vacia.isEmpty()) CreaEstructura(vacia.trimmed(), {}, true);
+  }
+  for (const QString& p : kOrdenDrop) {
+    if (ExisteProcedure(p)) CreaEstructura(QStringLiteral("DROP PROCEDURE ") + p, {}, true);
+  }
+  // Whatever engine procedure is still there (PROCTICKETS, or one left by a
+  // failed drop above); procedures the site made itself stay.
+  for (const QString& p : Procedimientos()) {
+    if (ExisteProcedure(p)) CreaEstructura(QStringLiteral("DROP PROCEDURE ") + p, {}, true);
+  }
+  for (const QString& t : {QStringLiteral("InsertIncidencias"), QStringLiteral("UpdateIncidencias")}) {
+    if (ExisteTrigger(t)) CreaEstructura(QStringLiteral("DROP TRIGGER ") + t);
+  }
+}
+
+void InstaladorMotor::DropProcedimientosTickets() {
+  for (const QString& p : {QStringLiteral("PROCTICKETS"), QStringLiteral("P_TRAE_TIPO_DIA")}) {
+    if (ExisteProcedure(p)) CreaEstructura(QStringLiteral("DROP PROCEDURE ") + p, {}, true);
+  }
+}
+
+void InstaladorMotor::DropFunciones() {
+  QStringList nombres;
+  {
+    QSqlQuery q(db_);
+    if (q.exec(QStringLiteral("SELECT TRIM(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS "
+                              "WHERE LOWER(TRIM(RDB$MODULE_NAME)) IN ('rfunc', 'fudlib')"))) {
+      while (q.next()) nombres << q.value(0).toString();
+    }
+  }
+  for (QString n : nombres) {
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    CreaEstructura(QStringLiteral("DROP EXTERNAL FUNCTION \"%1\"").arg(n), {}, true);
+  }
+}
+
+QStringList InstaladorMotor::Concesionarios() {
+  QStringList lista = {QStringLiteral("ROLE ADMINISTRADOR"), QStringLiteral("ROLE NORMAL")};
+  QStringList usuarios;
+  {
+    QSqlQuery q(db_);
+    if (q.exec(QStringLiteral("SELECT TRIM(CURRENT_USER) FROM RDB$DATABASE")) && q.next())
+      usuarios << q.value(0).toString();
+    if (q.exec(QStringLiteral("SELECT TRIM(Login) FROM Usuarios"))) {
+      while (q.next()) usuarios << q.value(0).toString();
+    }
+  }
+  QStringList vistos;
+  for (const QString& u : usuarios) {
+    if (u.trimmed().isEmpty()) continue;
+    const QString id = IdentificadorSQL(u);
+    if (vistos.contains(id)) continue;
+    vistos << id;
+    lista << QStringLiteral("USER ") + id;
+  }
+  return lista;
+}
+
+void InstaladorMotor::ActualizaView() {
+  if (ExisteView(kVista)) return;
+  QString texto = textoVista_.trimmed();
+  while (texto.endsWith(QLatin1Char('^')) || texto.endsWith(QLatin1Char(';'))) texto.chop(1);
+  if (texto.trimmed().isEmpty()) return;
+  if (!CreaEstructura(texto.trimmed(), {}, true)) return;
+  CreaEstructura(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(kVista, Concesionarios().join(QStringLiteral(", "))));
+  for (const QString& t : kTablasVista)
+    CreaEstructura(QStringLiteral("GRANT SELECT ON %1 TO VIEW %2").arg(t, kVista));
+}
+
+void InstaladorMotor::ActualizaProcedimientos() {
+  // Each "^" ends a statement; text after the last one is not executed.
+  QString actual;
+  for (const QChar c : textoProcedimientos_) {
+    if (c != QLatin1Char('^')) {
+      actual += c;
+      continue;
+    }
+    const QString sentencia = actual.trimmed();
+    actual.clear();
+    if (!sentencia.isEmpty()) CreaEstructura(sentencia, {}, true);
+  }
+  OtorgaProcedimientos();
+}
+
+void InstaladorMotor::OtorgaProcedimientos() {
+  QStringList presentes;
+  for (const QString& p : Procedimientos()) {
+    if (ExisteProcedure(p)) presentes << p;
+  }
+  const QString usuarios = Concesionarios().join(QStringLiteral(", "));
+  QStringList comoProcedimiento;
+  for (const QString& p : presentes) comoProcedimiento << QStringLiteral("PROCEDURE ") + p;
+  const QString procedimientos = comoProcedimiento.join(QStringLiteral(", "));
+
+  for (const QString& p : presentes) {
+    CreaEstructura(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO %2").arg(p, usuarios));
+    CreaEstructura(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO %2").arg(p, procedimientos));
+  }
+  for (const QString& f : kFuncionesMotor) {
+    if (!ExisteFuncion(f)) continue;
+    CreaEstructura(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(f, usuarios));
+    if (!procedimientos.isEmpty())
+      CreaEstructura(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(f, procedimientos));
+  }
+  if (procedimientos.isEmpty()) return;
+  for (const QString& t : kTablasMotor)
+    CreaEstructura(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2").arg(t, procedimientos));
+  for (const QString& g : kGeneradoresMotor)
+    CreaEstructura(QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO %2").arg(g, procedimientos));
+}
+
+void InstaladorMotor::AseguraIndiceChecadas() {
+  QSqlQuery q(db_);
+  const bool hay =
+      q.exec(QStringLiteral(
+          "SELECT COUNT(*) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = 'CHECADAS' AND I.RDB$UNIQUE_FLAG = 1 "
+          "AND I.RDB$SEGMENT_COUNT = 2 "
+          "AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+          "            AND S.RDB$FIELD_NAME = 'CLAVEEMPLEADO' AND S.RDB$FIELD_POSITION = 0) "
+          "AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+          "            AND S.RDB$FIELD_NAME = 'FECHA' AND S.RDB$FIELD_POSITION = 1)")) &&
+      q.next() && q.value(0).toInt() > 0;
+  q.finish();
+  if (hay) return;
+  // A database holding repeated punches keeps them and works without the index.
+  const int antes = fallas_;
+  if (!CreaEstructura(QStringLiteral("CREATE UNIQUE INDEX UX_CHECADAS ON Checadas (ClaveEmpleado, Fecha)"))) {
+    fallas_ = antes;
+    Informa(QStringLiteral("Checadas conserva checadas repetidas; no se creó su índice único"));
+  }
+}
+
+int InstaladorMotor::Instala() {
+  const int antes = fallas_;
+  DropProcedimientos();
+  DropFunciones();
+  ActualizaView();
+  ActualizaProcedimientos();
+  AseguraIndiceChecadas();
+  return fallas_ - antes;
+}
+
+}  // namespace tornix::motor

@@ -1,0 +1,76 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tornix::motor {
+
+// Installs the attendance engine (PSQL functions, the procedures and the
+// general attendance view) into a company database, on a connection the caller
+// opened. Every statement runs in its own transaction; a failed statement is
+// reported to the sink, counted and skipped, and the installation goes on.
+class InstaladorMotor {
+ public:
+  using Sink = std::function<void(const QString&)>;
+
+  explicit InstaladorMotor(QSqlDatabase db, Sink sink = {});
+
+  // The engine text built into the program: functions and procedure
+  // declarations, then the bodies, statements ended by "^".
+  static QString TextoProcedimientosIncluido();
+  // The one CREATE VIEW statement of V_GENERAL_DE_ASISTENCIA (empty when absent).
+  static QString TextoVistaIncluido();
+  // The engine's procedures in installation order.
+  static const QStringList& Procedimientos();
+
+  void EstableceTextoProcedimientos(const QString& texto) { textoProcedimientos_ = texto; }
+  void EstableceTextoVista(const QString& texto) { textoVista_ = texto; }
+
+  // Executes one statement. A non-blank parameter is bound to ":Parametro";
+  // raw sends the text as it is (procedure bodies keep their ":VAR").
+  bool CreaEstructura(const QString& sentencia, const QString& parametro = {}, bool crudo = false);
+  bool ExisteProcedure(const QString& nombre);
+  bool ExisteTrigger(const QString& nombre);
+  bool ExisteView(const QString& nombre);
+  bool ExisteFuncion(const QString& nombre);
+
+  // Removes the view, the engine's procedures (callers first) and two old triggers.
+  void DropProcedimientos();
+  void DropProcedimientosTickets();
+  // Removes external function declarations of the old function modules.
+  void DropFunciones();
+  // Creates the view when absent and grants it.
+  void ActualizaView();
+  // Runs every "^"-ended statement of the engine text, then the grants.
+  void ActualizaProcedimientos();
+  // Makes sure Checadas has a unique index on (ClaveEmpleado, Fecha).
+  void AseguraIndiceChecadas();
+
+  // The whole installation in the upgrade's order; returns the number of
+  // failed statements of this run (0 = installed).
+  int Instala();
+
+  int Fallas() const { return fallas_; }
+  const QStringList& Mensajes() const { return mensajes_; }
+
+ private:
+  void Informa(const QString& mensaje);
+  QStringList Concesionarios();
+  void OtorgaProcedimientos();
+  QString SentenciaVacia(const QString& procedimiento) const;
+
+  QSqlDatabase db_;
+  Sink sink_;
+  QString textoProcedimientos_;
+  QString textoVista_;
+  int fallas_ = 0;
+  QStringList mensajes_;
+};
+
+// A user or role name as an SQL identifier: upper-cased when it is a regular
+// identifier, otherwise double-quoted with its quotes doubled.
+QString IdentificadorSQL(const QString& nombre);
+
+}  // namespace tornix::motor
