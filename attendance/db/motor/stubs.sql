@@ -1,7 +1,7 @@
 /* Attendance engine: functions and procedure declarations.
    Every procedure is declared first with its full signature and an empty body,
    so that the bodies that follow may call each other in any order.
-   Statements end with "^". */
+   Every statement ends with a caret, which appears nowhere else. */
 
 CREATE OR ALTER FUNCTION IntToStr (AVALOR INTEGER, AFORMATO VARCHAR(40))
 RETURNS VARCHAR(80)
@@ -28,7 +28,7 @@ BEGIN
     XRELLENO = '0';
     XESPEC = SUBSTRING(XESPEC FROM 2);
   END
-  IF (XESPEC = '' OR XESPEC SIMILAR TO '[^0-9]%') THEN XANCHO = 0;
+  IF (NOT XESPEC SIMILAR TO '[0-9]+') THEN XANCHO = 0;
   ELSE XANCHO = CAST(XESPEC AS INTEGER);
   IF (XANCHO > 40) THEN XANCHO = 40;
   IF (XRELLENO = '0') THEN

@@ -418,7 +418,7 @@ class TstEsquema : public QObject {
     const QString privilegios = QStringLiteral(
         "SELECT TRIM(RDB$RELATION_NAME) || ':' || LIST(TRIM(RDB$PRIVILEGE), '') FROM "
         "(SELECT RDB$RELATION_NAME, RDB$PRIVILEGE FROM RDB$USER_PRIVILEGES WHERE RDB$USER = '%1' "
-        "AND RDB$USER_TYPE = 13 ORDER BY RDB$RELATION_NAME, RDB$PRIVILEGE) GROUP BY RDB$RELATION_NAME");
+        "AND RDB$USER_TYPE = 13 AND RDB$OBJECT_TYPE = 0 ORDER BY RDB$RELATION_NAME, RDB$PRIVILEGE) GROUP BY RDB$RELATION_NAME");
     const QStringList admin = columna(db(), privilegios.arg("ADMINISTRADOR"));
     QCOMPARE(columna(db(), privilegios.arg("NORMAL")), admin);
     QCOMPARE(admin.size(), 34);
