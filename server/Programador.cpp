@@ -1,0 +1,78 @@
+#include "Programador.h"
+
+#include "Tools.h"
+
+#include <exception>
+
+namespace tornix::server {
+
+namespace {
+QDateTime truncaMinuto(const QDateTime& t) {
+  return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), 0, 0));
+}
+}  // namespace
+
+Programador::Programador(Entorno& entorno, Reloj reloj) : entorno_(entorno), reloj_(std::move(reloj)) {}
+
+void Programador::Reinicia() {
+  CambioDeHora = -13;
+  ultimoMinuto_ = QDateTime();
+}
+
+bool Programador::Regenera(const QDateTime& t) {
+  CambioDeHora = t.time().hour();
+  fechaTabla_ = t.date();
+  if (!entorno_.ConnectDB()) {
+    Bitacora(QStringLiteral("Tornix Server"),
+             QStringLiteral("Error al conectarse con la DB (Ejecute Enlace.exe o instale Tornix 2.5)"));
+    entorno_.FinDelPrograma();
+    return false;
+  }
+  if (!(entorno_.GeneraProgramaDia(t) && entorno_.LeeProgramas(t.date(), tabla_))) tabla_.CreaColumnas();
+  return true;
+}
+
+void Programador::AtiendeMinuto(const QDateTime& minuto) {
+  if (fechaIniciados_ != minuto.date()) {
+    fechaIniciados_ = minuto.date();
+    iniciados_.clear();
+  }
+  const QString clave = ClaveMinuto(minuto);
+  for (int tipo : kOrden) {
+    int idPrograma = 0, idProgramaDia = 0;
+    if (!tabla_.TraeProgramaDia(idPrograma, idProgramaDia, clave, tipo)) continue;
+    if (iniciados_.contains(idProgramaDia)) continue;
+    if (!entorno_.ConnectDB()) continue;
+    iniciados_.insert(idProgramaDia);
+    entorno_.Arranca(tipo, idPrograma, idProgramaDia, minuto);
+  }
+}
+
+void Programador::TimerTimer() {
+  if (!bConnectedDB) {
+    if (!entorno_.ConnectDB()) return;
+    bConnectedDB = true;
+  }
+  try {
+    const QDateTime t = reloj_();
+    if (t.time().hour() != CambioDeHora || t.date() != fechaTabla_) {
+      if (!Regenera(t)) return;
+    }
+    const QDateTime minuto = truncaMinuto(t);
+    if (ultimoMinuto_.isValid() && minuto <= ultimoMinuto_) return;  // this minute was handled
+    QDateTime desde = minuto;
+    if (ultimoMinuto_.isValid() && ultimoMinuto_.date() == minuto.date() &&
+        ultimoMinuto_.secsTo(minuto) <= kMinutosRecuperables * 60)
+      desde = ultimoMinuto_.addSecs(60);
+    ultimoMinuto_ = minuto;
+    for (QDateTime m = desde; m <= minuto; m = m.addSecs(60)) AtiendeMinuto(m);
+  } catch (const std::exception& e) {
+    Bitacora(QStringLiteral("Tornix Server"), QStringLiteral("Error en el hilo principal"), QString::fromLocal8Bit(e.what()));
+    entorno_.ErrorHiloPrincipal(QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    Bitacora(QStringLiteral("Tornix Server"), QStringLiteral("Error en el hilo principal"), QStringLiteral("Error desconocido"));
+    entorno_.ErrorHiloPrincipal(QStringLiteral("Error desconocido"));
+  }
+}
+
+}  // namespace tornix::server

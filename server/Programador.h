@@ -1,0 +1,63 @@
+#pragma once
+#include "ProgramaDia.h"
+
+#include <QDateTime>
+#include <QSet>
+
+#include <functional>
+
+namespace tornix::server {
+
+// The scheduler tick without any window: regenerates today's run list at every
+// change of clock hour (and of date) and starts each minute's runs exactly once,
+// in the order of kinds 1, 0, 100, 2. Driven by an injected clock.
+class Programador {
+ public:
+  // What the tick needs from its host.
+  struct Entorno {
+    virtual ~Entorno() = default;
+    // Opens (or checks) the host's connection.
+    virtual bool ConnectDB() = 0;
+    virtual bool GeneraProgramaDia(const QDateTime& t) = 0;
+    virtual bool LeeProgramas(const QDate& dia, TablaProgramas& tabla) = 0;
+    // The connection was lost at a change of hour: the program ends.
+    virtual void FinDelPrograma() = 0;
+    // Starts the worker(s) of one run.
+    virtual void Arranca(int tipo, int IDPrograma, int IDProgramaDia, const QDateTime& t) = 0;
+    // An error escaped the tick (already logged).
+    virtual void ErrorHiloPrincipal(const QString& error) = 0;
+  };
+  using Reloj = std::function<QDateTime()>;
+
+  // Kinds in the order a tick starts them.
+  static constexpr int kOrden[] = {kTestConectividad, kSincronizacion, kKerdo, kLecturaRegistros};
+  // A tick that comes late still starts the runs of the minutes it skipped, up to
+  // this many minutes back on the same date.
+  static constexpr int kMinutosRecuperables = 10;
+
+  Programador(Entorno& entorno, Reloj reloj);
+
+  // One tick (TimerTimer).
+  void TimerTimer();
+  // The service was switched on: the next tick regenerates the run list and
+  // handles only its own minute.
+  void Reinicia();
+
+  int CambioDeHora = -13;
+  bool bConnectedDB = false;
+  const TablaProgramas& cdsProgramas() const { return tabla_; }
+
+ private:
+  bool Regenera(const QDateTime& t);
+  void AtiendeMinuto(const QDateTime& minuto);
+
+  Entorno& entorno_;
+  Reloj reloj_;
+  TablaProgramas tabla_;
+  QDate fechaTabla_;
+  QDateTime ultimoMinuto_;   // the last minute whose runs were handled
+  QSet<int> iniciados_;      // day rows started today
+  QDate fechaIniciados_;
+};
+
+}  // namespace tornix::server

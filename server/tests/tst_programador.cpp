@@ -1,0 +1,194 @@
+// The scheduler tick driven by an injected clock over a weekly schedule kept in memory.
+#include "Programador.h"
+
+#include <QTest>
+
+using namespace tornix::server;
+
+namespace {
+
+struct Entrada {
+  int id, tipo, dia;
+  QTime hora;
+};
+
+struct Inicio {
+  int tipo, idPrograma;
+  QDateTime minuto;
+};
+
+// Builds each day's run list from a weekly schedule, as GeneraProgramaDia and
+// LeeProgramas do, and records what the tick starts.
+class Semana : public Programador::Entorno {
+ public:
+  QVector<Entrada> entradas;
+  QVector<FilaPrograma> extras;  // rows of other writers (manual runs, rows already started)
+  QVector<Inicio> inicios;
+  QVector<QDateTime> regeneraciones;
+  bool conecta = true;
+  int fines = 0;
+
+  bool ConnectDB() override { return conecta; }
+  bool GeneraProgramaDia(const QDateTime& t) override {
+    regeneraciones.append(t);
+    return true;
+  }
+  bool LeeProgramas(const QDate& dia, TablaProgramas& tabla) override {
+    tabla.CreaColumnas();
+    for (const FilaPrograma& f : extras) tabla.Agrega(f);
+    for (const Entrada& e : entradas) {
+      if (e.dia != dia.dayOfWeek()) continue;
+      tabla.Agrega({e.id, e.id * 1000 + dia.day(), e.tipo, e.hora.toString(QStringLiteral("HH:mm")), 0});
+    }
+    return !tabla.vacia();
+  }
+  void FinDelPrograma() override { ++fines; }
+  void Arranca(int tipo, int idPrograma, int, const QDateTime& t) override { inicios.append({tipo, idPrograma, t}); }
+  void ErrorHiloPrincipal(const QString&) override {}
+};
+
+// Monday 14 December 2026.
+const QDate kLunes(2026, 12, 14);
+
+QDateTime en(const QDate& d, int h, int m, int s = 0) { return QDateTime(d, QTime(h, m, s)); }
+
+}  // namespace
+
+class TstProgramador : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void regeneraSoloAlCambiarLaHora() {
+    Semana s;
+    s.entradas = {{1, kLecturaRegistros, 1, QTime(9, 15)}};
+    QDateTime ahora = en(kLunes, 8, 0, 20);
+    Programador p(s, [&] { return ahora; });
+    for (; ahora < en(kLunes, 12, 0, 30); ahora = ahora.addSecs(60)) p.TimerTimer();
+    QCOMPARE(s.regeneraciones.size(), 5);  // 08 (first tick), 09, 10, 11, 12
+    for (int i = 1; i < s.regeneraciones.size(); ++i) QCOMPARE(s.regeneraciones[i].time().minute(), 0);
+    QCOMPARE(s.inicios.size(), 1);
+
+    // Switching the service on regenerates at the next tick.
+    p.Reinicia();
+    p.TimerTimer();
+    QCOMPARE(s.regeneraciones.size(), 6);
+  }
+
+  void ordenDeLosTipos() {
+    Semana s;
+    const QTime t(10, 30);
+    s.entradas = {{1, kLecturaRegistros, 1, t}, {2, kKerdo, 1, t}, {3, kRespaldo, 1, t},
+                  {4, kSincronizacion, 1, t}, {5, kTestConectividad, 1, t}};
+    QDateTime ahora = en(kLunes, 10, 29, 40);
+    Programador p(s, [&] { return ahora; });
+    p.TimerTimer();
+    QVERIFY(s.inicios.isEmpty());
+    ahora = ahora.addSecs(60);
+    p.TimerTimer();
+    QVector<int> tipos;
+    for (const Inicio& i : s.inicios) tipos << i.tipo;
+    QCOMPARE(tipos, (QVector<int>{kTestConectividad, kSincronizacion, kKerdo, kLecturaRegistros}));
+  }
+
+  void unaCorridaEnCadaMinutoDelDia() {
+    Semana s;
+    for (int m = 0; m < 24 * 60; ++m) s.entradas.append({m + 1, kLecturaRegistros, 1, QTime(m / 60, m % 60)});
+    QDateTime ahora = en(kLunes, 0, 0, 30);
+    Programador p(s, [&] { return ahora; });
+    for (int m = 0; m < 24 * 60; ++m, ahora = ahora.addSecs(60)) p.TimerTimer();
+    QCOMPARE(s.inicios.size(), 24 * 60);
+    for (int m = 0; m < 24 * 60; ++m) {
+      QCOMPARE(s.inicios[m].idPrograma, m + 1);
+      QCOMPARE(s.inicios[m].minuto, en(kLunes, m / 60, m % 60));
+    }
+    QCOMPARE(s.regeneraciones.size(), 24);
+  }
+
+  void medianoche() {
+    Semana s;
+    s.entradas = {{1, kLecturaRegistros, 1, QTime(23, 59)},   // Monday 23:59
+                  {2, kLecturaRegistros, 2, QTime(0, 0)},     // Tuesday 00:00
+                  {3, kLecturaRegistros, 1, QTime(0, 0)}};    // Monday 00:00: not on Tuesday
+    QDateTime ahora = en(kLunes, 23, 58, 50);
+    Programador p(s, [&] { return ahora; });
+    for (int i = 0; i < 4; ++i, ahora = ahora.addSecs(60)) p.TimerTimer();
+    QCOMPARE(s.inicios.size(), 2);
+    QCOMPARE(s.inicios[0].idPrograma, 1);
+    QCOMPARE(s.inicios[0].minuto, en(kLunes, 23, 59));
+    QCOMPARE(s.inicios[1].idPrograma, 2);
+    QCOMPARE(s.inicios[1].minuto, en(kLunes.addDays(1), 0, 0));
+    QCOMPARE(s.regeneraciones.last().date(), kLunes.addDays(1));
+  }
+
+  // Ticks at the given times (seconds after 10:29:00 Monday); the runs started, as minute keys.
+  void unaVezPorMinuto_data() {
+    QTest::addColumn<QVector<int>>("ticks");
+    QTest::addColumn<QStringList>("esperados");
+    QTest::newRow("a tiempo") << QVector<int>{30, 90, 150} << QStringList{"10:30", "10:31"};
+    QTest::newRow("dos ticks en un minuto") << QVector<int>{30, 61, 119, 150} << QStringList{"10:30", "10:31"};
+    QTest::newRow("tick atrasado") << QVector<int>{30, 59, 121} << QStringList{"10:30", "10:31"};
+    QTest::newRow("dos minutos saltados") << QVector<int>{59, 181} << QStringList{"10:30", "10:31"};
+    QTest::newRow("reloj hacia atras") << QVector<int>{70, 30, 75} << QStringList{"10:30"};
+  }
+  void unaVezPorMinuto() {
+    QFETCH(QVector<int>, ticks);
+    QFETCH(QStringList, esperados);
+    Semana s;
+    s.entradas = {{1, kLecturaRegistros, 1, QTime(10, 30)}, {2, kLecturaRegistros, 1, QTime(10, 31)}};
+    QDateTime ahora;
+    Programador p(s, [&] { return ahora; });
+    for (int t : ticks) {
+      ahora = en(kLunes, 10, 29).addSecs(t);
+      p.TimerTimer();
+    }
+    QStringList minutos;
+    for (const Inicio& i : s.inicios) minutos << ClaveMinuto(i.minuto);
+    QCOMPARE(minutos, esperados);
+  }
+
+  void soloCorridasProgramadasPendientes() {
+    Semana s;
+    s.entradas = {{7, kLecturaRegistros, 1, QTime(10, 30)}};
+    // Manual runs (programme 0) and a scheduled run already started, recorded at the
+    // same minute, come first in the table.
+    s.extras = {{0, 901, kLecturaRegistros, QStringLiteral("10:30"), 0},
+                {0, 900, kLecturaRegistros, QStringLiteral("10:30"), 1},
+                {8, 902, kLecturaRegistros, QStringLiteral("10:30"), 1}};
+    QDateTime ahora = en(kLunes, 10, 30, 5);
+    Programador p(s, [&] { return ahora; });
+    p.TimerTimer();
+    QCOMPARE(s.inicios.size(), 1);
+    QCOMPARE(s.inicios[0].idPrograma, 7);
+
+    TablaProgramas t;
+    t.Agrega({5, 50, kLecturaRegistros, QStringLiteral("11:00"), 2});  // finished
+    int prog = -1, dia = -1;
+    QVERIFY(!t.TraeProgramaDia(prog, dia, QStringLiteral("11:00"), kLecturaRegistros));
+    QCOMPARE(prog, 0);
+    QCOMPARE(dia, 0);
+  }
+
+  void sinConexionNoHaceNada() {
+    Semana s;
+    s.entradas = {{1, kLecturaRegistros, 1, QTime(10, 30)}};
+    s.conecta = false;
+    QDateTime ahora = en(kLunes, 10, 30, 5);
+    Programador p(s, [&] { return ahora; });
+    p.TimerTimer();
+    QVERIFY(!p.bConnectedDB);
+    QVERIFY(s.regeneraciones.isEmpty());
+    QVERIFY(s.inicios.isEmpty());
+
+    // Connected once, then lost exactly at a change of hour: the program ends.
+    s.conecta = true;
+    p.TimerTimer();
+    QCOMPARE(s.inicios.size(), 1);
+    s.conecta = false;
+    ahora = en(kLunes, 11, 0, 5);
+    p.TimerTimer();
+    QCOMPARE(s.fines, 1);
+  }
+};
+
+QTEST_GUILESS_MAIN(TstProgramador)
+#include "tst_programador.moc"
