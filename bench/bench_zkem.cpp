@@ -1,0 +1,144 @@
+// Attendance-log read rate through CZKEM from an emulated terminal, against a
+// bare loopback copy of the same bytes. Prints both rates and their ratio.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "CZKEM.h"
+#include "Emulador.h"
+
+using namespace tornix;
+using namespace tornix::zk;
+
+namespace {
+
+constexpr int kRegistros = 100000;
+constexpr int kVueltas = 5;
+constexpr auto kIpEmulador = "127.0.4.1";
+constexpr auto kIpCopia = "127.0.4.2";
+
+// Seconds of the fastest of kVueltas reads of the whole log, iterating every record.
+double leePorCzkem(qint64& total) {
+  CZKEM zk;
+  if (!zk.Connect_Net(QString::fromLatin1(kIpEmulador), kPuerto)) {
+    std::fprintf(stderr, "sin conexión con el emulador\n");
+    std::exit(1);
+  }
+  double mejor = 1e9;
+  for (int v = 0; v < kVueltas; ++v) {
+    QElapsedTimer t;
+    t.start();
+    if (!zk.ReadGeneralLogData(1)) {
+      std::fprintf(stderr, "falló la lectura\n");
+      std::exit(1);
+    }
+    QString id;
+    int ver, est, a, m, d, h, mi, s, w;
+    qint64 n = 0, suma = 0;
+    while (zk.SSR_GetGeneralLogData(1, id, ver, est, a, m, d, h, mi, s, w)) {
+      ++n;
+      suma += id.size() + ver + est + s + w;
+    }
+    mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
+    total = n;
+    if (suma == 0) std::fprintf(stderr, " ");
+  }
+  zk.Disconnect();
+  return mejor;
+}
+
+// Seconds of the fastest of kVueltas copies of `bytes` bytes over a loopback TCP socket.
+double copiaDirecta(qint64 bytes) {
+  const int servidor = ::socket(AF_INET, SOCK_STREAM, 0);
+  int si = 1;
+  ::setsockopt(servidor, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
+  sockaddr_in dir{};
+  dir.sin_family = AF_INET;
+  dir.sin_port = htons(kPuerto);
+  ::inet_pton(AF_INET, kIpCopia, &dir.sin_addr);
+  if (::bind(servidor, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 || ::listen(servidor, 1) != 0) {
+    std::perror("bind");
+    std::exit(1);
+  }
+  const QByteArray datos(bytes, 'x');
+  std::thread emisor([&] {
+    for (int v = 0; v < kVueltas; ++v) {
+      const int c = ::accept(servidor, nullptr, nullptr);
+      char pide;
+      if (::read(c, &pide, 1) == 1) {
+        for (qint64 off = 0; off < bytes;) {
+          const ssize_t n = ::write(c, datos.constData() + off, size_t(std::min<qint64>(kTramoTcp, bytes - off)));
+          if (n <= 0) break;
+          off += n;
+        }
+      }
+      ::close(c);
+    }
+  });
+  double mejor = 1e9;
+  QByteArray recibido(bytes, '\0');
+  for (int v = 0; v < kVueltas; ++v) {
+    const int c = ::socket(AF_INET, SOCK_STREAM, 0);
+    QElapsedTimer t;
+    t.start();
+    if (::connect(c, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0) {
+      std::perror("connect");
+      std::exit(1);
+    }
+    const char pide = 1;
+    if (::write(c, &pide, 1) != 1) std::exit(1);
+    qint64 off = 0;
+    while (off < bytes) {
+      const ssize_t n = ::read(c, recibido.data() + off, size_t(bytes - off));
+      if (n <= 0) break;
+      off += n;
+    }
+    mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
+    ::close(c);
+  }
+  emisor.join();
+  ::close(servidor);
+  return mejor;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  EstadoTerminal e = EstadoTerminal::nuevo(Generacion::TFT);
+  e.generaUsuarios(200);
+  e.asistencia.reserve(kRegistros);
+  const QDateTime base(QDate(2024, 1, 1), QTime(7, 0));
+  for (int i = 0; i < kRegistros; ++i)
+    e.asistencia.push_back(e.checada(QString::number(1 + i % 200), 1, uint8_t(i % 2), base.addSecs(i * 60), 0));
+  e.capAsistencia = kRegistros * 2;
+  Emulador emu(std::move(e));
+  QString error;
+  if (!emu.inicia(QHostAddress(QString::fromLatin1(kIpEmulador)), kPuerto, false, &error)) {
+    std::fprintf(stderr, "emulador: %s\n", qPrintable(error));
+    return 1;
+  }
+  qint64 leidos = 0;
+  const double tZk = leePorCzkem(leidos);
+  emu.detiene();
+  const qint64 bytes = 4 + qint64(kRegistros) * tamanoChecada(FormatoChecada::TFT40);
+  const double tCopia = copiaDirecta(bytes);
+
+  const double rZk = double(leidos) / tZk;
+  const double rCopia = double(kRegistros) / tCopia;
+  std::printf("registros leidos por CZKEM:   %lld en %.1f ms = %.0f registros/s\n", (long long)leidos, tZk * 1e3, rZk);
+  std::printf("copia directa por loopback:   %lld bytes en %.1f ms = %.0f registros/s\n", (long long)bytes,
+              tCopia * 1e3, rCopia);
+  std::printf("proporcion copia / CZKEM:     %.2f\n", rCopia / rZk);
+  return leidos == kRegistros ? 0 : 1;
+}
