@@ -21,6 +21,28 @@ bool TablaProgramas::TraeProgramaDia(int& IDPrograma, int& IDProgramaDia, const 
   return false;
 }
 
+QSqlError EscribeEnTransaccion(QSqlDatabase db, const QString& sql, const QVariantList& valores) {
+  db.transaction();
+  QSqlQuery q(db);
+  QSqlError e;
+  if (q.prepare(sql)) {
+    for (const QVariant& v : valores) q.addBindValue(v);
+    if (q.exec()) {
+      q.finish();
+      if (db.commit()) return {};
+      e = db.lastError();
+    } else {
+      e = q.lastError();
+    }
+  } else {
+    e = q.lastError();
+  }
+  q.finish();
+  db.rollback();
+  if (!e.isValid()) e = QSqlError(QStringLiteral("Error desconocido"), {}, QSqlError::UnknownError);
+  return e;
+}
+
 QString ClaveMinuto(const QDateTime& t) { return t.toString(QStringLiteral("HH:mm")); }
 
 ProgramaDiaDB::ProgramaDiaDB(const Conexion& c, const QString& contexto) : conexion_(c.nombre()), contexto_(contexto) {}
@@ -32,20 +54,11 @@ QDateTime aMinuto(const QDate& d, const QTime& t) { return QDateTime(d, QTime(t.
 }  // namespace
 
 bool ProgramaDiaDB::DeleteProgramaDia(const QDateTime& ahora) {
-  QSqlDatabase d = db();
-  d.transaction();
-  QSqlQuery q(d);
-  q.prepare(QStringLiteral("DELETE FROM TSProgramaDia WHERE Status = 0 AND Fecha > :ahora"));
-  q.bindValue(QStringLiteral(":ahora"), ahora);
-  if (!q.exec()) {
-    const QString e = q.lastError().text();
-    q.finish();
-    d.rollback();
-    Bitacora(contexto_, QStringLiteral("Error al actualizar el Programa del día|Error: "), e);
-    return false;
-  }
-  q.finish();
-  return d.commit();
+  const QSqlError e =
+      EscribeEnTransaccion(db(), QStringLiteral("DELETE FROM TSProgramaDia WHERE Status = 0 AND Fecha > ?"), {ahora});
+  if (!e.isValid()) return true;
+  Bitacora(contexto_, QStringLiteral("Error al actualizar el Programa del día|Error: "), e.text());
+  return false;
 }
 
 bool ProgramaDiaDB::GeneraProgramaDia(const QDateTime& ahora) {
@@ -101,24 +114,13 @@ int ProgramaDiaDB::MaxIDProgramaDia() {
 bool ProgramaDiaDB::InsertProgramaDia(int IDPrograma, int TipoProceso, const QDateTime& fecha) {
   const int id = MaxIDProgramaDia();
   if (id == -1) return false;
-  QSqlDatabase d = db();
-  d.transaction();
-  QSqlQuery q(d);
-  q.prepare(QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, Status, Fecha) "
-                           "VALUES (:id, :p, :t, 0, :f)"));
-  q.bindValue(QStringLiteral(":id"), id);
-  q.bindValue(QStringLiteral(":p"), IDPrograma);
-  q.bindValue(QStringLiteral(":t"), TipoProceso);
-  q.bindValue(QStringLiteral(":f"), fecha);
-  if (!q.exec()) {
-    const QString e = q.lastError().text();
-    q.finish();
-    d.rollback();
-    Bitacora(contexto_, QStringLiteral("Error al actualizar el Programa Día|Error: ") + e);
-    return false;
-  }
-  q.finish();
-  return d.commit();
+  const QSqlError e = EscribeEnTransaccion(
+      db(), QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, Status, Fecha) "
+                           "VALUES (?, ?, ?, 0, ?)"),
+      {id, IDPrograma, TipoProceso, fecha});
+  if (!e.isValid()) return true;
+  Bitacora(contexto_, QStringLiteral("Error al actualizar el Programa Día|Error: ") + e.text());
+  return false;
 }
 
 bool ProgramaDiaDB::LeeProgramas(const QDate& dia, TablaProgramas& tabla) {

@@ -2,6 +2,8 @@
 #include "Conexion.h"
 
 #include <QDateTime>
+#include <QSqlError>
+#include <QVariantList>
 #include <QString>
 #include <QVector>
 
@@ -41,6 +43,10 @@ class TablaProgramas {
  private:
   QVector<FilaPrograma> filas_;
 };
+
+// Runs one write with positional values in its own transaction; returns the
+// error (invalid on success) after a rollback.
+QSqlError EscribeEnTransaccion(QSqlDatabase db, const QString& sql, const QVariantList& valores = {});
 
 // The minute key of a time: "hh:nn".
 QString ClaveMinuto(const QDateTime& t);

@@ -1,6 +1,7 @@
 // Today's run list in the database: generation from the weekly schedule and the
 // in-memory day table.
 #include "ProgramaDia.h"
+#include "AyudaBD.h"
 #include "TestSupport.h"
 
 #include <QSqlError>
@@ -9,6 +10,8 @@
 
 using namespace tornix;
 using namespace tornix::server;
+using tornix::server::pruebas::escribe;
+using tornix::server::pruebas::uno;
 
 namespace {
 
@@ -16,16 +19,6 @@ const QDate kLunes(2026, 12, 14);
 
 QDateTime en(const QDate& d, int h, int m) { return QDateTime(d, QTime(h, m)); }
 
-bool escribe(QSqlDatabase db, const QString& sql, const QVariantList& valores = {}) {
-  db.transaction();
-  QSqlQuery q(db);
-  q.prepare(sql);
-  for (const QVariant& v : valores) q.addBindValue(v);
-  const bool ok = q.exec();
-  if (!ok) qWarning() << q.lastError().text();
-  q.finish();
-  return ok ? db.commit() : (db.rollback(), false);
-}
 
 void programa(QSqlDatabase db, int id, int tipo, int dia, const QTime& hora) {
   QVERIFY(escribe(db, QStringLiteral("INSERT INTO TSProgramas (ID_Programa, TipoProceso, Dia, Hora) VALUES (?, ?, ?, ?)"),

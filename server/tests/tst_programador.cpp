@@ -1,5 +1,6 @@
 // The scheduler tick driven by an injected clock over a weekly schedule kept in memory.
 #include "Programador.h"
+#include "TestSupport.h"
 
 #include <QTest>
 
@@ -169,6 +170,7 @@ class TstProgramador : public QObject {
   }
 
   void sinConexionNoHaceNada() {
+    tornix::test::TestHome home;
     Semana s;
     s.entradas = {{1, kLecturaRegistros, 1, QTime(10, 30)}};
     s.conecta = false;
@@ -187,6 +189,8 @@ class TstProgramador : public QObject {
     ahora = en(kLunes, 11, 0, 5);
     p.TimerTimer();
     QCOMPARE(s.fines, 1);
+    QVERIFY(home.bitacora().last().endsWith(
+        QStringLiteral("|Tornix Server|Error al conectarse con la DB (Ejecute Enlace.exe o instale Tornix 2.5)")));
   }
 };
 

@@ -1,0 +1,491 @@
+#include "MainServer.h"
+
+#include "ChecaPassword.h"
+#include "Instalacion.h"
+#include "Mensajes.h"
+#include "Password.h"
+#include "ThreadRegistros.h"
+#include "Tools.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCryptographicHash>
+#include <QDialog>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tornix::server {
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Tornix Server");
+const QString kRegistro = QStringLiteral("TornixServer");
+
+QHash<QString, TfrmMainServer::FabricaFrame>& fabricasFrame() {
+  static QHash<QString, TfrmMainServer::FabricaFrame> f;
+  return f;
+}
+
+QHash<QString, TfrmMainServer::FabricaDialogo>& fabricasDialogo() {
+  static QHash<QString, TfrmMainServer::FabricaDialogo> f;
+  return f;
+}
+
+struct Opcion {
+  const char* caption;
+  const char* handler;
+  const char* tab;
+  const char* tabCaption;
+};
+
+// The option links, top to bottom.
+const Opcion kOpciones[] = {
+    {"Terminales", "wlblTerminales", "tsTerminales", "Terminales"},
+    {"Sincronizar", "wlblSincronizar", "tsSincronizar", "Sincronizar"},
+    {"Test de conectividad", "wlblTest", "tsTest", "Test de conectividad"},
+    {"Lectura de registros", "wlblRegistros", "tsRegistros", "Lectura de Registros"},
+    {"Respaldos", "wlblRespaldos", "tsRespaldos", "Respaldos"},
+    {"Programación General", "wlblProgramacionGeneral", "tsConsultarProgramas", "Programación General"},
+    {"Consultar Registros", "wlblConsultarRegistros", "tsConsultarRegistros", "Consultar Registros"},
+    {"Ejecución", "wlblEjecucion", "tsEjecucion", "Ejecución"},
+    {"Bitácora del Sistema", "wlblBitacoraDelSistema", "tsConsultarBitacora", "Bitácora del Sistema"},
+    {"Web Server", "wlblWebServer", "tsWebServer", "Web Server"},
+    {"Registros con Foto", "wlblConsultarRegistrosConFoto", "tsConsultarRegistrosConFoto", "Consultar Registros con Foto"},
+    {"KERDO", "wlblKERDO", "tsKerdo", "Altas y Bajas (KERDO)"},
+};
+
+QPixmap imagen(QStyle::StandardPixmap p, bool hover) {
+  return QApplication::style()->standardIcon(p).pixmap(24, 24, hover ? QIcon::Active : QIcon::Normal);
+}
+
+}  // namespace
+
+bool TfrmMainServer::RegistraFrame(const QString& tabName, FabricaFrame fabrica) {
+  fabricasFrame().insert(tabName, std::move(fabrica));
+  return true;
+}
+
+bool TfrmMainServer::RegistraDialogo(const QString& menuName, FabricaDialogo fabrica) {
+  fabricasDialogo().insert(menuName, std::move(fabrica));
+  return true;
+}
+
+TfrmMainServer::TfrmMainServer(Programador::Reloj reloj, QWidget* parent)
+    : QMainWindow(parent), nucleo_(std::move(reloj)) {
+  setObjectName(QStringLiteral("frmMainServer"));
+  resize(900, 600);
+
+  auto* central = new QWidget(this);
+  auto* v = new QVBoxLayout(central);
+  v->setContentsMargins(0, 0, 0, 0);
+  Splitter = new QSplitter(Qt::Horizontal, central);
+  Splitter->setObjectName(QStringLiteral("Splitter"));
+  pnlOpciones = new QWidget(Splitter);
+  pnlOpciones->setObjectName(QStringLiteral("pnlOpciones"));
+  pnlOpciones->setFixedWidth(160);
+  PageControl = new QTabWidget(Splitter);
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+  PageControl->setTabsClosable(true);
+  PageControl->setUsesScrollButtons(false);
+  Splitter->addWidget(pnlOpciones);
+  Splitter->addWidget(PageControl);
+  Splitter->setStretchFactor(1, 1);
+  v->addWidget(Splitter, 1);
+
+  auto* barra = new QWidget(central);
+  auto* h = new QHBoxLayout(barra);
+  h->setContentsMargins(4, 2, 4, 2);
+  imgBotonServicio = new BotonServicio(barra);
+  imgBotonServicio->setObjectName(QStringLiteral("imgBotonServicio"));
+  imgBotonServicio->setPixmap(imagen(QStyle::SP_MediaStop, false));
+  pnlMensaje = new QLabel(QStringLiteral("Servidor Activado"), barra);
+  pnlMensaje->setObjectName(QStringLiteral("pnlMensaje"));
+  h->addWidget(imgBotonServicio);
+  h->addWidget(pnlMensaje, 1);
+  v->addWidget(barra);
+  setCentralWidget(central);
+
+  CreaOpciones();
+  CreaMenus();
+
+  Timer = new QTimer(this);
+  Timer->setObjectName(QStringLiteral("Timer"));
+  Timer->setInterval(60000);
+
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    TrayIcon = new QSystemTrayIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon), this);
+    TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+    TrayIcon->setToolTip(kTitulo);
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("Abrir"), this, &TfrmMainServer::TrayIconDblClick);
+    TrayIcon->setContextMenu(menu);
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+      if (r == QSystemTrayIcon::DoubleClick) TrayIconDblClick();
+    });
+    TrayIcon->show();
+  }
+
+  connect(Timer, &QTimer::timeout, this, &TfrmMainServer::TimerTimer);
+  connect(imgBotonServicio, &BotonServicio::dobleClick, this, &TfrmMainServer::imgBotonServicioDblClick);
+  connect(imgBotonServicio, &BotonServicio::entra, this, &TfrmMainServer::imgBotonServicioMouseEnter);
+  connect(imgBotonServicio, &BotonServicio::sale, this, &TfrmMainServer::imgBotonServicioMouseLeave);
+  connect(PageControl, &QTabWidget::tabCloseRequested, this, &TfrmMainServer::PageControlCloseBtnClick);
+  connect(&nucleo_, &NucleoServidor::Globo, this, &TfrmMainServer::Globo);
+  connect(&nucleo_, &NucleoServidor::FinPedido, this, &TfrmMainServer::Termina, Qt::QueuedConnection);
+
+  FormCreate();
+}
+
+TfrmMainServer::~TfrmMainServer() {
+  if (!cerrado_) FormClose();
+}
+
+void TfrmMainServer::CreaOpciones() {
+  auto* v = new QVBoxLayout(pnlOpciones);
+  auto* imgPin = new QToolButton(pnlOpciones);
+  imgPin->setObjectName(QStringLiteral("imgPin"));
+  imgPin->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowLeft));
+  imgPin->setAutoRaise(true);
+  connect(imgPin, &QToolButton::clicked, this, &TfrmMainServer::imgPinClick);
+  v->addWidget(imgPin, 0, Qt::AlignRight);
+  for (const Opcion& o : kOpciones) {
+    auto* b = new QPushButton(QString::fromUtf8(o.caption), pnlOpciones);
+    b->setObjectName(QString::fromUtf8(o.handler));
+    b->setFlat(true);
+    b->setStyleSheet(QStringLiteral("text-align: left; color: palette(link);"));
+    b->setCursor(Qt::PointingHandCursor);
+    const QString tab = QString::fromUtf8(o.tab), caption = QString::fromUtf8(o.tabCaption);
+    b->setEnabled(fabricasFrame().contains(tab));
+    connect(b, &QPushButton::clicked, this, [this, tab, caption] { AbreFrame(tab, caption); });
+    v->addWidget(b);
+  }
+  v->addStretch(1);
+}
+
+void TfrmMainServer::CreaMenus() {
+  auto item = [this](QMenu* m, const QString& caption, const QString& nombre) {
+    QAction* a = m->addAction(caption);
+    a->setObjectName(nombre);
+    return a;
+  };
+  auto registrado = [this, &item](QMenu* m, const QString& caption, const QString& nombre) {
+    QAction* a = item(m, caption, nombre);
+    a->setEnabled(fabricasDialogo().contains(nombre));
+    connect(a, &QAction::triggered, this, [this, nombre] { AbreDialogo(nombre); });
+  };
+  mnuArchivo = menuBar()->addMenu(QStringLiteral("Archivo"));
+  mnuArchivo->setObjectName(QStringLiteral("mnuArchivo"));
+  registrado(mnuArchivo, QStringLiteral("Estaciones"), QStringLiteral("mnuEstaciones"));
+  connect(item(mnuArchivo, QStringLiteral("Password"), QStringLiteral("mnuPassword")), &QAction::triggered, this,
+          &TfrmMainServer::mnuPasswordClick);
+  connect(item(mnuArchivo, QStringLiteral("Salir"), QStringLiteral("mnuSalir")), &QAction::triggered, this,
+          &TfrmMainServer::mnuSalirClick);
+
+  mnuApariencia = menuBar()->addMenu(QStringLiteral("Apariencia"));
+  mnuApariencia->setObjectName(QStringLiteral("mnuApariencia"));
+  connect(item(mnuApariencia, QStringLiteral("Skin"), QStringLiteral("mnuSkin")), &QAction::triggered, this,
+          &TfrmMainServer::mnuSkinClick);
+  QMenu* tabs = mnuApariencia->addMenu(QStringLiteral("Pestañas"));
+  tabs->setObjectName(QStringLiteral("mnuPestanas"));
+  const std::pair<const char*, const char*> posiciones[] = {
+      {"Arriba", "Top"}, {"Abajo", "Bottom"}, {"Derecha", "Right"}, {"Izquierda", "Left"}};
+  for (const auto& [caption, posicion] : posiciones) {
+    const QString p = QString::fromLatin1(posicion);
+    QAction* a = item(tabs, QString::fromUtf8(caption), QStringLiteral("mnuTab") + QString::fromUtf8(caption));
+    connect(a, &QAction::triggered, this, [this, p] {
+      PosicionTabs(p);
+      RegTabPosition(p);
+    });
+  }
+
+  mnuTerminales = menuBar()->addMenu(QStringLiteral("Terminales"));
+  mnuTerminales->setObjectName(QStringLiteral("mnuTerminales"));
+  registrado(mnuTerminales, QStringLiteral("Mantenimiento"), QStringLiteral("mnuMantenimiento"));
+  registrado(mnuTerminales, QStringLiteral("Establecer claves"), QStringLiteral("mnuEstablecerClaves"));
+  registrado(mnuTerminales, QStringLiteral("Información básica"), QStringLiteral("mnuInformacionBasica"));
+  registrado(mnuTerminales, QStringLiteral("Bitácora"), QStringLiteral("mnuBitacora"));
+  registrado(mnuTerminales, QStringLiteral("Lectura de Archivo ZK"), QStringLiteral("mnuLecturaDeArchivoZK"));
+
+  mnuAyuda = menuBar()->addMenu(QStringLiteral("Ayuda"));
+  mnuAyuda->setObjectName(QStringLiteral("mnuAyuda"));
+  item(mnuAyuda, QStringLiteral("Contenido"), QStringLiteral("mnuContenido"));
+  item(mnuAyuda, QStringLiteral("Acerda de..."), QStringLiteral("mnuAcercaDe"));
+}
+
+void TfrmMainServer::FormCreate() {
+  setWindowTitle(kTitulo + TraeVersion());
+  CandadoChecadas();
+  CandadoProcesos();
+  nucleo_.programador.CambioDeHora = -13;
+  nucleo_.Procesos = 0;
+  bStatusServer = true;
+  Menus(false);
+  if (CargaSkin(skins_, kRegistro, QStringLiteral("Office2010 Blue"))) {
+    const QString tab = registro(kRegistro)->value(QStringLiteral("Tab")).toString().trimmed();
+    PosicionTabs(tab.isEmpty() ? QStringLiteral("Top") : tab);
+  }
+  aseguraCarpeta(QStringLiteral("EnProceso"));
+  aseguraCarpeta(QStringLiteral("Procesados"));
+  nucleo_.programador.bConnectedDB = false;
+  Bitacora(kTitulo, QStringLiteral("Inicio de TornixServer"));
+  TimerTimer();
+  Timer->start();
+}
+
+void TfrmMainServer::TimerTimer() {
+  if (!cerrando_) nucleo_.TimerTimer();
+}
+
+void TfrmMainServer::Menus(bool enabled) {
+  for (QMenu* m : {mnuArchivo, mnuApariencia, mnuTerminales, mnuAyuda}) m->menuAction()->setEnabled(enabled);
+  pnlOpciones->setEnabled(enabled);
+  Splitter->handle(1)->setEnabled(enabled);
+  PageControl->setEnabled(enabled);
+}
+
+void TfrmMainServer::Globo(const QString& texto, bool error) {
+  if (TrayIcon && TrayIcon->isVisible())
+    TrayIcon->showMessage(kTitulo, texto, error ? QSystemTrayIcon::Critical : QSystemTrayIcon::Information);
+  statusBar()->showMessage(texto, 10000);
+}
+
+void TfrmMainServer::Servicio() {
+  if (bStatusServer) {
+    const QString guardado = servicio::PasswordGuardado();
+    if (!guardado.isEmpty()) {
+      TfrmChecaPassword dlg(this);
+      if (dlg.exec() != QDialog::Accepted || !servicio::VerificaPassword(dlg.edPassword->text(), guardado)) return;
+    }
+    imgBotonServicio->setPixmap(imagen(QStyle::SP_MediaPlay, true));
+    bStatusServer = false;
+    Timer->stop();
+    pnlMensaje->setText(QStringLiteral("Servidor Detenido"));
+    Bitacora(kTitulo, QStringLiteral("Servidor Detenido"));
+    Menus(true);
+  } else {
+    imgBotonServicio->setPixmap(imagen(QStyle::SP_MediaStop, true));
+    bStatusServer = true;
+    pnlMensaje->setText(QStringLiteral("Servidor Activado"));
+    Bitacora(kTitulo, QStringLiteral("Servidor Activado"));
+    nucleo_.programador.Reinicia();
+    Menus(false);
+    Timer->start();
+  }
+}
+
+void TfrmMainServer::imgBotonServicioDblClick() { Servicio(); }
+
+void TfrmMainServer::imgBotonServicioMouseEnter() {
+  imgBotonServicio->setPixmap(imagen(bStatusServer ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay, true));
+  imgBotonServicio->setToolTip(bStatusServer ? QStringLiteral("De doble click para detener el servicio")
+                                             : QStringLiteral("De doble click para activar el servicio"));
+}
+
+void TfrmMainServer::imgBotonServicioMouseLeave() {
+  imgBotonServicio->setPixmap(imagen(bStatusServer ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay, false));
+}
+
+void TfrmMainServer::AbreTab(QWidget* frame, const QString& name, const QString& caption) {
+  auto* tab = new QWidget;
+  tab->setObjectName(name);
+  auto* l = new QVBoxLayout(tab);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(frame);
+  frames_.insert(name, frame);
+  PageControl->setCurrentIndex(PageControl->addTab(tab, caption));
+  frame->show();
+}
+
+QWidget* TfrmMainServer::AbreFrame(const QString& tabName, const QString& caption) {
+  for (int i = 0; i < PageControl->count(); ++i) {
+    if (PageControl->widget(i)->objectName() == tabName) {
+      PageControl->setTabVisible(i, true);
+      PageControl->setCurrentIndex(i);
+    }
+  }
+  QPointer<QWidget> existente = frames_.value(tabName);
+  if (existente) {
+    existente->show();
+    return existente;
+  }
+  const auto it = fabricasFrame().constFind(tabName);
+  if (it == fabricasFrame().constEnd()) return nullptr;
+  QWidget* frame = (*it)(this);
+  if (!frame) return nullptr;
+  AbreTab(frame, tabName, caption);
+  return frame;
+}
+
+void TfrmMainServer::PageControlCloseBtnClick(int index) {
+  QWidget* tab = PageControl->widget(index);
+  if (!tab) return;
+  PageControl->removeTab(index);
+  if (QPointer<QWidget> f = frames_.take(tab->objectName())) delete f;
+  tab->deleteLater();
+}
+
+void TfrmMainServer::imgPinClick() {
+  pinAbierto_ = !pinAbierto_;
+  pnlOpciones->setFixedWidth(pinAbierto_ ? 160 : 30);
+  if (auto* pin = pnlOpciones->findChild<QToolButton*>(QStringLiteral("imgPin")))
+    pin->setIcon(QApplication::style()->standardIcon(pinAbierto_ ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
+  for (QPushButton* b : pnlOpciones->findChildren<QPushButton*>()) b->setVisible(pinAbierto_);
+}
+
+void TfrmMainServer::TrayIconDblClick() {
+  if (isMinimized() || isHidden()) {
+    showNormal();
+    raise();
+    activateWindow();
+  } else {
+    showMinimized();
+    if (TrayIcon) hide();
+  }
+}
+
+void TfrmMainServer::PosicionTabs(const QString& posicion) {
+  if (posicion == QLatin1String("Top")) PageControl->setTabPosition(QTabWidget::North);
+  else if (posicion == QLatin1String("Bottom")) PageControl->setTabPosition(QTabWidget::South);
+  else if (posicion == QLatin1String("Left")) PageControl->setTabPosition(QTabWidget::West);
+  else if (posicion == QLatin1String("Right")) PageControl->setTabPosition(QTabWidget::East);
+}
+
+void TfrmMainServer::RegTabPosition(const QString& posicion) {
+  auto reg = registro(kRegistro);
+  reg->setValue(QStringLiteral("Tab"), posicion);
+  reg->sync();
+}
+
+void TfrmMainServer::AbreDialogo(const QString& menuName) {
+  if (dialogo_) return;
+  const auto it = fabricasDialogo().constFind(menuName);
+  if (it == fabricasDialogo().constEnd()) return;
+  QDialog* d = (*it)(this);
+  if (!d) return;
+  dialogo_ = d;
+  d->exec();
+  delete dialogo_.data();
+}
+
+void TfrmMainServer::mnuPasswordClick() {
+  if (dialogo_) return;
+  auto* d = new TfrmPassword(this);
+  dialogo_ = d;
+  d->exec();
+  delete dialogo_.data();
+}
+
+void TfrmMainServer::mnuSkinClick() {
+  if (!selectSkins_) selectSkins_ = new TfrmSelectSkins(&skins_, kRegistro, this);
+  selectSkins_->show();
+  selectSkins_->raise();
+}
+
+void TfrmMainServer::mnuSalirClick() { close(); }
+
+void TfrmMainServer::closeEvent(QCloseEvent* e) {
+  if (cerrado_) {
+    e->accept();
+    return;
+  }
+  if (bStatusServer) {
+    e->ignore();
+    if (TrayIcon && TrayIcon->isVisible()) {
+      showMinimized();
+      hide();
+    } else {
+      showMinimized();
+    }
+    Globo(QStringLiteral("Servicio Activo"), false);
+    return;
+  }
+  const QString pregunta =
+      nucleo_.Procesos > 0
+          ? QStringLiteral("Hay %1 procesos ejecutandose\n\r¿Desea salir de todas formas?").arg(nucleo_.Procesos)
+          : QStringLiteral("¿Desea salir de la aplicación?");
+  if (mensajes::Pregunta(this, kTitulo, pregunta) != mensajes::Si) {
+    e->ignore();
+    return;
+  }
+  FormClose();
+  e->accept();
+}
+
+void TfrmMainServer::FormClose() {
+  if (cerrado_) return;
+  cerrando_ = true;
+  Timer->stop();
+  if (TrayIcon) TrayIcon->hide();
+  nucleo_.conexion().cierra();
+  for (auto it = frames_.begin(); it != frames_.end(); ++it) delete it.value().data();
+  frames_.clear();
+  while (PageControl->count() > 0) {
+    QWidget* t = PageControl->widget(0);
+    PageControl->removeTab(0);
+    delete t;
+  }
+  Bitacora(kTitulo, QStringLiteral("Fin de TornixServer"));
+  nucleo_.Detiene(esperaCierreMs);
+  cerrado_ = true;
+}
+
+void TfrmMainServer::Termina() {
+  FormClose();
+  close();
+  QCoreApplication::quit();
+}
+
+struct InstanciaUnica::Impl {
+  QLockFile candado{QDir(carpetaInstalacion()).filePath(QStringLiteral("TornixServer.lock"))};
+  QLocalServer servidor;
+  std::function<void()> activar;
+  QString nombre;
+};
+
+InstanciaUnica::InstanciaUnica() : d(new Impl) {
+  const QByteArray h = QCryptographicHash::hash(QDir(carpetaInstalacion()).absolutePath().toUtf8(), QCryptographicHash::Sha1);
+  d->nombre = QStringLiteral("TornixServer-") + QString::fromLatin1(h.toHex().left(16));
+}
+
+InstanciaUnica::~InstanciaUnica() { delete d; }
+
+bool InstanciaUnica::Adquiere() {
+  d->candado.setStaleLockTime(0);
+  if (!d->candado.tryLock(200)) {
+    QLocalSocket s;
+    s.connectToServer(d->nombre);
+    if (s.waitForConnected(2000)) {
+      s.write("activa\n");
+      s.waitForBytesWritten(2000);
+      s.disconnectFromServer();
+    }
+    return false;
+  }
+  QLocalServer::removeServer(d->nombre);
+  d->servidor.listen(d->nombre);
+  QObject::connect(&d->servidor, &QLocalServer::newConnection, &d->servidor, [this] {
+    while (QLocalSocket* c = d->servidor.nextPendingConnection()) {
+      QObject::connect(c, &QLocalSocket::disconnected, c, &QObject::deleteLater);
+      if (d->activar) d->activar();
+    }
+  });
+  return true;
+}
+
+void InstanciaUnica::AlActivar(std::function<void()> f) { d->activar = std::move(f); }
+
+}  // namespace tornix::server

@@ -1,0 +1,175 @@
+#include "Servidor.h"
+
+#include "Instalacion.h"
+#include "SesionTerminal.h"
+#include "ThreadRegistros.h"
+#include "Tools.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace tornix::server {
+
+namespace {
+const QString kContexto = QStringLiteral("Tornix Server");
+
+QString textoGlobo(int tipo) {
+  switch (tipo) {
+    case kTestConectividad: return QStringLiteral("Proceso iniciado. Ejecutando Test...");
+    case kSincronizacion: return QStringLiteral("Proceso iniciado. Ejecutando Sincronización...");
+    case kKerdo: return QStringLiteral("Proceso iniciado. Ejecutando lectura de archivo Kerdo...");
+    default: return QStringLiteral("Proceso iniciado. Ejecutando lectura de Registros...");
+  }
+}
+}  // namespace
+
+int LeeNumDias() {
+  const QString ini = rutaTornixIni();
+  if (!QFileInfo::exists(ini)) return 7;
+  QSettings s(ini, QSettings::IniFormat);
+  bool ok = false;
+  const int n = s.value(QStringLiteral("Registros/NumDias")).toString().trimmed().toInt(&ok);
+  return ok ? n : 7;
+}
+
+NucleoServidor::NucleoServidor(Programador::Reloj reloj, QObject* parent)
+    : QObject(parent),
+      programador(*this, reloj ? std::move(reloj) : Programador::Reloj([] { return QDateTime::currentDateTime(); })),
+      conexion_(QStringLiteral("FBConnection")),
+      db_(conexion_, kContexto) {}
+
+NucleoServidor::~NucleoServidor() { Detiene(30000); }
+
+void NucleoServidor::RegistraArrancador(int tipo, Arrancador arrancador) { arrancadores_.insert(tipo, std::move(arrancador)); }
+
+bool NucleoServidor::ConnectDB() {
+  if (conexion_.abierta()) {
+    QSqlQuery q(conexion_.db());
+    if (q.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")) && q.next()) return true;
+  }
+  const ResultadoConexion r = tornix::ConnectDB(conexion_, kContexto);
+  if (r.falla == ResultadoConexion::Conexion) emit Globo(QStringLiteral("Error al conectarse al DB, consulte la bitácora"), true);
+  return r.ok();
+}
+
+bool NucleoServidor::GeneraProgramaDia(const QDateTime& t) { return db_.GeneraProgramaDia(t); }
+
+bool NucleoServidor::LeeProgramas(const QDate& dia, TablaProgramas& tabla) { return db_.LeeProgramas(dia, tabla); }
+
+void NucleoServidor::FinDelPrograma() { emit FinPedido(); }
+
+void NucleoServidor::ErrorHiloPrincipal(const QString&) {
+  emit Globo(QStringLiteral("Se detectaron errores, consulte la bitácora"), true);
+}
+
+void NucleoServidor::Lanza(QThread* hilo) {
+  hilos_.removeAll(QPointer<QThread>());
+  hilos_.append(hilo);
+  connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+  ++Procesos;
+  hilo->start(QThread::IdlePriority);
+}
+
+void NucleoServidor::Arranca(int tipo, int IDPrograma, int IDProgramaDia, const QDateTime& t) {
+  if (detenido_) return;
+  if (tipo == kLecturaRegistros) {
+    emit Globo(textoGlobo(tipo), false);
+    LeeProgramaTerminal(IDPrograma, IDProgramaDia);
+    return;
+  }
+  const auto it = arrancadores_.constFind(tipo);
+  if (it == arrancadores_.constEnd()) return;  // no worker of this kind in this build
+  QThread* hilo = (*it)(*this, IDPrograma, IDProgramaDia, t);
+  if (!hilo) return;
+  Lanza(hilo);
+  emit Globo(textoGlobo(tipo), false);
+}
+
+bool NucleoServidor::LeeTerminales(int IDPrograma, QVector<TerminalPrograma>& out) {
+  out.clear();
+  QSqlQuery q(conexion_.db());
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral("SELECT PT.Estacion, T.IP, T.Serial, T.Modelo, T.PasswordFB FROM TSProgramaTerminal PT "
+                           "LEFT JOIN TSTerminales T ON T.Estacion = PT.Estacion WHERE PT.ID_Programa = :p"));
+  q.bindValue(QStringLiteral(":p"), IDPrograma);
+  if (!q.exec()) {
+    Bitacora(QStringLiteral("Registros"), QStringLiteral("Error al leer la tabla TSProgramaTerminal| ") + q.lastError().text());
+    return false;
+  }
+  while (q.next()) {
+    TerminalPrograma t;
+    t.Estacion = q.value(0).toInt();
+    t.IP = q.value(1).toString();
+    t.Serial = q.value(2).toString();
+    t.Modelo = q.value(3).toString();
+    t.Password = SesionTerminal::ClaveDeTexto(q.value(4).toString());
+    out.append(t);
+  }
+  return true;
+}
+
+void NucleoServidor::LeeProgramaTerminal(int IDPrograma, int IDProgramaDia) {
+  if (detenido_) return;
+  const int numDias = LeeNumDias();
+  QVector<TerminalPrograma> terminales;
+  if (!LeeTerminales(IDPrograma, terminales)) return;
+  QVector<TRegistrosThread*> nuevos;
+  for (const TerminalPrograma& t : terminales) {
+    int slot = -1;
+    for (int i = 0; i < kSlots; ++i) {
+      if (!Registros[i]) {
+        slot = i;
+        break;
+      }
+    }
+    if (slot < 0) continue;  // no free slot: skipped in this run
+    auto* h = new TRegistrosThread;
+    Registros[slot] = h;
+    h->FIDPrograma = IDPrograma;
+    h->FIDProgramaDia = IDProgramaDia;
+    h->FIP = t.IP;
+    h->FEstacion = t.Estacion;
+    h->FModelo = t.Modelo;
+    h->FSerial = t.Serial;
+    h->FPassword = t.Password;
+    h->FNumDias = numDias;
+    h->FReloj = relojHilos;
+    connect(h, &TRegistrosThread::FinDeProceso, this, &NucleoServidor::UpdateNumProceso, Qt::QueuedConnection);
+    nuevos.append(h);
+  }
+  // Every thread of the run is counted before the first one starts, so that the
+  // last one to end closes the day row.
+  const auto corrida = std::make_shared<CorridaDia>(int(nuevos.size()));
+  for (TRegistrosThread* h : nuevos) {
+    h->FCorrida = corrida;
+    Lanza(h);
+  }
+}
+
+void NucleoServidor::UpdateNumProceso(QThread* hilo) {
+  --Procesos;
+  if (auto* r = qobject_cast<TRegistrosThread*>(hilo)) r->Terminado = true;
+  for (auto& s : Registros) {
+    if (s == hilo) s = nullptr;
+  }
+  emit ProcesoTerminado(hilo);
+}
+
+bool NucleoServidor::Detiene(int ms) {
+  detenido_ = true;
+  QDeadlineTimer limite(ms);
+  bool todos = true;
+  for (const QPointer<QThread>& h : std::as_const(hilos_)) {
+    if (h) h->requestInterruption();
+  }
+  for (const QPointer<QThread>& h : std::as_const(hilos_)) {
+    if (h && !h->wait(limite)) todos = false;
+  }
+  return todos;
+}
+
+}  // namespace tornix::server

@@ -1,0 +1,326 @@
+#include "ThreadRegistros.h"
+
+#include "Conexion.h"
+#include "ProgramaDia.h"
+#include "SesionTerminal.h"
+#include "Tools.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <exception>
+
+namespace tornix::server {
+
+QMutex& CandadoProcesos() {
+  static QMutex m;
+  return m;
+}
+
+QMutex& CandadoChecadas() {
+  static QMutex m;
+  return m;
+}
+
+namespace {
+
+// Firebird's "violation of PRIMARY or UNIQUE KEY constraint".
+bool esLlaveDuplicada(const QSqlError& e) {
+  return e.nativeErrorCode() == QLatin1String("335544665") || e.nativeErrorCode() == QLatin1String("335544349") ||
+         e.text().contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive);
+}
+
+// Lock conflicts and update conflicts between concurrent transactions.
+bool esConflicto(const QSqlError& e) {
+  return e.nativeErrorCode() == QLatin1String("335544336") || e.nativeErrorCode() == QLatin1String("335544345") ||
+         e.text().contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
+         e.text().contains(QLatin1String("conflict"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+int InsertProceso(const QSqlDatabase& db, const NuevoProceso& p,
+                  const std::function<void(FallaProceso, const QString&)>& error) {
+  QSqlDatabase d = db;
+  int id = 0;
+  {
+    QSqlQuery q(d);
+    if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(ID_Proceso), 0) FROM TSProcesos")) || !q.next()) {
+      if (error) error(FallaProceso::Lectura, q.lastError().text());
+      return -1;
+    }
+    id = q.value(0).toInt() + 1;
+  }
+  constexpr int kIntentos = 20;
+  for (int intento = 0;; ++intento, ++id) {
+    const QSqlError e = EscribeEnTransaccion(
+        d,
+        QStringLiteral("INSERT INTO TSProcesos (ID_Proceso, ID_Programa, ID_ProgramaDia, TipoProceso, TipoEjecucion, "
+                       "FechaINI, FechaFIN, Intentos, Status, Estacion, IP, Modelo, Serial) VALUES (?, ?, ?, ?, ?, "
+                       "CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, ?, ?, ?, ?, ?, ?)"),
+        {id, p.IDPrograma, p.IDProgramaDia, p.TipoProceso, p.TipoEjecucion, p.Intentos, p.Status, p.Estacion, p.IP,
+         p.Modelo, p.Serial});
+    if (!e.isValid()) return id;
+    if (!esLlaveDuplicada(e) || intento + 1 >= kIntentos) {
+      if (error) error(FallaProceso::Insercion, e.text());
+      return -1;
+    }
+  }
+}
+
+bool CorridaDia::Primero() {
+  QMutexLocker g(&m_);
+  const bool r = primero_;
+  primero_ = false;
+  return r;
+}
+
+bool CorridaDia::Termina(bool conErrores, bool& huboErrores) {
+  QMutexLocker g(&m_);
+  errores_ = errores_ || conErrores;
+  huboErrores = errores_;
+  return --pendientes_ == 0;
+}
+
+TRegistrosThread::TRegistrosThread(QObject* parent) : QThread(parent) {}
+
+TRegistrosThread::~TRegistrosThread() = default;
+
+QDateTime TRegistrosThread::Desde(const QDateTime& ahora, int numDias) {
+  // The whole first day, midnight included.
+  return QDateTime(ahora.addSecs(-qint64(24) * 3600 * numDias).date(), QTime(0, 0, 0, 0));
+}
+
+QDateTime TRegistrosThread::Hasta(const QDateTime& ahora) { return QDateTime(ahora.date(), QTime(23, 59, 59, 999)); }
+
+QString TRegistrosThread::Prefijo() const { return QStringLiteral("Reg|PR:%1|TR:%2").arg(IDProceso).arg(tid_); }
+
+void TRegistrosThread::Log(const QString& mensaje, const QString& error) const {
+  EscribeBitacora(LineaBitacora(Prefijo(), mensaje, error));
+}
+
+void TRegistrosThread::run() {
+  tid_ = IdHilo();
+  IDProceso = -1;
+  bHuboErrores = false;
+  procesoCerrado_ = false;
+  Bitacora(QStringLiteral("Reg"), QStringLiteral("TR:%1|IP: %2|INICIO").arg(tid_).arg(FIP));
+  con_ = std::make_unique<Conexion>(QStringLiteral("Reg"));
+  bool corridaCerrada = false;
+  auto cierraCorrida = [&] {
+    if (corridaCerrada) return;
+    corridaCerrada = true;
+    bool hubo = bHuboErrores;
+    const bool ultimo = FCorrida ? FCorrida->Termina(bHuboErrores, hubo) : true;
+    if (ultimo && bConnected) UpdateProgramaDia(hubo ? kTerminadoConErrores : kTerminado);
+  };
+  try {
+    Execute();
+    cierraCorrida();
+  } catch (const std::exception& e) {
+    bHuboErrores = true;
+    Bitacora(QStringLiteral("Reg"),
+             QStringLiteral("Error al ejecutar el proceso|PR:%1|TR:%2").arg(IDProceso).arg(tid_),
+             QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    bHuboErrores = true;
+    Bitacora(QStringLiteral("Reg"),
+             QStringLiteral("Error al ejecutar el proceso|PR:%1|TR:%2").arg(IDProceso).arg(tid_),
+             QStringLiteral("Error desconocido"));
+  }
+  try {
+    // An escaped error closes the process row as failed when it is still open.
+    if (bHuboErrores && bConnected && IDProceso > 0 && !procesoCerrado_) {
+      if (StatusHilo != kFaltaPassword) StatusHilo = kConErrores;
+      UpdateProceso();
+    }
+    cierraCorrida();
+  } catch (...) {
+  }
+  con_.reset();
+  emit FinDeProceso(this);
+  Bitacora(QStringLiteral("Reg"), QStringLiteral("TR:%1|IP: %2|FIN").arg(tid_).arg(FIP));
+}
+
+void TRegistrosThread::Execute() {
+  bConnected = ConnectDB();
+  if (!bConnected) return;
+  if (!FCorrida || FCorrida->Primero()) UpdateProgramaDia(kEjecutando);
+  IDProceso = -1;
+  RegLeidos = RegNuevos = StatusHilo = 0;
+  {
+    QMutexLocker g(&CandadoProcesos());
+    InsertProceso();
+  }
+  if (IDProceso < 1) {
+    StatusHilo = kConErrores;
+  } else {
+    LeeTerminal();
+  }
+  Nuevos();
+  if (StatusHilo == kOk) {
+    Log(QStringLiteral("IP: %1|Estación: %2|Leidos=%3, Nuevos=%4").arg(FIP).arg(FEstacion).arg(RegLeidos).arg(RegNuevos));
+  } else {
+    bHuboErrores = true;
+  }
+  if (IDProceso > 0) UpdateProceso();
+}
+
+bool TRegistrosThread::ConnectDB() { return tornix::ConnectDB(*con_, Prefijo()).ok(); }
+
+QSqlDatabase TRegistrosThread::db() const { return con_->db(); }
+
+void TRegistrosThread::UpdateProgramaDia(int status) {
+  for (int intento = 0;; ++intento) {
+    const QSqlError e = EscribeEnTransaccion(
+        db(), QStringLiteral("UPDATE TSProgramaDia SET Status = ? WHERE ID_ProgramaDia = ?"), {status, FIDProgramaDia});
+    if (!e.isValid()) return;
+    if (!esConflicto(e) || intento >= 50) {
+      Log(QStringLiteral("Error al actualizar el Programa Diarioxxxxx|Error: ") + e.text());
+      return;
+    }
+    QThread::msleep(20);
+  }
+}
+
+void TRegistrosThread::InsertProceso() {
+  NuevoProceso p;
+  p.IDPrograma = FIDPrograma;
+  p.IDProgramaDia = FIDProgramaDia;
+  p.TipoProceso = 2;
+  p.TipoEjecucion = 1;
+  p.Intentos = 1;
+  p.Status = StatusHilo;
+  p.Estacion = FEstacion;
+  p.IP = FIP;
+  p.Modelo = FModelo;
+  p.Serial = FSerial;
+  IDProceso = server::InsertProceso(db(), p, [this](FallaProceso f, const QString& e) {
+    Log(f == FallaProceso::Lectura ? QStringLiteral("Error al leer la tabla TSProcesos|")
+                                   : QStringLiteral("Error al actualizar el Proceso|"),
+        e);
+  });
+}
+
+void TRegistrosThread::LeeTerminal() {
+  const QDateTime ahora = FReloj ? FReloj() : QDateTime::currentDateTime();
+  const QDateTime desde = Desde(ahora, FNumDias);
+  const QDateTime hasta = Hasta(ahora);
+  RegLeidos = 0;
+  RegNuevos = 0;
+  QVector<Checada> lista;
+  int resultado = kConErrores;
+  try {
+    SesionTerminal sesion;
+    if (isInterruptionRequested()) {
+      StatusHilo = kConErrores;
+      return;
+    }
+    switch (sesion.Conecta(FIP, FPassword)) {
+      case SesionTerminal::Resultado::ClaveRechazada:
+        Log(QStringLiteral("Terminal protegida por password de seguridad|IP: %1|Estación: %2").arg(FIP).arg(FEstacion));
+        StatusHilo = kFaltaPassword;
+        return;
+      case SesionTerminal::Resultado::SinConexion:
+        Log(QStringLiteral("No se pudo establecer la conexión con la terminal Código de Error: %1|IP: %2|Estación: %3")
+                .arg(sesion.CodigoError())
+                .arg(FIP)
+                .arg(FEstacion));
+        StatusHilo = kConErrores;
+        return;
+      case SesionTerminal::Resultado::Conectada:
+        break;
+    }
+    CZKEM& zk = sesion.zk();
+    zk.GetProductCode(1, sProductName);
+    zk.GetSerialNumber(1, sSerial);
+    if (sSerial.trimmed() != FSerial.trimmed())
+      Log(QStringLiteral("El número de Serie de la Terminal difiere del de la DB: %1 no es igual a %2|IP: %3|Estación: %4")
+              .arg(sSerial, FSerial, FIP)
+              .arg(FEstacion));
+    const bool tft = zk.IsTFTMachine(1);
+    sesion.Deshabilita();
+    resultado = kOk;
+    if (!zk.ReadGeneralLogData(1)) {
+      int codigo = 0;
+      zk.GetLastError(codigo);
+      sesion.Cierra();
+      StatusHilo = codigo == CZKEM::ErrSinDatos ? kOk : kConErrores;
+      return;
+    }
+    for (;;) {
+      QString enroll;
+      int tMaquina = 0, eMaquina = 0, idEntero = 0;
+      int verify = 0, inout = 0, anio = 0, mes = 0, dia = 0, hora = 0, minuto = 0, segundo = 0, workcode = 0;
+      bool hay;
+      if (tft) {
+        hay = zk.SSR_GetGeneralLogData(1, enroll, verify, inout, anio, mes, dia, hora, minuto, segundo, workcode);
+      } else {
+        hay = zk.GetGeneralLogData(1, tMaquina, idEntero, eMaquina, verify, inout, anio, mes, dia, hora, minuto);
+      }
+      if (!hay) break;
+      ++RegLeidos;
+      const int id = tft ? enroll.trimmed().toInt() : idEntero;
+      const QDateTime fecha(QDate(anio, mes, dia), QTime(hora, minuto, segundo, 0));
+      if (!fecha.isValid()) {
+        Log(QStringLiteral("%1|%2|Error: ").arg(FEstacion).arg(FIP),
+            QStringLiteral("Fecha no válida: %1/%2/%3 %4:%5:%6").arg(anio).arg(mes).arg(dia).arg(hora).arg(minuto).arg(segundo));
+        continue;
+      }
+      if (fecha >= desde && fecha <= hasta && id >= 1) lista.append({id, verify, inout, workcode, fecha});
+    }
+    // The terminal is released before any punch is written.
+    sesion.Cierra();
+  } catch (const std::exception& e) {
+    Log(QStringLiteral("Estación: %1|IP: %2|Error: ").arg(FEstacion).arg(FIP), QString::fromLocal8Bit(e.what()));
+    StatusHilo = kConErrores;
+    return;
+  }
+  for (const Checada& c : lista) {
+    if (isInterruptionRequested()) {
+      resultado = kConErrores;
+      break;
+    }
+    QMutexLocker g(&CandadoChecadas());
+    if (!UpdateChecada(c)) resultado = kConErrores;  // the punch stays on the terminal for the next run
+  }
+  StatusHilo = resultado;
+}
+
+bool TRegistrosThread::UpdateChecada(const Checada& c) {
+  // P_R_ASISTENCIA(ACLAVEEMPLEADO, AHORACHECADA, ATIPOCHECADA, AVERIFICACION, AWORKCODE, ASERIAL, AMODELO, AIP,
+  //                AESTACION, AID_PROGRAMA, AID_PROGRAMADIA, AID_PROCESO)
+  const QSqlError e = EscribeEnTransaccion(
+      db(), QStringLiteral("EXECUTE PROCEDURE P_R_ASISTENCIA(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+      {c.ID, c.Fecha, c.InOutMode, c.VerifyMode, c.WorkCode, sSerial, sProductName, FIP, FEstacion, FIDPrograma,
+       FIDProgramaDia, IDProceso});
+  if (!e.isValid()) return true;
+  Log(QStringLiteral("Error al ejecutar Enlace con Tornix 2.5|Error: ") + e.text() +
+      QStringLiteral("|ID:%1|Fecha:%2").arg(c.ID).arg(QLocale::system().toString(c.Fecha, QLocale::ShortFormat)));
+  return false;
+}
+
+void TRegistrosThread::Nuevos() {
+  RegNuevos = 0;
+  if (IDProceso < 1) return;
+  QSqlQuery q(db());
+  q.prepare(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID_Proceso = :p"));
+  q.bindValue(QStringLiteral(":p"), IDProceso);
+  if (!q.exec() || !q.next()) {
+    Log(QStringLiteral("Error al leer la tabla TSChecadas|"), q.lastError().text());
+    return;
+  }
+  RegNuevos = q.value(0).toInt();
+}
+
+void TRegistrosThread::UpdateProceso() {
+  procesoCerrado_ = true;
+  const QSqlError e = EscribeEnTransaccion(
+      db(), QStringLiteral("UPDATE TSProcesos SET Status = ?, FechaFIN = CURRENT_TIMESTAMP WHERE ID_Proceso = ?"),
+      {StatusHilo, IDProceso});
+  if (e.isValid()) Log(QStringLiteral("Error al actualizar TSProcesos|"), e.text());
+}
+
+}  // namespace tornix::server

@@ -1,0 +1,125 @@
+#pragma once
+#include <QDateTime>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class QSqlDatabase;
+
+namespace tornix {
+class Conexion;
+}
+
+namespace tornix::server {
+
+// The two process-wide locks of the server: allocation and insert of the next
+// TSProcesos row, and every call of P_R_ASISTENCIA. No code holds both at once.
+QMutex& CandadoProcesos();
+QMutex& CandadoChecadas();
+
+// Codes of TSProcesos.Status and TSProgramaDia.Status.
+enum StatusProceso : int { kSinEjecutar = 0, kOk = 1, kConErrores = 2, kFaltaPassword = 4 };
+enum StatusDia : int { kPendiente = 0, kEjecutando = 1, kTerminado = 2, kTerminadoConErrores = 3 };
+
+// A new TSProcesos row. The key is the largest existing one plus one; a key taken
+// meanwhile by another program is retried with the next one. The caller holds
+// CandadoProcesos(). Returns the key, or -1 after logging through `error`.
+struct NuevoProceso {
+  int IDPrograma = 0, IDProgramaDia = 0, TipoProceso = 0, TipoEjecucion = 1, Intentos = 1, Status = 0;
+  int Estacion = 0;
+  QString IP, Modelo, Serial;
+};
+enum class FallaProceso { Lectura, Insercion };
+int InsertProceso(const QSqlDatabase& db, const NuevoProceso& p,
+                  const std::function<void(FallaProceso, const QString&)>& error);
+
+// What the threads of one run share: the day row gets its final status once,
+// from the last thread to end: 3 when any of them failed, else 2.
+class CorridaDia {
+ public:
+  explicit CorridaDia(int hilos) : pendientes_(hilos) {}
+  // True for the first caller only (it marks the day row running).
+  bool Primero();
+  // One thread ended; true for the last one, with the run's outcome.
+  bool Termina(bool conErrores, bool& huboErrores);
+
+ private:
+  QMutex m_;
+  int pendientes_;
+  bool primero_ = true;
+  bool errores_ = false;
+};
+
+// One punch of the terminal's log.
+struct Checada {
+  int ID = 0, VerifyMode = 0, InOutMode = 0, WorkCode = 0;
+  QDateTime Fecha;
+};
+
+// Reads one terminal's attendance log and hands every punch of the last
+// FNumDias days to P_R_ASISTENCIA, on its own thread and its own connection.
+class TRegistrosThread : public QThread {
+  Q_OBJECT
+ public:
+  explicit TRegistrosThread(QObject* parent = nullptr);
+  ~TRegistrosThread() override;
+
+  // Set by the scheduler before the start.
+  int FIDPrograma = 0;
+  int FIDProgramaDia = 0;
+  QString FIP;
+  int FEstacion = 0;
+  QString FModelo, FSerial;
+  int FPassword = 0;
+  int FNumDias = 7;
+  std::shared_ptr<CorridaDia> FCorrida;
+  // Clock of the NumDias window (the system clock when empty).
+  std::function<QDateTime()> FReloj;
+
+  // Set by the end report (main thread).
+  bool Terminado = false;
+
+  // Outcome, readable once the thread finished.
+  int IDProceso = -1;
+  int StatusHilo = 0;
+  int RegLeidos = 0;
+  int RegNuevos = 0;
+
+  // The window of a reading: [Desde, Hasta] around `ahora`.
+  static QDateTime Desde(const QDateTime& ahora, int numDias);
+  static QDateTime Hasta(const QDateTime& ahora);
+
+ signals:
+  // The end report, to be handled on the main thread (UpdateNumProceso).
+  void FinDeProceso(QThread* hilo);
+
+ protected:
+  void run() override;  // Execute
+
+ private:
+  void Execute();
+  bool ConnectDB();
+  void UpdateProgramaDia(int status);
+  void InsertProceso();
+  void LeeTerminal();
+  bool UpdateChecada(const Checada& c);
+  void Nuevos();
+  void UpdateProceso();
+  QString Prefijo() const;
+  void Log(const QString& mensaje, const QString& error = {}) const;
+
+  QSqlDatabase db() const;
+
+  std::unique_ptr<Conexion> con_;  // made, used and closed on the thread
+  bool bConnected = false;
+  bool bHuboErrores = false;
+  bool procesoCerrado_ = false;
+  QString sProductName, sSerial;
+  qint64 tid_ = 0;
+};
+
+}  // namespace tornix::server

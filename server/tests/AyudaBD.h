@@ -1,0 +1,25 @@
+#pragma once
+// Small statements of the server tests on a test connection.
+#include "ProgramaDia.h"
+
+#include <QDebug>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace tornix::server::pruebas {
+
+// One write in its own transaction; false (and a warning) when refused.
+inline bool escribe(QSqlDatabase db, const QString& sql, const QVariantList& valores = {}) {
+  const QSqlError e = EscribeEnTransaccion(db, sql, valores);
+  if (e.isValid()) qWarning() << sql << e.text();
+  return !e.isValid();
+}
+
+// The first value of a query, or the error text.
+inline QVariant uno(const QSqlDatabase& db, const QString& sql) {
+  QSqlQuery q(db);
+  if (!q.exec(sql) || !q.next()) return QStringLiteral("ERROR: ") + q.lastError().text();
+  return q.value(0);
+}
+
+}  // namespace tornix::server::pruebas

@@ -1,0 +1,238 @@
+// The main window: start-up, option links and tabs, tab position, the service
+// switch with its password, closing, single instance, and the kinds whose
+// workers come from other areas.
+#include "ChecaPassword.h"
+#include "Instalacion.h"
+#include "MainServer.h"
+#include "Mensajes.h"
+#include "Password.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+using namespace tornix;
+using namespace tornix::server;
+
+namespace {
+
+int framesVivos = 0;
+class FrameDePrueba : public QWidget {
+ public:
+  FrameDePrueba() { ++framesVivos; }
+  ~FrameDePrueba() override { --framesVivos; }
+};
+
+const bool registrado = TfrmMainServer::RegistraFrame(QStringLiteral("tsRegistros"), [](TfrmMainServer*) -> QWidget* {
+  return new FrameDePrueba;
+});
+
+// Answers the next modal prompt with a password (or rejects it when empty).
+void respondePrompt(const QString& password) {
+  QTimer::singleShot(0, [password] {
+    auto* p = qobject_cast<TfrmChecaPassword*>(QApplication::activeModalWidget());
+    QVERIFY(p);
+    if (password.isEmpty()) {
+      p->reject();
+      return;
+    }
+    p->edPassword->setText(password);
+    QTest::keyClick(p->edPassword, Qt::Key_Return);
+  });
+}
+
+bool contiene(const QStringList& lineas, const QString& texto) {
+  for (const QString& l : lineas)
+    if (l.contains(texto)) return true;
+  return false;
+}
+
+// Monday 14 December 2026.
+const QDate kLunes(2026, 12, 14);
+
+}  // namespace
+
+class TstMainServer : public QObject {
+  Q_OBJECT
+
+  QStringList preguntas;
+  mensajes::Respuesta respuesta = mensajes::No;
+
+ private slots:
+  void init() {
+    preguntas.clear();
+    mensajes::EstableceInterceptor([this](mensajes::Tipo, const QString&, const QString& texto) {
+      preguntas << texto;
+      return respuesta;
+    });
+  }
+
+  void inicio() {
+    test::TestHome home;
+    TfrmMainServer w;
+    QVERIFY(w.windowTitle().startsWith(QStringLiteral("Tornix Server")));
+    QVERIFY(QDir(home.ruta(QStringLiteral("EnProceso"))).exists());
+    QVERIFY(QDir(home.ruta(QStringLiteral("Procesados"))).exists());
+    const QStringList log = home.bitacora();
+    QVERIFY(log[0].endsWith(QStringLiteral("|Tornix Server|Inicio de TornixServer")));
+    QVERIFY(contiene(log, QStringLiteral("|Tornix Server|Error abrir el archivo Tornix.ini")));
+    QVERIFY(w.bStatusServer);
+    QVERIFY(!w.PageControl->isEnabled());
+    QVERIFY(!w.pnlOpciones->isEnabled());
+    QVERIFY(!w.mnuArchivo->menuAction()->isEnabled());
+    QCOMPARE(w.pnlMensaje->text(), QStringLiteral("Servidor Activado"));
+    QCOMPARE(w.Timer->interval(), 60000);
+    QVERIFY(w.Timer->isActive());
+  }
+
+  void opcionesAbrenUnaSolaPestana() {
+    test::TestHome home;
+    TfrmMainServer w;
+    w.Servicio();  // no password stored: stops at once
+    QVERIFY(!w.bStatusServer);
+    QVERIFY(w.pnlOpciones->isEnabled());
+    auto* link = w.findChild<QPushButton*>(QStringLiteral("wlblRegistros"));
+    QVERIFY(link && link->isEnabled());
+    QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("wlblKERDO"))->isEnabled());  // nothing registered
+    link->click();
+    link->click();
+    QCOMPARE(w.PageControl->count(), 1);
+    QCOMPARE(framesVivos, 1);
+    QCOMPARE(w.PageControl->widget(0)->objectName(), QStringLiteral("tsRegistros"));
+    QCOMPARE(w.PageControl->tabText(0), QStringLiteral("Lectura de Registros"));
+    QVERIFY(w.Frame(QStringLiteral("tsRegistros")));
+
+    w.PageControlCloseBtnClick(0);
+    QCOMPARE(w.PageControl->count(), 0);
+    QCOMPARE(framesVivos, 0);
+    link->click();
+    QCOMPARE(framesVivos, 1);
+
+    // A frame of any area can be put on a tab.
+    auto* otro = new QWidget;
+    w.AbreTab(otro, QStringLiteral("tsOtro"), QStringLiteral("Otro"));
+    QCOMPARE(w.PageControl->currentWidget()->objectName(), QStringLiteral("tsOtro"));
+  }
+
+  void posicionDeLasPestanas() {
+    test::TestHome home;
+    QDir().mkpath(home.ruta(QStringLiteral("Skins")));
+    {
+      TfrmMainServer w;
+      w.findChild<QAction*>(QStringLiteral("mnuTabAbajo"))->trigger();
+      QCOMPARE(w.PageControl->tabPosition(), QTabWidget::South);
+      QCOMPARE(registro(QStringLiteral("TornixServer"))->value(QStringLiteral("Tab")).toString(), QStringLiteral("Bottom"));
+    }
+    TfrmMainServer otra;  // read again at start (the folder Skins exists)
+    QCOMPARE(otra.PageControl->tabPosition(), QTabWidget::South);
+  }
+
+  void servicioProtegidoPorPassword() {
+    test::TestHome home;
+    QSettings(home.ruta(QStringLiteral("Tornix.ini")), QSettings::IniFormat).setValue(QStringLiteral("Registros/NumDias"), 7);
+    QVERIFY(servicio::GuardaPassword(QStringLiteral("clave")));
+    TfrmMainServer w;
+    respondePrompt(QStringLiteral("otra"));
+    w.Servicio();
+    QVERIFY(w.bStatusServer);
+    respondePrompt(QString());
+    w.Servicio();
+    QVERIFY(w.bStatusServer);
+    respondePrompt(QStringLiteral("clave"));
+    w.Servicio();
+    QVERIFY(!w.bStatusServer);
+    QVERIFY(!w.Timer->isActive());
+    QCOMPARE(w.pnlMensaje->text(), QStringLiteral("Servidor Detenido"));
+    w.Servicio();  // starting needs no password
+    QVERIFY(w.bStatusServer);
+    QVERIFY(w.Timer->isActive());
+    const QStringList log = home.bitacora();
+    QVERIFY(contiene(log, QStringLiteral("|Tornix Server|Servidor Detenido")));
+    QVERIFY(log.last().endsWith(QStringLiteral("|Tornix Server|Servidor Activado")));
+    QVERIFY(!contiene(log, QStringLiteral("clave")));
+  }
+
+  void cerrar() {
+    test::TestHome home;
+    TfrmMainServer w;
+    w.show();
+    QVERIFY(!w.close());  // service active: only hidden or minimised
+    QVERIFY(preguntas.isEmpty());
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Servicio Activo"));
+    w.Servicio();
+    respuesta = mensajes::No;
+    QVERIFY(!w.close());
+    QCOMPARE(preguntas, QStringList{QStringLiteral("¿Desea salir de la aplicación?")});
+    w.nucleo().Procesos = 2;
+    QVERIFY(!w.close());
+    QCOMPARE(preguntas.last(), QStringLiteral("Hay 2 procesos ejecutandose\n\r¿Desea salir de todas formas?"));
+    w.nucleo().Procesos = 0;
+    respuesta = mensajes::Si;
+    QVERIFY(w.close());
+    QVERIFY(home.bitacora().last().endsWith(QStringLiteral("|Tornix Server|Fin de TornixServer")));
+    QVERIFY(w.nucleo().detenido());
+  }
+
+  void unaSolaInstancia() {
+    test::TestHome home;
+    InstanciaUnica primera;
+    QVERIFY(primera.Adquiere());
+    int activaciones = 0;
+    primera.AlActivar([&] { ++activaciones; });
+    InstanciaUnica segunda;
+    QVERIFY(!segunda.Adquiere());
+    QTRY_COMPARE(activaciones, 1);
+  }
+
+  void tiposDeOtrasAreas() {
+    test::TestHome home;
+    test::TestDb base;
+    QVERIFY2(base.ok(), qPrintable(base.error()));
+    home.escribeTornixIni(base.parametros());
+    {
+      auto c = test::conecta(base.parametros());
+      QSqlDatabase db = c->db();
+      db.transaction();
+      QSqlQuery q(db);
+      for (int tipo : {0, 1, 100, 3})
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO TSProgramas (ID_Programa, TipoProceso, Dia, Hora) VALUES (%1, %2, 1, '10:30')")
+                           .arg(tipo + 1).arg(tipo)));
+      QVERIFY(q.exec(QStringLiteral("INSERT INTO TSProgramas (ID_Programa, TipoProceso, Dia, Hora) VALUES (50, 1, 1, '10:31')")));
+      q.finish();
+      QVERIFY(db.commit());
+    }
+    QDateTime ahora(kLunes, QTime(10, 30, 5));
+    TfrmMainServer w([&] { return ahora; });
+    QCOMPARE(w.nucleo().programador.cdsProgramas().filas().size(), 5);
+    QCOMPARE(w.nucleo().Procesos, 0);  // no worker of these kinds yet: nothing starts, nothing logged
+    QVERIFY(w.statusBar()->currentMessage().isEmpty());
+    QVERIFY(!contiene(home.bitacora(), QStringLiteral("Proceso iniciado")));
+
+    // A starter registered by the area of the kind gets its run.
+    int inicios = 0;
+    w.nucleo().RegistraArrancador(1, [&](NucleoServidor& n, int prog, int, const QDateTime&) -> QThread* {
+      ++inicios;
+      auto* h = QThread::create([] {});
+      QObject::connect(h, &QThread::finished, &n, [&n, h] { n.UpdateNumProceso(h); });
+      return prog == 50 ? h : (delete h, nullptr);
+    });
+    ahora = ahora.addSecs(60);
+    w.TimerTimer();
+    QCOMPARE(inicios, 1);
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Proceso iniciado. Ejecutando Test..."));
+    QTRY_COMPARE(w.nucleo().Procesos, 0);
+  }
+};
+
+QTEST_MAIN(TstMainServer)
+#include "tst_mainserver.moc"

@@ -1,0 +1,367 @@
+// Reading threads against emulated terminals over loopback, on a fresh test
+// database: the NumDias window, the outcomes per terminal, re-reading, a
+// connection cut mid-transfer, refused punches and a run of 20 terminals.
+#include "Emulador.h"
+#include "Servidor.h"
+#include "AyudaBD.h"
+#include "TestSupport.h"
+#include "ThreadRegistros.h"
+
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QtConcurrent>
+
+using namespace tornix;
+using namespace tornix::server;
+using tornix::server::pruebas::escribe;
+using tornix::server::pruebas::uno;
+
+namespace {
+
+// Every terminal of these tests lives on 127.0.3.x.
+QString ip(int n) { return QStringLiteral("127.0.3.%1").arg(n); }
+
+QDateTime haceDias(int dias, const QTime& t) { return QDateTime(QDate::currentDate().addDays(-dias), t); }
+
+std::unique_ptr<zk::Emulador> terminal(int n, zk::Generacion g, const std::function<void(zk::EstadoTerminal&)>& f = {}) {
+  auto e = std::make_unique<zk::Emulador>(zk::EstadoTerminal::nuevo(g));
+  if (f) e->modifica(f);
+  QString error;
+  if (!e->inicia(QHostAddress(ip(n)), 4370, false, &error)) qFatal("emulador %s: %s", qPrintable(ip(n)), qPrintable(error));
+  return e;
+}
+
+// Punches of user `id` on the terminal.
+void checadas(zk::EstadoTerminal& e, const QString& id, const QVector<QDateTime>& horas) {
+  for (const QDateTime& h : horas) e.asistencia.push_back(e.checada(id, 1, 0, h));
+}
+
+struct Lectura {
+  int status, leidos, nuevos, idProceso;
+};
+
+
+
+}  // namespace
+
+class TstRegistros : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<test::TestHome> home;
+  std::unique_ptr<test::TestDb> base;
+  std::unique_ptr<Conexion> con;
+
+  QSqlDatabase db() { return con->db(); }
+
+  void diaPendiente(int id) {
+    QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, Status, Fecha) "
+                                         "VALUES (?, 1, 2, 0, CURRENT_TIMESTAMP)"),
+                    {id}));
+  }
+  int statusDia(int id) { return uno(db(), QStringLiteral("SELECT Status FROM TSProgramaDia WHERE ID_ProgramaDia = %1").arg(id)).toInt(); }
+
+  // One reading thread run to its end.
+  Lectura lee(const QString& direccion, int estacion, int clave = 0, int numDias = 7, int dia = 1,
+              std::function<QDateTime()> reloj = {}) {
+    auto* h = new TRegistrosThread;
+    h->FIDPrograma = 1;
+    h->FIDProgramaDia = dia;
+    h->FIP = direccion;
+    h->FEstacion = estacion;
+    h->FSerial = QStringLiteral("EMU0000001");
+    h->FPassword = clave;
+    h->FNumDias = numDias;
+    h->FCorrida = std::make_shared<CorridaDia>(1);
+    h->FReloj = std::move(reloj);
+    h->start();
+    if (!h->wait(120000)) qFatal("el hilo no terminó");
+    const Lectura r{h->StatusHilo, h->RegLeidos, h->RegNuevos, h->IDProceso};
+    delete h;
+    return r;
+  }
+
+  int statusProceso(int id) { return uno(db(), QStringLiteral("SELECT Status FROM TSProcesos WHERE ID_Proceso = %1").arg(id)).toInt(); }
+  int tsChecadas() { return uno(db(), QStringLiteral("SELECT COUNT(*) FROM TSChecadas")).toInt(); }
+  bool enBitacora(const QString& texto) {
+    for (const QString& l : home->bitacora())
+      if (l.contains(texto)) return true;
+    return false;
+  }
+
+ private slots:
+  void init() {
+    home = std::make_unique<test::TestHome>();
+    base = std::make_unique<test::TestDb>();
+    QVERIFY2(base->ok(), qPrintable(base->error()));
+    home->escribeTornixIni(base->parametros());
+    QString e;
+    con = test::conecta(base->parametros(), &e);
+    QVERIFY2(con, qPrintable(e));
+    diaPendiente(1);
+  }
+  void cleanup() {
+    con.reset();
+    base.reset();
+    home.reset();
+  }
+
+  void ventanaDeDias_data() {
+    QTest::addColumn<QDateTime>("ahora");
+    QTest::addColumn<int>("numDias");
+    QTest::addColumn<QDateTime>("desde");
+    QTest::addColumn<QDateTime>("hasta");
+    QTest::newRow("7 dias") << QDateTime(QDate(2026, 3, 15), QTime(10, 0)) << 7
+                            << QDateTime(QDate(2026, 3, 8), QTime(0, 0)) << QDateTime(QDate(2026, 3, 15), QTime(23, 59, 59, 999));
+    QTest::newRow("1 dia a medianoche") << QDateTime(QDate(2026, 3, 1), QTime(0, 0)) << 1
+                                        << QDateTime(QDate(2026, 2, 28), QTime(0, 0)) << QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59, 999));
+  }
+  void ventanaDeDias() {
+    QFETCH(QDateTime, ahora);
+    QFETCH(int, numDias);
+    QFETCH(QDateTime, desde);
+    QFETCH(QDateTime, hasta);
+    QCOMPARE(TRegistrosThread::Desde(ahora, numDias), desde);
+    QCOMPARE(TRegistrosThread::Hasta(ahora), hasta);
+  }
+
+  void soloLasChecadasDeLosUltimosDias() {
+    auto emu = terminal(2, zk::Generacion::TFT, [](zk::EstadoTerminal& e) {
+      e.generaUsuarios(3);
+      checadas(e, QStringLiteral("1"), {haceDias(0, QTime(8, 0)), haceDias(3, QTime(8, 1)), haceDias(7, QTime(0, 0))});
+      checadas(e, QStringLiteral("2"), {haceDias(8, QTime(23, 59, 59)), haceDias(30, QTime(9, 0))});
+      checadas(e, QStringLiteral("0"), {haceDias(1, QTime(9, 0))});
+    });
+    const Lectura r = lee(ip(2), 5);
+    QCOMPARE(r.status, int(kOk));
+    QCOMPARE(r.leidos, 6);
+    QCOMPARE(r.nuevos, 3);
+    QCOMPARE(statusProceso(r.idProceso), int(kOk));
+    QCOMPARE(statusDia(1), int(kTerminado));
+    QSqlQuery q(db());
+    QVERIFY(q.exec(QStringLiteral("SELECT ID, Estacion, IP, Serial, ID_Programa, ID_ProgramaDia, ID_Proceso FROM TSChecadas "
+                                  "ORDER BY Fecha")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(q.value(1).toInt(), 5);
+    QCOMPARE(q.value(2).toString().trimmed(), ip(2));
+    QCOMPARE(q.value(3).toString().trimmed(), QStringLiteral("EMU0000001"));
+    QCOMPARE(q.value(6).toInt(), r.idProceso);
+    // TSProcesos row of a scheduled reading.
+    QCOMPARE(uno(db(), QStringLiteral("SELECT TipoProceso || ' ' || TipoEjecucion || ' ' || Intentos || ' ' || Estacion FROM TSProcesos")).toString(),
+             QStringLiteral("2 1 1 5"));
+    QVERIFY(enBitacora(QStringLiteral("|Reg|PR:%1|TR:").arg(r.idProceso)));
+    QVERIFY(enBitacora(QStringLiteral("|IP: %1|Estación: 5|Leidos=6, Nuevos=3").arg(ip(2))));
+    QVERIFY(enBitacora(QStringLiteral("|IP: %1|INICIO").arg(ip(2))));
+    QVERIFY(enBitacora(QStringLiteral("|IP: %1|FIN").arg(ip(2))));
+  }
+
+  void resultadoPorTerminal_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("tft");
+    QTest::addColumn<int>("claveTerminal");
+    QTest::addColumn<int>("claveEnviada");
+    QTest::addColumn<bool>("hayTerminal");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("linea");
+    QTest::newRow("clave rechazada") << 3 << true << 123 << 0 << true << int(kFaltaPassword)
+                                     << QStringLiteral("|Terminal protegida por password de seguridad|IP: %1|Estación: 9");
+    QTest::newRow("clave correcta") << 4 << true << 123 << 123 << true << int(kOk) << QStringLiteral("|IP: %1|Estación: 9|Leidos=0, Nuevos=0");
+    QTest::newRow("vacia TFT") << 5 << true << 0 << 0 << true << int(kOk) << QStringLiteral("|IP: %1|Estación: 9|Leidos=0, Nuevos=0");
+    QTest::newRow("vacia BW") << 6 << false << 0 << 0 << true << int(kOk) << QStringLiteral("|IP: %1|Estación: 9|Leidos=0, Nuevos=0");
+    QTest::newRow("inalcanzable") << 7 << true << 0 << 0 << false << int(kConErrores)
+                                  << QStringLiteral("|No se pudo establecer la conexión con la terminal Código de Error: ");
+  }
+  void resultadoPorTerminal() {
+    QFETCH(int, n);
+    QFETCH(bool, tft);
+    QFETCH(int, claveTerminal);
+    QFETCH(int, claveEnviada);
+    QFETCH(bool, hayTerminal);
+    QFETCH(int, status);
+    QFETCH(QString, linea);
+    std::unique_ptr<zk::Emulador> emu;
+    if (hayTerminal)
+      emu = terminal(n, tft ? zk::Generacion::TFT : zk::Generacion::BW, [&](zk::EstadoTerminal& e) { e.ponClave(claveTerminal); });
+    const Lectura r = lee(ip(n), 9, claveEnviada);
+    QCOMPARE(r.status, status);
+    QCOMPARE(statusProceso(r.idProceso), status);
+    QCOMPARE(statusDia(1), status == kOk ? int(kTerminado) : int(kTerminadoConErrores));
+    QVERIFY2(enBitacora(linea.contains(QLatin1String("%1")) ? linea.arg(ip(n)) : linea), qPrintable(home->bitacora().join('\n')));
+    if (emu) {
+      QTRY_COMPARE(emu->sesiones(), 0);
+      QVERIFY(!emu->deshabilitado());
+    }
+  }
+
+  void leerDosVecesNoDuplica() {
+    auto emu = terminal(9, zk::Generacion::BW, [](zk::EstadoTerminal& e) {
+      e.generaUsuarios(4);
+      e.generaChecadas(2, 3, QDate::currentDate());
+    });
+    const Lectura a = lee(ip(9), 1);
+    QCOMPARE(a.status, int(kOk));
+    QCOMPARE(a.nuevos, 4 * 2 * 3);
+    diaPendiente(2);
+    const Lectura b = lee(ip(9), 1, 0, 7, 2);
+    QCOMPARE(b.status, int(kOk));
+    QCOMPARE(b.leidos, a.leidos);
+    QCOMPARE(b.nuevos, 0);
+    QCOMPARE(tsChecadas(), a.nuevos);
+  }
+
+  void corteAMitadDeLaTransferencia() {
+    auto emu = terminal(10, zk::Generacion::TFT, [](zk::EstadoTerminal& e) {
+      e.generaUsuarios(20);
+      e.generaChecadas(4, 5, QDate::currentDate());
+    });
+    emu->cortaTransferencia(1500);
+    const Lectura a = lee(ip(10), 1);
+    QCOMPARE(a.status, int(kConErrores));
+    QCOMPARE(statusDia(1), int(kTerminadoConErrores));
+    QCOMPARE(tsChecadas(), 0);
+    diaPendiente(2);
+    const Lectura b = lee(ip(10), 1, 0, 7, 2);
+    QCOMPARE(b.status, int(kOk));
+    QCOMPARE(b.nuevos, 20 * 4 * 5);
+    QCOMPARE(tsChecadas(), 20 * 4 * 5);
+    QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM (SELECT ID, Fecha FROM TSChecadas GROUP BY ID, Fecha)")).toInt(),
+             20 * 4 * 5);
+  }
+
+  void checadaRechazadaMarcaFalla() {
+    // A serial longer than the procedure's argument makes the engine refuse every punch.
+    const QByteArray largo(120, 'S');
+    auto emu = terminal(11, zk::Generacion::TFT, [&](zk::EstadoTerminal& e) {
+      e.opciones["~SerialNumber"] = largo;
+      e.generaUsuarios(2);
+      e.generaChecadas(1, 2, QDate::currentDate());
+    });
+    const Lectura a = lee(ip(11), 1);
+    QCOMPARE(a.status, int(kConErrores));
+    QCOMPARE(a.nuevos, 0);
+    QCOMPARE(statusDia(1), int(kTerminadoConErrores));
+    QVERIFY(enBitacora(QStringLiteral("|Error al ejecutar Enlace con Tornix 2.5|Error: ")));
+    // The punches stay on the terminal and the next run stores them.
+    emu->modifica([](zk::EstadoTerminal& e) { e.opciones["~SerialNumber"] = "EMU0000001"; });
+    QCOMPARE(int(emu->estado().asistencia.size()), 4);
+    diaPendiente(2);
+    const Lectura b = lee(ip(11), 1, 0, 7, 2);
+    QCOMPARE(b.status, int(kOk));
+    QCOMPARE(b.nuevos, 4);
+  }
+
+  void veinteTerminalesEnUnaCorrida() {
+    std::vector<std::unique_ptr<zk::Emulador>> emus;
+    for (int i = 0; i < 20; ++i) {
+      emus.push_back(terminal(40 + i, i % 2 ? zk::Generacion::BW : zk::Generacion::TFT, [i](zk::EstadoTerminal& e) {
+        e.generaUsuarios(3, 100 * (i + 1));
+        e.generaChecadas(2, 2, QDate::currentDate());
+      }));
+      QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSTerminales (Estacion, IP, Serial, PasswordFB) VALUES (?, ?, ?, '')"),
+                      {i + 1, ip(40 + i), i % 2 ? QStringLiteral("EMB0000001") : QStringLiteral("EMU0000001")}));
+      QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia) VALUES (1, ?, 2, 1)"),
+                      {i + 1}));
+    }
+    NucleoServidor nucleo;
+    QVERIFY(nucleo.ConnectDB());
+    nucleo.LeeProgramaTerminal(1, 1);
+    QCOMPARE(nucleo.Procesos, 20);
+    QTRY_COMPARE_WITH_TIMEOUT(nucleo.Procesos, 0, 120000);
+    for (const auto& s : nucleo.Registros) QVERIFY(!s);
+    QCOMPARE(statusDia(1), int(kTerminado));
+    QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM TSProcesos WHERE Status = 1 AND ID_ProgramaDia = 1")).toInt(), 20);
+    QCOMPARE(tsChecadas(), 20 * 3 * 2 * 2);
+
+    // One unreachable terminal of the run: the run ends with errors, whichever thread ends last.
+    QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSTerminales (Estacion, IP) VALUES (21, ?)"), {ip(60)}));
+    QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia) VALUES (1, 21, 2, 1)")));
+    diaPendiente(2);
+    nucleo.LeeProgramaTerminal(1, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(nucleo.Procesos, 0, 120000);
+    QCOMPARE(statusDia(2), int(kTerminadoConErrores));
+    QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM TSProcesos WHERE ID_ProgramaDia = 2")).toInt(), 21);
+    QCOMPARE(tsChecadas(), 20 * 3 * 2 * 2);
+  }
+
+  void llaveDeProcesoOcupadaSeReintenta() {
+    // Another program holds key 1 in an open transaction; the worker's insert waits,
+    // collides and takes the next key.
+    QSqlDatabase otra = db();
+    otra.transaction();
+    QSqlQuery q(otra);
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO TSProcesos (ID_Proceso, TipoProceso) VALUES (1, 6)")));
+    const ParametrosDB p = base->parametros();
+    auto futuro = QtConcurrent::run([p] {
+      auto c = test::conecta(p);
+      NuevoProceso n;
+      n.TipoProceso = 2;
+      QString falla;
+      const int id = InsertProceso(c->db(), n, [&](FallaProceso, const QString& e) { falla = e; });
+      return id;
+    });
+    QTest::qWait(500);
+    QVERIFY(otra.commit());
+    futuro.waitForFinished();
+    QCOMPARE(futuro.result(), 2);
+  }
+
+  void errorQueEscapaCierraElDia() {
+    auto emu = terminal(12, zk::Generacion::TFT);
+    const Lectura r = lee(ip(12), 1, 0, 7, 1, []() -> QDateTime { throw std::runtime_error("reloj roto"); });
+    QCOMPARE(statusDia(1), int(kTerminadoConErrores));
+    QCOMPARE(statusProceso(r.idProceso), int(kConErrores));
+    QVERIFY(enBitacora(QStringLiteral("|Reg|Error al ejecutar el proceso|PR:%1|TR:").arg(r.idProceso)));
+    QVERIFY(enBitacora(QStringLiteral("|reloj roto")));
+    QVERIFY(CandadoProcesos().tryLock());
+    CandadoProcesos().unlock();
+    QVERIFY(CandadoChecadas().tryLock());
+    CandadoChecadas().unlock();
+  }
+
+  void sinRanuraLibreSeOmite() {
+    QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSTerminales (Estacion, IP) VALUES (1, ?)"), {ip(13)}));
+    QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia) VALUES (1, 1, 2, 1)")));
+    NucleoServidor nucleo;
+    QVERIFY(nucleo.ConnectDB());
+    std::vector<std::unique_ptr<QThread>> ocupados;
+    for (auto& s : nucleo.Registros) {
+      ocupados.push_back(std::make_unique<QThread>());
+      s = ocupados.back().get();
+    }
+    nucleo.LeeProgramaTerminal(1, 1);
+    QCOMPARE(nucleo.Procesos, 0);
+    QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM TSProcesos")).toInt(), 0);
+    // A slot freed by an end report takes the next run's terminal.
+    nucleo.Registros[37] = nullptr;
+    nucleo.LeeProgramaTerminal(1, 1);
+    QCOMPARE(nucleo.Procesos, 1);
+    QVERIFY(qobject_cast<TRegistrosThread*>(nucleo.Registros[37].data()));
+    QTRY_COMPARE_WITH_TIMEOUT(nucleo.Procesos, 0, 60000);
+    QVERIFY(!nucleo.Registros[37]);
+  }
+
+  void cerrarEsperaALosHilos() {
+    auto emu = terminal(14, zk::Generacion::TFT, [](zk::EstadoTerminal& e) {
+      e.generaUsuarios(2);
+      e.generaChecadas(1, 1, QDate::currentDate());
+    });
+    emu->ponRetardo(300);
+    QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSTerminales (Estacion, IP) VALUES (1, ?)"), {ip(14)}));
+    QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia) VALUES (1, 1, 2, 1)")));
+    auto nucleo = std::make_unique<NucleoServidor>();
+    QVERIFY(nucleo->ConnectDB());
+    nucleo->LeeProgramaTerminal(1, 1);
+    QCOMPARE(nucleo->Procesos, 1);
+    QVERIFY(!nucleo->Detiene(10));     // still reading
+    QVERIFY(nucleo->Detiene(60000));   // ends within the bound
+    nucleo->LeeProgramaTerminal(1, 1);  // no new work once closing
+    QVERIFY(std::all_of(nucleo->Registros.begin(), nucleo->Registros.end(),
+                        [](const QPointer<QThread>& s) { return !s || s->isFinished(); }));
+    QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM TSProcesos")).toInt(), 1);
+  }
+};
+
+QTEST_GUILESS_MAIN(TstRegistros)
+#include "tst_registros.moc"
