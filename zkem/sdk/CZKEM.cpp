@@ -131,7 +131,7 @@ void CZKEM::cierraSocket() {
     if (!s) continue;
     s->disconnect(this);
     s->abort();
-    s->deleteLater();
+    delete s;
   }
   tcp_ = nullptr;
   udp_ = nullptr;
@@ -581,6 +581,8 @@ bool CZKEM::leeTabla(const PeticionBuffer& peticion, QByteArray& tabla) {
     if (!leeMasivo(r, ultimoId_, buffer, tBloque_)) return false;
   } else if (r.comando == cmd::DATA) {
     buffer = std::move(r.datos);
+    ordena(cmd::FREE_DATA);
+    if (!conectado_) return false;
   } else if (r.comando == ack::OK) {
     InfoBuffer info;
     if (!InfoBuffer::decodifica(r.datos, info)) return falla(ErrFormato);
@@ -647,7 +649,8 @@ bool CZKEM::ReadGeneralLogData(int) {
   if (!contadores(c)) return false;
   QByteArray tabla;
   if (!leeTabla(peticionAsistencia(), tabla)) return false;
-  if (tabla.isEmpty()) return falla(ErrSinDatos);
+  // A unit that counts records but hands over none refused the read: not an empty log.
+  if (tabla.isEmpty()) return falla(c.v[contador::ASISTENCIA] > 0 ? ErrRechazado : ErrSinDatos);
   const int tam = tamanoPorContador(tabla.size(), c.v[contador::ASISTENCIA], {8, 16, 40}, defecto);
   if (tabla.size() % tam != 0) return falla(ErrFormato);
   switch (tam) {
@@ -724,10 +727,11 @@ bool CZKEM::ClearGLog(int) { return ordena(cmd::CLEAR_ATTLOG) && ordena(cmd::REF
 bool CZKEM::ReadSuperLogData(int) {
   operaciones_.clear();
   posOper_ = 0;
-  if (!requiereConexion()) return false;
+  Contadores c;
+  if (!contadores(c)) return false;
   QByteArray tabla;
   if (!leeTabla(peticionOperaciones(), tabla)) return false;
-  if (tabla.isEmpty()) return falla(ErrSinDatos);
+  if (tabla.isEmpty()) return falla(c.v[contador::OPERACIONES] > 0 ? ErrRechazado : ErrSinDatos);
   if (tabla.size() % kTamanoOperacion != 0) return falla(ErrFormato);
   // Administrators are reported by user number, as the unit shows them.
   if (!cargaUsuarios()) return false;
@@ -773,6 +777,7 @@ bool CZKEM::cargaUsuarios() {
   if (!contadores(c)) return false;
   QByteArray tabla;
   if (!leeTabla(peticionUsuarios(), tabla)) return false;
+  if (tabla.isEmpty() && c.v[contador::USUARIOS] > 0) return falla(ErrRechazado);
   const int tam = tamanoPorContador(tabla.size(), c.v[contador::USUARIOS], {kUsuarioBW, kUsuarioTFT},
                                     tamanoUsuario(g));
   if (tabla.size() % tam != 0) return falla(ErrFormato);

@@ -62,6 +62,8 @@ class TstCzkem : public QObject {
   void cambioDeClave();
   void asistencia_data();
   void asistencia();
+  void lecturaMasiva_data();
+  void lecturaMasiva();
   void asistenciaVacia();
   void transferenciaCortada();
   void operacionesYBorrado();
@@ -356,6 +358,61 @@ void TstCzkem::asistencia() {
   QVERIFY(!t.emu.deshabilitado());
 }
 
+// Every way a unit may deliver a table, at sizes around the inline limit and across chunks.
+void TstCzkem::lecturaMasiva_data() {
+  QTest::addColumn<int>("n");
+  QTest::addColumn<int>("registros");
+  QTest::addColumn<QString>("perfil");
+  const QStringList perfiles{"normal", "sin buffer", "en linea", "siempre bulk", "tramas partidas", "tramas juntas"};
+  int n = 30;
+  for (const QString& perfil : perfiles)
+    for (int registros : {1, 25, 26, 3000}) {  // 25 records + prefix = 1004 bytes, 26 = 1044
+      QTest::addRow("%s, %d", qPrintable(perfil), registros) << n++ << registros << perfil;
+    }
+}
+
+void TstCzkem::lecturaMasiva() {
+  QFETCH(int, n);
+  QFETCH(int, registros);
+  QFETCH(QString, perfil);
+  EstadoTerminal e = EstadoTerminal::nuevo(Generacion::TFT);
+  e.generaUsuarios(registros);
+  const QDateTime base(QDate(2025, 1, 2), QTime(3, 4, 5));
+  for (int i = 0; i < registros; ++i)
+    e.asistencia.push_back(e.checada(QString::number(1 + i), 1, 0, base.addSecs(i), uint32_t(i)));
+  Terminal t(n, e);
+  if (perfil == "sin buffer") t.emu.ponSinBuffer(true);
+  if (perfil == "en linea") t.emu.ponTablaPequenaEnLinea(true);
+  if (perfil == "siempre bulk") t.emu.ponSiempreBulk(true);
+  if (perfil == "tramas partidas") t.emu.ponTramas(Emulador::Tramas::Partidas);
+  if (perfil == "tramas juntas") t.emu.ponTramas(Emulador::Tramas::Juntas);
+
+  CZKEM zk;
+  zk.EstableceTiempos(2000, 2000, 4000);
+  conecta(zk, t);
+  QVERIFY(zk.ReadGeneralLogData(1));
+  QString id;
+  int v, s, a, m, d, h, mi, sg, w;
+  int leidos = 0;
+  while (zk.SSR_GetGeneralLogData(1, id, v, s, a, m, d, h, mi, sg, w)) {
+    QCOMPARE(id, QString::number(leidos + 1));
+    QCOMPARE(w, leidos);
+    QCOMPARE(QDateTime(QDate(a, m, d), QTime(h, mi, sg)), base.addSecs(leidos));
+    ++leidos;
+  }
+  QCOMPARE(leidos, registros);
+  QVERIFY(zk.ReadAllUserID(1));
+  int usuarios = 0;
+  QString nombre, pwd;
+  int priv;
+  bool hab;
+  while (zk.SSR_GetAllUserInfo(1, id, nombre, pwd, priv, hab)) ++usuarios;
+  QCOMPARE(usuarios, registros);
+  // The unit's session buffer is released after each buffered read.
+  if (perfil != "sin buffer") QCOMPARE(t.emu.cuenta(cmd::FREE_DATA), t.emu.cuenta(cmd::PREPARE_BUFFER));
+  zk.Disconnect();
+}
+
 void TstCzkem::asistenciaVacia() {
   Terminal t(16, EstadoTerminal::nuevo(Generacion::TFT));
   CZKEM zk;
@@ -608,6 +665,8 @@ void TstCzkem::sesionReactivaTrasError() {
     QVERIFY(t.emu.deshabilitado());
     t.emu.rechazaComando(cmd::PREPARE_BUFFER);
     QVERIFY(!s->ReadGeneralLogData(1));
+    // The unit holds records: a refused read is a failure, not an empty log.
+    QCOMPARE(error(s.zk()), int(CZKEM::ErrRechazado));
     throw std::runtime_error("fallo del llamador");
   } catch (const std::runtime_error&) {
   }
