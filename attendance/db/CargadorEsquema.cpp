@@ -103,7 +103,7 @@ int CargadorEsquema::cargaEsquema(const QSqlDatabase& db) {
   return ejecuta(db, divide(texto));
 }
 
-int CargadorEsquema::creaBaseDeDatos(const ParametrosDB& p, const Paso& despues) {
+int CargadorEsquema::creaBaseDeDatos(const ParametrosDB& p, const Paso& despues, bool escrituraForzada) {
   QString error;
   if (!CreaBaseDeDatos(p, &error)) {
     reporta(QStringLiteral("CREATE DATABASE '%1'").arg(p.baseDatos), error);
@@ -119,6 +119,10 @@ int CargadorEsquema::creaBaseDeDatos(const ParametrosDB& p, const Paso& despues)
     fallidas += despues(c.db(), [this](const Falla& f) { reporta(f.sentencia, f.error); });
   }
   c.cierra();
+  if (escrituraForzada && !EscrituraForzada(p, true, &error)) {
+    reporta(QStringLiteral("FORCED WRITES '%1'").arg(p.baseDatos), error);
+    ++fallidas;
+  }
   return fallidas;
 }
 

@@ -42,7 +42,9 @@ class CargadorEsquema {
   // Creates the database (dialect 3, page 4096, ISO8859_1), connects, runs the
   // script and then the given step. Returns the failures: 0 only when all of it
   // went through.
-  int creaBaseDeDatos(const ParametrosDB& p, const Paso& despues = {});
+  // escrituraForzada: synchronous writes on when the load is done (off only for
+  // throw-away databases such as the tests' template).
+  int creaBaseDeDatos(const ParametrosDB& p, const Paso& despues = {}, bool escrituraForzada = true);
 
   const QList<Falla>& fallas() const { return fallas_; }
   // Every failure as text, for a message or a log.

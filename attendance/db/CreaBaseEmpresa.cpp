@@ -8,14 +8,14 @@
 
 namespace tornix::db {
 
-int CreaBaseEmpresa(const ParametrosDB& p, CargadorEsquema& cargador) {
+int CreaBaseEmpresa(const ParametrosDB& p, CargadorEsquema& cargador, bool escrituraForzada) {
   CargadorEsquema::Paso motor;
 #ifdef TORNIX_CON_MOTOR
   motor = [](const QSqlDatabase& db, const Sumidero& sumidero) {
     return motor::InstaladorMotor(db, [&](const QString& mensaje) { sumidero({QString(), mensaje}); }).Instala();
   };
 #endif
-  return cargador.creaBaseDeDatos(p, motor);
+  return cargador.creaBaseDeDatos(p, motor, escrituraForzada);
 }
 
 }  // namespace tornix::db

@@ -46,7 +46,7 @@ ParametrosDB TestDb::embebida(const QString& archivo) {
 
 bool TestDb::creaPlantilla(const QString& archivo, QString* error) {
   db::CargadorEsquema cargador;
-  if (db::CreaBaseEmpresa(embebida(archivo), cargador) == 0) return true;
+  if (db::CreaBaseEmpresa(embebida(archivo), cargador, false) == 0) return true;
   if (error) *error = cargador.resumen();
   return false;
 }
