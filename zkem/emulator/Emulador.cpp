@@ -1,0 +1,1028 @@
+#include "Emulador.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
+#include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <deque>
+#include <map>
+
+namespace tornix::zk {
+
+namespace {
+
+constexpr int kMaxEventosEnCola = 80;
+constexpr uint32_t kMaxSubida = 16u << 20;
+constexpr int kMaxDatagrama = kCabecera + kMaxDatosUdp;
+
+// One frame of a reply, already encoded for its transport.
+struct Trama {
+  QByteArray bytes;
+  qsizetype datos = 0;  // table bytes carried (bulk DATA frames), for the cut fault
+};
+using Respuesta = QList<Trama>;
+
+struct Evento {
+  uint16_t bandera = 0;
+  uint16_t respuesta = 0;
+  QByteArray datos;
+};
+
+// A client connection: a TCP socket, or one UDP peer address and port.
+struct Conexion {
+  int id = 0;
+  QTcpSocket* tcp = nullptr;
+  QHostAddress peer;
+  quint16 puertoPeer = 0;
+  LectorTramas lector;
+  std::deque<Paquete> entrada;
+  bool ocupada = false;  // a delayed reply is pending
+
+  // Session (after CMD_CONNECT).
+  bool abierta = false;
+  uint16_t sesion = 0;
+  bool autenticada = false;
+  bool hayUltima = false;
+  uint16_t ultima = 0;
+  Respuesta cache;
+
+  QByteArray buffer;  // table built by CMD_PREPARE_BUFFER
+  bool hayBuffer = false;
+  QByteArray subida;  // CMD_PREPARE_DATA / CMD_DATA upload
+  uint32_t totalSubida = 0;
+  bool haySubida = false;
+  qint64 enviadosTabla = 0;
+
+  uint32_t mascara = 0;
+  bool enCola = false;  // queued mode after the first acknowledgement
+  std::deque<Evento> cola;
+  bool esperaAcuse = false;
+  QElapsedTimer envioCabeza;
+  uint16_t sigEvento = 1;
+};
+
+}  // namespace
+
+struct Emulador::Compartido {
+  mutable QMutex m;
+  EstadoTerminal estado;
+  bool deshabilitado = false;
+  qint64 reactivaEnMs = 0;  // timed disable: re-enable after this long without traffic
+  QElapsedTimer ultimoTrafico;
+
+  bool noAutorizadoSinClave = false, sinBuffer = false, tablaEnLinea = false, siempreBulk = false,
+       verificaConUid = false, claveFalla = false;
+  Tramas tramas = Tramas::Normal;
+  int reenvioMs = 1000;
+  QHash<uint16_t, int> rechazos;
+  qint64 corte = -1;
+  int retardoMs = 0;
+
+  QHash<uint16_t, int> cuentas;
+  int acuses = 0;
+  int sesiones = 0;
+  int pendientes = 0;
+
+  QThread* hilo = nullptr;
+  class Motor* motor = nullptr;
+  QHostAddress ip;
+  quint16 puerto = 0;
+};
+
+// Lives on the emulator's thread; owns the sockets and the sessions.
+class Motor : public QObject {
+ public:
+  explicit Motor(Emulador::Compartido* c) : c_(c) {}
+
+  bool escucha(const QHostAddress& ip, quint16 puerto, bool udp, QString* error);
+  void cierra();
+  void difunde(uint16_t bandera, const QByteArray& tft, const QByteArray& bw);
+  void difundePorGeneracion(QList<Evento> eventos);
+
+ private:
+  Conexion& nueva();
+  void alConectar();
+  void leeTcp(QTcpSocket* s);
+  void leeUdp();
+  void encola(int idConexion, const Paquete& p);
+  void procesa(int idConexion);
+  void atiende(Conexion& k, const Paquete& p);
+  Respuesta ejecuta(Conexion& k, const Paquete& p, bool& cerrar);
+  void envia(Conexion& k, const Respuesta& r);
+  void escribe(Conexion& k, const QByteArray& b);
+  void descarta(int idConexion, bool suave = false);
+  void cierraSesion(Conexion& k);
+  void enviaEvento(Conexion& k, const Evento& e);
+  void acuse(Conexion& k, uint16_t respuesta);
+  void tic();
+  void actualizaCuentas();
+
+  // Reply builders.
+  Trama trama(Conexion& k, uint16_t comando, uint16_t sesion, uint16_t respuesta, const char* d = nullptr,
+              qsizetype n = 0, qsizetype datos = 0);
+  Respuesta simple(Conexion& k, uint16_t codigo, uint16_t respuesta, const QByteArray& d = {});
+  Respuesta simpleSlot(Conexion& k, uint16_t codigo, uint16_t slot, uint16_t respuesta, const QByteArray& d = {});
+  Respuesta bulk(Conexion& k, uint16_t respuesta, const char* d, qsizetype n, uint16_t slotPreparacion);
+
+  // Tables (under the lock).
+  QByteArray tablaAsistencia() const;
+  QByteArray tablaUsuarios() const;
+  QByteArray tablaOperaciones() const;
+  QByteArray tablaHuellas() const;
+  bool tabla(uint16_t interno, uint32_t parametro, QByteArray& out) const;
+
+  Respuesta escribeUsuario(Conexion& k, const Paquete& p);
+
+  Emulador::Compartido* c_;
+  QTcpServer* servidor_ = nullptr;
+  QUdpSocket* udp_ = nullptr;
+  QTimer* reloj_ = nullptr;
+  std::map<int, Conexion> conexiones_;
+  QHash<QTcpSocket*, int> porSocket_;
+  QHash<QString, int> porPeer_;
+  int sigId_ = 1;
+};
+
+// ---- thread and sockets -------------------------------------------------------------
+
+bool Motor::escucha(const QHostAddress& ip, quint16 puerto, bool udp, QString* error) {
+  servidor_ = new QTcpServer(this);
+  if (!servidor_->listen(ip, puerto)) {
+    if (error) *error = QStringLiteral("TCP %1:%2: %3").arg(ip.toString()).arg(puerto).arg(servidor_->errorString());
+    return false;
+  }
+  connect(servidor_, &QTcpServer::newConnection, this, &Motor::alConectar);
+  if (udp) {
+    udp_ = new QUdpSocket(this);
+    if (!udp_->bind(ip, puerto)) {
+      if (error) *error = QStringLiteral("UDP %1:%2: %3").arg(ip.toString()).arg(puerto).arg(udp_->errorString());
+      return false;
+    }
+    connect(udp_, &QUdpSocket::readyRead, this, &Motor::leeUdp);
+  }
+  reloj_ = new QTimer(this);
+  reloj_->setInterval(100);
+  connect(reloj_, &QTimer::timeout, this, &Motor::tic);
+  reloj_->start();
+  return true;
+}
+
+void Motor::cierra() {
+  for (auto& [id, k] : conexiones_)
+    if (k.tcp) {
+      k.tcp->disconnect(this);
+      k.tcp->abort();
+      k.tcp->deleteLater();
+    }
+  conexiones_.clear();
+  porSocket_.clear();
+  porPeer_.clear();
+  delete servidor_;
+  servidor_ = nullptr;
+  delete udp_;
+  udp_ = nullptr;
+  delete reloj_;
+  reloj_ = nullptr;
+  actualizaCuentas();
+}
+
+Conexion& Motor::nueva() {
+  const int id = sigId_++;
+  Conexion& k = conexiones_[id];
+  k.id = id;
+  return k;
+}
+
+void Motor::alConectar() {
+  while (QTcpSocket* s = servidor_->nextPendingConnection()) {
+    Conexion& k = nueva();
+    k.tcp = s;
+    // Small frames (ACK_OK after a bulk DATA frame) must not wait for the peer's delayed ACK.
+    s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    porSocket_[s] = k.id;
+    connect(s, &QTcpSocket::readyRead, this, [this, s] { leeTcp(s); });
+    connect(s, &QTcpSocket::disconnected, this, [this, s] {
+      const int id = porSocket_.value(s, 0);
+      if (id) descarta(id);
+    });
+  }
+}
+
+void Motor::leeTcp(QTcpSocket* s) {
+  const int id = porSocket_.value(s, 0);
+  auto it = conexiones_.find(id);
+  if (it == conexiones_.end()) return;
+  it->second.lector.agrega(s->readAll());
+  Paquete p;
+  for (;;) {
+    const auto r = it->second.lector.siguiente(p);
+    if (r == LectorTramas::Resultado::Falta) break;
+    if (r == LectorTramas::Resultado::Paquete) it->second.entrada.push_back(p);
+    // A bad checksum or frame is dropped without an answer.
+  }
+  procesa(id);
+}
+
+void Motor::leeUdp() {
+  while (udp_ && udp_->hasPendingDatagrams()) {
+    QByteArray d(int(udp_->pendingDatagramSize()), '\0');
+    QHostAddress peer;
+    quint16 puerto = 0;
+    const qint64 n = udp_->readDatagram(d.data(), d.size(), &peer, &puerto);
+    if (n < kCabecera || n > kMaxDatagrama) continue;
+    Paquete p;
+    if (!leePaquete(d.constData(), n, p)) continue;
+    const QString clave = peer.toString() + '|' + QString::number(puerto);
+    int id = porPeer_.value(clave, 0);
+    if (!id) {
+      if (p.comando != cmd::CONNECT) continue;
+      Conexion& k = nueva();
+      k.peer = peer;
+      k.puertoPeer = puerto;
+      porPeer_[clave] = id = k.id;
+    }
+    conexiones_[id].entrada.push_back(p);
+    procesa(id);
+  }
+}
+
+void Motor::procesa(int idConexion) {
+  for (;;) {
+    auto it = conexiones_.find(idConexion);
+    if (it == conexiones_.end()) return;
+    Conexion& k = it->second;
+    if (k.ocupada || k.entrada.empty()) return;
+    int retardo;
+    {
+      QMutexLocker l(&c_->m);
+      retardo = c_->retardoMs;
+      c_->ultimoTrafico.restart();
+    }
+    if (retardo > 0) {
+      k.ocupada = true;
+      QTimer::singleShot(retardo, this, [this, idConexion] {
+        auto jt = conexiones_.find(idConexion);
+        if (jt == conexiones_.end()) return;
+        jt->second.ocupada = false;
+        Paquete p = std::move(jt->second.entrada.front());
+        jt->second.entrada.pop_front();
+        atiende(jt->second, p);
+        procesa(idConexion);
+      });
+      return;
+    }
+    Paquete p = std::move(k.entrada.front());
+    k.entrada.pop_front();
+    atiende(k, p);
+  }
+}
+
+void Motor::descarta(int idConexion, bool suave) {
+  auto it = conexiones_.find(idConexion);
+  if (it == conexiones_.end()) return;
+  Conexion& k = it->second;
+  if (k.tcp) {
+    QTcpSocket* s = k.tcp;
+    porSocket_.remove(s);
+    s->disconnect(this);
+    if (suave && s->state() == QAbstractSocket::ConnectedState) {
+      // Let what was written reach the client, then close.
+      connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+      s->disconnectFromHost();
+    } else {
+      s->abort();
+      s->deleteLater();
+    }
+  } else {
+    porPeer_.remove(k.peer.toString() + '|' + QString::number(k.puertoPeer));
+  }
+  conexiones_.erase(it);
+  actualizaCuentas();
+}
+
+void Motor::actualizaCuentas() {
+  int sesiones = 0, pendientes = 0;
+  for (const auto& [id, k] : conexiones_) {
+    if (k.abierta) ++sesiones;
+    pendientes += int(k.cola.size());
+  }
+  QMutexLocker l(&c_->m);
+  c_->sesiones = sesiones;
+  c_->pendientes = pendientes;
+}
+
+// ---- writing ------------------------------------------------------------------------------
+
+void Motor::escribe(Conexion& k, const QByteArray& b) {
+  if (k.tcp) {
+    k.tcp->write(b);
+    k.tcp->flush();
+  } else if (udp_) {
+    udp_->writeDatagram(b, k.peer, k.puertoPeer);
+  }
+}
+
+void Motor::envia(Conexion& k, const Respuesta& r) {
+  Emulador::Tramas modo;
+  qint64 corte;
+  {
+    QMutexLocker l(&c_->m);
+    modo = c_->tramas;
+    corte = c_->corte;
+  }
+  const int id = k.id;
+  if (corte >= 0) {
+    for (const Trama& t : r) {
+      if (t.datos > 0 && k.enviadosTabla + t.datos > corte) {
+        // Cut inside this frame: send its header and part of its data, then drop.
+        const qsizetype cabecera = t.bytes.size() - t.datos;
+        escribe(k, t.bytes.left(cabecera + (corte - k.enviadosTabla)));
+        if (k.tcp) k.tcp->waitForBytesWritten(1000);
+        {
+          QMutexLocker l(&c_->m);
+          c_->corte = -1;
+        }
+        descarta(id);
+        return;
+      }
+      k.enviadosTabla += t.datos;
+      escribe(k, t.bytes);
+    }
+    return;
+  }
+  if (k.tcp && modo == Emulador::Tramas::Juntas) {
+    QByteArray todo;
+    for (const Trama& t : r) todo += t.bytes;
+    escribe(k, todo);
+    return;
+  }
+  for (const Trama& t : r) {
+    if (k.tcp && modo == Emulador::Tramas::Partidas && t.bytes.size() > 1) {
+      const qsizetype mitad = t.bytes.size() / 2;
+      escribe(k, t.bytes.left(mitad));
+      k.tcp->waitForBytesWritten(100);
+      QThread::msleep(5);
+      escribe(k, t.bytes.mid(mitad));
+      k.tcp->waitForBytesWritten(100);
+      QThread::msleep(5);
+    } else {
+      escribe(k, t.bytes);
+    }
+  }
+}
+
+Trama Motor::trama(Conexion& k, uint16_t comando, uint16_t sesion, uint16_t respuesta, const char* d,
+                   qsizetype n, qsizetype datos) {
+  Trama t;
+  anexaPaquete(t.bytes, k.tcp != nullptr, comando, sesion, respuesta, d, n);
+  t.datos = datos;
+  return t;
+}
+
+Respuesta Motor::simple(Conexion& k, uint16_t codigo, uint16_t respuesta, const QByteArray& d) {
+  return simpleSlot(k, codigo, k.sesion, respuesta, d);
+}
+
+Respuesta Motor::simpleSlot(Conexion& k, uint16_t codigo, uint16_t slot, uint16_t respuesta, const QByteArray& d) {
+  return {trama(k, codigo, slot, respuesta, d.constData(), d.size())};
+}
+
+Respuesta Motor::bulk(Conexion& k, uint16_t respuesta, const char* d, qsizetype n, uint16_t slotPreparacion) {
+  const qsizetype maximo = k.tcp ? kMaxTramaDatos : kMaxDatosUdp;
+  Respuesta r;
+  const QByteArray prep = datosPreparacion(uint32_t(n), uint32_t(maximo));
+  r << trama(k, cmd::PREPARE_DATA, slotPreparacion, respuesta, prep.constData(), prep.size());
+  uint16_t pieza = 0;
+  for (qsizetype o = 0; o < n; o += maximo) {
+    const qsizetype len = std::min(maximo, n - o);
+    r << trama(k, cmd::DATA, pieza++, respuesta, d + o, len, len);
+  }
+  r << trama(k, ack::OK, k.sesion, respuesta);
+  return r;
+}
+
+// ---- requests -------------------------------------------------------------------------------
+
+void Motor::atiende(Conexion& k, const Paquete& p) {
+  auto cuenta = [this, &p] {
+    QMutexLocker l(&c_->m);
+    ++c_->cuentas[p.comando];
+  };
+  if (p.comando == cmd::CONNECT) {
+    cuenta();
+    if (!k.abierta) {
+      // Session id from the seconds clock, unique among open sessions.
+      QSet<uint16_t> usadas;
+      for (const auto& [id, o] : conexiones_)
+        if (o.abierta) usadas.insert(o.sesion);
+      uint16_t s = uint16_t(QDateTime::currentSecsSinceEpoch());
+      while (s == 0 || usadas.contains(s)) ++s;
+      k.sesion = s;
+      k.abierta = true;
+    }
+    bool pideClave;
+    {
+      QMutexLocker l(&c_->m);
+      pideClave = c_->estado.clave() != 0 || c_->noAutorizadoSinClave;
+    }
+    k.autenticada = !pideClave;
+    k.hayUltima = true;
+    k.ultima = p.respuesta;
+    k.cache = simple(k, pideClave ? ack::UNAUTH : ack::OK, p.respuesta);
+    actualizaCuentas();
+    envia(k, k.cache);
+    return;
+  }
+  if (!k.abierta || p.sesion != k.sesion) return;  // unknown session: dropped
+  if (p.comando == ack::OK) {
+    acuse(k, p.respuesta);
+    return;
+  }
+  if (k.hayUltima && p.respuesta == k.ultima) {
+    envia(k, k.cache);  // repeated request: the same answer, not executed again
+    return;
+  }
+  if (k.hayUltima && p.respuesta < k.ultima) return;
+  cuenta();
+
+  Respuesta r;
+  bool cerrar = false;
+  int rechazo = 0;
+  bool rechazado = false;
+  {
+    QMutexLocker l(&c_->m);
+    auto it = c_->rechazos.find(p.comando);
+    if (it != c_->rechazos.end()) {
+      rechazado = true;
+      rechazo = it.value();
+    }
+  }
+  if (rechazado) {
+    k.ultima = p.respuesta;
+    if (rechazo < 0) {
+      k.cache.clear();
+      return;
+    }
+    r = simple(k, uint16_t(rechazo), p.respuesta);
+  } else if (!k.autenticada && p.comando != cmd::AUTH && p.comando != cmd::EXIT) {
+    r = simple(k, ack::UNAUTH, p.respuesta);
+  } else if (p.comando == cmd::DATA && k.hayUltima && p.respuesta != uint16_t(k.ultima + 1)) {
+    r = simple(k, ack::ERROR, p.respuesta);  // an upload piece out of sequence
+  } else {
+    r = ejecuta(k, p, cerrar);
+  }
+  k.hayUltima = true;
+  k.ultima = p.respuesta;
+  k.cache = r;
+  const int id = k.id;
+  envia(k, r);
+  if (cerrar && conexiones_.count(id)) cierraSesion(conexiones_[id]);
+}
+
+void Motor::cierraSesion(Conexion& k) {
+  const int id = k.id;
+  if (k.tcp) {
+    k.tcp->flush();
+    k.tcp->waitForBytesWritten(1000);
+  }
+  descarta(id, true);
+  bool queda = false;
+  for (const auto& [i, o] : conexiones_) queda = queda || o.abierta;
+  if (!queda) {
+    QMutexLocker l(&c_->m);
+    c_->deshabilitado = false;
+    c_->reactivaEnMs = 0;
+  }
+}
+
+Respuesta Motor::ejecuta(Conexion& k, const Paquete& p, bool& cerrar) {
+  const uint16_t rid = p.respuesta;
+  const QByteArray& d = p.datos;
+  QMutexLocker l(&c_->m);
+  EstadoTerminal& e = c_->estado;
+  switch (p.comando) {
+    case cmd::EXIT:
+      cerrar = true;
+      return simple(k, ack::OK, rid);
+    case cmd::AUTH: {
+      if (c_->claveFalla || !claveCorrecta(d, e.clave(), k.sesion)) return simple(k, ack::UNAUTH, rid);
+      k.autenticada = true;
+      return simple(k, ack::OK, rid);
+    }
+    case cmd::ENABLEDEVICE:
+      c_->deshabilitado = false;
+      c_->reactivaEnMs = 0;
+      return simple(k, ack::OK, rid);
+    case cmd::DISABLEDEVICE:
+      c_->deshabilitado = true;
+      c_->reactivaEnMs = d.size() >= 4 ? qint64(le32(d.constData())) * 1000 : 0;
+      return simple(k, ack::OK, rid);
+    case cmd::RESTART:
+    case cmd::POWEROFF:
+      cerrar = true;
+      return simple(k, ack::OK, rid);
+    case cmd::REFRESHDATA:
+    case cmd::REFRESHOPTION:
+    case cmd::SLEEP:
+    case cmd::ENABLE_CLOCK:
+    case cmd::WRITE_LCD:
+    case cmd::CLEAR_LCD:
+    case cmd::TESTVOICE:
+    case cmd::CHANGE_SPEED:
+    case cmd::STARTVERIFY:
+    case cmd::CANCELCAPTURE:
+      return simple(k, ack::OK, rid);
+    case cmd::GET_TIME:
+      return simple(k, ack::OK, rid, u32(empacaHora(e.ahora())));
+    case cmd::SET_TIME: {
+      if (d.size() < 4) return simple(k, ack::ERROR, rid);
+      const QDateTime t = desempacaHora(le32(d.constData())).aDateTime();
+      if (!t.isValid()) return simple(k, ack::ERROR, rid);
+      e.desfaseReloj = QDateTime::currentDateTime().secsTo(t);
+      return simple(k, ack::OK, rid);
+    }
+    case cmd::GET_VERSION:
+      return simple(k, ack::OK, rid, e.firmware + '\0');
+    case cmd::OPTIONS_RRQ: {
+      const QByteArray nombre = nombreOpcion(d);
+      auto it = e.opciones.constFind(nombre);
+      if (it == e.opciones.cend()) {
+        if (e.generacion == Generacion::TFT) return simple(k, ack::ERROR, rid);
+        return simple(k, ack::OK, rid, codificaOpcion(nombre, {}));
+      }
+      return simple(k, ack::OK, rid, codificaOpcion(nombre, it.value()));
+    }
+    case cmd::OPTIONS_WRQ: {
+      QByteArray nombre, valor;
+      if (!decodificaOpcion(d, nombre, valor) || nombre.isEmpty()) return simpleSlot(k, ack::ERROR, 1, rid);
+      e.opciones[nombre] = valor;
+      if (nombre == "~ExtendFmt" && e.generacion == Generacion::BW) e.extendido = valor.toInt() == 1;
+      return simple(k, ack::OK, rid);
+    }
+    case cmd::GET_FREE_SIZES: {
+      const QByteArray bloque = e.contadores().codifica();
+      if (d.size() >= 1) {
+        const int i = uint8_t(d[0]);
+        if (i * 4 + 4 > bloque.size()) return simple(k, ack::ERROR, rid);
+        return simple(k, ack::OK, rid, bloque.mid(i * 4, 4));
+      }
+      return simple(k, ack::OK, rid, bloque);
+    }
+    case cmd::STATE_RRQ:
+      return simpleSlot(k, ack::OK, 0, rid);
+    case cmd::GET_PINWIDTH:
+      return simple(k, ack::OK, rid, QByteArray(1, char(e.opciones.value("~PIN2Width", "9").toInt())));
+    case cmd::CLEAR_DATA: {
+      const int tipo = d.isEmpty() ? 0 : uint8_t(d[0]);
+      if (tipo == 0 || tipo == tabla::ASISTENCIA) e.asistencia.clear();
+      if (tipo == 0 || tipo == tabla::OPERACIONES) e.operaciones.clear();
+      if (tipo == 0 || tipo == tabla::USUARIOS) e.usuarios.clear();
+      if (tipo == 0 || tipo == tabla::HUELLAS || tipo == tabla::USUARIOS) e.otros.remove("huellas");
+      if (tipo == 0 || tipo == tabla::USUARIOS) e.otros.remove("rostros");
+      if (tipo == 0 || tipo == tabla::SMS) e.otros.remove("sms");
+      if (tipo == 0 || tipo == tabla::SMS || tipo == tabla::USUARIO_SMS || tipo == tabla::USUARIOS)
+        e.otros.remove("usuarioSms");
+      return simple(k, ack::OK, rid);
+    }
+    case cmd::CLEAR_ATTLOG:
+      e.asistencia.clear();
+      return simple(k, ack::OK, rid);
+    case cmd::CLEAR_OPLOG:
+      e.operaciones.clear();
+      return simple(k, ack::OK, rid);
+    case cmd::CLEAR_ADMIN:
+      for (Usuario& u : e.usuarios) u.privilegio &= 1;
+      return simple(k, ack::OK, rid);
+    case cmd::USER_WRQ:
+      l.unlock();
+      return escribeUsuario(k, p);
+    case cmd::USER_RRQ: {
+      if (d.size() < 2) return simple(k, ack::ERROR, rid);
+      const Usuario* u = e.usuarioPorUid(le16(d.constData()));
+      if (!u) return simpleSlot(k, ack::ERROR, 2, rid);
+      return simple(k, ack::OK, rid, codificaUsuario(e.generacion, *u));
+    }
+    case cmd::DELETE_USER: {
+      if (d.size() < 2) return simple(k, ack::ERROR, rid);
+      if (!e.quitaUsuario(le16(d.constData()))) return simpleSlot(k, ack::ERROR, 2, rid);
+      return simple(k, ack::OK, rid);
+    }
+    case cmd::SSRDELETE_USER: {
+      const QByteArray id = IdTexto::de(d.left(24)).bytes();
+      const Usuario* u = id.isEmpty() ? nullptr : e.usuarioPorId(QString::fromLatin1(id));
+      if (!u) return simpleSlot(k, ack::ERROR, 2, rid);
+      e.quitaUsuario(u->uid);
+      return simple(k, ack::OK, rid);
+    }
+    case cmd::FREEID_RRQ:
+      // With a uid: the user's first free finger (no templates are held yet).
+      return simpleSlot(k, ack::OK, d.size() >= 2 ? 0 : e.uidLibre(), rid);
+    case cmd::REG_EVENT:
+      k.mascara = d.size() >= 4 ? le32(d.constData()) : d.size() >= 2 ? le16(d.constData()) : 0;
+      return simple(k, ack::OK, rid);
+
+    // ---- buffered reads ----
+    case cmd::PREPARE_BUFFER: {
+      if (c_->sinBuffer) return simple(k, ack::UNKNOWN, rid);
+      PeticionBuffer pb;
+      if (!PeticionBuffer::decodifica(d, pb)) return simple(k, ack::ERROR, rid);
+      QByteArray t;
+      if (!tabla(pb.interno, pb.parametro1, t)) return simple(k, ack::ERROR, rid);
+      if (le32(t.constData()) == 0) return simple(k, ack::ERROR, rid);  // nothing to read
+      k.enviadosTabla = 0;
+      if (c_->tablaEnLinea && t.size() <= kMaxDatosInline) {
+        k.hayBuffer = false;
+        k.buffer.clear();
+        return {trama(k, cmd::DATA, k.sesion, rid, t.constData(), t.size(), t.size())};
+      }
+      k.buffer = t;
+      k.hayBuffer = true;
+      const InfoBuffer info{0, uint32_t(t.size()), uint32_t(t.size()), hashBuffer(t.constData(), t.size())};
+      return simple(k, ack::OK, rid, info.codifica());
+    }
+    case cmd::READ_BUFFER: {
+      PeticionLectura pl;
+      if (!PeticionLectura::decodifica(d, pl) || !k.hayBuffer) return simple(k, ack::ERROR, rid);
+      if (quint64(pl.offset) + pl.longitud > quint64(k.buffer.size())) return simple(k, ack::ERROR, rid);
+      const char* inicio = k.buffer.constData() + pl.offset;
+      if (pl.longitud <= uint32_t(kMaxDatosInline) && !c_->siempreBulk)
+        return {trama(k, cmd::DATA, k.sesion, rid, inicio, pl.longitud, pl.longitud)};
+      return bulk(k, rid, inicio, pl.longitud, k.sesion);
+    }
+    case cmd::FREE_DATA:
+      k.buffer.clear();
+      k.hayBuffer = false;
+      k.subida.clear();
+      k.haySubida = false;
+      return simple(k, ack::OK, rid);
+
+    // ---- direct reads (units without the buffer) ----
+    case cmd::ATTLOG_RRQ:
+    case cmd::OPLOG_RRQ:
+    case cmd::USERTEMP_RRQ:
+    case cmd::DB_RRQ: {
+      if (p.comando == cmd::USERTEMP_RRQ && d.size() >= 3) return simple(k, ack::ERROR, rid);  // one template
+      uint32_t tipo = d.isEmpty() ? (p.comando == cmd::DB_RRQ ? tabla::HUELLAS : tabla::USUARIOS) : uint8_t(d[0]);
+      QByteArray t;
+      if (!tabla(p.comando, tipo, t) || le32(t.constData()) == 0) return simple(k, ack::ERROR, rid);
+      k.enviadosTabla = 0;
+      return bulk(k, rid, t.constData(), t.size(), uint16_t(t.size() & 0xFFFF));
+    }
+
+    // ---- uploads through the session buffer ----
+    case cmd::PREPARE_DATA: {
+      if (d.size() < 4 || le32(d.constData()) > kMaxSubida) return simple(k, ack::ERROR, rid);
+      k.totalSubida = le32(d.constData());
+      k.subida.clear();
+      k.subida.reserve(k.totalSubida);
+      k.haySubida = true;
+      return simple(k, ack::OK, rid);
+    }
+    case cmd::DATA: {
+      if (!k.haySubida || uint64_t(k.subida.size()) + uint64_t(d.size()) > k.totalSubida)
+        return simple(k, ack::ERROR, rid);
+      k.subida.append(d);
+      return simple(k, ack::OK, rid);
+    }
+    case cmd::CHECKSUM_BUFFER:
+      if (!k.haySubida) return simple(k, ack::ERROR, rid);
+      return simple(k, ack::OK, rid, u32(hashBuffer(k.subida.constData(), k.subida.size())));
+
+    default:
+      // Unknown commands, and reply codes sent back as requests.
+      return simple(k, ack::UNKNOWN, rid);
+  }
+}
+
+Respuesta Motor::escribeUsuario(Conexion& k, const Paquete& p) {
+  QMutexLocker l(&c_->m);
+  EstadoTerminal& e = c_->estado;
+  const uint16_t rid = p.respuesta;
+  const int tam = tamanoUsuario(e.generacion);
+  if (p.datos.size() < tam) return simpleSlot(k, ack::ERROR, 1, rid);
+  Usuario u;
+  decodificaUsuario(e.generacion, p.datos.constData(), u);
+  if (u.uid == 0 || u.uid == 0xFFFF) return simpleSlot(k, ack::ERROR, 1, rid);
+  // The key applications use: the text ID on TFT, PIN2 on BW (PIN2 0 means "same as uid").
+  const Usuario* mismo = nullptr;
+  if (e.generacion == Generacion::TFT) {
+    if (u.id.isEmpty() || u.id == "0") return simpleSlot(k, ack::ERROR, 1, rid);
+    mismo = e.usuarioPorId(QString::fromLatin1(u.id));
+  } else {
+    if (u.pin2 == 0) u.pin2 = u.uid;
+    mismo = e.usuarioPorId(QString::number(u.pin2));
+  }
+  if (mismo && mismo->uid != u.uid) return simpleSlot(k, ack::ERROR, 1, rid);
+  if (!mismo) {
+    const Usuario* ocupado = e.usuarioPorUid(u.uid);
+    if (e.generacion == Generacion::TFT && ocupado) return simpleSlot(k, ack::ERROR, 2, rid);
+    if (!ocupado && e.usuarios.size() >= e.capUsuarios) return simpleSlot(k, ack::ERROR, 2, rid);
+  }
+  e.ponUsuario(u);
+  return simple(k, ack::OK, rid);
+}
+
+// ---- tables ---------------------------------------------------------------------------------
+
+bool Motor::tabla(uint16_t interno, uint32_t parametro, QByteArray& out) const {
+  switch (interno) {
+    case cmd::ATTLOG_RRQ: out = tablaAsistencia(); return true;
+    case cmd::OPLOG_RRQ: out = tablaOperaciones(); return true;
+    case cmd::USERTEMP_RRQ:
+    case cmd::DB_RRQ:
+      if ((parametro & 0xFF) == tabla::USUARIOS) {
+        out = tablaUsuarios();
+        return true;
+      }
+      if ((parametro & 0xFF) == tabla::HUELLAS) {
+        out = tablaHuellas();
+        return true;
+      }
+      return false;
+    default: return false;
+  }
+}
+
+QByteArray Motor::tablaAsistencia() const {
+  const EstadoTerminal& e = c_->estado;
+  const FormatoChecada f = e.formato();
+  const int tam = tamanoChecada(f);
+  QByteArray t;
+  char* p = preparaTabla(t, qsizetype(e.asistencia.size()), tam);
+  for (const Checada& c : e.asistencia) {
+    codificaChecada(f, c, p);
+    p += tam;
+  }
+  return t;
+}
+
+QByteArray Motor::tablaUsuarios() const {
+  const EstadoTerminal& e = c_->estado;
+  const int tam = tamanoUsuario(e.generacion);
+  QByteArray t;
+  char* p = preparaTabla(t, qsizetype(e.usuarios.size()), tam);
+  for (const Usuario& u : e.usuarios) {
+    codificaUsuario(e.generacion, u, p);
+    p += tam;
+  }
+  return t;
+}
+
+QByteArray Motor::tablaOperaciones() const {
+  const EstadoTerminal& e = c_->estado;
+  QByteArray t;
+  char* p = preparaTabla(t, qsizetype(e.operaciones.size()), kTamanoOperacion);
+  for (const Operacion& o : e.operaciones) {
+    codificaOperacion(o, p);
+    p += kTamanoOperacion;
+  }
+  return t;
+}
+
+QByteArray Motor::tablaHuellas() const {
+  // Templates are not held by this build: an empty table.
+  QByteArray t;
+  preparaTabla(t, 0, 1);
+  return t;
+}
+
+// ---- events ---------------------------------------------------------------------------------
+
+void Motor::difundePorGeneracion(QList<Evento> eventos) {
+  for (auto& [id, k] : conexiones_) {
+    if (!k.abierta || !k.autenticada) continue;
+    for (const Evento& ev : eventos) {
+      if (!(k.mascara & ev.bandera)) continue;
+      Evento e = ev;
+      e.respuesta = k.sigEvento++;
+      if (!k.enCola) {
+        enviaEvento(k, e);  // one shot: sent once, not kept
+        continue;
+      }
+      if (int(k.cola.size()) >= kMaxEventosEnCola) continue;
+      k.cola.push_back(e);
+      if (!k.esperaAcuse) {
+        k.esperaAcuse = true;
+        enviaEvento(k, k.cola.front());
+      }
+    }
+  }
+  actualizaCuentas();
+}
+
+void Motor::enviaEvento(Conexion& k, const Evento& e) {
+  escribe(k, trama(k, cmd::REG_EVENT, e.bandera, e.respuesta, e.datos.constData(), e.datos.size()).bytes);
+  k.envioCabeza.restart();
+}
+
+void Motor::acuse(Conexion& k, uint16_t respuesta) {
+  {
+    QMutexLocker l(&c_->m);
+    ++c_->acuses;
+  }
+  if (!k.enCola) {
+    k.enCola = true;
+    return;
+  }
+  if (k.esperaAcuse && !k.cola.empty() && k.cola.front().respuesta == respuesta) {
+    k.cola.pop_front();
+    k.esperaAcuse = !k.cola.empty();
+    if (k.esperaAcuse) enviaEvento(k, k.cola.front());
+    actualizaCuentas();
+  }
+}
+
+void Motor::tic() {
+  int reenvio;
+  {
+    QMutexLocker l(&c_->m);
+    reenvio = c_->reenvioMs;
+    if (c_->deshabilitado && c_->reactivaEnMs > 0 && c_->ultimoTrafico.isValid() &&
+        c_->ultimoTrafico.elapsed() >= c_->reactivaEnMs) {
+      c_->deshabilitado = false;
+      c_->reactivaEnMs = 0;
+    }
+  }
+  for (auto& [id, k] : conexiones_)
+    if (k.esperaAcuse && !k.cola.empty() && k.envioCabeza.isValid() && k.envioCabeza.elapsed() >= reenvio)
+      enviaEvento(k, k.cola.front());
+}
+
+// ---- Emulador ---------------------------------------------------------------------------------
+
+Emulador::Emulador(EstadoTerminal estado, QObject* parent) : QObject(parent), c_(new Compartido) {
+  c_->estado = std::move(estado);
+}
+
+Emulador::~Emulador() { detiene(); }
+
+bool Emulador::inicia(const QHostAddress& ip, quint16 puerto, bool udp, QString* error) {
+  detiene();
+  if (!ip.isLoopback()) {
+    if (error) *error = QStringLiteral("%1 no es una dirección de loopback").arg(ip.toString());
+    return false;
+  }
+  c_->hilo = new QThread;
+  c_->hilo->setObjectName(QStringLiteral("zkemu %1").arg(ip.toString()));
+  c_->motor = new Motor(c_.get());
+  c_->motor->moveToThread(c_->hilo);
+  c_->hilo->start();
+  bool ok = false;
+  QString err;
+  QMetaObject::invokeMethod(
+      c_->motor, [&] { ok = c_->motor->escucha(ip, puerto, udp, &err); }, Qt::BlockingQueuedConnection);
+  if (!ok) {
+    if (error) *error = err;
+    detiene();
+    return false;
+  }
+  c_->ip = ip;
+  c_->puerto = puerto;
+  return true;
+}
+
+void Emulador::detiene() {
+  if (!c_->hilo) return;
+  QMetaObject::invokeMethod(c_->motor, [this] { c_->motor->cierra(); }, Qt::BlockingQueuedConnection);
+  c_->hilo->quit();
+  c_->hilo->wait();
+  delete c_->motor;
+  delete c_->hilo;
+  c_->motor = nullptr;
+  c_->hilo = nullptr;
+  QMutexLocker l(&c_->m);
+  c_->sesiones = 0;
+  c_->pendientes = 0;
+  c_->deshabilitado = false;
+}
+
+bool Emulador::activo() const { return c_->hilo != nullptr; }
+QHostAddress Emulador::direccion() const { return c_->ip; }
+quint16 Emulador::puerto() const { return c_->puerto; }
+
+EstadoTerminal Emulador::estado() const {
+  QMutexLocker l(&c_->m);
+  return c_->estado;
+}
+
+void Emulador::ponEstado(EstadoTerminal e) {
+  QMutexLocker l(&c_->m);
+  c_->estado = std::move(e);
+}
+
+void Emulador::modifica(const std::function<void(EstadoTerminal&)>& f) {
+  QMutexLocker l(&c_->m);
+  f(c_->estado);
+}
+
+bool Emulador::carga(const QString& ruta, QString* error) {
+  EstadoTerminal e;
+  if (!EstadoTerminal::carga(ruta, e, error)) return false;
+  ponEstado(std::move(e));
+  return true;
+}
+
+bool Emulador::guarda(const QString& ruta, QString* error) const { return estado().guarda(ruta, error); }
+
+#define TORNIX_EMU_SWITCH(metodo, campo, tipo) \
+  void Emulador::metodo(tipo v) {              \
+    QMutexLocker l(&c_->m);                    \
+    c_->campo = v;                             \
+  }
+TORNIX_EMU_SWITCH(ponNoAutorizadoSinClave, noAutorizadoSinClave, bool)
+TORNIX_EMU_SWITCH(ponSinBuffer, sinBuffer, bool)
+TORNIX_EMU_SWITCH(ponTablaPequenaEnLinea, tablaEnLinea, bool)
+TORNIX_EMU_SWITCH(ponSiempreBulk, siempreBulk, bool)
+TORNIX_EMU_SWITCH(ponTramas, tramas, Tramas)
+TORNIX_EMU_SWITCH(ponVerificaConUid, verificaConUid, bool)
+TORNIX_EMU_SWITCH(ponReenvioEventos, reenvioMs, int)
+TORNIX_EMU_SWITCH(fallaClave, claveFalla, bool)
+TORNIX_EMU_SWITCH(cortaTransferencia, corte, qint64)
+TORNIX_EMU_SWITCH(ponRetardo, retardoMs, int)
+#undef TORNIX_EMU_SWITCH
+
+void Emulador::rechazaComando(uint16_t comando, int codigo) {
+  QMutexLocker l(&c_->m);
+  c_->rechazos[comando] = codigo;
+}
+
+void Emulador::aceptaComando(uint16_t comando) {
+  QMutexLocker l(&c_->m);
+  c_->rechazos.remove(comando);
+}
+
+void Emulador::emiteChecada(const QString& idUsuario, int verificacion, int estado, const QDateTime& hora,
+                            uint32_t workCode) {
+  QList<Evento> eventos;
+  {
+    QMutexLocker l(&c_->m);
+    EstadoTerminal& e = c_->estado;
+    const QDateTime t = hora.isValid() ? hora : e.ahora();
+    const Checada c = e.checada(idUsuario, uint8_t(verificacion), uint8_t(estado), t, workCode);
+    e.asistencia.push_back(c);
+    const uint32_t numero = c_->verificaConUid ? c.uid : c.numero;
+    eventos << Evento{uint16_t(evento::VERIFY), 0, codificaEventoVerifica(numero)};
+    EventoChecada ev;
+    ev.uid = c.uid;
+    ev.numero = c.numero;
+    ev.id = c.id;
+    ev.verificacion = c.verificacion;
+    ev.estado = c.estado;
+    ev.hora = HoraZk::de(t);
+    ev.workCode = workCode;
+    ev.conWorkCode = workCode != 0 && !(e.generacion == Generacion::BW && e.extendido);
+    ev.conNumero = e.generacion == Generacion::BW && e.extendido;
+    eventos << Evento{uint16_t(evento::ATTLOG), 0, codificaEventoChecada(e.generacion, ev)};
+  }
+  if (c_->motor)
+    QMetaObject::invokeMethod(c_->motor, [m = c_->motor, eventos] { m->difundePorGeneracion(eventos); },
+                              Qt::QueuedConnection);
+}
+
+void Emulador::emiteNoIdentificado() {
+  const QList<Evento> eventos{Evento{uint16_t(evento::VERIFY), 0, codificaEventoVerifica(kNoIdentificado)}};
+  if (c_->motor)
+    QMetaObject::invokeMethod(c_->motor, [m = c_->motor, eventos] { m->difundePorGeneracion(eventos); },
+                              Qt::QueuedConnection);
+}
+
+int Emulador::sesiones() const {
+  QMutexLocker l(&c_->m);
+  return c_->sesiones;
+}
+
+bool Emulador::deshabilitado() const {
+  QMutexLocker l(&c_->m);
+  return c_->deshabilitado;
+}
+
+int Emulador::cuenta(uint16_t comando) const {
+  QMutexLocker l(&c_->m);
+  return c_->cuentas.value(comando);
+}
+
+int Emulador::acusesEventos() const {
+  QMutexLocker l(&c_->m);
+  return c_->acuses;
+}
+
+int Emulador::eventosPendientes() const {
+  QMutexLocker l(&c_->m);
+  return c_->pendientes;
+}
+
+void Emulador::reiniciaCuentas() {
+  QMutexLocker l(&c_->m);
+  c_->cuentas.clear();
+  c_->acuses = 0;
+}
+
+}  // namespace tornix::zk
