@@ -1,0 +1,124 @@
+ALTER PROCEDURE P_CALCULA_RETARDOS (ACLAVEEMPLEADO INTEGER, AHORACHECADA TIMESTAMP)
+RETURNS (MENSAJE INTEGER, RETARDOS INTEGER)
+AS
+DECLARE VARIABLE XFXR INTEGER;
+DECLARE VARIABLE XINI DATE;
+DECLARE VARIABLE XFIN DATE;
+DECLARE VARIABLE XDESDE TIMESTAMP;
+DECLARE VARIABLE XHASTA TIMESTAMP;
+DECLARE VARIABLE XMAXRETARDOS INTEGER;
+DECLARE VARIABLE XPERIODO INTEGER;
+DECLARE VARIABLE XCONTROL INTEGER;
+DECLARE VARIABLE XDIA DATE;
+DECLARE VARIABLE XCUENTA INTEGER;
+DECLARE VARIABLE XFALTAHOY INTEGER;
+DECLARE VARIABLE XFECHA TIMESTAMP;
+DECLARE VARIABLE XORIGEN INTEGER;
+DECLARE VARIABLE XESTACION INTEGER;
+DECLARE VARIABLE XNUMCHECADA INTEGER;
+DECLARE VARIABLE XNUM INTEGER;
+DECLARE VARIABLE XENTRADA TIMESTAMP;
+DECLARE VARIABLE XSLOT1 INTEGER;
+DECLARE VARIABLE XSLOT2 INTEGER;
+DECLARE VARIABLE XJUSTIFICA INTEGER;
+DECLARE VARIABLE XH TIMESTAMP;
+DECLARE VARIABLE XN VARCHAR(100);
+DECLARE VARIABLE XI INTEGER;
+BEGIN
+  MENSAJE = 0;
+  RETARDOS = 0;
+  XDIA = CAST(AHORACHECADA AS DATE);
+
+  IF (NOT EXISTS(SELECT 1 FROM CatalogoIncidencias WHERE DescripcionCorta = 'FXR')) THEN
+    INSERT INTO CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, DescripcionCorta, Fecha,
+      Sancion, AfectarDia, EntrarTarde, SalirTemprano, ConGoceDeSueldo)
+    SELECT COALESCE(MAX(ClaveIncidencia), 0) + 1, 'Falta automatica por acumulacion de retardos', 'FXR',
+      CURRENT_TIMESTAMP, 1, 1, 0, 0, 0
+    FROM CatalogoIncidencias;
+  SELECT MIN(ClaveIncidencia) FROM CatalogoIncidencias WHERE DescripcionCorta = 'FXR' INTO :XFXR;
+
+  SELECT FECHAINIPERIODO, FECHAFINPERIODO, MAXRETARDOS, PERIODORETARDOS
+  FROM P_CALCULA_PERIODOS(:AHORACHECADA)
+  INTO :XINI, :XFIN, :XMAXRETARDOS, :XPERIODO;
+  SELECT FIRST 1 ControlDeRetardos FROM Empresa ORDER BY IIF(ClaveEmpresa = 1, 0, 1), ClaveEmpresa
+  INTO :XCONTROL;
+  XDESDE = CAST(XINI AS TIMESTAMP);
+  XHASTA = CAST(DATEADD(1 DAY TO XFIN) AS TIMESTAMP);
+
+  -- Punches not taken may count now (a corrected schedule, a new day row): evaluate the period again.
+  IF (EXISTS(SELECT 1 FROM Checadas C WHERE C.ClaveEmpleado = :ACLAVEEMPLEADO AND C.TipoChecada = 0
+      AND C.Fecha >= :XDESDE AND C.Fecha < :XHASTA)) THEN
+    FOR SELECT Fecha, Origen, Estacion, NumChecada FROM Checadas
+        WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Fecha >= :XDESDE AND Fecha < :XHASTA
+        ORDER BY Fecha, NumChecada
+        INTO :XFECHA, :XORIGEN, :XESTACION, :XNUMCHECADA
+    DO
+      SELECT HORA, NOMBRE FROM P_REGISTRA_ASISTENCIA(:ACLAVEEMPLEADO, :XFECHA, :XFECHA, :XFECHA,
+        :XORIGEN, :XESTACION, :XNUMCHECADA)
+      INTO :XH, :XN;
+
+  -- The count is rebuilt from scratch: earlier automatic absences of the period go first.
+  DELETE FROM Incidencias WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND ClaveIncidencia = :XFXR
+    AND FechaIncidencia BETWEEN :XINI AND :XFIN;
+  UPDATE Asistencia SET
+    ClaveIncidencia = IIF(ClaveIncidencia = :XFXR, 0, ClaveIncidencia),
+    ClaveIncidencia_2 = IIF(ClaveIncidencia_2 = :XFXR, 0, ClaveIncidencia_2),
+    NumRetardo = 0
+  WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA;
+
+  XCUENTA = 0;
+  XFALTAHOY = 0;
+  FOR SELECT NumAsistencia, Entrada, ClaveIncidencia, ClaveIncidencia_2 FROM Asistencia
+      WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA
+        AND RetardoEntrada > EntradaTolerancia
+      ORDER BY Entrada, NumAsistencia
+      INTO :XNUM, :XENTRADA, :XSLOT1, :XSLOT2
+  DO
+  BEGIN
+    -- An incidence without sanction that covers the day or the late entry excuses it.
+    XJUSTIFICA = 0;
+    IF (XSLOT1 <> 0 AND EXISTS(SELECT 1 FROM CatalogoIncidencias CI WHERE CI.ClaveIncidencia = :XSLOT1
+        AND CI.Sancion = 0 AND (CI.AfectarDia = 1 OR (CI.AfectarDia = 0 AND CI.EntrarTarde = 1)))) THEN
+      XJUSTIFICA = 1;
+    ELSE IF (XSLOT2 <> 0 AND EXISTS(SELECT 1 FROM CatalogoIncidencias CI WHERE CI.ClaveIncidencia = :XSLOT2
+        AND CI.Sancion = 0 AND (CI.AfectarDia = 1 OR (CI.AfectarDia = 0 AND CI.EntrarTarde = 1)))) THEN
+    BEGIN
+      XJUSTIFICA = 1;
+      IF (XSLOT1 = 0) THEN
+      BEGIN
+        UPDATE Asistencia SET ClaveIncidencia = :XSLOT2, ClaveIncidencia_2 = 0 WHERE NumAsistencia = :XNUM;
+        UPDATE Incidencias SET Num = 1 WHERE ClaveEmpleado = :ACLAVEEMPLEADO
+          AND ClaveIncidencia = :XSLOT2 AND FechaIncidencia = CAST(:XENTRADA AS DATE);
+      END
+    END
+
+    IF (XJUSTIFICA = 0) THEN
+    BEGIN
+      XCUENTA = XCUENTA + 1;
+      UPDATE Asistencia SET NumRetardo = :XCUENTA WHERE NumAsistencia = :XNUM;
+      IF (CAST(XENTRADA AS DATE) = XDIA) THEN
+        RETARDOS = XCUENTA;
+      IF (XCUENTA = XMAXRETARDOS AND XCONTROL = 1) THEN
+      BEGIN
+        XI = IIF(XSLOT1 = 0, 1, 2);
+        INSERT INTO Incidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia, Num, LoginAplico, Folio,
+          FechaAplico, Observaciones)
+        VALUES (:XFXR, :ACLAVEEMPLEADO, CAST(:XENTRADA AS DATE), :XI, CURRENT_USER, '0', CURRENT_TIMESTAMP, '');
+        IF (XI = 1) THEN
+          UPDATE Asistencia SET ClaveIncidencia = :XFXR WHERE NumAsistencia = :XNUM;
+        ELSE
+          UPDATE Asistencia SET ClaveIncidencia_2 = :XFXR WHERE NumAsistencia = :XNUM;
+        IF (CAST(XENTRADA AS DATE) = XDIA) THEN
+        BEGIN
+          MENSAJE = 24;
+          XFALTAHOY = 1;
+        END
+        XCUENTA = 0;
+      END
+    END
+  END
+
+  IF (RETARDOS > 0 AND XFALTAHOY = 0) THEN
+    MENSAJE = CASE XPERIODO WHEN 15 THEN 31 WHEN 30 THEN 32 ELSE 30 END;
+  SUSPEND;
+END^
