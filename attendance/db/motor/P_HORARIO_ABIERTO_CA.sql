@@ -3,6 +3,7 @@ RETURNS (TIPOCHECADA INTEGER, MENSAJE INTEGER, ESTANCIA INTEGER)
 AS
 DECLARE VARIABLE XHOY TIMESTAMP;
 DECLARE VARIABLE XMANANA TIMESTAMP;
+DECLARE VARIABLE XCERO TIMESTAMP;
 DECLARE VARIABLE XMINIMO INTEGER;
 DECLARE VARIABLE XPRIMERAULTIMA INTEGER;
 DECLARE VARIABLE XPENDIENTES INTEGER;
@@ -20,6 +21,7 @@ BEGIN
   ESTANCIA = 0;
   XHOY = CAST(CAST(AHORACHECADA AS DATE) AS TIMESTAMP);
   XMANANA = DATEADD(1 DAY TO XHOY);
+  XCERO = TIMESTAMP '1899-12-30 00:00:00';
 
   SELECT FIRST 1 MinutosHorarioAbierto FROM Empresa WHERE ClaveEmpresa = 1 INTO :XMINIMO;
   XMINIMO = COALESCE(XMINIMO, 60);
@@ -102,6 +104,7 @@ BEGIN
       EXIT;
     END
 
+    -- The lowest free day row of the date takes the entry, else a row of its own.
     XNUM = NULL;
     SELECT FIRST 1 NumAsistencia FROM Asistencia
     WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XHOY AND Entrada < :XMANANA
@@ -109,24 +112,64 @@ BEGIN
     ORDER BY NumAsistencia
     INTO :XNUM;
     IF (XNUM IS NOT NULL) THEN
-    BEGIN
       UPDATE Asistencia SET Entrada = :AHORACHECADA, RegistroEntrada = :AHORACHECADA,
         StatusEntrada = 'S', OrigenEntrada = :AORIGEN
       WHERE NumAsistencia = :XNUM;
-      IF (COALESCE(XSALIDAAUTOMATICA, 0) > 0) THEN
-        UPDATE Asistencia SET Salida = DATEADD(:XMINUTOSSALIDA MINUTE TO Entrada),
-          RegistroSalida = DATEADD(:XMINUTOSSALIDA MINUTE TO Entrada), OrigenSalida = :AORIGEN,
-          StatusSalida = 'S', MinutosPorTrabajar = :XMINUTOSSALIDA, MinutosTrabajados = :XMINUTOSSALIDA
-        WHERE NumAsistencia = :XNUM;
-      TIPOCHECADA = 1;
-      MENSAJE = 2;
-      SUSPEND;
-      EXIT;
+    ELSE
+    BEGIN
+      XNUM = GEN_ID(NumAsistencia, 1);
+      INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, NumDia, ClaveIncidencia, TipoDia,
+        Entrada, Salida, EntradaComida, SalidaComida,
+        RegistroEntrada, RegistroSalida, RegistroEntradaComida, RegistroSalidaComida,
+        RetardoEntrada, RetardoSalida, RetardoEntradaComida, RetardoSalidaComida,
+        MinutosPorTrabajar, MinutosTrabajados, MinutosParaComida, MinutosDeComida,
+        StatusEntrada, StatusSalida, StatusEntradaComida, StatusSalidaComida,
+        EntradaTolerancia, SalidaTolerancia, EntradaComidaTolerancia, SalidaComidaTolerancia,
+        MinutosEntrarTarde, MinutosSalirTemprano, TiempoExtra, TiempoExtraAutorizado,
+        OrigenEntrada, OrigenSalida, OrigenEntradaComida, OrigenSalidaComida)
+      VALUES (:XNUM, :ACLAVEEMPLEADO, EXTRACT(WEEKDAY FROM DATEADD(-1 DAY TO :XHOY)) + 1, 0, 1,
+        :AHORACHECADA, :XCERO, :XCERO, :XCERO,
+        :AHORACHECADA, :XCERO, :XCERO, :XCERO,
+        0, 0, 0, 0,
+        0, 0, 0, 0,
+        'S', 'N', 'N', 'N',
+        0, 0, 0, 0,
+        0, 0, 0, 0,
+        :AORIGEN, 0, 0, 0);
     END
+    IF (COALESCE(XSALIDAAUTOMATICA, 0) > 0) THEN
+      UPDATE Asistencia SET Salida = DATEADD(:XMINUTOSSALIDA MINUTE TO Entrada),
+        RegistroSalida = DATEADD(:XMINUTOSSALIDA MINUTE TO Entrada), OrigenSalida = :AORIGEN,
+        StatusSalida = 'S', MinutosPorTrabajar = :XMINUTOSSALIDA, MinutosTrabajados = :XMINUTOSSALIDA
+      WHERE NumAsistencia = :XNUM;
+    TIPOCHECADA = 1;
+    MENSAJE = 2;
+    SUSPEND;
+    EXIT;
   END
 
-  -- A new stay on a row of its own, or the close of the open stay: as without a calendar.
-  SELECT TIPOCHECADA, MENSAJE, ESTANCIA FROM P_HORARIO_ABIERTO(:ACLAVEEMPLEADO, :AHORACHECADA, :AORIGEN)
-  INTO :TIPOCHECADA, :MENSAJE, :ESTANCIA;
+  -- Close the oldest open stay of the date.
+  SELECT FIRST 1 NumAsistencia, Entrada FROM Asistencia
+  WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XHOY AND Entrada < :XMANANA
+    AND StatusEntrada = 'S' AND StatusSalida = 'N'
+  ORDER BY NumAsistencia
+  INTO :XNUM, :XREGISTROENTRADA;
+  IF (XREGISTROENTRADA < AHORACHECADA) THEN
+  BEGIN
+    ESTANCIA = DATEDIFF(MINUTE FROM XREGISTROENTRADA TO AHORACHECADA);
+    IF (ESTANCIA < XMINIMO) THEN
+    BEGIN
+      ESTANCIA = XMINIMO;
+      MENSAJE = 4;
+    END
+    ELSE
+    BEGIN
+      UPDATE Asistencia SET Salida = :AHORACHECADA, RegistroSalida = :AHORACHECADA, OrigenSalida = :AORIGEN,
+        StatusSalida = 'S', MinutosPorTrabajar = :ESTANCIA, MinutosTrabajados = :ESTANCIA
+      WHERE NumAsistencia = :XNUM;
+      TIPOCHECADA = 3;
+      MENSAJE = 3;
+    END
+  END
   SUSPEND;
 END^

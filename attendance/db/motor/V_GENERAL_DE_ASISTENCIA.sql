@@ -23,7 +23,7 @@ AS
 SELECT
   A.ClaveEmpleado,
   COALESCE(E.Nombre, '') || ' ' || COALESCE(E.ApellidoPaterno, '') || ' ' || COALESCE(E.ApellidoMaterno, ''),
-  CAST(CASE
+  CAST(TRIM(CASE
     WHEN CAST(A.Entrada AS DATE) > CURRENT_DATE THEN
       CASE WHEN A.TipoDia <> 1 THEN TD.DescripcionTipoDia ELSE 'Próximo' END
     WHEN CAST(A.Entrada AS DATE) = CURRENT_DATE THEN
@@ -67,7 +67,7 @@ SELECT
                THEN 'Entrada Justificada' ELSE 'Sin Entrada' END
         ELSE '?'
       END
-  END AS VARCHAR(80)),
+  END) AS VARCHAR(80)),
   A.Entrada,
   A.MinutosTrabajados - (
     IIF(E.DescontarComida = 1,
@@ -109,14 +109,14 @@ SELECT
   E.Referencia, E.ClavePuesto, P.DescripcionPuesto, E.ClaveDepartamento, D.DescripcionDepartamentoCorta,
   D.DescripcionDepartamento, E.ClaveCalendario, CM.DescripcionCalendario, E.ClaveSucursal, S.DescripcionSucursal,
   E.ClaveCentroDeCosto, CC.DescripcionCentroDeCosto,
-  CASE WHEN A.StatusEntrada = 'N' THEN '' WHEN A.OrigenEntrada = 0 THEN 'Reloj'
-       WHEN A.OrigenEntrada = 1 THEN 'Manual' ELSE 'Por archivo' END,
-  CASE WHEN A.StatusSalida = 'N' THEN '' WHEN A.OrigenSalida = 0 THEN 'Reloj'
-       WHEN A.OrigenSalida = 1 THEN 'Manual' ELSE 'Por archivo' END,
-  CASE WHEN A.StatusEntradaComida = 'N' THEN '' WHEN A.OrigenEntradaComida = 0 THEN 'Reloj'
-       WHEN A.OrigenEntradaComida = 1 THEN 'Manual' ELSE 'Por archivo' END,
-  CASE WHEN A.StatusSalidaComida = 'N' THEN '' WHEN A.OrigenSalidaComida = 0 THEN 'Reloj'
-       WHEN A.OrigenSalidaComida = 1 THEN 'Manual' ELSE 'Por archivo' END,
+  TRIM(CASE WHEN A.StatusEntrada = 'N' THEN '' WHEN A.OrigenEntrada = 0 THEN 'Reloj'
+       WHEN A.OrigenEntrada = 1 THEN 'Manual' ELSE 'Por archivo' END),
+  TRIM(CASE WHEN A.StatusSalida = 'N' THEN '' WHEN A.OrigenSalida = 0 THEN 'Reloj'
+       WHEN A.OrigenSalida = 1 THEN 'Manual' ELSE 'Por archivo' END),
+  TRIM(CASE WHEN A.StatusEntradaComida = 'N' THEN '' WHEN A.OrigenEntradaComida = 0 THEN 'Reloj'
+       WHEN A.OrigenEntradaComida = 1 THEN 'Manual' ELSE 'Por archivo' END),
+  TRIM(CASE WHEN A.StatusSalidaComida = 'N' THEN '' WHEN A.OrigenSalidaComida = 0 THEN 'Reloj'
+       WHEN A.OrigenSalidaComida = 1 THEN 'Manual' ELSE 'Por archivo' END),
   A.StatusEntrada, A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida,
   A.EntradaTolerancia, A.SalidaTolerancia, A.EntradaComidaTolerancia, A.SalidaComidaTolerancia, A.NumAsistencia,
   E.TiempoExtraAntes, E.TiempoExtraDespues, A.TiempoExtraAutorizado, A.TiempoExtra, E.TiempoExtraAutomatico,
@@ -124,14 +124,14 @@ SELECT
   IIF(E.Supervisor = 0, 'No', 'Si'),
   SU.ClaveSupervisor, SU.Nombre,
   IIF(A.StatusEntrada = 'S' AND A.StatusSalida = 'S', DATEDIFF(MINUTE FROM A.RegistroEntrada TO A.RegistroSalida), 0),
-  CASE E.Status WHEN 0 THEN 'Alta' WHEN 1 THEN 'Baja Temporal' WHEN 2 THEN 'Baja' ELSE 'No definido' END,
+  TRIM(CASE E.Status WHEN 0 THEN 'Alta' WHEN 1 THEN 'Baja Temporal' WHEN 2 THEN 'Baja' ELSE 'No definido' END),
   E.Status,
   E.FechaDeContratacion, E.FechaDeInicioDeLabores,
   IIF(E.Status = 0, '', CAST(CAST(E.FechaDeFinDeLabores AS DATE) AS VARCHAR(10))),
   E.Salario,
   I.LoginAplico, I.Folio,
-  CASE E.TipoNomina WHEN 0 THEN 'Semanal' WHEN 1 THEN 'Quincenal' WHEN 2 THEN 'Mensual'
-       WHEN 3 THEN 'Catorcenal' WHEN 4 THEN 'Especial' ELSE '' END,
+  TRIM(CASE E.TipoNomina WHEN 0 THEN 'Semanal' WHEN 1 THEN 'Quincenal' WHEN 2 THEN 'Mensual'
+       WHEN 3 THEN 'Catorcenal' WHEN 4 THEN 'Especial' ELSE '' END),
   E.DescontarComida, E.LimiteParaChecar, E.HorarioGeneralComida, E.ControlDeAsistencia,
   A.NumRetardo, A.MinutosEntrarTarde, A.MinutosSalirTemprano,
   CI.ConGoceDeSueldo, CI.Sancion, CI2.ConGoceDeSueldo, CI2.Sancion,
