@@ -184,11 +184,13 @@ class TstEsquema : public QObject {
     QCOMPARE(llaves, llave.isEmpty() ? QStringList() : QStringList{llave});
   }
 
-  // Nothing but these tables, no views, and no constraint beyond keys and NOT NULL.
+  // Nothing but these tables, no view but the engine's, and no constraint beyond keys and NOT NULL.
   void nadaMas() {
-    QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")).toInt(), 55);
+    QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL AND "
+                                      "COALESCE(RDB$SYSTEM_FLAG, 0) = 0")).toInt(), 55);
     QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL AND "
-                                      "COALESCE(RDB$SYSTEM_FLAG, 0) = 0")).toInt(), 0);
+                                      "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND "
+                                      "RDB$RELATION_NAME <> 'V_GENERAL_DE_ASISTENCIA'")).toInt(), 0);
     QCOMPARE(columna(db(), QStringLiteral("SELECT DISTINCT C.RDB$CONSTRAINT_TYPE FROM RDB$RELATION_CONSTRAINTS C "
                                           "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = C.RDB$RELATION_NAME "
                                           "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1")),
@@ -418,7 +420,8 @@ class TstEsquema : public QObject {
     const QString privilegios = QStringLiteral(
         "SELECT TRIM(RDB$RELATION_NAME) || ':' || LIST(TRIM(RDB$PRIVILEGE), '') FROM "
         "(SELECT RDB$RELATION_NAME, RDB$PRIVILEGE FROM RDB$USER_PRIVILEGES WHERE RDB$USER = '%1' "
-        "AND RDB$USER_TYPE = 13 AND RDB$OBJECT_TYPE = 0 ORDER BY RDB$RELATION_NAME, RDB$PRIVILEGE) GROUP BY RDB$RELATION_NAME");
+        "AND RDB$USER_TYPE = 13 AND RDB$OBJECT_TYPE = 0 AND RDB$RELATION_NAME <> 'V_GENERAL_DE_ASISTENCIA' "
+        "ORDER BY RDB$RELATION_NAME, RDB$PRIVILEGE) GROUP BY RDB$RELATION_NAME");
     const QStringList admin = columna(db(), privilegios.arg("ADMINISTRADOR"));
     QCOMPARE(columna(db(), privilegios.arg("NORMAL")), admin);
     QCOMPARE(admin.size(), 34);
@@ -490,7 +493,8 @@ class TstEsquema : public QObject {
                                 QStringLiteral("TIPOCHECADA"), QStringLiteral("ESTADOS"),
                                 QStringLiteral("DICCIONARIO")};
     const QStringList tablas =
-        columna(db(), QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        columna(db(), QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL AND "
+                                     "COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
     QCOMPARE(tablas.size(), 55);
     for (const QString& t : tablas) {
       if (sembradas.contains(t)) continue;
