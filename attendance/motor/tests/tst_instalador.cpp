@@ -99,8 +99,9 @@ class TstInstalador : public QObject {
     QCOMPARE(q.value(0).toInt(), 1);
   }
 
-  // Installing over an installed engine (with the procedure of earlier
-  // databases) replaces it; procedures the site made itself stay.
+  // Installing over an installed engine (with the procedure and external
+  // functions of earlier databases) replaces it; procedures the site made
+  // itself stay.
   void sobreInstalado() {
     FixtureEmpresa f;
     QVERIFY2(f.ok(), qPrintable(f.error()));
@@ -111,8 +112,21 @@ class TstInstalador : public QObject {
     QCOMPARE(f.ejecuta(QStringLiteral("CREATE PROCEDURE InitHastaElDia AS BEGIN EXECUTE PROCEDURE P_CAMBIO_DE_HORARIO(0, "
                                       "CURRENT_TIMESTAMP); END")),
              QString());
+    // Declarations of the old function modules, one of them in place of DiffDate.
+    QCOMPARE(f.ejecuta(QStringLiteral("DROP FUNCTION DiffDate")), QString());
+    QCOMPARE(f.ejecuta(QStringLiteral("DECLARE EXTERNAL FUNCTION DiffDate TIMESTAMP, TIMESTAMP, INTEGER RETURNS "
+                                      "INTEGER BY VALUE ENTRY_POINT 'DiffDate' MODULE_NAME 'fudlib'")),
+             QString());
+    QCOMPARE(f.ejecuta(QStringLiteral("DECLARE EXTERNAL FUNCTION RTrimAntiguo CSTRING(80) RETURNS CSTRING(80) "
+                                      "FREE_IT ENTRY_POINT 'fn_rtrim' MODULE_NAME 'rfunc'")),
+             QString());
     InstaladorMotor instalador(f.db());
     QCOMPARE(instalador.Instala(), 0);
+    QVERIFY(!instalador.ExisteFuncion(QStringLiteral("RTrimAntiguo")));
+    QCOMPARE(f.valor(QStringLiteral("SELECT DiffDate(TIMESTAMP '2026-03-02 08:00:00', "
+                                    "TIMESTAMP '2026-03-02 07:15:00', 2) FROM RDB$DATABASE")).toInt(),
+             -45);
+    QCOMPARE(f.valor(QStringLiteral("SELECT IntToStr(7, '%02d') FROM RDB$DATABASE")).toString(), QStringLiteral("07"));
     QVERIFY2(instalador.Mensajes().isEmpty(), qPrintable(instalador.Mensajes().join(QLatin1Char('\n'))));
     QCOMPARE(procedimientosDelMotor(f.db()), 32);
     QVERIFY(instalador.ExisteProcedure(QStringLiteral("P_DEL_SITIO")));
