@@ -50,11 +50,19 @@ QString FixtureEmpresa::ejecuta(const QString& sql, const QVariantList& valores)
 }
 
 QVariant FixtureEmpresa::valor(const QString& sql, const QVariantList& valores) const {
-  QSqlQuery q(db());
-  if (!q.prepare(sql)) return {};
-  enlaza(q, valores);
-  if (!q.exec() || !q.next()) return {};
-  return q.value(0);
+  // Committed: a selectable procedure may write.
+  QSqlDatabase d = db();
+  d.transaction();
+  QVariant v;
+  {
+    QSqlQuery q(d);
+    if (q.prepare(sql)) {
+      enlaza(q, valores);
+      if (q.exec() && q.next()) v = q.value(0);
+    }
+  }
+  d.commit();
+  return v;
 }
 
 bool FixtureEmpresa::agregaCalendario(int clave, QTime entrada, int minutos, QTime inicioComida, int comidaMinutos,

@@ -40,7 +40,8 @@ class FixtureEmpresa {
 
   // One statement in its own transaction; returns the error text (empty = ok).
   QString ejecuta(const QString& sql, const QVariantList& valores = {}) const;
-  // First column of the first row (an invalid value when no row or error).
+  // First column of the first row (an invalid value when no row or error), in
+  // a committed transaction.
   QVariant valor(const QString& sql, const QVariantList& valores = {}) const;
 
   // P_R_ASISTENCIA in its own transaction; returns the error text.

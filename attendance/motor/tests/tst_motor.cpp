@@ -301,6 +301,115 @@ class TstMotor : public QObject {
     QCOMPARE(q.value(2).toInt(), 1);
   }
 
+  // Worked minutes and overtime of a day 08:00-17:00 (540 minutes) by the
+  // employee's overtime flags and the registered entry and exit.
+  void calculaDia_data() {
+    QTest::addColumn<int>("antes");
+    QTest::addColumn<int>("despues");
+    QTest::addColumn<int>("automatico");
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<QString>("salida");
+    QTest::addColumn<int>("trabajados");
+    QTest::addColumn<int>("extra");
+    QTest::addColumn<int>("autorizado");
+    QTest::newRow("antes y despues") << 1 << 1 << 1 << "07:30" << "18:00" << 630 << 90 << 90;
+    QTest::newRow("solo antes") << 1 << 0 << 1 << "07:30" << "18:00" << 570 << 30 << 30;
+    QTest::newRow("solo despues") << 0 << 1 << 1 << "07:30" << "18:00" << 600 << 60 << 60;
+    QTest::newRow("ninguno") << 0 << 0 << 1 << "07:30" << "18:00" << 540 << 0 << 0;
+    QTest::newRow("salida temprana") << 1 << 1 << 1 << "08:20" << "16:00" << 540 << 0 << 0;
+    QTest::newRow("corto sin autorizar") << 1 << 1 << 0 << "07:50" << "16:10" << 500 << -40 << 0;
+    QTest::newRow("corto automatico") << 1 << 1 << 1 << "07:50" << "16:10" << 500 << 0 << 0;
+    QTest::newRow("banderas fuera de rango") << 2 << 1 << 1 << "07:30" << "18:00" << 0 << 0 << 0;
+  }
+  void calculaDia() {
+    QFETCH(int, antes);
+    QFETCH(int, despues);
+    QFETCH(int, automatico);
+    QFETCH(QString, entrada);
+    QFETCH(QString, salida);
+    QFETCH(int, trabajados);
+    QFETCH(int, extra);
+    QFETCH(int, autorizado);
+    FixtureEmpresa f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    QVERIFY(f.agregaEmpleado(kEmpleado, kLunes));
+    QCOMPARE(f.ejecuta(QStringLiteral("UPDATE Empleados SET TiempoExtraAntes = ?, TiempoExtraDespues = ?, "
+                                      "TiempoExtraAutomatico = ?"),
+                       {antes, despues, automatico}),
+             QString());
+    QCOMPARE(f.valor(QStringLiteral("SELECT DIASAGREGADOS FROM P_INIT_DIA(?, 1)"), {kEmpleado}).toInt(), 1);
+    const int num = f.dia(kEmpleado, kLunes).value("NUMASISTENCIA").toInt();
+    QCOMPARE(f.ejecuta(QStringLiteral("UPDATE Asistencia SET RegistroEntrada = ?, RegistroSalida = ?, "
+                                      "StatusEntrada = 'S', StatusSalida = 'S' WHERE NumAsistencia = ?"),
+                       {FixtureEmpresa::en(kLunes, entrada), FixtureEmpresa::en(kLunes, salida), num}),
+             QString());
+    QCOMPARE(f.valor(QStringLiteral("SELECT MINUTOSTRABAJADOS FROM P_CALCULA_DIA(?)"), {num}).toInt(), trabajados);
+    const QSqlRecord r = f.dia(kEmpleado, kLunes);
+    QCOMPARE(r.value("MINUTOSTRABAJADOS").toInt(), trabajados);
+    QCOMPARE(r.value("TIEMPOEXTRA").toInt(), extra);
+    QCOMPARE(r.value("TIEMPOEXTRAAUTORIZADO").toInt(), autorizado);
+  }
+
+  // A dated schedule change met while generating: an accepted one switches
+  // the calendar and goes on, a refused one stops where it was met.
+  void cambioDeHorario_data() {
+    QTest::addColumn<QString>("cambio");  // calendar, open schedule
+    QTest::addColumn<int>("dias");
+    QTest::addColumn<QString>("aviso");
+    QTest::addColumn<int>("calendario");  // the employee's afterwards
+    QTest::addColumn<int>("abierto");
+    QTest::newRow("otro calendario") << "3, 0" << 10 << QString() << kSinComida << 0;
+    QTest::newRow("a horario abierto") << "0, 1" << 3 << "Cambio a Horario Abierto" << 1 << 0;
+    QTest::newRow("calendario cero")
+        << "0, 0" << 3 << "Error en el cambio de horario, la clave de calendario no puede ser cero" << 0 << 0;
+    QTest::newRow("calendario sin definir") << "9, 0" << 3 << "El calendario 9 no esta definido" << 1 << 0;
+  }
+  void cambioDeHorario() {
+    QFETCH(QString, cambio);
+    QFETCH(int, dias);
+    QFETCH(QString, aviso);
+    QFETCH(int, calendario);
+    QFETCH(int, abierto);
+    FixtureEmpresa f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    QVERIFY(f.agregaCalendario(kSinComida, QTime(8, 0), 540, QTime(13, 0), 0));
+    QVERIFY(f.agregaEmpleado(kEmpleado, kLunes));
+    const QDate dia3 = kLunes.addDays(3);
+    QCOMPARE(f.ejecuta(QStringLiteral("INSERT INTO CambiosDeHorario (ClaveEmpleado, ClaveCalendario, HorarioAbierto, "
+                                      "NumDia, Semana, Fecha) VALUES (?, %1, 4, 1, ?)")
+                           .arg(cambio),
+                       {kEmpleado, QDateTime(dia3, QTime(6, 0))}),
+             QString());
+    QCOMPARE(f.valor(QStringLiteral("SELECT DIASAGREGADOS || '|' || AVISO FROM P_INIT_DIA(?, 10)"), {kEmpleado})
+                 .toString(),
+             QString::number(dias) + QLatin1Char('|') + aviso);
+    QCOMPARE(f.cuenta(QStringLiteral("Asistencia")), dias);
+    QCOMPARE(f.valor(QStringLiteral("SELECT ClaveCalendario FROM Empleados")).toInt(), calendario);
+    QCOMPARE(f.valor(QStringLiteral("SELECT HorarioAbierto FROM Empleados")).toInt(), abierto);
+    QCOMPARE(f.valor(QStringLiteral("SELECT FechaCalendario FROM Empleados")).toDateTime(),
+             QDateTime(kLunes.addDays(dias), QTime(0, 0)));
+    if (aviso.isEmpty()) {
+      QCOMPARE(f.dia(kEmpleado, dia3).value("CLAVECALENDARIO").toInt(), kSinComida);
+      QCOMPARE(f.dia(kEmpleado, dia3).value("MINUTOSPARACOMIDA").toInt(), 0);
+      QCOMPARE(f.valor(QStringLiteral("SELECT ClaveCalendario_Anterior FROM CambiosDeHorario")).toInt(), 1);
+    }
+  }
+
+  // A punch applies the latest schedule change dated on or before it.
+  void cambioAlChecar() {
+    FixtureEmpresa f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    QVERIFY(f.agregaCalendario(kSinComida, QTime(8, 0), 540, QTime(13, 0), 0));
+    QVERIFY(f.agregaEmpleado(kEmpleado, kLunes));
+    const QString alta = QStringLiteral(
+        "INSERT INTO CambiosDeHorario (ClaveEmpleado, ClaveCalendario, NumDia, Semana, Fecha) VALUES (?, ?, ?, 1, ?)");
+    QCOMPARE(f.ejecuta(alta, {kEmpleado, 7, 2, QDateTime(kLunes.addDays(-5), QTime(9, 0))}), QString());
+    QCOMPARE(f.ejecuta(alta, {kEmpleado, kSinComida, 5, QDateTime(kLunes, QTime(9, 0))}), QString());
+    QCOMPARE(f.ejecuta(alta, {kEmpleado, 8, 3, QDateTime(kLunes.addDays(1), QTime(0, 0))}), QString());
+    QCOMPARE(f.registra(kEmpleado, instante(QStringLiteral("0 07:55"))).error, QString());
+    QCOMPARE(f.valor(QStringLiteral("SELECT ClaveCalendario FROM Empleados")).toInt(), kSinComida);
+  }
+
   // An employee never generated starts today, at week 1.
   void generacionDesdeHoy() {
     FixtureEmpresa f;
