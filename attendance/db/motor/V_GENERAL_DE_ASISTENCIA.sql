@@ -78,12 +78,11 @@ SELECT
       IIF(A.StatusEntradaComida = 'S' AND A.StatusSalidaComida = 'S', A.MinutosDeComida, A.MinutosParaComida), 0)
     + A.TiempoExtra + COALESCE(RC.MinutosReceso, 0)),
   -- H:M text: whole hours and minutes, each padded to two characters but never cut.
-  CAST(CAST(A.MinutosDeComida / 60 AS VARCHAR(12)) || IIF(ABS(A.MinutosDeComida / 60) < 10, ' ', '') || ':'
-    || CAST(MOD(A.MinutosDeComida, 60) AS VARCHAR(12)) || IIF(ABS(MOD(A.MinutosDeComida, 60)) < 10, ' ', '')
-    AS VARCHAR(27)),
+  CAST(IIF(CHAR_LENGTH(CAST(A.MinutosDeComida / 60 AS VARCHAR(12))) < 2, CAST(A.MinutosDeComida / 60 AS VARCHAR(12)) || ' ', CAST(A.MinutosDeComida / 60 AS VARCHAR(12))) || ':'
+    || IIF(CHAR_LENGTH(CAST(MOD(A.MinutosDeComida, 60) AS VARCHAR(12))) < 2, CAST(MOD(A.MinutosDeComida, 60) AS VARCHAR(12)) || ' ', CAST(MOD(A.MinutosDeComida, 60) AS VARCHAR(12))) AS VARCHAR(27)),
   CAST(IIF(A.TiempoExtraAutorizado > 0,
-    CAST(A.TiempoExtraAutorizado / 60 AS VARCHAR(12)) || IIF(A.TiempoExtraAutorizado / 60 < 10, ' ', '') || ':'
-    || CAST(MOD(A.TiempoExtraAutorizado, 60) AS VARCHAR(12)) || IIF(MOD(A.TiempoExtraAutorizado, 60) < 10, ' ', ''),
+    IIF(CHAR_LENGTH(CAST(A.TiempoExtraAutorizado / 60 AS VARCHAR(12))) < 2, CAST(A.TiempoExtraAutorizado / 60 AS VARCHAR(12)) || ' ', CAST(A.TiempoExtraAutorizado / 60 AS VARCHAR(12))) || ':'
+    || IIF(CHAR_LENGTH(CAST(MOD(A.TiempoExtraAutorizado, 60) AS VARCHAR(12))) < 2, CAST(MOD(A.TiempoExtraAutorizado, 60) AS VARCHAR(12)) || ' ', CAST(MOD(A.TiempoExtraAutorizado, 60) AS VARCHAR(12))),
     '00:00') AS VARCHAR(27)),
   IIF(A.StatusEntrada = 'S', A.RegistroEntrada, NULL),
   IIF(A.StatusSalida = 'S', A.RegistroSalida, NULL),
