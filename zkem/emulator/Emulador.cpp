@@ -209,10 +209,10 @@ void Motor::alConectar() {
     s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     porSocket_[s] = k.id;
     connect(s, &QTcpSocket::readyRead, this, [this, s] { leeTcp(s); });
-    connect(s, &QTcpSocket::disconnected, this, [this, s] {
-      const int id = porSocket_.value(s, 0);
-      if (id) descarta(id);
-    });
+    // Queued: a socket may report its end from inside a write (flush on a
+    // reset connection); the connection is dropped only once that returns.
+    const int id = k.id;
+    connect(s, &QTcpSocket::disconnected, this, [this, id] { descarta(id); }, Qt::QueuedConnection);
   }
 }
 
@@ -345,12 +345,11 @@ void Motor::envia(Conexion& k, const Respuesta& r) {
         // Cut inside this frame: send its header and part of its data, then drop.
         const qsizetype cabecera = t.bytes.size() - t.datos;
         escribe(k, t.bytes.left(cabecera + (corte - k.enviadosTabla)));
-        if (k.tcp) k.tcp->waitForBytesWritten(1000);
         {
           QMutexLocker l(&c_->m);
           c_->corte = -1;
         }
-        descarta(id);
+        descarta(id, true);
         return;
       }
       k.enviadosTabla += t.datos;
@@ -367,11 +366,10 @@ void Motor::envia(Conexion& k, const Respuesta& r) {
   for (const Trama& t : r) {
     if (k.tcp && modo == Emulador::Tramas::Partidas && t.bytes.size() > 1) {
       const qsizetype mitad = t.bytes.size() / 2;
+      // A pause without event processing sends the halves as separate segments.
       escribe(k, t.bytes.left(mitad));
-      k.tcp->waitForBytesWritten(100);
       QThread::msleep(5);
       escribe(k, t.bytes.mid(mitad));
-      k.tcp->waitForBytesWritten(100);
       QThread::msleep(5);
     } else {
       escribe(k, t.bytes);
@@ -489,10 +487,6 @@ void Motor::atiende(Conexion& k, const Paquete& p) {
 
 void Motor::cierraSesion(Conexion& k) {
   const int id = k.id;
-  if (k.tcp) {
-    k.tcp->flush();
-    k.tcp->waitForBytesWritten(1000);
-  }
   descarta(id, true);
   bool queda = false;
   for (const auto& [i, o] : conexiones_) queda = queda || o.abierta;

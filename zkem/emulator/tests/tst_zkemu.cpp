@@ -1,4 +1,4 @@
-// The terminal emulator over real loopback sockets (addresses 127.0.10.x),
+// The terminal emulator over real loopback sockets (127.0.x.2 and up),
 // driven with the protocol library; and its JSON state.
 
 #include "ClientePrueba.h"
@@ -16,7 +16,12 @@ using prueba::Cliente;
 
 namespace {
 
-QHostAddress dir(int n) { return QHostAddress(QStringLiteral("127.0.10.%1").arg(n)); }
+// One address per test; the third byte follows the process id, so that two
+// checkouts running these tests at once do not meet on one address.
+QHostAddress dir(int n) {
+  static const int red = 100 + int(QCoreApplication::applicationPid() % 150);
+  return QHostAddress(QStringLiteral("127.0.%1.%2").arg(red).arg(n));
+}
 
 EstadoTerminal terminal(Generacion g, int usuarios = 0, bool extendido = false) {
   EstadoTerminal e = EstadoTerminal::nuevo(g, extendido);
@@ -24,7 +29,7 @@ EstadoTerminal terminal(Generacion g, int usuarios = 0, bool extendido = false) 
   return e;
 }
 
-// Starts `emu` on 127.0.10.n and opens a session of `c` (no key) on it.
+// Starts `emu` on address n and opens a session of `c` (no key) on it.
 bool enSesion(Emulador& emu, Cliente& c, int n) {
   return emu.inicia(dir(n)) && c.abre(dir(n)) && c.sesionNueva() == ack::OK;
 }
@@ -811,7 +816,8 @@ void TstZkEmu::estadoJsonInvalido() {
 // ---- the program ------------------------------------------------------------------------------------
 
 void TstZkEmu::programa() {
-  const QString exe = qEnvironmentVariable("TORNIX_BUILD_DIR") + "/bin/zkemu";
+  const QString build = qEnvironmentVariable("TORNIX_BUILD_DIR", QCoreApplication::applicationDirPath() + "/..");
+  const QString exe = build + "/bin/zkemu";
   QVERIFY2(QFile::exists(exe), qPrintable(exe));
   QTemporaryDir tmp;
   const QString a = tmp.filePath("a.json"), b = tmp.filePath("b.json");
@@ -821,7 +827,7 @@ void TstZkEmu::programa() {
                  "--gen-users", "5"});
   QVERIFY(zk.waitForStarted());
   QByteArray salida;
-  QTRY_VERIFY_WITH_TIMEOUT((salida += zk.readAllStandardOutput()).contains("127.0.10.19"), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT((salida += zk.readAllStandardOutput()).contains(dir(19).toString().toLatin1()), 5000);
   Cliente c;
   QVERIFY(c.abre(dir(18)));
   QCOMPARE(c.sesionNueva(123), ack::OK);
