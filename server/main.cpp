@@ -6,18 +6,33 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <pthread.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 int senal[2] = {-1, -1};
-void alTerminar(int) {
-  const char c = 1;
-  [[maybe_unused]] const auto n = ::write(senal[0], &c, 1);
-}
 }  // namespace
 
 int main(int argc, char** argv) {
+  // SIGTERM and SIGINT are taken by one waiting thread and end the program like
+  // its own exit; blocked everywhere else, so that no library handler runs.
+  sigset_t fin;
+  sigemptyset(&fin);
+  sigaddset(&fin, SIGTERM);
+  sigaddset(&fin, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &fin, nullptr);
+  const bool conSenal = ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, senal) == 0;
+  if (conSenal) {
+    std::thread([fin] {
+      int s = 0;
+      sigwait(&fin, &s);
+      const char c = 1;
+      [[maybe_unused]] const auto n = ::write(senal[0], &c, 1);
+    }).detach();
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TornixServer"));
   QApplication::setApplicationDisplayName(QStringLiteral("TornixServer"));
@@ -34,8 +49,7 @@ int main(int argc, char** argv) {
     ventana.activateWindow();
   });
 
-  // SIGTERM and SIGINT end the program like its own exit.
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, senal) == 0) {
+  if (conSenal) {
     auto* n = new QSocketNotifier(senal[1], QSocketNotifier::Read, &app);
     QObject::connect(n, &QSocketNotifier::activated, &ventana, [&ventana, n] {
       char c;
@@ -43,8 +57,6 @@ int main(int argc, char** argv) {
       n->setEnabled(false);
       ventana.Termina();
     });
-    std::signal(SIGTERM, alTerminar);
-    std::signal(SIGINT, alTerminar);
   }
 
   ventana.show();
