@@ -20,8 +20,8 @@ using tornix::server::pruebas::uno;
 
 namespace {
 
-// Every terminal of these tests lives on 127.0.3.x.
-QString ip(int n) { return QStringLiteral("127.0.3.%1").arg(n); }
+// Every terminal of these tests lives on 127.0.7.x.
+QString ip(int n) { return QStringLiteral("127.0.7.%1").arg(n); }
 
 QDateTime haceDias(int dias, const QTime& t) { return QDateTime(QDate::currentDate().addDays(-dias), t); }
 
