@@ -1,0 +1,423 @@
+#include "Estaciones.h"
+
+#include "Instalacion.h"
+#include "Mensajes.h"
+#include "Tools.h"
+
+#include "CZKEM.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace tornix {
+
+namespace {
+const QString kTitulo = QStringLiteral("Tornix Server");
+const QRegularExpression& patronClave() {
+  static const QRegularExpression re(QStringLiteral("^[0-9]{1,6}$"));
+  return re;
+}
+}  // namespace
+
+bool ClaveComunicacionValida(const QString& texto) {
+  const QString t = texto.trimmed();
+  return t.isEmpty() || patronClave().match(t).hasMatch();
+}
+
+int ClaveComunicacion(const QString& texto) {
+  const QString t = texto.trimmed();
+  if (t.isEmpty() || !patronClave().match(t).hasMatch()) return 0;
+  return t.toInt();
+}
+
+QString MascaraClave(const QString& clave) {
+  return clave.trimmed().isEmpty() ? QString() : QStringLiteral("******");
+}
+
+// --- EstacionesDB -------------------------------------------------------------
+
+EstacionesDB::EstacionesDB(const Conexion& c, const QString& contexto) : conexion_(c.nombre()), contexto_(contexto) {}
+
+int EstacionesDB::MaxEstacion() {
+  QSqlQuery q(QSqlDatabase::database(conexion_, false));
+  if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(Estacion), 0) + 1 FROM TSTerminales")) || !q.next()) {
+    Bitacora(contexto_, QStringLiteral("Error al leer la tabla TSTerminales|Error: "), q.lastError().text());
+    return -1;
+  }
+  return q.value(0).toInt();
+}
+
+bool EstacionesDB::ExisteEstacion(int estacion) {
+  QSqlQuery q(QSqlDatabase::database(conexion_, false));
+  q.prepare(QStringLiteral("SELECT COUNT(*) FROM TSTerminales WHERE Estacion = :Estacion"));
+  q.bindValue(QStringLiteral(":Estacion"), estacion);
+  if (!q.exec() || !q.next()) {
+    Bitacora(contexto_, QStringLiteral("Error al leer la tabla TSTerminales|Error: "), q.lastError().text());
+    return false;
+  }
+  return q.value(0).toInt() > 0;
+}
+
+namespace {
+bool escribe(const QString& conexion, const QString& sql, const DatosEstacion& e, QString* error) {
+  QSqlDatabase db = QSqlDatabase::database(conexion, false);
+  if (!db.isOpen()) {
+    *error = QStringLiteral("Sin conexión con la DB");
+    return false;
+  }
+  if (!db.transaction()) {
+    *error = db.lastError().text();
+    return false;
+  }
+  QSqlQuery q(db);
+  q.prepare(sql);
+  q.bindValue(QStringLiteral(":Estacion"), e.estacion);
+  q.bindValue(QStringLiteral(":Descripcion"), e.descripcion);
+  q.bindValue(QStringLiteral(":IP"), e.ip);
+  q.bindValue(QStringLiteral(":Modelo"), e.modelo);
+  q.bindValue(QStringLiteral(":Serial"), e.serial);
+  q.bindValue(QStringLiteral(":PasswordFB"), e.password);
+  if (!q.exec()) {
+    *error = q.lastError().text();
+    db.rollback();
+    return false;
+  }
+  if (!db.commit()) {
+    *error = db.lastError().text();
+    db.rollback();
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool EstacionesDB::InsertEstacion(const DatosEstacion& e) {
+  QString error;
+  if (escribe(conexion_,
+              QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Modelo, Serial, PasswordFB) "
+                             "VALUES (:Estacion, :Descripcion, :IP, :Modelo, :Serial, :PasswordFB)"),
+              e, &error))
+    return true;
+  Bitacora(contexto_, QStringLiteral("Error al actualizar la Estación en la DB|Error: "), error);
+  return false;
+}
+
+bool EstacionesDB::UpdateEstacion(const DatosEstacion& e) {
+  QString error;
+  if (escribe(conexion_,
+              QStringLiteral("UPDATE TSTerminales SET Descripcion = :Descripcion, IP = :IP, Modelo = :Modelo, "
+                             "Serial = :Serial, PasswordFB = :PasswordFB WHERE Estacion = :Estacion"),
+              e, &error))
+    return true;
+  Bitacora(contexto_, QStringLiteral("Error al modificar la Estación en la DB|Error: "), error);
+  return false;
+}
+
+bool EstacionesDB::DeleteEstacion(int estacion) {
+  QSqlDatabase db = QSqlDatabase::database(conexion_, false);
+  QString error;
+  if (db.isOpen() && db.transaction()) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("DELETE FROM TSTerminales WHERE Estacion = :Estacion"));
+    q.bindValue(QStringLiteral(":Estacion"), estacion);
+    if (q.exec() && db.commit()) return true;
+    error = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
+    db.rollback();
+  } else {
+    error = db.isOpen() ? db.lastError().text() : QStringLiteral("Sin conexión con la DB");
+  }
+  Bitacora(contexto_, QStringLiteral("Error al suprimir una estación|Error: "), error);
+  return false;
+}
+
+bool EstacionesDB::Lista(QVector<DatosEstacion>& out, QString* error) {
+  out.clear();
+  QSqlQuery q(QSqlDatabase::database(conexion_, false));
+  q.setForwardOnly(true);
+  if (!q.exec(QStringLiteral("SELECT Estacion, Descripcion, IP, Modelo, Serial, PasswordFB FROM TSTerminales "
+                             "ORDER BY Estacion"))) {
+    if (error) *error = q.lastError().text();
+    return false;
+  }
+  while (q.next()) {
+    DatosEstacion e;
+    e.estacion = q.value(0).toInt();
+    e.descripcion = q.value(1).toString();
+    e.ip = q.value(2).toString();
+    e.modelo = q.value(3).toString();
+    e.serial = q.value(4).toString();
+    e.password = q.value(5).toString();
+    out.push_back(e);
+  }
+  return true;
+}
+
+// --- terminal -----------------------------------------------------------------
+
+DatosTerminal LeeDatosTerminal(const QString& ip, const QString& clave) {
+  DatosTerminal d;
+  CZKEM zk;
+  if (!clave.trimmed().isEmpty()) zk.SetCommPassword(ClaveComunicacion(clave));
+  if (!zk.Connect_Net(ip.trimmed(), 4370)) {
+    zk.GetLastError(d.error);
+    return d;
+  }
+  d.conectado = true;
+  zk.EnableDevice(1, false);
+  d.leyoSerial = zk.GetSerialNumber(1, d.serial);
+  d.leyoModelo = zk.GetProductCode(1, d.modelo);
+  zk.EnableDevice(1, true);
+  zk.Disconnect();
+  return d;
+}
+
+// --- TfrmEstaciones -----------------------------------------------------------
+
+TfrmEstaciones::TfrmEstaciones(QWidget* parent) : QDialog(parent), conexion_(QStringLiteral("Estaciones")) {
+  setObjectName(QStringLiteral("frmEstaciones"));
+  setWindowTitle(QStringLiteral("Estaciones"));
+  auto* raiz = new QVBoxLayout(this);
+
+  auto* arriba = new QHBoxLayout;
+  arriba->addWidget(new QLabel(QStringLiteral("Estación:")));
+  edEstacion = new QSpinBox;
+  edEstacion->setObjectName(QStringLiteral("edEstacion"));
+  edEstacion->setRange(0, 999999999);
+  arriba->addWidget(edEstacion);
+  lblEstacion = new QLabel;
+  lblEstacion->setObjectName(QStringLiteral("lblEstacion"));
+  arriba->addWidget(lblEstacion);
+  btnSeleccionaEstaciones = new QPushButton(QStringLiteral("..."));
+  btnSeleccionaEstaciones->setObjectName(QStringLiteral("btnSeleccionaEstaciones"));
+  arriba->addWidget(btnSeleccionaEstaciones);
+  arriba->addStretch();
+  btnNuevo = new QPushButton(QStringLiteral("Nuevo"));
+  btnNuevo->setObjectName(QStringLiteral("btnNuevo"));
+  btnGuardar = new QPushButton(QStringLiteral("Guardar"));
+  btnGuardar->setObjectName(QStringLiteral("btnGuardar"));
+  btnSuprimir = new QPushButton(QStringLiteral("Suprimir"));
+  btnSuprimir->setObjectName(QStringLiteral("btnSuprimir"));
+  arriba->addWidget(btnNuevo);
+  arriba->addWidget(btnGuardar);
+  arriba->addWidget(btnSuprimir);
+  raiz->addLayout(arriba);
+
+  auto* forma = new QFormLayout;
+  auto edit = [&](QLineEdit*& e, const char* nombre, const QString& etiqueta) {
+    e = new QLineEdit;
+    e->setObjectName(QString::fromLatin1(nombre));
+    forma->addRow(etiqueta, e);
+  };
+  edit(edDescripcion, "edDescripcion", QStringLiteral("Descripción"));
+  edit(edIP, "edIP", QStringLiteral("IP"));
+  edit(edModelo, "edModelo", QStringLiteral("Modelo"));
+  edit(edSerial, "edSerial", QStringLiteral("Serial"));
+  edModelo->setReadOnly(true);
+  edSerial->setReadOnly(true);
+  edDescripcion->setMaxLength(200);
+  edIP->setMaxLength(200);
+
+  auto* filaClave = new QHBoxLayout;
+  edPassword = new QLineEdit;
+  edPassword->setObjectName(QStringLiteral("edPassword"));
+  edPassword->setEchoMode(QLineEdit::Password);
+  // Only a whole number can be typed as the communication key.
+  edPassword->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), edPassword));
+  cbMostrarPassword = new QCheckBox(QStringLiteral("Mostrar"));
+  cbMostrarPassword->setObjectName(QStringLiteral("cbMostrarPassword"));
+  filaClave->addWidget(edPassword);
+  filaClave->addWidget(cbMostrarPassword);
+  forma->addRow(QStringLiteral("Password"), filaClave);
+  raiz->addLayout(forma);
+
+  btnLeerDatosTerminal = new QPushButton(QStringLiteral("Leer datos de la Terminal"));
+  btnLeerDatosTerminal->setObjectName(QStringLiteral("btnLeerDatosTerminal"));
+  raiz->addWidget(btnLeerDatosTerminal);
+  pnlStatus = new QLabel;
+  pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+  raiz->addWidget(pnlStatus);
+
+  connect(btnNuevo, &QPushButton::clicked, this, &TfrmEstaciones::btnNuevoClick);
+  connect(btnGuardar, &QPushButton::clicked, this, &TfrmEstaciones::btnGuardarClick);
+  connect(btnSuprimir, &QPushButton::clicked, this, &TfrmEstaciones::btnSuprimirClick);
+  connect(btnLeerDatosTerminal, &QPushButton::clicked, this, &TfrmEstaciones::btnLeerDatosTerminalClick);
+  connect(btnSeleccionaEstaciones, &QPushButton::clicked, this, &TfrmEstaciones::btnSeleccionaEstacionesClick);
+  connect(cbMostrarPassword, &QCheckBox::clicked, this, &TfrmEstaciones::cbMostrarPasswordClick);
+
+  // FormCreate
+  ConnectDB();
+  lblEstacion->clear();
+}
+
+TfrmEstaciones::~TfrmEstaciones() = default;
+
+bool TfrmEstaciones::ConnectDB() {
+  const ResultadoConexion r = tornix::ConnectDB(conexion_, QStringLiteral("Estaciones"));
+  if (r.falla == ResultadoConexion::Conexion)
+    mensajes::Error(this, kTitulo, kMsgConexionDB + QStringLiteral(" \r\r") + r.error);
+  conectado_ = r.ok();
+  return conectado_;
+}
+
+void TfrmEstaciones::Status(const QString& texto) { pnlStatus->setText(texto); }
+
+int TfrmEstaciones::MaxEstacion() { return EstacionesDB(conexion_).MaxEstacion(); }
+bool TfrmEstaciones::ExisteEstacion(int estacion) { return EstacionesDB(conexion_).ExisteEstacion(estacion); }
+bool TfrmEstaciones::InsertEstacion(int estacion) { return EstacionesDB(conexion_).InsertEstacion(DeLosEdits(estacion)); }
+bool TfrmEstaciones::UpdateEstacion(int estacion) { return EstacionesDB(conexion_).UpdateEstacion(DeLosEdits(estacion)); }
+bool TfrmEstaciones::DeleteEstacion(int estacion) { return EstacionesDB(conexion_).DeleteEstacion(estacion); }
+
+DatosEstacion TfrmEstaciones::DeLosEdits(int estacion) const {
+  DatosEstacion e;
+  e.estacion = estacion;
+  e.descripcion = edDescripcion->text();
+  e.ip = edIP->text();
+  e.modelo = edModelo->text();
+  e.serial = edSerial->text();
+  e.password = edPassword->text().trimmed();
+  return e;
+}
+
+int TfrmEstaciones::NumeroEstacion() const {
+  bool ok = false;
+  const int n = lblEstacion->text().trimmed().toInt(&ok);
+  if (ok && n != 0) return n;
+  return edEstacion->value();
+}
+
+void TfrmEstaciones::Nuevo() {
+  edEstacion->setValue(std::max(0, MaxEstacion()));
+  lblEstacion->clear();
+  edDescripcion->clear();
+  edIP->clear();
+  edModelo->clear();
+  edSerial->clear();
+  edPassword->clear();
+  bLeyoDatos = false;
+}
+
+void TfrmEstaciones::btnNuevoClick() {
+  Nuevo();
+  Status(QStringLiteral("Editando nuevo registro"));
+}
+
+void TfrmEstaciones::btnLeerDatosTerminalClick() {
+  Status(QString());
+  bLeyoDatos = false;
+  if (edIP->text().trimmed().isEmpty()) {
+    mensajes::Informacion(this, kTitulo, QStringLiteral("Falta la IP"));
+    return;
+  }
+  if (!ClaveComunicacionValida(edPassword->text())) {
+    mensajes::Informacion(this, kTitulo, QStringLiteral("La clave de comunicación debe ser un número entero"));
+    return;
+  }
+  const DatosTerminal d = LeeDatosTerminal(edIP->text(), edPassword->text());
+  if (!d.conectado) {
+    if (d.error == -6)
+      Status(QStringLiteral("Terminal protegida por password de seguridad"));
+    else
+      Status(QStringLiteral("No se pudo establecer la conexión con la terminal Código de Error = ") +
+             QString::number(d.error));
+    return;
+  }
+  if (d.leyoSerial) edSerial->setText(d.serial);
+  if (d.leyoModelo) edModelo->setText(d.modelo);
+  Status(QStringLiteral("Se leyó Modelo y Serial de la Terminal"));
+  bLeyoDatos = true;
+}
+
+void TfrmEstaciones::btnGuardarClick() {
+  Status(QString());
+  const int estacion = NumeroEstacion();
+  if (estacion == 0) {
+    mensajes::Informacion(this, kTitulo, QStringLiteral("Para registrar una nueva estación oprima el botón Nuevo"));
+    return;
+  }
+  if (edDescripcion->text().trimmed().isEmpty()) {
+    mensajes::Informacion(this, kTitulo, QStringLiteral("Falta la descripción"));
+    return;
+  }
+  if (edIP->text().trimmed().isEmpty()) {
+    mensajes::Informacion(this, kTitulo, QStringLiteral("Falta la IP"));
+    return;
+  }
+  if (edModelo->text().trimmed().isEmpty() || edSerial->text().trimmed().isEmpty() || !bLeyoDatos) {
+    mensajes::Informacion(this, kTitulo, QStringLiteral("Oprima el botón \"Leer datos de la Terminal\""));
+    return;
+  }
+  if (!ClaveComunicacionValida(edPassword->text())) {
+    mensajes::Informacion(this, kTitulo, QStringLiteral("La clave de comunicación debe ser un número entero"));
+    return;
+  }
+  bLeyoDatos = false;
+  if (ExisteEstacion(estacion)) {
+    if (UpdateEstacion(estacion))
+      Status(QStringLiteral("Se actualizarón los datos"));
+    else
+      mensajes::Error(this, kTitulo, QStringLiteral("Error al modificar la estación, consulte la bitácora"));
+  } else {
+    if (InsertEstacion(estacion))
+      Status(QStringLiteral("Se actualizarón los datos"));
+    else
+      mensajes::Error(this, kTitulo, QStringLiteral("Error al añadir la estación, consulte la bitácora"));
+  }
+}
+
+void TfrmEstaciones::btnSuprimirClick() {
+  const int estacion = NumeroEstacion();
+  if (estacion == 0) {
+    mensajes::Informacion(this, kTitulo, QStringLiteral("Seleccione la estación que desea suprimir"));
+    return;
+  }
+  if (!ExisteEstacion(estacion)) {
+    mensajes::Informacion(this, kTitulo, QStringLiteral("La estación ya ha sido suprimida o no existe"));
+    return;
+  }
+  if (mensajes::Pregunta(this, kTitulo, QStringLiteral("¿Desea suprimir este registro de la DB?")) != mensajes::Si)
+    return;
+  if (DeleteEstacion(estacion)) {
+    mensajes::Informacion(this, kTitulo, QStringLiteral("¡Se suprimió la Terminal de la DB!"));
+    Nuevo();
+  } else {
+    mensajes::Error(this, kTitulo, QStringLiteral("Error al suprimir la estación, consulte la bitácora"));
+  }
+}
+
+void TfrmEstaciones::btnSeleccionaEstacionesClick() {
+  TfrmSeleccionarEstaciones picker(this);
+  picker.move(btnSeleccionaEstaciones->mapToGlobal(QPoint(0, btnSeleccionaEstaciones->height())));
+  picker.Opcion = QStringLiteral("Estaciones");
+  picker.ptr_Form = this;
+  picker.exec();
+}
+
+void TfrmEstaciones::RecibeEstacion(const QString& opcion, const DatosEstacion& e) {
+  if (opcion != QLatin1String("Estaciones")) return;
+  lblEstacion->setText(QString::number(e.estacion));
+  edEstacion->setValue(e.estacion);
+  edDescripcion->setText(e.descripcion);
+  edIP->setText(e.ip);
+  edModelo->setText(e.modelo);
+  edSerial->setText(e.serial);
+  edPassword->setText(e.password);
+  // The picked row's model and serial are the stored ones: read the terminal again.
+  bLeyoDatos = false;
+}
+
+void TfrmEstaciones::cbMostrarPasswordClick() {
+  edPassword->setEchoMode(cbMostrarPassword->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+}  // namespace tornix

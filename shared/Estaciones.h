@@ -1,0 +1,113 @@
+#pragma once
+#include "Conexion.h"
+#include "SeleccionarEstaciones.h"
+
+#include <QDialog>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+#include <optional>
+
+class QLineEdit;
+class QLabel;
+class QCheckBox;
+class QPushButton;
+class QSpinBox;
+
+namespace tornix {
+
+// Communication key as typed or stored: empty (no key) or a whole number from 0
+// to 999999 written in decimal digits only.
+bool ClaveComunicacionValida(const QString& texto);
+// The key to send: the trimmed text as a number, 0 when empty or not valid.
+int ClaveComunicacion(const QString& texto);
+// What a list shows in place of a key: a fixed mask, empty for no key.
+QString MascaraClave(const QString& clave);
+
+// Statements of the station catalogue (TSTerminales) on one open connection.
+// Failures write one log line under the given context and return -1 / false.
+class EstacionesDB {
+ public:
+  explicit EstacionesDB(const Conexion& c, const QString& contexto = QStringLiteral("Estaciones"));
+
+  int MaxEstacion();
+  bool ExisteEstacion(int estacion);
+  bool InsertEstacion(const DatosEstacion& e);
+  bool UpdateEstacion(const DatosEstacion& e);
+  bool DeleteEstacion(int estacion);
+  // Every station ordered by number; false (and the error text) when the read fails.
+  bool Lista(QVector<DatosEstacion>& out, QString* error = nullptr);
+
+ private:
+  QString conexion_;
+  QString contexto_;
+};
+
+// Model and serial as the terminal reports them.
+struct DatosTerminal {
+  bool conectado = false;
+  int error = 0;  // GetLastError after a failed connection
+  QString modelo, serial;
+  bool leyoModelo = false, leyoSerial = false;
+};
+// Connects (key sent only when the text is not empty), reads serial and product
+// code, and releases the terminal.
+DatosTerminal LeeDatosTerminal(const QString& ip, const QString& clave);
+
+// Station editor: one TSTerminales row at a time, model and serial read from the
+// terminal before every save.
+class TfrmEstaciones : public QDialog, public DestinoEstacion {
+  Q_OBJECT
+ public:
+  explicit TfrmEstaciones(QWidget* parent = nullptr);
+  ~TfrmEstaciones() override;
+
+  // True only after model and serial were read since the last save or "Nuevo".
+  bool bLeyoDatos = false;
+
+  void Nuevo();
+  int MaxEstacion();
+  bool ExisteEstacion(int estacion);
+  bool InsertEstacion(int estacion);
+  bool UpdateEstacion(int estacion);
+  bool DeleteEstacion(int estacion);
+  bool ConnectDB();
+
+  // Picker hand-over (mode "Estaciones").
+  void RecibeEstacion(const QString& opcion, const DatosEstacion& e) override;
+
+  // Opens the picker modally and returns after it closed (tests reach it through
+  // the application's active modal widget).
+ public slots:
+  void btnNuevoClick();
+  void btnGuardarClick();
+  void btnSuprimirClick();
+  void btnLeerDatosTerminalClick();
+  void btnSeleccionaEstacionesClick();
+  void cbMostrarPasswordClick();
+
+ private:
+  int NumeroEstacion() const;
+  DatosEstacion DeLosEdits(int estacion) const;
+  void Status(const QString& texto);
+
+  Conexion conexion_;
+  bool conectado_ = false;
+  QSpinBox* edEstacion;
+  QLabel* lblEstacion;
+  QPushButton* btnSeleccionaEstaciones;
+  QPushButton* btnNuevo;
+  QPushButton* btnGuardar;
+  QPushButton* btnSuprimir;
+  QLineEdit* edDescripcion;
+  QLineEdit* edIP;
+  QLineEdit* edModelo;
+  QLineEdit* edSerial;
+  QLineEdit* edPassword;
+  QCheckBox* cbMostrarPassword;
+  QPushButton* btnLeerDatosTerminal;
+  QLabel* pnlStatus;
+};
+
+}  // namespace tornix
