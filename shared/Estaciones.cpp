@@ -4,7 +4,7 @@
 #include "Mensajes.h"
 #include "Tools.h"
 
-#include "CZKEM.h"
+#include "SesionTerminal.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -33,12 +33,6 @@ const QRegularExpression& patronClave() {
 bool ClaveComunicacionValida(const QString& texto) {
   const QString t = texto.trimmed();
   return t.isEmpty() || patronClave().match(t).hasMatch();
-}
-
-int ClaveComunicacion(const QString& texto) {
-  const QString t = texto.trimmed();
-  if (t.isEmpty() || !patronClave().match(t).hasMatch()) return 0;
-  return t.toInt();
 }
 
 QString MascaraClave(const QString& clave) {
@@ -167,18 +161,18 @@ bool EstacionesDB::Lista(QVector<DatosEstacion>& out, QString* error) {
 
 DatosTerminal LeeDatosTerminal(const QString& ip, const QString& clave) {
   DatosTerminal d;
-  CZKEM zk;
-  if (!clave.trimmed().isEmpty()) zk.SetCommPassword(ClaveComunicacion(clave));
-  if (!zk.Connect_Net(ip.trimmed(), 4370)) {
-    zk.GetLastError(d.error);
+  SesionTerminal sesion;
+  sesion.RefrescarAlCerrar(false);
+  const int numero = clave.trimmed().isEmpty() ? 0 : SesionTerminal::ClaveDeTexto(clave);
+  if (sesion.Conecta(ip.trimmed(), numero) != SesionTerminal::Resultado::Conectada) {
+    d.error = sesion.CodigoError();
     return d;
   }
   d.conectado = true;
-  zk.EnableDevice(1, false);
-  d.leyoSerial = zk.GetSerialNumber(1, d.serial);
-  d.leyoModelo = zk.GetProductCode(1, d.modelo);
-  zk.EnableDevice(1, true);
-  zk.Disconnect();
+  sesion.Deshabilita();
+  d.leyoSerial = sesion->GetSerialNumber(1, d.serial);
+  d.leyoModelo = sesion->GetProductCode(1, d.modelo);
+  sesion.Cierra();
   return d;
 }
 

@@ -20,8 +20,6 @@ namespace tornix {
 // Communication key as typed or stored: empty (no key) or a whole number from 0
 // to 999999 written in decimal digits only.
 bool ClaveComunicacionValida(const QString& texto);
-// The key to send: the trimmed text as a number, 0 when empty or not valid.
-int ClaveComunicacion(const QString& texto);
 // What a list shows in place of a key: a fixed mask, empty for no key.
 QString MascaraClave(const QString& clave);
 

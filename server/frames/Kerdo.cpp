@@ -1,5 +1,14 @@
 #include "Kerdo.h"
 
+#include "Instalacion.h"
+#include "Tools.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include <QLabel>
 #include <QPushButton>
 
 namespace tornix {
@@ -11,6 +20,13 @@ TfraKerdo::TfraKerdo(QWidget* owner)
     : TfraProgramas(owner, Config{100, QStringLiteral("Kerdo"), QStringLiteral("Kerdo"), QStringLiteral("Programar la lectura del archivo para el día:"), false}) {
   Instancia = this;
   setObjectName(QStringLiteral("fraKerdo"));
+  edCarpeta = new QLineEdit(this);
+  edCarpeta->setObjectName(QStringLiteral("edCarpeta"));
+  pnlExtras->addWidget(edCarpeta);
+  if (QFile::exists(rutaTornixIni()))
+    edCarpeta->setText(QSettings(rutaTornixIni(), QSettings::IniFormat).value(QStringLiteral("KERDO/CARPETAKERDO")).toString());
+  else
+    Bitacora(QStringLiteral("Kerdo"), QStringLiteral("Error al abrir el archivo Tornix.ini"));
   btnKerdoManual = BotonManual(QStringLiteral("btnKerdoManual"), QStringLiteral("Leer archivo"), [this] { btnKerdoManualClick(); });
   lblIDPrograma->clear();
   InitDatos();

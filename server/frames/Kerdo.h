@@ -3,6 +3,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QPushButton;
 
 namespace tornix {
@@ -19,6 +20,8 @@ class TfraKerdo : public TfraProgramas {
   static std::function<void(QWidget* padre)> AbreManual;
 
   QPushButton* btnKerdoManual = nullptr;
+  // The exchange folder ([KERDO] CARPETAKERDO).
+  QLineEdit* edCarpeta = nullptr;
 
  public slots:
   void btnKerdoManualClick();

@@ -1,5 +1,6 @@
 #include "Respaldos.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace tornix {

@@ -1,5 +1,6 @@
 #include "Sincronizar.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace tornix {

@@ -1,5 +1,6 @@
 #include "Test.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace tornix {

@@ -1,0 +1,334 @@
+#include "RregistrosManual.h"
+
+#include "GridKit.h"
+#include "LecturaRegistros.h"
+#include "Mensajes.h"
+#include "SesionTerminal.h"
+#include "Tools.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tornix {
+
+namespace {
+const QString kContexto = QStringLiteral("Lectura de Registros Manual");
+
+TfrmTerminalesLote::Config config() {
+  TfrmTerminalesLote::Config c;
+  c.caption = QStringLiteral("Lectura Manual de Registros");
+  c.accion = QStringLiteral("btnActualizarDB");
+  c.textoAccion = QStringLiteral("Leer registros");
+  c.contexto = kContexto;
+  c.conjunto = lote::Conjunto::Lectura;
+  c.textoInicio = QStringLiteral("Leyendo Registros ...");
+  c.textoProgreso = QStringLiteral("Leyendo...");
+  return c;
+}
+
+// One write in its own transaction on the dialog's connection.
+bool escribe(const Conexion& c, const QString& sql, const QVariantList& valores, QString* error) {
+  QSqlDatabase db = QSqlDatabase::database(c.nombre(), false);
+  if (!db.isOpen()) {
+    *error = QStringLiteral("Sin conexión con la DB");
+    return false;
+  }
+  if (!db.transaction()) {
+    *error = db.lastError().text();
+    return false;
+  }
+  QSqlQuery q(db);
+  q.prepare(sql);
+  for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+  if (q.exec() && db.commit()) return true;
+  *error = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
+  db.rollback();
+  return false;
+}
+
+bool leeEntero(const Conexion& c, const QString& sql, const QVariantList& valores, int* n, QString* error) {
+  QSqlQuery q(QSqlDatabase::database(c.nombre(), false));
+  q.prepare(sql);
+  for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+  if (!q.exec() || !q.next()) {
+    *error = q.lastError().text();
+    return false;
+  }
+  *n = q.value(0).toInt();
+  return true;
+}
+}  // namespace
+
+TfrmRregistrosManual* TfrmRregistrosManual::Instancia = nullptr;
+
+TfrmRregistrosManual::TfrmRregistrosManual(QWidget* parent) : TfrmTerminalesLote(parent, config()) {
+  Instancia = this;
+  setObjectName(QStringLiteral("frmRregistrosManual"));
+  auto* fila = new QHBoxLayout;
+  fila->addWidget(new QLabel(QStringLiteral("Registros del")));
+  dtFechaINI = new QDateEdit;
+  dtFechaINI->setObjectName(QStringLiteral("dtFechaINI"));
+  dtFechaINI->setCalendarPopup(true);
+  fila->addWidget(dtFechaINI);
+  fila->addWidget(new QLabel(QStringLiteral("al")));
+  dtFechaFIN = new QDateEdit;
+  dtFechaFIN->setObjectName(QStringLiteral("dtFechaFIN"));
+  dtFechaFIN->setCalendarPopup(true);
+  fila->addWidget(dtFechaFIN);
+  fila->addStretch();
+  pnlArriba->addLayout(fila);
+  cbLeerTodos = new QCheckBox(QStringLiteral("Leer todos los registros almacenados en cada terminal"));
+  cbLeerTodos->setObjectName(QStringLiteral("cbLeerTodos"));
+  cbLeerTodos->setToolTip(
+      QStringLiteral("No recomendable si la terminal contiene miles de registros ya que la operación puede tardar horas"));
+  pnlArriba->addWidget(cbLeerTodos);
+
+  modeloChecadas_ = new QStandardItemModel(this);
+  gcChecadas = new GridKit(this);
+  gcChecadas->setObjectName(QStringLiteral("gcChecadas"));
+  gcChecadas->setModel(modeloChecadas_);
+  pnlAbajo->addWidget(gcChecadas, 1);
+
+  // FormCreate: the family's steps plus the two dates.
+  const QDateTime ahora = QDateTime::currentDateTime();
+  dtFechaFIN->setDate(ahora.date());
+  dtFechaINI->setDate(ahora.addSecs(-168 * 3600).date());
+  bCancelar = false;
+  InitDatos();
+}
+
+TfrmRregistrosManual::~TfrmRregistrosManual() {
+  if (Instancia == this) Instancia = nullptr;
+}
+
+void TfrmRregistrosManual::Linea(int estacion, const QString& ip, const QString& error) {
+  Bitacora(kContexto, QString::number(estacion) + QLatin1Char('|') + ip + QStringLiteral("|Error: ") + error);
+}
+
+bool TfrmRregistrosManual::AntesDeEjecutar() {
+  if (cbLeerTodos->isChecked()) return true;
+  xFechaINI = QDateTime(dtFechaINI->date(), QTime(0, 0, 0, 1));
+  xFechaFIN = QDateTime(dtFechaFIN->date(), QTime(23, 59, 59, 999));
+  if (xFechaFIN < xFechaINI) {
+    mensajes::Error(this, QStringLiteral("Tornix Server"), QStringLiteral("Error en el rango de fechas"));
+    return false;
+  }
+  return true;
+}
+
+void TfrmRregistrosManual::AlIniciar() {
+  // The run's number is taken with its day row before any terminal, so that a
+  // scheduled run started meanwhile cannot take the same number.
+  idProgramaDia_ = InsertProgramaDia();
+}
+
+int TfrmRregistrosManual::MaxIDProgramaDia() {
+  int n = -1;
+  QString error;
+  if (!leeEntero(conexion_, QStringLiteral("SELECT COALESCE(MAX(ID_ProgramaDia), 0) + 1 FROM TSProgramaDia"), {}, &n,
+                 &error)) {
+    Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSProgramaDia|Error: "), error);
+    return -1;
+  }
+  return n;
+}
+
+int TfrmRregistrosManual::MaxIDProceso() {
+  int n = -1;
+  QString error;
+  if (!leeEntero(conexion_, QStringLiteral("SELECT COALESCE(MAX(ID_Proceso), 0) + 1 FROM TSProcesos"), {}, &n, &error)) {
+    Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSProcesos"), error);
+    return -1;
+  }
+  return n;
+}
+
+int TfrmRregistrosManual::InsertProgramaDia() {
+  QString error;
+  // Another program may take the same number between the read and the insert;
+  // the key then refuses the row and the next number is tried.
+  for (int intento = 0; intento < 3; ++intento) {
+    const int id = MaxIDProgramaDia();
+    if (id < 1) return -1;
+    if (escribe(conexion_,
+                QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, Status, Fecha) "
+                               "VALUES (:ID_ProgramaDia, 0, 2, 0, :Fecha)"),
+                {id, QDateTime::currentDateTime()}, &error))
+      return id;
+  }
+  Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa Día|Error: "), error);
+  return -1;
+}
+
+bool TfrmRregistrosManual::InsertProgramaTerminal(int estacion, const QDateTime& ahora) {
+  QString error;
+  if (escribe(conexion_,
+              QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia, Hora) "
+                             "VALUES (0, :Estacion, 2, :Dia, :Hora)"),
+              {estacion, ahora.date().dayOfWeek(), ahora.time()}, &error))
+    return true;
+  Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa|Error: "), error);
+  return false;
+}
+
+int TfrmRregistrosManual::InsertProceso(int idProgramaDia, int estacion, const QString& ip, const QString& modelo,
+                                        const QString& serial) {
+  QMutexLocker candado(&CandadoProcesoID());
+  const int id = MaxIDProceso();
+  if (id < 1) return -1;
+  QString error;
+  if (escribe(conexion_,
+              QStringLiteral("INSERT INTO TSProcesos (ID_Proceso, ID_Programa, ID_ProgramaDia, TipoProceso, "
+                             "TipoEjecucion, FechaINI, FechaFIN, Intentos, Status, Estacion, IP, Modelo, Serial) "
+                             "VALUES (:ID_Proceso, 0, :ID_ProgramaDia, 2, 0, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, 1, "
+                             "0, :Estacion, :IP, :Modelo, :Serial)"),
+              {id, idProgramaDia, estacion, ip, modelo, serial}, &error))
+    return id;
+  Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa|Error: "), error);
+  return -1;
+}
+
+bool TfrmRregistrosManual::UpdateProceso(int idProceso, int status) {
+  QString error;
+  if (escribe(conexion_,
+              QStringLiteral("UPDATE TSProcesos SET Status = :Status, FechaFIN = CURRENT_TIMESTAMP "
+                             "WHERE ID_Proceso = :ID_Proceso"),
+              {status, idProceso}, &error))
+    return true;
+  Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa|Error: "), error);
+  return false;
+}
+
+int TfrmRregistrosManual::Nuevos(int idProceso) {
+  int n = 0;
+  QString error;
+  if (!leeEntero(conexion_, QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID_Proceso = :ID_Proceso"),
+                 {idProceso}, &n, &error)) {
+    Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSChecadas"), error);
+    return 0;
+  }
+  return n;
+}
+
+bool TfrmRregistrosManual::OpenDataChecadas(int idProgramaDia) {
+  modeloChecadas_->clear();
+  QSqlQuery q(QSqlDatabase::database(conexion_.nombre(), false));
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral(
+      "SELECT C.ID AS \"ID\", U.Nombre AS \"Nombre\", C.Fecha AS \"Fecha\", "
+      "TC.DescripcionTipoChecada AS \"Tipo Checada\", TV.DescripcionVerificacion AS \"Tipo Verificación\", "
+      "C.WorkCode AS \"WorkCode\", C.Serial AS \"Serial\", C.Modelo AS \"Modelo\", C.IP AS \"IP\", "
+      "C.ID_Programa AS \"ID Programa\", C.ID_ProgramaDia AS \"ID ProgramaDia\", P.TipoProceso AS \"Tipo Proceso\", "
+      "TP.DescripcionTipoProceso AS \"Descripción Tipo Proceso\" "
+      "FROM TSChecadas C "
+      "LEFT JOIN TSUsuarios U ON U.ID = C.ID "
+      "LEFT JOIN TSTipoChecada TC ON TC.TipoChecada = C.TipoChecada "
+      "LEFT JOIN TSTipoVerificacion TV ON TV.Verificacion = C.Verificacion "
+      "LEFT JOIN TSProgramas P ON P.ID_Programa = C.ID_Programa "
+      "LEFT JOIN TSTipoProceso TP ON TP.TipoProceso = P.TipoProceso "
+      "WHERE C.ID_ProgramaDia = :ID_ProgramaDia ORDER BY C.Modelo, C.ID, C.Fecha"));
+  q.bindValue(0, idProgramaDia);
+  if (!q.exec()) {
+    Bitacora(kContexto, QStringLiteral("Error al leer la tabla|Error: "), q.lastError().text());
+    return false;
+  }
+  const QSqlRecord r = q.record();
+  QStringList titulos;
+  for (int i = 0; i < r.count(); ++i) titulos << r.fieldName(i);
+  modeloChecadas_->setColumnCount(r.count());
+  modeloChecadas_->setHorizontalHeaderLabels(titulos);
+  while (q.next()) {
+    QList<QStandardItem*> fila;
+    for (int i = 0; i < r.count(); ++i) {
+      auto* it = new QStandardItem;
+      const QVariant v = q.value(i);
+      if (!v.isNull()) it->setData(v, Qt::DisplayRole);
+      it->setEditable(false);
+      fila << it;
+    }
+    modeloChecadas_->appendRow(fila);
+  }
+  gcChecadas->tabla()->resizeColumnsToContents();
+  return true;
+}
+
+int TfrmRregistrosManual::ProcesaTerminal(const QString& ip, int estacion, int& leidos, int& nuevos) {
+  return LeeAttLogs(ip, estacion, nuevos, leidos, idProgramaDia_);
+}
+
+int TfrmRregistrosManual::LeeAttLogs(const QString& ip, int estacion, int& nuevos, int& leidos, int idProgramaDia) {
+  nuevos = 0;
+  leidos = 0;
+  QVector<ChecadaLeida> buffer;  // CreaColumnas
+  SesionTerminal sesion(NuevoControl());
+  sesion.RefrescarAlCerrar(false);
+  QString modelo, serial;
+  const int conexion = ConectaTerminal(sesion, ip, estacion, modelo, serial);
+  if (conexion != lote::Ok) return conexion;
+
+  const QDateTime ahora = QDateTime::currentDateTime();
+  InsertProgramaTerminal(estacion, ahora);
+  const int idProceso = InsertProceso(idProgramaDia, estacion, ip, modelo, serial);
+
+  const bool tft = sesion->IsTFTMachine(1);
+  int total = 0;
+  sesion->GetDeviceStatus(1, 6, total);
+  sesion.Deshabilita();
+  if (!sesion->ReadGeneralLogData(1)) {
+    int codigo = 0;
+    sesion->GetLastError(codigo);
+    sesion.Cierra();
+    // A log that cannot be read closes its process row as failed; an empty log as done.
+    if (idProceso > 0) UpdateProceso(idProceso, codigo != 0 ? 2 : 1);
+    return codigo != 0 ? lote::Falla : lote::SinRegistros;
+  }
+
+  const bool todos = cbLeerTodos->isChecked();
+  const VentanaLectura ventana{todos, xFechaINI, xFechaFIN};
+  LeeRegistros(
+      sesion.zk(), tft, ventana, buffer, leidos,
+      [&](int n) {
+        Status(QStringLiteral("Leyendo de %1 registro %2 de %3").arg(ip).arg(n).arg(total));
+        if (!tft || n % 10 == 0) QCoreApplication::processEvents();
+      },
+      [&](const QString& error) { Linea(estacion, ip, error); });
+  sesion.Cierra();
+
+  OrigenChecada origen;
+  origen.serial = serial;
+  origen.modelo = modelo;
+  origen.ip = ip;
+  origen.estacion = estacion;
+  origen.idPrograma = 0;
+  origen.idProgramaDia = idProgramaDia;
+  origen.idProceso = idProceso;
+  QSqlDatabase db = QSqlDatabase::database(conexion_.nombre(), false);
+  for (int i = 0; i < buffer.size(); ++i) {
+    Status(QStringLiteral("Procesando registro %1 de %2").arg(i + 1).arg(buffer.size()));
+    QCoreApplication::processEvents();
+    QString error;
+    if (!RegistraChecada(db, buffer[i], origen, &error)) Linea(estacion, ip, error);
+  }
+
+  nuevos = idProceso > 0 ? Nuevos(idProceso) : 0;
+  if (idProceso > 0) UpdateProceso(idProceso, 1);
+  return lote::Ok;
+}
+
+void TfrmRregistrosManual::AlConcluir(bool, int total) {
+  OpenDataChecadas(idProgramaDia_);
+  bCancelar = false;
+  Status(QStringLiteral("Proceso concluido. Total de Registros Nuevos: ") + QString::number(total));
+}
+
+}  // namespace tornix

@@ -1,0 +1,245 @@
+#include "TerminalesLote.h"
+
+#include "GridKit.h"
+#include "Instalacion.h"
+#include "Mensajes.h"
+#include "ProgramasDB.h"
+#include "SesionTerminal.h"
+#include "Tools.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace tornix {
+
+namespace lote {
+
+QString TextoResultado(Conjunto c, int codigo, int leidos, int nuevos) {
+  if (c == Conjunto::Lectura) {
+    switch (codigo) {
+      case 0: return QStringLiteral("OK. Leidos: %1 Nuevos: %2").arg(leidos).arg(nuevos);
+      case 3: return QStringLiteral("Sin conexión");
+      case 4: return QStringLiteral("No hay registros por leer");
+      case 6: return QStringLiteral("Terminal Protegida por password");
+      default: return QStringLiteral("Error");
+    }
+  }
+  switch (codigo) {
+    case 0: return QStringLiteral("OK");
+    case 3: return QStringLiteral("Sin conexión");
+    case 4: return QStringLiteral("Terminal Protegida por password");
+    default: return QStringLiteral("Error");
+  }
+}
+
+int TraePassword(const Conexion& c, int estacion, const QString& contexto) {
+  QSqlQuery q(QSqlDatabase::database(c.nombre(), false));
+  q.prepare(QStringLiteral("SELECT PasswordFB FROM TSTerminales WHERE Estacion = :Estacion"));
+  q.bindValue(0, estacion);
+  if (!q.exec()) {
+    Bitacora(contexto, QStringLiteral("Error al leer la tabla|Error: "), q.lastError().text());
+    return 0;
+  }
+  if (!q.next()) return 0;
+  return SesionTerminal::ClaveDeTexto(q.value(0).toString());
+}
+
+}  // namespace lote
+
+TfrmTerminalesLote::TfrmTerminalesLote(QWidget* parent, const Config& cfg)
+    : QDialog(parent), conexion_(QStringLiteral("Lote")), cfg_(cfg) {
+  setWindowTitle(cfg.caption);
+  setModal(true);
+  carpeta_ = carpetaInstalacion() + QDir::separator();
+  auto* raiz = new QVBoxLayout(this);
+  pnlArriba = new QVBoxLayout;
+  raiz->addLayout(pnlArriba);
+
+  auto* barra = new QHBoxLayout;
+  cbSelTerminales = new QCheckBox(QStringLiteral("Sel"));
+  cbSelTerminales->setObjectName(QStringLiteral("cbSelTerminales"));
+  barra->addWidget(cbSelTerminales);
+  barra->addStretch();
+  btnAccion = new QPushButton(cfg.textoAccion);
+  btnAccion->setObjectName(cfg.accion);
+  btnCancelar = new QPushButton(QStringLiteral("Cancelar"));
+  btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+  barra->addWidget(btnAccion);
+  barra->addWidget(btnCancelar);
+  raiz->addLayout(barra);
+
+  modelo_ = new QStandardItemModel(0, 6, this);
+  modelo_->setHorizontalHeaderLabels({QStringLiteral("Status"), QStringLiteral("Estación"),
+                                      QStringLiteral("Descripción"), QStringLiteral("IP"), QStringLiteral("Modelo"),
+                                      QStringLiteral("Serial")});
+  sel_ = new ColumnaSel(this);
+  sel_->setSourceModel(modelo_);
+  gcTerminales = new GridKit(this);
+  gcTerminales->setObjectName(QStringLiteral("gcTerminales"));
+  gcTerminales->setModel(sel_);
+  raiz->addWidget(gcTerminales, 1);
+  pnlAbajo = new QVBoxLayout;
+  raiz->addLayout(pnlAbajo);
+  pnlStatus = new QLabel;
+  pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+  raiz->addWidget(pnlStatus);
+  resize(760, 480);
+
+  connect(cbSelTerminales, &QCheckBox::clicked, this, &TfrmTerminalesLote::cbSelTerminalesClick);
+  connect(btnCancelar, &QPushButton::clicked, this, &TfrmTerminalesLote::btnCancelarClick);
+  connect(btnAccion, &QPushButton::clicked, this, &TfrmTerminalesLote::Ejecuta);
+  connect(gcTerminales->tabla(), &QAbstractItemView::pressed, this, [this](const QModelIndex& i) {
+    const int f = gcTerminales->filaFuente(i);
+    selAlPresionar_ = f >= 0 && sel_->marcado(f);
+    presionado_ = true;
+  });
+  connect(gcTerminales->tabla(), &QAbstractItemView::clicked, this,
+          &TfrmTerminalesLote::gcTerminalesDBTableViewCellClick);
+}
+
+TfrmTerminalesLote::~TfrmTerminalesLote() = default;
+
+void TfrmTerminalesLote::InitDatos() {
+  if (!ConnectDB()) return;
+  if (!OpenDataTerminales()) {
+    Bitacora(cfg_.contexto, QStringLiteral("Error al abrir la tabla de Terminales"));
+    return;
+  }
+  sel_->marcaTodos(false);
+  gcTerminales->tabla()->resizeColumnsToContents();
+}
+
+bool TfrmTerminalesLote::ConnectDB() {
+  const ResultadoConexion r = tornix::ConnectDB(conexion_, cfg_.contexto);
+  if (r.falla == ResultadoConexion::Conexion)
+    mensajes::Error(this, QStringLiteral("Tornix Server"), kMsgConexionDB + QStringLiteral(" \r\r") + r.error);
+  return r.ok();
+}
+
+bool TfrmTerminalesLote::OpenDataTerminales() {
+  QVector<TerminalGrid> lista;
+  // The statements of the schedule editors read the same list; their log lines
+  // carry this dialog's context.
+  const bool ok = ProgramasDB(conexion_, 0, cfg_.contexto).Terminales(lista);
+  modelo_->setRowCount(0);
+  for (const TerminalGrid& t : lista) {
+    auto* num = new QStandardItem;
+    num->setData(t.estacion, Qt::DisplayRole);
+    QList<QStandardItem*> fila{new QStandardItem, num, new QStandardItem(t.descripcion), new QStandardItem(t.ip),
+                               new QStandardItem(t.modelo), new QStandardItem(t.serial)};
+    for (QStandardItem* it : fila) it->setEditable(false);
+    modelo_->appendRow(fila);
+  }
+  return ok;
+}
+
+int TfrmTerminalesLote::TraePassword(int estacion) { return lote::TraePassword(conexion_, estacion, cfg_.contexto); }
+
+int TfrmTerminalesLote::Registros() const { return modelo_->rowCount(); }
+bool TfrmTerminalesLote::Sel(int fila) const { return sel_->marcado(fila); }
+void TfrmTerminalesLote::PonSel(int fila, bool si) { sel_->marca(fila, si); }
+QString TfrmTerminalesLote::StatusDe(int fila) const { return modelo_->item(fila, 0)->text(); }
+
+void TfrmTerminalesLote::Status(const QString& texto) { pnlStatus->setText(texto); }
+
+void TfrmTerminalesLote::cbSelTerminalesClick() {
+  QCoreApplication::processEvents();
+  sel_->marcaTodos(cbSelTerminales->isChecked());
+}
+
+void TfrmTerminalesLote::btnCancelarClick() { bCancelar = true; }
+
+void TfrmTerminalesLote::gcTerminalesDBTableViewCellClick(const QModelIndex& celda) {
+  const bool presionado = presionado_;
+  presionado_ = false;
+  if (!celda.isValid()) return;
+  if (celda.model()->headerData(celda.column(), Qt::Horizontal).toString() != QLatin1String("Sel")) return;
+  int f = gcTerminales->filaFuente(celda);
+  if (f < 0 && Registros() > 0) f = 0;
+  if (f >= 0) sel_->marca(f, presionado ? !selAlPresionar_ : !sel_->marcado(f));
+}
+
+CZKEM* TfrmTerminalesLote::NuevoControl() {
+  controles_.push_back(std::make_unique<CZKEM>());
+  return controles_.back().get();
+}
+
+int TfrmTerminalesLote::ConectaTerminal(SesionTerminal& sesion, const QString& ip, int estacion, QString& modelo,
+                                        QString& serial) {
+  const int clave = TraePassword(estacion);
+  const auto r = sesion.Conecta(ip, clave);
+  if (r != SesionTerminal::Resultado::Conectada) {
+    const int codigo = sesion.CodigoError();
+    if (codigo == CZKEM::ErrClave) {
+      Status(QStringLiteral("Terminal protegida por password de seguridad"));
+      return cfg_.conjunto == lote::Conjunto::Lectura ? lote::ClaveLectura : lote::ClaveEscritura;
+    }
+    Status(QStringLiteral("No se pudo establecer la conexión con la terminal Código de Error: ") +
+           QString::number(codigo));
+    return lote::SinConexion;
+  }
+  sesion->GetProductCode(1, modelo);
+  sesion->GetSerialNumber(1, serial);
+  return lote::Ok;
+}
+
+void TfrmTerminalesLote::AlConcluir(bool, int) {}
+
+void TfrmTerminalesLote::Ejecuta() {
+  if (!AntesDeEjecutar()) return;
+  Status(QString());
+  bCancelar = false;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Status(cfg_.textoInicio);
+  QCoreApplication::processEvents();
+  btnAccion->setEnabled(false);
+  AlIniciar();
+  const bool lectura = cfg_.conjunto == lote::Conjunto::Lectura;
+  bool huboSeleccion = false;
+  int total = 0;
+  for (int fila = 0; fila < Registros(); ++fila) {
+    if (!Sel(fila)) continue;
+    huboSeleccion = true;
+    if (bCancelar) {
+      QApplication::restoreOverrideCursor();
+      Status(QStringLiteral("Proceso cancelado por el usuario"));
+      btnAccion->setEnabled(true);
+      return;
+    }
+    const QString ip = modelo_->item(fila, 3)->text();
+    const int estacion = modelo_->item(fila, 1)->data(Qt::DisplayRole).toInt();
+    if (!cfg_.textoProgreso.isEmpty()) {
+      modelo_->item(fila, 0)->setText(cfg_.textoProgreso);
+      if (lectura) Status(QStringLiteral("Leyendo de ") + ip + QStringLiteral("..."));
+      QCoreApplication::processEvents();
+    }
+    int leidos = 0, nuevos = 0, codigo = lote::Falla;
+    try {
+      codigo = ProcesaTerminal(ip, estacion, leidos, nuevos);
+    } catch (const std::exception& e) {
+      Bitacora(cfg_.contexto, QStringLiteral("TornixServer"), QString::fromLocal8Bit(e.what()));
+    }
+    total += nuevos;
+    modelo_->item(fila, 0)->setText(lote::TextoResultado(cfg_.conjunto, codigo, leidos, nuevos));
+    QCoreApplication::processEvents();
+  }
+  QApplication::restoreOverrideCursor();
+  Status(cfg_.avisaSinSeleccion && !huboSeleccion ? QStringLiteral("Proceso concluido. No se seleccionaron terminales")
+                                                  : QStringLiteral("Proceso concluido"));
+  AlConcluir(huboSeleccion, total);
+  btnAccion->setEnabled(true);
+  QCoreApplication::processEvents();
+}
+
+}  // namespace tornix

@@ -1,0 +1,112 @@
+#pragma once
+#include "Conexion.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QStandardItemModel;
+class QVBoxLayout;
+
+namespace tornix {
+
+class CZKEM;
+class ColumnaSel;
+class GridKit;
+class SesionTerminal;
+
+namespace lote {
+// Result codes of the per-terminal routines.
+enum Codigo { Ok = 0, SinConexion = 3, ClaveEscritura = 4, SinRegistros = 4, ClaveLectura = 6, Falla = -1 };
+enum class Conjunto { Escritura, Lectura };
+// "Status" text of a result code.
+QString TextoResultado(Conjunto c, int codigo, int leidos = 0, int nuevos = 0);
+// The communication key of a station as the number sent; 0 when the row is
+// missing, the text is not a number or the read fails (logged under `contexto`).
+int TraePassword(const Conexion& c, int estacion, const QString& contexto);
+}  // namespace lote
+
+// A modal dialog that applies one operation to every ticked station of its grid,
+// one after another, with a cancel test between stations and a result text each.
+// Members give the caption, the action control, the texts and the per-terminal
+// routine.
+class TfrmTerminalesLote : public QDialog {
+  Q_OBJECT
+ public:
+  struct Config {
+    QString caption;
+    QString accion;         // objectName of the action control
+    QString textoAccion;    // its caption
+    QString contexto;       // log context
+    lote::Conjunto conjunto = lote::Conjunto::Escritura;
+    QString textoInicio;    // status text when a run starts
+    QString textoProgreso;  // "Status" text while a terminal is handled (empty: none)
+    bool avisaSinSeleccion = false;  // end text "... No se seleccionaron terminales"
+  };
+  TfrmTerminalesLote(QWidget* parent, const Config& cfg);
+  ~TfrmTerminalesLote() override;
+
+  bool bCancelar = false;
+
+  void InitDatos();
+  bool ConnectDB();
+  bool OpenDataTerminales();
+  int TraePassword(int estacion);
+
+  // Grid items of a record, by the item numbers of the grid (0 "Sel", 1 "Status", 2 "Estación", ...).
+  int Registros() const;
+  bool Sel(int fila) const;
+  void PonSel(int fila, bool si);
+  QString StatusDe(int fila) const;
+
+  GridKit* gcTerminales = nullptr;
+  QCheckBox* cbSelTerminales = nullptr;
+  QPushButton* btnCancelar = nullptr;
+  QPushButton* btnAccion = nullptr;
+  QLabel* pnlStatus = nullptr;
+
+ public slots:
+  void cbSelTerminalesClick();
+  void btnCancelarClick();
+  void gcTerminalesDBTableViewCellClick(const QModelIndex& celda);
+  // The run: the action control's click.
+  void Ejecuta();
+
+ protected:
+  // The member's operation for one terminal; returns its result code and, for the
+  // reading set, the records read and stored.
+  virtual int ProcesaTerminal(const QString& ip, int estacion, int& leidos, int& nuevos) = 0;
+  // Before the loop: false ends the run without touching a terminal.
+  virtual bool AntesDeEjecutar() { return true; }
+  // After the loop of a run that was not cancelled; `total` is the sum of the new records.
+  virtual void AlConcluir(bool huboSeleccion, int total);
+  // After the start texts, before the first terminal.
+  virtual void AlIniciar() {}
+
+  // The per-terminal connection protocol: a new SDK control owned by the dialog,
+  // the station's key, Connect_Net; on failure the status line gets its text and
+  // the result is the set's code (3, or the key-refused code). On success the
+  // session is open and its model and serial read, the device not yet disabled.
+  int ConectaTerminal(SesionTerminal& sesion, const QString& ip, int estacion, QString& modelo, QString& serial);
+  CZKEM* NuevoControl();
+
+  void Status(const QString& texto);
+  QVBoxLayout* pnlArriba = nullptr;  // members put their own controls here
+  QVBoxLayout* pnlAbajo = nullptr;   // below the terminal grid
+  Conexion conexion_;
+  Config cfg_;
+  QString carpeta_;
+
+ private:
+  QStandardItemModel* modelo_;
+  ColumnaSel* sel_;
+  bool selAlPresionar_ = false, presionado_ = false;
+  std::vector<std::unique_ptr<CZKEM>> controles_;
+};
+
+}  // namespace tornix

@@ -1,0 +1,60 @@
+#pragma once
+// Fixture of the server frame tests: a fresh installation folder and company
+// database, Tornix.ini pointing at it, a connection for checks and the message
+// boxes answered and recorded.
+#include "Mensajes.h"
+#include "TestSupport.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+namespace tornix::test {
+
+struct Entorno {
+  TestHome home;
+  TestDb db;
+  std::unique_ptr<Conexion> c;
+  QStringList mensajes;
+  mensajes::Respuesta respuesta = mensajes::Si;
+
+  Entorno() {
+    home.escribeTornixIni(db.parametros());
+    c = conecta(db.parametros());
+    mensajes::EstableceInterceptor([this](mensajes::Tipo, const QString&, const QString& texto) {
+      mensajes << texto;
+      return respuesta;
+    });
+  }
+  ~Entorno() { mensajes::EstableceInterceptor({}); }
+  bool ok() const { return db.ok() && c; }
+
+  // Runs a statement on the check connection, committed.
+  bool ejecuta(const QString& sql) {
+    QSqlDatabase d = c->db();
+    d.transaction();
+    QSqlQuery q(d);
+    if (!q.exec(sql)) {
+      qWarning() << sql << q.lastError().text();
+      d.rollback();
+      return false;
+    }
+    return d.commit();
+  }
+  // First column of the first row, as text (empty when no row).
+  QString valor(const QString& sql) {
+    QSqlDatabase d = c->db();
+    d.transaction();  // a fresh snapshot of what the windows committed
+    QSqlQuery q(d);
+    QString v;
+    if (q.exec(sql) && q.next()) v = q.value(0).toString();
+    d.commit();
+    return v;
+  }
+  int entero(const QString& sql) { return valor(sql).toInt(); }
+};
+
+}  // namespace tornix::test
