@@ -65,7 +65,10 @@ class TstLote : public QObject {
     LotePrueba d(lote::Conjunto(conjunto), false);
     QCOMPARE(d.Registros(), 6);
     d.codigos = {0, 3, 4, 6, -1, 7};
-    QTest::mouseClick(d.findChild<QCheckBox*>(QStringLiteral("cbSelTerminales")), Qt::LeftButton);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto* sel = d.findChild<QCheckBox*>(QStringLiteral("cbSelTerminales"));
+    QTest::mouseClick(sel, Qt::LeftButton, {}, QPoint(8, sel->height() / 2));
     QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnActualizarTerminales")), Qt::LeftButton);
     QCOMPARE(d.vistos.size(), 6);
     QCOMPARE(d.vistos.first(), QStringLiteral("1 127.0.0.2"));
@@ -134,6 +137,7 @@ class TstLote : public QObject {
     LotePrueba d(lote::Conjunto::Escritura, false);
     d.resize(800, 400);
     d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
     QTableView* t = d.gcTerminales->tabla();
     auto clic = [&](int fila, int col) {
       QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(fila, col)).center());

@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -52,14 +54,18 @@ class TstProgramas : public QObject {
   void nuevoPrimerMinutoLibre_data() {
     QTest::addColumn<QStringList>("ocupados");  // "kind day HH:MM"
     QTest::addColumn<QString>("esperada");
-    QTest::newRow("libre") << QStringList{} << "09:15";
-    QTest::newRow("dos minutos ocupados") << QStringList{"2 3 09:15:00", "2 3 09:16:59"} << "09:17";
-    QTest::newRow("otro tipo no ocupa") << QStringList{"0 3 09:15:00"} << "09:15";
-    QTest::newRow("otro dia no ocupa") << QStringList{"2 2 09:15:00"} << "09:15";
+    // The new entry takes the ticks of the grid as they stand: all at opening, or
+    // those of the entry focused at opening (none here).
+    QTest::addColumn<int>("terminales");
+    QTest::newRow("libre") << QStringList{} << "09:15" << 2;
+    QTest::newRow("dos minutos ocupados") << QStringList{"2 3 09:15:00", "2 3 09:16:59"} << "09:17" << 0;
+    QTest::newRow("otro tipo no ocupa") << QStringList{"0 3 09:15:00"} << "09:15" << 2;
+    QTest::newRow("otro dia no ocupa") << QStringList{"2 2 09:15:00"} << "09:15" << 0;
   }
   void nuevoPrimerMinutoLibre() {
     QFETCH(QStringList, ocupados);
     QFETCH(QString, esperada);
+    QFETCH(int, terminales);
     test::Entorno e;
     QVERIFY(e.ok());
     estaciones(e, 2);
@@ -79,10 +85,9 @@ class TstProgramas : public QObject {
     QCOMPARE(f.lblIDPrograma->text(), QString::number(nuevo));
     QCOMPARE(f.cbDias->currentText(), QStringLiteral("Miercoles"));
     QCOMPARE(f.teHora->time().toString(QStringLiteral("HH:mm")), esperada);
-    // Every station is ticked at opening: the entry covers both.
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSProgramaTerminal WHERE ID_Programa = %1 AND TipoProceso = 2 "
                                      "AND Dia = 3").arg(nuevo)),
-             2);
+             terminales);
     QVERIFY(e.mensajes.isEmpty());
   }
 
@@ -138,6 +143,7 @@ class TstProgramas : public QObject {
     TfraSincronizar f(nullptr);
     f.resize(900, 500);
     f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
     enfoca(f, 1);
     auto* sel = f.findChild<QCheckBox*>(QStringLiteral("cbSelTerminales"));
     // Opening the entry ticks exactly its stations.
@@ -146,8 +152,7 @@ class TstProgramas : public QObject {
     QVERIFY(!marcado(0) && marcado(1) && !marcado(2));
 
     // Header box clears all, then a click in the "Sel" cell of station 3 ticks it alone.
-    sel->setChecked(true);
-    QTest::mouseClick(sel, Qt::LeftButton);
+    QTest::mouseClick(sel, Qt::LeftButton, {}, QPoint(8, sel->height() / 2));
     QVERIFY(!sel->isChecked());
     QVERIFY(!marcado(0) && !marcado(1) && !marcado(2));
     const QRect celda = t->visualRect(t->model()->index(2, 0));
