@@ -3,7 +3,7 @@
 #include "Mensajes.h"
 #include "SeleccionarEstaciones.h"
 #include "TestSupport.h"
-#include "TerminalEmulada.h"
+#include "Emulador.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +17,23 @@
 #include <QTimer>
 
 using namespace tornix;
+
+namespace tornix::test {
+// An emulated terminal on a loopback address with its key, serial and model.
+struct TerminalEmulada {
+  zk::Emulador emu;
+  bool ok_ = false;
+  TerminalEmulada(const QString& ip, uint32_t clave, const QString& serial, const QString& modelo) {
+    emu.modifica([&](zk::EstadoTerminal& e) {
+      e.ponClave(clave);
+      e.opciones["~SerialNumber"] = serial.toLatin1();
+      e.opciones["~DeviceName"] = modelo.toLatin1();
+    });
+    ok_ = emu.inicia(QHostAddress(ip));
+  }
+  bool ok() const { return ok_; }
+};
+}  // namespace tornix::test
 
 namespace {
 
@@ -199,7 +216,7 @@ class TstEstaciones : public QObject {
     QTest::keyClicks(clave, QStringLiteral("12ab3"));
     QCOMPARE(clave->text(), QStringLiteral("123"));
     QCOMPARE(clave->echoMode(), QLineEdit::Password);
-    QTest::mouseClick(control<QCheckBox>(f, "cbMostrarPassword"), Qt::LeftButton);
+    control<QCheckBox>(f, "cbMostrarPassword")->click();
     QCOMPARE(clave->echoMode(), QLineEdit::Normal);
 
     QVERIFY(ClaveComunicacionValida(QStringLiteral(" 42 ")));
@@ -224,9 +241,11 @@ class TstEstaciones : public QObject {
     QTimer::singleShot(0, [] {
       auto* p = qobject_cast<TfrmSeleccionarEstaciones*>(QApplication::activeModalWidget());
       QVERIFY(p);
+      QVERIFY(QTest::qWaitForWindowExposed(p));
       QTableView* t = p->gcTerminales->tabla();
       QCOMPARE(t->model()->index(0, 5).data().toString(), QStringLiteral("******"));
       const QRect r = t->visualRect(t->model()->index(0, 1));
+      QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
       QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, r.center());
       if (p->isVisible()) p->reject();
     });
