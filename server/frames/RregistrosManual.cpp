@@ -225,11 +225,8 @@ bool TfrmRregistrosManual::OpenDataChecadas(int idProgramaDia) {
   QSqlQuery q(QSqlDatabase::database(conexion_.nombre(), false));
   q.setForwardOnly(true);
   q.prepare(QStringLiteral(
-      "SELECT C.ID AS \"ID\", U.Nombre AS \"Nombre\", C.Fecha AS \"Fecha\", "
-      "TC.DescripcionTipoChecada AS \"Tipo Checada\", TV.DescripcionVerificacion AS \"Tipo Verificación\", "
-      "C.WorkCode AS \"WorkCode\", C.Serial AS \"Serial\", C.Modelo AS \"Modelo\", C.IP AS \"IP\", "
-      "C.ID_Programa AS \"ID Programa\", C.ID_ProgramaDia AS \"ID ProgramaDia\", P.TipoProceso AS \"Tipo Proceso\", "
-      "TP.DescripcionTipoProceso AS \"Descripción Tipo Proceso\" "
+      "SELECT C.ID, U.Nombre, C.Fecha, TC.DescripcionTipoChecada, TV.DescripcionVerificacion, C.WorkCode, "
+      "C.Serial, C.Modelo, C.IP, C.ID_Programa, C.ID_ProgramaDia, P.TipoProceso, TP.DescripcionTipoProceso "
       "FROM TSChecadas C "
       "LEFT JOIN TSUsuarios U ON U.ID = C.ID "
       "LEFT JOIN TSTipoChecada TC ON TC.TipoChecada = C.TipoChecada "
@@ -242,14 +239,19 @@ bool TfrmRregistrosManual::OpenDataChecadas(int idProgramaDia) {
     Bitacora(kContexto, QStringLiteral("Error al leer la tabla|Error: "), q.lastError().text());
     return false;
   }
-  const QSqlRecord r = q.record();
-  QStringList titulos;
-  for (int i = 0; i < r.count(); ++i) titulos << r.fieldName(i);
-  modeloChecadas_->setColumnCount(r.count());
-  modeloChecadas_->setHorizontalHeaderLabels(titulos);
+  // Captions of the columns, in the order of the statement.
+  static const QStringList titulos{
+      QStringLiteral("ID"),          QStringLiteral("Nombre"),         QStringLiteral("Fecha"),
+      QStringLiteral("Tipo Checada"), QStringLiteral("Tipo Verificación"), QStringLiteral("WorkCode"),
+      QStringLiteral("Serial"),      QStringLiteral("Modelo"),         QStringLiteral("IP"),
+      QStringLiteral("ID Programa"), QStringLiteral("ID ProgramaDia"), QStringLiteral("Tipo Proceso"),
+      QStringLiteral("Descripción Tipo Proceso")};
+  const int columnas = q.record().count();
+  modeloChecadas_->setColumnCount(columnas);
+  modeloChecadas_->setHorizontalHeaderLabels(titulos.mid(0, columnas));
   while (q.next()) {
     QList<QStandardItem*> fila;
-    for (int i = 0; i < r.count(); ++i) {
+    for (int i = 0; i < columnas; ++i) {
       auto* it = new QStandardItem;
       const QVariant v = q.value(i);
       if (!v.isNull()) it->setData(v, Qt::DisplayRole);
