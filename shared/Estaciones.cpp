@@ -256,11 +256,26 @@ TfrmEstaciones::TfrmEstaciones(QWidget* parent) : QDialog(parent), conexion_(QSt
 
 TfrmEstaciones::~TfrmEstaciones() = default;
 
-bool TfrmEstaciones::ConnectDB() {
-  const ResultadoConexion r = tornix::ConnectDB(conexion_, QStringLiteral("Estaciones"));
+bool ConectaVentanaEstaciones(Conexion& c, const QString& contexto, QWidget* padre) {
+  ParametrosDB p;
+  switch (tornixini::Lee(p)) {
+    case tornixini::Lectura::SinArchivo:
+      Bitacora(QStringLiteral("TornixServer"), kMsgSinIni);
+      return false;
+    case tornixini::Lectura::Incompleta:
+      Bitacora(QStringLiteral("TornixServer"), kMsgConfigDB);
+      return false;
+    case tornixini::Lectura::Ok:
+      break;
+  }
+  const ResultadoConexion r = tornix::ConnectDB(c, contexto);
   if (r.falla == ResultadoConexion::Conexion)
-    mensajes::Error(this, kTitulo, kMsgConexionDB + QStringLiteral(" \r\r") + r.error);
-  conectado_ = r.ok();
+    mensajes::Error(padre, kTitulo, kMsgConexionDB + QStringLiteral(" \r\r") + r.error);
+  return r.ok();
+}
+
+bool TfrmEstaciones::ConnectDB() {
+  conectado_ = ConectaVentanaEstaciones(conexion_, QStringLiteral("Estaciones"), this);
   return conectado_;
 }
 

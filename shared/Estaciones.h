@@ -23,6 +23,11 @@ bool ClaveComunicacionValida(const QString& texto);
 // What a list shows in place of a key: a fixed mask, empty for no key.
 QString MascaraClave(const QString& clave);
 
+// ConnectDB of the station windows: a missing or incomplete Tornix.ini is logged
+// under the program's context, a failed connection under the window's, with the
+// error box.
+bool ConectaVentanaEstaciones(Conexion& c, const QString& contexto, QWidget* padre);
+
 // Statements of the station catalogue (TSTerminales) on one open connection.
 // Failures write one log line under the given context and return -1 / false.
 class EstacionesDB {

@@ -51,10 +51,7 @@ TfrmSeleccionarEstaciones::TfrmSeleccionarEstaciones(QWidget* parent)
 TfrmSeleccionarEstaciones::~TfrmSeleccionarEstaciones() = default;
 
 bool TfrmSeleccionarEstaciones::ConnectDB() {
-  const ResultadoConexion r = tornix::ConnectDB(conexion_, kContexto);
-  if (r.falla == ResultadoConexion::Conexion)
-    mensajes::Error(this, QStringLiteral("Tornix Server"), kMsgConexionDB + QStringLiteral(" \r\r") + r.error);
-  conectado_ = r.ok();
+  conectado_ = ConectaVentanaEstaciones(conexion_, kContexto, this);
   return conectado_;
 }
 

@@ -147,7 +147,7 @@ void TfraProgramas::InitDatos() {
 bool TfraProgramas::ConnectDB() {
   const ResultadoConexion r = tornix::ConnectDB(conexion_, cfg_.contextoConexion);
   if (r.falla == ResultadoConexion::Conexion)
-    mensajes::Error(this, kTitulo, QStringLiteral("Error al conextares con la DB \r\r") + r.error);
+    mensajes::Error(this, kTitulo, cfg_.textoErrorConexion + QStringLiteral("\r\r") + r.error);
   return r.ok();
 }
 

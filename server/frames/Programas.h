@@ -33,6 +33,7 @@ class TfraProgramas : public QFrame {
     QString contextoConexion;  // log context of connection and grid-opening lines
     QString textoDia;          // prompt before the day
     bool conTerminales = true;
+    QString textoErrorConexion = QStringLiteral("Error al conectarse con la DB ");
   };
   TfraProgramas(QWidget* owner, const Config& cfg);
   ~TfraProgramas() override;

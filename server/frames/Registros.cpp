@@ -25,7 +25,8 @@ int LeeNumDias() {
 
 TfraRegistros::TfraRegistros(QWidget* owner)
     : TfraProgramas(owner, Config{2, QStringLiteral("Registros"), QStringLiteral("Registros"),
-                                  QStringLiteral("Programar la lectura de registros para el día:"), true}) {
+                                  QStringLiteral("Programar la lectura de registros para el día:"), true,
+                                  QStringLiteral("Error al conextares con la DB ")}) {
   Instancia = this;
   setObjectName(QStringLiteral("fraRegistros"));
   auto* fila = new QHBoxLayout;
