@@ -19,6 +19,37 @@ const QString kHHMM = QStringLiteral("SUBSTRING(CAST(Hora AS VARCHAR(13)) FROM 1
 QString hhmm(const QTime& t) { return t.toString(QStringLiteral("HH:mm")); }
 }  // namespace
 
+bool EjecutaEnTransaccion(const QString& conexion, const QString& sql, const QVariantList& valores, QString* error) {
+  QSqlDatabase db = QSqlDatabase::database(conexion, false);
+  if (!db.isOpen()) {
+    *error = QStringLiteral("Sin conexión con la DB");
+    return false;
+  }
+  if (!db.transaction()) {
+    *error = db.lastError().text();
+    return false;
+  }
+  QSqlQuery q(db);
+  q.prepare(sql);
+  for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+  if (q.exec() && db.commit()) return true;
+  *error = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
+  db.rollback();
+  return false;
+}
+
+bool LeeEntero(const QString& conexion, const QString& sql, const QVariantList& valores, int* n, QString* error) {
+  QSqlQuery q(QSqlDatabase::database(conexion, false));
+  q.prepare(sql);
+  for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+  if (!q.exec() || !q.next()) {
+    *error = q.lastError().text();
+    return false;
+  }
+  *n = q.value(0).toInt();
+  return true;
+}
+
 QString NombreDia(int dia) {
   static const char* const nombres[] = {"Lunes", "Martes", "Miercoles", "Jueves", "Viernes", "Sabado", "Domingo"};
   return dia >= 1 && dia <= 7 ? QString::fromLatin1(nombres[dia - 1]) : QStringLiteral("?");
@@ -28,34 +59,17 @@ ProgramasDB::ProgramasDB(const Conexion& c, int tipoProceso, const QString& cont
     : conexion_(c.nombre()), tipo_(tipoProceso), contexto_(contexto) {}
 
 bool ProgramasDB::ejecuta(const QString& sql, const QVariantList& valores, const QString& mensaje) {
-  QSqlDatabase db = QSqlDatabase::database(conexion_, false);
   QString error;
-  if (!db.isOpen()) {
-    error = QStringLiteral("Sin conexión con la DB");
-  } else if (!db.transaction()) {
-    error = db.lastError().text();
-  } else {
-    QSqlQuery q(db);
-    q.prepare(sql);
-    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
-    if (q.exec() && db.commit()) return true;
-    error = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
-    db.rollback();
-  }
+  if (EjecutaEnTransaccion(conexion_, sql, valores, &error)) return true;
   Bitacora(contexto_, mensaje, error);
   return false;
 }
 
 bool ProgramasDB::cuenta(const QString& sql, const QVariantList& valores, const QString& mensaje, int* n) {
-  QSqlQuery q(QSqlDatabase::database(conexion_, false));
-  q.prepare(sql);
-  for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
-  if (!q.exec() || !q.next()) {
-    Bitacora(contexto_, mensaje, q.lastError().text());
-    return false;
-  }
-  *n = q.value(0).toInt();
-  return true;
+  QString error;
+  if (LeeEntero(conexion_, sql, valores, n, &error)) return true;
+  Bitacora(contexto_, mensaje, error);
+  return false;
 }
 
 int ProgramasDB::MaxIDPrograma() {

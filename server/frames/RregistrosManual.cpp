@@ -2,6 +2,7 @@
 
 #include "GridKit.h"
 #include "LecturaRegistros.h"
+#include "ProgramasDB.h"
 #include "Mensajes.h"
 #include "SesionTerminal.h"
 #include "Tools.h"
@@ -36,36 +37,11 @@ TfrmTerminalesLote::Config config() {
   return c;
 }
 
-// One write in its own transaction on the dialog's connection.
 bool escribe(const Conexion& c, const QString& sql, const QVariantList& valores, QString* error) {
-  QSqlDatabase db = QSqlDatabase::database(c.nombre(), false);
-  if (!db.isOpen()) {
-    *error = QStringLiteral("Sin conexión con la DB");
-    return false;
-  }
-  if (!db.transaction()) {
-    *error = db.lastError().text();
-    return false;
-  }
-  QSqlQuery q(db);
-  q.prepare(sql);
-  for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
-  if (q.exec() && db.commit()) return true;
-  *error = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
-  db.rollback();
-  return false;
+  return EjecutaEnTransaccion(c.nombre(), sql, valores, error);
 }
-
 bool leeEntero(const Conexion& c, const QString& sql, const QVariantList& valores, int* n, QString* error) {
-  QSqlQuery q(QSqlDatabase::database(c.nombre(), false));
-  q.prepare(sql);
-  for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
-  if (!q.exec() || !q.next()) {
-    *error = q.lastError().text();
-    return false;
-  }
-  *n = q.value(0).toInt();
-  return true;
+  return LeeEntero(c.nombre(), sql, valores, n, error);
 }
 }  // namespace
 
