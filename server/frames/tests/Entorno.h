@@ -2,7 +2,6 @@
 // Fixture of the server frame tests: a fresh installation folder and company
 // database, Tornix.ini pointing at it, a connection for checks and the message
 // boxes answered and recorded.
-#include "Emulador.h"
 #include "Mensajes.h"
 #include "TestSupport.h"
 
@@ -56,32 +55,6 @@ struct Entorno {
     return v;
   }
   int entero(const QString& sql) { return valor(sql).toInt(); }
-};
-
-// An emulated terminal on a loopback address.
-struct TerminalEmulada {
-  zk::Emulador emu;
-  bool ok_ = false;
-  TerminalEmulada(const QString& ip, zk::Generacion g, uint32_t clave, const QString& serial, const QString& modelo)
-      : emu(zk::EstadoTerminal::nuevo(g)) {
-    emu.modifica([&](zk::EstadoTerminal& e) {
-      e.ponClave(clave);
-      e.opciones["~SerialNumber"] = serial.toLatin1();
-      e.opciones["~DeviceName"] = modelo.toLatin1();
-    });
-    ok_ = emu.inicia(QHostAddress(ip));
-  }
-  bool ok() const { return ok_; }
-  // Punches of user ids at the given instants ("id yyyy-MM-dd HH:mm:ss").
-  void checadas(const QStringList& lista) {
-    emu.modifica([&](zk::EstadoTerminal& e) {
-      for (const QString& c : lista) {
-        const int sp = int(c.indexOf(' '));
-        const QDateTime t = QDateTime::fromString(c.mid(sp + 1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        e.asistencia.push_back(e.checada(c.left(sp), 1, 0, t));
-      }
-    });
-  }
 };
 
 }  // namespace tornix::test

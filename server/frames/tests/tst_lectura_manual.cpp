@@ -1,4 +1,5 @@
 #include "Entorno.h"
+#include "TerminalEmulada.h"
 #include "GridKit.h"
 #include "frames/RregistrosManual.h"
 
