@@ -1,5 +1,7 @@
 #include "ThreadRegistros.h"
 
+#include "LecturaRegistros.h"
+
 #include "Conexion.h"
 #include "ProgramaDia.h"
 #include "SesionTerminal.h"
@@ -250,27 +252,9 @@ void TRegistrosThread::LeeTerminal() {
       StatusHilo = codigo == CZKEM::ErrSinDatos ? kOk : kConErrores;
       return;
     }
-    for (;;) {
-      QString enroll;
-      int tMaquina = 0, eMaquina = 0, idEntero = 0;
-      int verify = 0, inout = 0, anio = 0, mes = 0, dia = 0, hora = 0, minuto = 0, segundo = 0, workcode = 0;
-      bool hay;
-      if (tft) {
-        hay = zk.SSR_GetGeneralLogData(1, enroll, verify, inout, anio, mes, dia, hora, minuto, segundo, workcode);
-      } else {
-        hay = zk.GetGeneralLogData(1, tMaquina, idEntero, eMaquina, verify, inout, anio, mes, dia, hora, minuto);
-      }
-      if (!hay) break;
-      ++RegLeidos;
-      const int id = tft ? enroll.trimmed().toInt() : idEntero;
-      const QDateTime fecha(QDate(anio, mes, dia), QTime(hora, minuto, segundo, 0));
-      if (!fecha.isValid()) {
-        Log(QStringLiteral("%1|%2|Error: ").arg(FEstacion).arg(FIP),
-            QStringLiteral("Fecha no válida: %1/%2/%3 %4:%5:%6").arg(anio).arg(mes).arg(dia).arg(hora).arg(minuto).arg(segundo));
-        continue;
-      }
-      if (fecha >= desde && fecha <= hasta && id >= 1) lista.append({id, verify, inout, workcode, fecha});
-    }
+    LeeChecadas(
+        zk, tft, [&](const QDateTime& f) { return f >= desde && f <= hasta; }, lista, RegLeidos, {},
+        [&](const QString& e) { Log(QStringLiteral("%1|%2|Error: ").arg(FEstacion).arg(FIP), e); });
     // The terminal is released before any punch is written.
     sesion.Cierra();
   } catch (const std::exception& e) {
@@ -290,12 +274,8 @@ void TRegistrosThread::LeeTerminal() {
 }
 
 bool TRegistrosThread::UpdateChecada(const Checada& c) {
-  // P_R_ASISTENCIA(ACLAVEEMPLEADO, AHORACHECADA, ATIPOCHECADA, AVERIFICACION, AWORKCODE, ASERIAL, AMODELO, AIP,
-  //                AESTACION, AID_PROGRAMA, AID_PROGRAMADIA, AID_PROCESO)
-  const QSqlError e = EscribeEnTransaccion(
-      db(), QStringLiteral("EXECUTE PROCEDURE P_R_ASISTENCIA(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-      {c.ID, c.Fecha, c.InOutMode, c.VerifyMode, c.WorkCode, sSerial, sProductName, FIP, FEstacion, FIDPrograma,
-       FIDProgramaDia, IDProceso});
+  const QSqlError e = RegistraChecada(db(), c, OrigenChecada{sSerial, sProductName, FIP, FEstacion, FIDPrograma,
+                                                             FIDProgramaDia, IDProceso});
   if (!e.isValid()) return true;
   Log(QStringLiteral("Error al ejecutar Enlace con Tornix 2.5|Error: ") + e.text() +
       QStringLiteral("|ID:%1|Fecha:%2").arg(c.ID).arg(QLocale::system().toString(c.Fecha, QLocale::ShortFormat)));

@@ -1,5 +1,6 @@
 #include "ProgramasDB.h"
 
+#include "ProgramaDia.h"
 #include "Tools.h"
 
 #include <QSqlError>
@@ -25,17 +26,9 @@ bool EjecutaEnTransaccion(const QString& conexion, const QString& sql, const QVa
     *error = QStringLiteral("Sin conexión con la DB");
     return false;
   }
-  if (!db.transaction()) {
-    *error = db.lastError().text();
-    return false;
-  }
-  QSqlQuery q(db);
-  q.prepare(sql);
-  for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
-  if (q.exec() && db.commit()) return true;
-  *error = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
-  db.rollback();
-  return false;
+  const QSqlError e = server::EscribeEnTransaccion(db, sql, valores);
+  if (e.isValid()) *error = e.text();
+  return !e.isValid();
 }
 
 bool LeeEntero(const QString& conexion, const QString& sql, const QVariantList& valores, int* n, QString* error) {

@@ -2,6 +2,7 @@
 
 #include "GridKit.h"
 #include "LecturaRegistros.h"
+#include "ThreadRegistros.h"
 #include "ProgramasDB.h"
 #include "Mensajes.h"
 #include "SesionTerminal.h"
@@ -159,19 +160,24 @@ bool TfrmRregistrosManual::InsertProgramaTerminal(int estacion, const QDateTime&
 
 int TfrmRregistrosManual::InsertProceso(int idProgramaDia, int estacion, const QString& ip, const QString& modelo,
                                         const QString& serial) {
-  QMutexLocker candado(&CandadoProcesoID());
-  const int id = MaxIDProceso();
-  if (id < 1) return -1;
-  QString error;
-  if (escribe(conexion_,
-              QStringLiteral("INSERT INTO TSProcesos (ID_Proceso, ID_Programa, ID_ProgramaDia, TipoProceso, "
-                             "TipoEjecucion, FechaINI, FechaFIN, Intentos, Status, Estacion, IP, Modelo, Serial) "
-                             "VALUES (:ID_Proceso, 0, :ID_ProgramaDia, 2, 0, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, 1, "
-                             "0, :Estacion, :IP, :Modelo, :Serial)"),
-              {id, idProgramaDia, estacion, ip, modelo, serial}, &error))
-    return id;
-  Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa|Error: "), error);
-  return -1;
+  server::NuevoProceso p;
+  p.IDPrograma = 0;
+  p.IDProgramaDia = idProgramaDia;
+  p.TipoProceso = 2;
+  p.TipoEjecucion = 0;
+  p.Intentos = 1;
+  p.Status = 0;
+  p.Estacion = estacion;
+  p.IP = ip;
+  p.Modelo = modelo;
+  p.Serial = serial;
+  QMutexLocker candado(&server::CandadoProcesos());
+  return server::InsertProceso(conexion_.db(), p, [](server::FallaProceso f, const QString& error) {
+    if (f == server::FallaProceso::Lectura)
+      Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSProcesos"), error);
+    else
+      Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa|Error: "), error);
+  });
 }
 
 bool TfrmRregistrosManual::UpdateProceso(int idProceso, int status) {
@@ -247,7 +253,7 @@ int TfrmRregistrosManual::ProcesaTerminal(const QString& ip, int estacion, int& 
 int TfrmRregistrosManual::LeeAttLogs(const QString& ip, int estacion, int& nuevos, int& leidos, int idProgramaDia) {
   nuevos = 0;
   leidos = 0;
-  QVector<ChecadaLeida> buffer;  // CreaColumnas
+  QVector<server::Checada> buffer;  // CreaColumnas
   SesionTerminal sesion(NuevoControl());
   sesion.RefrescarAlCerrar(false);
   QString modelo, serial;
@@ -272,9 +278,9 @@ int TfrmRregistrosManual::LeeAttLogs(const QString& ip, int estacion, int& nuevo
   }
 
   const bool todos = cbLeerTodos->isChecked();
-  const VentanaLectura ventana{todos, xFechaINI, xFechaFIN};
-  LeeRegistros(
-      sesion.zk(), tft, ventana, buffer, leidos,
+  const QDateTime desde = xFechaINI, hasta = xFechaFIN;
+  server::LeeChecadas(
+      sesion.zk(), tft, [&](const QDateTime& f) { return todos || (desde <= f && f <= hasta); }, buffer, leidos,
       [&](int n) {
         Status(QStringLiteral("Leyendo de %1 registro %2 de %3").arg(ip).arg(n).arg(total));
         if (!tft || n % 10 == 0) QCoreApplication::processEvents();
@@ -282,20 +288,13 @@ int TfrmRregistrosManual::LeeAttLogs(const QString& ip, int estacion, int& nuevo
       [&](const QString& error) { Linea(estacion, ip, error); });
   sesion.Cierra();
 
-  OrigenChecada origen;
-  origen.serial = serial;
-  origen.modelo = modelo;
-  origen.ip = ip;
-  origen.estacion = estacion;
-  origen.idPrograma = 0;
-  origen.idProgramaDia = idProgramaDia;
-  origen.idProceso = idProceso;
-  QSqlDatabase db = QSqlDatabase::database(conexion_.nombre(), false);
+  const server::OrigenChecada origen{serial, modelo, ip, estacion, 0, idProgramaDia, idProceso};
   for (int i = 0; i < buffer.size(); ++i) {
     Status(QStringLiteral("Procesando registro %1 de %2").arg(i + 1).arg(buffer.size()));
     QCoreApplication::processEvents();
-    QString error;
-    if (!RegistraChecada(db, buffer[i], origen, &error)) Linea(estacion, ip, error);
+    QMutexLocker candado(&server::CandadoChecadas());
+    const QSqlError e = server::RegistraChecada(conexion_.db(), buffer[i], origen);
+    if (e.isValid()) Linea(estacion, ip, e.text());
   }
 
   nuevos = idProceso > 0 ? Nuevos(idProceso) : 0;

@@ -1,0 +1,37 @@
+#pragma once
+// The reading of a terminal's attendance log and the writing of its punches,
+// shared by the scheduled reading threads and the manual reading dialog.
+#include "ThreadRegistros.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+
+#include <functional>
+
+namespace tornix {
+class CZKEM;
+}
+
+namespace tornix::server {
+
+// Walks the log that ReadGeneralLogData loaded into the control, with the calls
+// of its generation (TFT: SSR_GetGeneralLogData, else GetGeneralLogData). Every
+// record counts in `leidos`; those for which `dentro` holds, with an employee
+// number of at least 1, are appended to `lista`. `progreso` runs after each record
+// with the count so far; a record with an impossible date goes to `errorRegistro`
+// and is skipped.
+void LeeChecadas(CZKEM& zk, bool tft, const std::function<bool(const QDateTime&)>& dentro, QVector<Checada>& lista,
+                 int& leidos, const std::function<void(int leidos)>& progreso,
+                 const std::function<void(const QString& error)>& errorRegistro);
+
+// Where a punch was read: the terminal as it reported itself and the run.
+struct OrigenChecada {
+  QString Serial, Modelo, IP;
+  int Estacion = 0, IDPrograma = 0, IDProgramaDia = 0, IDProceso = 0;
+};
+
+// P_R_ASISTENCIA for one punch in its own transaction; the caller holds
+// CandadoChecadas(). Returns the error, invalid on success.
+QSqlError RegistraChecada(QSqlDatabase db, const Checada& c, const OrigenChecada& o);
+
+}  // namespace tornix::server
