@@ -1,0 +1,136 @@
+// The frames and dialogs of the server frames library opened from TornixServer's
+// main window, each driven through its named controls.
+#include "Entorno.h"
+#include "Estaciones.h"
+#include "MainServer.h"
+#include "TerminalEmulada.h"
+#include "frames/Kerdo.h"
+#include "frames/Registros.h"
+#include "frames/Respaldos.h"
+#include "frames/RregistrosManual.h"
+#include "frames/Sincronizar.h"
+#include "frames/Test.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+using namespace tornix;
+
+namespace {
+void clic(QWidget* w, const char* nombre) {
+  auto* b = w->findChild<QPushButton*>(QString::fromLatin1(nombre));
+  QVERIFY2(b, nombre);
+  QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Runs `f` on the next modal window once it is shown, then closes it.
+template <class Ventana>
+void enElModal(std::function<void(Ventana*)> f) {
+  QTimer::singleShot(0, [f] {
+    auto* v = qobject_cast<Ventana*>(QApplication::activeModalWidget());
+    QVERIFY(v);
+    QVERIFY(QTest::qWaitForWindowExposed(v));
+    f(v);
+    v->reject();
+  });
+}
+}  // namespace
+
+class TstVentanas : public QObject {
+  Q_OBJECT
+ private slots:
+  void framesDeProgramacion_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<int>("tipo");
+    QTest::newRow("registros") << "wlblRegistros" << "tsRegistros" << 2;
+    QTest::newRow("sincronizar") << "wlblSincronizar" << "tsSincronizar" << 0;
+    QTest::newRow("test") << "wlblTest" << "tsTest" << 1;
+    QTest::newRow("respaldos") << "wlblRespaldos" << "tsRespaldos" << 3;
+    QTest::newRow("kerdo") << "wlblKERDO" << "tsKerdo" << 100;
+  }
+  // Each link opens its frame once; "Nuevo" stores an entry of the frame's kind;
+  // closing the tab frees the frame.
+  void framesDeProgramacion() {
+    QFETCH(QString, link);
+    QFETCH(QString, tab);
+    QFETCH(int, tipo);
+    test::Entorno e;
+    QVERIFY(e.ok());
+    server::TfrmMainServer w;
+    w.Servicio();
+    w.show();
+    auto* l = w.findChild<QPushButton*>(link);
+    QVERIFY(l && l->isEnabled());
+    QTest::mouseClick(l, Qt::LeftButton);
+    QTest::mouseClick(l, Qt::LeftButton);
+    QCOMPARE(w.PageControl->count(), 1);
+    QCOMPARE(w.PageControl->widget(0)->objectName(), tab);
+    auto* f = qobject_cast<TfraProgramas*>(w.Frame(tab));
+    QVERIFY(f);
+    QCOMPARE(f->tipoProceso(), tipo);
+    clic(f, "btnNuevo");
+    QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSProgramas WHERE TipoProceso = %1").arg(tipo)), 1);
+    QCOMPARE(f->lblIDPrograma->text(), QStringLiteral("1"));
+    w.PageControlCloseBtnClick(0);
+    QVERIFY(!TfraRegistros::Instancia && !TfraSincronizar::Instancia && !TfraTest::Instancia &&
+            !TfraRespaldos::Instancia && !TfraKerdo::Instancia);
+  }
+
+  // The reading schedule's manual button opens the manual reading, which reads a
+  // ticked terminal.
+  void lecturaManualDesdeSuFrame() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    test::TerminalEmulada t(QStringLiteral("127.0.0.41"), zk::Generacion::TFT, 0, QStringLiteral("SN41"),
+                            QStringLiteral("M41"));
+    QVERIFY(t.ok());
+    t.checadas({QStringLiteral("7 ") + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 07:00:00")});
+    QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP) VALUES (1, 'T1', '127.0.0.41')")));
+    server::TfrmMainServer w;
+    w.Servicio();
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("wlblRegistros")), Qt::LeftButton);
+    QString status;
+    enElModal<TfrmRregistrosManual>([&](TfrmRregistrosManual* d) {
+      auto* sel = d->findChild<QCheckBox*>(QStringLiteral("cbSelTerminales"));
+      QTest::mouseClick(sel, Qt::LeftButton, {}, QPoint(8, sel->height() / 2));
+      clic(d, "btnActualizarDB");
+      status = d->findChild<QLabel*>(QStringLiteral("pnlStatus"))->text();
+    });
+    clic(w.Frame(QStringLiteral("tsRegistros")), "btnRegistrosrManual");
+    QCOMPARE(status, QStringLiteral("Proceso concluido. Total de Registros Nuevos: 1"));
+    QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID = 7")), 1);
+  }
+
+  // "Archivo" > "Estaciones" opens the station editor, which registers a terminal.
+  void estacionesDesdeElMenu() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    test::TerminalEmulada t(QStringLiteral("127.0.0.42"), zk::Generacion::BW, 0, QStringLiteral("SN42"),
+                            QStringLiteral("M42"));
+    QVERIFY(t.ok());
+    server::TfrmMainServer w;
+    w.Servicio();
+    enElModal<TfrmEstaciones>([](TfrmEstaciones* d) {
+      clic(d, "btnNuevo");
+      d->findChild<QLineEdit*>(QStringLiteral("edDescripcion"))->setText(QStringLiteral("Acceso"));
+      d->findChild<QLineEdit*>(QStringLiteral("edIP"))->setText(QStringLiteral("127.0.0.42"));
+      clic(d, "btnLeerDatosTerminal");
+      clic(d, "btnGuardar");
+    });
+    auto* menu = w.findChild<QAction*>(QStringLiteral("mnuEstaciones"));
+    QVERIFY(menu && menu->isEnabled());
+    menu->trigger();
+    QCOMPARE(e.valor(QStringLiteral("SELECT Estacion || '|' || Descripcion || '|' || Modelo || '|' || Serial FROM TSTerminales")),
+             QStringLiteral("1|Acceso|M42|SN42"));
+  }
+};
+
+QTEST_MAIN(TstVentanas)
+#include "tst_ventanas.moc"
