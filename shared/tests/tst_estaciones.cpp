@@ -138,12 +138,12 @@ class TstEstaciones : public QObject {
   // without reading asks for it; an existing number is updated.
   void guardarTrasLeerLaTerminal() {
     Entorno e;
-    test::TerminalEmulada t(QStringLiteral("127.0.0.21"), 0, QStringLiteral("SN-0021"), QStringLiteral("K40"));
+    test::TerminalEmulada t(QStringLiteral("127.0.10.21"), 0, QStringLiteral("SN-0021"), QStringLiteral("K40"));
     QVERIFY(t.ok());
     TfrmEstaciones f;
     control<QSpinBox>(f, "edEstacion")->setValue(5);
     control<QLineEdit>(f, "edDescripcion")->setText(QStringLiteral("Entrada "));
-    control<QLineEdit>(f, "edIP")->setText(QStringLiteral(" 127.0.0.21 "));
+    control<QLineEdit>(f, "edIP")->setText(QStringLiteral(" 127.0.10.21 "));
     clic(f, "btnGuardar");
     QCOMPARE(e.mensajes, QStringList{QStringLiteral("Oprima el botón \"Leer datos de la Terminal\"")});
     QCOMPARE(e.fila(5), QString());
@@ -155,7 +155,7 @@ class TstEstaciones : public QObject {
     clic(f, "btnGuardar");
     QCOMPARE(control<QLabel>(f, "pnlStatus")->text(), QStringLiteral("Se actualizarón los datos"));
     // Edits are stored as they stand.
-    QCOMPARE(e.fila(5), QStringLiteral("Entrada | 127.0.0.21 |K40|SN-0021|"));
+    QCOMPARE(e.fila(5), QStringLiteral("Entrada | 127.0.10.21 |K40|SN-0021|"));
 
     e.mensajes.clear();
     control<QLineEdit>(f, "edDescripcion")->setText(QStringLiteral("Salida"));
@@ -163,7 +163,7 @@ class TstEstaciones : public QObject {
     QCOMPARE(e.mensajes, QStringList{QStringLiteral("Oprima el botón \"Leer datos de la Terminal\"")});
     clic(f, "btnLeerDatosTerminal");
     clic(f, "btnGuardar");
-    QCOMPARE(e.fila(5), QStringLiteral("Salida| 127.0.0.21 |K40|SN-0021|"));
+    QCOMPARE(e.fila(5), QStringLiteral("Salida| 127.0.10.21 |K40|SN-0021|"));
   }
 
   void avisosAlGuardar_data() {
@@ -192,10 +192,10 @@ class TstEstaciones : public QObject {
   // A terminal that wants a key refuses the connection without it; with the key it answers.
   void claveRechazada() {
     Entorno e;
-    test::TerminalEmulada t(QStringLiteral("127.0.0.22"), 4321, QStringLiteral("SN-22"), QStringLiteral("F18"));
+    test::TerminalEmulada t(QStringLiteral("127.0.10.22"), 4321, QStringLiteral("SN-22"), QStringLiteral("F18"));
     QVERIFY(t.ok());
     TfrmEstaciones f;
-    control<QLineEdit>(f, "edIP")->setText(QStringLiteral("127.0.0.22"));
+    control<QLineEdit>(f, "edIP")->setText(QStringLiteral("127.0.10.22"));
     clic(f, "btnLeerDatosTerminal");
     QCOMPARE(control<QLabel>(f, "pnlStatus")->text(), QStringLiteral("Terminal protegida por password de seguridad"));
     QVERIFY(!f.bLeyoDatos);
@@ -210,7 +210,7 @@ class TstEstaciones : public QObject {
   void claveNoNumerica() {
     Entorno e;
     e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Modelo, Serial, PasswordFB) "
-                             "VALUES (3, 'Vieja', '127.0.0.23', 'M', 'S', 'abc')"));
+                             "VALUES (3, 'Vieja', '127.0.10.23', 'M', 'S', 'abc')"));
     TfrmEstaciones f;
     auto* clave = control<QLineEdit>(f, "edPassword");
     QTest::keyClicks(clave, QStringLiteral("12ab3"));
@@ -224,7 +224,7 @@ class TstEstaciones : public QObject {
     QVERIFY(!ClaveComunicacionValida(QStringLiteral("4.5")));
     QVERIFY(!ClaveComunicacionValida(QStringLiteral("-1")));
 
-    f.RecibeEstacion(QStringLiteral("Estaciones"), DatosEstacion{3, "Vieja", "127.0.0.23", "M", "S", "abc"});
+    f.RecibeEstacion(QStringLiteral("Estaciones"), DatosEstacion{3, "Vieja", "127.0.10.23", "M", "S", "abc"});
     clic(f, "btnLeerDatosTerminal");
     QCOMPARE(e.mensajes, QStringList{QStringLiteral("La clave de comunicación debe ser un número entero")});
     QVERIFY(!f.bLeyoDatos);
@@ -235,7 +235,7 @@ class TstEstaciones : public QObject {
   void elegirEnElEditor() {
     Entorno e;
     e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Modelo, Serial, PasswordFB) "
-                             "VALUES (3, 'Patio', '127.0.0.24', 'M3', 'S3', '77')"));
+                             "VALUES (3, 'Patio', '127.0.10.24', 'M3', 'S3', '77')"));
     TfrmEstaciones f;
     f.show();
     QTimer::singleShot(0, [] {
@@ -256,14 +256,14 @@ class TstEstaciones : public QObject {
     control<QLineEdit>(f, "edDescripcion")->setText(QStringLiteral("Patio norte"));
     clic(f, "btnGuardar");
     QCOMPARE(e.mensajes, QStringList{QStringLiteral("Oprima el botón \"Leer datos de la Terminal\"")});
-    QCOMPARE(e.fila(3), QStringLiteral("Patio|127.0.0.24|M3|S3|77"));
+    QCOMPARE(e.fila(3), QStringLiteral("Patio|127.0.10.24|M3|S3|77"));
   }
 
   // Modes of the picker: the five labels, the enrollment frame, and nothing for an unknown mode.
   void modosDelSelector() {
     Entorno e;
     e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Modelo, Serial, PasswordFB) "
-                             "VALUES (4, 'Puerta', '127.0.0.25', 'M4', 'S4', '99')"));
+                             "VALUES (4, 'Puerta', '127.0.10.25', 'M4', 'S4', '99')"));
     for (const QString& modo : {QStringLiteral("LeerGrupos"), QStringLiteral("UsuariosTerminal"),
                                 QStringLiteral("LeerUserInfo"), QStringLiteral("LeerZonasHorarias")}) {
       Lector l;
@@ -271,7 +271,7 @@ class TstEstaciones : public QObject {
       p.Opcion = modo;
       p.ptr_Form = &l;
       p.EntregaFila(0);
-      QCOMPARE(l.etiquetas(), QStringLiteral("4|Puerta|127.0.0.25|M4|S4"));
+      QCOMPARE(l.etiquetas(), QStringLiteral("4|Puerta|127.0.10.25|M4|S4"));
       QCOMPARE(l.clave, QString());
       QCOMPARE(p.result(), int(QDialog::Accepted));
     }

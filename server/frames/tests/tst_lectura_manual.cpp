@@ -22,8 +22,8 @@ void estacion(test::Entorno& e, int n, const QString& ip, const QString& clave) 
 
 // Two terminals: a colour one without key and a black-and-white one with key 55.
 struct DosTerminales {
-  test::TerminalEmulada a{QStringLiteral("127.0.0.31"), zk::Generacion::TFT, 0, QStringLiteral("SNA"), QStringLiteral("TA")};
-  test::TerminalEmulada b{QStringLiteral("127.0.0.32"), zk::Generacion::BW, 55, QStringLiteral("SNB"), QStringLiteral("TB")};
+  test::TerminalEmulada a{QStringLiteral("127.0.11.31"), zk::Generacion::TFT, 0, QStringLiteral("SNA"), QStringLiteral("TA")};
+  test::TerminalEmulada b{QStringLiteral("127.0.11.32"), zk::Generacion::BW, 55, QStringLiteral("SNB"), QStringLiteral("TB")};
   DosTerminales() {
     for (auto* t : {&a, &b}) t->emu.modifica([](zk::EstadoTerminal& e) { e.generaUsuarios(5); });
     // The midnight that starts the day is outside a range that starts that day.
@@ -49,8 +49,8 @@ class TstLecturaManual : public QObject {
     QVERIFY(e.ok());
     DosTerminales t;
     QVERIFY(t.ok());
-    estacion(e, 1, QStringLiteral("127.0.0.31"), QString());
-    estacion(e, 2, QStringLiteral("127.0.0.32"), QStringLiteral("55"));
+    estacion(e, 1, QStringLiteral("127.0.11.31"), QString());
+    estacion(e, 2, QStringLiteral("127.0.11.32"), QStringLiteral("55"));
 
     TfrmRregistrosManual d;
     QCOMPARE(d.windowTitle(), QStringLiteral("Lectura Manual de Registros"));
@@ -76,7 +76,7 @@ class TstLecturaManual : public QObject {
     QCOMPARE(e.valor(QStringLiteral("SELECT LIST(Estacion || ':' || ID_Programa || ':' || TipoEjecucion || ':' || Status || ':' "
                                     "|| Intentos || ':' || Modelo || ':' || Serial || ':' || IP, ' ') FROM "
                                     "(SELECT * FROM TSProcesos WHERE ID_ProgramaDia = %1 ORDER BY Estacion)").arg(run1)),
-             QStringLiteral("1:0:0:1:1:TA:SNA:127.0.0.31 2:0:0:1:1:TB:SNB:127.0.0.32"));
+             QStringLiteral("1:0:0:1:1:TA:SNA:127.0.11.31 2:0:0:1:1:TB:SNB:127.0.11.32"));
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSProgramaTerminal WHERE ID_Programa = 0 AND TipoProceso = 2")), 2);
     QCOMPARE(e.valor(QStringLiteral("SELECT LIST(ID || '@' || Fecha, ' ') FROM (SELECT * FROM TSChecadas WHERE ID_ProgramaDia = %1 "
                                     "ORDER BY Fecha, ID)").arg(run1)),
@@ -106,7 +106,7 @@ class TstLecturaManual : public QObject {
   void rangoInvertido() {
     test::Entorno e;
     QVERIFY(e.ok());
-    estacion(e, 1, QStringLiteral("127.0.0.33"), QString());
+    estacion(e, 1, QStringLiteral("127.0.11.33"), QString());
     TfrmRregistrosManual d;
     d.PonSel(0, true);
     d.dtFechaINI->setDate(kDia);
@@ -122,10 +122,10 @@ class TstLecturaManual : public QObject {
   void sinConexionYClaveRechazada() {
     test::Entorno e;
     QVERIFY(e.ok());
-    test::TerminalEmulada conClave(QStringLiteral("127.0.0.35"), zk::Generacion::TFT, 99, QStringLiteral("S"), QStringLiteral("M"));
+    test::TerminalEmulada conClave(QStringLiteral("127.0.11.35"), zk::Generacion::TFT, 99, QStringLiteral("S"), QStringLiteral("M"));
     QVERIFY(conClave.ok());
-    estacion(e, 1, QStringLiteral("127.0.0.34"), QString());  // nothing listens there
-    estacion(e, 2, QStringLiteral("127.0.0.35"), QStringLiteral("0"));
+    estacion(e, 1, QStringLiteral("127.0.11.34"), QString());  // nothing listens there
+    estacion(e, 2, QStringLiteral("127.0.11.35"), QStringLiteral("0"));
     TfrmRregistrosManual d;
     d.PonSel(0, true);
     d.PonSel(1, true);
@@ -145,8 +145,8 @@ class TstLecturaManual : public QObject {
     QVERIFY(e.ok());
     DosTerminales t;
     QVERIFY(t.ok());
-    estacion(e, 1, QStringLiteral("127.0.0.31"), QString());
-    estacion(e, 2, QStringLiteral("127.0.0.32"), QStringLiteral("55"));
+    estacion(e, 1, QStringLiteral("127.0.11.31"), QString());
+    estacion(e, 2, QStringLiteral("127.0.11.32"), QStringLiteral("55"));
     TfrmRregistrosManual d;
     d.cbLeerTodos->setChecked(true);
     d.PonSel(0, true);
