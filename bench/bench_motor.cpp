@@ -1,7 +1,10 @@
 // Engine throughput: terminal punches per second through P_R_ASISTENCIA
 // (1 000 employees, four punches on each working day of a month) and, on the
 // same database, single-row inserts per second into TSChecadas.
-//   bench_motor [scale]   scale 1 = 1 000 employees; 0.05 for a quick run
+//   bench_motor [scale] [late]   scale 1 = 1 000 employees; 0.05 for a quick run
+//   late: share of the employees (0 to 1) who enter late every day, with the
+//   company's lateness control on, so that lateness counts and automatic
+//   absences run too.
 #include "FixtureEmpresa.h"
 
 #include <QCoreApplication>
@@ -38,6 +41,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const double escala = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 1.0;
   const int empleados = qMax(1, int(1000 * (escala > 0 ? escala : 1.0)));
+  const double tarde = argc > 2 ? qBound(0.0, QString::fromLocal8Bit(argv[2]).toDouble(), 1.0) : 0.0;
+  const int impuntuales = int(empleados * tarde + 0.5);
   const QDate inicio(2026, 3, 2);  // a Monday
   const QDate fin = inicio.addMonths(1);
 
@@ -53,6 +58,14 @@ int main(int argc, char** argv) {
     }
   }
   QSqlDatabase db = f.db();
+  // The late employees are taken as entering up to an hour after the entry.
+  if (impuntuales > 0 &&
+      (!f.ejecuta(QStringLiteral("UPDATE Empresa SET ControlDeRetardos = 1, Retardos = 3, PeriodoRetardos = 15")).isEmpty() ||
+       !f.ejecuta(QStringLiteral("UPDATE Empleados SET LimiteParaChecar = 60 WHERE ClaveEmpleado <= ?"), {impuntuales})
+            .isEmpty())) {
+    std::fprintf(stderr, "No se pudo activar el control de retardos\n");
+    return 1;
+  }
 
   // A month of punches, day by day, as a log reader would bring them; each
   // call runs and commits in its own transaction.
@@ -67,7 +80,8 @@ int main(int argc, char** argv) {
     if (d.dayOfWeek() > 5) continue;
     for (const QString& h : horas) {
       for (int e = 1; e <= empleados; ++e) {
-        if (!escribe(db, llamada, {e, FixtureEmpresa::en(d, h).addSecs(e % 60)})) return 1;
+        const QString hora = e <= impuntuales && h == horas.first() ? QStringLiteral("08:25") : h;
+        if (!escribe(db, llamada, {e, FixtureEmpresa::en(d, hora).addSecs(e % 60)})) return 1;
         ++checadas;
       }
     }
@@ -91,7 +105,10 @@ int main(int argc, char** argv) {
 
   const double porSegundoMotor = checadas / segundosMotor;
   const double porSegundoInsercion = checadas / segundosInsercion;
-  std::printf("Empleados: %d, checadas: %lld\n", empleados, static_cast<long long>(checadas));
+  std::printf("Empleados: %d (%d con retardos), checadas: %lld, faltas por retardos: %d\n", empleados, impuntuales,
+              static_cast<long long>(checadas),
+              f.valor(QStringLiteral("SELECT COUNT(*) FROM Incidencias I JOIN CatalogoIncidencias C ON "
+                                     "C.ClaveIncidencia = I.ClaveIncidencia WHERE C.DescripcionCorta = 'FXR'")).toInt());
   std::printf("P_R_ASISTENCIA: %.0f checadas/s (%.1f s)\n", porSegundoMotor, segundosMotor);
   std::printf("INSERT TSChecadas: %.0f renglones/s (%.1f s)\n", porSegundoInsercion, segundosInsercion);
   std::printf("Razón inserción/motor: %.1f\n", porSegundoInsercion / porSegundoMotor);
