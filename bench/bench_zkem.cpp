@@ -24,8 +24,8 @@ namespace {
 
 constexpr int kRegistros = 100000;
 constexpr int kVueltas = 5;
-constexpr auto kIpEmulador = "127.0.4.1";
-constexpr auto kIpCopia = "127.0.4.2";
+constexpr auto kIpEmulador = "127.0.21.1";
+constexpr auto kIpCopia = "127.0.21.2";
 
 // Seconds of the fastest of kVueltas reads of the whole log, iterating every record.
 double leePorCzkem(qint64& total) {

@@ -1,5 +1,5 @@
 // CZKEM and SesionTerminal against emulated terminals over loopback, one
-// address per test (127.0.3.x).
+// address per test (127.0.20.x).
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -18,9 +18,9 @@ Q_DECLARE_METATYPE(tornix::zk::FormatoChecada)
 
 namespace {
 
-QString ip(int n) { return QStringLiteral("127.0.3.%1").arg(n); }
+QString ip(int n) { return QStringLiteral("127.0.20.%1").arg(n); }
 
-// An emulated terminal listening on 127.0.3.n:4370 for the length of a test.
+// An emulated terminal listening on 127.0.20.n:4370 for the length of a test.
 struct Terminal {
   Emulador emu;
   QString ip;
@@ -72,6 +72,7 @@ class TstCzkem : public QObject {
   void eventos_data();
   void eventos();
   void sesionReactivaTrasError();
+  void soloUdp();
 };
 
 void TstCzkem::clave_data() {
@@ -685,6 +686,37 @@ void TstCzkem::sesionReactivaTrasError() {
   QCOMPARE(s.Conecta(t.ip, 54), SesionTerminal::Resultado::ClaveRechazada);
   QCOMPARE(s.CodigoError(), int(CZKEM::ErrClave));
   QVERIFY(!s.Conectada());
+}
+
+// A unit that offers only UDP is reached over UDP on the same port.
+void TstCzkem::soloUdp() {
+  EstadoTerminal e = EstadoTerminal::nuevo(Generacion::TFT);
+  e.ponClave(8080);
+  e.generaUsuarios(50);
+  e.generaChecadas(2, 10);  // 1000 records: several chunks over UDP
+  Terminal t(24, e);
+  t.emu.cierraTcp();
+  CZKEM zk;
+  zk.EstableceTiempos(1500, 3000, 5000);
+  zk.SetCommPassword(1);
+  QVERIFY(!zk.Connect_Net(t.ip, 4370));
+  QCOMPARE(error(zk), int(CZKEM::ErrClave));
+  conecta(zk, t, 8080);
+  QVERIFY(zk.ReadGeneralLogData(1));
+  QString id;
+  int v, s, a, m, d, h, mi, sg, w;
+  int leidos = 0;
+  while (zk.SSR_GetGeneralLogData(1, id, v, s, a, m, d, h, mi, sg, w)) ++leidos;
+  QCOMPARE(leidos, 1000);
+  QVERIFY(zk.SSR_SetUserInfo(1, QStringLiteral("900"), QStringLiteral("Por UDP"), QString(), 0, true));
+  QSignalSpy verifica(&zk, &CZKEM::OnVerify);
+  QVERIFY(zk.RegEvent(1, 65535));
+  t.emu.emiteChecada(QStringLiteral("900"));
+  QTRY_COMPARE(verifica.size(), 1);
+  QCOMPARE(verifica.at(0).at(0).toInt(), 900);
+  zk.Disconnect();
+  QVERIFY(t.emu.estado().usuarioPorId(QStringLiteral("900")));
+  QTRY_COMPARE(t.emu.sesiones(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstCzkem)
