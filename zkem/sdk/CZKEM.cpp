@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTime>
@@ -199,7 +200,9 @@ void CZKEM::procesaPaquete(Paquete p) {
 
 void CZKEM::despachaEventos() {
   despachoPendiente_ = false;
-  while (!eventos_.empty()) {
+  // A handler may delete this object; stop then.
+  const QPointer<CZKEM> vivo(this);
+  while (vivo && !eventos_.empty()) {
     const Paquete p = std::move(eventos_.front());
     eventos_.pop_front();
     if (p.sesion == evento::VERIFY) {
