@@ -681,6 +681,17 @@ void TstCzkem::sesionReactivaTrasError() {
   QCOMPARE(SesionTerminal::ClaveDeTexto(QString()), 0);
   QCOMPARE(SesionTerminal::ClaveDeTexto(QStringLiteral("-5")), -5);
 
+  // A watching session: back to identification, no refresh.
+  {
+    SesionTerminal s;
+    QCOMPARE(s.Conecta(t.ip, 55), SesionTerminal::Resultado::Conectada);
+    s.RefrescarAlCerrar(false);
+    s.IdentificarAlCerrar(true);
+  }
+  QCOMPARE(t.emu.cuenta(cmd::REFRESHDATA), 1);
+  QCOMPARE(t.emu.cuenta(cmd::STARTVERIFY), 1);
+  QCOMPARE(t.emu.cuenta(cmd::ENABLEDEVICE), 2);
+
   // A refused key is told apart from an unreachable terminal.
   SesionTerminal s;
   QCOMPARE(s.Conecta(t.ip, 54), SesionTerminal::Resultado::ClaveRechazada);
