@@ -103,6 +103,9 @@ class Motor : public QObject {
   explicit Motor(Emulador::Compartido* c) : c_(c) {}
 
   bool escucha(const QHostAddress& ip, quint16 puerto, bool udp, QString* error);
+  void cierraTcp() {
+    if (servidor_) servidor_->close();
+  }
   void cierra();
   void difunde(uint16_t bandera, const QByteArray& tft, const QByteArray& bw);
   void difundePorGeneracion(QList<Evento> eventos);
@@ -942,6 +945,11 @@ TORNIX_EMU_SWITCH(fallaClave, claveFalla, bool)
 TORNIX_EMU_SWITCH(cortaTransferencia, corte, qint64)
 TORNIX_EMU_SWITCH(ponRetardo, retardoMs, int)
 #undef TORNIX_EMU_SWITCH
+
+void Emulador::cierraTcp() {
+  if (!c_->motor) return;
+  QMetaObject::invokeMethod(c_->motor, [this] { c_->motor->cierraTcp(); }, Qt::BlockingQueuedConnection);
+}
 
 void Emulador::rechazaComando(uint16_t comando, int codigo) {
   QMutexLocker l(&c_->m);

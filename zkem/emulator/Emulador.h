@@ -79,6 +79,8 @@ class Emulador : public QObject {
   void cortaTransferencia(qint64 bytes);
   // Wait this long before answering each request.
   void ponRetardo(int ms);
+  // Stop accepting TCP connections, as a unit that offers only UDP (open sessions stay).
+  void cierraTcp();
 
   // ---- events ----
   // A punch at the unit: the record is stored, then EF_VERIFY and EF_ATTLOG
