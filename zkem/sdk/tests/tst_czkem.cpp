@@ -643,7 +643,7 @@ void TstCzkem::eventos() {
   QCOMPARE(checada.at(1).at(0).toString(), QStringLiteral("42"));
   // Every event acknowledged: nothing is left waiting on the unit.
   QTRY_COMPARE(t.emu.eventosPendientes(), 0);
-  QVERIFY(t.emu.acusesEventos() >= 5);
+  QTRY_VERIFY(t.emu.acusesEventos() >= 5);
 
   QVERIFY(zk.StartIdentify());
   QVERIFY(zk.CancelOperation());
