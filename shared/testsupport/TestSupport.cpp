@@ -93,6 +93,12 @@ TestDb::TestDb(const QString& carpeta) {
   p_ = embebida(archivo);
 }
 
+QString ipTerminal(int rango, int n) {
+  const QByteArray carpeta = qgetenv("TORNIX_BUILD_DIR");
+  const uint b = carpeta.isEmpty() ? 0 : 1 + qHash(carpeta, 0) % 254;
+  return QStringLiteral("127.%1.%2.%3").arg(b).arg(rango).arg(n);
+}
+
 std::unique_ptr<Conexion> conecta(const ParametrosDB& p, QString* error) {
   auto c = std::make_unique<Conexion>(QStringLiteral("test"));
   if (!c->abre(p, error)) return nullptr;

@@ -1,5 +1,5 @@
 // CZKEM and SesionTerminal against emulated terminals over loopback, one
-// address per test (127.0.20.x).
+// address per test (ipTerminal(20, n)).
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -9,6 +9,7 @@
 #include "CZKEM.h"
 #include "Emulador.h"
 #include "SesionTerminal.h"
+#include "TestSupport.h"
 
 using namespace tornix;
 using namespace tornix::zk;
@@ -18,9 +19,9 @@ Q_DECLARE_METATYPE(tornix::zk::FormatoChecada)
 
 namespace {
 
-QString ip(int n) { return QStringLiteral("127.0.20.%1").arg(n); }
+QString ip(int n) { return test::ipTerminal(20, n); }
 
-// An emulated terminal listening on 127.0.20.n:4370 for the length of a test.
+// An emulated terminal listening on ip(n):4370 for the length of a test.
 struct Terminal {
   Emulador emu;
   QString ip;
