@@ -66,12 +66,12 @@ void NucleoServidor::ErrorHiloPrincipal(const QString&) {
   emit Globo(QStringLiteral("Se detectaron errores, consulte la bitácora"), true);
 }
 
-void NucleoServidor::Lanza(QThread* hilo) {
+void NucleoServidor::Lanza(QThread* hilo, QThread::Priority prioridad) {
   hilos_.removeAll(QPointer<QThread>());
   hilos_.append(hilo);
   connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
   ++Procesos;
-  hilo->start(QThread::IdlePriority);
+  hilo->start(prioridad);
 }
 
 void NucleoServidor::Arranca(int tipo, int IDPrograma, int IDProgramaDia, const QDateTime& t) {
@@ -146,7 +146,7 @@ void NucleoServidor::LeeProgramaTerminal(int IDPrograma, int IDProgramaDia) {
   const auto corrida = std::make_shared<CorridaDia>(int(nuevos.size()));
   for (TRegistrosThread* h : nuevos) {
     h->FCorrida = corrida;
-    Lanza(h);
+    Lanza(h, QThread::IdlePriority);
   }
 }
 

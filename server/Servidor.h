@@ -85,7 +85,7 @@ class NucleoServidor : public QObject, public Programador::Entorno {
   void ProcesoTerminado(QThread* hilo);
 
  private:
-  void Lanza(QThread* hilo);
+  void Lanza(QThread* hilo, QThread::Priority prioridad = QThread::InheritPriority);
 
   Conexion conexion_;
   ProgramaDiaDB db_;

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "ThreadRegistros.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,8 +21,12 @@ using tornix::server::pruebas::uno;
 
 namespace {
 
-// Every terminal of these tests lives on 127.0.7.x.
-QString ip(int n) { return QStringLiteral("127.0.7.%1").arg(n); }
+// One address per terminal of a test; the third byte follows the process id, so
+// that two checkouts running these tests at once do not meet on one address.
+QString ip(int n) {
+  static const int red = 30 + int(QCoreApplication::applicationPid() % 60);
+  return QStringLiteral("127.0.%1.%2").arg(red).arg(n);
+}
 
 QDateTime haceDias(int dias, const QTime& t) { return QDateTime(QDate::currentDate().addDays(-dias), t); }
 
