@@ -7,7 +7,6 @@
 #include "TestSupport.h"
 #include "ThreadRegistros.h"
 
-#include <QCoreApplication>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,12 +20,8 @@ using tornix::server::pruebas::uno;
 
 namespace {
 
-// One address per terminal of a test; the third byte follows the process id, so
-// that two checkouts running these tests at once do not meet on one address.
-QString ip(int n) {
-  static const int red = 30 + int(QCoreApplication::applicationPid() % 60);
-  return QStringLiteral("127.0.%1.%2").arg(red).arg(n);
-}
+// One loopback address per terminal of a test.
+QString ip(int n) { return test::ipTerminal(30, n); }
 
 QDateTime haceDias(int dias, const QTime& t) { return QDateTime(QDate::currentDate().addDays(-dias), t); }
 
