@@ -524,6 +524,9 @@ Respuesta Motor::ejecuta(Conexion& k, const Paquete& p, bool& cerrar) {
       return simple(k, ack::OK, rid);
     case cmd::RESTART:
     case cmd::POWEROFF:
+      // The unit comes back enabled.
+      c_->deshabilitado = false;
+      c_->reactivaEnMs = 0;
       cerrar = true;
       return simple(k, ack::OK, rid);
     case cmd::REFRESHDATA:

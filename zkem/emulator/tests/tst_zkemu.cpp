@@ -583,6 +583,14 @@ void TstZkEmu::deshabilitar() {
   QVERIFY(emu.deshabilitado());
   QCOMPARE(c.pide(cmd::EXIT), ack::OK);
   QTRY_VERIFY(!emu.deshabilitado());
+  // A restart ends the session and the unit comes back enabled.
+  Cliente r;
+  QVERIFY(r.abre(dir(13)));
+  QCOMPARE(r.sesionNueva(), ack::OK);
+  QCOMPARE(r.pide(cmd::DISABLEDEVICE), ack::OK);
+  QCOMPARE(r.pide(cmd::RESTART), ack::OK);
+  QTRY_VERIFY(!r.conectado());
+  QVERIFY(!emu.deshabilitado());
 }
 
 void TstZkEmu::retardo() {
