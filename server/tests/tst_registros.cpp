@@ -20,8 +20,8 @@ using tornix::server::pruebas::uno;
 
 namespace {
 
-// One loopback address per terminal of a test.
-QString ip(int n) { return test::ipTerminal(30, n); }
+// Every terminal of these tests lives in the process's own loopback block.
+QString ip(int n) { return tornix::test::IpLoopback(n); }
 
 QDateTime haceDias(int dias, const QTime& t) { return QDateTime(QDate::currentDate().addDays(-dias), t); }
 

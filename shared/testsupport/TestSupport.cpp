@@ -5,7 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QMutex>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace tornix::test {
 
@@ -93,10 +98,23 @@ TestDb::TestDb(const QString& carpeta) {
   p_ = embebida(archivo);
 }
 
-QString ipTerminal(int rango, int n) {
-  const QByteArray carpeta = qgetenv("TORNIX_BUILD_DIR");
-  const uint b = carpeta.isEmpty() ? 0 : 1 + qHash(carpeta, 0) % 254;
-  return QStringLiteral("127.%1.%2.%3").arg(b).arg(rango).arg(n);
+QString IpLoopback(int n) {
+  static const int bloque = [] {
+    const QString carpeta = QDir::temp().filePath(QStringLiteral("tornix-test-ip"));
+    QDir().mkpath(carpeta);
+    const int inicio = int(QCoreApplication::applicationPid() % 230);
+    for (int i = 0; i < 230; ++i) {
+      const int b = 20 + (inicio + i) % 230;
+      const QByteArray ruta = QFile::encodeName(QDir(carpeta).filePath(QString::number(b)));
+      const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      if (fd < 0) continue;
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return b;  // held until the process ends
+      ::close(fd);
+    }
+    qFatal("No free loopback block for the test");
+    return 0;
+  }();
+  return QStringLiteral("127.0.%1.%2").arg(bloque).arg(n);
 }
 
 std::unique_ptr<Conexion> conecta(const ParametrosDB& p, QString* error) {

@@ -47,10 +47,9 @@ class TestDb {
   QString error_;
 };
 
-// Loopback address 127.b.rango.n for a terminal emulator of a test; b (1-254)
-// comes from the build folder, so that the same tests run at the same time
-// from two checkouts never bind the same address.
-QString ipTerminal(int rango, int n);
+// Loopback address n (1..254) of a block 127.0.<b>.* that this test process holds
+// alone for its lifetime, so test programs running at once never share an address.
+QString IpLoopback(int n);
 
 // Opens a connection to the test database; QVERIFY-friendly.
 std::unique_ptr<Conexion> conecta(const ParametrosDB& p, QString* error = nullptr);

@@ -1,6 +1,7 @@
-// The terminal emulator over real loopback sockets (127.0.x.2 and up),
+// The terminal emulator over real loopback sockets (the process's own block),
 // driven with the protocol library; and its JSON state.
 
+#include "TestSupport.h"
 #include "ClientePrueba.h"
 #include "Emulador.h"
 
@@ -16,12 +17,7 @@ using prueba::Cliente;
 
 namespace {
 
-// One address per test; the third byte follows the process id, so that two
-// checkouts running these tests at once do not meet on one address.
-QHostAddress dir(int n) {
-  static const int red = 100 + int(QCoreApplication::applicationPid() % 150);
-  return QHostAddress(QStringLiteral("127.0.%1.%2").arg(red).arg(n));
-}
+QHostAddress dir(int n) { return QHostAddress(tornix::test::IpLoopback(n)); }
 
 EstadoTerminal terminal(Generacion g, int usuarios = 0, bool extendido = false) {
   EstadoTerminal e = EstadoTerminal::nuevo(g, extendido);

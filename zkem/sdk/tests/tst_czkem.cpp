@@ -1,5 +1,5 @@
 // CZKEM and SesionTerminal against emulated terminals over loopback, one
-// address per test (ipTerminal(20, n)).
+// address per test from the process's own loopback block.
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -19,7 +19,7 @@ Q_DECLARE_METATYPE(tornix::zk::FormatoChecada)
 
 namespace {
 
-QString ip(int n) { return test::ipTerminal(20, n); }
+QString ip(int n) { return tornix::test::IpLoopback(n); }
 
 // An emulated terminal listening on ip(n):4370 for the length of a test.
 struct Terminal {
