@@ -107,7 +107,6 @@ class Motor : public QObject {
     if (servidor_) servidor_->close();
   }
   void cierra();
-  void difunde(uint16_t bandera, const QByteArray& tft, const QByteArray& bw);
   void difundePorGeneracion(QList<Evento> eventos);
 
  private:
