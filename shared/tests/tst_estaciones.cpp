@@ -2,8 +2,8 @@
 #include "GridKit.h"
 #include "Mensajes.h"
 #include "SeleccionarEstaciones.h"
+#include "TerminalEmulada.h"
 #include "TestSupport.h"
-#include "Emulador.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,22 +18,6 @@
 
 using namespace tornix;
 
-namespace tornix::test {
-// An emulated terminal on a loopback address with its key, serial and model.
-struct TerminalEmulada {
-  zk::Emulador emu;
-  bool ok_ = false;
-  TerminalEmulada(const QString& ip, uint32_t clave, const QString& serial, const QString& modelo) {
-    emu.modifica([&](zk::EstadoTerminal& e) {
-      e.ponClave(clave);
-      e.opciones["~SerialNumber"] = serial.toLatin1();
-      e.opciones["~DeviceName"] = modelo.toLatin1();
-    });
-    ok_ = emu.inicia(QHostAddress(ip));
-  }
-  bool ok() const { return ok_; }
-};
-}  // namespace tornix::test
 
 namespace {
 
@@ -138,12 +122,12 @@ class TstEstaciones : public QObject {
   // without reading asks for it; an existing number is updated.
   void guardarTrasLeerLaTerminal() {
     Entorno e;
-    test::TerminalEmulada t(QStringLiteral("127.0.10.21"), 0, QStringLiteral("SN-0021"), QStringLiteral("K40"));
+    test::TerminalEmulada t(test::IpLoopback(21), zk::Generacion::TFT, 0, QStringLiteral("SN-0021"), QStringLiteral("K40"));
     QVERIFY(t.ok());
     TfrmEstaciones f;
     control<QSpinBox>(f, "edEstacion")->setValue(5);
     control<QLineEdit>(f, "edDescripcion")->setText(QStringLiteral("Entrada "));
-    control<QLineEdit>(f, "edIP")->setText(QStringLiteral(" 127.0.10.21 "));
+    control<QLineEdit>(f, "edIP")->setText(QLatin1Char(' ') + test::IpLoopback(21) + QLatin1Char(' '));
     clic(f, "btnGuardar");
     QCOMPARE(e.mensajes, QStringList{QStringLiteral("Oprima el botón \"Leer datos de la Terminal\"")});
     QCOMPARE(e.fila(5), QString());
@@ -155,7 +139,7 @@ class TstEstaciones : public QObject {
     clic(f, "btnGuardar");
     QCOMPARE(control<QLabel>(f, "pnlStatus")->text(), QStringLiteral("Se actualizarón los datos"));
     // Edits are stored as they stand.
-    QCOMPARE(e.fila(5), QStringLiteral("Entrada | 127.0.10.21 |K40|SN-0021|"));
+    QCOMPARE(e.fila(5), QStringLiteral("Entrada | %1 |K40|SN-0021|").arg(test::IpLoopback(21)));
 
     e.mensajes.clear();
     control<QLineEdit>(f, "edDescripcion")->setText(QStringLiteral("Salida"));
@@ -163,7 +147,7 @@ class TstEstaciones : public QObject {
     QCOMPARE(e.mensajes, QStringList{QStringLiteral("Oprima el botón \"Leer datos de la Terminal\"")});
     clic(f, "btnLeerDatosTerminal");
     clic(f, "btnGuardar");
-    QCOMPARE(e.fila(5), QStringLiteral("Salida| 127.0.10.21 |K40|SN-0021|"));
+    QCOMPARE(e.fila(5), QStringLiteral("Salida| %1 |K40|SN-0021|").arg(test::IpLoopback(21)));
   }
 
   void avisosAlGuardar_data() {
@@ -192,10 +176,10 @@ class TstEstaciones : public QObject {
   // A terminal that wants a key refuses the connection without it; with the key it answers.
   void claveRechazada() {
     Entorno e;
-    test::TerminalEmulada t(QStringLiteral("127.0.10.22"), 4321, QStringLiteral("SN-22"), QStringLiteral("F18"));
+    test::TerminalEmulada t(test::IpLoopback(22), zk::Generacion::TFT, 4321, QStringLiteral("SN-22"), QStringLiteral("F18"));
     QVERIFY(t.ok());
     TfrmEstaciones f;
-    control<QLineEdit>(f, "edIP")->setText(QStringLiteral("127.0.10.22"));
+    control<QLineEdit>(f, "edIP")->setText(test::IpLoopback(22));
     clic(f, "btnLeerDatosTerminal");
     QCOMPARE(control<QLabel>(f, "pnlStatus")->text(), QStringLiteral("Terminal protegida por password de seguridad"));
     QVERIFY(!f.bLeyoDatos);
