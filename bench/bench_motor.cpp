@@ -5,7 +5,7 @@
 //   late: share of the employees (0 to 1) who enter late every day, with the
 //   company's lateness control on, so that lateness counts and automatic
 //   absences run too.
-#include "FixtureEmpresa.h"
+#include "attendance/motor/tests/FixtureEmpresa.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "CZKEM.h"
-#include "Emulador.h"
+#include "zkem/sdk/CZKEM.h"
+#include "zkem/emulator/Emulador.h"
 
 using namespace tornix;
 using namespace tornix::zk;

@@ -1,6 +1,9 @@
 # Embedded Firebird engine folder: the project's firebird.conf beside links to
 # the Debian engine files. FIREBIRD points programs and tests at it.
-set(TORNIX_FB_ROOT /usr/lib/x86_64-linux-gnu/firebird/3.0)
+set(TORNIX_FB_ROOT /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/firebird/3.0)
+if(NOT EXISTS ${TORNIX_FB_ROOT}/plugins)
+  message(FATAL_ERROR "No Firebird 3 engine at ${TORNIX_FB_ROOT} (scripts/setup installs it)")
+endif()
 function(tornix_embedded_engine dir)
   file(MAKE_DIRECTORY ${dir} ${dir}/intl)
   configure_file(${PROJECT_SOURCE_DIR}/firebird/firebird.conf ${dir}/firebird.conf COPYONLY)

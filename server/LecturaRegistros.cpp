@@ -1,6 +1,6 @@
 #include "LecturaRegistros.h"
 
-#include "CZKEM.h"
+#include "zkem/sdk/CZKEM.h"
 #include "ProgramaDia.h"
 
 namespace tornix::server {

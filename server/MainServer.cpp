@@ -1,11 +1,11 @@
 #include "MainServer.h"
 
-#include "ChecaPassword.h"
-#include "Instalacion.h"
-#include "Mensajes.h"
-#include "Password.h"
+#include "shared/ChecaPassword.h"
+#include "shared/Instalacion.h"
+#include "shared/Mensajes.h"
+#include "shared/Password.h"
 #include "ThreadRegistros.h"
-#include "Tools.h"
+#include "shared/Tools.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -74,14 +74,12 @@ QPixmap imagen(QStyle::StandardPixmap p, bool hover) {
 
 }  // namespace
 
-bool TfrmMainServer::RegistraFrame(const QString& tabName, FabricaFrame fabrica) {
+void TfrmMainServer::RegistraFrame(const QString& tabName, FabricaFrame fabrica) {
   fabricasFrame().insert(tabName, std::move(fabrica));
-  return true;
 }
 
-bool TfrmMainServer::RegistraDialogo(const QString& menuName, FabricaDialogo fabrica) {
+void TfrmMainServer::RegistraDialogo(const QString& menuName, FabricaDialogo fabrica) {
   fabricasDialogo().insert(menuName, std::move(fabrica));
-  return true;
 }
 
 TfrmMainServer::TfrmMainServer(Programador::Reloj reloj, QWidget* parent)

@@ -1,5 +1,5 @@
 #pragma once
-#include "SelectSkins.h"
+#include "shared/SelectSkins.h"
 #include "Servidor.h"
 
 #include <QHash>
@@ -48,10 +48,11 @@ class TfrmMainServer : public QMainWindow {
   // A menu dialog, shown modally and freed by the window.
   using FabricaDialogo = std::function<QDialog*(QWidget* owner)>;
   // Areas register their frames by tab name ("tsTerminales", "tsRegistros", ...)
-  // and their menu dialogs by menu item name ("mnuEstaciones", "mnuMantenimiento", ...).
-  // An option link or menu item without a registration is disabled.
-  static bool RegistraFrame(const QString& tabName, FabricaFrame fabrica);
-  static bool RegistraDialogo(const QString& menuName, FabricaDialogo fabrica);
+  // and their menu dialogs by menu item name ("mnuEstaciones", "mnuMantenimiento", ...)
+  // from the program's main, before the window is built. An option link or menu
+  // item without a registration is disabled.
+  static void RegistraFrame(const QString& tabName, FabricaFrame fabrica);
+  static void RegistraDialogo(const QString& menuName, FabricaDialogo fabrica);
 
   explicit TfrmMainServer(Programador::Reloj reloj = {}, QWidget* parent = nullptr);
   ~TfrmMainServer() override;

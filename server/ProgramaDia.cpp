@@ -1,6 +1,6 @@
 #include "ProgramaDia.h"
 
-#include "Tools.h"
+#include "shared/Tools.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

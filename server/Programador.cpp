@@ -1,6 +1,6 @@
 #include "Programador.h"
 
-#include "Tools.h"
+#include "shared/Tools.h"
 
 #include <exception>
 

@@ -1,9 +1,9 @@
 #include "Servidor.h"
 
-#include "Instalacion.h"
-#include "SesionTerminal.h"
+#include "shared/Instalacion.h"
+#include "zkem/sdk/SesionTerminal.h"
 #include "ThreadRegistros.h"
-#include "Tools.h"
+#include "shared/Tools.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

@@ -2,10 +2,10 @@
 
 #include "LecturaRegistros.h"
 
-#include "Conexion.h"
+#include "shared/Conexion.h"
 #include "ProgramaDia.h"
-#include "SesionTerminal.h"
-#include "Tools.h"
+#include "zkem/sdk/SesionTerminal.h"
+#include "shared/Tools.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

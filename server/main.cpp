@@ -1,6 +1,7 @@
 // TornixServer: scheduled collection of the terminals' attendance logs.
 #include "MainServer.h"
-#include "Mensajes.h"
+#include "server/frames/FramesServidor.h"
+#include "shared/Mensajes.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("TornixServer"));
   QApplication::setQuitOnLastWindowClosed(false);
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
+  tornix::registraFramesServidor();
 
   tornix::server::InstanciaUnica instancia;
   if (!instancia.Adquiere()) return 0;

@@ -11,8 +11,6 @@
 #include <QSettings>
 #include <QSqlError>
 
-#include <ibase.h>
-
 namespace tornix {
 
 bool ParametrosDB::embebido() const { return servidor.trimmed().compare(QStringLiteral("embedded"), Qt::CaseInsensitive) == 0; }
@@ -135,67 +133,6 @@ ResultadoConexion ConnectDB(Conexion& c, const QString& contexto) {
     r.falla = ResultadoConexion::Conexion;
   }
   return r;
-}
-
-namespace {
-// Database name as the client library takes it: a file, or host[/port]:file.
-QString cadenaDestino(const ParametrosDB& p) {
-  if (p.embebido()) return p.baseDatos;
-  return p.servidor.trimmed() + (p.puerto != 3050 ? QStringLiteral("/%1").arg(p.puerto) : QString()) +
-         QLatin1Char(':') + p.baseDatos;
-}
-
-QString textoEstado(const ISC_STATUS* status) {
-  QString texto;
-  char buf[512];
-  const ISC_STATUS* pv = status;
-  while (fb_interpret(buf, sizeof buf, &pv)) {
-    if (!texto.isEmpty()) texto += QLatin1Char(' ');
-    texto += QString::fromLocal8Bit(buf);
-  }
-  return texto;
-}
-}  // namespace
-
-bool CreaBaseDeDatos(const ParametrosDB& p, QString* error) {
-  PreparaMotorEmbebido();
-  const QString destino = cadenaDestino(p);
-  auto cita = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
-  const QByteArray sql = (QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 4096 DEFAULT CHARACTER SET ISO8859_1")
-                              .arg(cita(destino), cita(p.usuario), cita(p.password)))
-                             .toLocal8Bit();
-  ISC_STATUS_ARRAY status{};
-  isc_db_handle db = 0;
-  isc_tr_handle tr = 0;
-  if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), 3, nullptr)) {
-    if (error) *error = textoEstado(status);
-    return false;
-  }
-  isc_detach_database(status, &db);
-  // Loading the schema statement by statement is bound by synchronous writes; the
-  // creator turns them back on when the load is complete.
-  return EscrituraForzada(p, false, error);
-}
-
-bool EscrituraForzada(const ParametrosDB& p, bool activa, QString* error) {
-  PreparaMotorEmbebido();
-  const QString destino = cadenaDestino(p);
-  const QByteArray nombre = destino.toLocal8Bit();
-  const QByteArray usuario = p.usuario.toUtf8();
-  const QByteArray password = p.password.toUtf8();
-  QByteArray dpb;
-  dpb.append(char(isc_dpb_version1));
-  dpb.append(char(isc_dpb_user_name)).append(char(usuario.size())).append(usuario);
-  dpb.append(char(isc_dpb_password)).append(char(password.size())).append(password);
-  dpb.append(char(isc_dpb_force_write)).append(char(1)).append(char(activa ? 1 : 0));
-  ISC_STATUS_ARRAY status{};
-  isc_db_handle db = 0;
-  if (isc_attach_database(status, 0, nombre.constData(), &db, short(dpb.size()), dpb.constData())) {
-    if (error) *error = textoEstado(status);
-    return false;
-  }
-  isc_detach_database(status, &db);
-  return true;
 }
 
 }  // namespace tornix

@@ -66,12 +66,4 @@ inline const QString kMsgConfigDB =
     QStringLiteral("Error en la configuración de la DB (Servidor, Base de Datos, Usuario o Password)");
 inline const QString kMsgConexionDB = QStringLiteral("Error al conectarse con la DB");
 
-// Creates an empty database (dialect 3, page size 4096, ISO8859_1) at the given
-// place: a file path for the embedded engine, else on the server. It is left with
-// synchronous writes off for the load; see EscrituraForzada.
-bool CreaBaseDeDatos(const ParametrosDB& p, QString* error);
-
-// Turns the database's synchronous (forced) writes on or off; needs the owner.
-bool EscrituraForzada(const ParametrosDB& p, bool activa, QString* error);
-
 }  // namespace tornix

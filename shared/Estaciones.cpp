@@ -4,7 +4,7 @@
 #include "Mensajes.h"
 #include "Tools.h"
 
-#include "SesionTerminal.h"
+#include "zkem/sdk/SesionTerminal.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

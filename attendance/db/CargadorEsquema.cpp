@@ -1,5 +1,7 @@
 #include "CargadorEsquema.h"
 
+#include "CreaBaseDeDatos.h"
+
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>

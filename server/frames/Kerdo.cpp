@@ -1,7 +1,7 @@
 #include "Kerdo.h"
 
-#include "Instalacion.h"
-#include "Tools.h"
+#include "shared/Instalacion.h"
+#include "shared/Tools.h"
 
 #include <QFile>
 #include <QLineEdit>

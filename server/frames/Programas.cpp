@@ -1,9 +1,9 @@
 #include "Programas.h"
 
-#include "GridKit.h"
-#include "Instalacion.h"
-#include "Mensajes.h"
-#include "Tools.h"
+#include "shared/GridKit.h"
+#include "shared/Instalacion.h"
+#include "shared/Mensajes.h"
+#include "shared/Tools.h"
 
 #include <QAction>
 #include <QCheckBox>

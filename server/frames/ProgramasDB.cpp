@@ -1,7 +1,7 @@
 #include "ProgramasDB.h"
 
-#include "ProgramaDia.h"
-#include "Tools.h"
+#include "server/ProgramaDia.h"
+#include "shared/Tools.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

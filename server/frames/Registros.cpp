@@ -1,6 +1,6 @@
 #include "Registros.h"
 
-#include "Instalacion.h"
+#include "shared/Instalacion.h"
 #include "RregistrosManual.h"
 
 #include <QFile>

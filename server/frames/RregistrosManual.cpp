@@ -1,12 +1,12 @@
 #include "RregistrosManual.h"
 
-#include "GridKit.h"
-#include "LecturaRegistros.h"
-#include "ThreadRegistros.h"
+#include "shared/GridKit.h"
+#include "server/LecturaRegistros.h"
+#include "server/ThreadRegistros.h"
 #include "ProgramasDB.h"
-#include "Mensajes.h"
-#include "SesionTerminal.h"
-#include "Tools.h"
+#include "shared/Mensajes.h"
+#include "zkem/sdk/SesionTerminal.h"
+#include "shared/Tools.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "TerminalesLote.h"
 
-#include "GridKit.h"
-#include "Instalacion.h"
-#include "Mensajes.h"
+#include "shared/GridKit.h"
+#include "shared/Instalacion.h"
+#include "shared/Mensajes.h"
 #include "ProgramasDB.h"
-#include "SesionTerminal.h"
-#include "Tools.h"
+#include "zkem/sdk/SesionTerminal.h"
+#include "shared/Tools.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Conexion.h"
+#include "shared/Conexion.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 // Small statements of the server tests on a test connection.
-#include "ProgramaDia.h"
+#include "server/ProgramaDia.h"
 
 #include <QDebug>
 #include <QSqlQuery>

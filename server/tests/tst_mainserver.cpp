@@ -1,12 +1,13 @@
 // The main window: start-up, option links and tabs, tab position, the service
 // switch with its password, closing, single instance, and the kinds whose
 // workers come from other areas.
-#include "ChecaPassword.h"
-#include "Instalacion.h"
-#include "MainServer.h"
-#include "Mensajes.h"
-#include "Password.h"
-#include "TestSupport.h"
+#include "shared/ChecaPassword.h"
+#include "shared/Instalacion.h"
+#include "server/MainServer.h"
+#include "shared/Mensajes.h"
+#include "shared/Password.h"
+#include "attendance/db/testsupport/TestDb.h"
+#include "shared/testsupport/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,10 +33,6 @@ class FrameDePrueba : public QWidget {
   FrameDePrueba() { ++framesVivos; }
   ~FrameDePrueba() override { --framesVivos; }
 };
-
-const bool registrado = TfrmMainServer::RegistraFrame(QStringLiteral("tsRegistros"), [](TfrmMainServer*) -> QWidget* {
-  return new FrameDePrueba;
-});
 
 // Answers the next modal prompt with a password (or rejects it when empty).
 void respondePrompt(const QString& password) {
@@ -69,6 +66,12 @@ class TstMainServer : public QObject {
   mensajes::Respuesta respuesta = mensajes::No;
 
  private slots:
+  void initTestCase() {
+    TfrmMainServer::RegistraFrame(QStringLiteral("tsRegistros"), [](TfrmMainServer*) -> QWidget* {
+      return new FrameDePrueba;
+    });
+  }
+
   void init() {
     preguntas.clear();
     mensajes::EstableceInterceptor([this](mensajes::Tipo, const QString&, const QString& texto) {

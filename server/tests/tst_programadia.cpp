@@ -1,8 +1,9 @@
 // Today's run list in the database: generation from the weekly schedule and the
 // in-memory day table.
-#include "ProgramaDia.h"
+#include "server/ProgramaDia.h"
 #include "AyudaBD.h"
-#include "TestSupport.h"
+#include "attendance/db/testsupport/TestDb.h"
+#include "shared/testsupport/TestSupport.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

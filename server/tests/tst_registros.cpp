@@ -1,11 +1,12 @@
 // Reading threads against emulated terminals over loopback, on a fresh test
 // database: the NumDias window, the outcomes per terminal, re-reading, a
 // connection cut mid-transfer, refused punches and a run of 20 terminals.
-#include "Emulador.h"
-#include "Servidor.h"
+#include "zkem/emulator/Emulador.h"
+#include "server/Servidor.h"
 #include "AyudaBD.h"
-#include "TestSupport.h"
-#include "ThreadRegistros.h"
+#include "attendance/db/testsupport/TestDb.h"
+#include "shared/testsupport/TestSupport.h"
+#include "server/ThreadRegistros.h"
 
 #include <QSettings>
 #include <QSqlError>

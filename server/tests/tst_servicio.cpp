@@ -1,11 +1,11 @@
 // The service password (editor, prompt, stored form) and the skin chooser.
-#include "ChecaPassword.h"
-#include "Instalacion.h"
-#include "Mensajes.h"
-#include "Password.h"
-#include "Secretos.h"
-#include "SelectSkins.h"
-#include "TestSupport.h"
+#include "shared/ChecaPassword.h"
+#include "shared/Instalacion.h"
+#include "shared/Mensajes.h"
+#include "shared/Password.h"
+#include "shared/Secretos.h"
+#include "shared/SelectSkins.h"
+#include "shared/testsupport/TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>

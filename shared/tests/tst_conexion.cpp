@@ -1,6 +1,7 @@
-#include "Conexion.h"
-#include "Secretos.h"
-#include "TestSupport.h"
+#include "shared/Conexion.h"
+#include "shared/Secretos.h"
+#include "attendance/db/testsupport/TestDb.h"
+#include "shared/testsupport/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -103,23 +104,6 @@ class TstConexion : public QObject {
     QVERIFY(p.embebido());
     Conexion c(QStringLiteral("t"));
     QVERIFY(ConnectDB(c, QStringLiteral("X")).ok());
-  }
-
-  void escrituraForzadaTrasLaCarga() {
-    QTemporaryDir dir;
-    const ParametrosDB p = test::TestDb::embebida(dir.filePath(QStringLiteral("n.fdb")));
-    QString error;
-    QVERIFY2(CreaBaseDeDatos(p, &error), qPrintable(error));
-    auto forzada = [&] {
-      Conexion c(QStringLiteral("t"));
-      if (!c.abre(p)) return -1;
-      QSqlQuery q(c.db());
-      return q.exec(QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")) && q.next() ? q.value(0).toInt() : -1;
-    };
-    QCOMPARE(forzada(), 0);
-    QVERIFY2(EscrituraForzada(p, true, &error), qPrintable(error));
-    QCOMPARE(forzada(), 1);
-    QVERIFY(!CreaBaseDeDatos(p, &error));  // never over an existing file
   }
 
   void puerto_data() {

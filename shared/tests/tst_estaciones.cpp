@@ -1,9 +1,10 @@
-#include "Estaciones.h"
-#include "GridKit.h"
-#include "Mensajes.h"
-#include "SeleccionarEstaciones.h"
-#include "TerminalEmulada.h"
-#include "TestSupport.h"
+#include "shared/Estaciones.h"
+#include "shared/GridKit.h"
+#include "shared/Mensajes.h"
+#include "shared/SeleccionarEstaciones.h"
+#include "zkem/emulator/TerminalEmulada.h"
+#include "attendance/db/testsupport/TestDb.h"
+#include "shared/testsupport/TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>

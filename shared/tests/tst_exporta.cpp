@@ -1,5 +1,5 @@
-#include "ExportaGrid.h"
-#include "TestSupport.h"
+#include "shared/ExportaGrid.h"
+#include "shared/testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QStandardItemModel>

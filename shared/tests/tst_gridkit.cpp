@@ -1,5 +1,5 @@
-#include "GridKit.h"
-#include "TestSupport.h"
+#include "shared/GridKit.h"
+#include "shared/testsupport/TestSupport.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>

@@ -1,5 +1,5 @@
-#include "Secretos.h"
-#include "TestSupport.h"
+#include "shared/Secretos.h"
+#include "shared/testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QTest>

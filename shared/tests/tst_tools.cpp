@@ -1,5 +1,5 @@
-#include "TestSupport.h"
-#include "Tools.h"
+#include "shared/testsupport/TestSupport.h"
+#include "shared/Tools.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Conexion.h"
+#include "shared/Conexion.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -23,28 +23,6 @@ class TestHome {
   QTemporaryDir dir_;
   QByteArray previo_;
   bool habia_ = false;
-};
-
-// A fresh company database for one test, copied from a template made once per
-// test process.
-class TestDb {
- public:
-  explicit TestDb(const QString& carpeta = {});
-  const ParametrosDB& parametros() const { return p_; }
-  QString archivo() const { return p_.baseDatos; }
-  bool ok() const { return ok_; }
-  const QString& error() const { return error_; }
-
-  // Settings of an embedded connection to a database file.
-  static ParametrosDB embebida(const QString& archivo);
-  // Makes the template; set by the schema area to load the schema and engine.
-  static bool creaPlantilla(const QString& archivo, QString* error);
-
- private:
-  std::unique_ptr<QTemporaryDir> propio_;
-  ParametrosDB p_;
-  bool ok_ = false;
-  QString error_;
 };
 
 // Loopback address n (1..254) of a block 127.0.<b>.* that this test process holds

@@ -15,7 +15,7 @@
 //     ...other sections kept as they are }
 // Text fields are Latin-1 on the wire.
 
-#include "Registros.h"
+#include "zkem/protocolo/Registros.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -16,7 +16,7 @@
 #include <deque>
 #include <optional>
 
-#include "Registros.h"
+#include "zkem/protocolo/Registros.h"
 
 class QTcpSocket;
 class QUdpSocket;

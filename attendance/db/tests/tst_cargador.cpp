@@ -1,7 +1,9 @@
 // The statement loader: splitting, failures counted and reported, the run
 // going on after a failure, and the tornix-db tool built on it.
-#include "CargadorEsquema.h"
-#include "TestSupport.h"
+#include "attendance/db/CargadorEsquema.h"
+#include "attendance/db/CreaBaseDeDatos.h"
+#include "attendance/db/testsupport/TestDb.h"
+#include "shared/testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -128,6 +130,23 @@ class TstCargador : public QObject {
     QVERIFY2(error.contains(QLatin1String("CREATE DATABASE")) && error.contains(QLatin1String("1 sentencias con error")),
              qPrintable(error));
     QCOMPARE(corre({QStringLiteral("crear")}), 2);
+  }
+
+  void escrituraForzadaTrasLaCarga() {
+    QTemporaryDir dir;
+    const ParametrosDB p = test::TestDb::embebida(dir.filePath(QStringLiteral("n.fdb")));
+    QString error;
+    QVERIFY2(db::CreaBaseDeDatos(p, &error), qPrintable(error));
+    auto forzada = [&] {
+      Conexion c(QStringLiteral("t"));
+      if (!c.abre(p)) return -1;
+      QSqlQuery q(c.db());
+      return q.exec(QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")) && q.next() ? q.value(0).toInt() : -1;
+    };
+    QCOMPARE(forzada(), 0);
+    QVERIFY2(db::EscrituraForzada(p, true, &error), qPrintable(error));
+    QCOMPARE(forzada(), 1);
+    QVERIFY(!db::CreaBaseDeDatos(p, &error));  // never over an existing file
   }
 };
 

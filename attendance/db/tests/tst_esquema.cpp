@@ -1,6 +1,7 @@
 // The shape of a fresh company database, read back from the system tables, and
 // the behaviour of its defaults, seeds, generators, roles and keys.
-#include "TestSupport.h"
+#include "attendance/db/testsupport/TestDb.h"
+#include "shared/testsupport/TestSupport.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,5 +1,6 @@
 #pragma once
-#include "TestSupport.h"
+#include "attendance/db/testsupport/TestDb.h"
+#include "shared/testsupport/TestSupport.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 // The engine installer on an empty company database, over an installed engine
 // and with a broken engine text.
-#include "CargadorEsquema.h"
+#include "attendance/db/CargadorEsquema.h"
 #include "FixtureEmpresa.h"
-#include "InstaladorMotor.h"
+#include "attendance/motor/InstaladorMotor.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -2,8 +2,9 @@
 // Fixture of the server frame tests: a fresh installation folder and company
 // database, Tornix.ini pointing at it, a connection for checks and the message
 // boxes answered and recorded.
-#include "Mensajes.h"
-#include "TestSupport.h"
+#include "shared/Mensajes.h"
+#include "attendance/db/testsupport/TestDb.h"
+#include "shared/testsupport/TestSupport.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "Entorno.h"
-#include "TerminalEmulada.h"
-#include "GridKit.h"
-#include "frames/RregistrosManual.h"
+#include "zkem/emulator/TerminalEmulada.h"
+#include "shared/GridKit.h"
+#include "server/frames/RregistrosManual.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

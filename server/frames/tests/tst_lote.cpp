@@ -1,6 +1,6 @@
 #include "Entorno.h"
-#include "GridKit.h"
-#include "frames/TerminalesLote.h"
+#include "shared/GridKit.h"
+#include "server/frames/TerminalesLote.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "Entorno.h"
-#include "GridKit.h"
-#include "frames/Registros.h"
-#include "frames/Sincronizar.h"
+#include "shared/GridKit.h"
+#include "server/frames/Registros.h"
+#include "server/frames/Sincronizar.h"
 
 #include <QCheckBox>
 #include <QComboBox>

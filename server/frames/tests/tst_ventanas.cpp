@@ -1,15 +1,16 @@
 // The frames and dialogs of the server frames library opened from TornixServer's
 // main window, each driven through its named controls.
 #include "Entorno.h"
-#include "Estaciones.h"
-#include "MainServer.h"
-#include "TerminalEmulada.h"
-#include "frames/Kerdo.h"
-#include "frames/Registros.h"
-#include "frames/Respaldos.h"
-#include "frames/RregistrosManual.h"
-#include "frames/Sincronizar.h"
-#include "frames/Test.h"
+#include "shared/Estaciones.h"
+#include "server/MainServer.h"
+#include "server/frames/FramesServidor.h"
+#include "zkem/emulator/TerminalEmulada.h"
+#include "server/frames/Kerdo.h"
+#include "server/frames/Registros.h"
+#include "server/frames/Respaldos.h"
+#include "server/frames/RregistrosManual.h"
+#include "server/frames/Sincronizar.h"
+#include "server/frames/Test.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +46,8 @@ void enElModal(std::function<void(Ventana*)> f) {
 class TstVentanas : public QObject {
   Q_OBJECT
  private slots:
+  void initTestCase() { registraFramesServidor(); }
+
   void framesDeProgramacion_data() {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("tab");

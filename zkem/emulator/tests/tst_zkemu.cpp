@@ -1,9 +1,9 @@
 // The terminal emulator over real loopback sockets (the process's own block),
 // driven with the protocol library; and its JSON state.
 
-#include "TestSupport.h"
+#include "shared/testsupport/TestSupport.h"
 #include "ClientePrueba.h"
-#include "Emulador.h"
+#include "zkem/emulator/Emulador.h"
 
 #include <QJsonArray>
 #include <QProcess>

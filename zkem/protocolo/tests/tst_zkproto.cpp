@@ -1,7 +1,7 @@
 // Codecs of the terminal protocol: fixed vectors, byte layouts and round trips.
 
-#include "Protocolo.h"
-#include "Registros.h"
+#include "zkem/protocolo/Protocolo.h"
+#include "zkem/protocolo/Registros.h"
 
 #include <QtTest>
 

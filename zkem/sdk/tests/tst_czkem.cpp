@@ -6,10 +6,10 @@
 
 #include <stdexcept>
 
-#include "CZKEM.h"
-#include "Emulador.h"
-#include "SesionTerminal.h"
-#include "TestSupport.h"
+#include "zkem/sdk/CZKEM.h"
+#include "zkem/emulator/Emulador.h"
+#include "zkem/sdk/SesionTerminal.h"
+#include "shared/testsupport/TestSupport.h"
 
 using namespace tornix;
 using namespace tornix::zk;

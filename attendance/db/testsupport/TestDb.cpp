@@ -1,0 +1,69 @@
+#include "TestDb.h"
+
+#include "attendance/db/CreaBaseEmpresa.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+
+namespace tornix::test {
+
+ParametrosDB TestDb::embebida(const QString& archivo) {
+  ParametrosDB p;
+  p.servidor = QStringLiteral("embedded");
+  p.baseDatos = archivo;
+  p.usuario = QStringLiteral("SYSDBA");
+  p.password = QStringLiteral("masterkey");
+  return p;
+}
+
+bool TestDb::creaPlantilla(const QString& archivo, QString* error) {
+  db::CargadorEsquema cargador;
+  if (db::CreaBaseEmpresa(embebida(archivo), cargador, false) == 0) return true;
+  if (error) *error = cargador.resumen();
+  return false;
+}
+
+namespace {
+struct Plantilla {
+  QMutex lock;
+  std::unique_ptr<QTemporaryDir> dir;
+  QString archivo;
+  QString error;
+  bool intentada = false;
+};
+Plantilla& plantilla() {
+  static Plantilla p;
+  return p;
+}
+}  // namespace
+
+TestDb::TestDb(const QString& carpeta) {
+  Plantilla& t = plantilla();
+  {
+    QMutexLocker g(&t.lock);
+    if (!t.intentada) {
+      t.intentada = true;
+      t.dir = std::make_unique<QTemporaryDir>();
+      const QString archivo = t.dir->filePath(QStringLiteral("plantilla.fdb"));
+      if (creaPlantilla(archivo, &t.error)) t.archivo = archivo;
+    }
+    if (t.archivo.isEmpty()) {
+      error_ = t.error;
+      return;
+    }
+  }
+  QString destino = carpeta;
+  if (destino.isEmpty()) {
+    propio_ = std::make_unique<QTemporaryDir>();
+    destino = propio_->path();
+  }
+  const QString archivo = QDir(destino).filePath(QStringLiteral("empresa.fdb"));
+  QFile::remove(archivo);
+  ok_ = QFile::copy(t.archivo, archivo);
+  if (!ok_) error_ = QStringLiteral("No se pudo copiar la plantilla a %1").arg(archivo);
+  QFile::setPermissions(archivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+  p_ = embebida(archivo);
+}
+
+}  // namespace tornix::test

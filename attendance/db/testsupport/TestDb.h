@@ -1,0 +1,33 @@
+#pragma once
+#include "shared/Conexion.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tornix::test {
+
+// A fresh company database for one test, copied from a template made once per
+// test process.
+class TestDb {
+ public:
+  explicit TestDb(const QString& carpeta = {});
+  const ParametrosDB& parametros() const { return p_; }
+  QString archivo() const { return p_.baseDatos; }
+  bool ok() const { return ok_; }
+  const QString& error() const { return error_; }
+
+  // Settings of an embedded connection to a database file.
+  static ParametrosDB embebida(const QString& archivo);
+  // Makes the template; set by the schema area to load the schema and engine.
+  static bool creaPlantilla(const QString& archivo, QString* error);
+
+ private:
+  std::unique_ptr<QTemporaryDir> propio_;
+  ParametrosDB p_;
+  bool ok_ = false;
+  QString error_;
+};
+
+}  // namespace tornix::test
