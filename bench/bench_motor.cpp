@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   QSqlDatabase db = f.db();
   // The late employees are taken as entering up to an hour after the entry.
   if (impuntuales > 0 &&
-      (!f.ejecuta(QStringLiteral("UPDATE Empresa SET ControlDeRetardos = 1, Retardos = 3, PeriodoRetardos = 15")).isEmpty() ||
+      (!f.ejecuta(QStringLiteral("UPDATE Empresa SET ControlDeRetardos = 1, Retardos = 3, PeriodoRetardos = 15"))
+            .isEmpty() ||
        !f.ejecuta(QStringLiteral("UPDATE Empleados SET LimiteParaChecar = 60 WHERE ClaveEmpleado <= ?"), {impuntuales})
             .isEmpty())) {
     std::fprintf(stderr, "No se pudo activar el control de retardos\n");
@@ -69,8 +70,8 @@ int main(int argc, char** argv) {
 
   // A month of punches, day by day, as a log reader would bring them; each
   // call runs and commits in its own transaction.
-  const QString llamada = QStringLiteral(
-      "EXECUTE PROCEDURE P_R_ASISTENCIA(?, ?, 0, 1, 0, 'BENCH', 'MODELO', '127.0.0.2', 1, 0, 0, 0)");
+  const QString llamada =
+      QStringLiteral("EXECUTE PROCEDURE P_R_ASISTENCIA(?, ?, 0, 1, 0, 'BENCH', 'MODELO', '127.0.0.2', 1, 0, 0, 0)");
   const QStringList horas{QStringLiteral("07:55"), QStringLiteral("13:02"), QStringLiteral("13:58"),
                           QStringLiteral("17:05")};
   qint64 checadas = 0;
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
   std::printf("Empleados: %d (%d con retardos), checadas: %lld, faltas por retardos: %d\n", empleados, impuntuales,
               static_cast<long long>(checadas),
               f.valor(QStringLiteral("SELECT COUNT(*) FROM Incidencias I JOIN CatalogoIncidencias C ON "
-                                     "C.ClaveIncidencia = I.ClaveIncidencia WHERE C.DescripcionCorta = 'FXR'")).toInt());
+                                     "C.ClaveIncidencia = I.ClaveIncidencia WHERE C.DescripcionCorta = 'FXR'"))
+                  .toInt());
   std::printf("P_R_ASISTENCIA: %.0f checadas/s (%.1f s)\n", porSegundoMotor, segundosMotor);
   std::printf("INSERT TSChecadas: %.0f renglones/s (%.1f s)\n", porSegundoInsercion, segundosInsercion);
   std::printf("Razón inserción/motor: %.1f\n", porSegundoInsercion / porSegundoMotor);

@@ -26,7 +26,12 @@ void LeeChecadas(CZKEM& zk, bool tft, const std::function<bool(const QDateTime&)
     if (!fecha.isValid()) {
       if (errorRegistro)
         errorRegistro(QStringLiteral("Fecha no válida: %1/%2/%3 %4:%5:%6")
-                          .arg(anio).arg(mes).arg(dia).arg(hora).arg(minuto).arg(segundo));
+                          .arg(anio)
+                          .arg(mes)
+                          .arg(dia)
+                          .arg(hora)
+                          .arg(minuto)
+                          .arg(segundo));
       continue;
     }
     if (dentro(fecha) && id >= 1) lista.append({id, verify, inout, workcode, fecha});
@@ -36,7 +41,8 @@ void LeeChecadas(CZKEM& zk, bool tft, const std::function<bool(const QDateTime&)
 QSqlError RegistraChecada(QSqlDatabase db, const Checada& c, const OrigenChecada& o) {
   // P_R_ASISTENCIA(ACLAVEEMPLEADO, AHORACHECADA, ATIPOCHECADA, AVERIFICACION, AWORKCODE, ASERIAL, AMODELO, AIP,
   //                AESTACION, AID_PROGRAMA, AID_PROGRAMADIA, AID_PROCESO)
-  return EscribeEnTransaccion(db, QStringLiteral("EXECUTE PROCEDURE P_R_ASISTENCIA(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+  return EscribeEnTransaccion(db,
+                              QStringLiteral("EXECUTE PROCEDURE P_R_ASISTENCIA(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                               {c.ID, c.Fecha, c.InOutMode, c.VerifyMode, c.WorkCode, o.Serial, o.Modelo, o.IP,
                                o.Estacion, o.IDPrograma, o.IDProgramaDia, o.IDProceso});
 }

@@ -64,7 +64,8 @@ const Opcion kOpciones[] = {
     {"Ejecución", "wlblEjecucion", "tsEjecucion", "Ejecución"},
     {"Bitácora del Sistema", "wlblBitacoraDelSistema", "tsConsultarBitacora", "Bitácora del Sistema"},
     {"Web Server", "wlblWebServer", "tsWebServer", "Web Server"},
-    {"Registros con Foto", "wlblConsultarRegistrosConFoto", "tsConsultarRegistrosConFoto", "Consultar Registros con Foto"},
+    {"Registros con Foto", "wlblConsultarRegistrosConFoto", "tsConsultarRegistrosConFoto",
+     "Consultar Registros con Foto"},
     {"KERDO", "wlblKERDO", "tsKerdo", "Altas y Bajas (KERDO)"},
 };
 
@@ -356,10 +357,14 @@ void TfrmMainServer::TrayIconDblClick() {
 }
 
 void TfrmMainServer::PosicionTabs(const QString& posicion) {
-  if (posicion == QLatin1String("Top")) PageControl->setTabPosition(QTabWidget::North);
-  else if (posicion == QLatin1String("Bottom")) PageControl->setTabPosition(QTabWidget::South);
-  else if (posicion == QLatin1String("Left")) PageControl->setTabPosition(QTabWidget::West);
-  else if (posicion == QLatin1String("Right")) PageControl->setTabPosition(QTabWidget::East);
+  if (posicion == QLatin1String("Top"))
+    PageControl->setTabPosition(QTabWidget::North);
+  else if (posicion == QLatin1String("Bottom"))
+    PageControl->setTabPosition(QTabWidget::South);
+  else if (posicion == QLatin1String("Left"))
+    PageControl->setTabPosition(QTabWidget::West);
+  else if (posicion == QLatin1String("Right"))
+    PageControl->setTabPosition(QTabWidget::East);
 }
 
 void TfrmMainServer::RegTabPosition(const QString& posicion) {
@@ -455,7 +460,8 @@ struct InstanciaUnica::Impl {
 };
 
 InstanciaUnica::InstanciaUnica() : d(new Impl) {
-  const QByteArray h = QCryptographicHash::hash(QDir(carpetaInstalacion()).absolutePath().toUtf8(), QCryptographicHash::Sha1);
+  const QByteArray h =
+      QCryptographicHash::hash(QDir(carpetaInstalacion()).absolutePath().toUtf8(), QCryptographicHash::Sha1);
   d->nombre = QStringLiteral("TornixServer-") + QString::fromLatin1(h.toHex().left(16));
 }
 

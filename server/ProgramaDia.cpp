@@ -71,8 +71,9 @@ bool ProgramaDiaDB::GeneraProgramaDia(const QDateTime& ahora) {
   {
     QSqlQuery q(db());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT ID_Programa, TipoProceso, Hora FROM TSProgramas WHERE Dia = :dia "
-                             "ORDER BY TipoProceso, Hora"));
+    q.prepare(
+        QStringLiteral("SELECT ID_Programa, TipoProceso, Hora FROM TSProgramas WHERE Dia = :dia "
+                       "ORDER BY TipoProceso, Hora"));
     q.bindValue(QStringLiteral(":dia"), ahora.date().dayOfWeek());
     if (!q.exec()) {
       Bitacora(contexto_, QStringLiteral("Error al leer la tabla TSProgramas|Error: ") + q.lastError().text());
@@ -90,8 +91,9 @@ bool ProgramaDiaDB::GeneraProgramaDia(const QDateTime& ahora) {
 
 bool ProgramaDiaDB::ExisteProgramaDia(int IDPrograma, int TipoProceso, const QDateTime& fecha) {
   QSqlQuery q(db());
-  q.prepare(QStringLiteral("SELECT COUNT(*) FROM TSProgramaDia WHERE ID_Programa = :p AND TipoProceso = :t "
-                           "AND Fecha = :f"));
+  q.prepare(
+      QStringLiteral("SELECT COUNT(*) FROM TSProgramaDia WHERE ID_Programa = :p AND TipoProceso = :t "
+                     "AND Fecha = :f"));
   q.bindValue(QStringLiteral(":p"), IDPrograma);
   q.bindValue(QStringLiteral(":t"), TipoProceso);
   q.bindValue(QStringLiteral(":f"), fecha);
@@ -115,8 +117,9 @@ bool ProgramaDiaDB::InsertProgramaDia(int IDPrograma, int TipoProceso, const QDa
   const int id = MaxIDProgramaDia();
   if (id == -1) return false;
   const QSqlError e = EscribeEnTransaccion(
-      db(), QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, Status, Fecha) "
-                           "VALUES (?, ?, ?, 0, ?)"),
+      db(),
+      QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, Status, Fecha) "
+                     "VALUES (?, ?, ?, 0, ?)"),
       {id, IDPrograma, TipoProceso, fecha});
   if (!e.isValid()) return true;
   Bitacora(contexto_, QStringLiteral("Error al actualizar el Programa Día|Error: ") + e.text());
@@ -128,8 +131,9 @@ bool ProgramaDiaDB::LeeProgramas(const QDate& dia, TablaProgramas& tabla) {
   QSqlQuery q(db());
   q.setForwardOnly(true);
   // A whole day from midnight itself: a run at 00:00 belongs to its date.
-  q.prepare(QStringLiteral("SELECT ID_Programa, ID_ProgramaDia, TipoProceso, Fecha, Status FROM TSProgramaDia "
-                           "WHERE Fecha >= :desde AND Fecha < :hasta ORDER BY Fecha, TipoProceso, ID_ProgramaDia"));
+  q.prepare(
+      QStringLiteral("SELECT ID_Programa, ID_ProgramaDia, TipoProceso, Fecha, Status FROM TSProgramaDia "
+                     "WHERE Fecha >= :desde AND Fecha < :hasta ORDER BY Fecha, TipoProceso, ID_ProgramaDia"));
   q.bindValue(QStringLiteral(":desde"), QDateTime(dia, QTime(0, 0)));
   q.bindValue(QStringLiteral(":hasta"), QDateTime(dia.addDays(1), QTime(0, 0)));
   if (!q.exec()) {

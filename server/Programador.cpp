@@ -67,10 +67,12 @@ void Programador::TimerTimer() {
     ultimoMinuto_ = minuto;
     for (QDateTime m = desde; m <= minuto; m = m.addSecs(60)) AtiendeMinuto(m);
   } catch (const std::exception& e) {
-    Bitacora(QStringLiteral("Tornix Server"), QStringLiteral("Error en el hilo principal"), QString::fromLocal8Bit(e.what()));
+    Bitacora(QStringLiteral("Tornix Server"), QStringLiteral("Error en el hilo principal"),
+             QString::fromLocal8Bit(e.what()));
     entorno_.ErrorHiloPrincipal(QString::fromLocal8Bit(e.what()));
   } catch (...) {
-    Bitacora(QStringLiteral("Tornix Server"), QStringLiteral("Error en el hilo principal"), QStringLiteral("Error desconocido"));
+    Bitacora(QStringLiteral("Tornix Server"), QStringLiteral("Error en el hilo principal"),
+             QStringLiteral("Error desconocido"));
     entorno_.ErrorHiloPrincipal(QStringLiteral("Error desconocido"));
   }
 }

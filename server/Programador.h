@@ -55,8 +55,8 @@ class Programador {
   Reloj reloj_;
   TablaProgramas tabla_;
   QDate fechaTabla_;
-  QDateTime ultimoMinuto_;   // the last minute whose runs were handled
-  QSet<int> iniciados_;      // day rows started today
+  QDateTime ultimoMinuto_;  // the last minute whose runs were handled
+  QSet<int> iniciados_;     // day rows started today
   QDate fechaIniciados_;
 };
 

@@ -44,7 +44,9 @@ NucleoServidor::NucleoServidor(Programador::Reloj reloj, QObject* parent)
 
 NucleoServidor::~NucleoServidor() { Detiene(30000); }
 
-void NucleoServidor::RegistraArrancador(int tipo, Arrancador arrancador) { arrancadores_.insert(tipo, std::move(arrancador)); }
+void NucleoServidor::RegistraArrancador(int tipo, Arrancador arrancador) {
+  arrancadores_.insert(tipo, std::move(arrancador));
+}
 
 bool NucleoServidor::ConnectDB() {
   if (conexion_.abierta()) {
@@ -52,7 +54,8 @@ bool NucleoServidor::ConnectDB() {
     if (q.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")) && q.next()) return true;
   }
   const ResultadoConexion r = tornix::ConnectDB(conexion_, kContexto);
-  if (r.falla == ResultadoConexion::Conexion) emit Globo(QStringLiteral("Error al conectarse al DB, consulte la bitácora"), true);
+  if (r.falla == ResultadoConexion::Conexion)
+    emit Globo(QStringLiteral("Error al conectarse al DB, consulte la bitácora"), true);
   return r.ok();
 }
 
@@ -93,11 +96,13 @@ bool NucleoServidor::LeeTerminales(int IDPrograma, QVector<TerminalPrograma>& ou
   out.clear();
   QSqlQuery q(conexion_.db());
   q.setForwardOnly(true);
-  q.prepare(QStringLiteral("SELECT PT.Estacion, T.IP, T.Serial, T.Modelo, T.PasswordFB FROM TSProgramaTerminal PT "
-                           "LEFT JOIN TSTerminales T ON T.Estacion = PT.Estacion WHERE PT.ID_Programa = :p"));
+  q.prepare(
+      QStringLiteral("SELECT PT.Estacion, T.IP, T.Serial, T.Modelo, T.PasswordFB FROM TSProgramaTerminal PT "
+                     "LEFT JOIN TSTerminales T ON T.Estacion = PT.Estacion WHERE PT.ID_Programa = :p"));
   q.bindValue(QStringLiteral(":p"), IDPrograma);
   if (!q.exec()) {
-    Bitacora(QStringLiteral("Registros"), QStringLiteral("Error al leer la tabla TSProgramaTerminal| ") + q.lastError().text());
+    Bitacora(QStringLiteral("Registros"),
+             QStringLiteral("Error al leer la tabla TSProgramaTerminal| ") + q.lastError().text());
     return false;
   }
   while (q.next()) {

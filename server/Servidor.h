@@ -44,8 +44,8 @@ class NucleoServidor : public QObject, public Programador::Entorno {
 
   // Workers of the kinds 0, 1 and 100 come from their own areas: a starter
   // creates the worker (not started) for one run, or returns null.
-  using Arrancador = std::function<QThread*(NucleoServidor& nucleo, int IDPrograma, int IDProgramaDia,
-                                            const QDateTime& hora)>;
+  using Arrancador =
+      std::function<QThread*(NucleoServidor& nucleo, int IDPrograma, int IDProgramaDia, const QDateTime& hora)>;
   void RegistraArrancador(int tipo, Arrancador arrancador);
 
   // Starts the reading threads of one run; terminals without a free slot are skipped.

@@ -123,13 +123,11 @@ void TRegistrosThread::run() {
     cierraCorrida();
   } catch (const std::exception& e) {
     bHuboErrores = true;
-    Bitacora(QStringLiteral("Reg"),
-             QStringLiteral("Error al ejecutar el proceso|PR:%1|TR:%2").arg(IDProceso).arg(tid_),
+    Bitacora(QStringLiteral("Reg"), QStringLiteral("Error al ejecutar el proceso|PR:%1|TR:%2").arg(IDProceso).arg(tid_),
              QString::fromLocal8Bit(e.what()));
   } catch (...) {
     bHuboErrores = true;
-    Bitacora(QStringLiteral("Reg"),
-             QStringLiteral("Error al ejecutar el proceso|PR:%1|TR:%2").arg(IDProceso).arg(tid_),
+    Bitacora(QStringLiteral("Reg"), QStringLiteral("Error al ejecutar el proceso|PR:%1|TR:%2").arg(IDProceso).arg(tid_),
              QStringLiteral("Error desconocido"));
   }
   try {
@@ -163,7 +161,11 @@ void TRegistrosThread::Execute() {
   }
   Nuevos();
   if (StatusHilo == kOk) {
-    Log(QStringLiteral("IP: %1|Estación: %2|Leidos=%3, Nuevos=%4").arg(FIP).arg(FEstacion).arg(RegLeidos).arg(RegNuevos));
+    Log(QStringLiteral("IP: %1|Estación: %2|Leidos=%3, Nuevos=%4")
+            .arg(FIP)
+            .arg(FEstacion)
+            .arg(RegLeidos)
+            .arg(RegNuevos));
   } else {
     bHuboErrores = true;
   }
@@ -232,14 +234,14 @@ void TRegistrosThread::LeeTerminal() {
                 .arg(FEstacion));
         StatusHilo = kConErrores;
         return;
-      case SesionTerminal::Resultado::Conectada:
-        break;
+      case SesionTerminal::Resultado::Conectada: break;
     }
     CZKEM& zk = sesion.zk();
     zk.GetProductCode(1, sProductName);
     zk.GetSerialNumber(1, sSerial);
     if (sSerial.trimmed() != FSerial.trimmed())
-      Log(QStringLiteral("El número de Serie de la Terminal difiere del de la DB: %1 no es igual a %2|IP: %3|Estación: %4")
+      Log(QStringLiteral(
+              "El número de Serie de la Terminal difiere del de la DB: %1 no es igual a %2|IP: %3|Estación: %4")
               .arg(sSerial, FSerial, FIP)
               .arg(FEstacion));
     const bool tft = zk.IsTFTMachine(1);
@@ -274,8 +276,8 @@ void TRegistrosThread::LeeTerminal() {
 }
 
 bool TRegistrosThread::UpdateChecada(const Checada& c) {
-  const QSqlError e = RegistraChecada(db(), c, OrigenChecada{sSerial, sProductName, FIP, FEstacion, FIDPrograma,
-                                                             FIDProgramaDia, IDProceso});
+  const QSqlError e = RegistraChecada(
+      db(), c, OrigenChecada{sSerial, sProductName, FIP, FEstacion, FIDPrograma, FIDProgramaDia, IDProceso});
   if (!e.isValid()) return true;
   Log(QStringLiteral("Error al ejecutar Enlace con Tornix 2.5|Error: ") + e.text() +
       QStringLiteral("|ID:%1|Fecha:%2").arg(c.ID).arg(QLocale::system().toString(c.Fecha, QLocale::ShortFormat)));

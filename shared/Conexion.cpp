@@ -13,7 +13,9 @@
 
 namespace tornix {
 
-bool ParametrosDB::embebido() const { return servidor.trimmed().compare(QStringLiteral("embedded"), Qt::CaseInsensitive) == 0; }
+bool ParametrosDB::embebido() const {
+  return servidor.trimmed().compare(QStringLiteral("embedded"), Qt::CaseInsensitive) == 0;
+}
 
 bool ParametrosDB::completos() const {
   return !servidor.isEmpty() && !baseDatos.isEmpty() && !usuario.isEmpty() && !password.isEmpty();
@@ -125,8 +127,7 @@ ResultadoConexion ConnectDB(Conexion& c, const QString& contexto) {
       Bitacora(contexto, kMsgConfigDB);
       r.falla = ResultadoConexion::Incompleta;
       return r;
-    case tornixini::Lectura::Ok:
-      break;
+    case tornixini::Lectura::Ok: break;
   }
   if (!c.abre(p, &r.error)) {
     Bitacora(contexto, kMsgConexionDB, r.error);

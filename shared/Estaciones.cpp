@@ -35,9 +35,7 @@ bool ClaveComunicacionValida(const QString& texto) {
   return t.isEmpty() || patronClave().match(t).hasMatch();
 }
 
-QString MascaraClave(const QString& clave) {
-  return clave.trimmed().isEmpty() ? QString() : QStringLiteral("******");
-}
+QString MascaraClave(const QString& clave) { return clave.trimmed().isEmpty() ? QString() : QStringLiteral("******"); }
 
 // --- EstacionesDB -------------------------------------------------------------
 
@@ -227,7 +225,8 @@ TfrmEstaciones::TfrmEstaciones(QWidget* parent) : QDialog(parent), conexion_(QSt
   edPassword->setObjectName(QStringLiteral("edPassword"));
   edPassword->setEchoMode(QLineEdit::Password);
   // Only a whole number can be typed as the communication key.
-  edPassword->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), edPassword));
+  edPassword->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), edPassword));
   cbMostrarPassword = new QCheckBox(QStringLiteral("Mostrar"));
   cbMostrarPassword->setObjectName(QStringLiteral("cbMostrarPassword"));
   filaClave->addWidget(edPassword);
@@ -259,14 +258,9 @@ TfrmEstaciones::~TfrmEstaciones() = default;
 bool ConectaVentanaEstaciones(Conexion& c, const QString& contexto, QWidget* padre) {
   ParametrosDB p;
   switch (tornixini::Lee(p)) {
-    case tornixini::Lectura::SinArchivo:
-      Bitacora(QStringLiteral("TornixServer"), kMsgSinIni);
-      return false;
-    case tornixini::Lectura::Incompleta:
-      Bitacora(QStringLiteral("TornixServer"), kMsgConfigDB);
-      return false;
-    case tornixini::Lectura::Ok:
-      break;
+    case tornixini::Lectura::SinArchivo: Bitacora(QStringLiteral("TornixServer"), kMsgSinIni); return false;
+    case tornixini::Lectura::Incompleta: Bitacora(QStringLiteral("TornixServer"), kMsgConfigDB); return false;
+    case tornixini::Lectura::Ok: break;
   }
   const ResultadoConexion r = tornix::ConnectDB(c, contexto);
   if (r.falla == ResultadoConexion::Conexion)
@@ -283,8 +277,12 @@ void TfrmEstaciones::Status(const QString& texto) { pnlStatus->setText(texto); }
 
 int TfrmEstaciones::MaxEstacion() { return EstacionesDB(conexion_).MaxEstacion(); }
 bool TfrmEstaciones::ExisteEstacion(int estacion) { return EstacionesDB(conexion_).ExisteEstacion(estacion); }
-bool TfrmEstaciones::InsertEstacion(int estacion) { return EstacionesDB(conexion_).InsertEstacion(DeLosEdits(estacion)); }
-bool TfrmEstaciones::UpdateEstacion(int estacion) { return EstacionesDB(conexion_).UpdateEstacion(DeLosEdits(estacion)); }
+bool TfrmEstaciones::InsertEstacion(int estacion) {
+  return EstacionesDB(conexion_).InsertEstacion(DeLosEdits(estacion));
+}
+bool TfrmEstaciones::UpdateEstacion(int estacion) {
+  return EstacionesDB(conexion_).UpdateEstacion(DeLosEdits(estacion));
+}
 bool TfrmEstaciones::DeleteEstacion(int estacion) { return EstacionesDB(conexion_).DeleteEstacion(estacion); }
 
 DatosEstacion TfrmEstaciones::DeLosEdits(int estacion) const {

@@ -68,7 +68,8 @@ QString NombreElementoXML(const QString& t) {
       n += QLatin1Char('_');
     }
   }
-  if (n.isEmpty() || !(n[0].isLetter() || n[0] == QLatin1Char('_')) || n.startsWith(QStringLiteral("xml"), Qt::CaseInsensitive)) {
+  if (n.isEmpty() || !(n[0].isLetter() || n[0] == QLatin1Char('_')) ||
+      n.startsWith(QStringLiteral("xml"), Qt::CaseInsensitive)) {
     n.prepend(QLatin1Char('_'));
   }
   return n;
@@ -115,7 +116,9 @@ bool TXT(const QAbstractItemModel& m, const QString& archivo, QString* error) {
   recorre(m, {}, [&](const QModelIndex& fila) {
     QStringList celdas;
     for (int c = 0; c < m.columnCount(fila.parent()); ++c) {
-      celdas << texto(m, fila, c).replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+      celdas << texto(m, fila, c)
+                    .replace(QLatin1Char('\t'), QLatin1Char(' '))
+                    .replace(QLatin1Char('\n'), QLatin1Char(' '));
     }
     o << celdas.join(QLatin1Char('\t')) << "\r\n";
   });
@@ -147,19 +150,16 @@ bool Excel(const QAbstractItemModel& m, const QString& archivo, QString* error) 
         case QMetaType::UInt:
         case QMetaType::ULongLong:
         case QMetaType::Double:
-        case QMetaType::Float:
-          worksheet_write_number(hoja, r, lxw_col_t(c), v.toDouble(), nullptr);
-          break;
+        case QMetaType::Float: worksheet_write_number(hoja, r, lxw_col_t(c), v.toDouble(), nullptr); break;
         case QMetaType::QDateTime:
         case QMetaType::QDate: {
           const QDateTime dt = v.toDateTime();
-          lxw_datetime x{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
-                         double(dt.time().second())};
+          lxw_datetime x{dt.date().year(), dt.date().month(),  dt.date().day(),
+                         dt.time().hour(), dt.time().minute(), double(dt.time().second())};
           worksheet_write_datetime(hoja, r, lxw_col_t(c), &x, fecha);
           break;
         }
-        default:
-          worksheet_write_string(hoja, r, lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
+        default: worksheet_write_string(hoja, r, lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
       }
     }
     ++r;
@@ -198,7 +198,8 @@ void exportaConDialogo(const QAbstractItemModel* modelo, const QString& titulo, 
     mensajes::Error(padre, QString(), error);
     return;
   }
-  if (QGuiApplication::platformName() != QStringLiteral("offscreen")) QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
+  if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+    QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
 }
 
 }  // namespace

@@ -12,9 +12,7 @@ QString carpetaInstalacion() {
   return QDir::currentPath();
 }
 
-QString rutaInstalacion(const QString& relativa) {
-  return QDir(carpetaInstalacion()).filePath(relativa);
-}
+QString rutaInstalacion(const QString& relativa) { return QDir(carpetaInstalacion()).filePath(relativa); }
 
 QString rutaTornixIni() { return rutaInstalacion(QStringLiteral("Tornix.ini")); }
 

@@ -137,7 +137,9 @@ QString Calcula(const QString& claro) {
       .arg(QString::fromLatin1(sal.toBase64()), QString::fromLatin1(derive(claro.toUtf8(), sal, kIter).toBase64()));
 }
 
-bool EsHash(const QString& valor) { return valor.startsWith(QStringLiteral("pbkdf2$")) && valor.count(QLatin1Char('$')) == 3; }
+bool EsHash(const QString& valor) {
+  return valor.startsWith(QStringLiteral("pbkdf2$")) && valor.count(QLatin1Char('$')) == 3;
+}
 
 bool Verifica(const QString& claro, const QString& guardado) {
   const QStringList p = guardado.split(QLatin1Char('$'));

@@ -16,9 +16,9 @@ namespace tornix {
 // (the folder Skins of the installation), applied to the whole application.
 class GestorSkins {
  public:
-  QString carpeta;       // skins folder
-  QString skin;          // current skin name
-  bool activo = false;   // skinning on
+  QString carpeta;      // skins folder
+  QString skin;         // current skin name
+  bool activo = false;  // skinning on
 
   // Skin names of the folder, sorted.
   QStringList nombres() const;

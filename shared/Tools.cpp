@@ -77,9 +77,7 @@ void EscribeBitacora(const QString& linea) {
   if (!appendLine(QStringLiteral("Bitacora.txt"), bytes)) appendLine(QStringLiteral("Bitacora.log"), bytes);
 }
 
-QString SelloBitacora() {
-  return QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-}
+QString SelloBitacora() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")); }
 
 QString LineaBitacora(const QString& contexto, const QString& mensaje, const QString& error) {
   QString linea = SelloBitacora() + QLatin1Char('|') + contexto + QLatin1Char('|') + mensaje;

@@ -130,7 +130,8 @@ int CargadorEsquema::creaBaseDeDatos(const ParametrosDB& p, const Paso& despues,
 
 QString CargadorEsquema::resumen() const {
   QStringList partes;
-  for (const Falla& f : fallas_) partes << (f.sentencia.isEmpty() ? f.error : f.sentencia + QLatin1Char('\n') + f.error);
+  for (const Falla& f : fallas_)
+    partes << (f.sentencia.isEmpty() ? f.error : f.sentencia + QLatin1Char('\n') + f.error);
   return partes.join(QStringLiteral("\n\n"));
 }
 

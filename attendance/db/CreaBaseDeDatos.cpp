@@ -29,10 +29,13 @@ QString textoEstado(const ISC_STATUS* status) {
 bool CreaBaseDeDatos(const ParametrosDB& p, QString* error) {
   PreparaMotorEmbebido();
   const QString destino = cadenaDestino(p);
-  auto cita = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
-  const QByteArray sql = (QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 4096 DEFAULT CHARACTER SET ISO8859_1")
-                              .arg(cita(destino), cita(p.usuario), cita(p.password)))
-                             .toLocal8Bit();
+  auto cita = [](QString s) {
+    return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+  };
+  const QByteArray sql =
+      (QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 4096 DEFAULT CHARACTER SET ISO8859_1")
+           .arg(cita(destino), cita(p.usuario), cita(p.password)))
+          .toLocal8Bit();
   ISC_STATUS_ARRAY status{};
   isc_db_handle db = 0;
   isc_tr_handle tr = 0;

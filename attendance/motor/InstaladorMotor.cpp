@@ -14,17 +14,25 @@ const QString kVista = QStringLiteral("V_GENERAL_DE_ASISTENCIA");
 
 // Tables the procedures read and write; the procedures get these privileges
 // themselves, so that a login whose role lacks one can still punch.
-const QStringList kTablasMotor = {
-    QStringLiteral("TSChecadas"),          QStringLiteral("Checadas"),
-    QStringLiteral("Asistencia"),          QStringLiteral("Empleados"),
-    QStringLiteral("Empresa"),             QStringLiteral("Monitores"),
-    QStringLiteral("Mensajes"),            QStringLiteral("CalendarioDetalle"),
-    QStringLiteral("VacacionesDetalle"),   QStringLiteral("Festivos"),
-    QStringLiteral("CambiosDeHorario"),    QStringLiteral("Incidencias"),
-    QStringLiteral("BitacoraIncidencias"), QStringLiteral("CatalogoIncidencias"),
-    QStringLiteral("Recesos"),             QStringLiteral("Tickets"),
-    QStringLiteral("TipoTicket"),          QStringLiteral("Departamentos"),
-    QStringLiteral("Puestos")};
+const QStringList kTablasMotor = {QStringLiteral("TSChecadas"),
+                                  QStringLiteral("Checadas"),
+                                  QStringLiteral("Asistencia"),
+                                  QStringLiteral("Empleados"),
+                                  QStringLiteral("Empresa"),
+                                  QStringLiteral("Monitores"),
+                                  QStringLiteral("Mensajes"),
+                                  QStringLiteral("CalendarioDetalle"),
+                                  QStringLiteral("VacacionesDetalle"),
+                                  QStringLiteral("Festivos"),
+                                  QStringLiteral("CambiosDeHorario"),
+                                  QStringLiteral("Incidencias"),
+                                  QStringLiteral("BitacoraIncidencias"),
+                                  QStringLiteral("CatalogoIncidencias"),
+                                  QStringLiteral("Recesos"),
+                                  QStringLiteral("Tickets"),
+                                  QStringLiteral("TipoTicket"),
+                                  QStringLiteral("Departamentos"),
+                                  QStringLiteral("Puestos")};
 
 const QStringList kGeneradoresMotor = {QStringLiteral("NumTSChecada"), QStringLiteral("NumAsistencia"),
                                        QStringLiteral("NumChecada")};
@@ -32,32 +40,47 @@ const QStringList kGeneradoresMotor = {QStringLiteral("NumTSChecada"), QStringLi
 const QStringList kFuncionesMotor = {QStringLiteral("INTTOSTR"), QStringLiteral("DIFFDATE")};
 
 // Tables the view reads.
-const QStringList kTablasVista = {
-    QStringLiteral("Asistencia"),     QStringLiteral("Empleados"),   QStringLiteral("Departamentos"),
-    QStringLiteral("Puestos"),        QStringLiteral("Sucursales"),  QStringLiteral("CentrosDeCosto"),
-    QStringLiteral("Proyectos"),      QStringLiteral("CalendarioMaestro"), QStringLiteral("Supervisores"),
-    QStringLiteral("CatalogoIncidencias"), QStringLiteral("Incidencias"), QStringLiteral("TipoDia"),
-    QStringLiteral("Recesos")};
+const QStringList kTablasVista = {QStringLiteral("Asistencia"),    QStringLiteral("Empleados"),
+                                  QStringLiteral("Departamentos"), QStringLiteral("Puestos"),
+                                  QStringLiteral("Sucursales"),    QStringLiteral("CentrosDeCosto"),
+                                  QStringLiteral("Proyectos"),     QStringLiteral("CalendarioMaestro"),
+                                  QStringLiteral("Supervisores"),  QStringLiteral("CatalogoIncidencias"),
+                                  QStringLiteral("Incidencias"),   QStringLiteral("TipoDia"),
+                                  QStringLiteral("Recesos")};
 
 // Callers before the procedures they call; InitHastaElDia is a procedure of
 // earlier databases.
-const QStringList kOrdenDrop = {
-    QStringLiteral("InitHastaElDia"),          QStringLiteral("P_REPROCESA_TIEMPO_EXTRA"),
-    QStringLiteral("P_REPROCESA_RETARDOS"),    QStringLiteral("P_REPROCESA_CHECADAS"),
-    QStringLiteral("P_REGISTRA_ASISTENCIA"),   QStringLiteral("P_HORARIO_NORMAL"),
-    QStringLiteral("P_HORARIO_ABIERTO"),       QStringLiteral("P_HORARIO_ABIERTO_CA"),
-    QStringLiteral("P_HORARIO_GENERAL_COMIDA"), QStringLiteral("P_REGISTRO_VALIDADO"),
-    QStringLiteral("P_RECESO"),                QStringLiteral("P_VALIDA_CHECADA"),
-    QStringLiteral("P_TIEMPO_EXTRA_DISCONTINUO"), QStringLiteral("P_DESCANSO_TRABAJADO"),
-    QStringLiteral("P_SUPRIME_INCIDENCIAS"),   QStringLiteral("P_APLICA_INCIDENCIAS"),
-    QStringLiteral("P_CAMBIOS_POR_INCIDENCIA"), QStringLiteral("P_AVISO"),
-    QStringLiteral("P_CALCULA_RETARDOS"),      QStringLiteral("P_CALCULA_PERIODOS"),
-    QStringLiteral("P_GUARDA_ENTRADA_COMIDA"), QStringLiteral("P_GUARDA_SALIDA_COMIDA"),
-    QStringLiteral("P_GUARDA_ENTRADA"),        QStringLiteral("P_GUARDA_SALIDA"),
-    QStringLiteral("P_CAMBIO_DE_HORARIO"),     QStringLiteral("P_CALCULA_COMIDA"),
-    QStringLiteral("P_CALCULA_DIA"),           QStringLiteral("P_GUARDA_CHECADA"),
-    QStringLiteral("P_INIT_DIA"),              QStringLiteral("P_AGREGA_DIA"),
-    QStringLiteral("P_TRAE_TIPO_DIA")};
+const QStringList kOrdenDrop = {QStringLiteral("InitHastaElDia"),
+                                QStringLiteral("P_REPROCESA_TIEMPO_EXTRA"),
+                                QStringLiteral("P_REPROCESA_RETARDOS"),
+                                QStringLiteral("P_REPROCESA_CHECADAS"),
+                                QStringLiteral("P_REGISTRA_ASISTENCIA"),
+                                QStringLiteral("P_HORARIO_NORMAL"),
+                                QStringLiteral("P_HORARIO_ABIERTO"),
+                                QStringLiteral("P_HORARIO_ABIERTO_CA"),
+                                QStringLiteral("P_HORARIO_GENERAL_COMIDA"),
+                                QStringLiteral("P_REGISTRO_VALIDADO"),
+                                QStringLiteral("P_RECESO"),
+                                QStringLiteral("P_VALIDA_CHECADA"),
+                                QStringLiteral("P_TIEMPO_EXTRA_DISCONTINUO"),
+                                QStringLiteral("P_DESCANSO_TRABAJADO"),
+                                QStringLiteral("P_SUPRIME_INCIDENCIAS"),
+                                QStringLiteral("P_APLICA_INCIDENCIAS"),
+                                QStringLiteral("P_CAMBIOS_POR_INCIDENCIA"),
+                                QStringLiteral("P_AVISO"),
+                                QStringLiteral("P_CALCULA_RETARDOS"),
+                                QStringLiteral("P_CALCULA_PERIODOS"),
+                                QStringLiteral("P_GUARDA_ENTRADA_COMIDA"),
+                                QStringLiteral("P_GUARDA_SALIDA_COMIDA"),
+                                QStringLiteral("P_GUARDA_ENTRADA"),
+                                QStringLiteral("P_GUARDA_SALIDA"),
+                                QStringLiteral("P_CAMBIO_DE_HORARIO"),
+                                QStringLiteral("P_CALCULA_COMIDA"),
+                                QStringLiteral("P_CALCULA_DIA"),
+                                QStringLiteral("P_GUARDA_CHECADA"),
+                                QStringLiteral("P_INIT_DIA"),
+                                QStringLiteral("P_AGREGA_DIA"),
+                                QStringLiteral("P_TRAE_TIPO_DIA")};
 
 QString LeeRecurso(const QString& ruta) {
   QFile f(ruta);
@@ -87,23 +110,38 @@ QString InstaladorMotor::TextoProcedimientosIncluido() { return LeeRecurso(QStri
 QString InstaladorMotor::TextoVistaIncluido() { return LeeRecurso(QStringLiteral(":/motor/vista.sql")); }
 
 const QStringList& InstaladorMotor::Procedimientos() {
-  static const QStringList lista = {
-      QStringLiteral("PROCTICKETS"),           QStringLiteral("P_AGREGA_DIA"),
-      QStringLiteral("P_APLICA_INCIDENCIAS"),  QStringLiteral("P_AVISO"),
-      QStringLiteral("P_CALCULA_COMIDA"),      QStringLiteral("P_CALCULA_DIA"),
-      QStringLiteral("P_CALCULA_PERIODOS"),    QStringLiteral("P_CALCULA_RETARDOS"),
-      QStringLiteral("P_CAMBIOS_POR_INCIDENCIA"), QStringLiteral("P_CAMBIO_DE_HORARIO"),
-      QStringLiteral("P_DESCANSO_TRABAJADO"),  QStringLiteral("P_GUARDA_CHECADA"),
-      QStringLiteral("P_GUARDA_ENTRADA"),      QStringLiteral("P_GUARDA_ENTRADA_COMIDA"),
-      QStringLiteral("P_GUARDA_SALIDA"),       QStringLiteral("P_GUARDA_SALIDA_COMIDA"),
-      QStringLiteral("P_HORARIO_ABIERTO"),     QStringLiteral("P_HORARIO_ABIERTO_CA"),
-      QStringLiteral("P_HORARIO_GENERAL_COMIDA"), QStringLiteral("P_HORARIO_NORMAL"),
-      QStringLiteral("P_INIT_DIA"),            QStringLiteral("P_RECESO"),
-      QStringLiteral("P_REGISTRA_ASISTENCIA"), QStringLiteral("P_REGISTRO_VALIDADO"),
-      QStringLiteral("P_REPROCESA_CHECADAS"),  QStringLiteral("P_REPROCESA_RETARDOS"),
-      QStringLiteral("P_REPROCESA_TIEMPO_EXTRA"), QStringLiteral("P_SUPRIME_INCIDENCIAS"),
-      QStringLiteral("P_TIEMPO_EXTRA_DISCONTINUO"), QStringLiteral("P_TRAE_TIPO_DIA"),
-      QStringLiteral("P_VALIDA_CHECADA"),      QStringLiteral("P_R_ASISTENCIA")};
+  static const QStringList lista = {QStringLiteral("PROCTICKETS"),
+                                    QStringLiteral("P_AGREGA_DIA"),
+                                    QStringLiteral("P_APLICA_INCIDENCIAS"),
+                                    QStringLiteral("P_AVISO"),
+                                    QStringLiteral("P_CALCULA_COMIDA"),
+                                    QStringLiteral("P_CALCULA_DIA"),
+                                    QStringLiteral("P_CALCULA_PERIODOS"),
+                                    QStringLiteral("P_CALCULA_RETARDOS"),
+                                    QStringLiteral("P_CAMBIOS_POR_INCIDENCIA"),
+                                    QStringLiteral("P_CAMBIO_DE_HORARIO"),
+                                    QStringLiteral("P_DESCANSO_TRABAJADO"),
+                                    QStringLiteral("P_GUARDA_CHECADA"),
+                                    QStringLiteral("P_GUARDA_ENTRADA"),
+                                    QStringLiteral("P_GUARDA_ENTRADA_COMIDA"),
+                                    QStringLiteral("P_GUARDA_SALIDA"),
+                                    QStringLiteral("P_GUARDA_SALIDA_COMIDA"),
+                                    QStringLiteral("P_HORARIO_ABIERTO"),
+                                    QStringLiteral("P_HORARIO_ABIERTO_CA"),
+                                    QStringLiteral("P_HORARIO_GENERAL_COMIDA"),
+                                    QStringLiteral("P_HORARIO_NORMAL"),
+                                    QStringLiteral("P_INIT_DIA"),
+                                    QStringLiteral("P_RECESO"),
+                                    QStringLiteral("P_REGISTRA_ASISTENCIA"),
+                                    QStringLiteral("P_REGISTRO_VALIDADO"),
+                                    QStringLiteral("P_REPROCESA_CHECADAS"),
+                                    QStringLiteral("P_REPROCESA_RETARDOS"),
+                                    QStringLiteral("P_REPROCESA_TIEMPO_EXTRA"),
+                                    QStringLiteral("P_SUPRIME_INCIDENCIAS"),
+                                    QStringLiteral("P_TIEMPO_EXTRA_DISCONTINUO"),
+                                    QStringLiteral("P_TRAE_TIPO_DIA"),
+                                    QStringLiteral("P_VALIDA_CHECADA"),
+                                    QStringLiteral("P_R_ASISTENCIA")};
   return lista;
 }
 
@@ -244,8 +282,7 @@ void InstaladorMotor::ActualizaView() {
   if (texto.trimmed().isEmpty()) return;
   if (!CreaEstructura(texto.trimmed(), {}, true)) return;
   CreaEstructura(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(kVista, Concesionarios().join(QStringLiteral(", "))));
-  for (const QString& t : kTablasVista)
-    CreaEstructura(QStringLiteral("GRANT SELECT ON %1 TO VIEW %2").arg(t, kVista));
+  for (const QString& t : kTablasVista) CreaEstructura(QStringLiteral("GRANT SELECT ON %1 TO VIEW %2").arg(t, kVista));
 }
 
 void InstaladorMotor::ActualizaProcedimientos() {

@@ -13,9 +13,8 @@ namespace {
 
 template <class Frame>
 void registra(const char* tab) {
-  server::TfrmMainServer::RegistraFrame(QString::fromLatin1(tab), [](server::TfrmMainServer* owner) -> QWidget* {
-    return new Frame(owner);
-  });
+  server::TfrmMainServer::RegistraFrame(QString::fromLatin1(tab),
+                                        [](server::TfrmMainServer* owner) -> QWidget* { return new Frame(owner); });
 }
 
 }  // namespace

@@ -17,17 +17,20 @@ TfraKerdo* TfraKerdo::Instancia = nullptr;
 std::function<void(QWidget*)> TfraKerdo::AbreManual;
 
 TfraKerdo::TfraKerdo(QWidget* owner)
-    : TfraProgramas(owner, Config{100, QStringLiteral("Kerdo"), QStringLiteral("Kerdo"), QStringLiteral("Programar la lectura del archivo para el día:"), false}) {
+    : TfraProgramas(owner, Config{100, QStringLiteral("Kerdo"), QStringLiteral("Kerdo"),
+                                  QStringLiteral("Programar la lectura del archivo para el día:"), false}) {
   Instancia = this;
   setObjectName(QStringLiteral("fraKerdo"));
   edCarpeta = new QLineEdit(this);
   edCarpeta->setObjectName(QStringLiteral("edCarpeta"));
   pnlExtras->addWidget(edCarpeta);
   if (QFile::exists(rutaTornixIni()))
-    edCarpeta->setText(QSettings(rutaTornixIni(), QSettings::IniFormat).value(QStringLiteral("KERDO/CARPETAKERDO")).toString());
+    edCarpeta->setText(
+        QSettings(rutaTornixIni(), QSettings::IniFormat).value(QStringLiteral("KERDO/CARPETAKERDO")).toString());
   else
     Bitacora(QStringLiteral("Kerdo"), QStringLiteral("Error al abrir el archivo Tornix.ini"));
-  btnKerdoManual = BotonManual(QStringLiteral("btnKerdoManual"), QStringLiteral("Leer archivo"), [this] { btnKerdoManualClick(); });
+  btnKerdoManual =
+      BotonManual(QStringLiteral("btnKerdoManual"), QStringLiteral("Leer archivo"), [this] { btnKerdoManualClick(); });
   lblIDPrograma->clear();
   InitDatos();
 }

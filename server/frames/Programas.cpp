@@ -130,8 +130,7 @@ ProgramasDB TfraProgramas::db() const { return ProgramasDB(conexion_, cfg_.tipoP
 
 void TfraProgramas::InitDatos() {
   if (ConnectDB()) {
-    if (!OpenDataProgramas())
-      Bitacora(cfg_.contextoConexion, QStringLiteral("Error al abrir la tabla de Programas"));
+    if (!OpenDataProgramas()) Bitacora(cfg_.contextoConexion, QStringLiteral("Error al abrir la tabla de Programas"));
     if (gcTerminales) {
       if (OpenDataTerminales()) {
         sel_->marcaTodos(true);
@@ -164,8 +163,8 @@ bool TfraProgramas::OpenDataProgramas() {
     num->setData(e.dia, Qt::DisplayRole);
     auto* tipo = new QStandardItem;
     tipo->setData(e.tipoProceso, Qt::DisplayRole);
-    QList<QStandardItem*> fila{id, new QStandardItem(NombreDia(e.dia)), hora, num, tipo,
-                               new QStandardItem(e.descripcion)};
+    QList<QStandardItem*> fila{id,   new QStandardItem(NombreDia(e.dia)), hora, num,
+                               tipo, new QStandardItem(e.descripcion)};
     for (QStandardItem* it : fila) it->setEditable(false);
     modeloProgramas_->appendRow(fila);
   }
@@ -250,7 +249,8 @@ bool TfraProgramas::ExisteProgramaTerminal(int idPrograma, int tipoProceso, cons
 void TfraProgramas::ActualizaProgramaTerminales(int idPrograma, int dia, const QTime& hora) {
   if (!modeloTerminales_) return;
   if (!DeleteProgramaTerminal(idPrograma)) {
-    mensajes::Error(this, QStringLiteral("Tornix Sever"), QStringLiteral("Error al actualizar los datos, consulte la bitacora"));
+    mensajes::Error(this, QStringLiteral("Tornix Sever"),
+                    QStringLiteral("Error al actualizar los datos, consulte la bitacora"));
     return;
   }
   for (int r = 0; r < modeloTerminales_->rowCount(); ++r)

@@ -138,10 +138,11 @@ bool ProgramasDB::Programas(QVector<EntradaPrograma>& out, QString* error) {
   out.clear();
   QSqlQuery q(QSqlDatabase::database(conexion_, false));
   q.setForwardOnly(true);
-  q.prepare(QStringLiteral("SELECT P.ID_Programa, P.Dia, P.Hora, P.TipoProceso, T.DescripcionTipoProceso "
-                           "FROM TSProgramas P LEFT JOIN TSTipoProceso T ON T.TipoProceso = P.TipoProceso "
-                           "WHERE P.TipoProceso = :TipoProceso "
-                           "ORDER BY P.TipoProceso, P.Dia, SUBSTRING(CAST(P.Hora AS VARCHAR(13)) FROM 1 FOR 5)"));
+  q.prepare(
+      QStringLiteral("SELECT P.ID_Programa, P.Dia, P.Hora, P.TipoProceso, T.DescripcionTipoProceso "
+                     "FROM TSProgramas P LEFT JOIN TSTipoProceso T ON T.TipoProceso = P.TipoProceso "
+                     "WHERE P.TipoProceso = :TipoProceso "
+                     "ORDER BY P.TipoProceso, P.Dia, SUBSTRING(CAST(P.Hora AS VARCHAR(13)) FROM 1 FOR 5)"));
   q.bindValue(0, tipo_);
   if (!q.exec()) {
     Bitacora(contexto_, kLeerGrid, q.lastError().text());

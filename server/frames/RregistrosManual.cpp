@@ -66,8 +66,8 @@ TfrmRregistrosManual::TfrmRregistrosManual(QWidget* parent) : TfrmTerminalesLote
   pnlArriba->addLayout(fila);
   cbLeerTodos = new QCheckBox(QStringLiteral("Leer todos los registros almacenados en cada terminal"));
   cbLeerTodos->setObjectName(QStringLiteral("cbLeerTodos"));
-  cbLeerTodos->setToolTip(
-      QStringLiteral("No recomendable si la terminal contiene miles de registros ya que la operación puede tardar horas"));
+  cbLeerTodos->setToolTip(QStringLiteral(
+      "No recomendable si la terminal contiene miles de registros ya que la operación puede tardar horas"));
   pnlArriba->addWidget(cbLeerTodos);
 
   modeloChecadas_ = new QStandardItemModel(this);
@@ -123,7 +123,8 @@ int TfrmRregistrosManual::MaxIDProgramaDia() {
 int TfrmRregistrosManual::MaxIDProceso() {
   int n = -1;
   QString error;
-  if (!leeEntero(conexion_, QStringLiteral("SELECT COALESCE(MAX(ID_Proceso), 0) + 1 FROM TSProcesos"), {}, &n, &error)) {
+  if (!leeEntero(conexion_, QStringLiteral("SELECT COALESCE(MAX(ID_Proceso), 0) + 1 FROM TSProcesos"), {}, &n,
+                 &error)) {
     Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSProcesos"), error);
     return -1;
   }
@@ -222,12 +223,19 @@ bool TfrmRregistrosManual::OpenDataChecadas(int idProgramaDia) {
     return false;
   }
   // Captions of the columns, in the order of the statement.
-  static const QStringList titulos{
-      QStringLiteral("ID"),          QStringLiteral("Nombre"),         QStringLiteral("Fecha"),
-      QStringLiteral("Tipo Checada"), QStringLiteral("Tipo Verificación"), QStringLiteral("WorkCode"),
-      QStringLiteral("Serial"),      QStringLiteral("Modelo"),         QStringLiteral("IP"),
-      QStringLiteral("ID Programa"), QStringLiteral("ID ProgramaDia"), QStringLiteral("Tipo Proceso"),
-      QStringLiteral("Descripción Tipo Proceso")};
+  static const QStringList titulos{QStringLiteral("ID"),
+                                   QStringLiteral("Nombre"),
+                                   QStringLiteral("Fecha"),
+                                   QStringLiteral("Tipo Checada"),
+                                   QStringLiteral("Tipo Verificación"),
+                                   QStringLiteral("WorkCode"),
+                                   QStringLiteral("Serial"),
+                                   QStringLiteral("Modelo"),
+                                   QStringLiteral("IP"),
+                                   QStringLiteral("ID Programa"),
+                                   QStringLiteral("ID ProgramaDia"),
+                                   QStringLiteral("Tipo Proceso"),
+                                   QStringLiteral("Descripción Tipo Proceso")};
   const int columnas = q.record().count();
   modeloChecadas_->setColumnCount(columnas);
   modeloChecadas_->setHorizontalHeaderLabels(titulos.mid(0, columnas));

@@ -9,10 +9,12 @@ TfraSincronizar* TfraSincronizar::Instancia = nullptr;
 std::function<void(QWidget*)> TfraSincronizar::AbreManual;
 
 TfraSincronizar::TfraSincronizar(QWidget* owner)
-    : TfraProgramas(owner, Config{0, QStringLiteral("Sincronizar"), QStringLiteral("TornixServer"), QStringLiteral("Programar la sincronización para el día"), true}) {
+    : TfraProgramas(owner, Config{0, QStringLiteral("Sincronizar"), QStringLiteral("TornixServer"),
+                                  QStringLiteral("Programar la sincronización para el día"), true}) {
   Instancia = this;
   setObjectName(QStringLiteral("fraSincronizar"));
-  btnSincronizarManual = BotonManual(QStringLiteral("btnSincronizarManual"), QStringLiteral("Sincronización Manual"), [this] { btnSincronizarManualClick(); });
+  btnSincronizarManual = BotonManual(QStringLiteral("btnSincronizarManual"), QStringLiteral("Sincronización Manual"),
+                                     [this] { btnSincronizarManualClick(); });
   lblIDPrograma->clear();
   InitDatos();
 }

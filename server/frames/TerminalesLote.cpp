@@ -136,8 +136,12 @@ bool TfrmTerminalesLote::OpenDataTerminales() {
   for (const TerminalGrid& t : lista) {
     auto* num = new QStandardItem;
     num->setData(t.estacion, Qt::DisplayRole);
-    QList<QStandardItem*> fila{new QStandardItem, num, new QStandardItem(t.descripcion), new QStandardItem(t.ip),
-                               new QStandardItem(t.modelo), new QStandardItem(t.serial)};
+    QList<QStandardItem*> fila{new QStandardItem,
+                               num,
+                               new QStandardItem(t.descripcion),
+                               new QStandardItem(t.ip),
+                               new QStandardItem(t.modelo),
+                               new QStandardItem(t.serial)};
     for (QStandardItem* it : fila) it->setEditable(false);
     modelo_->appendRow(fila);
   }

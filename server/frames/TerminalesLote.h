@@ -40,12 +40,12 @@ class TfrmTerminalesLote : public QDialog {
  public:
   struct Config {
     QString caption;
-    QString accion;         // objectName of the action control
-    QString textoAccion;    // its caption
-    QString contexto;       // log context
+    QString accion;       // objectName of the action control
+    QString textoAccion;  // its caption
+    QString contexto;     // log context
     lote::Conjunto conjunto = lote::Conjunto::Escritura;
-    QString textoInicio;    // status text when a run starts
-    QString textoProgreso;  // "Status" text while a terminal is handled (empty: none)
+    QString textoInicio;             // status text when a run starts
+    QString textoProgreso;           // "Status" text while a terminal is handled (empty: none)
     bool avisaSinSeleccion = false;  // end text "... No se seleccionaron terminales"
   };
   TfrmTerminalesLote(QWidget* parent, const Config& cfg);

@@ -67,9 +67,8 @@ class TstMainServer : public QObject {
 
  private slots:
   void initTestCase() {
-    TfrmMainServer::RegistraFrame(QStringLiteral("tsRegistros"), [](TfrmMainServer*) -> QWidget* {
-      return new FrameDePrueba;
-    });
+    TfrmMainServer::RegistraFrame(QStringLiteral("tsRegistros"),
+                                  [](TfrmMainServer*) -> QWidget* { return new FrameDePrueba; });
   }
 
   void init() {
@@ -134,7 +133,8 @@ class TstMainServer : public QObject {
       TfrmMainServer w;
       w.findChild<QAction*>(QStringLiteral("mnuTabAbajo"))->trigger();
       QCOMPARE(w.PageControl->tabPosition(), QTabWidget::South);
-      QCOMPARE(registro(QStringLiteral("TornixServer"))->value(QStringLiteral("Tab")).toString(), QStringLiteral("Bottom"));
+      QCOMPARE(registro(QStringLiteral("TornixServer"))->value(QStringLiteral("Tab")).toString(),
+               QStringLiteral("Bottom"));
     }
     TfrmMainServer otra;  // read again at start (the folder Skins exists)
     QCOMPARE(otra.PageControl->tabPosition(), QTabWidget::South);
@@ -142,7 +142,8 @@ class TstMainServer : public QObject {
 
   void servicioProtegidoPorPassword() {
     test::TestHome home;
-    QSettings(home.ruta(QStringLiteral("Tornix.ini")), QSettings::IniFormat).setValue(QStringLiteral("Registros/NumDias"), 7);
+    QSettings(home.ruta(QStringLiteral("Tornix.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("Registros/NumDias"), 7);
     QVERIFY(servicio::GuardaPassword(QStringLiteral("clave")));
     TfrmMainServer w;
     respondePrompt(QStringLiteral("otra"));
@@ -208,9 +209,12 @@ class TstMainServer : public QObject {
       db.transaction();
       QSqlQuery q(db);
       for (int tipo : {0, 1, 100, 3})
-        QVERIFY(q.exec(QStringLiteral("INSERT INTO TSProgramas (ID_Programa, TipoProceso, Dia, Hora) VALUES (%1, %2, 1, '10:30')")
-                           .arg(tipo + 1).arg(tipo)));
-      QVERIFY(q.exec(QStringLiteral("INSERT INTO TSProgramas (ID_Programa, TipoProceso, Dia, Hora) VALUES (50, 1, 1, '10:31')")));
+        QVERIFY(q.exec(
+            QStringLiteral("INSERT INTO TSProgramas (ID_Programa, TipoProceso, Dia, Hora) VALUES (%1, %2, 1, '10:30')")
+                .arg(tipo + 1)
+                .arg(tipo)));
+      QVERIFY(q.exec(
+          QStringLiteral("INSERT INTO TSProgramas (ID_Programa, TipoProceso, Dia, Hora) VALUES (50, 1, 1, '10:31')")));
       q.finish();
       QVERIFY(db.commit());
     }

@@ -20,9 +20,9 @@ const QDate kLunes(2026, 12, 14);
 
 QDateTime en(const QDate& d, int h, int m) { return QDateTime(d, QTime(h, m)); }
 
-
 void programa(QSqlDatabase db, int id, int tipo, int dia, const QTime& hora) {
-  QVERIFY(escribe(db, QStringLiteral("INSERT INTO TSProgramas (ID_Programa, TipoProceso, Dia, Hora) VALUES (?, ?, ?, ?)"),
+  QVERIFY(escribe(db,
+                  QStringLiteral("INSERT INTO TSProgramas (ID_Programa, TipoProceso, Dia, Hora) VALUES (?, ?, ?, ?)"),
                   {id, tipo, dia, hora}));
 }
 
@@ -30,10 +30,14 @@ void programa(QSqlDatabase db, int id, int tipo, int dia, const QTime& hora) {
 QStringList filas(QSqlDatabase db) {
   QStringList r;
   QSqlQuery q(db);
-  q.exec(QStringLiteral("SELECT ID_Programa, TipoProceso, Fecha, Status FROM TSProgramaDia ORDER BY Fecha, ID_Programa"));
+  q.exec(
+      QStringLiteral("SELECT ID_Programa, TipoProceso, Fecha, Status FROM TSProgramaDia ORDER BY Fecha, ID_Programa"));
   while (q.next())
-    r << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toInt()).arg(q.value(1).toInt())
-             .arg(q.value(2).toDateTime().toString(QStringLiteral("ddd HH:mm"))).arg(q.value(3).toInt());
+    r << QStringLiteral("%1 %2 %3 %4")
+             .arg(q.value(0).toInt())
+             .arg(q.value(1).toInt())
+             .arg(q.value(2).toDateTime().toString(QStringLiteral("ddd HH:mm")))
+             .arg(q.value(3).toInt());
   return r;
 }
 

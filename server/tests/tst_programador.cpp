@@ -78,8 +78,11 @@ class TstProgramador : public QObject {
   void ordenDeLosTipos() {
     Semana s;
     const QTime t(10, 30);
-    s.entradas = {{1, kLecturaRegistros, 1, t}, {2, kKerdo, 1, t}, {3, kRespaldo, 1, t},
-                  {4, kSincronizacion, 1, t}, {5, kTestConectividad, 1, t}};
+    s.entradas = {{1, kLecturaRegistros, 1, t},
+                  {2, kKerdo, 1, t},
+                  {3, kRespaldo, 1, t},
+                  {4, kSincronizacion, 1, t},
+                  {5, kTestConectividad, 1, t}};
     QDateTime ahora = en(kLunes, 10, 29, 40);
     Programador p(s, [&] { return ahora; });
     p.TimerTimer();
@@ -107,9 +110,9 @@ class TstProgramador : public QObject {
 
   void medianoche() {
     Semana s;
-    s.entradas = {{1, kLecturaRegistros, 1, QTime(23, 59)},   // Monday 23:59
-                  {2, kLecturaRegistros, 2, QTime(0, 0)},     // Tuesday 00:00
-                  {3, kLecturaRegistros, 1, QTime(0, 0)}};    // Monday 00:00: not on Tuesday
+    s.entradas = {{1, kLecturaRegistros, 1, QTime(23, 59)},  // Monday 23:59
+                  {2, kLecturaRegistros, 2, QTime(0, 0)},    // Tuesday 00:00
+                  {3, kLecturaRegistros, 1, QTime(0, 0)}};   // Monday 00:00: not on Tuesday
     QDateTime ahora = en(kLunes, 23, 58, 50);
     Programador p(s, [&] { return ahora; });
     for (int i = 0; i < 4; ++i, ahora = ahora.addSecs(60)) p.TimerTimer();

@@ -26,11 +26,13 @@ QString ip(int n) { return tornix::test::IpLoopback(n); }
 
 QDateTime haceDias(int dias, const QTime& t) { return QDateTime(QDate::currentDate().addDays(-dias), t); }
 
-std::unique_ptr<zk::Emulador> terminal(int n, zk::Generacion g, const std::function<void(zk::EstadoTerminal&)>& f = {}) {
+std::unique_ptr<zk::Emulador> terminal(int n, zk::Generacion g,
+                                       const std::function<void(zk::EstadoTerminal&)>& f = {}) {
   auto e = std::make_unique<zk::Emulador>(zk::EstadoTerminal::nuevo(g));
   if (f) e->modifica(f);
   QString error;
-  if (!e->inicia(QHostAddress(ip(n)), 4370, false, &error)) qFatal("emulador %s: %s", qPrintable(ip(n)), qPrintable(error));
+  if (!e->inicia(QHostAddress(ip(n)), 4370, false, &error))
+    qFatal("emulador %s: %s", qPrintable(ip(n)), qPrintable(error));
   return e;
 }
 
@@ -42,8 +44,6 @@ void checadas(zk::EstadoTerminal& e, const QString& id, const QVector<QDateTime>
 struct Lectura {
   int status, leidos, nuevos, idProceso;
 };
-
-
 
 }  // namespace
 
@@ -57,11 +57,15 @@ class TstRegistros : public QObject {
   QSqlDatabase db() { return con->db(); }
 
   void diaPendiente(int id) {
-    QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, Status, Fecha) "
-                                         "VALUES (?, 1, 2, 0, CURRENT_TIMESTAMP)"),
-                    {id}));
+    QVERIFY(
+        escribe(db(),
+                QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, Status, Fecha) "
+                               "VALUES (?, 1, 2, 0, CURRENT_TIMESTAMP)"),
+                {id}));
   }
-  int statusDia(int id) { return uno(db(), QStringLiteral("SELECT Status FROM TSProgramaDia WHERE ID_ProgramaDia = %1").arg(id)).toInt(); }
+  int statusDia(int id) {
+    return uno(db(), QStringLiteral("SELECT Status FROM TSProgramaDia WHERE ID_ProgramaDia = %1").arg(id)).toInt();
+  }
 
   // One reading thread run to its end.
   Lectura lee(const QString& direccion, int estacion, int clave = 0, int numDias = 7, int dia = 1,
@@ -83,7 +87,9 @@ class TstRegistros : public QObject {
     return r;
   }
 
-  int statusProceso(int id) { return uno(db(), QStringLiteral("SELECT Status FROM TSProcesos WHERE ID_Proceso = %1").arg(id)).toInt(); }
+  int statusProceso(int id) {
+    return uno(db(), QStringLiteral("SELECT Status FROM TSProcesos WHERE ID_Proceso = %1").arg(id)).toInt();
+  }
   int tsChecadas() { return uno(db(), QStringLiteral("SELECT COUNT(*) FROM TSChecadas")).toInt(); }
   bool enBitacora(const QString& texto) {
     for (const QString& l : home->bitacora())
@@ -114,9 +120,11 @@ class TstRegistros : public QObject {
     QTest::addColumn<QDateTime>("desde");
     QTest::addColumn<QDateTime>("hasta");
     QTest::newRow("7 dias") << QDateTime(QDate(2026, 3, 15), QTime(10, 0)) << 7
-                            << QDateTime(QDate(2026, 3, 8), QTime(0, 0)) << QDateTime(QDate(2026, 3, 15), QTime(23, 59, 59, 999));
+                            << QDateTime(QDate(2026, 3, 8), QTime(0, 0))
+                            << QDateTime(QDate(2026, 3, 15), QTime(23, 59, 59, 999));
     QTest::newRow("1 dia a medianoche") << QDateTime(QDate(2026, 3, 1), QTime(0, 0)) << 1
-                                        << QDateTime(QDate(2026, 2, 28), QTime(0, 0)) << QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59, 999));
+                                        << QDateTime(QDate(2026, 2, 28), QTime(0, 0))
+                                        << QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59, 999));
   }
   void ventanaDeDias() {
     QFETCH(QDateTime, ahora);
@@ -141,8 +149,9 @@ class TstRegistros : public QObject {
     QCOMPARE(statusProceso(r.idProceso), int(kOk));
     QCOMPARE(statusDia(1), int(kTerminado));
     QSqlQuery q(db());
-    QVERIFY(q.exec(QStringLiteral("SELECT ID, Estacion, IP, Serial, ID_Programa, ID_ProgramaDia, ID_Proceso FROM TSChecadas "
-                                  "ORDER BY Fecha")));
+    QVERIFY(q.exec(
+        QStringLiteral("SELECT ID, Estacion, IP, Serial, ID_Programa, ID_ProgramaDia, ID_Proceso FROM TSChecadas "
+                       "ORDER BY Fecha")));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 1);
     QCOMPARE(q.value(1).toInt(), 5);
@@ -150,8 +159,12 @@ class TstRegistros : public QObject {
     QCOMPARE(q.value(3).toString().trimmed(), QStringLiteral("EMU0000001"));
     QCOMPARE(q.value(6).toInt(), r.idProceso);
     // TSProcesos row of a scheduled reading.
-    QCOMPARE(uno(db(), QStringLiteral("SELECT TipoProceso || ' ' || TipoEjecucion || ' ' || Intentos || ' ' || Estacion FROM TSProcesos")).toString(),
-             QStringLiteral("2 1 1 5"));
+    QCOMPARE(
+        uno(db(),
+            QStringLiteral(
+                "SELECT TipoProceso || ' ' || TipoEjecucion || ' ' || Intentos || ' ' || Estacion FROM TSProcesos"))
+            .toString(),
+        QStringLiteral("2 1 1 5"));
     QVERIFY(enBitacora(QStringLiteral("|Reg|PR:%1|TR:").arg(r.idProceso)));
     QVERIFY(enBitacora(QStringLiteral("|IP: %1|Estación: 5|Leidos=6, Nuevos=3").arg(ip(2))));
     QVERIFY(enBitacora(QStringLiteral("|IP: %1|INICIO").arg(ip(2))));
@@ -167,12 +180,17 @@ class TstRegistros : public QObject {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("linea");
     QTest::newRow("clave rechazada") << 3 << true << 123 << 0 << true << int(kFaltaPassword)
-                                     << QStringLiteral("|Terminal protegida por password de seguridad|IP: %1|Estación: 9");
-    QTest::newRow("clave correcta") << 4 << true << 123 << 123 << true << int(kOk) << QStringLiteral("|IP: %1|Estación: 9|Leidos=0, Nuevos=0");
-    QTest::newRow("vacia TFT") << 5 << true << 0 << 0 << true << int(kOk) << QStringLiteral("|IP: %1|Estación: 9|Leidos=0, Nuevos=0");
-    QTest::newRow("vacia BW") << 6 << false << 0 << 0 << true << int(kOk) << QStringLiteral("|IP: %1|Estación: 9|Leidos=0, Nuevos=0");
+                                     << QStringLiteral(
+                                            "|Terminal protegida por password de seguridad|IP: %1|Estación: 9");
+    QTest::newRow("clave correcta") << 4 << true << 123 << 123 << true << int(kOk)
+                                    << QStringLiteral("|IP: %1|Estación: 9|Leidos=0, Nuevos=0");
+    QTest::newRow("vacia TFT") << 5 << true << 0 << 0 << true << int(kOk)
+                               << QStringLiteral("|IP: %1|Estación: 9|Leidos=0, Nuevos=0");
+    QTest::newRow("vacia BW") << 6 << false << 0 << 0 << true << int(kOk)
+                              << QStringLiteral("|IP: %1|Estación: 9|Leidos=0, Nuevos=0");
     QTest::newRow("inalcanzable") << 7 << true << 0 << 0 << false << int(kConErrores)
-                                  << QStringLiteral("|No se pudo establecer la conexión con la terminal Código de Error: ");
+                                  << QStringLiteral(
+                                         "|No se pudo establecer la conexión con la terminal Código de Error: ");
   }
   void resultadoPorTerminal() {
     QFETCH(int, n);
@@ -184,12 +202,14 @@ class TstRegistros : public QObject {
     QFETCH(QString, linea);
     std::unique_ptr<zk::Emulador> emu;
     if (hayTerminal)
-      emu = terminal(n, tft ? zk::Generacion::TFT : zk::Generacion::BW, [&](zk::EstadoTerminal& e) { e.ponClave(claveTerminal); });
+      emu = terminal(n, tft ? zk::Generacion::TFT : zk::Generacion::BW,
+                     [&](zk::EstadoTerminal& e) { e.ponClave(claveTerminal); });
     const Lectura r = lee(ip(n), 9, claveEnviada);
     QCOMPARE(r.status, status);
     QCOMPARE(statusProceso(r.idProceso), status);
     QCOMPARE(statusDia(1), status == kOk ? int(kTerminado) : int(kTerminadoConErrores));
-    QVERIFY2(enBitacora(linea.contains(QLatin1String("%1")) ? linea.arg(ip(n)) : linea), qPrintable(home->bitacora().join('\n')));
+    QVERIFY2(enBitacora(linea.contains(QLatin1String("%1")) ? linea.arg(ip(n)) : linea),
+             qPrintable(home->bitacora().join('\n')));
     if (emu) {
       QTRY_COMPARE(emu->sesiones(), 0);
       QVERIFY(!emu->deshabilitado());
@@ -227,8 +247,9 @@ class TstRegistros : public QObject {
     QCOMPARE(b.status, int(kOk));
     QCOMPARE(b.nuevos, 20 * 4 * 5);
     QCOMPARE(tsChecadas(), 20 * 4 * 5);
-    QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM (SELECT ID, Fecha FROM TSChecadas GROUP BY ID, Fecha)")).toInt(),
-             20 * 4 * 5);
+    QCOMPARE(
+        uno(db(), QStringLiteral("SELECT COUNT(*) FROM (SELECT ID, Fecha FROM TSChecadas GROUP BY ID, Fecha)")).toInt(),
+        20 * 4 * 5);
   }
 
   void checadaRechazadaMarcaFalla() {
@@ -260,10 +281,14 @@ class TstRegistros : public QObject {
         e.generaUsuarios(3, 100 * (i + 1));
         e.generaChecadas(2, 2, QDate::currentDate());
       }));
-      QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSTerminales (Estacion, IP, Serial, PasswordFB) VALUES (?, ?, ?, '')"),
-                      {i + 1, ip(40 + i), i % 2 ? QStringLiteral("EMB0000001") : QStringLiteral("EMU0000001")}));
-      QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia) VALUES (1, ?, 2, 1)"),
-                      {i + 1}));
+      QVERIFY(escribe(
+          db(), QStringLiteral("INSERT INTO TSTerminales (Estacion, IP, Serial, PasswordFB) VALUES (?, ?, ?, '')"),
+          {i + 1, ip(40 + i), i % 2 ? QStringLiteral("EMB0000001") : QStringLiteral("EMU0000001")}));
+      QVERIFY(
+          escribe(db(),
+                  QStringLiteral(
+                      "INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia) VALUES (1, ?, 2, 1)"),
+                  {i + 1}));
     }
     NucleoServidor nucleo;
     QVERIFY(nucleo.ConnectDB());
@@ -272,12 +297,16 @@ class TstRegistros : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(nucleo.Procesos, 0, 120000);
     for (const auto& s : nucleo.Registros) QVERIFY(!s);
     QCOMPARE(statusDia(1), int(kTerminado));
-    QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM TSProcesos WHERE Status = 1 AND ID_ProgramaDia = 1")).toInt(), 20);
+    QCOMPARE(
+        uno(db(), QStringLiteral("SELECT COUNT(*) FROM TSProcesos WHERE Status = 1 AND ID_ProgramaDia = 1")).toInt(),
+        20);
     QCOMPARE(tsChecadas(), 20 * 3 * 2 * 2);
 
     // One unreachable terminal of the run: the run ends with errors, whichever thread ends last.
     QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSTerminales (Estacion, IP) VALUES (21, ?)"), {ip(60)}));
-    QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia) VALUES (1, 21, 2, 1)")));
+    QVERIFY(escribe(
+        db(), QStringLiteral(
+                  "INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia) VALUES (1, 21, 2, 1)")));
     diaPendiente(2);
     nucleo.LeeProgramaTerminal(1, 2);
     QTRY_COMPARE_WITH_TIMEOUT(nucleo.Procesos, 0, 120000);
@@ -323,7 +352,9 @@ class TstRegistros : public QObject {
 
   void sinRanuraLibreSeOmite() {
     QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSTerminales (Estacion, IP) VALUES (1, ?)"), {ip(13)}));
-    QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia) VALUES (1, 1, 2, 1)")));
+    QVERIFY(escribe(
+        db(), QStringLiteral(
+                  "INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia) VALUES (1, 1, 2, 1)")));
     NucleoServidor nucleo;
     QVERIFY(nucleo.ConnectDB());
     std::vector<std::unique_ptr<QThread>> ocupados;
@@ -350,13 +381,15 @@ class TstRegistros : public QObject {
     });
     emu->ponRetardo(300);
     QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSTerminales (Estacion, IP) VALUES (1, ?)"), {ip(14)}));
-    QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia) VALUES (1, 1, 2, 1)")));
+    QVERIFY(escribe(
+        db(), QStringLiteral(
+                  "INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia) VALUES (1, 1, 2, 1)")));
     auto nucleo = std::make_unique<NucleoServidor>();
     QVERIFY(nucleo->ConnectDB());
     nucleo->LeeProgramaTerminal(1, 1);
     QCOMPARE(nucleo->Procesos, 1);
-    QVERIFY(!nucleo->Detiene(10));     // still reading
-    QVERIFY(nucleo->Detiene(60000));   // ends within the bound
+    QVERIFY(!nucleo->Detiene(10));      // still reading
+    QVERIFY(nucleo->Detiene(60000));    // ends within the bound
     nucleo->LeeProgramaTerminal(1, 1);  // no new work once closing
     QVERIFY(std::all_of(nucleo->Registros.begin(), nucleo->Registros.end(),
                         [](const QPointer<QThread>& s) { return !s || s->isFinished(); }));

@@ -147,7 +147,8 @@ class TstServicio : public QObject {
     QTRY_VERIFY(!vivo);  // frees itself when closed
     auto reg = registro(QStringLiteral("TornixServer"));
     QCOMPARE(reg->value(QStringLiteral("Skin")).toString(), QStringLiteral("Azul"));
-    QCOMPARE(reg->value(QStringLiteral("AplicarSkin")).toString(), marcado ? QStringLiteral("Si") : QStringLiteral("No"));
+    QCOMPARE(reg->value(QStringLiteral("AplicarSkin")).toString(),
+             marcado ? QStringLiteral("Si") : QStringLiteral("No"));
   }
 
   void sinCarpetaSkinsQuedaMarcado() {

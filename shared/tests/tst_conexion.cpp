@@ -134,7 +134,8 @@ class TstConexion : public QObject {
     QVERIFY2(c.abre(db.parametros(), &error), qPrintable(error));
     c.db().transaction();
     QSqlQuery q(c.db());
-    QVERIFY2(q.exec(QStringLiteral("CREATE TABLE T (ORIGEN VARCHAR(10), N INTEGER)")), qPrintable(q.lastError().text()));
+    QVERIFY2(q.exec(QStringLiteral("CREATE TABLE T (ORIGEN VARCHAR(10), N INTEGER)")),
+             qPrintable(q.lastError().text()));
     QVERIFY2(c.db().commit(), qPrintable(c.db().lastError().text()));
 
     QProcess p;

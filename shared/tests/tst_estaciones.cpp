@@ -19,7 +19,6 @@
 
 using namespace tornix;
 
-
 namespace {
 
 struct Entorno {
@@ -51,8 +50,10 @@ struct Entorno {
     q.exec(QStringLiteral("SELECT Descripcion, IP, Modelo, Serial, PasswordFB FROM TSTerminales WHERE Estacion = %1")
                .arg(estacion));
     QString r;
-    if (q.next()) r = QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                  q.value(3).toString(), q.value(4).toString()}.join('|');
+    if (q.next())
+      r = QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                      q.value(4).toString()}
+              .join('|');
     d.commit();
     return r;
   }
@@ -123,7 +124,8 @@ class TstEstaciones : public QObject {
   // without reading asks for it; an existing number is updated.
   void guardarTrasLeerLaTerminal() {
     Entorno e;
-    test::TerminalEmulada t(test::IpLoopback(21), zk::Generacion::TFT, 0, QStringLiteral("SN-0021"), QStringLiteral("K40"));
+    test::TerminalEmulada t(test::IpLoopback(21), zk::Generacion::TFT, 0, QStringLiteral("SN-0021"),
+                            QStringLiteral("K40"));
     QVERIFY(t.ok());
     TfrmEstaciones f;
     control<QSpinBox>(f, "edEstacion")->setValue(5);
@@ -156,9 +158,15 @@ class TstEstaciones : public QObject {
     QTest::addColumn<QString>("descripcion");
     QTest::addColumn<QString>("ip");
     QTest::addColumn<QString>("aviso");
-    QTest::newRow("sin numero") << 0 << "a" << "1.2.3.4" << "Para registrar una nueva estación oprima el botón Nuevo";
-    QTest::newRow("sin descripcion") << 3 << "  " << "1.2.3.4" << "Falta la descripción";
-    QTest::newRow("sin ip") << 3 << "a" << " " << "Falta la IP";
+    QTest::newRow("sin numero") << 0 << "a"
+                                << "1.2.3.4"
+                                << "Para registrar una nueva estación oprima el botón Nuevo";
+    QTest::newRow("sin descripcion") << 3 << "  "
+                                     << "1.2.3.4"
+                                     << "Falta la descripción";
+    QTest::newRow("sin ip") << 3 << "a"
+                            << " "
+                            << "Falta la IP";
   }
   void avisosAlGuardar() {
     QFETCH(int, numero);
@@ -177,7 +185,8 @@ class TstEstaciones : public QObject {
   // A terminal that wants a key refuses the connection without it; with the key it answers.
   void claveRechazada() {
     Entorno e;
-    test::TerminalEmulada t(test::IpLoopback(22), zk::Generacion::TFT, 4321, QStringLiteral("SN-22"), QStringLiteral("F18"));
+    test::TerminalEmulada t(test::IpLoopback(22), zk::Generacion::TFT, 4321, QStringLiteral("SN-22"),
+                            QStringLiteral("F18"));
     QVERIFY(t.ok());
     TfrmEstaciones f;
     control<QLineEdit>(f, "edIP")->setText(test::IpLoopback(22));
@@ -194,8 +203,9 @@ class TstEstaciones : public QObject {
   // sent nor saved again.
   void claveNoNumerica() {
     Entorno e;
-    e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Modelo, Serial, PasswordFB) "
-                             "VALUES (3, 'Vieja', '127.0.10.23', 'M', 'S', 'abc')"));
+    e.ejecuta(
+        QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Modelo, Serial, PasswordFB) "
+                       "VALUES (3, 'Vieja', '127.0.10.23', 'M', 'S', 'abc')"));
     TfrmEstaciones f;
     auto* clave = control<QLineEdit>(f, "edPassword");
     QTest::keyClicks(clave, QStringLiteral("12ab3"));
@@ -219,8 +229,9 @@ class TstEstaciones : public QObject {
   // row must be read from the terminal again before it can be saved.
   void elegirEnElEditor() {
     Entorno e;
-    e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Modelo, Serial, PasswordFB) "
-                             "VALUES (3, 'Patio', '127.0.10.24', 'M3', 'S3', '77')"));
+    e.ejecuta(
+        QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Modelo, Serial, PasswordFB) "
+                       "VALUES (3, 'Patio', '127.0.10.24', 'M3', 'S3', '77')"));
     TfrmEstaciones f;
     f.show();
     QTimer::singleShot(0, [] {
@@ -247,8 +258,9 @@ class TstEstaciones : public QObject {
   // Modes of the picker: the five labels, the enrollment frame, and nothing for an unknown mode.
   void modosDelSelector() {
     Entorno e;
-    e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Modelo, Serial, PasswordFB) "
-                             "VALUES (4, 'Puerta', '127.0.10.25', 'M4', 'S4', '99')"));
+    e.ejecuta(
+        QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Modelo, Serial, PasswordFB) "
+                       "VALUES (4, 'Puerta', '127.0.10.25', 'M4', 'S4', '99')"));
     for (const QString& modo : {QStringLiteral("LeerGrupos"), QStringLiteral("UsuariosTerminal"),
                                 QStringLiteral("LeerUserInfo"), QStringLiteral("LeerZonasHorarias")}) {
       Lector l;
@@ -292,10 +304,10 @@ class TstEstaciones : public QObject {
     e.respuesta = mensajes::Si;
     clic(f, "btnSuprimir");
     QCOMPARE(e.fila(6), QString());
-    QCOMPARE(e.mensajes, (QStringList{"Seleccione la estación que desea suprimir",
-                                      "La estación ya ha sido suprimida o no existe",
-                                      "¿Desea suprimir este registro de la DB?", "¿Desea suprimir este registro de la DB?",
-                                      "¡Se suprimió la Terminal de la DB!"}));
+    QCOMPARE(e.mensajes,
+             (QStringList{"Seleccione la estación que desea suprimir", "La estación ya ha sido suprimida o no existe",
+                          "¿Desea suprimir este registro de la DB?", "¿Desea suprimir este registro de la DB?",
+                          "¡Se suprimió la Terminal de la DB!"}));
     QCOMPARE(control<QSpinBox>(f, "edEstacion")->value(), 1);
   }
 };

@@ -13,8 +13,10 @@ namespace {
 std::unique_ptr<QStandardItemModel> modelo() {
   auto m = std::make_unique<QStandardItemModel>(0, 3);
   m->setHorizontalHeaderLabels({QStringLiteral("Estacion"), QStringLiteral("Depto"), QStringLiteral("Minutos")});
-  const QList<std::tuple<int, QString, int>> filas = {
-      {3, QStringLiteral("Ventas"), 10}, {1, QStringLiteral("Almacén"), 5}, {2, QStringLiteral("Ventas"), 20}, {10, QStringLiteral("Almacén"), 1}};
+  const QList<std::tuple<int, QString, int>> filas = {{3, QStringLiteral("Ventas"), 10},
+                                                      {1, QStringLiteral("Almacén"), 5},
+                                                      {2, QStringLiteral("Ventas"), 20},
+                                                      {10, QStringLiteral("Almacén"), 1}};
   for (const auto& [e, d, min] : filas) {
     auto* a = new QStandardItem;
     a->setData(e, Qt::DisplayRole);

@@ -18,7 +18,7 @@ class TstSecretos : public QObject {
     QVERIFY(!guardado.contains(QStringLiteral("masterkey")));
     QCOMPARE(secretos::Desprotege(guardado).value_or(QString()), QStringLiteral("masterkey"));
     QVERIFY(secretos::Protege(QStringLiteral("masterkey")) != guardado);  // fresh nonce
-    struct stat st{};
+    struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(home.ruta(QStringLiteral("Tornix.key"))).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), 0600);
   }

@@ -23,14 +23,16 @@ class TstTools : public QObject {
     const QByteArray bytes = f.readAll();
     QVERIFY(bytes.endsWith("\r\n"));
     const QString linea = QString::fromUtf8(bytes).trimmed();
-    QVERIFY2(QRegularExpression(QStringLiteral(R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\|Tornix Server\|Inicio de TornixServer$)"))
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral(R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\|Tornix Server\|Inicio de TornixServer$)"))
                  .match(linea)
                  .hasMatch(),
              qPrintable(linea));
   }
 
   void lineaDeErrorLlevaElTexto() {
-    const QString l = LineaBitacora(QStringLiteral("Reg"), QStringLiteral("Error al ejecutar el proceso"), QStringLiteral("boom"));
+    const QString l =
+        LineaBitacora(QStringLiteral("Reg"), QStringLiteral("Error al ejecutar el proceso"), QStringLiteral("boom"));
     QVERIFY(l.endsWith(QStringLiteral("|Reg|Error al ejecutar el proceso|boom")));
     QCOMPARE(l.indexOf(QLatin1Char('|')), 19);
   }

@@ -27,9 +27,13 @@ TestHome::~TestHome() {
   }
 }
 
-QString TestHome::ruta(const QString& relativa) const { return relativa.isEmpty() ? dir_.path() : dir_.filePath(relativa); }
+QString TestHome::ruta(const QString& relativa) const {
+  return relativa.isEmpty() ? dir_.path() : dir_.filePath(relativa);
+}
 
-void TestHome::escribeTornixIni(const ParametrosDB& p) const { tornixini::Escribe(p, ruta(QStringLiteral("Tornix.ini"))); }
+void TestHome::escribeTornixIni(const ParametrosDB& p) const {
+  tornixini::Escribe(p, ruta(QStringLiteral("Tornix.ini")));
+}
 
 QStringList TestHome::bitacora(bool fallback) const {
   QFile f(ruta(fallback ? QStringLiteral("Bitacora/Bitacora.log") : QStringLiteral("Bitacora/Bitacora.txt")));

@@ -214,7 +214,8 @@ void Motor::alConectar() {
     // Queued: a socket may report its end from inside a write (flush on a
     // reset connection); the connection is dropped only once that returns.
     const int id = k.id;
-    connect(s, &QTcpSocket::disconnected, this, [this, id] { descarta(id); }, Qt::QueuedConnection);
+    connect(
+        s, &QTcpSocket::disconnected, this, [this, id] { descarta(id); }, Qt::QueuedConnection);
   }
 }
 
@@ -379,8 +380,8 @@ void Motor::envia(Conexion& k, const Respuesta& r) {
   }
 }
 
-Trama Motor::trama(Conexion& k, uint16_t comando, uint16_t sesion, uint16_t respuesta, const char* d,
-                   qsizetype n, qsizetype datos) {
+Trama Motor::trama(Conexion& k, uint16_t comando, uint16_t sesion, uint16_t respuesta, const char* d, qsizetype n,
+                   qsizetype datos) {
   Trama t;
   anexaPaquete(t.bytes, k.tcp != nullptr, comando, sesion, respuesta, d, n);
   t.datos = datos;
@@ -505,9 +506,7 @@ Respuesta Motor::ejecuta(Conexion& k, const Paquete& p, bool& cerrar) {
   QMutexLocker l(&c_->m);
   EstadoTerminal& e = c_->estado;
   switch (p.comando) {
-    case cmd::EXIT:
-      cerrar = true;
-      return simple(k, ack::OK, rid);
+    case cmd::EXIT: cerrar = true; return simple(k, ack::OK, rid);
     case cmd::AUTH: {
       if (c_->claveFalla || !claveCorrecta(d, e.clave(), k.sesion)) return simple(k, ack::UNAUTH, rid);
       k.autenticada = true;
@@ -537,10 +536,8 @@ Respuesta Motor::ejecuta(Conexion& k, const Paquete& p, bool& cerrar) {
     case cmd::TESTVOICE:
     case cmd::CHANGE_SPEED:
     case cmd::STARTVERIFY:
-    case cmd::CANCELCAPTURE:
-      return simple(k, ack::OK, rid);
-    case cmd::GET_TIME:
-      return simple(k, ack::OK, rid, u32(empacaHora(e.ahora())));
+    case cmd::CANCELCAPTURE: return simple(k, ack::OK, rid);
+    case cmd::GET_TIME: return simple(k, ack::OK, rid, u32(empacaHora(e.ahora())));
     case cmd::SET_TIME: {
       if (d.size() < 4) return simple(k, ack::ERROR, rid);
       const QDateTime t = desempacaHora(le32(d.constData())).aDateTime();
@@ -548,8 +545,7 @@ Respuesta Motor::ejecuta(Conexion& k, const Paquete& p, bool& cerrar) {
       e.desfaseReloj = QDateTime::currentDateTime().secsTo(t);
       return simple(k, ack::OK, rid);
     }
-    case cmd::GET_VERSION:
-      return simple(k, ack::OK, rid, e.firmware + '\0');
+    case cmd::GET_VERSION: return simple(k, ack::OK, rid, e.firmware + '\0');
     case cmd::OPTIONS_RRQ: {
       const QByteArray nombre = nombreOpcion(d);
       auto it = e.opciones.constFind(nombre);
@@ -575,8 +571,7 @@ Respuesta Motor::ejecuta(Conexion& k, const Paquete& p, bool& cerrar) {
       }
       return simple(k, ack::OK, rid, bloque);
     }
-    case cmd::STATE_RRQ:
-      return simpleSlot(k, ack::OK, 0, rid);
+    case cmd::STATE_RRQ: return simpleSlot(k, ack::OK, 0, rid);
     case cmd::GET_PINWIDTH:
       return simple(k, ack::OK, rid, QByteArray(1, char(e.opciones.value("~PIN2Width", "9").toInt())));
     case cmd::CLEAR_DATA: {
@@ -591,18 +586,12 @@ Respuesta Motor::ejecuta(Conexion& k, const Paquete& p, bool& cerrar) {
         e.otros.remove("usuarioSms");
       return simple(k, ack::OK, rid);
     }
-    case cmd::CLEAR_ATTLOG:
-      e.asistencia.clear();
-      return simple(k, ack::OK, rid);
-    case cmd::CLEAR_OPLOG:
-      e.operaciones.clear();
-      return simple(k, ack::OK, rid);
+    case cmd::CLEAR_ATTLOG: e.asistencia.clear(); return simple(k, ack::OK, rid);
+    case cmd::CLEAR_OPLOG: e.operaciones.clear(); return simple(k, ack::OK, rid);
     case cmd::CLEAR_ADMIN:
       for (Usuario& u : e.usuarios) u.privilegio &= 1;
       return simple(k, ack::OK, rid);
-    case cmd::USER_WRQ:
-      l.unlock();
-      return escribeUsuario(k, p);
+    case cmd::USER_WRQ: l.unlock(); return escribeUsuario(k, p);
     case cmd::USER_RRQ: {
       if (d.size() < 2) return simple(k, ack::ERROR, rid);
       const Usuario* u = e.usuarioPorUid(le16(d.constData()));
@@ -890,7 +879,8 @@ bool Emulador::inicia(const QHostAddress& ip, quint16 puerto, bool udp, QString*
 
 void Emulador::detiene() {
   if (!c_->hilo) return;
-  QMetaObject::invokeMethod(c_->motor, [this] { c_->motor->cierra(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      c_->motor, [this] { c_->motor->cierra(); }, Qt::BlockingQueuedConnection);
   c_->hilo->quit();
   c_->hilo->wait();
   delete c_->motor;
@@ -950,7 +940,8 @@ TORNIX_EMU_SWITCH(ponRetardo, retardoMs, int)
 
 void Emulador::cierraTcp() {
   if (!c_->motor) return;
-  QMetaObject::invokeMethod(c_->motor, [this] { c_->motor->cierraTcp(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      c_->motor, [this] { c_->motor->cierraTcp(); }, Qt::BlockingQueuedConnection);
 }
 
 void Emulador::rechazaComando(uint16_t comando, int codigo) {
@@ -987,15 +978,15 @@ void Emulador::emiteChecada(const QString& idUsuario, int verificacion, int esta
     eventos << Evento{uint16_t(evento::ATTLOG), 0, codificaEventoChecada(e.generacion, ev)};
   }
   if (c_->motor)
-    QMetaObject::invokeMethod(c_->motor, [m = c_->motor, eventos] { m->difundePorGeneracion(eventos); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        c_->motor, [m = c_->motor, eventos] { m->difundePorGeneracion(eventos); }, Qt::QueuedConnection);
 }
 
 void Emulador::emiteNoIdentificado() {
   const QList<Evento> eventos{Evento{uint16_t(evento::VERIFY), 0, codificaEventoVerifica(kNoIdentificado)}};
   if (c_->motor)
-    QMetaObject::invokeMethod(c_->motor, [m = c_->motor, eventos] { m->difundePorGeneracion(eventos); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        c_->motor, [m = c_->motor, eventos] { m->difundePorGeneracion(eventos); }, Qt::QueuedConnection);
 }
 
 int Emulador::sesiones() const {

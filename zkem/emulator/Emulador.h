@@ -91,11 +91,11 @@ class Emulador : public QObject {
   void emiteNoIdentificado();
 
   // ---- observations (tests) ----
-  int sesiones() const;            // open sessions
-  bool deshabilitado() const;      // after CMD_DISABLEDEVICE, until re-enabled
+  int sesiones() const;                // open sessions
+  bool deshabilitado() const;          // after CMD_DISABLEDEVICE, until re-enabled
   int cuenta(uint16_t comando) const;  // requests of that command served (or refused)
-  int acusesEventos() const;       // event acknowledgements received
-  int eventosPendientes() const;   // events held in queues, waiting for acknowledgement
+  int acusesEventos() const;           // event acknowledgements received
+  int eventosPendientes() const;       // events held in queues, waiting for acknowledgement
   void reiniciaCuentas();
 
   struct Compartido;

@@ -12,7 +12,6 @@ namespace tornix::zk {
 
 namespace {
 
-
 QString horaTexto(uint32_t empacada) {
   const HoraZk h = desempacaHora(empacada);
   return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", h.anio, h.mes, h.dia, h.hora, h.minuto, h.segundo);
@@ -126,8 +125,8 @@ FormatoChecada EstadoTerminal::formato() const {
 }
 
 const Usuario* EstadoTerminal::usuarioPorUid(uint16_t uid) const {
-  auto it = std::lower_bound(usuarios.begin(), usuarios.end(), uid,
-                             [](const Usuario& u, uint16_t v) { return u.uid < v; });
+  auto it =
+      std::lower_bound(usuarios.begin(), usuarios.end(), uid, [](const Usuario& u, uint16_t v) { return u.uid < v; });
   return it != usuarios.end() && it->uid == uid ? &*it : nullptr;
 }
 
@@ -142,15 +141,17 @@ const Usuario* EstadoTerminal::usuarioPorId(const QString& id) const {
 }
 
 void EstadoTerminal::ponUsuario(const Usuario& u) {
-  auto it = std::lower_bound(usuarios.begin(), usuarios.end(), u.uid,
-                             [](const Usuario& x, uint16_t v) { return x.uid < v; });
-  if (it != usuarios.end() && it->uid == u.uid) *it = u;
-  else usuarios.insert(it, u);
+  auto it =
+      std::lower_bound(usuarios.begin(), usuarios.end(), u.uid, [](const Usuario& x, uint16_t v) { return x.uid < v; });
+  if (it != usuarios.end() && it->uid == u.uid)
+    *it = u;
+  else
+    usuarios.insert(it, u);
 }
 
 bool EstadoTerminal::quitaUsuario(uint16_t uid) {
-  auto it = std::lower_bound(usuarios.begin(), usuarios.end(), uid,
-                             [](const Usuario& x, uint16_t v) { return x.uid < v; });
+  auto it =
+      std::lower_bound(usuarios.begin(), usuarios.end(), uid, [](const Usuario& x, uint16_t v) { return x.uid < v; });
   if (it == usuarios.end() || it->uid != uid) return false;
   usuarios.erase(it);
   return true;
@@ -345,9 +346,9 @@ bool EstadoTerminal::deJson(const QJsonObject& o, EstadoTerminal& out, QString* 
                              uint16_t(a.at(4).toInt()), uint16_t(a.at(5).toInt()), uint16_t(a.at(6).toInt())});
   }
 
-  static const QStringList kPropias = {"generacion", "extendido", "invertido16", "rostros", "firmware",
-                                       "desfaseReloj", "opciones", "capacidad", "usuarios", "asistencia",
-                                       "operaciones"};
+  static const QStringList kPropias = {"generacion", "extendido",    "invertido16", "rostros",
+                                       "firmware",   "desfaseReloj", "opciones",    "capacidad",
+                                       "usuarios",   "asistencia",   "operaciones"};
   for (auto it = o.begin(); it != o.end(); ++it)
     if (!kPropias.contains(it.key())) e.otros[it.key()] = it.value();
   out = std::move(e);
@@ -402,8 +403,10 @@ void EstadoTerminal::generaUsuarios(int n, int primerId) {
     u.privilegio = 0;
     u.grupo = 1;
     u.tarjeta = 0;
-    if (generacion == Generacion::TFT) u.id = QByteArray::number(id);
-    else u.pin2 = uint32_t(id);
+    if (generacion == Generacion::TFT)
+      u.id = QByteArray::number(id);
+    else
+      u.pin2 = uint32_t(id);
     ponUsuario(u);
   }
 }

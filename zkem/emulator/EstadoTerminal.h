@@ -28,11 +28,11 @@ namespace tornix::zk {
 
 struct EstadoTerminal {
   Generacion generacion = Generacion::TFT;
-  bool extendido = false;        // BW: 16-byte attendance records (~ExtendFmt=1)
-  bool invertido16 = false;      // 16-byte records with verify @8 and state @9
-  bool rostros = false;          // face unit: 92-byte counters block
+  bool extendido = false;    // BW: 16-byte attendance records (~ExtendFmt=1)
+  bool invertido16 = false;  // 16-byte records with verify @8 and state @9
+  bool rostros = false;      // face unit: 92-byte counters block
   QByteArray firmware = "Ver 6.60 Apr 28 2015";
-  qint64 desfaseReloj = 0;       // seconds added to the host clock
+  qint64 desfaseReloj = 0;  // seconds added to the host clock
   QMap<QByteArray, QByteArray> opciones;
   uint32_t capUsuarios = 10000, capHuellas = 10000, capAsistencia = 200000, capRostros = 0;
 

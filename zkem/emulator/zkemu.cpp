@@ -113,11 +113,16 @@ bool leeArgumentos(const QStringList& a, QList<Terminal>& ts, QString& config, b
     }
     if (ts.isEmpty()) return error(QStringLiteral("%1 debe seguir a --ip").arg(o));
     Terminal& t = ts.last();
-    if (o == "--tft") t.tft = true;
-    else if (o == "--bw") t.tft = false;
-    else if (o == "--extended") t.extendido = true;
-    else if (o == "--no-udp") t.udp = false;
-    else if (o == "--wrong-key") t.claveFalla = true;
+    if (o == "--tft")
+      t.tft = true;
+    else if (o == "--bw")
+      t.tft = false;
+    else if (o == "--extended")
+      t.extendido = true;
+    else if (o == "--no-udp")
+      t.udp = false;
+    else if (o == "--wrong-key")
+      t.claveFalla = true;
     else if (o == "--state") {
       if (!valor(t.archivo)) return false;
     } else if (o == "--serial") {
@@ -125,14 +130,22 @@ bool leeArgumentos(const QStringList& a, QList<Terminal>& ts, QString& config, b
     } else if (o == "--port" || o == "--key" || o == "--gen-users" || o == "--first-id" ||
                o == "--gen-punches-per-day" || o == "--days" || o == "--delay" || o == "--refuse") {
       if (!valor(v) || !entero(v, n, o)) return false;
-      if (o == "--port") t.puerto = quint16(n);
-      else if (o == "--key") t.clave = n;
-      else if (o == "--gen-users") t.usuarios = n;
-      else if (o == "--first-id") t.primerId = n;
-      else if (o == "--gen-punches-per-day") t.porDia = n;
-      else if (o == "--days") t.dias = n;
-      else if (o == "--delay") t.retardo = n;
-      else t.rechazos << n;
+      if (o == "--port")
+        t.puerto = quint16(n);
+      else if (o == "--key")
+        t.clave = n;
+      else if (o == "--gen-users")
+        t.usuarios = n;
+      else if (o == "--first-id")
+        t.primerId = n;
+      else if (o == "--gen-punches-per-day")
+        t.porDia = n;
+      else if (o == "--days")
+        t.dias = n;
+      else if (o == "--delay")
+        t.retardo = n;
+      else
+        t.rechazos << n;
     } else {
       return error(QStringLiteral("opción desconocida: %1 (vea --help)").arg(o));
     }

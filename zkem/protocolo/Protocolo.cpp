@@ -29,8 +29,8 @@ uint16_t checksum(const char* cabecera, const char* datos, qsizetype n) {
   return uint16_t(~acc & 0xFFFF);
 }
 
-void anexaPaquete(QByteArray& out, bool tcp, uint16_t comando, uint16_t sesion, uint16_t respuesta,
-                  const char* datos, qsizetype n) {
+void anexaPaquete(QByteArray& out, bool tcp, uint16_t comando, uint16_t sesion, uint16_t respuesta, const char* datos,
+                  qsizetype n) {
   const qsizetype inicio = out.size();
   out.resize(inicio + (tcp ? kCabeceraTcp : 0) + kCabecera + n);
   char* p = out.data() + inicio;

@@ -21,13 +21,13 @@
 namespace tornix::zk {
 
 constexpr int kPuerto = 4370;
-constexpr int kCabecera = 8;          // packet header
-constexpr int kCabeceraTcp = 8;       // TCP frame prefix
-constexpr int kMaxDatosInline = 1024; // larger answers use the bulk sequence
+constexpr int kCabecera = 8;           // packet header
+constexpr int kCabeceraTcp = 8;        // TCP frame prefix
+constexpr int kMaxDatosInline = 1024;  // larger answers use the bulk sequence
 constexpr int kMaxDatosUdp = 1024;
-constexpr int kTramoTcp = 65472;      // chunk size of buffered reads over TCP
+constexpr int kTramoTcp = 65472;  // chunk size of buffered reads over TCP
 constexpr int kTramoUdp = 16384;
-constexpr int kMaxTramaDatos = 65528; // data bytes in one bulk DATA frame from a terminal
+constexpr int kMaxTramaDatos = 65528;  // data bytes in one bulk DATA frame from a terminal
 
 // Commands (client -> terminal).
 namespace cmd {
@@ -138,9 +138,7 @@ constexpr uint8_t USUARIO_SMS = 7;
 }  // namespace tabla
 
 // ---- little-endian helpers -------------------------------------------------
-inline uint16_t le16(const char* p) {
-  return uint16_t(uint8_t(p[0]) | (uint16_t(uint8_t(p[1])) << 8));
-}
+inline uint16_t le16(const char* p) { return uint16_t(uint8_t(p[0]) | (uint16_t(uint8_t(p[1])) << 8)); }
 inline uint32_t le32(const char* p) {
   return uint32_t(uint8_t(p[0])) | (uint32_t(uint8_t(p[1])) << 8) | (uint32_t(uint8_t(p[2])) << 16) |
          (uint32_t(uint8_t(p[3])) << 24);
@@ -168,8 +166,8 @@ inline QByteArray u32(uint32_t v) {
 
 // ---- packets ------------------------------------------------------------------
 struct Paquete {
-  uint16_t comando = 0;  // command, reply code, or cmd::REG_EVENT for events
-  uint16_t sesion = 0;   // session id, or a result value / event flag / piece index
+  uint16_t comando = 0;    // command, reply code, or cmd::REG_EVENT for events
+  uint16_t sesion = 0;     // session id, or a result value / event flag / piece index
   uint16_t respuesta = 0;  // reply id
   QByteArray datos;
 };
@@ -184,8 +182,8 @@ inline QByteArray armaPaquete(uint16_t comando, uint16_t sesion, uint16_t respue
   return armaPaquete(comando, sesion, respuesta, datos.constData(), datos.size());
 }
 // Appends one packet to `out`, with the TCP frame prefix when `tcp`.
-void anexaPaquete(QByteArray& out, bool tcp, uint16_t comando, uint16_t sesion, uint16_t respuesta,
-                  const char* datos, qsizetype n);
+void anexaPaquete(QByteArray& out, bool tcp, uint16_t comando, uint16_t sesion, uint16_t respuesta, const char* datos,
+                  qsizetype n);
 // One packet framed for TCP.
 inline QByteArray armaTrama(uint16_t comando, uint16_t sesion, uint16_t respuesta, const QByteArray& datos = {}) {
   QByteArray out;
@@ -228,8 +226,8 @@ bool claveCorrecta(const QByteArray& datos, uint32_t clave, uint16_t sesion);
 // CMD_PREPARE_BUFFER request (11 bytes).
 struct PeticionBuffer {
   uint8_t compresion = 1;
-  uint16_t interno = 0;    // inner command: ATTLOG_RRQ, USERTEMP_RRQ, DB_RRQ, OPLOG_RRQ, READ_NEW
-  uint32_t parametro1 = 0; // data-type byte for DB_RRQ / USERTEMP_RRQ
+  uint16_t interno = 0;     // inner command: ATTLOG_RRQ, USERTEMP_RRQ, DB_RRQ, OPLOG_RRQ, READ_NEW
+  uint32_t parametro1 = 0;  // data-type byte for DB_RRQ / USERTEMP_RRQ
   uint32_t parametro2 = 0;
   QByteArray codifica() const;
   static bool decodifica(const QByteArray& d, PeticionBuffer& out);  // exactly 11 bytes
@@ -243,7 +241,7 @@ PeticionBuffer peticionOperaciones();
 // ACK_OK reply to CMD_PREPARE_BUFFER for a table above 1 KiB (13 bytes).
 struct InfoBuffer {
   uint8_t compresion = 0;
-  uint32_t tamano = 0;    // whole buffer, its 4-byte length prefix included
+  uint32_t tamano = 0;  // whole buffer, its 4-byte length prefix included
   uint32_t original = 0;
   uint32_t hash = 0;
   QByteArray codifica() const;

@@ -1,6 +1,5 @@
 #include "Registros.h"
 
-
 #include <algorithm>
 
 namespace tornix::zk {
@@ -321,15 +320,26 @@ bool Contadores::decodifica(const QByteArray& d, Contadores& out) {
 }
 
 bool Contadores::item(int sdkItem, uint32_t& valor) const {
-  static constexpr int kIndice[] = {
-      -1,  // 0
-      contador::ADMINISTRADORES, contador::USUARIOS, contador::HUELLAS, contador::CON_PASSWORD,
-      contador::OPERACIONES, contador::ASISTENCIA, contador::CAP_HUELLAS, contador::CAP_USUARIOS,
-      contador::CAP_ASISTENCIA, contador::HUELLAS_LIBRES, contador::USUARIOS_LIBRES, contador::ASISTENCIA_LIBRE};
+  static constexpr int kIndice[] = {-1,  // 0
+                                    contador::ADMINISTRADORES,
+                                    contador::USUARIOS,
+                                    contador::HUELLAS,
+                                    contador::CON_PASSWORD,
+                                    contador::OPERACIONES,
+                                    contador::ASISTENCIA,
+                                    contador::CAP_HUELLAS,
+                                    contador::CAP_USUARIOS,
+                                    contador::CAP_ASISTENCIA,
+                                    contador::HUELLAS_LIBRES,
+                                    contador::USUARIOS_LIBRES,
+                                    contador::ASISTENCIA_LIBRE};
   int i = -1;
-  if (sdkItem >= 1 && sdkItem <= 12) i = kIndice[sdkItem];
-  else if (sdkItem == 21) i = contador::ROSTROS;
-  else if (sdkItem == 22) i = contador::CAP_ROSTROS;
+  if (sdkItem >= 1 && sdkItem <= 12)
+    i = kIndice[sdkItem];
+  else if (sdkItem == 21)
+    i = contador::ROSTROS;
+  else if (sdkItem == 22)
+    i = contador::CAP_ROSTROS;
   if (i < 0 || i >= n) return false;
   valor = v[size_t(i)];
   return true;

@@ -47,22 +47,22 @@ struct IdTexto {
 
 // ---- attendance ---------------------------------------------------------------------
 enum class FormatoChecada {
-  BW8,             // uid, verify, time, state
-  BW16,            // user number, time, state @8, verify @9, work code
-  BW16Invertido,   // as BW16 with verify @8, state @9
-  TFT40            // uid, user ID text, verify, time, state, work code
+  BW8,            // uid, verify, time, state
+  BW16,           // user number, time, state @8, verify @9, work code
+  BW16Invertido,  // as BW16 with verify @8, state @9
+  TFT40           // uid, user ID text, verify, time, state, work code
 };
 int tamanoChecada(FormatoChecada f);
 FormatoChecada formatoChecada(Generacion g, bool extendido);
 
 struct Checada {
-  uint16_t uid = 0;        // BW8, TFT40
-  uint32_t numero = 0;     // BW16: PIN2 (or uid when the unit uses no PIN2)
-  IdTexto id;              // TFT40
+  uint16_t uid = 0;     // BW8, TFT40
+  uint32_t numero = 0;  // BW16: PIN2 (or uid when the unit uses no PIN2)
+  IdTexto id;           // TFT40
   uint8_t verificacion = 0;
   uint8_t estado = 0;
-  uint32_t hora = 0;       // packed
-  uint32_t workCode = 0;   // BW16, TFT40
+  uint32_t hora = 0;          // packed
+  uint32_t workCode = 0;      // BW16, TFT40
   uint32_t reservado = 0xFF;  // TFT40 trailing bytes
   bool operator==(const Checada&) const = default;
 };
@@ -98,10 +98,10 @@ struct Usuario {
   QByteArray nombre;       // BW 8 bytes, TFT 24 (23 usable)
   uint64_t tarjeta = 0;    // BW 5 bytes, TFT u32
   uint8_t grupo = 1;
-  uint16_t zonas = 0;      // BW: time-zone bits; TFT: 0 group's zones, 1 own zones
+  uint16_t zonas = 0;                  // BW: time-zone bits; TFT: 0 group's zones, 1 own zones
   uint16_t tz1 = 0, tz2 = 0, tz3 = 0;  // TFT own time zones
-  uint32_t pin2 = 0;       // BW integer user ID
-  QByteArray id;           // TFT user ID text (24 bytes)
+  uint32_t pin2 = 0;                   // BW integer user ID
+  QByteArray id;                       // TFT user ID text (24 bytes)
   // The user ID applications key on: the text ID on TFT, PIN2 in decimal on BW.
   QString idUsuario(Generacion g) const;
   bool operator==(const Usuario&) const = default;
@@ -131,9 +131,9 @@ QByteArray nombreOpcion(const QByteArray& datos);
 
 // ---- counters block (GET_FREE_SIZES) ------------------------------------------------------------------------
 namespace contador {
-constexpr int USUARIOS = 4, HUELLAS = 6, ASISTENCIA = 8, OPERACIONES = 10, ADMINISTRADORES = 12,
-              CON_PASSWORD = 13, CAP_HUELLAS = 14, CAP_USUARIOS = 15, CAP_ASISTENCIA = 16, HUELLAS_LIBRES = 17,
-              USUARIOS_LIBRES = 18, ASISTENCIA_LIBRE = 19, ROSTROS = 20, CAP_ROSTROS = 22;
+constexpr int USUARIOS = 4, HUELLAS = 6, ASISTENCIA = 8, OPERACIONES = 10, ADMINISTRADORES = 12, CON_PASSWORD = 13,
+              CAP_HUELLAS = 14, CAP_USUARIOS = 15, CAP_ASISTENCIA = 16, HUELLAS_LIBRES = 17, USUARIOS_LIBRES = 18,
+              ASISTENCIA_LIBRE = 19, ROSTROS = 20, CAP_ROSTROS = 22;
 }
 struct Contadores {
   std::array<uint32_t, 23> v{};
@@ -147,24 +147,23 @@ struct Contadores {
 // ---- real-time events --------------------------------------------------------------------------------------------
 namespace evento {
 constexpr uint32_t ATTLOG = 0x0001, FINGER = 0x0002, ENROLLUSER = 0x0004, ENROLLFINGER = 0x0008, BUTTON = 0x0010,
-                   UNLOCK = 0x0020, STARTUP = 0x0040, VERIFY = 0x0080, FPFTR = 0x0100, ALARM = 0x0200,
-                   HIDNUM = 0x0400, WRITECARD = 0x0800, EMPTYCARD = 0x1000, DELTEMPLATE = 0x2000,
-                   ALARMOFF = 0x4000;
+                   UNLOCK = 0x0020, STARTUP = 0x0040, VERIFY = 0x0080, FPFTR = 0x0100, ALARM = 0x0200, HIDNUM = 0x0400,
+                   WRITECARD = 0x0800, EMPTYCARD = 0x1000, DELTEMPLATE = 0x2000, ALARMOFF = 0x4000;
 constexpr uint32_t kTodos = 0xFFFF;
 }  // namespace evento
 
 // Payload of an EF_ATTLOG event.
 struct EventoChecada {
-  uint16_t uid = 0;       // BW 10/14-byte form
-  uint32_t numero = 0;    // BW 12-byte form (PIN2)
-  IdTexto id;             // TFT 32/36-byte form
+  uint16_t uid = 0;     // BW 10/14-byte form
+  uint32_t numero = 0;  // BW 12-byte form (PIN2)
+  IdTexto id;           // TFT 32/36-byte form
   uint8_t verificacion = 0;
   uint8_t estado = 0;     // attendance state (BW: low 7 bits)
   bool invalido = false;  // BW bit 7 of the state byte
   HoraZk hora;
   uint32_t workCode = 0;
   bool conWorkCode = false;
-  bool conNumero = false; // BW: the 12-byte PIN2 form
+  bool conNumero = false;  // BW: the 12-byte PIN2 form
   bool operator==(const EventoChecada&) const = default;
 };
 QByteArray codificaEventoChecada(Generacion g, const EventoChecada& e);

@@ -23,18 +23,18 @@ constexpr auto kVersionSdk = "1.0.0";
 const QHash<int, QByteArray>& opcionesInfo() {
   static const QHash<int, QByteArray> t = [] {
     QHash<int, QByteArray> h{
-        {2, "DeviceID"},         {3, "Language"},        {4, "IdleMinute"},       {5, "LockOn"},
-        {6, "AlarmAttLog"},      {7, "AlarmOpLog"},      {8, "AlarmReRec"},       {9, "RS232BaudRate"},
-        {13, "NetworkOn"},       {14, "RS232On"},        {15, "RS485On"},         {16, "VoiceOn"},
-        {17, "MSpeed"},          {18, "IdlePower"},      {19, "AutoPowerOff"},    {20, "AutoPowerOn"},
-        {21, "AutoPowerSuspend"}, {22, "AutoAlarm1"},    {23, "MThreshold"},      {24, "EThreshold"},
-        {25, "VThreshold"},      {26, "ShowScore"},      {27, "UnlockPerson"},    {28, "OnlyPINCard"},
-        {29, "HiSpeedNet"},      {30, "MustEnroll"},     {31, "TOState"},         {32, "TOPin"},
-        {33, "TOMenu"},          {34, "DtFmt"},          {35, "Must1To1"},        {57, "WGFailedID"},
-        {58, "WGDuressID"},      {59, "WGSiteCode"},     {60, "WGPulseWidth"},    {61, "WGPulseInterval"},
-        {62, "~RFSStart"},       {63, "~RFSLen"},        {64, "~RFFPC"},          {66, "~ShowState"},
-        {69, "TCPPort"},         {70, "UDPPort"},        {71, "~ZKFPVersion"},    {72, "~ZKFaceVersion"},
-        {73, "~ZKFVVersion"},    {74, "~FaceFunOn"},     {75, "~PIN2Width"},      {76, "IsSupportABCPin"}};
+        {2, "DeviceID"},          {3, "Language"},    {4, "IdleMinute"},    {5, "LockOn"},
+        {6, "AlarmAttLog"},       {7, "AlarmOpLog"},  {8, "AlarmReRec"},    {9, "RS232BaudRate"},
+        {13, "NetworkOn"},        {14, "RS232On"},    {15, "RS485On"},      {16, "VoiceOn"},
+        {17, "MSpeed"},           {18, "IdlePower"},  {19, "AutoPowerOff"}, {20, "AutoPowerOn"},
+        {21, "AutoPowerSuspend"}, {22, "AutoAlarm1"}, {23, "MThreshold"},   {24, "EThreshold"},
+        {25, "VThreshold"},       {26, "ShowScore"},  {27, "UnlockPerson"}, {28, "OnlyPINCard"},
+        {29, "HiSpeedNet"},       {30, "MustEnroll"}, {31, "TOState"},      {32, "TOPin"},
+        {33, "TOMenu"},           {34, "DtFmt"},      {35, "Must1To1"},     {57, "WGFailedID"},
+        {58, "WGDuressID"},       {59, "WGSiteCode"}, {60, "WGPulseWidth"}, {61, "WGPulseInterval"},
+        {62, "~RFSStart"},        {63, "~RFSLen"},    {64, "~RFFPC"},       {66, "~ShowState"},
+        {69, "TCPPort"},          {70, "UDPPort"},    {71, "~ZKFPVersion"}, {72, "~ZKFaceVersion"},
+        {73, "~ZKFVVersion"},     {74, "~FaceFunOn"}, {75, "~PIN2Width"},   {76, "IsSupportABCPin"}};
     for (int i = 0; i < 5; ++i) h.insert(36 + i, "AutoAlarm" + QByteArray::number(i + 2));
     for (int i = 0; i < 16; ++i) h.insert(41 + i, "AS" + QByteArray::number(i + 1));
     return h;
@@ -212,11 +212,14 @@ void CZKEM::despachaEventos() {
       EventoChecada e;
       if (!decodificaEventoChecada(p.datos, e)) continue;
       QString id;
-      if (e.id.longitud() > 0) id = e.id.texto();
-      else if (e.conNumero) id = QString::number(e.numero);
-      else id = QString::number(numeroDeUid(e.uid));
-      emit OnAttTransactionEx(id, e.invalido ? 1 : 0, e.estado, e.verificacion, e.hora.anio, e.hora.mes,
-                              e.hora.dia, e.hora.hora, e.hora.minuto, e.hora.segundo, int(e.workCode));
+      if (e.id.longitud() > 0)
+        id = e.id.texto();
+      else if (e.conNumero)
+        id = QString::number(e.numero);
+      else
+        id = QString::number(numeroDeUid(e.uid));
+      emit OnAttTransactionEx(id, e.invalido ? 1 : 0, e.estado, e.verificacion, e.hora.anio, e.hora.mes, e.hora.dia,
+                              e.hora.hora, e.hora.minuto, e.hora.segundo, int(e.workCode));
     }
   }
 }
@@ -385,9 +388,7 @@ bool CZKEM::GetLastError(int& codigo) const {
 
 bool CZKEM::Conectado() const { return conectado_; }
 
-bool CZKEM::EnableDevice(int, bool habilitar) {
-  return ordena(habilitar ? cmd::ENABLEDEVICE : cmd::DISABLEDEVICE);
-}
+bool CZKEM::EnableDevice(int, bool habilitar) { return ordena(habilitar ? cmd::ENABLEDEVICE : cmd::DISABLEDEVICE); }
 
 bool CZKEM::RefreshData(int) { return ordena(cmd::REFRESHDATA); }
 
@@ -406,8 +407,7 @@ bool CZKEM::opcion(const QString& nombre, QString& valor) {
 }
 
 bool CZKEM::escribeOpcion(const QString& nombre, const QString& valor) {
-  return ordena(cmd::OPTIONS_WRQ, codificaOpcion(nombre.toLatin1(), valor.toLatin1())) &&
-         ordena(cmd::REFRESHOPTION);
+  return ordena(cmd::OPTIONS_WRQ, codificaOpcion(nombre.toLatin1(), valor.toLatin1())) && ordena(cmd::REFRESHOPTION);
 }
 
 bool CZKEM::contadores(Contadores& c) {
@@ -577,8 +577,7 @@ bool CZKEM::leeTabla(const PeticionBuffer& peticion, QByteArray& tabla) {
   if (r.comando == ack::UNKNOWN) {
     // Firmware without the session buffer: ask for the table directly.
     QByteArray d;
-    if (peticion.interno == cmd::USERTEMP_RRQ || peticion.interno == cmd::DB_RRQ)
-      d.append(char(peticion.parametro1));
+    if (peticion.interno == cmd::USERTEMP_RRQ || peticion.interno == cmd::DB_RRQ) d.append(char(peticion.parametro1));
     if (!solicita(peticion.interno, d, r, tBloque_)) return false;
     if (r.comando == ack::ERROR) return exito();
     if (!leeMasivo(r, ultimoId_, buffer, tBloque_)) return false;
@@ -683,8 +682,8 @@ QString CZKEM::idChecada(const Checada& c) const {
   }
 }
 
-bool CZKEM::SSR_GetGeneralLogData(int, QString& enrollNumber, int& verifyMode, int& inOutMode, int& anio,
-                                  int& mes, int& dia, int& hora, int& minuto, int& segundo, int& workCode) {
+bool CZKEM::SSR_GetGeneralLogData(int, QString& enrollNumber, int& verifyMode, int& inOutMode, int& anio, int& mes,
+                                  int& dia, int& hora, int& minuto, int& segundo, int& workCode) {
   Checada c;
   HoraZk h;
   if (!siguienteChecada(c, h)) return false;
@@ -742,9 +741,9 @@ bool CZKEM::ReadSuperLogData(int) {
   return exito();
 }
 
-bool CZKEM::GetSuperLogData2(int, int& tMachineNumber, int& seEnrollNumber, int& params4, int& params1,
-                             int& params2, int& manipulation, int& params3, int& anio, int& mes, int& dia,
-                             int& hora, int& minuto, int& segundo) {
+bool CZKEM::GetSuperLogData2(int, int& tMachineNumber, int& seEnrollNumber, int& params4, int& params1, int& params2,
+                             int& manipulation, int& params3, int& anio, int& mes, int& dia, int& hora, int& minuto,
+                             int& segundo) {
   if (posOper_ + kTamanoOperacion > operaciones_.size()) return falla(ErrSinDatos);
   Operacion o;
   decodificaOperacion(operaciones_.constData() + posOper_, o);
@@ -781,8 +780,7 @@ bool CZKEM::cargaUsuarios() {
   QByteArray tabla;
   if (!leeTabla(peticionUsuarios(), tabla)) return false;
   if (tabla.isEmpty() && c.v[contador::USUARIOS] > 0) return falla(ErrRechazado);
-  const int tam = tamanoPorContador(tabla.size(), c.v[contador::USUARIOS], {kUsuarioBW, kUsuarioTFT},
-                                    tamanoUsuario(g));
+  const int tam = tamanoPorContador(tabla.size(), c.v[contador::USUARIOS], {kUsuarioBW, kUsuarioTFT}, tamanoUsuario(g));
   if (tabla.size() % tam != 0) return falla(ErrFormato);
   const Generacion gt = tam == kUsuarioTFT ? Generacion::TFT : Generacion::BW;
   usuarios_.clear();
@@ -808,8 +806,7 @@ int CZKEM::buscaUsuario(const QString& id) {
   return -1;
 }
 
-void CZKEM::entregaUsuario(const Usuario& u, QString& nombre, QString& password, int& privilegio,
-                           bool& habilitadoOut) {
+void CZKEM::entregaUsuario(const Usuario& u, QString& nombre, QString& password, int& privilegio, bool& habilitadoOut) {
   nombre = QString::fromLatin1(u.r.nombre);
   password = QString::fromLatin1(u.r.password);
   privilegio = privilegioSdk(u.r.privilegio);
@@ -842,8 +839,8 @@ bool CZKEM::GetAllUserInfo(int, int& enrollNumber, QString& nombre, QString& pas
   return exito();
 }
 
-bool CZKEM::SSR_GetUserInfo(int, const QString& enrollNumber, QString& nombre, QString& password,
-                            int& privilegio, bool& habilitadoOut) {
+bool CZKEM::SSR_GetUserInfo(int, const QString& enrollNumber, QString& nombre, QString& password, int& privilegio,
+                            bool& habilitadoOut) {
   if (!requiereConexion() || !cargaUsuarios()) return false;
   const int i = buscaUsuario(enrollNumber);
   if (i < 0) return falla(ErrSinDatos);
@@ -856,8 +853,8 @@ bool CZKEM::GetUserInfo(int m, int enrollNumber, QString& nombre, QString& passw
   return SSR_GetUserInfo(m, QString::number(enrollNumber), nombre, password, privilegio, habilitadoOut);
 }
 
-bool CZKEM::escribeUsuario(const QString& idTexto, const QString& nombre, const QString& password,
-                           int privilegio, bool habilitadoIn) {
+bool CZKEM::escribeUsuario(const QString& idTexto, const QString& nombre, const QString& password, int privilegio,
+                           bool habilitadoIn) {
   if (!requiereConexion() || !cargaUsuarios()) return false;
   const Generacion g = generacion();
   const QString id = idTexto.trimmed();
@@ -880,8 +877,10 @@ bool CZKEM::escribeUsuario(const QString& idTexto, const QString& nombre, const 
     u.r.uid = quint16(maximo + 1);
     u.r.grupo = 1;
     u.id = id;
-    if (tft) u.r.id = idBytes(id);
-    else u.r.pin2 = numero;
+    if (tft)
+      u.r.id = idBytes(id);
+    else
+      u.r.pin2 = numero;
   }
   // Fields this call does not set (card unless given, group, time zones) keep their values.
   u.r.nombre = nombre.toLatin1().left(tft ? 23 : 8);
@@ -891,8 +890,10 @@ bool CZKEM::escribeUsuario(const QString& idTexto, const QString& nombre, const 
   if (!ordena(cmd::USER_WRQ, codificaUsuario(g, u.r))) return false;
   tarjetaPendiente_.reset();
   pin2PorUid_.insert(u.r.uid, numerico ? numero : 0);
-  if (i >= 0) usuarios_[i] = std::move(u);
-  else usuarios_.push_back(std::move(u));
+  if (i >= 0)
+    usuarios_[i] = std::move(u);
+  else
+    usuarios_.push_back(std::move(u));
   return true;
 }
 

@@ -74,33 +74,31 @@ class CZKEM : public QObject {
 
   // --- attendance and operation logs (read into the object, then iterated)
   bool ReadGeneralLogData(int maquina);
-  bool SSR_GetGeneralLogData(int maquina, QString& enrollNumber, int& verifyMode, int& inOutMode,
-                             int& anio, int& mes, int& dia, int& hora, int& minuto, int& segundo,
-                             int& workCode);
-  bool GetGeneralLogData(int maquina, int& tMachineNumber, int& enrollNumber, int& eMachineNumber,
-                         int& verifyMode, int& inOutMode, int& anio, int& mes, int& dia, int& hora,
-                         int& minuto);
+  bool SSR_GetGeneralLogData(int maquina, QString& enrollNumber, int& verifyMode, int& inOutMode, int& anio, int& mes,
+                             int& dia, int& hora, int& minuto, int& segundo, int& workCode);
+  bool GetGeneralLogData(int maquina, int& tMachineNumber, int& enrollNumber, int& eMachineNumber, int& verifyMode,
+                         int& inOutMode, int& anio, int& mes, int& dia, int& hora, int& minuto);
   bool ReadSuperLogData(int maquina);
-  bool GetSuperLogData2(int maquina, int& tMachineNumber, int& seEnrollNumber, int& params4,
-                        int& params1, int& params2, int& manipulation, int& params3, int& anio,
-                        int& mes, int& dia, int& hora, int& minuto, int& segundo);
+  bool GetSuperLogData2(int maquina, int& tMachineNumber, int& seEnrollNumber, int& params4, int& params1, int& params2,
+                        int& manipulation, int& params3, int& anio, int& mes, int& dia, int& hora, int& minuto,
+                        int& segundo);
   bool ClearGLog(int maquina);
   bool ClearSLog(int maquina);
 
   // --- users and cards
   bool ReadAllUserID(int maquina);
-  bool SSR_GetAllUserInfo(int maquina, QString& enrollNumber, QString& nombre, QString& password,
-                          int& privilegio, bool& habilitado);
-  bool GetAllUserInfo(int maquina, int& enrollNumber, QString& nombre, QString& password,
-                      int& privilegio, bool& habilitado);
-  bool SSR_GetUserInfo(int maquina, const QString& enrollNumber, QString& nombre, QString& password,
-                       int& privilegio, bool& habilitado);
-  bool GetUserInfo(int maquina, int enrollNumber, QString& nombre, QString& password,
-                   int& privilegio, bool& habilitado);
-  bool SSR_SetUserInfo(int maquina, const QString& enrollNumber, const QString& nombre,
-                       const QString& password, int privilegio, bool habilitado);
-  bool SetUserInfo(int maquina, int enrollNumber, const QString& nombre, const QString& password,
-                   int privilegio, bool habilitado);
+  bool SSR_GetAllUserInfo(int maquina, QString& enrollNumber, QString& nombre, QString& password, int& privilegio,
+                          bool& habilitado);
+  bool GetAllUserInfo(int maquina, int& enrollNumber, QString& nombre, QString& password, int& privilegio,
+                      bool& habilitado);
+  bool SSR_GetUserInfo(int maquina, const QString& enrollNumber, QString& nombre, QString& password, int& privilegio,
+                       bool& habilitado);
+  bool GetUserInfo(int maquina, int enrollNumber, QString& nombre, QString& password, int& privilegio,
+                   bool& habilitado);
+  bool SSR_SetUserInfo(int maquina, const QString& enrollNumber, const QString& nombre, const QString& password,
+                       int privilegio, bool habilitado);
+  bool SetUserInfo(int maquina, int enrollNumber, const QString& nombre, const QString& password, int privilegio,
+                   bool habilitado);
   bool SSR_DeleteEnrollData(int maquina, const QString& enrollNumber, int backupNumber);
   bool DeleteEnrollData(int maquina, int enrollNumber, int eMachineNumber, int backupNumber);
   // The card of the user last read; the card the next user write stores.
@@ -114,8 +112,8 @@ class CZKEM : public QObject {
 
  signals:
   void OnVerify(int userID);
-  void OnAttTransactionEx(const QString& enrollNumber, int isInValid, int attState, int verifyMethod,
-                          int anio, int mes, int dia, int hora, int minuto, int segundo, int workCode);
+  void OnAttTransactionEx(const QString& enrollNumber, int isInValid, int attState, int verifyMethod, int anio, int mes,
+                          int dia, int hora, int minuto, int segundo, int workCode);
 
  private:
   using Paquete = zk::Paquete;

@@ -30,10 +30,11 @@ class TstCargador : public QObject {
     QTest::addColumn<QStringList>("sentencias");
     QTest::newRow("dos") << "CREATE TABLE A (N INTEGER);\n\nINSERT INTO A VALUES (1) ;"
                          << QStringList{"CREATE TABLE A (N INTEGER)", "INSERT INTO A VALUES (1)"};
-    QTest::newRow("sin punto y coma final") << "SELECT 1 FROM X;SELECT 2 FROM X"
-                                            << QStringList{"SELECT 1 FROM X", "SELECT 2 FROM X"};
-    QTest::newRow("punto y coma en texto") << "INSERT INTO D VALUES ('a;b', 'it''s; ok');SELECT 1 FROM D;"
-                                           << QStringList{"INSERT INTO D VALUES ('a;b', 'it''s; ok')", "SELECT 1 FROM D"};
+    QTest::newRow("sin punto y coma final")
+        << "SELECT 1 FROM X;SELECT 2 FROM X" << QStringList{"SELECT 1 FROM X", "SELECT 2 FROM X"};
+    QTest::newRow("punto y coma en texto")
+        << "INSERT INTO D VALUES ('a;b', 'it''s; ok');SELECT 1 FROM D;"
+        << QStringList{"INSERT INTO D VALUES ('a;b', 'it''s; ok')", "SELECT 1 FROM D"};
     QTest::newRow("nombre entre comillas") << "SELECT \"a;b\" FROM T;" << QStringList{"SELECT \"a;b\" FROM T"};
     QTest::newRow("comentarios") << "-- encabezado; con punto y coma\nCREATE TABLE B (N INTEGER); /* fin; */\n"
                                  << QStringList{"CREATE TABLE B (N INTEGER)"};
@@ -127,8 +128,9 @@ class TstCargador : public QObject {
       QCOMPARE(cuenta(c->db(), QStringLiteral("Diccionario")), 285);
     }
     QCOMPARE(corre({QStringLiteral("create"), archivo}, &error), 1);
-    QVERIFY2(error.contains(QLatin1String("CREATE DATABASE")) && error.contains(QLatin1String("1 sentencias con error")),
-             qPrintable(error));
+    QVERIFY2(
+        error.contains(QLatin1String("CREATE DATABASE")) && error.contains(QLatin1String("1 sentencias con error")),
+        qPrintable(error));
     QCOMPARE(corre({QStringLiteral("crear")}), 2);
   }
 

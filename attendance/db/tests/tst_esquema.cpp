@@ -21,10 +21,10 @@ QString tipoDeclarado(const QSqlRecord& r) {
   const int precision = r.value(QStringLiteral("PREC")).toInt();
   const int escala = -r.value(QStringLiteral("ESC")).toInt();
   const int largo = r.value(QStringLiteral("LARGO")).toInt();
-  const QString juego = r.value(QStringLiteral("JUEGO")).isNull() ? QString()
-                        : r.value(QStringLiteral("JUEGO")).toInt() == 0 ? QStringLiteral(" CHARACTER SET NONE")
+  const QString juego = r.value(QStringLiteral("JUEGO")).isNull()        ? QString()
+                        : r.value(QStringLiteral("JUEGO")).toInt() == 0  ? QStringLiteral(" CHARACTER SET NONE")
                         : r.value(QStringLiteral("JUEGO")).toInt() == 21 ? QString()
-                                                                          : QStringLiteral(" CHARACTER SET ?");
+                                                                         : QStringLiteral(" CHARACTER SET ?");
   if ((tipo == 7 || tipo == 8 || tipo == 16) && (sub == 1 || sub == 2)) {
     return QStringLiteral("%1(%2,%3)").arg(sub == 1 ? "NUMERIC" : "DECIMAL").arg(precision).arg(escala);
   }
@@ -174,10 +174,10 @@ class TstEsquema : public QObject {
     QCOMPARE(q.value(1).toInt(), nulas);
     QCOMPARE(q.value(2).toInt(), defaults);
 
-    q.prepare(QStringLiteral(
-        "SELECT S.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C "
-        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
-        "WHERE C.RDB$RELATION_NAME = ? AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"));
+    q.prepare(
+        QStringLiteral("SELECT S.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C "
+                       "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                       "WHERE C.RDB$RELATION_NAME = ? AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"));
     q.addBindValue(tabla);
     QVERIFY(q.exec());
     QStringList llaves;
@@ -188,17 +188,25 @@ class TstEsquema : public QObject {
   // Nothing but these tables, no view but the engine's, and no constraint beyond keys and NOT NULL.
   void nadaMas() {
     QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL AND "
-                                      "COALESCE(RDB$SYSTEM_FLAG, 0) = 0")).toInt(), 55);
+                                      "COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
+                 .toInt(),
+             55);
     QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL AND "
                                       "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND "
-                                      "RDB$RELATION_NAME <> 'V_GENERAL_DE_ASISTENCIA'")).toInt(), 0);
+                                      "RDB$RELATION_NAME <> 'V_GENERAL_DE_ASISTENCIA'"))
+                 .toInt(),
+             0);
     QCOMPARE(columna(db(), QStringLiteral("SELECT DISTINCT C.RDB$CONSTRAINT_TYPE FROM RDB$RELATION_CONSTRAINTS C "
                                           "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = C.RDB$RELATION_NAME "
                                           "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1")),
              (QStringList{QStringLiteral("NOT NULL"), QStringLiteral("PRIMARY KEY")}));
-    QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")).toInt(), 0);
+    QCOMPARE(
+        uno(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")).toInt(),
+        0);
     QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                                      "AND RDB$FIELD_NAME NOT STARTING WITH 'RDB$'")).toInt(), 0);
+                                      "AND RDB$FIELD_NAME NOT STARTING WITH 'RDB$'"))
+                 .toInt(),
+             0);
     QCOMPARE(uno(db(), QStringLiteral("SELECT MON$PAGE_SIZE || ' ' || MON$SQL_DIALECT FROM MON$DATABASE")).toString(),
              QStringLiteral("4096 3"));
     QCOMPARE(uno(db(), QStringLiteral("SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE")).toString(),
@@ -300,13 +308,13 @@ class TstEsquema : public QObject {
     QFETCH(bool, nula);
     QFETCH(QString, defecto);
     QSqlQuery q(db());
-    q.prepare(QStringLiteral(
-        "SELECT RF.RDB$FIELD_POSITION AS POS, COALESCE(RF.RDB$NULL_FLAG, 0) AS NOTNULL, "
-        "RF.RDB$DEFAULT_SOURCE AS DEF, F.RDB$FIELD_TYPE AS T, COALESCE(F.RDB$FIELD_SUB_TYPE, 0) AS SUB, "
-        "F.RDB$FIELD_PRECISION AS PREC, F.RDB$FIELD_SCALE AS ESC, F.RDB$CHARACTER_LENGTH AS LARGO, "
-        "F.RDB$CHARACTER_SET_ID AS JUEGO "
-        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-        "WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ?"));
+    q.prepare(
+        QStringLiteral("SELECT RF.RDB$FIELD_POSITION AS POS, COALESCE(RF.RDB$NULL_FLAG, 0) AS NOTNULL, "
+                       "RF.RDB$DEFAULT_SOURCE AS DEF, F.RDB$FIELD_TYPE AS T, COALESCE(F.RDB$FIELD_SUB_TYPE, 0) AS SUB, "
+                       "F.RDB$FIELD_PRECISION AS PREC, F.RDB$FIELD_SCALE AS ESC, F.RDB$CHARACTER_LENGTH AS LARGO, "
+                       "F.RDB$CHARACTER_SET_ID AS JUEGO "
+                       "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                       "WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ?"));
     q.addBindValue(tabla.toUpper());
     q.addBindValue(campo.toUpper());
     QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
@@ -369,9 +377,10 @@ class TstEsquema : public QObject {
   }
 
   void soloEstosIndices() {
-    QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I JOIN RDB$RELATIONS R "
-                                      "ON R.RDB$RELATION_NAME = I.RDB$RELATION_NAME "
-                                      "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND I.RDB$INDEX_NAME NOT STARTING WITH 'RDB$'"))
+    QCOMPARE(uno(db(), QStringLiteral(
+                           "SELECT COUNT(*) FROM RDB$INDICES I JOIN RDB$RELATIONS R "
+                           "ON R.RDB$RELATION_NAME = I.RDB$RELATION_NAME "
+                           "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND I.RDB$INDEX_NAME NOT STARTING WITH 'RDB$'"))
                  .toInt(),
              18);
   }
@@ -409,7 +418,9 @@ class TstEsquema : public QObject {
   }
 
   void soloEstosGeneradores() {
-    QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")).toInt(), 7);
+    QCOMPARE(
+        uno(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")).toInt(),
+        7);
   }
 
   // Both roles hold the same privileges: full access to the attendance and
@@ -432,7 +443,8 @@ class TstEsquema : public QObject {
     QVERIFY(completos.contains(QStringLiteral("CAMBIOSDEHORARIO:DISU")));
     QVERIFY(admin.contains(QStringLiteral("TIPODIA:S")));
     QVERIFY(admin.contains(QStringLiteral("BITACORA:IS")));
-    for (const char* sin : {"TSCHECADAS:", "TSUSUARIOS:", "REGFOTOHUELLA:", "CHECADASCOMEDOR2:", "BITACORAINCIDENCIAS:"}) {
+    for (const char* sin :
+         {"TSCHECADAS:", "TSUSUARIOS:", "REGFOTOHUELLA:", "CHECADASCOMEDOR2:", "BITACORAINCIDENCIAS:"}) {
       QVERIFY2(admin.filter(QRegularExpression(QStringLiteral("^") + QString::fromLatin1(sin))).isEmpty(), sin);
     }
   }
@@ -488,10 +500,10 @@ class TstEsquema : public QObject {
   }
 
   void demasTablasVacias() {
-    const QStringList sembradas{QStringLiteral("TSROLES"),   QStringLiteral("TSTIPOCHECADA"),
-                                QStringLiteral("TSTIPOPROCESO"), QStringLiteral("TSTIPOVERIFICACION"),
+    const QStringList sembradas{QStringLiteral("TSROLES"),         QStringLiteral("TSTIPOCHECADA"),
+                                QStringLiteral("TSTIPOPROCESO"),   QStringLiteral("TSTIPOVERIFICACION"),
                                 QStringLiteral("TSZONASHORARIAS"), QStringLiteral("TIPODIA"),
-                                QStringLiteral("TIPOCHECADA"), QStringLiteral("ESTADOS"),
+                                QStringLiteral("TIPOCHECADA"),     QStringLiteral("ESTADOS"),
                                 QStringLiteral("DICCIONARIO")};
     const QStringList tablas =
         columna(db(), QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL AND "
@@ -517,16 +529,20 @@ class TstEsquema : public QObject {
     fila("TipoDia 100", "select descripciontipodia from tipodia where tipodia = 100", "Tiempo extra discontinuo");
     fila("TSTipoProceso 0", "SELECT DescripcionTipoProceso FROM TSTipoProceso WHERE TipoProceso = 0", "Sicronización");
     fila("TSTipoProceso 4", "SELECT DescripcionTipoProceso FROM TSTipoProceso WHERE TipoProceso = 4", "Envio");
-    fila("TSTipoVerificacion 5", "SELECT DescripcionVerificacion FROM TSTipoVerificacion WHERE Verificacion = 5", "FP/PW");
-    fila("TSTipoVerificacion 6", "SELECT DescripcionVerificacion FROM TSTipoVerificacion WHERE Verificacion = 6", "FP/PW");
+    fila("TSTipoVerificacion 5", "SELECT DescripcionVerificacion FROM TSTipoVerificacion WHERE Verificacion = 5",
+         "FP/PW");
+    fila("TSTipoVerificacion 6", "SELECT DescripcionVerificacion FROM TSTipoVerificacion WHERE Verificacion = 6",
+         "FP/PW");
     fila("TSTipoVerificacion 14", "SELECT DescripcionVerificacion FROM tstipoverificacion WHERE Verificacion = 14",
          "FP-RF/PIN");
     fila("TSTipoChecada 5", "SELECT DescripcionTipoChecada FROM TSTipoChecada WHERE TipoChecada = 5", "OT Out");
     fila("TSRoles 3", "SELECT DescripcionRol FROM TSRoles WHERE ClaveRol = 3", "Administrador");
     fila("TSZonasHorarias 4", "SELECT DescripcionZH || '|' || ZH FROM TSZonasHorarias WHERE ClaveZH = 4",
          "Al entrar turno mixto de lunes a viernes|23572356060010000600100006001000060010000600100023572356");
-    fila("Estados 13", "SELECT Estado || '|' || EstadoAbreviado FROM Estados WHERE ClaveEstado = 13", "GURERRERO|GUERRERO");
-    fila("Estados 11", "SELECT Estado || '|' || EstadoAbreviado FROM Estados WHERE ClaveEstado = 11", "EDO. DE MEXICO|EDO.DE MEX");
+    fila("Estados 13", "SELECT Estado || '|' || EstadoAbreviado FROM Estados WHERE ClaveEstado = 13",
+         "GURERRERO|GUERRERO");
+    fila("Estados 11", "SELECT Estado || '|' || EstadoAbreviado FROM Estados WHERE ClaveEstado = 11",
+         "EDO. DE MEXICO|EDO.DE MEX");
     fila("Diccionario lunes",
          "SELECT Titulo || '|' || Descripcion || '|' || Alineacion FROM Diccionario "
          "WHERE Tabla = 'CatalogoIncidencias' AND Campo = 'AplicaLunes'",
@@ -538,8 +554,8 @@ class TstEsquema : public QObject {
     fila("Diccionario igual",
          "SELECT Titulo || '|' || Descripcion FROM Diccionario WHERE Tabla = 'Empleados' AND Campo = 'TallaPantalon'",
          "Talla Pantalón|Talla Pantalón");
-    fila("Diccionario Fecha F",
-         "SELECT Alineacion FROM Diccionario WHERE Tabla = 'Consultas' AND Campo = 'Fecha'", "F");
+    fila("Diccionario Fecha F", "SELECT Alineacion FROM Diccionario WHERE Tabla = 'Consultas' AND Campo = 'Fecha'",
+         "F");
     fila("Diccionario relación",
          "SELECT Descripcion FROM Diccionario WHERE Tabla = 'Empleados' AND Campo = 'TipoRelacion'",
          "Relación, 0 = Sindicalizado , 1 = Confianza, 2 = Externo");
@@ -566,56 +582,101 @@ class TstEsquema : public QObject {
     QTest::addColumn<QString>("lectura");
     QTest::addColumn<QVariantMap>("esperado");
     const QVariant nulo;
-    QTest::newRow("TSTerminales")
-        << "INSERT INTO TSTerminales (Estacion) VALUES (1)"
-        << "SELECT * FROM TSTerminales WHERE Estacion = 1"
-        << QVariantMap{{"SOLICITAR", 1}, {"SERIAL", ""}, {"MODELO", ""}, {"IP", ""}, {"DESCRIPCION", ""},
-                       {"HOST", ""}, {"PASSWORDFB", ""}, {"FOTOTERMINAL", nulo}};
-    QTest::newRow("Empleados")
-        << "INSERT INTO Empleados (ClaveEmpleado) VALUES (1)"
-        << "SELECT * FROM Empleados WHERE ClaveEmpleado = 1"
-        << QVariantMap{{"STATUS", 0}, {"TIPONOMINA", 0}, {"SEXO", "M"}, {"RECESODURACION", 15},
-                       {"TIEMPOEXTRAANTES", 0}, {"TIEMPOEXTRADESPUES", 1}, {"TIEMPOEXTRAENCUALQUIERDIA", 1},
-                       {"TIEMPOEXTRAAUTOMATICO", 1}, {"LIMITEPARACHECAR", 60}, {"DESCONTARCOMIDA", 1},
-                       {"SALARIO", 0}, {"CLAVEESTADO", 0}, {"RFC", ""}, {"NOMBRE", nulo}, {"APELLIDOPATERNO", nulo},
-                       {"APELLIDOMATERNO", nulo}, {"FOTOEMPLEADO", nulo}, {"FECHAALTA", kAhora},
-                       {"FECHADEFINDELABORES", kAhora}, {"RECESOHORA", kAhora}, {"FECHACALENDARIO", kAhora},
-                       {"FECHAINIPERIODO", kAhora}, {"FECHARETARDO", kAhora}, {"ENTRADACOMIDA", kAhora},
-                       {"SALIDACOMIDA", kAhora}};
-    QTest::newRow("Empresa")
-        << "INSERT INTO Empresa (ClaveEmpresa) VALUES (1)"
-        << "SELECT * FROM Empresa WHERE ClaveEmpresa = 1"
-        << QVariantMap{{"TIPONOMINA", 3}, {"CONTROLDERETARDOS", 1}, {"MINUTOSRETARDO", 10},
-                       {"MINUTOSHORARIOABIERTO", 10}, {"RETARDOS", 3}, {"PERIODORETARDOS", 15},
-                       {"ESTANCIAMINIMA", 5}, {"TIPOENGINE", 0}, {"BITACORA", 0}, {"VERSION", ""},
-                       {"RAZONSOCIAL", ""}, {"FECHAALTA", kAhora}, {"ENTRADACOMIDA", kAhora}};
-    QTest::newRow("Asistencia")
-        << "INSERT INTO Asistencia (NumAsistencia) VALUES (GEN_ID(NumAsistencia, 1))"
-        << "SELECT * FROM Asistencia"
-        << QVariantMap{{"NUMASISTENCIA", 1}, {"CLAVEEMPLEADO", 0}, {"TIPODIA", 0}, {"ENTRADA", kAhora},
-                       {"SALIDA", kAhora}, {"ENTRADACOMIDA", kAhora}, {"SALIDACOMIDA", kAhora},
-                       {"REGISTROENTRADA", kAhora}, {"REGISTROSALIDA", kAhora}, {"REGISTROENTRADACOMIDA", kAhora},
-                       {"REGISTROSALIDACOMIDA", kAhora}, {"STATUSENTRADA", "N"}, {"STATUSSALIDA", "N"},
-                       {"STATUSENTRADACOMIDA", "N"}, {"STATUSSALIDACOMIDA", "N"}, {"MINUTOSTRABAJADOS", 0},
-                       {"TIEMPOEXTRA", 0}, {"CLAVEINCIDENCIA_4", 0}, {"NUMRETARDO", 0}};
-    QTest::newRow("CatalogoIncidencias")
-        << "INSERT INTO CatalogoIncidencias (ClaveIncidencia) VALUES (1)"
-        << "SELECT * FROM CatalogoIncidencias WHERE ClaveIncidencia = 1"
-        << QVariantMap{{"DESCRIPCIONINCIDENCIA", nulo}, {"FECHA", kAhora}, {"SANCION", 0}, {"ESFALTA", 0},
-                       {"DIA7", "N"}, {"PTU", "N"}, {"INFONAVIT", "N"}, {"IMSS", "N"}, {"MAXANUAL", 0},
-                       {"MAXMENSUAL", 0}, {"MAXQUINCENAL", 0}, {"MAXSEMANAL", 0}, {"MAXCONSECUTIVOS", 0},
-                       {"SQLREGLA1", nulo}, {"APLICALUNES", 1}, {"APLICAMARTES", 1}, {"APLICAMIERCOLES", 1},
-                       {"APLICAJUEVES", 1}, {"APLICAVIERNES", 1}, {"APLICASABADO", 1}, {"APLICADOMINGO", 1}};
-    QTest::newRow("Incidencias")
-        << "INSERT INTO Incidencias (ClaveIncidencia) VALUES (1)"
-        << "SELECT * FROM Incidencias"
-        << QVariantMap{{"NUM", 1}, {"PORCIENFALTA", 0.0}, {"CERTIFICADOIMSS", ""}, {"LOGINAPLICO", ""},
-                       {"FECHAINCIDENCIA", kAhora}, {"OBSERVACIONES", nulo}};
+    QTest::newRow("TSTerminales") << "INSERT INTO TSTerminales (Estacion) VALUES (1)"
+                                  << "SELECT * FROM TSTerminales WHERE Estacion = 1"
+                                  << QVariantMap{{"SOLICITAR", 1},   {"SERIAL", ""},        {"MODELO", ""},
+                                                 {"IP", ""},         {"DESCRIPCION", ""},   {"HOST", ""},
+                                                 {"PASSWORDFB", ""}, {"FOTOTERMINAL", nulo}};
+    QTest::newRow("Empleados") << "INSERT INTO Empleados (ClaveEmpleado) VALUES (1)"
+                               << "SELECT * FROM Empleados WHERE ClaveEmpleado = 1"
+                               << QVariantMap{{"STATUS", 0},
+                                              {"TIPONOMINA", 0},
+                                              {"SEXO", "M"},
+                                              {"RECESODURACION", 15},
+                                              {"TIEMPOEXTRAANTES", 0},
+                                              {"TIEMPOEXTRADESPUES", 1},
+                                              {"TIEMPOEXTRAENCUALQUIERDIA", 1},
+                                              {"TIEMPOEXTRAAUTOMATICO", 1},
+                                              {"LIMITEPARACHECAR", 60},
+                                              {"DESCONTARCOMIDA", 1},
+                                              {"SALARIO", 0},
+                                              {"CLAVEESTADO", 0},
+                                              {"RFC", ""},
+                                              {"NOMBRE", nulo},
+                                              {"APELLIDOPATERNO", nulo},
+                                              {"APELLIDOMATERNO", nulo},
+                                              {"FOTOEMPLEADO", nulo},
+                                              {"FECHAALTA", kAhora},
+                                              {"FECHADEFINDELABORES", kAhora},
+                                              {"RECESOHORA", kAhora},
+                                              {"FECHACALENDARIO", kAhora},
+                                              {"FECHAINIPERIODO", kAhora},
+                                              {"FECHARETARDO", kAhora},
+                                              {"ENTRADACOMIDA", kAhora},
+                                              {"SALIDACOMIDA", kAhora}};
+    QTest::newRow("Empresa") << "INSERT INTO Empresa (ClaveEmpresa) VALUES (1)"
+                             << "SELECT * FROM Empresa WHERE ClaveEmpresa = 1"
+                             << QVariantMap{{"TIPONOMINA", 3},        {"CONTROLDERETARDOS", 1},
+                                            {"MINUTOSRETARDO", 10},   {"MINUTOSHORARIOABIERTO", 10},
+                                            {"RETARDOS", 3},          {"PERIODORETARDOS", 15},
+                                            {"ESTANCIAMINIMA", 5},    {"TIPOENGINE", 0},
+                                            {"BITACORA", 0},          {"VERSION", ""},
+                                            {"RAZONSOCIAL", ""},      {"FECHAALTA", kAhora},
+                                            {"ENTRADACOMIDA", kAhora}};
+    QTest::newRow("Asistencia") << "INSERT INTO Asistencia (NumAsistencia) VALUES (GEN_ID(NumAsistencia, 1))"
+                                << "SELECT * FROM Asistencia"
+                                << QVariantMap{{"NUMASISTENCIA", 1},
+                                               {"CLAVEEMPLEADO", 0},
+                                               {"TIPODIA", 0},
+                                               {"ENTRADA", kAhora},
+                                               {"SALIDA", kAhora},
+                                               {"ENTRADACOMIDA", kAhora},
+                                               {"SALIDACOMIDA", kAhora},
+                                               {"REGISTROENTRADA", kAhora},
+                                               {"REGISTROSALIDA", kAhora},
+                                               {"REGISTROENTRADACOMIDA", kAhora},
+                                               {"REGISTROSALIDACOMIDA", kAhora},
+                                               {"STATUSENTRADA", "N"},
+                                               {"STATUSSALIDA", "N"},
+                                               {"STATUSENTRADACOMIDA", "N"},
+                                               {"STATUSSALIDACOMIDA", "N"},
+                                               {"MINUTOSTRABAJADOS", 0},
+                                               {"TIEMPOEXTRA", 0},
+                                               {"CLAVEINCIDENCIA_4", 0},
+                                               {"NUMRETARDO", 0}};
+    QTest::newRow("CatalogoIncidencias") << "INSERT INTO CatalogoIncidencias (ClaveIncidencia) VALUES (1)"
+                                         << "SELECT * FROM CatalogoIncidencias WHERE ClaveIncidencia = 1"
+                                         << QVariantMap{{"DESCRIPCIONINCIDENCIA", nulo},
+                                                        {"FECHA", kAhora},
+                                                        {"SANCION", 0},
+                                                        {"ESFALTA", 0},
+                                                        {"DIA7", "N"},
+                                                        {"PTU", "N"},
+                                                        {"INFONAVIT", "N"},
+                                                        {"IMSS", "N"},
+                                                        {"MAXANUAL", 0},
+                                                        {"MAXMENSUAL", 0},
+                                                        {"MAXQUINCENAL", 0},
+                                                        {"MAXSEMANAL", 0},
+                                                        {"MAXCONSECUTIVOS", 0},
+                                                        {"SQLREGLA1", nulo},
+                                                        {"APLICALUNES", 1},
+                                                        {"APLICAMARTES", 1},
+                                                        {"APLICAMIERCOLES", 1},
+                                                        {"APLICAJUEVES", 1},
+                                                        {"APLICAVIERNES", 1},
+                                                        {"APLICASABADO", 1},
+                                                        {"APLICADOMINGO", 1}};
+    QTest::newRow("Incidencias") << "INSERT INTO Incidencias (ClaveIncidencia) VALUES (1)"
+                                 << "SELECT * FROM Incidencias"
+                                 << QVariantMap{
+                                        {"NUM", 1},          {"PORCIENFALTA", 0.0},       {"CERTIFICADOIMSS", ""},
+                                        {"LOGINAPLICO", ""}, {"FECHAINCIDENCIA", kAhora}, {"OBSERVACIONES", nulo}};
     QTest::newRow("TSUsuarios con departamento")
         << "INSERT INTO TSUsuarios (ID, ClaveDepartamento) VALUES (1, 0)"
         << "SELECT * FROM TSUsuarios WHERE ID = 1"
-        << QVariantMap{{"NOMBRE", ""}, {"CLAVEROL", 0}, {"CLAVEGRUPO", 1}, {"FOTOACTIVA", 1}, {"ALGORITMO", 0},
-                       {"TEMPLATE109", ""}, {"FOTO1", nulo}, {"FOTOHUELLA93", nulo}};
+        << QVariantMap{{"NOMBRE", ""},   {"CLAVEROL", 0},     {"CLAVEGRUPO", 1}, {"FOTOACTIVA", 1},
+                       {"ALGORITMO", 0}, {"TEMPLATE109", ""}, {"FOTO1", nulo},   {"FOTOHUELLA93", nulo}};
   }
 
   void defaults() {
@@ -676,7 +737,8 @@ class TstEsquema : public QObject {
     test::TestDb nueva;
     auto c = test::conecta(nueva.parametros());
     QVERIFY(c);
-    QCOMPARE(escribe(c->db(), QStringLiteral("INSERT INTO Empresa (ClaveEmpresa, Version) VALUES (1, '2.5.53')")), QString());
+    QCOMPARE(escribe(c->db(), QStringLiteral("INSERT INTO Empresa (ClaveEmpresa, Version) VALUES (1, '2.5.53')")),
+             QString());
     QCOMPARE(uno(c->db(), QStringLiteral("SELECT Version FROM Empresa")).toString(), QStringLiteral("2.5.53"));
   }
 };

@@ -52,7 +52,8 @@ bool EmpresaMotor::empleado(int clave, const QDate& desde, const QString& ajuste
     ultimo_ = error();
     return false;
   }
-  if (!ajustes.isEmpty() && !hace(QStringLiteral("UPDATE Empleados SET %1 WHERE ClaveEmpleado = ?").arg(ajustes), {clave}))
+  if (!ajustes.isEmpty() &&
+      !hace(QStringLiteral("UPDATE Empleados SET %1 WHERE ClaveEmpleado = ?").arg(ajustes), {clave}))
     return false;
   return !fila(QStringLiteral("SELECT DIASAGREGADOS FROM P_INIT_DIA(?, 45)"), {clave}).isEmpty();
 }

@@ -18,10 +18,10 @@ FixtureEmpresa::FixtureEmpresa() {
   }
   conexion_ = tornix::test::conecta(base_.parametros(), &error_);
   if (!conexion_) return;
-  error_ = ejecuta(QStringLiteral(
-      "INSERT INTO Empresa (ClaveEmpresa, RazonSocial, ToleranciaEntrada, ToleranciaSalida, "
-      "ToleranciaEntradaComida, ToleranciaSalidaComida, ControlDeRetardos, Version) "
-      "VALUES (1, 'Empresa de prueba', 10, 10, 10, 10, 0, '2.5.53')"));
+  error_ =
+      ejecuta(QStringLiteral("INSERT INTO Empresa (ClaveEmpresa, RazonSocial, ToleranciaEntrada, ToleranciaSalida, "
+                             "ToleranciaEntradaComida, ToleranciaSalidaComida, ControlDeRetardos, Version) "
+                             "VALUES (1, 'Empresa de prueba', 10, 10, 10, 10, 0, '2.5.53')"));
   if (!error_.isEmpty()) return;
   ok_ = agregaCalendario(kCalendario, QTime(8, 0), 540, QTime(13, 0), 60);
 }
@@ -111,8 +111,9 @@ FixtureEmpresa::Veredicto FixtureEmpresa::registra(int clave, const QDateTime& i
   d.transaction();
   {
     QSqlQuery q(d);
-    q.prepare(QStringLiteral("SELECT NOMBRE, MENSAJE, MINUTOS, RETARDOS, AVISO "
-                             "FROM P_REGISTRA_ASISTENCIA(?, ?, ?, ?, ?, ?, ?)"));
+    q.prepare(
+        QStringLiteral("SELECT NOMBRE, MENSAJE, MINUTOS, RETARDOS, AVISO "
+                       "FROM P_REGISTRA_ASISTENCIA(?, ?, ?, ?, ?, ?, ?)"));
     enlaza(q, {clave, instante, instante, instante, origen, estacion, numChecada});
     if (!q.exec()) {
       v.error = q.lastError().text();
@@ -148,15 +149,16 @@ FixtureEmpresa::Veredicto FixtureEmpresa::veredictoTerminal(int clave, const QDa
 }
 
 int FixtureEmpresa::tipoChecada(int clave, const QDateTime& instante) const {
-  const QVariant t =
-      valor(QStringLiteral("SELECT TipoChecada FROM Checadas WHERE ClaveEmpleado = ? AND Fecha = ?"), {clave, instante});
+  const QVariant t = valor(QStringLiteral("SELECT TipoChecada FROM Checadas WHERE ClaveEmpleado = ? AND Fecha = ?"),
+                           {clave, instante});
   return t.isValid() ? t.toInt() : -1;
 }
 
 QSqlRecord FixtureEmpresa::dia(int clave, const QDate& fecha) const {
   QSqlQuery q(db());
-  q.prepare(QStringLiteral("SELECT FIRST 1 * FROM Asistencia WHERE ClaveEmpleado = ? AND Entrada >= ? AND Entrada < ? "
-                           "ORDER BY Entrada"));
+  q.prepare(
+      QStringLiteral("SELECT FIRST 1 * FROM Asistencia WHERE ClaveEmpleado = ? AND Entrada >= ? AND Entrada < ? "
+                     "ORDER BY Entrada"));
   enlaza(q, {clave, QDateTime(fecha, QTime(0, 0)), QDateTime(fecha.addDays(1), QTime(0, 0))});
   if (q.exec() && q.next()) return q.record();
   return {};

@@ -58,8 +58,7 @@ class FixtureEmpresa {
     QString aviso;
   };
   // P_REGISTRA_ASISTENCIA in its own transaction (a manual punch by default).
-  Veredicto registra(int clave, const QDateTime& instante, int origen = 1, int estacion = 1,
-                     int numChecada = 0) const;
+  Veredicto registra(int clave, const QDateTime& instante, int origen = 1, int estacion = 1, int numChecada = 0) const;
   // The verdict stored in TSChecadas for this punch (mensaje -1 when absent).
   Veredicto veredictoTerminal(int clave, const QDateTime& instante) const;
   // Engine type of the stored punch (-1 when there is none).

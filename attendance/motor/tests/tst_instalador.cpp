@@ -26,8 +26,9 @@ int procedimientosDelMotor(const QSqlDatabase& db) {
 // Privilege letters of a grantee on an object, sorted.
 QString privilegio(const QSqlDatabase& db, const QString& usuario, const QString& objeto) {
   QSqlQuery q(db);
-  q.prepare(QStringLiteral("SELECT LIST(TRIM(RDB$PRIVILEGE), '') FROM RDB$USER_PRIVILEGES "
-                           "WHERE RDB$USER = ? AND RDB$RELATION_NAME = ?"));
+  q.prepare(
+      QStringLiteral("SELECT LIST(TRIM(RDB$PRIVILEGE), '') FROM RDB$USER_PRIVILEGES "
+                     "WHERE RDB$USER = ? AND RDB$RELATION_NAME = ?"));
   q.addBindValue(usuario);
   q.addBindValue(objeto);
   if (!q.exec() || !q.next()) return {};
@@ -109,9 +110,10 @@ class TstInstalador : public QObject {
     QCOMPARE(f.checa(100, FixtureEmpresa::en(kLunes, QStringLiteral("07:55"))), QString());
     QCOMPARE(f.ejecuta(QStringLiteral("CREATE PROCEDURE P_DEL_SITIO RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END")),
              QString());
-    QCOMPARE(f.ejecuta(QStringLiteral("CREATE PROCEDURE InitHastaElDia AS BEGIN EXECUTE PROCEDURE P_CAMBIO_DE_HORARIO(0, "
-                                      "CURRENT_TIMESTAMP); END")),
-             QString());
+    QCOMPARE(
+        f.ejecuta(QStringLiteral("CREATE PROCEDURE InitHastaElDia AS BEGIN EXECUTE PROCEDURE P_CAMBIO_DE_HORARIO(0, "
+                                 "CURRENT_TIMESTAMP); END")),
+        QString());
     // Declarations of the old function modules, one of them in place of DiffDate.
     QCOMPARE(f.ejecuta(QStringLiteral("DROP FUNCTION DiffDate")), QString());
     QCOMPARE(f.ejecuta(QStringLiteral("DECLARE EXTERNAL FUNCTION DiffDate TIMESTAMP, TIMESTAMP, INTEGER RETURNS "
@@ -124,7 +126,8 @@ class TstInstalador : public QObject {
     QCOMPARE(instalador.Instala(), 0);
     QVERIFY(!instalador.ExisteFuncion(QStringLiteral("RTrimAntiguo")));
     QCOMPARE(f.valor(QStringLiteral("SELECT DiffDate(TIMESTAMP '2026-03-02 08:00:00', "
-                                    "TIMESTAMP '2026-03-02 07:15:00', 2) FROM RDB$DATABASE")).toInt(),
+                                    "TIMESTAMP '2026-03-02 07:15:00', 2) FROM RDB$DATABASE"))
+                 .toInt(),
              -45);
     QCOMPARE(f.valor(QStringLiteral("SELECT IntToStr(7, '%02d') FROM RDB$DATABASE")).toString(), QStringLiteral("07"));
     QVERIFY2(instalador.Mensajes().isEmpty(), qPrintable(instalador.Mensajes().join(QLatin1Char('\n'))));
@@ -168,9 +171,12 @@ class TstInstalador : public QObject {
   void identificadores_data() {
     QTest::addColumn<QString>("nombre");
     QTest::addColumn<QString>("sql");
-    QTest::newRow("regular") << "capturista" << "CAPTURISTA";
-    QTest::newRow("con punto") << "j.perez" << "\"j.perez\"";
-    QTest::newRow("con comillas") << "a\" TO PUBLIC --" << "\"a\"\" TO PUBLIC --\"";
+    QTest::newRow("regular") << "capturista"
+                             << "CAPTURISTA";
+    QTest::newRow("con punto") << "j.perez"
+                               << "\"j.perez\"";
+    QTest::newRow("con comillas") << "a\" TO PUBLIC --"
+                                  << "\"a\"\" TO PUBLIC --\"";
   }
   void identificadores() {
     QFETCH(QString, nombre);

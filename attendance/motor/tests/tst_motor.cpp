@@ -155,10 +155,10 @@ class TstMotor : public QObject {
       const char* hora;
       int mensaje;
       int tipo;
-    } filas[] = {{"07:49:59", 16, 0}, {"07:50", 7, 1},    {"08:10", 7, 1},    {"08:10:01", 17, 0},
-                 {"12:49:59", 17, 0}, {"12:50", 10, 2},   {"13:10", 10, 2},   {"13:10:01", 18, 0},
-                 {"13:49:59", 18, 0}, {"13:50", 12, 4},   {"14:11", 12, 4},   {"14:11:01", 19, 0},
-                 {"16:49:59", 19, 0}, {"16:50", 14, 3},   {"17:10", 14, 3},   {"17:10:01", 6, 0},
+    } filas[] = {{"07:49:59", 16, 0}, {"07:50", 7, 1},  {"08:10", 7, 1},  {"08:10:01", 17, 0},
+                 {"12:49:59", 17, 0}, {"12:50", 10, 2}, {"13:10", 10, 2}, {"13:10:01", 18, 0},
+                 {"13:49:59", 18, 0}, {"13:50", 12, 4}, {"14:11", 12, 4}, {"14:11:01", 19, 0},
+                 {"16:49:59", 19, 0}, {"16:50", 14, 3}, {"17:10", 14, 3}, {"17:10:01", 6, 0},
                  {"18:09:59", 6, 0},  {"18:10", 0, 0}};
     for (const auto& r : filas) QTest::newRow(r.hora) << c << 0 << r.hora << r.mensaje << r.tipo;
     QTest::newRow("sin comida 08:10") << kSinComida << 0 << "08:10" << 7 << 1;
@@ -312,14 +312,22 @@ class TstMotor : public QObject {
     QTest::addColumn<int>("trabajados");
     QTest::addColumn<int>("extra");
     QTest::addColumn<int>("autorizado");
-    QTest::newRow("antes y despues") << 1 << 1 << 1 << "07:30" << "18:00" << 630 << 90 << 90;
-    QTest::newRow("solo antes") << 1 << 0 << 1 << "07:30" << "18:00" << 570 << 30 << 30;
-    QTest::newRow("solo despues") << 0 << 1 << 1 << "07:30" << "18:00" << 600 << 60 << 60;
-    QTest::newRow("ninguno") << 0 << 0 << 1 << "07:30" << "18:00" << 540 << 0 << 0;
-    QTest::newRow("salida temprana") << 1 << 1 << 1 << "08:20" << "16:00" << 540 << 0 << 0;
-    QTest::newRow("corto sin autorizar") << 1 << 1 << 0 << "07:50" << "16:10" << 500 << -40 << 0;
-    QTest::newRow("corto automatico") << 1 << 1 << 1 << "07:50" << "16:10" << 500 << 0 << 0;
-    QTest::newRow("banderas fuera de rango") << 2 << 1 << 1 << "07:30" << "18:00" << 0 << 0 << 0;
+    QTest::newRow("antes y despues") << 1 << 1 << 1 << "07:30"
+                                     << "18:00" << 630 << 90 << 90;
+    QTest::newRow("solo antes") << 1 << 0 << 1 << "07:30"
+                                << "18:00" << 570 << 30 << 30;
+    QTest::newRow("solo despues") << 0 << 1 << 1 << "07:30"
+                                  << "18:00" << 600 << 60 << 60;
+    QTest::newRow("ninguno") << 0 << 0 << 1 << "07:30"
+                             << "18:00" << 540 << 0 << 0;
+    QTest::newRow("salida temprana") << 1 << 1 << 1 << "08:20"
+                                     << "16:00" << 540 << 0 << 0;
+    QTest::newRow("corto sin autorizar") << 1 << 1 << 0 << "07:50"
+                                         << "16:10" << 500 << -40 << 0;
+    QTest::newRow("corto automatico") << 1 << 1 << 1 << "07:50"
+                                      << "16:10" << 500 << 0 << 0;
+    QTest::newRow("banderas fuera de rango") << 2 << 1 << 1 << "07:30"
+                                             << "18:00" << 0 << 0 << 0;
   }
   void calculaDia() {
     QFETCH(int, antes);
@@ -360,8 +368,9 @@ class TstMotor : public QObject {
     QTest::addColumn<int>("abierto");
     QTest::newRow("otro calendario") << "3, 0" << 10 << QString() << kSinComida << 0;
     QTest::newRow("a horario abierto") << "0, 1" << 3 << "Cambio a Horario Abierto" << 1 << 0;
-    QTest::newRow("calendario cero")
-        << "0, 0" << 3 << "Error en el cambio de horario, la clave de calendario no puede ser cero" << 0 << 0;
+    QTest::newRow("calendario cero") << "0, 0" << 3
+                                     << "Error en el cambio de horario, la clave de calendario no puede ser cero" << 0
+                                     << 0;
     QTest::newRow("calendario sin definir") << "9, 0" << 3 << "El calendario 9 no esta definido" << 1 << 0;
   }
   void cambioDeHorario() {
@@ -380,9 +389,9 @@ class TstMotor : public QObject {
                            .arg(cambio),
                        {kEmpleado, QDateTime(dia3, QTime(6, 0))}),
              QString());
-    QCOMPARE(f.valor(QStringLiteral("SELECT DIASAGREGADOS || '|' || AVISO FROM P_INIT_DIA(?, 10)"), {kEmpleado})
-                 .toString(),
-             QString::number(dias) + QLatin1Char('|') + aviso);
+    QCOMPARE(
+        f.valor(QStringLiteral("SELECT DIASAGREGADOS || '|' || AVISO FROM P_INIT_DIA(?, 10)"), {kEmpleado}).toString(),
+        QString::number(dias) + QLatin1Char('|') + aviso);
     QCOMPARE(f.cuenta(QStringLiteral("Asistencia")), dias);
     QCOMPARE(f.valor(QStringLiteral("SELECT ClaveCalendario FROM Empleados")).toInt(), calendario);
     QCOMPARE(f.valor(QStringLiteral("SELECT HorarioAbierto FROM Empleados")).toInt(), abierto);

@@ -17,10 +17,10 @@ class TstMotorHorarios : public QObject {
   };
 
   static Totales totales(EmpresaMotor& e, const QDate& desde, const QDate& hasta) {
-    const QVariantList f = e.fila(
-        QStringLiteral("SELECT SUM(TiempoExtraAutorizado), SUM(MinutosTrabajados) FROM Asistencia"
-                       " WHERE ClaveEmpleado = 1 AND CAST(Entrada AS DATE) BETWEEN ? AND ?"),
-        {desde, hasta});
+    const QVariantList f =
+        e.fila(QStringLiteral("SELECT SUM(TiempoExtraAutorizado), SUM(MinutosTrabajados) FROM Asistencia"
+                              " WHERE ClaveEmpleado = 1 AND CAST(Entrada AS DATE) BETWEEN ? AND ?"),
+               {desde, hasta});
     return f.size() == 2 ? Totales{f[0].toInt(), f[1].toInt()} : Totales{-1, -1};
   }
   static QList<int> tipos(EmpresaMotor& e) {
@@ -51,49 +51,64 @@ class TstMotorHorarios : public QObject {
 
     // 2024-03-05 is a Tuesday; 2024-03-09 a Saturday.
     QTest::newRow("comida general") << QStringList{} << "HorarioGeneralComida = 1, MinutosGeneralComida = 240"
-        << QStringList{"2024-03-05T08:00", "2024-03-05T11:30", "2024-03-05T12:05", "2024-03-05T13:05", "2024-03-05T17:00"}
-        << QList<int>{7, 17, 10, 12, 14} << QList<int>{0, 0, 0, 0, 0} << QList<int>{1, 0, 2, 4, 3} << 0 << 540;
+                                    << QStringList{"2024-03-05T08:00", "2024-03-05T11:30", "2024-03-05T12:05",
+                                                   "2024-03-05T13:05", "2024-03-05T17:00"}
+                                    << QList<int>{7, 17, 10, 12, 14} << QList<int>{0, 0, 0, 0, 0}
+                                    << QList<int>{1, 0, 2, 4, 3} << 0 << 540;
     QTest::newRow("receso") << QStringList{}
-        << "Receso = 1, RecesoHora = TIMESTAMP '2000-01-01 10:00:00', RecesoDuracion = 15"
-        << QStringList{"2024-03-05T08:00", "2024-03-05T09:54:58", "2024-03-05T09:55", "2024-03-05T10:16", "2024-03-05T17:00"}
-        << QList<int>{7, 17, 100, 101, 14} << QList<int>{0, 0, 0, 21, 0} << QList<int>{1, 0, 100, 101, 3} << 0 << 540;
-    QTest::newRow("receso cerca de la salida") << QStringList{}
-        << "Receso = 1, RecesoHora = TIMESTAMP '2000-01-01 16:35:00', RecesoDuracion = 15"
+                            << "Receso = 1, RecesoHora = TIMESTAMP '2000-01-01 10:00:00', RecesoDuracion = 15"
+                            << QStringList{"2024-03-05T08:00", "2024-03-05T09:54:58", "2024-03-05T09:55",
+                                           "2024-03-05T10:16", "2024-03-05T17:00"}
+                            << QList<int>{7, 17, 100, 101, 14} << QList<int>{0, 0, 0, 21, 0}
+                            << QList<int>{1, 0, 100, 101, 3} << 0 << 540;
+    QTest::newRow("receso cerca de la salida")
+        << QStringList{} << "Receso = 1, RecesoHora = TIMESTAMP '2000-01-01 16:35:00', RecesoDuracion = 15"
         << QStringList{"2024-03-05T08:00", "2024-03-05T16:35"} << QList<int>{7, 19} << QList<int>{0, 0}
         << QList<int>{1, 0} << 0 << 0;
     QTest::newRow("descanso trabajado") << QStringList{} << QString()
-        << QStringList{"2024-03-09T10:00", "2024-03-09T14:30"} << QList<int>{20, 22} << QList<int>{0, 270}
+                                        << QStringList{"2024-03-09T10:00", "2024-03-09T14:30"} << QList<int>{20, 22}
+                                        << QList<int>{0, 270} << QList<int>{1, 3} << 270 << 270;
+    QTest::newRow("descanso sin tiempo extra en cualquier dia")
+        << QStringList{} << "TiempoExtraEnCualquierDia = 0" << QStringList{"2024-03-09T10:00", "2024-03-09T14:30"}
+        << QList<int>{23, 23} << QList<int>{0, 0} << QList<int>{0, 0} << 0 << 0;
+    QTest::newRow("descanso hasta despues de medianoche")
+        << QStringList{} << QString() << QStringList{"2024-03-09T22:00", "2024-03-10T02:00"} << QList<int>{20, 22}
+        << QList<int>{0, 240} << QList<int>{1, 3} << 240 << 240;
+    QTest::newRow("festivo")
+        << QStringList{"INSERT INTO Festivos (Fecha, DescripcionFestivo) VALUES (DATE '2024-03-06', 'Fiesta')"}
+        << QString() << QStringList{"2024-03-06T10:00", "2024-03-06T14:30"} << QList<int>{20, 22} << QList<int>{0, 270}
         << QList<int>{1, 3} << 270 << 270;
-    QTest::newRow("descanso sin tiempo extra en cualquier dia") << QStringList{} << "TiempoExtraEnCualquierDia = 0"
-        << QStringList{"2024-03-09T10:00", "2024-03-09T14:30"} << QList<int>{23, 23} << QList<int>{0, 0}
-        << QList<int>{0, 0} << 0 << 0;
-    QTest::newRow("descanso hasta despues de medianoche") << QStringList{} << QString()
-        << QStringList{"2024-03-09T22:00", "2024-03-10T02:00"} << QList<int>{20, 22} << QList<int>{0, 240}
-        << QList<int>{1, 3} << 240 << 240;
-    QTest::newRow("festivo") << QStringList{"INSERT INTO Festivos (Fecha, DescripcionFestivo) VALUES (DATE '2024-03-06', 'Fiesta')"}
-        << QString() << QStringList{"2024-03-06T10:00", "2024-03-06T14:30"} << QList<int>{20, 22}
-        << QList<int>{0, 270} << QList<int>{1, 3} << 270 << 270;
-    QTest::newRow("vacaciones") << QStringList{"INSERT INTO VacacionesMaestro (ClaveVacaciones, DescripcionVacaciones) VALUES (1, 'Plan')",
-                                               "INSERT INTO VacacionesDetalle (ClaveVacaciones, Fecha) VALUES (1, DATE '2024-03-07')"}
+    QTest::newRow("vacaciones")
+        << QStringList{"INSERT INTO VacacionesMaestro (ClaveVacaciones, DescripcionVacaciones) VALUES (1, 'Plan')",
+                       "INSERT INTO VacacionesDetalle (ClaveVacaciones, Fecha) VALUES (1, DATE '2024-03-07')"}
         << "ClaveVacaciones = 1" << QStringList{"2024-03-07T10:00", "2024-03-07T14:30"} << QList<int>{20, 22}
         << QList<int>{0, 270} << QList<int>{1, 3} << 270 << 270;
-    QTest::newRow("tiempo extra discontinuo") << QStringList{} << "TiempoExtraDiscontinuo = 1"
-        << QStringList{"2024-03-05T08:00", "2024-03-05T17:00", "2024-03-05T19:00", "2024-03-05T21:30", "2024-03-05T22:00"}
+    QTest::newRow("tiempo extra discontinuo")
+        << QStringList{} << "TiempoExtraDiscontinuo = 1"
+        << QStringList{"2024-03-05T08:00", "2024-03-05T17:00", "2024-03-05T19:00", "2024-03-05T21:30",
+                       "2024-03-05T22:00"}
         << QList<int>{7, 14, 41, 42, 0} << QList<int>{0, 0, 0, 0, 0} << QList<int>{1, 3, 200, 201, 0} << 150 << 540;
-    QTest::newRow("tiempo extra hasta la madrugada") << QStringList{} << "TiempoExtraDiscontinuo = 1"
+    QTest::newRow("tiempo extra hasta la madrugada")
+        << QStringList{} << "TiempoExtraDiscontinuo = 1"
         << QStringList{"2024-03-05T08:00", "2024-03-05T17:00", "2024-03-05T22:00", "2024-03-06T02:00"}
         << QList<int>{7, 14, 41, 42} << QList<int>{0, 0, 0, 0} << QList<int>{1, 3, 200, 201} << 240 << 540;
     QTest::newRow("horario abierto") << QStringList{} << "ClaveCalendario = 0, HorarioAbierto = 1"
-        << QStringList{"2024-03-05T08:00", "2024-03-05T08:30", "2024-03-05T09:15", "2024-03-05T13:00", "2024-03-05T17:00"}
-        << QList<int>{2, 4, 3, 2, 3} << QList<int>{0, 60, 75, 0, 240} << QList<int>{1, 0, 3, 1, 3} << 0 << 315;
-    QTest::newRow("horario abierto con salida automatica") << QStringList{}
+                                     << QStringList{"2024-03-05T08:00", "2024-03-05T08:30", "2024-03-05T09:15",
+                                                    "2024-03-05T13:00", "2024-03-05T17:00"}
+                                     << QList<int>{2, 4, 3, 2, 3} << QList<int>{0, 60, 75, 0, 240}
+                                     << QList<int>{1, 0, 3, 1, 3} << 0 << 315;
+    QTest::newRow("horario abierto con salida automatica")
+        << QStringList{}
         << "ClaveCalendario = 0, HorarioAbierto = 1, SalidaAutomatica = 1, MinutosSalidaAutomatica = 480"
         << QStringList{"2024-03-05T07:00", "2024-03-05T12:00", "2024-03-05T16:00"} << QList<int>{2, 0, 2}
         << QList<int>{0, 0, 0} << QList<int>{1, 0, 1} << 0 << 960;
-    QTest::newRow("control de asistencia") << QStringList{} << "ControlDeAsistencia = 1"
-        << QStringList{"2024-03-05T08:00", "2024-03-05T12:00", "2024-03-05T12:10", "2024-03-05T12:11", "2024-03-05T17:00"}
+    QTest::newRow("control de asistencia")
+        << QStringList{} << "ControlDeAsistencia = 1"
+        << QStringList{"2024-03-05T08:00", "2024-03-05T12:00", "2024-03-05T12:10", "2024-03-05T12:11",
+                       "2024-03-05T17:00"}
         << QList<int>{2, 3, 0, 2, 3} << QList<int>{0, 240, 0, 0, 289} << QList<int>{1, 3, 0, 1, 3} << 0 << 529;
-    QTest::newRow("control de asistencia primera y ultima") << QStringList{} << "ControlDeAsistencia = 1, PrimeraUltima = 1"
+    QTest::newRow("control de asistencia primera y ultima")
+        << QStringList{} << "ControlDeAsistencia = 1, PrimeraUltima = 1"
         << QStringList{"2024-03-05T08:10", "2024-03-05T12:00", "2024-03-05T17:30", "2024-03-05T07:55"}
         << QList<int>{2, 3, 3, 2} << QList<int>{0, 230, 560, 0} << QList<int>{1, 0, 3, 3} << 0 << 575;
   }

@@ -27,8 +27,9 @@ bool preparaCatalogo(EmpresaMotor& e) {
 }
 
 QVariantList aplica(EmpresaMotor& e, int empleado, const QDate& fecha, int incidencia, int num = 1) {
-  return e.fila(QStringLiteral("SELECT MENSAJE, DIASGENERADOS FROM P_APLICA_INCIDENCIAS(?, ?, ?, 0, 0, 'F1', 'Nota', ?)"),
-                {empleado, QDateTime(fecha, QTime(0, 0)), incidencia, num});
+  return e.fila(
+      QStringLiteral("SELECT MENSAJE, DIASGENERADOS FROM P_APLICA_INCIDENCIAS(?, ?, ?, 0, 0, 'F1', 'Nota', ?)"),
+      {empleado, QDateTime(fecha, QTime(0, 0)), incidencia, num});
 }
 int suprime(EmpresaMotor& e, int empleado, const QDate& fecha, int incidencia) {
   return e.entero(QStringLiteral("SELECT MENSAJE FROM P_SUPRIME_INCIDENCIAS(?, ?, ?, 'F2', 'Quitar')"),
@@ -41,7 +42,8 @@ QVariantList ranuras(EmpresaMotor& e, int empleado, const QDate& fecha) {
                 {empleado, fecha});
 }
 int fxr(EmpresaMotor& e) {
-  return e.entero(QStringLiteral("SELECT MIN(ClaveIncidencia) FROM CatalogoIncidencias WHERE DescripcionCorta = 'FXR'"));
+  return e.entero(
+      QStringLiteral("SELECT MIN(ClaveIncidencia) FROM CatalogoIncidencias WHERE DescripcionCorta = 'FXR'"));
 }
 }  // namespace
 
@@ -59,7 +61,8 @@ class TstMotorIncidencias : public QObject {
     QTest::newRow("dia 15") << 15 << QDate(2024, 3, 15) << QDate(2024, 3, 1) << QDate(2024, 3, 15);
     QTest::newRow("16 de febrero bisiesto") << 15 << QDate(2024, 2, 16) << QDate(2024, 2, 16) << QDate(2024, 2, 29);
     QTest::newRow("16 de febrero") << 15 << QDate(2023, 2, 16) << QDate(2023, 2, 16) << QDate(2023, 2, 28);
-    QTest::newRow("31 de diciembre quincenal") << 15 << QDate(2024, 12, 31) << QDate(2024, 12, 16) << QDate(2024, 12, 31);
+    QTest::newRow("31 de diciembre quincenal")
+        << 15 << QDate(2024, 12, 31) << QDate(2024, 12, 16) << QDate(2024, 12, 31);
     QTest::newRow("31 de diciembre mensual") << 30 << QDate(2024, 12, 31) << QDate(2024, 12, 1) << QDate(2024, 12, 31);
   }
   void periodos() {
@@ -70,7 +73,8 @@ class TstMotorIncidencias : public QObject {
     EmpresaMotor e;
     QVERIFY2(e.ok(), qPrintable(e.error()));
     QVERIFY(e.hace(QStringLiteral("UPDATE Empresa SET PeriodoRetardos = ?, Retardos = 4"), {periodo}));
-    const QVariantList f = e.fila(QStringLiteral("SELECT * FROM P_CALCULA_PERIODOS(?)"), {QDateTime(dia, QTime(18, 30))});
+    const QVariantList f =
+        e.fila(QStringLiteral("SELECT * FROM P_CALCULA_PERIODOS(?)"), {QDateTime(dia, QTime(18, 30))});
     QCOMPARE(f.size(), 4);
     QCOMPARE(f[0].toDate(), inicio);
     QCOMPARE(f[1].toDate(), fin);
@@ -92,7 +96,7 @@ class TstMotorIncidencias : public QObject {
       QString instante;
       int mensaje, retardos;
     };
-    const QList<Caso> casos{{"2024-02-02T08:20", 31, 1}, {"2024-02-05T08:05", 7, 0}, {"2024-02-06T08:25", 31, 2},
+    const QList<Caso> casos{{"2024-02-02T08:20", 31, 1}, {"2024-02-05T08:05", 7, 0},  {"2024-02-06T08:25", 31, 2},
                             {"2024-02-09T08:30", 24, 3}, {"2024-02-12T08:15", 31, 1}, {"2024-02-16T08:20", 31, 1}};
     for (const Caso& c : casos) {
       const auto v = e.checa(1, c.instante);
@@ -113,24 +117,30 @@ class TstMotorIncidencias : public QObject {
         " AND RetardoEntrada > EntradaTolerancia ORDER BY Entrada"));
     QCOMPARE(numeros, (QList<QVariantList>{{1}, {0}, {2}, {3}}));
     QCOMPARE(e.fila(QStringLiteral("SELECT FechaIncidencia FROM Incidencias WHERE ClaveIncidencia = ?"), {falta})
-                 .value(0).toDate(), QDate(2024, 2, 12));
+                 .value(0)
+                 .toDate(),
+             QDate(2024, 2, 12));
     QCOMPARE(e.fila(QStringLiteral("SELECT STATUSASISTENCIA FROM V_GENERAL_DE_ASISTENCIA"
-                                   " WHERE CLAVEEMPLEADO = 1 AND CAST(ENTRADA AS DATE) = DATE '2024-02-12'")).value(0)
-                 .toString(), QStringLiteral("Falta por Retardos"));
+                                   " WHERE CLAVEEMPLEADO = 1 AND CAST(ENTRADA AS DATE) = DATE '2024-02-12'"))
+                 .value(0)
+                 .toString(),
+             QStringLiteral("Falta por Retardos"));
 
     // Removing the excuse moves it back; a recount of the range changes nothing more.
     QCOMPARE(suprime(e, 1, QDate(2024, 2, 6), 1), 1);
     QCOMPARE(ranuras(e, 1, QDate(2024, 2, 9)), (QVariantList{falta, 0}));
     QCOMPARE(ranuras(e, 1, QDate(2024, 2, 12)), (QVariantList{0, 0}));
     QCOMPARE(e.entero(QStringLiteral("SELECT REGISTROS FROM P_REPROCESA_RETARDOS(1, ?, ?)"),
-                      {QDate(2024, 2, 1), QDate(2024, 2, 15)}), 15);
+                      {QDate(2024, 2, 1), QDate(2024, 2, 15)}),
+             15);
     QCOMPARE(ranuras(e, 1, QDate(2024, 2, 9)), (QVariantList{falta, 0}));
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM Incidencias WHERE ClaveIncidencia = ?"), {falta}), 1);
 
     // Without lateness control the recount of a range does nothing.
     QVERIFY(e.hace(QStringLiteral("UPDATE Empresa SET ControlDeRetardos = 0")));
     QCOMPARE(e.entero(QStringLiteral("SELECT REGISTROS FROM P_REPROCESA_RETARDOS(1, ?, ?)"),
-                      {QDate(2024, 2, 1), QDate(2024, 2, 15)}), 0);
+                      {QDate(2024, 2, 1), QDate(2024, 2, 15)}),
+             0);
   }
 
   // Every result code of applying an incidence, in the order the checks run.
@@ -154,8 +164,8 @@ class TstMotorIncidencias : public QObject {
     QTest::newRow("la falta automatica") << QStringList{} << 1 << d << -1 << 1 << 5 << QVariantList{0, 0};
     QTest::newRow("otra sancion") << QStringList{"2"} << 1 << d << 4 << 1 << 7 << QVariantList{2, 0};
     QTest::newRow("ambas ranuras ocupadas") << QStringList{"2", "3"} << 1 << d << 1 << 1 << 8 << QVariantList{2, 3};
-    QTest::newRow("sin dia tras generar") << QStringList{"borra"} << 1 << QDate(2024, 3, 6) << 1 << 1 << 9
-                                          << QVariantList{};
+    QTest::newRow("sin dia tras generar")
+        << QStringList{"borra"} << 1 << QDate(2024, 3, 6) << 1 << 1 << 9 << QVariantList{};
     QTest::newRow("reemplaza la falta automatica") << QStringList{"FXR"} << 1 << d << 4 << 1 << 1 << QVariantList{4, 0};
   }
   void aplicar() {
@@ -180,9 +190,10 @@ class TstMotorIncidencias : public QObject {
         QVERIFY(e.hace(QStringLiteral("DELETE FROM Asistencia WHERE CAST(Entrada AS DATE) = ?"), {fecha}));
       } else if (a == QLatin1String("FXR")) {
         QVERIFY(e.hace(QStringLiteral("UPDATE Asistencia SET ClaveIncidencia = ? WHERE CAST(Entrada AS DATE) = ?"),
-                          {falta, fecha}));
+                       {falta, fecha}));
         QVERIFY(e.hace(QStringLiteral("INSERT INTO Incidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia)"
-                                         " VALUES (?, 1, ?)"), {falta, fecha}));
+                                      " VALUES (?, 1, ?)"),
+                       {falta, fecha}));
       } else {
         QCOMPARE(aplica(e, 1, fecha, a.toInt()).value(0).toInt(), 1);
       }
@@ -192,10 +203,14 @@ class TstMotorIncidencias : public QObject {
     if (mensaje == 9) QVERIFY(r.value(1).toInt() > 0);
     QCOMPARE(TstMotorIncidencias::ranurasDe(e, fecha), ranuras);
     if (mensaje == 1) {
-      QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM Incidencias WHERE ClaveIncidencia = ? AND FechaIncidencia = ?"),
-                        {incidencia, fecha}), 1);
-      QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM BitacoraIncidencias WHERE ClaveIncidencia = ? AND Status = 0"),
-                        {incidencia}), 1);
+      QCOMPARE(
+          e.entero(QStringLiteral("SELECT COUNT(*) FROM Incidencias WHERE ClaveIncidencia = ? AND FechaIncidencia = ?"),
+                   {incidencia, fecha}),
+          1);
+      QCOMPARE(
+          e.entero(QStringLiteral("SELECT COUNT(*) FROM BitacoraIncidencias WHERE ClaveIncidencia = ? AND Status = 0"),
+                   {incidencia}),
+          1);
       QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM Incidencias WHERE ClaveIncidencia = ?"), {falta}), 0);
     }
   }
@@ -211,7 +226,9 @@ class TstMotorIncidencias : public QObject {
     QVERIFY(r.value(1).toInt() > 0);
     QCOMPARE(ranuras(e, 1, QDate(2024, 5, 6)), (QVariantList{1, 0}));
     QCOMPARE(e.fila(QStringLiteral("SELECT CAST(FechaCalendario AS DATE) FROM Empleados WHERE ClaveEmpleado = 1"))
-                 .value(0).toDate(), QDate(2024, 6, 5));
+                 .value(0)
+                 .toDate(),
+             QDate(2024, 6, 5));
   }
 
   void suprimir_data() {
@@ -235,7 +252,8 @@ class TstMotorIncidencias : public QObject {
     QVERIFY(preparaCatalogo(e));
     QVERIFY(e.empleado(1, QDate(2024, 3, 4)));
     const QDate d(2024, 3, 5);
-    QVERIFY(!e.fila(QStringLiteral("SELECT MENSAJE FROM P_CALCULA_RETARDOS(1, ?)"), {QDateTime(d, QTime(8, 0))}).isEmpty());
+    QVERIFY(
+        !e.fila(QStringLiteral("SELECT MENSAJE FROM P_CALCULA_RETARDOS(1, ?)"), {QDateTime(d, QTime(8, 0))}).isEmpty());
     const int falta = fxr(e);
     int incidencia = 1, empleado = 1;
     if (caso == QLatin1String("aplicada")) QCOMPARE(aplica(e, 1, d, 1).value(0).toInt(), 1);
@@ -244,13 +262,14 @@ class TstMotorIncidencias : public QObject {
     if (caso.startsWith(QLatin1String("fxr"))) {
       incidencia = falta;
       QVERIFY(e.hace(QStringLiteral("UPDATE Asistencia SET ClaveIncidencia = ? WHERE CAST(Entrada AS DATE) = ?"),
-                        {falta, d}));
-      QVERIFY(e.hace(QStringLiteral("UPDATE Empresa SET ControlDeRetardos = ?"),
-                        {caso == QLatin1String("fxr") ? 1 : 0}));
+                     {falta, d}));
+      QVERIFY(
+          e.hace(QStringLiteral("UPDATE Empresa SET ControlDeRetardos = ?"), {caso == QLatin1String("fxr") ? 1 : 0}));
     }
     if (caso == QLatin1String("huerfana"))
       QVERIFY(e.hace(QStringLiteral("INSERT INTO Incidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia)"
-                                       " VALUES (1, 1, ?)"), {d}));
+                                    " VALUES (1, 1, ?)"),
+                     {d}));
 
     QCOMPARE(suprime(e, empleado, d, incidencia), mensaje);
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM BitacoraIncidencias WHERE Status = 1")), bitacora);
@@ -269,11 +288,14 @@ class TstMotorIncidencias : public QObject {
     QVERIFY(e.empleado(2, QDate(2024, 3, 4), QStringLiteral("ClaveCalendario = 0, HorarioAbierto = 1")));
     const QDate d(2024, 3, 5);
     QCOMPARE(aplica(e, 2, d, 1).value(0).toInt(), 1);
-    QCOMPARE(e.fila(QStringLiteral("SELECT ClaveIncidencia, HorarioAbierto, TipoDia, TRIM(StatusEntrada) FROM Asistencia"
-                                   " WHERE ClaveEmpleado = 2")),
-             (QVariantList{1, 1, 1, QStringLiteral("N")}));
+    QCOMPARE(
+        e.fila(QStringLiteral("SELECT ClaveIncidencia, HorarioAbierto, TipoDia, TRIM(StatusEntrada) FROM Asistencia"
+                              " WHERE ClaveEmpleado = 2")),
+        (QVariantList{1, 1, 1, QStringLiteral("N")}));
     QCOMPARE(e.fila(QStringLiteral("SELECT STATUSASISTENCIA FROM V_GENERAL_DE_ASISTENCIA WHERE CLAVEEMPLEADO = 2"))
-                 .value(0).toString(), QStringLiteral("Falta Justificada"));
+                 .value(0)
+                 .toString(),
+             QStringLiteral("Falta Justificada"));
     QCOMPARE(suprime(e, 2, d, 1), 1);
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM Asistencia WHERE ClaveEmpleado = 2")), 0);
   }

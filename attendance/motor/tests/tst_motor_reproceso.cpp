@@ -16,20 +16,21 @@ QVariantList reprocesa(EmpresaMotor& e, int empleado, const QDate& desde, const 
                 {empleado, QDateTime(desde, QTime(0, 0)), QDateTime(hasta, QTime(0, 0)), regenera, numDia});
 }
 QList<QVariantList> dias(EmpresaMotor& e, int empleado) {
-  return e.filas(QStringLiteral(
-                     "SELECT CAST(Entrada AS DATE), TipoDia, Entrada, Salida, RegistroEntrada, RegistroSalida,"
+  return e.filas(
+      QStringLiteral("SELECT CAST(Entrada AS DATE), TipoDia, Entrada, Salida, RegistroEntrada, RegistroSalida,"
                      " StatusEntrada, StatusSalida, StatusEntradaComida, StatusSalidaComida, MinutosTrabajados,"
                      " TiempoExtra, RetardoEntrada, NumRetardo, ClaveIncidencia, ClaveIncidencia_2 FROM Asistencia"
                      " WHERE ClaveEmpleado = ? ORDER BY Entrada, TipoDia"),
-                 {empleado});
+      {empleado});
 }
 QList<QVariantList> tipos(EmpresaMotor& e, int empleado) {
   return e.filas(QStringLiteral("SELECT Fecha, TipoChecada FROM Checadas WHERE ClaveEmpleado = ? ORDER BY Fecha"),
                  {empleado});
 }
 int filasDelDia(EmpresaMotor& e, int empleado, const QDate& dia) {
-  return e.entero(QStringLiteral("SELECT COUNT(*) FROM Asistencia WHERE ClaveEmpleado = ? AND CAST(Entrada AS DATE) = ?"),
-                  {empleado, dia});
+  return e.entero(
+      QStringLiteral("SELECT COUNT(*) FROM Asistencia WHERE ClaveEmpleado = ? AND CAST(Entrada AS DATE) = ?"),
+      {empleado, dia});
 }
 }  // namespace
 
@@ -56,7 +57,10 @@ class TstMotorReproceso : public QObject {
                           "2024-03-06T12:00", "2024-03-06T17:00", "2024-03-07T07:55", "2024-03-08T08:45"})
       QVERIFY(e.checa(1, QString::fromLatin1(c)).error.isEmpty());
     QCOMPARE(e.fila(QStringLiteral("SELECT MENSAJE FROM P_APLICA_INCIDENCIAS(1, ?, 1, 0, 0, '', '', 1)"),
-                    {QDateTime(QDate(2024, 3, 7), QTime(0, 0))}).value(0).toInt(), 1);
+                    {QDateTime(QDate(2024, 3, 7), QTime(0, 0))})
+                 .value(0)
+                 .toInt(),
+             1);
     const QList<QVariantList> antes = dias(e, 1), tiposAntes = tipos(e, 1);
     QVERIFY(e.entero(QStringLiteral("SELECT COUNT(*) FROM Asistencia WHERE NumRetardo > 0")) > 0);
 
@@ -95,7 +99,10 @@ class TstMotorReproceso : public QObject {
       QVERIFY(e.checa(1, QStringLiteral("2024-03-06T17:00")).error.isEmpty());
     }
     QCOMPARE(e.fila(QStringLiteral("SELECT MENSAJE FROM P_APLICA_INCIDENCIAS(1, ?, 1, 0, 0, '', '', 1)"),
-                    {QDateTime(d, QTime(0, 0))}).value(0).toInt(), 1);
+                    {QDateTime(d, QTime(0, 0))})
+                 .value(0)
+                 .toInt(),
+             1);
     QVERIFY(e.hace(QStringLiteral("DELETE FROM Asistencia WHERE CAST(Entrada AS DATE) = ?"), {d}));
 
     const QVariantList r = reprocesa(e, 1, d, d);
@@ -104,11 +111,13 @@ class TstMotorReproceso : public QObject {
     QCOMPARE(r.value(1).toInt(), generados);
     QCOMPARE(filasDelDia(e, 1, d), 1);
     QCOMPARE(e.fila(QStringLiteral("SELECT ClaveIncidencia, TRIM(StatusEntrada), TRIM(StatusSalida) FROM Asistencia"
-                                   " WHERE CAST(Entrada AS DATE) = ?"), {d}),
+                                   " WHERE CAST(Entrada AS DATE) = ?"),
+                    {d}),
              (QVariantList{1, checa ? "S" : "N", checa ? "S" : "N"}));
     // The generation position still points past the generated days.
-    QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM Asistencia GROUP BY CAST(Entrada AS DATE) HAVING COUNT(*) > 1")),
-             -1);
+    QCOMPARE(
+        e.entero(QStringLiteral("SELECT COUNT(*) FROM Asistencia GROUP BY CAST(Entrada AS DATE) HAVING COUNT(*) > 1")),
+        -1);
   }
 
   // After regenerating a range the stored position is the next date to
@@ -120,7 +129,8 @@ class TstMotorReproceso : public QObject {
     QTest::addColumn<QDate>("siguiente");
     QTest::addColumn<int>("numDia");
     QTest::newRow("rango anterior") << QDate() << QDate(2024, 3, 11) << QDate(2024, 3, 15) << QDate(2024, 4, 18) << 4;
-    QTest::newRow("rango hasta el final") << QDate() << QDate(2024, 4, 8) << QDate(2024, 4, 20) << QDate(2024, 4, 21) << 7;
+    QTest::newRow("rango hasta el final")
+        << QDate() << QDate(2024, 4, 8) << QDate(2024, 4, 20) << QDate(2024, 4, 21) << 7;
     QTest::newRow("posicion atrasada") << QDate(2024, 3, 20) << QDate(2024, 3, 4) << QDate(2024, 3, 8)
                                        << QDate(2024, 4, 18) << 4;
   }
@@ -140,10 +150,13 @@ class TstMotorReproceso : public QObject {
     QCOMPARE(e.fila(QStringLiteral("SELECT CAST(FechaCalendario AS DATE), NumDia, Semana FROM Empleados")),
              (QVariantList{siguiente, numDia, 1}));
     QCOMPARE(e.entero(QStringLiteral("SELECT DIASAGREGADOS FROM P_INIT_DIA(1, 3)")), 3);
-    QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM Asistencia GROUP BY CAST(Entrada AS DATE) HAVING COUNT(*) > 1")),
-             -1);
+    QCOMPARE(
+        e.entero(QStringLiteral("SELECT COUNT(*) FROM Asistencia GROUP BY CAST(Entrada AS DATE) HAVING COUNT(*) > 1")),
+        -1);
     QCOMPARE(e.fila(QStringLiteral("SELECT NumDia FROM Asistencia WHERE CAST(Entrada AS DATE) = ?"), {siguiente})
-                 .value(0).toInt(), numDia);
+                 .value(0)
+                 .toInt(),
+             numDia);
   }
 
   // A reset day whose entry no longer registers is not late any more.
@@ -219,7 +232,8 @@ class TstMotorReproceso : public QObject {
           "INSERT INTO CatalogoIncidencias (ClaveIncidencia, DescripcionCorta, Sancion) VALUES (4, 'SUS', 1)",
           "INSERT INTO CatalogoIncidencias (ClaveIncidencia, DescripcionCorta, EntrarTarde, SalirTemprano)"
           " VALUES (5, 'ES', 1, 1)",
-          "INSERT INTO CatalogoIncidencias (ClaveIncidencia, DescripcionCorta, Sancion, AfectarDia) VALUES (100, 'FXR', 1, 1)"})
+          "INSERT INTO CatalogoIncidencias (ClaveIncidencia, DescripcionCorta, Sancion, AfectarDia) VALUES (100, "
+          "'FXR', 1, 1)"})
       QVERIFY(e.hace(QString::fromLatin1(s)));
     QVERIFY(e.agregaEmpleado(1, QDate(2024, 3, 4)));
     const QDate hoy = e.fila(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE")).value(0).toDate();
@@ -246,14 +260,18 @@ class TstMotorReproceso : public QObject {
       for (const char* c : {"2024-03-05T08:15", "2024-03-05T12:55", "2024-03-05T14:10", "2024-03-05T17:10"})
         QVERIFY(e.checa(emp, QString::fromLatin1(c)).error.isEmpty());
     QCOMPARE(e.fila(QStringLiteral("SELECT MENSAJE FROM P_APLICA_INCIDENCIAS(1, TIMESTAMP '2024-03-05 00:00', 1, 0, 0,"
-                                   " 'F1', 'Uno', 1)")).value(0).toInt(), 1);
-    for (const char* s : {"INSERT INTO Incidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia, Folio, FechaAplico)"
-                          " VALUES (1, 1, DATE '2024-03-05', 'F0', TIMESTAMP '2020-01-01 00:00')",
-                          "INSERT INTO Incidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia, Folio, FechaAplico)"
-                          " VALUES (1, 1, DATE '2024-03-05', 'F0', TIMESTAMP '2020-01-01 00:00')",
-                          "INSERT INTO Recesos (ClaveEmpleado, Fecha, MinutosReceso) VALUES (1, TIMESTAMP '2024-03-05 10:00', 7)",
-                          "INSERT INTO Recesos (ClaveEmpleado, Fecha, MinutosReceso) VALUES (1, TIMESTAMP '2024-03-05 10:00', 7)",
-                          "INSERT INTO TipoDia (TipoDia, DescripcionTipoDia) VALUES (1, 'Otra')"})
+                                   " 'F1', 'Uno', 1)"))
+                 .value(0)
+                 .toInt(),
+             1);
+    for (const char* s :
+         {"INSERT INTO Incidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia, Folio, FechaAplico)"
+          " VALUES (1, 1, DATE '2024-03-05', 'F0', TIMESTAMP '2020-01-01 00:00')",
+          "INSERT INTO Incidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia, Folio, FechaAplico)"
+          " VALUES (1, 1, DATE '2024-03-05', 'F0', TIMESTAMP '2020-01-01 00:00')",
+          "INSERT INTO Recesos (ClaveEmpleado, Fecha, MinutosReceso) VALUES (1, TIMESTAMP '2024-03-05 10:00', 7)",
+          "INSERT INTO Recesos (ClaveEmpleado, Fecha, MinutosReceso) VALUES (1, TIMESTAMP '2024-03-05 10:00', 7)",
+          "INSERT INTO TipoDia (TipoDia, DescripcionTipoDia) VALUES (1, 'Otra')"})
       QVERIFY(e.hace(QString::fromLatin1(s)));
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM V_GENERAL_DE_ASISTENCIA")),
              e.entero(QStringLiteral("SELECT COUNT(*) FROM Asistencia")));
@@ -270,8 +288,9 @@ class TstMotorReproceso : public QObject {
     // A day without authorised overtime, huge minute counts, a row without meal instants.
     QVERIFY(e.hace(QStringLiteral("UPDATE Asistencia SET TiempoExtraAutorizado = 0 WHERE ClaveEmpleado = 2")));
     QCOMPARE(e.fila(sql, {2}).value(1).toString(), QStringLiteral("00:00"));
-    QVERIFY(e.hace(QStringLiteral("UPDATE Asistencia SET MinutosDeComida = 9000005, TiempoExtraAutorizado = 600000,"
-                                  " EntradaComida = TIMESTAMP '1899-12-30 00:00' WHERE ClaveEmpleado = 2")));
+    QVERIFY(
+        e.hace(QStringLiteral("UPDATE Asistencia SET MinutosDeComida = 9000005, TiempoExtraAutorizado = 600000,"
+                              " EntradaComida = TIMESTAMP '1899-12-30 00:00' WHERE ClaveEmpleado = 2")));
     const QVariantList grande = e.fila(sql, {2});
     QCOMPARE(grande.mid(0, 2), (QVariantList{"150000:5 ", "10000:0 "}));
     QVERIFY(grande.value(7).isNull());
@@ -281,8 +300,10 @@ class TstMotorReproceso : public QObject {
     EmpresaMotor e;
     QVERIFY2(e.ok(), qPrintable(e.error()));
     QVERIFY(e.agregaEmpleado(1, QDate(2024, 3, 4)));
-    QVERIFY(e.hace(QStringLiteral("INSERT INTO TipoTicket (ClaveTipoTicket, DescripcionTipoTicket) VALUES (2, 'Comida')")));
-    const QString sql = QStringLiteral("SELECT NUMTICKET, CLAVEEMPLEADO, NOMBRE, DESCRIPCIONTIPOTICKET FROM PROCTICKETS(?, 2, 9, ?)");
+    QVERIFY(
+        e.hace(QStringLiteral("INSERT INTO TipoTicket (ClaveTipoTicket, DescripcionTipoTicket) VALUES (2, 'Comida')")));
+    const QString sql =
+        QStringLiteral("SELECT NUMTICKET, CLAVEEMPLEADO, NOMBRE, DESCRIPCIONTIPOTICKET FROM PROCTICKETS(?, 2, 9, ?)");
     QCOMPARE(e.fila(sql, {1, 1}), (QVariantList{1, 1, "Ana", "Comida"}));
     QCOMPARE(e.fila(sql, {1, 1}), (QVariantList{0, 0, "", ""}));
     QCOMPARE(e.fila(sql, {1, 0}).value(0).toInt(), 2);

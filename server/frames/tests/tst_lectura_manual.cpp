@@ -16,14 +16,18 @@ const QDate kDia = QDate::currentDate().addDays(-1);
 QString en(const QDate& d, const char* hora) { return d.toString(QStringLiteral("yyyy-MM-dd ")) + QLatin1String(hora); }
 
 void estacion(test::Entorno& e, int n, const QString& ip, const QString& clave) {
-  QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, PasswordFB) VALUES (%1, 'T%1', '%2', '%3')")
-                        .arg(n).arg(ip, clave)));
+  QVERIFY(e.ejecuta(
+      QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, PasswordFB) VALUES (%1, 'T%1', '%2', '%3')")
+          .arg(n)
+          .arg(ip, clave)));
 }
 
 // Two terminals: a colour one without key and a black-and-white one with key 55.
 struct DosTerminales {
-  test::TerminalEmulada a{QStringLiteral("127.0.11.31"), zk::Generacion::TFT, 0, QStringLiteral("SNA"), QStringLiteral("TA")};
-  test::TerminalEmulada b{QStringLiteral("127.0.11.32"), zk::Generacion::BW, 55, QStringLiteral("SNB"), QStringLiteral("TB")};
+  test::TerminalEmulada a{QStringLiteral("127.0.11.31"), zk::Generacion::TFT, 0, QStringLiteral("SNA"),
+                          QStringLiteral("TA")};
+  test::TerminalEmulada b{QStringLiteral("127.0.11.32"), zk::Generacion::BW, 55, QStringLiteral("SNB"),
+                          QStringLiteral("TB")};
   DosTerminales() {
     for (auto* t : {&a, &b}) t->emu.modifica([](zk::EstadoTerminal& e) { e.generaUsuarios(5); });
     // The midnight that starts the day is outside a range that starts that day.
@@ -71,16 +75,24 @@ class TstLecturaManual : public QObject {
     QCOMPARE(d.gcChecadas->modelo()->headerData(13 - 1, Qt::Horizontal).toString(),
              QStringLiteral("Descripción Tipo Proceso"));
     QCOMPARE(e.valor(QStringLiteral("SELECT ID_Programa || ' ' || TipoProceso || ' ' || Status FROM TSProgramaDia "
-                                    "WHERE ID_ProgramaDia = %1").arg(run1)),
+                                    "WHERE ID_ProgramaDia = %1")
+                         .arg(run1)),
              QStringLiteral("0 2 0"));
-    QCOMPARE(e.valor(QStringLiteral("SELECT LIST(Estacion || ':' || ID_Programa || ':' || TipoEjecucion || ':' || Status || ':' "
-                                    "|| Intentos || ':' || Modelo || ':' || Serial || ':' || IP, ' ') FROM "
-                                    "(SELECT * FROM TSProcesos WHERE ID_ProgramaDia = %1 ORDER BY Estacion)").arg(run1)),
+    QCOMPARE(e.valor(QStringLiteral(
+                         "SELECT LIST(Estacion || ':' || ID_Programa || ':' || TipoEjecucion || ':' || Status || ':' "
+                         "|| Intentos || ':' || Modelo || ':' || Serial || ':' || IP, ' ') FROM "
+                         "(SELECT * FROM TSProcesos WHERE ID_ProgramaDia = %1 ORDER BY Estacion)")
+                         .arg(run1)),
              QStringLiteral("1:0:0:1:1:TA:SNA:127.0.11.31 2:0:0:1:1:TB:SNB:127.0.11.32"));
-    QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSProgramaTerminal WHERE ID_Programa = 0 AND TipoProceso = 2")), 2);
-    QCOMPARE(e.valor(QStringLiteral("SELECT LIST(ID || '@' || Fecha, ' ') FROM (SELECT * FROM TSChecadas WHERE ID_ProgramaDia = %1 "
-                                    "ORDER BY Fecha, ID)").arg(run1)),
-             QStringLiteral("1@%1 08:00:05.0000 3@%1 12:00:00.0000 2@%1 17:30:00.0000").arg(kDia.toString(Qt::ISODate)));
+    QCOMPARE(
+        e.entero(QStringLiteral("SELECT COUNT(*) FROM TSProgramaTerminal WHERE ID_Programa = 0 AND TipoProceso = 2")),
+        2);
+    QCOMPARE(
+        e.valor(QStringLiteral(
+                    "SELECT LIST(ID || '@' || Fecha, ' ') FROM (SELECT * FROM TSChecadas WHERE ID_ProgramaDia = %1 "
+                    "ORDER BY Fecha, ID)")
+                    .arg(run1)),
+        QStringLiteral("1@%1 08:00:05.0000 3@%1 12:00:00.0000 2@%1 17:30:00.0000").arg(kDia.toString(Qt::ISODate)));
 
     d.cbLeerTodos->setChecked(true);
     d.dtFechaINI->setDate(kDia.addDays(3));  // ignored
@@ -122,7 +134,8 @@ class TstLecturaManual : public QObject {
   void sinConexionYClaveRechazada() {
     test::Entorno e;
     QVERIFY(e.ok());
-    test::TerminalEmulada conClave(QStringLiteral("127.0.11.35"), zk::Generacion::TFT, 99, QStringLiteral("S"), QStringLiteral("M"));
+    test::TerminalEmulada conClave(QStringLiteral("127.0.11.35"), zk::Generacion::TFT, 99, QStringLiteral("S"),
+                                   QStringLiteral("M"));
     QVERIFY(conClave.ok());
     estacion(e, 1, QStringLiteral("127.0.11.34"), QString());  // nothing listens there
     estacion(e, 2, QStringLiteral("127.0.11.35"), QStringLiteral("0"));
@@ -133,7 +146,9 @@ class TstLecturaManual : public QObject {
     QCOMPARE(d.StatusDe(0), QStringLiteral("Sin conexión"));
     QCOMPARE(d.StatusDe(1), QStringLiteral("Terminal Protegida por password"));
     QCOMPARE(d.pnlStatus->text(), QStringLiteral("Proceso concluido. Total de Registros Nuevos: 0"));
-    QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSProgramaDia WHERE ID_ProgramaDia = %1").arg(d.IDProgramaDia())), 1);
+    QCOMPARE(
+        e.entero(QStringLiteral("SELECT COUNT(*) FROM TSProgramaDia WHERE ID_ProgramaDia = %1").arg(d.IDProgramaDia())),
+        1);
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSProcesos")), 0);
     QCOMPARE(d.gcChecadas->modelo()->rowCount(), 0);
   }
@@ -165,8 +180,12 @@ class TstLecturaManual : public QObject {
     QCOMPARE(d.pnlStatus->text(), QStringLiteral("Proceso cancelado por el usuario"));
     QCOMPARE(d.StatusDe(0), QStringLiteral("OK. Leidos: 4 Nuevos: 4"));
     QCOMPARE(d.StatusDe(1), QString());
-    QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID_ProgramaDia = %1").arg(d.IDProgramaDia())), 4);
-    QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSProgramaDia WHERE ID_ProgramaDia = %1").arg(d.IDProgramaDia())), 1);
+    QCOMPARE(
+        e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID_ProgramaDia = %1").arg(d.IDProgramaDia())),
+        4);
+    QCOMPARE(
+        e.entero(QStringLiteral("SELECT COUNT(*) FROM TSProgramaDia WHERE ID_ProgramaDia = %1").arg(d.IDProgramaDia())),
+        1);
     // The punch grid keeps its previous (empty) content.
     QCOMPARE(d.gcChecadas->modelo()->rowCount(), 0);
   }

@@ -19,9 +19,9 @@ class LotePrueba : public TfrmTerminalesLote {
                                            QStringLiteral("Aplicando..."), QStringLiteral("Leyendo..."), avisa}) {
     InitDatos();
   }
-  QVector<int> codigos;      // per call
+  QVector<int> codigos;       // per call
   int cancelaEnLlamada = -1;  // presses "Cancelar" during this call
-  QStringList vistos;        // "estacion ip" per call
+  QStringList vistos;         // "estacion ip" per call
   QStringList statusDurante;  // the row's "Status" while it is handled
 
   int ProcesaTerminal(const QString& ip, int estacion, int& leidos, int& nuevos) override {
@@ -38,7 +38,9 @@ class LotePrueba : public TfrmTerminalesLote {
 void estaciones(test::Entorno& e, int n) {
   for (int i = 1; i <= n; ++i)
     QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, PasswordFB) "
-                                     "VALUES (%1, 'T%1', '127.0.0.%2', '')").arg(i).arg(i + 1)));
+                                     "VALUES (%1, 'T%1', '127.0.0.%2', '')")
+                          .arg(i)
+                          .arg(i + 1)));
 }
 }  // namespace
 
@@ -50,11 +52,12 @@ class TstLote : public QObject {
     QTest::addColumn<QStringList>("textos");
     // Codes 0, 3, 4, 6, -1, 7 for stations 1..6; reads 10+n, new n.
     QTest::newRow("lectura") << int(lote::Conjunto::Lectura)
-                             << QStringList{"OK. Leidos: 10 Nuevos: 0", "Sin conexión", "No hay registros por leer",
-                                            "Terminal Protegida por password", "Error", "Error"};
+                             << QStringList{
+                                    "OK. Leidos: 10 Nuevos: 0",        "Sin conexión", "No hay registros por leer",
+                                    "Terminal Protegida por password", "Error",        "Error"};
     QTest::newRow("escritura") << int(lote::Conjunto::Escritura)
-                               << QStringList{"OK", "Sin conexión", "Terminal Protegida por password", "Error", "Error",
-                                              "Error"};
+                               << QStringList{"OK",    "Sin conexión", "Terminal Protegida por password",
+                                              "Error", "Error",        "Error"};
   }
   void codigosYTextos() {
     QFETCH(int, conjunto);
@@ -164,7 +167,8 @@ class TstLote : public QObject {
     QFETCH(int, clave);
     test::Entorno e;
     QVERIFY(e.ok());
-    QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, PasswordFB) VALUES (5, '%1')").arg(guardada)));
+    QVERIFY(
+        e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, PasswordFB) VALUES (5, '%1')").arg(guardada)));
     LotePrueba d(lote::Conjunto::Escritura, false);
     QCOMPARE(d.TraePassword(5), clave);
     QCOMPARE(d.TraePassword(6), 0);

@@ -21,14 +21,20 @@ namespace {
 const QDateTime kMiercoles(QDate(2026, 12, 16), QTime(9, 15, 30));
 
 void programa(test::Entorno& e, int id, int tipo, int dia, const QString& hora) {
-  QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSProgramas (ID_Programa, TipoProceso, Dia, Hora) VALUES (%1, %2, %3, '%4')")
-                        .arg(id).arg(tipo).arg(dia).arg(hora)));
+  QVERIFY(e.ejecuta(
+      QStringLiteral("INSERT INTO TSProgramas (ID_Programa, TipoProceso, Dia, Hora) VALUES (%1, %2, %3, '%4')")
+          .arg(id)
+          .arg(tipo)
+          .arg(dia)
+          .arg(hora)));
 }
 
 void estaciones(test::Entorno& e, int n) {
   for (int i = 1; i <= n; ++i)
-    QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP) VALUES (%1, 'T%1', '127.0.0.%2')")
-                          .arg(i).arg(i + 1)));
+    QVERIFY(e.ejecuta(
+        QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP) VALUES (%1, 'T%1', '127.0.0.%2')")
+            .arg(i)
+            .arg(i + 1)));
 }
 
 // Focuses the programme row of an entry number.
@@ -80,14 +86,17 @@ class TstProgramas : public QObject {
 
     const int nuevo = id + 1;
     QCOMPARE(e.valor(QStringLiteral("SELECT Dia || ' ' || SUBSTRING(CAST(Hora AS VARCHAR(13)) FROM 1 FOR 5) || ' ' || "
-                                    "TipoProceso FROM TSProgramas WHERE ID_Programa = %1").arg(nuevo)),
+                                    "TipoProceso FROM TSProgramas WHERE ID_Programa = %1")
+                         .arg(nuevo)),
              QStringLiteral("3 %1 2").arg(esperada));
     QCOMPARE(f.lblIDPrograma->text(), QString::number(nuevo));
     QCOMPARE(f.cbDias->currentText(), QStringLiteral("Miercoles"));
     QCOMPARE(f.teHora->time().toString(QStringLiteral("HH:mm")), esperada);
-    QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSProgramaTerminal WHERE ID_Programa = %1 AND TipoProceso = 2 "
-                                     "AND Dia = 3").arg(nuevo)),
-             terminales);
+    QCOMPARE(
+        e.entero(QStringLiteral("SELECT COUNT(*) FROM TSProgramaTerminal WHERE ID_Programa = %1 AND TipoProceso = 2 "
+                                "AND Dia = 3")
+                     .arg(nuevo)),
+        terminales);
     QVERIFY(e.mensajes.isEmpty());
   }
 
@@ -109,8 +118,9 @@ class TstProgramas : public QObject {
     QCOMPARE(f.lblIDPrograma->text(), QStringLiteral("2"));
     f.teHora->setTime(QTime(9, 15, 40));
     clic(f.findChild<QPushButton*>(QStringLiteral("btnGuardar")));
-    const QString hora = e.valor(QStringLiteral("SELECT SUBSTRING(CAST(Hora AS VARCHAR(13)) FROM 1 FOR 5) FROM TSProgramas "
-                                                "WHERE ID_Programa = 2"));
+    const QString hora =
+        e.valor(QStringLiteral("SELECT SUBSTRING(CAST(Hora AS VARCHAR(13)) FROM 1 FOR 5) FROM TSProgramas "
+                               "WHERE ID_Programa = 2"));
     if (rechazado) {
       QCOMPARE(e.mensajes, QStringList{QStringLiteral("Ya existe un Programa con estas características")});
       QCOMPARE(hora, QStringLiteral("10:00"));
@@ -138,8 +148,9 @@ class TstProgramas : public QObject {
     QVERIFY(e.ok());
     estaciones(e, 3);
     programa(e, 1, 0, 1, QStringLiteral("08:00:00"));
-    QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia, Hora) "
-                                     "VALUES (1, 2, 0, 1, '08:00:00')")));
+    QVERIFY(
+        e.ejecuta(QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia, Hora) "
+                                 "VALUES (1, 2, 0, 1, '08:00:00')")));
     TfraSincronizar f(nullptr);
     f.resize(900, 500);
     f.show();
@@ -192,7 +203,8 @@ class TstProgramas : public QObject {
     test::Entorno e;
     QVERIFY(e.ok());
     const QString ini = e.home.ruta(QStringLiteral("Tornix.ini"));
-    if (!guardado.isNull()) QSettings(ini, QSettings::IniFormat).setValue(QStringLiteral("Registros/NumDias"), guardado);
+    if (!guardado.isNull())
+      QSettings(ini, QSettings::IniFormat).setValue(QStringLiteral("Registros/NumDias"), guardado);
     TfraRegistros f(nullptr);
     auto* se = f.findChild<QSpinBox*>(QStringLiteral("seNumDias"));
     QCOMPARE(se->value(), inicial);

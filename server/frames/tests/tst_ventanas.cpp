@@ -52,11 +52,16 @@ class TstVentanas : public QObject {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("tab");
     QTest::addColumn<int>("tipo");
-    QTest::newRow("registros") << "wlblRegistros" << "tsRegistros" << 2;
-    QTest::newRow("sincronizar") << "wlblSincronizar" << "tsSincronizar" << 0;
-    QTest::newRow("test") << "wlblTest" << "tsTest" << 1;
-    QTest::newRow("respaldos") << "wlblRespaldos" << "tsRespaldos" << 3;
-    QTest::newRow("kerdo") << "wlblKERDO" << "tsKerdo" << 100;
+    QTest::newRow("registros") << "wlblRegistros"
+                               << "tsRegistros" << 2;
+    QTest::newRow("sincronizar") << "wlblSincronizar"
+                                 << "tsSincronizar" << 0;
+    QTest::newRow("test") << "wlblTest"
+                          << "tsTest" << 1;
+    QTest::newRow("respaldos") << "wlblRespaldos"
+                               << "tsRespaldos" << 3;
+    QTest::newRow("kerdo") << "wlblKERDO"
+                           << "tsKerdo" << 100;
   }
   // Each link opens its frame once; "Nuevo" stores an entry of the frame's kind;
   // closing the tab frees the frame.
@@ -95,7 +100,8 @@ class TstVentanas : public QObject {
                             QStringLiteral("M41"));
     QVERIFY(t.ok());
     t.checadas({QStringLiteral("7 ") + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 07:00:00")});
-    QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP) VALUES (1, 'T1', '127.0.12.41')")));
+    QVERIFY(e.ejecuta(
+        QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP) VALUES (1, 'T1', '127.0.12.41')")));
     server::TfrmMainServer w;
     w.Servicio();
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("wlblRegistros")), Qt::LeftButton);
@@ -130,7 +136,8 @@ class TstVentanas : public QObject {
     auto* menu = w.findChild<QAction*>(QStringLiteral("mnuEstaciones"));
     QVERIFY(menu && menu->isEnabled());
     menu->trigger();
-    QCOMPARE(e.valor(QStringLiteral("SELECT Estacion || '|' || Descripcion || '|' || Modelo || '|' || Serial FROM TSTerminales")),
+    QCOMPARE(e.valor(QStringLiteral(
+                 "SELECT Estacion || '|' || Descripcion || '|' || Modelo || '|' || Serial FROM TSTerminales")),
              QStringLiteral("1|Acceso|M42|SN42"));
   }
 };

@@ -15,8 +15,10 @@ namespace tornix::zk::prueba {
 class Cliente {
  public:
   explicit Cliente(bool udp = false) : udp_(udp) {
-    if (udp) u_ = std::make_unique<QUdpSocket>();
-    else t_ = std::make_unique<QTcpSocket>();
+    if (udp)
+      u_ = std::make_unique<QUdpSocket>();
+    else
+      t_ = std::make_unique<QTcpSocket>();
   }
 
   bool abre(const QHostAddress& ip, quint16 puerto = kPuerto) {
@@ -34,7 +36,8 @@ class Cliente {
     enviaBytes(udp_ ? armaPaquete(comando, sesion, respuesta, datos) : armaTrama(comando, sesion, respuesta, datos));
   }
   void enviaBytes(const QByteArray& b) {
-    if (udp_) u_->writeDatagram(b, ip_, puerto_);
+    if (udp_)
+      u_->writeDatagram(b, ip_, puerto_);
     else {
       t_->write(b);
       t_->flush();
@@ -62,16 +65,20 @@ class Cliente {
       }
       const int resta = ms - int(t.elapsed());
       if (resta <= 0) return false;
-      if (udp_) u_->waitForReadyRead(std::min(resta, 50));
-      else t_->waitForReadyRead(std::min(resta, 50));
+      if (udp_)
+        u_->waitForReadyRead(std::min(resta, 50));
+      else
+        t_->waitForReadyRead(std::min(resta, 50));
     }
   }
 
   // The reply to the request with reply id `rid`; events are kept in `eventos`.
   bool respuesta(uint16_t rid, Paquete& p, int ms = 3000) {
     while (recibe(p, ms)) {
-      if (p.comando == cmd::REG_EVENT) eventos << p;
-      else if (p.respuesta == rid) return true;
+      if (p.comando == cmd::REG_EVENT)
+        eventos << p;
+      else if (p.respuesta == rid)
+        return true;
     }
     return false;
   }
@@ -105,8 +112,10 @@ class Cliente {
     out.clear();
     Paquete p;
     while (respuesta(prep.respuesta, p)) {
-      if (p.comando == cmd::DATA) out += p.datos;
-      else return p.comando == ack::OK && out.size() == qsizetype(total);
+      if (p.comando == cmd::DATA)
+        out += p.datos;
+      else
+        return p.comando == ack::OK && out.size() == qsizetype(total);
     }
     return false;
   }

@@ -78,7 +78,8 @@ void TstZkEmu::conexion_data() {
   QTest::addColumn<int>("final");
   for (bool udp : {false, true}) {
     const char* t = udp ? "udp " : "tcp ";
-    QTest::newRow(qPrintable(QString(t) + "no key")) << udp << 0u << 0u << false << false << int(ack::OK) << int(ack::OK);
+    QTest::newRow(qPrintable(QString(t) + "no key"))
+        << udp << 0u << 0u << false << false << int(ack::OK) << int(ack::OK);
     QTest::newRow(qPrintable(QString(t) + "key accepted"))
         << udp << 123456u << 123456u << false << false << int(ack::UNAUTH) << int(ack::OK);
     QTest::newRow(qPrintable(QString(t) + "key refused"))
@@ -118,8 +119,10 @@ void TstZkEmu::conexion() {
   Paquete r;
   QVERIFY(c.pide(cmd::GET_FREE_SIZES, {}, r));
   QCOMPARE(int(r.comando), final);
-  if (final == ack::OK) QCOMPARE(r.datos.size(), 80);
-  else QCOMPARE(emu.cuenta(cmd::GET_FREE_SIZES), 1);
+  if (final == ack::OK)
+    QCOMPARE(r.datos.size(), 80);
+  else
+    QCOMPARE(emu.cuenta(cmd::GET_FREE_SIZES), 1);
   QCOMPARE(int(c.pide(cmd::EXIT)), int(ack::OK));
   QTRY_COMPARE(emu.sesiones(), 0);
 }
@@ -213,8 +216,7 @@ void TstZkEmu::lecturaTabla_data() {
       {"bw8 direct read udp", Generacion::BW, false, 300, true, "directa"},
       {"direct read empty", Generacion::BW, false, 0, false, "directa"},
   };
-  for (const Caso& c : casos)
-    QTest::newRow(c.nombre) << int(c.g) << c.ext << c.n << c.udp << QString(c.perfil);
+  for (const Caso& c : casos) QTest::newRow(c.nombre) << int(c.g) << c.ext << c.n << c.udp << QString(c.perfil);
 }
 
 void TstZkEmu::lecturaTabla() {
@@ -268,8 +270,10 @@ void TstZkEmu::lecturaTabla() {
     } else {
       esperada.id = {};
       esperada.reservado = leida.reservado;
-      if (f == FormatoChecada::BW8) esperada.numero = 0;
-      else esperada.uid = 0;
+      if (f == FormatoChecada::BW8)
+        esperada.numero = 0;
+      else
+        esperada.uid = 0;
     }
     QCOMPARE(leida, esperada);
   }
@@ -388,7 +392,9 @@ void TstZkEmu::usuarios() {
   Usuario u;
   u.uid = 3;
   u.privilegio = privilegioByte(3, true);
-  u.nombre = "Mar\xed" "a";
+  u.nombre =
+      "Mar\xed"
+      "a";
   u.password = "4321";
   u.tarjeta = 998877;
   u.grupo = 2;
@@ -406,7 +412,8 @@ void TstZkEmu::usuarios() {
   Usuario leido;
   decodificaUsuario(g, p.datos.constData(), leido);
   QCOMPARE(leido, u);
-  QCOMPARE(emu.estado().usuarioPorId(tft ? "A-300" : "300")->nombre, QByteArray("Mar\xed" "a"));
+  QCOMPARE(emu.estado().usuarioPorId(tft ? "A-300" : "300")->nombre, QByteArray("Mar\xed"
+                                                                                "a"));
 
   // Changing the same user on its uid is allowed; its ID on another uid is refused.
   u.nombre = "Otra";
@@ -670,9 +677,12 @@ void TstZkEmu::eventos() {
   QVERIFY(decodificaEventoChecada(p.datos, ev));
   QCOMPARE(ev.hora, HoraZk::de(hora));
   QCOMPARE(int(ev.estado), 1);
-  if (g == Generacion::TFT) QCOMPARE(ev.id.texto(), QString("4"));
-  else if (extendido) QCOMPARE(ev.numero, 4u);
-  else QCOMPARE(ev.uid, uint16_t(4));
+  if (g == Generacion::TFT)
+    QCOMPARE(ev.id.texto(), QString("4"));
+  else if (extendido)
+    QCOMPARE(ev.numero, 4u);
+  else
+    QCOMPARE(ev.uid, uint16_t(4));
   QCOMPARE(emu.estado().asistencia.size(), size_t(2));
   // Only the registered flags are pushed; an unidentified finger gives 0xFFFFFFFF.
   QCOMPARE(c.pide(cmd::REG_EVENT, u32(evento::VERIFY)), ack::OK);
@@ -792,11 +802,9 @@ void TstZkEmu::estadoJsonInvalido_data() {
   QTest::newRow("not json") << QByteArray("{ no") << "no es un estado válido";
   QTest::newRow("generation") << QByteArray(R"({"generacion":"XYZ"})") << "generación";
   QTest::newRow("uid") << QByteArray(R"({"usuarios":[{"uid":0,"id":"1"}]})") << "uid";
-  QTest::newRow("repeated uid") << QByteArray(R"({"usuarios":[{"uid":1,"id":"1"},{"uid":1,"id":"2"}]})")
-                                << "repetido";
+  QTest::newRow("repeated uid") << QByteArray(R"({"usuarios":[{"uid":1,"id":"1"},{"uid":1,"id":"2"}]})") << "repetido";
   QTest::newRow("bw id") << QByteArray(R"({"generacion":"BW","usuarios":[{"uid":1,"id":"A1"}]})") << "numérico";
-  QTest::newRow("punch time") << QByteArray(R"({"asistencia":[[1,"1",1,0,"2026-13-01 00:00:00",0]]})")
-                              << "checada";
+  QTest::newRow("punch time") << QByteArray(R"({"asistencia":[[1,"1",1,0,"2026-13-01 00:00:00",0]]})") << "checada";
 }
 
 void TstZkEmu::estadoJsonInvalido() {
@@ -826,9 +834,26 @@ void TstZkEmu::programa() {
   QTemporaryDir tmp;
   const QString a = tmp.filePath("a.json"), b = tmp.filePath("b.json");
   QProcess zk;
-  zk.start(exe, {"--ip", dir(18).toString(), "--state", a, "--tft", "--key", "123", "--gen-users", "20",
-                 "--gen-punches-per-day", "2", "--days", "3", "--ip", dir(19).toString(), "--state", b, "--bw",
-                 "--gen-users", "5"});
+  zk.start(exe, {"--ip",
+                 dir(18).toString(),
+                 "--state",
+                 a,
+                 "--tft",
+                 "--key",
+                 "123",
+                 "--gen-users",
+                 "20",
+                 "--gen-punches-per-day",
+                 "2",
+                 "--days",
+                 "3",
+                 "--ip",
+                 dir(19).toString(),
+                 "--state",
+                 b,
+                 "--bw",
+                 "--gen-users",
+                 "5"});
   QVERIFY(zk.waitForStarted());
   QByteArray salida;
   QTRY_VERIFY_WITH_TIMEOUT((salida += zk.readAllStandardOutput()).contains(dir(19).toString().toLatin1()), 5000);

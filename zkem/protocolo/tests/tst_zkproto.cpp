@@ -244,10 +244,10 @@ void TstZkProto::checada_data() {
   QTest::addColumn<int>("verificacion");
   QTest::addColumn<int>("estado");
   QTest::addColumn<uint>("workCode");
-  QTest::newRow("bw8") << int(FormatoChecada::BW8) << hex("02 01 01 6B B3 68 23 02") << 0x0102u << 0u
-                       << QByteArray() << 1 << 2 << 0u;
-  QTest::newRow("bw16") << int(FormatoChecada::BW16) << hex("45 23 01 00 6B B3 68 23 01 02 00 00 07 00 00 00")
-                        << 0u << 0x12345u << QByteArray() << 2 << 1 << 7u;
+  QTest::newRow("bw8") << int(FormatoChecada::BW8) << hex("02 01 01 6B B3 68 23 02") << 0x0102u << 0u << QByteArray()
+                       << 1 << 2 << 0u;
+  QTest::newRow("bw16") << int(FormatoChecada::BW16) << hex("45 23 01 00 6B B3 68 23 01 02 00 00 07 00 00 00") << 0u
+                        << 0x12345u << QByteArray() << 2 << 1 << 7u;
   QTest::newRow("bw16 swapped") << int(FormatoChecada::BW16Invertido)
                                 << hex("45 23 01 00 6B B3 68 23 01 02 00 00 07 00 00 00") << 0u << 0x12345u
                                 << QByteArray() << 1 << 2 << 7u;
@@ -378,8 +378,10 @@ void TstZkProto::usuarioTextoLargo() {
     QCOMPARE(d.password, u.password.left(g == Generacion::BW ? 5 : 8));
     QCOMPARE(d.nombre, u.nombre.left(g == Generacion::BW ? 8 : 24));
     QCOMPARE(d.tarjeta, 42ull);
-    if (g == Generacion::BW) QCOMPARE(d.pin2, 77u);
-    else QCOMPARE(d.id, u.id.left(24));
+    if (g == Generacion::BW)
+      QCOMPARE(d.pin2, 77u);
+    else
+      QCOMPARE(d.id, u.id.left(24));
   }
 }
 
@@ -521,9 +523,12 @@ void TstZkProto::eventoChecada() {
   QCOMPARE(e.conNumero, conNumero);
   QCOMPARE(e.conWorkCode, conWorkCode);
   if (conWorkCode) QCOMPARE(e.workCode, 9u);
-  if (g == Generacion::TFT) QCOMPARE(e.id.texto(), QString("EMP-01"));
-  else if (conNumero) QCOMPARE(e.numero, 1001u);
-  else QCOMPARE(e.uid, uint16_t(7));
+  if (g == Generacion::TFT)
+    QCOMPARE(e.id.texto(), QString("EMP-01"));
+  else if (conNumero)
+    QCOMPARE(e.numero, 1001u);
+  else
+    QCOMPARE(e.uid, uint16_t(7));
   QCOMPARE(codificaEventoChecada(g, e).toHex(' '), bytes.toHex(' '));
   // A longer TFT payload with extras still decodes; lengths of no layout do not.
   if (g == Generacion::TFT) QVERIFY(decodificaEventoChecada(bytes + QByteArray(16, '\0'), e));

@@ -27,7 +27,8 @@ struct Terminal {
   QString ip;
   Terminal(int n, EstadoTerminal e) : emu(std::move(e)), ip(::ip(n)) {
     QString error;
-    if (!emu.inicia(QHostAddress(ip), kPuerto, true, &error)) qFatal("emulator on %s: %s", qPrintable(ip), qPrintable(error));
+    if (!emu.inicia(QHostAddress(ip), kPuerto, true, &error))
+      qFatal("emulator on %s: %s", qPrintable(ip), qPrintable(error));
   }
   ~Terminal() { emu.detiene(); }
 };
@@ -221,8 +222,10 @@ void TstCzkem::hechos() {
     valor = -1;
     // Without face support the block has no such values: no value, not a made-up one.
     QCOMPARE(zk.GetDeviceStatus(1, item, valor), rostros);
-    if (rostros) QCOMPARE(valor, item == 22 ? 3000 : 0);
-    else QCOMPARE(valor, -1);
+    if (rostros)
+      QCOMPARE(valor, item == 22 ? 3000 : 0);
+    else
+      QCOMPARE(valor, -1);
   }
 
   // Settings read by item number; the baud rate as its index.
@@ -232,8 +235,8 @@ void TstCzkem::hechos() {
     QVERIFY2(zk.GetDeviceInfo(1, item, valor), qPrintable(QString::number(item)));
     QCOMPARE(valor, esperado);
   }
-  for (int item : {1, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
-                   30, 31, 32, 33, 34, 35, 36, 57, 58, 59, 60, 61, 62, 63, 64, 66})
+  for (int item : {1,  3,  5,  6,  7,  8,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                   25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 57, 58, 59, 60, 61, 62, 63, 64, 66})
     QVERIFY2(zk.GetDeviceInfo(1, item, valor), qPrintable(QString::number(item)));
   QVERIFY(!zk.GetDeviceInfo(1, 999, valor));
   QCOMPARE(error(zk), int(CZKEM::ErrParametro));
@@ -316,8 +319,10 @@ void TstCzkem::asistencia() {
     Usuario u;
     u.uid = uint16_t(i);
     u.nombre = "U" + QByteArray::number(i);
-    if (tft) u.id = (i % 2 ? "A" : "") + QByteArray::number(5000 + i);
-    else u.pin2 = uint32_t(5000 + i);
+    if (tft)
+      u.id = (i % 2 ? "A" : "") + QByteArray::number(5000 + i);
+    else
+      u.pin2 = uint32_t(5000 + i);
     e.ponUsuario(u);
   }
   e.asistencia.reserve(kRegistros);
@@ -327,7 +332,8 @@ void TstCzkem::asistencia() {
   for (const Usuario& u : e.usuarios) idsUsuario << u.idUsuario(generacion);
   auto idDe = [&](int i) { return idsUsuario.at(i % 40); };
   for (int i = 0; i < kRegistros; ++i)
-    e.asistencia.push_back(e.checada(idDe(i), uint8_t(i % 3), uint8_t(i % 6), hora(i), tft || extendido ? uint32_t(i % 1000) : 0));
+    e.asistencia.push_back(
+        e.checada(idDe(i), uint8_t(i % 3), uint8_t(i % 6), hora(i), tft || extendido ? uint32_t(i % 1000) : 0));
   Terminal t(n, std::move(e));
 
   SesionTerminal s;
@@ -341,10 +347,18 @@ void TstCzkem::asistencia() {
     const int i = leidos++;
     const QDateTime esperada = hora(i);
     if (id != idDe(i) || verifica != i % 3 || estado != i % 6 ||
-        QDateTime(QDate(a, m, d), QTime(h, mi, seg)) != esperada ||
-        workCode != ((tft || extendido) ? i % 1000 : 0))
+        QDateTime(QDate(a, m, d), QTime(h, mi, seg)) != esperada || workCode != ((tft || extendido) ? i % 1000 : 0))
       QFAIL(qPrintable(QStringLiteral("record %1: %2 %3 %4 %5-%6-%7 %8:%9:%10 %11")
-                           .arg(i).arg(id).arg(verifica).arg(estado).arg(a).arg(m).arg(d).arg(h).arg(mi).arg(seg)
+                           .arg(i)
+                           .arg(id)
+                           .arg(verifica)
+                           .arg(estado)
+                           .arg(a)
+                           .arg(m)
+                           .arg(d)
+                           .arg(h)
+                           .arg(mi)
+                           .arg(seg)
                            .arg(workCode)));
   }
   QCOMPARE(leidos, kRegistros);
