@@ -6,6 +6,7 @@
 //   company's lateness control on, so that lateness counts and automatic
 //   absences run too.
 #include "attendance/motor/tests/FixtureEmpresa.h"
+#include "shared/Transaccion.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,20 +20,10 @@ using tornix::motor::test::FixtureEmpresa;
 namespace {
 
 // One statement, prepared, executed and committed in its own transaction.
-bool escribe(QSqlDatabase db, const QString& sql, const QVariantList& valores) {
-  db.transaction();
-  QSqlQuery q(db);
-  bool ok = q.prepare(sql);
-  for (const QVariant& v : valores) q.addBindValue(v);
-  ok = ok && q.exec();
-  if (!ok) {
-    std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-    q.finish();
-    db.rollback();
-    return false;
-  }
-  q.finish();
-  return db.commit();
+bool escribe(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  const tornix::Resultado<> r = tornix::ejecutaEnTransaccion(db, sql, valores);
+  if (!r) std::fprintf(stderr, "%s\n", qPrintable(r.error()));
+  return r.ok();
 }
 
 }  // namespace

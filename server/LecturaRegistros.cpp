@@ -2,6 +2,7 @@
 
 #include "zkem/sdk/CZKEM.h"
 #include "ProgramaDia.h"
+#include "shared/Transaccion.h"
 
 namespace tornix::server {
 
@@ -38,10 +39,10 @@ void LeeChecadas(CZKEM& zk, bool tft, const std::function<bool(const QDateTime&)
   }
 }
 
-QSqlError RegistraChecada(QSqlDatabase db, const Checada& c, const OrigenChecada& o) {
+Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const OrigenChecada& o) {
   // P_R_ASISTENCIA(ACLAVEEMPLEADO, AHORACHECADA, ATIPOCHECADA, AVERIFICACION, AWORKCODE, ASERIAL, AMODELO, AIP,
   //                AESTACION, AID_PROGRAMA, AID_PROGRAMADIA, AID_PROCESO)
-  return EscribeEnTransaccion(db,
+  return ejecutaEnTransaccion(db,
                               QStringLiteral("EXECUTE PROCEDURE P_R_ASISTENCIA(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                               {c.ID, c.Fecha, c.InOutMode, c.VerifyMode, c.WorkCode, o.Serial, o.Modelo, o.IP,
                                o.Estacion, o.IDPrograma, o.IDProgramaDia, o.IDProceso});

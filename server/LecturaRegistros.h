@@ -2,9 +2,9 @@
 // The reading of a terminal's attendance log and the writing of its punches,
 // shared by the scheduled reading threads and the manual reading dialog.
 #include "ThreadRegistros.h"
+#include "shared/Resultado.h"
 
 #include <QSqlDatabase>
-#include <QSqlError>
 
 #include <functional>
 
@@ -31,7 +31,7 @@ struct OrigenChecada {
 };
 
 // P_R_ASISTENCIA for one punch in its own transaction; the caller holds
-// CandadoChecadas(). Returns the error, invalid on success.
-QSqlError RegistraChecada(QSqlDatabase db, const Checada& c, const OrigenChecada& o);
+// CandadoChecadas().
+Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const OrigenChecada& o);
 
 }  // namespace tornix::server

@@ -1,6 +1,7 @@
 #include "ProgramaDia.h"
 
 #include "shared/Tools.h"
+#include "shared/Transaccion.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,28 +22,6 @@ bool TablaProgramas::TraeProgramaDia(int& IDPrograma, int& IDProgramaDia, const 
   return false;
 }
 
-QSqlError EscribeEnTransaccion(QSqlDatabase db, const QString& sql, const QVariantList& valores) {
-  db.transaction();
-  QSqlQuery q(db);
-  QSqlError e;
-  if (q.prepare(sql)) {
-    for (const QVariant& v : valores) q.addBindValue(v);
-    if (q.exec()) {
-      q.finish();
-      if (db.commit()) return {};
-      e = db.lastError();
-    } else {
-      e = q.lastError();
-    }
-  } else {
-    e = q.lastError();
-  }
-  q.finish();
-  db.rollback();
-  if (!e.isValid()) e = QSqlError(QStringLiteral("Error desconocido"), {}, QSqlError::UnknownError);
-  return e;
-}
-
 QString ClaveMinuto(const QDateTime& t) { return t.toString(QStringLiteral("HH:mm")); }
 
 ProgramaDiaDB::ProgramaDiaDB(const Conexion& c, const QString& contexto) : conexion_(c.nombre()), contexto_(contexto) {}
@@ -54,10 +33,10 @@ QDateTime aMinuto(const QDate& d, const QTime& t) { return QDateTime(d, QTime(t.
 }  // namespace
 
 bool ProgramaDiaDB::DeleteProgramaDia(const QDateTime& ahora) {
-  const QSqlError e =
-      EscribeEnTransaccion(db(), QStringLiteral("DELETE FROM TSProgramaDia WHERE Status = 0 AND Fecha > ?"), {ahora});
-  if (!e.isValid()) return true;
-  Bitacora(contexto_, QStringLiteral("Error al actualizar el Programa del día|Error: "), e.text());
+  const Resultado<> r =
+      ejecutaEnTransaccion(db(), QStringLiteral("DELETE FROM TSProgramaDia WHERE Status = 0 AND Fecha > ?"), {ahora});
+  if (r) return true;
+  Bitacora(contexto_, QStringLiteral("Error al actualizar el Programa del día|Error: "), r.error());
   return false;
 }
 
@@ -116,13 +95,13 @@ int ProgramaDiaDB::MaxIDProgramaDia() {
 bool ProgramaDiaDB::InsertProgramaDia(int IDPrograma, int TipoProceso, const QDateTime& fecha) {
   const int id = MaxIDProgramaDia();
   if (id == -1) return false;
-  const QSqlError e = EscribeEnTransaccion(
+  const Resultado<> r = ejecutaEnTransaccion(
       db(),
       QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, Status, Fecha) "
                      "VALUES (?, ?, ?, 0, ?)"),
       {id, IDPrograma, TipoProceso, fecha});
-  if (!e.isValid()) return true;
-  Bitacora(contexto_, QStringLiteral("Error al actualizar el Programa Día|Error: ") + e.text());
+  if (r) return true;
+  Bitacora(contexto_, QStringLiteral("Error al actualizar el Programa Día|Error: ") + r.error());
   return false;
 }
 

@@ -44,10 +44,6 @@ class TablaProgramas {
   QVector<FilaPrograma> filas_;
 };
 
-// Runs one write with positional values in its own transaction; returns the
-// error (invalid on success) after a rollback.
-QSqlError EscribeEnTransaccion(QSqlDatabase db, const QString& sql, const QVariantList& valores = {});
-
 // The minute key of a time: "hh:nn".
 QString ClaveMinuto(const QDateTime& t);
 

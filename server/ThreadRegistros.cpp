@@ -6,6 +6,7 @@
 #include "ProgramaDia.h"
 #include "zkem/sdk/SesionTerminal.h"
 #include "shared/Tools.h"
+#include "shared/Transaccion.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -29,16 +30,16 @@ QMutex& CandadoChecadas() {
 namespace {
 
 // Firebird's "violation of PRIMARY or UNIQUE KEY constraint".
-bool esLlaveDuplicada(const QSqlError& e) {
-  return e.nativeErrorCode() == QLatin1String("335544665") || e.nativeErrorCode() == QLatin1String("335544349") ||
-         e.text().contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive);
+bool esLlaveDuplicada(const Resultado<>& e) {
+  return e.codigo() == QLatin1String("335544665") || e.codigo() == QLatin1String("335544349") ||
+         e.error().contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive);
 }
 
 // Lock conflicts and update conflicts between concurrent transactions.
-bool esConflicto(const QSqlError& e) {
-  return e.nativeErrorCode() == QLatin1String("335544336") || e.nativeErrorCode() == QLatin1String("335544345") ||
-         e.text().contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
-         e.text().contains(QLatin1String("conflict"), Qt::CaseInsensitive);
+bool esConflicto(const Resultado<>& e) {
+  return e.codigo() == QLatin1String("335544336") || e.codigo() == QLatin1String("335544345") ||
+         e.error().contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
+         e.error().contains(QLatin1String("conflict"), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -57,16 +58,16 @@ int InsertProceso(const QSqlDatabase& db, const NuevoProceso& p,
   }
   constexpr int kIntentos = 20;
   for (int intento = 0;; ++intento, ++id) {
-    const QSqlError e = EscribeEnTransaccion(
+    const Resultado<> e = ejecutaEnTransaccion(
         d,
         QStringLiteral("INSERT INTO TSProcesos (ID_Proceso, ID_Programa, ID_ProgramaDia, TipoProceso, TipoEjecucion, "
                        "FechaINI, FechaFIN, Intentos, Status, Estacion, IP, Modelo, Serial) VALUES (?, ?, ?, ?, ?, "
                        "CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, ?, ?, ?, ?, ?, ?)"),
         {id, p.IDPrograma, p.IDProgramaDia, p.TipoProceso, p.TipoEjecucion, p.Intentos, p.Status, p.Estacion, p.IP,
          p.Modelo, p.Serial});
-    if (!e.isValid()) return id;
+    if (e) return id;
     if (!esLlaveDuplicada(e) || intento + 1 >= kIntentos) {
-      if (error) error(FallaProceso::Insercion, e.text());
+      if (error) error(FallaProceso::Insercion, e.error());
       return -1;
     }
   }
@@ -178,11 +179,11 @@ QSqlDatabase TRegistrosThread::db() const { return con_->db(); }
 
 void TRegistrosThread::UpdateProgramaDia(int status) {
   for (int intento = 0;; ++intento) {
-    const QSqlError e = EscribeEnTransaccion(
+    const Resultado<> e = ejecutaEnTransaccion(
         db(), QStringLiteral("UPDATE TSProgramaDia SET Status = ? WHERE ID_ProgramaDia = ?"), {status, FIDProgramaDia});
-    if (!e.isValid()) return;
+    if (e) return;
     if (!esConflicto(e) || intento >= 50) {
-      Log(QStringLiteral("Error al actualizar el Programa Diarioxxxxx|Error: ") + e.text());
+      Log(QStringLiteral("Error al actualizar el Programa Diarioxxxxx|Error: ") + e.error());
       return;
     }
     QThread::msleep(20);
@@ -276,10 +277,10 @@ void TRegistrosThread::LeeTerminal() {
 }
 
 bool TRegistrosThread::UpdateChecada(const Checada& c) {
-  const QSqlError e = RegistraChecada(
+  const Resultado<> e = RegistraChecada(
       db(), c, OrigenChecada{sSerial, sProductName, FIP, FEstacion, FIDPrograma, FIDProgramaDia, IDProceso});
-  if (!e.isValid()) return true;
-  Log(QStringLiteral("Error al ejecutar Enlace con Tornix 2.5|Error: ") + e.text() +
+  if (e) return true;
+  Log(QStringLiteral("Error al ejecutar Enlace con Tornix 2.5|Error: ") + e.error() +
       QStringLiteral("|ID:%1|Fecha:%2").arg(c.ID).arg(QLocale::system().toString(c.Fecha, QLocale::ShortFormat)));
   return false;
 }
@@ -299,10 +300,10 @@ void TRegistrosThread::Nuevos() {
 
 void TRegistrosThread::UpdateProceso() {
   procesoCerrado_ = true;
-  const QSqlError e = EscribeEnTransaccion(
+  const Resultado<> e = ejecutaEnTransaccion(
       db(), QStringLiteral("UPDATE TSProcesos SET Status = ?, FechaFIN = CURRENT_TIMESTAMP WHERE ID_Proceso = ?"),
       {StatusHilo, IDProceso});
-  if (e.isValid()) Log(QStringLiteral("Error al actualizar TSProcesos|"), e.text());
+  if (!e) Log(QStringLiteral("Error al actualizar TSProcesos|"), e.error());
 }
 
 }  // namespace tornix::server

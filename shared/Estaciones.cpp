@@ -3,6 +3,7 @@
 #include "Instalacion.h"
 #include "Mensajes.h"
 #include "Tools.h"
+#include "Transaccion.h"
 
 #include "zkem/sdk/SesionTerminal.h"
 
@@ -61,75 +62,33 @@ bool EstacionesDB::ExisteEstacion(int estacion) {
   return q.value(0).toInt() > 0;
 }
 
-namespace {
-bool escribe(const QString& conexion, const QString& sql, const DatosEstacion& e, QString* error) {
-  QSqlDatabase db = QSqlDatabase::database(conexion, false);
-  if (!db.isOpen()) {
-    *error = QStringLiteral("Sin conexión con la DB");
-    return false;
-  }
-  if (!db.transaction()) {
-    *error = db.lastError().text();
-    return false;
-  }
-  QSqlQuery q(db);
-  q.prepare(sql);
-  q.bindValue(QStringLiteral(":Estacion"), e.estacion);
-  q.bindValue(QStringLiteral(":Descripcion"), e.descripcion);
-  q.bindValue(QStringLiteral(":IP"), e.ip);
-  q.bindValue(QStringLiteral(":Modelo"), e.modelo);
-  q.bindValue(QStringLiteral(":Serial"), e.serial);
-  q.bindValue(QStringLiteral(":PasswordFB"), e.password);
-  if (!q.exec()) {
-    *error = q.lastError().text();
-    db.rollback();
-    return false;
-  }
-  if (!db.commit()) {
-    *error = db.lastError().text();
-    db.rollback();
-    return false;
-  }
-  return true;
-}
-}  // namespace
-
 bool EstacionesDB::InsertEstacion(const DatosEstacion& e) {
-  QString error;
-  if (escribe(conexion_,
-              QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Modelo, Serial, PasswordFB) "
-                             "VALUES (:Estacion, :Descripcion, :IP, :Modelo, :Serial, :PasswordFB)"),
-              e, &error))
-    return true;
-  Bitacora(contexto_, QStringLiteral("Error al actualizar la Estación en la DB|Error: "), error);
+  const Resultado<> r = ejecutaEnTransaccion(
+      QSqlDatabase::database(conexion_, false),
+      QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Modelo, Serial, PasswordFB) "
+                     "VALUES (?, ?, ?, ?, ?, ?)"),
+      {e.estacion, e.descripcion, e.ip, e.modelo, e.serial, e.password});
+  if (r) return true;
+  Bitacora(contexto_, QStringLiteral("Error al actualizar la Estación en la DB|Error: "), r.error());
   return false;
 }
 
 bool EstacionesDB::UpdateEstacion(const DatosEstacion& e) {
-  QString error;
-  if (escribe(conexion_,
-              QStringLiteral("UPDATE TSTerminales SET Descripcion = :Descripcion, IP = :IP, Modelo = :Modelo, "
-                             "Serial = :Serial, PasswordFB = :PasswordFB WHERE Estacion = :Estacion"),
-              e, &error))
-    return true;
-  Bitacora(contexto_, QStringLiteral("Error al modificar la Estación en la DB|Error: "), error);
+  const Resultado<> r = ejecutaEnTransaccion(
+      QSqlDatabase::database(conexion_, false),
+      QStringLiteral("UPDATE TSTerminales SET Descripcion = ?, IP = ?, Modelo = ?, Serial = ?, PasswordFB = ? "
+                     "WHERE Estacion = ?"),
+      {e.descripcion, e.ip, e.modelo, e.serial, e.password, e.estacion});
+  if (r) return true;
+  Bitacora(contexto_, QStringLiteral("Error al modificar la Estación en la DB|Error: "), r.error());
   return false;
 }
 
 bool EstacionesDB::DeleteEstacion(int estacion) {
-  QSqlDatabase db = QSqlDatabase::database(conexion_, false);
-  QString error;
-  if (db.isOpen() && db.transaction()) {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("DELETE FROM TSTerminales WHERE Estacion = :Estacion"));
-    q.bindValue(QStringLiteral(":Estacion"), estacion);
-    if (q.exec() && db.commit()) return true;
-    error = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
-    db.rollback();
-  } else {
-    error = db.isOpen() ? db.lastError().text() : QStringLiteral("Sin conexión con la DB");
-  }
-  Bitacora(contexto_, QStringLiteral("Error al suprimir una estación|Error: "), error);
+  const Resultado<> r = ejecutaEnTransaccion(QSqlDatabase::database(conexion_, false),
+                                             QStringLiteral("DELETE FROM TSTerminales WHERE Estacion = ?"), {estacion});
+  if (r) return true;
+  Bitacora(contexto_, QStringLiteral("Error al suprimir una estación|Error: "), r.error());
   return false;
 }
 

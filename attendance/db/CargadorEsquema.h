@@ -1,41 +1,27 @@
 #pragma once
 #include "shared/Conexion.h"
+#include "shared/Script.h"
 
-#include <QList>
 #include <QSqlDatabase>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
 namespace tornix::db {
 
-// One statement the server refused.
-struct Falla {
-  QString sentencia;
-  QString error;
-};
-using Sumidero = std::function<void(const Falla&)>;
-
 // Runs the company database's creation script (and any other list of
-// statements) one statement at a time, each in its own transaction. Every
-// refused statement goes to the sink and to fallas(); the run goes on with the
-// next one, and the callers count the failures.
-class CargadorEsquema {
+// statements) one statement at a time, each in its own transaction, and creates
+// whole databases with it. Failures go as EjecutorScript reports them.
+class CargadorEsquema : public EjecutorScript {
  public:
-  explicit CargadorEsquema(Sumidero sumidero = {});
+  using EjecutorScript::EjecutorScript;
 
   // Resource path of the creation script.
   static constexpr const char* kRecurso = ":/tornix/db/esquema.sql";
   static QString textoEsquema();
-  // Splits a script at the ";" that end statements; quotes and comments are
-  // honoured and comments dropped.
-  static QStringList divide(const QString& script);
 
   // Runs the creation script on an open connection; returns the failures.
   int cargaEsquema(const QSqlDatabase& db);
-  int ejecuta(const QSqlDatabase& db, const QStringList& sentencias);
-  bool ejecutaSentencia(const QSqlDatabase& db, const QString& sentencia);
 
   // Next step on the new database (the engine installer); returns its failures.
   using Paso = std::function<int(const QSqlDatabase&, const Sumidero&)>;
@@ -45,15 +31,6 @@ class CargadorEsquema {
   // escrituraForzada: synchronous writes on when the load is done (off only for
   // throw-away databases such as the tests' template).
   int creaBaseDeDatos(const ParametrosDB& p, const Paso& despues = {}, bool escrituraForzada = true);
-
-  const QList<Falla>& fallas() const { return fallas_; }
-  // Every failure as text, for a message or a log.
-  QString resumen() const;
-  void reporta(const QString& sentencia, const QString& error);
-
- private:
-  Sumidero sumidero_;
-  QList<Falla> fallas_;
 };
 
 }  // namespace tornix::db

@@ -6,7 +6,7 @@ namespace tornix::db {
 
 int CreaBaseEmpresa(const ParametrosDB& p, CargadorEsquema& cargador, bool escrituraForzada) {
   const CargadorEsquema::Paso motor = [](const QSqlDatabase& db, const Sumidero& sumidero) {
-    return motor::InstaladorMotor(db, [&](const QString& mensaje) { sumidero({QString(), mensaje}); }).Instala();
+    return motor::InstaladorMotor(db, sumidero).Instala();
   };
   return cargador.creaBaseDeDatos(p, motor, escrituraForzada);
 }

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   p.usuario = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
   p.password = qEnvironmentVariable("ISC_PASSWORD");
 
-  tornix::db::CargadorEsquema cargador([](const tornix::db::Falla& f) {
+  tornix::db::CargadorEsquema cargador([](const tornix::Falla& f) {
     if (!f.sentencia.isEmpty()) std::fprintf(stderr, "Error en la sentencia:\n%s\n", qPrintable(f.sentencia));
     std::fprintf(stderr, "%s\n\n", qPrintable(f.error));
   });

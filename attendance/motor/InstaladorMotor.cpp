@@ -1,5 +1,7 @@
 #include "InstaladorMotor.h"
 
+#include "shared/Transaccion.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -99,9 +101,9 @@ QString IdentificadorSQL(const QString& nombre) {
   return QLatin1Char('"') + citado + QLatin1Char('"');
 }
 
-InstaladorMotor::InstaladorMotor(QSqlDatabase db, Sink sink)
+InstaladorMotor::InstaladorMotor(QSqlDatabase db, Sumidero sumidero)
     : db_(std::move(db)),
-      sink_(std::move(sink)),
+      sumidero_(std::move(sumidero)),
       textoProcedimientos_(TextoProcedimientosIncluido()),
       textoVista_(TextoVistaIncluido()) {}
 
@@ -145,31 +147,20 @@ const QStringList& InstaladorMotor::Procedimientos() {
   return lista;
 }
 
-void InstaladorMotor::Informa(const QString& mensaje) {
+void InstaladorMotor::Informa(const QString& mensaje, const Falla& falla) {
   mensajes_ << mensaje;
-  if (sink_) sink_(mensaje);
+  if (sumidero_) sumidero_(falla);
 }
 
 bool InstaladorMotor::CreaEstructura(const QString& sentencia, const QString& parametro, bool crudo) {
-  db_.transaction();
-  bool ok;
-  QString error;
-  {
-    QSqlQuery q(db_);
-    if (crudo) {
-      ok = q.exec(sentencia);
-    } else {
-      ok = q.prepare(sentencia);
-      if (ok && !parametro.trimmed().isEmpty()) q.bindValue(QStringLiteral(":Parametro"), parametro);
-      ok = ok && q.exec();
-    }
-    if (!ok) error = q.lastError().text();
-  }
-  if (ok && db_.commit()) return true;
-  if (ok) error = db_.lastError().text();
-  db_.rollback();
+  // Without values the text goes as it is; ":Parametro" is the one placeholder.
+  const QVariantList valores = !crudo && !parametro.trimmed().isEmpty() ? QVariantList{parametro} : QVariantList{};
+  const Resultado<> r = ejecutaEnTransaccion(db_, sentencia, valores);
+  if (r) return true;
   ++fallas_;
-  Informa(QStringLiteral(" Error al actualizar los datos \n\n") + error + QStringLiteral("\n\n") + sentencia.left(100));
+  Informa(
+      QStringLiteral(" Error al actualizar los datos \n\n") + r.error() + QStringLiteral("\n\n") + sentencia.left(100),
+      {sentencia, r.error()});
   return false;
 }
 
@@ -200,7 +191,7 @@ bool InstaladorMotor::ExisteFuncion(const QString& nombre) {
 
 QString InstaladorMotor::SentenciaVacia(const QString& procedimiento) const {
   // The declaration of the engine text: same arguments and results, empty body.
-  const QStringList sentencias = textoProcedimientos_.split(QLatin1Char('^'));
+  const QStringList sentencias = divideScript(textoProcedimientos_, Terminador::Caret);
   const QRegularExpression cabeza(QStringLiteral("CREATE\\s+PROCEDURE\\s+%1\\b").arg(procedimiento),
                                   QRegularExpression::CaseInsensitiveOption);
   for (const QString& s : sentencias) {
@@ -286,17 +277,8 @@ void InstaladorMotor::ActualizaView() {
 }
 
 void InstaladorMotor::ActualizaProcedimientos() {
-  // Each "^" ends a statement; text after the last one is not executed.
-  QString actual;
-  for (const QChar c : textoProcedimientos_) {
-    if (c != QLatin1Char('^')) {
-      actual += c;
-      continue;
-    }
-    const QString sentencia = actual.trimmed();
-    actual.clear();
-    if (!sentencia.isEmpty()) CreaEstructura(sentencia, {}, true);
-  }
+  for (const QString& sentencia : divideScript(textoProcedimientos_, Terminador::Caret))
+    CreaEstructura(sentencia, {}, true);
   OtorgaProcedimientos();
 }
 
@@ -344,7 +326,8 @@ void InstaladorMotor::AseguraIndiceChecadas() {
   const int antes = fallas_;
   if (!CreaEstructura(QStringLiteral("CREATE UNIQUE INDEX UX_CHECADAS ON Checadas (ClaveEmpleado, Fecha)"))) {
     fallas_ = antes;
-    Informa(QStringLiteral("Checadas conserva checadas repetidas; no se creó su índice único"));
+    const QString nota = QStringLiteral("Checadas conserva checadas repetidas; no se creó su índice único");
+    Informa(nota, {QString(), nota});
   }
 }
 

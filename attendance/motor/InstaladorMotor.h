@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/Script.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -10,12 +12,11 @@ namespace tornix::motor {
 // Installs the attendance engine (PSQL functions, the procedures and the
 // general attendance view) into a company database, on a connection the caller
 // opened. Every statement runs in its own transaction; a failed statement is
-// reported to the sink, counted and skipped, and the installation goes on.
+// reported to the sink, counted and skipped, and the installation goes on. Notes
+// that are no failure reach the sink with an empty statement.
 class InstaladorMotor {
  public:
-  using Sink = std::function<void(const QString&)>;
-
-  explicit InstaladorMotor(QSqlDatabase db, Sink sink = {});
+  explicit InstaladorMotor(QSqlDatabase db, Sumidero sumidero = {});
 
   // The engine text built into the program: functions and procedure
   // declarations, then the bodies, statements ended by "^".
@@ -56,13 +57,13 @@ class InstaladorMotor {
   const QStringList& Mensajes() const { return mensajes_; }
 
  private:
-  void Informa(const QString& mensaje);
+  void Informa(const QString& mensaje, const Falla& falla);
   QStringList Concesionarios();
   void OtorgaProcedimientos();
   QString SentenciaVacia(const QString& procedimiento) const;
 
   QSqlDatabase db_;
-  Sink sink_;
+  Sumidero sumidero_;
   QString textoProcedimientos_;
   QString textoVista_;
   int fallas_ = 0;

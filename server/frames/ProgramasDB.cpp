@@ -2,6 +2,7 @@
 
 #include "server/ProgramaDia.h"
 #include "shared/Tools.h"
+#include "shared/Transaccion.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,27 +21,12 @@ const QString kHHMM = QStringLiteral("SUBSTRING(CAST(Hora AS VARCHAR(13)) FROM 1
 QString hhmm(const QTime& t) { return t.toString(QStringLiteral("HH:mm")); }
 }  // namespace
 
-bool EjecutaEnTransaccion(const QString& conexion, const QString& sql, const QVariantList& valores, QString* error) {
-  QSqlDatabase db = QSqlDatabase::database(conexion, false);
-  if (!db.isOpen()) {
-    *error = QStringLiteral("Sin conexión con la DB");
-    return false;
-  }
-  const QSqlError e = server::EscribeEnTransaccion(db, sql, valores);
-  if (e.isValid()) *error = e.text();
-  return !e.isValid();
-}
-
-bool LeeEntero(const QString& conexion, const QString& sql, const QVariantList& valores, int* n, QString* error) {
-  QSqlQuery q(QSqlDatabase::database(conexion, false));
+Resultado<int> LeeEntero(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  QSqlQuery q(db);
   q.prepare(sql);
   for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
-  if (!q.exec() || !q.next()) {
-    *error = q.lastError().text();
-    return false;
-  }
-  *n = q.value(0).toInt();
-  return true;
+  if (!q.exec() || !q.next()) return Error{q.lastError().text()};
+  return q.value(0).toInt();
 }
 
 QString NombreDia(int dia) {
@@ -52,16 +38,19 @@ ProgramasDB::ProgramasDB(const Conexion& c, int tipoProceso, const QString& cont
     : conexion_(c.nombre()), tipo_(tipoProceso), contexto_(contexto) {}
 
 bool ProgramasDB::ejecuta(const QString& sql, const QVariantList& valores, const QString& mensaje) {
-  QString error;
-  if (EjecutaEnTransaccion(conexion_, sql, valores, &error)) return true;
-  Bitacora(contexto_, mensaje, error);
+  const Resultado<> r = ejecutaEnTransaccion(QSqlDatabase::database(conexion_, false), sql, valores);
+  if (r) return true;
+  Bitacora(contexto_, mensaje, r.error());
   return false;
 }
 
 bool ProgramasDB::cuenta(const QString& sql, const QVariantList& valores, const QString& mensaje, int* n) {
-  QString error;
-  if (LeeEntero(conexion_, sql, valores, n, &error)) return true;
-  Bitacora(contexto_, mensaje, error);
+  const Resultado<int> r = LeeEntero(QSqlDatabase::database(conexion_, false), sql, valores);
+  if (r) {
+    *n = *r;
+    return true;
+  }
+  Bitacora(contexto_, mensaje, r.error());
   return false;
 }
 

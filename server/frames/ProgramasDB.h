@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/Conexion.h"
+#include "shared/Resultado.h"
 
 #include <QString>
 #include <QTime>
@@ -22,11 +23,8 @@ struct TerminalGrid {
   QString descripcion, ip, modelo, serial;
 };
 
-// One statement with positional values in its own transaction on a named
-// connection; false with the error text when it or the commit fails.
-bool EjecutaEnTransaccion(const QString& conexion, const QString& sql, const QVariantList& valores, QString* error);
-// The first column of the first row as an integer; false with the error text.
-bool LeeEntero(const QString& conexion, const QString& sql, const QVariantList& valores, int* n, QString* error);
+// The first column of the first row as an integer.
+Resultado<int> LeeEntero(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
 
 // Name of a weekday number (1 "Lunes" ... 7 "Domingo", else "?").
 QString NombreDia(int dia);

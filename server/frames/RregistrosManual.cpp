@@ -7,6 +7,7 @@
 #include "shared/Mensajes.h"
 #include "zkem/sdk/SesionTerminal.h"
 #include "shared/Tools.h"
+#include "shared/Transaccion.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,12 +39,6 @@ TfrmTerminalesLote::Config config() {
   return c;
 }
 
-bool escribe(const Conexion& c, const QString& sql, const QVariantList& valores, QString* error) {
-  return EjecutaEnTransaccion(c.nombre(), sql, valores, error);
-}
-bool leeEntero(const Conexion& c, const QString& sql, const QVariantList& valores, int* n, QString* error) {
-  return LeeEntero(c.nombre(), sql, valores, n, error);
-}
 }  // namespace
 
 TfrmRregistrosManual* TfrmRregistrosManual::Instancia = nullptr;
@@ -110,25 +105,19 @@ void TfrmRregistrosManual::AlIniciar() {
 }
 
 int TfrmRregistrosManual::MaxIDProgramaDia() {
-  int n = -1;
-  QString error;
-  if (!leeEntero(conexion_, QStringLiteral("SELECT COALESCE(MAX(ID_ProgramaDia), 0) + 1 FROM TSProgramaDia"), {}, &n,
-                 &error)) {
-    Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSProgramaDia|Error: "), error);
-    return -1;
-  }
-  return n;
+  const Resultado<int> n =
+      LeeEntero(conexion_.db(), QStringLiteral("SELECT COALESCE(MAX(ID_ProgramaDia), 0) + 1 FROM TSProgramaDia"));
+  if (n) return *n;
+  Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSProgramaDia|Error: "), n.error());
+  return -1;
 }
 
 int TfrmRregistrosManual::MaxIDProceso() {
-  int n = -1;
-  QString error;
-  if (!leeEntero(conexion_, QStringLiteral("SELECT COALESCE(MAX(ID_Proceso), 0) + 1 FROM TSProcesos"), {}, &n,
-                 &error)) {
-    Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSProcesos"), error);
-    return -1;
-  }
-  return n;
+  const Resultado<int> n =
+      LeeEntero(conexion_.db(), QStringLiteral("SELECT COALESCE(MAX(ID_Proceso), 0) + 1 FROM TSProcesos"));
+  if (n) return *n;
+  Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSProcesos"), n.error());
+  return -1;
 }
 
 int TfrmRregistrosManual::InsertProgramaDia() {
@@ -138,24 +127,26 @@ int TfrmRregistrosManual::InsertProgramaDia() {
   for (int intento = 0; intento < 3; ++intento) {
     const int id = MaxIDProgramaDia();
     if (id < 1) return -1;
-    if (escribe(conexion_,
-                QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, Status, Fecha) "
-                               "VALUES (:ID_ProgramaDia, 0, 2, 0, :Fecha)"),
-                {id, QDateTime::currentDateTime()}, &error))
-      return id;
+    const Resultado<> r = ejecutaEnTransaccion(
+        conexion_.db(),
+        QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, Status, Fecha) "
+                       "VALUES (:ID_ProgramaDia, 0, 2, 0, :Fecha)"),
+        {id, QDateTime::currentDateTime()});
+    if (r) return id;
+    error = r.error();
   }
   Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa Día|Error: "), error);
   return -1;
 }
 
 bool TfrmRregistrosManual::InsertProgramaTerminal(int estacion, const QDateTime& ahora) {
-  QString error;
-  if (escribe(conexion_,
-              QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia, Hora) "
-                             "VALUES (0, :Estacion, 2, :Dia, :Hora)"),
-              {estacion, ahora.date().dayOfWeek(), ahora.time()}, &error))
-    return true;
-  Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa|Error: "), error);
+  const Resultado<> r = ejecutaEnTransaccion(
+      conexion_.db(),
+      QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia, Hora) "
+                     "VALUES (0, :Estacion, 2, :Dia, :Hora)"),
+      {estacion, ahora.date().dayOfWeek(), ahora.time()});
+  if (r) return true;
+  Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa|Error: "), r.error());
   return false;
 }
 
@@ -182,25 +173,21 @@ int TfrmRregistrosManual::InsertProceso(int idProgramaDia, int estacion, const Q
 }
 
 bool TfrmRregistrosManual::UpdateProceso(int idProceso, int status) {
-  QString error;
-  if (escribe(conexion_,
-              QStringLiteral("UPDATE TSProcesos SET Status = :Status, FechaFIN = CURRENT_TIMESTAMP "
-                             "WHERE ID_Proceso = :ID_Proceso"),
-              {status, idProceso}, &error))
-    return true;
-  Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa|Error: "), error);
+  const Resultado<> r = ejecutaEnTransaccion(conexion_.db(),
+                                             QStringLiteral("UPDATE TSProcesos SET Status = :Status, FechaFIN = "
+                                                            "CURRENT_TIMESTAMP WHERE ID_Proceso = :ID_Proceso"),
+                                             {status, idProceso});
+  if (r) return true;
+  Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa|Error: "), r.error());
   return false;
 }
 
 int TfrmRregistrosManual::Nuevos(int idProceso) {
-  int n = 0;
-  QString error;
-  if (!leeEntero(conexion_, QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID_Proceso = :ID_Proceso"),
-                 {idProceso}, &n, &error)) {
-    Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSChecadas"), error);
-    return 0;
-  }
-  return n;
+  const Resultado<int> n = LeeEntero(
+      conexion_.db(), QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID_Proceso = :ID_Proceso"), {idProceso});
+  if (n) return *n;
+  Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSChecadas"), n.error());
+  return 0;
 }
 
 bool TfrmRregistrosManual::OpenDataChecadas(int idProgramaDia) {
@@ -301,8 +288,8 @@ int TfrmRregistrosManual::LeeAttLogs(const QString& ip, int estacion, int& nuevo
     Status(QStringLiteral("Procesando registro %1 de %2").arg(i + 1).arg(buffer.size()));
     QCoreApplication::processEvents();
     QMutexLocker candado(&server::CandadoChecadas());
-    const QSqlError e = server::RegistraChecada(conexion_.db(), buffer[i], origen);
-    if (e.isValid()) Linea(estacion, ip, e.text());
+    const Resultado<> e = server::RegistraChecada(conexion_.db(), buffer[i], origen);
+    if (!e) Linea(estacion, ip, e.error());
   }
 
   nuevos = idProceso > 0 ? Nuevos(idProceso) : 0;

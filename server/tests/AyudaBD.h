@@ -1,6 +1,7 @@
 #pragma once
 // Small statements of the server tests on a test connection.
 #include "server/ProgramaDia.h"
+#include "shared/Transaccion.h"
 
 #include <QDebug>
 #include <QSqlQuery>
@@ -10,9 +11,9 @@ namespace tornix::server::pruebas {
 
 // One write in its own transaction; false (and a warning) when refused.
 inline bool escribe(QSqlDatabase db, const QString& sql, const QVariantList& valores = {}) {
-  const QSqlError e = EscribeEnTransaccion(db, sql, valores);
-  if (e.isValid()) qWarning() << sql << e.text();
-  return !e.isValid();
+  const Resultado<> r = ejecutaEnTransaccion(db, sql, valores);
+  if (!r) qWarning() << sql << r.error();
+  return r.ok();
 }
 
 // The first value of a query, or the error text.

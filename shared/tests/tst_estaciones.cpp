@@ -2,6 +2,7 @@
 #include "shared/GridKit.h"
 #include "shared/Mensajes.h"
 #include "shared/SeleccionarEstaciones.h"
+#include "shared/Transaccion.h"
 #include "zkem/emulator/TerminalEmulada.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/testsupport/TestSupport.h"
@@ -37,11 +38,8 @@ struct Entorno {
   }
   ~Entorno() { mensajes::EstableceInterceptor({}); }
   void ejecuta(const QString& sql) {
-    QSqlDatabase d = c->db();
-    d.transaction();
-    QSqlQuery q(d);
-    QVERIFY2(q.exec(sql), qPrintable(sql));
-    d.commit();
+    const Resultado<> r = ejecutaEnTransaccion(c->db(), sql);
+    QVERIFY2(r.ok(), qPrintable(sql + QLatin1Char(' ') + r.error()));
   }
   QString fila(int estacion) {
     QSqlDatabase d = c->db();

@@ -1,5 +1,5 @@
-// The statement loader: splitting, failures counted and reported, the run
-// going on after a failure, and the tornix-db tool built on it.
+// The schema loader: failures counted and reported, the run going on after a
+// failure, whole databases created, and the tornix-db tool built on it.
 #include "attendance/db/CargadorEsquema.h"
 #include "attendance/db/CreaBaseDeDatos.h"
 #include "attendance/db/testsupport/TestDb.h"
@@ -25,29 +25,6 @@ int cuenta(const QSqlDatabase& db, const QString& tabla) {
 class TstCargador : public QObject {
   Q_OBJECT
  private slots:
-  void divide_data() {
-    QTest::addColumn<QString>("script");
-    QTest::addColumn<QStringList>("sentencias");
-    QTest::newRow("dos") << "CREATE TABLE A (N INTEGER);\n\nINSERT INTO A VALUES (1) ;"
-                         << QStringList{"CREATE TABLE A (N INTEGER)", "INSERT INTO A VALUES (1)"};
-    QTest::newRow("sin punto y coma final")
-        << "SELECT 1 FROM X;SELECT 2 FROM X" << QStringList{"SELECT 1 FROM X", "SELECT 2 FROM X"};
-    QTest::newRow("punto y coma en texto")
-        << "INSERT INTO D VALUES ('a;b', 'it''s; ok');SELECT 1 FROM D;"
-        << QStringList{"INSERT INTO D VALUES ('a;b', 'it''s; ok')", "SELECT 1 FROM D"};
-    QTest::newRow("nombre entre comillas") << "SELECT \"a;b\" FROM T;" << QStringList{"SELECT \"a;b\" FROM T"};
-    QTest::newRow("comentarios") << "-- encabezado; con punto y coma\nCREATE TABLE B (N INTEGER); /* fin; */\n"
-                                 << QStringList{"CREATE TABLE B (N INTEGER)"};
-    QTest::newRow("guiones en texto") << "INSERT INTO D VALUES ('--x');" << QStringList{"INSERT INTO D VALUES ('--x')"};
-    QTest::newRow("vacias") << " ;;\n; -- nada\n" << QStringList{};
-  }
-
-  void divide() {
-    QFETCH(QString, script);
-    QFETCH(QStringList, sentencias);
-    QCOMPARE(db::CargadorEsquema::divide(script), sentencias);
-  }
-
   // A refused statement is counted and reported with its text and the server's
   // error; the next statements still run, each committed on its own.
   void fallaYSigue() {
@@ -55,8 +32,8 @@ class TstCargador : public QObject {
     QVERIFY2(base.ok(), qPrintable(base.error()));
     auto c = test::conecta(base.parametros());
     QVERIFY(c);
-    QList<db::Falla> recibidas;
-    db::CargadorEsquema cargador([&](const db::Falla& f) { recibidas << f; });
+    QList<Falla> recibidas;
+    db::CargadorEsquema cargador([&](const Falla& f) { recibidas << f; });
     const QStringList sentencias{
         QStringLiteral("CREATE TABLE Prueba (N INTEGER NOT NULL)"),
         QStringLiteral("CREATE TABLE Empleados (X INTEGER)"),
@@ -96,7 +73,7 @@ class TstCargador : public QObject {
     const ParametrosDB p = test::TestDb::embebida(dir.filePath(QStringLiteral("nueva.fdb")));
     db::CargadorEsquema cargador;
     int estados = -1;
-    const int fallas = cargador.creaBaseDeDatos(p, [&](const QSqlDatabase& d, const db::Sumidero& s) {
+    const int fallas = cargador.creaBaseDeDatos(p, [&](const QSqlDatabase& d, const Sumidero& s) {
       estados = cuenta(d, QStringLiteral("Estados"));
       s({QStringLiteral("CREATE PROCEDURE X"), QStringLiteral("rechazado")});
       return 1;

@@ -1,6 +1,7 @@
 // The shape of a fresh company database, read back from the system tables, and
 // the behaviour of its defaults, seeds, generators, roles and keys.
 #include "attendance/db/testsupport/TestDb.h"
+#include "shared/Transaccion.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QDateTime>
@@ -57,19 +58,7 @@ QStringList columna(const QSqlDatabase& db, const QString& sql) {
 }
 
 // Runs one write in its own transaction; the server's error text when refused.
-QString escribe(QSqlDatabase db, const QString& sql) {
-  db.transaction();
-  QSqlQuery q(db);
-  if (!q.exec(sql)) {
-    const QString e = q.lastError().text();
-    q.finish();
-    db.rollback();
-    return e.isEmpty() ? QStringLiteral("error") : e;
-  }
-  q.finish();
-  db.commit();
-  return {};
-}
+QString escribe(const QSqlDatabase& db, const QString& sql) { return ejecutaEnTransaccion(db, sql).error(); }
 
 const QString kAhora = QStringLiteral("<ahora>");
 

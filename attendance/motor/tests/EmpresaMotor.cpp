@@ -1,5 +1,7 @@
 #include "EmpresaMotor.h"
 
+#include "shared/Transaccion.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -13,11 +15,10 @@ bool EmpresaMotor::hace(const QString& sql, const QVariantList& valores) {
 
 QList<QVariantList> EmpresaMotor::filas(const QString& sql, const QVariantList& valores) {
   QList<QVariantList> r;
-  QSqlDatabase d = db();
-  d.transaction();
+  Transaccion t(db());
   bool ok;
   {
-    QSqlQuery q(d);
+    QSqlQuery q(t.db());
     q.setForwardOnly(true);
     ok = q.prepare(sql);
     for (const QVariant& v : valores) q.addBindValue(v);
@@ -29,11 +30,7 @@ QList<QVariantList> EmpresaMotor::filas(const QString& sql, const QVariantList& 
       r << f;
     }
   }
-  if (ok) {
-    d.commit();
-  } else {
-    d.rollback();
-  }
+  if (ok) (void)t.confirma();
   return r;
 }
 

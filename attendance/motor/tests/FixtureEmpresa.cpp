@@ -1,5 +1,7 @@
 #include "FixtureEmpresa.h"
 
+#include "shared/Transaccion.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -29,39 +31,21 @@ FixtureEmpresa::FixtureEmpresa() {
 QSqlDatabase FixtureEmpresa::db() const { return conexion_ ? conexion_->db() : QSqlDatabase(); }
 
 QString FixtureEmpresa::ejecuta(const QString& sql, const QVariantList& valores) const {
-  QSqlDatabase d = db();
-  d.transaction();
-  QString error;
-  {
-    QSqlQuery q(d);
-    if (!q.prepare(sql)) {
-      error = q.lastError().text();
-    } else {
-      enlaza(q, valores);
-      if (!q.exec()) error = q.lastError().text();
-    }
-  }
-  if (error.isEmpty()) {
-    if (!d.commit()) error = d.lastError().text();
-  } else {
-    d.rollback();
-  }
-  return error;
+  return ejecutaEnTransaccion(db(), sql, valores).error();
 }
 
 QVariant FixtureEmpresa::valor(const QString& sql, const QVariantList& valores) const {
   // Committed: a selectable procedure may write.
-  QSqlDatabase d = db();
-  d.transaction();
+  Transaccion t(db());
   QVariant v;
   {
-    QSqlQuery q(d);
+    QSqlQuery q(t.db());
     if (q.prepare(sql)) {
       enlaza(q, valores);
       if (q.exec() && q.next()) v = q.value(0);
     }
   }
-  d.commit();
+  (void)t.confirma();
   return v;
 }
 
@@ -107,10 +91,9 @@ QString FixtureEmpresa::checa(int clave, const QDateTime& instante, const QStrin
 FixtureEmpresa::Veredicto FixtureEmpresa::registra(int clave, const QDateTime& instante, int origen, int estacion,
                                                    int numChecada) const {
   Veredicto v;
-  QSqlDatabase d = db();
-  d.transaction();
+  Transaccion t(db());
   {
-    QSqlQuery q(d);
+    QSqlQuery q(t.db());
     q.prepare(
         QStringLiteral("SELECT NOMBRE, MENSAJE, MINUTOS, RETARDOS, AVISO "
                        "FROM P_REGISTRA_ASISTENCIA(?, ?, ?, ?, ?, ?, ?)"));
@@ -127,11 +110,7 @@ FixtureEmpresa::Veredicto FixtureEmpresa::registra(int clave, const QDateTime& i
       v.error = QStringLiteral("sin renglón");
     }
   }
-  if (v.error.isEmpty()) {
-    d.commit();
-  } else {
-    d.rollback();
-  }
+  if (v.error.isEmpty()) (void)t.confirma();
   return v;
 }
 

@@ -59,10 +59,10 @@ class TstInstalador : public QObject {
     }
     QCOMPARE(procedimientosDelMotor(c->db()), 0);
     {
-      QStringList mensajes;
-      InstaladorMotor instalador(c->db(), [&](const QString& m) { mensajes << m; });
+      QList<tornix::Falla> fallas;
+      InstaladorMotor instalador(c->db(), [&](const tornix::Falla& f) { fallas << f; });
       QCOMPARE(instalador.Instala(), 0);
-      QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(QLatin1Char('\n'))));
+      QVERIFY2(fallas.isEmpty(), qPrintable(instalador.Mensajes().join(QLatin1Char('\n'))));
       QVERIFY(instalador.ExisteFuncion(QStringLiteral("IntToStr")));
       QVERIFY(instalador.ExisteFuncion(QStringLiteral("DiffDate")));
     }
@@ -152,11 +152,15 @@ class TstInstalador : public QObject {
     QVERIFY(aviso > 0);
     texto.insert(texto.indexOf(QStringLiteral("FROM Mensajes"), aviso) + 5, QStringLiteral("NoExiste"));
     texto += QStringLiteral("\nCREATE PROCEDURE P_SIN_TERMINAR AS BEGIN EXIT; END");
-    QStringList mensajes;
-    InstaladorMotor instalador(f.db(), [&](const QString& m) { mensajes << m; });
+    QList<tornix::Falla> fallas;
+    InstaladorMotor instalador(f.db(), [&](const tornix::Falla& falla) { fallas << falla; });
     instalador.EstableceTextoProcedimientos(texto);
     QCOMPARE(instalador.Instala(), 1);
     QCOMPARE(instalador.Fallas(), 1);
+    QCOMPARE(fallas.size(), 1);
+    QVERIFY(fallas[0].sentencia.startsWith(QLatin1String("ALTER PROCEDURE P_AVISO")));
+    QVERIFY(!fallas[0].error.isEmpty());
+    const QStringList mensajes = instalador.Mensajes();
     QCOMPARE(mensajes.size(), 1);
     QVERIFY(mensajes[0].startsWith(QLatin1String(" Error al actualizar los datos \n\n")));
     QVERIFY(mensajes[0].endsWith(QLatin1String("\n\n") + texto.mid(aviso, 100)));

@@ -3,6 +3,7 @@
 // database, Tornix.ini pointing at it, a connection for checks and the message
 // boxes answered and recorded.
 #include "shared/Mensajes.h"
+#include "shared/Transaccion.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/testsupport/TestSupport.h"
 
@@ -35,24 +36,16 @@ struct Entorno {
 
   // Runs a statement on the check connection, committed.
   bool ejecuta(const QString& sql) {
-    QSqlDatabase d = c->db();
-    d.transaction();
-    QSqlQuery q(d);
-    if (!q.exec(sql)) {
-      qWarning() << sql << q.lastError().text();
-      d.rollback();
-      return false;
-    }
-    return d.commit();
+    const Resultado<> r = ejecutaEnTransaccion(c->db(), sql);
+    if (!r) qWarning() << sql << r.error();
+    return r.ok();
   }
   // First column of the first row, as text (empty when no row).
   QString valor(const QString& sql) {
-    QSqlDatabase d = c->db();
-    d.transaction();  // a fresh snapshot of what the windows committed
-    QSqlQuery q(d);
+    Transaccion t(c->db());  // a fresh snapshot of what the windows committed
+    QSqlQuery q(t.db());
     QString v;
     if (q.exec(sql) && q.next()) v = q.value(0).toString();
-    d.commit();
     return v;
   }
   int entero(const QString& sql) { return valor(sql).toInt(); }

@@ -1,0 +1,95 @@
+// The transaction guard and the one-statement helper on a company database.
+#include "shared/Transaccion.h"
+
+#include "attendance/db/testsupport/TestDb.h"
+#include "shared/testsupport/TestSupport.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace tornix;
+
+namespace {
+// Rows of Estados as another connection sees them.
+int filas(const test::TestDb& base, const QString& donde) {
+  auto otra = test::conecta(base.parametros());
+  QSqlQuery q(otra->db());
+  return q.exec(QStringLiteral("SELECT COUNT(*) FROM Estados WHERE ") + donde) && q.next() ? q.value(0).toInt() : -1;
+}
+}  // namespace
+
+class TstTransaccion : public QObject {
+  Q_OBJECT
+
+  test::TestDb base;
+  std::unique_ptr<Conexion> c;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(base.ok(), qPrintable(base.error()));
+    c = test::conecta(base.parametros());
+    QVERIFY(c);
+  }
+
+  // Unless confirmed, the work is rolled back when the guard ends, also on an early return.
+  void revierteSinConfirmar() {
+    {
+      Transaccion t(c->db());
+      QVERIFY(t.iniciada());
+      QSqlQuery q(t.db());
+      QVERIFY(q.exec(QStringLiteral("INSERT INTO Estados (ClaveEstado, Estado) VALUES (900, 'SIN CONFIRMAR')")));
+    }
+    QCOMPARE(filas(base, QStringLiteral("ClaveEstado = 900")), 0);
+    {
+      Transaccion t(c->db());
+      QSqlQuery q(t.db());
+      QVERIFY(q.exec(QStringLiteral("INSERT INTO Estados (ClaveEstado, Estado) VALUES (901, 'CONFIRMADA')")));
+      q.finish();
+      const Resultado<> r = t.confirma();
+      QVERIFY2(r.ok(), qPrintable(r.error()));
+      QVERIFY(!t.confirma().ok());  // once
+    }
+    QCOMPARE(filas(base, QStringLiteral("ClaveEstado = 901")), 1);
+    // The connection is free for the next transaction.
+    QVERIFY(Transaccion(c->db()).iniciada());
+  }
+
+  void sinConexion() {
+    Conexion cerrada(QStringLiteral("cerrada"));
+    Transaccion t(cerrada.db());
+    QVERIFY(!t.iniciada());
+    QCOMPARE(t.error(), kMsgSinConexion);
+    QCOMPARE(t.confirma().error(), kMsgSinConexion);
+    QCOMPARE(ejecutaEnTransaccion(cerrada.db(), QStringLiteral("SELECT 1 FROM RDB$DATABASE")).error(), kMsgSinConexion);
+  }
+
+  void ejecuta_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("valores");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("clave");  // the row it leaves when it goes through
+    QTest::newRow("posicional") << "INSERT INTO Estados (ClaveEstado, Estado) VALUES (?, ?)"
+                                << QVariantList{910, "DIEZ"} << true << 910;
+    QTest::newRow("con nombre") << "INSERT INTO Estados (ClaveEstado, Estado) VALUES (:Clave, :Estado)"
+                                << QVariantList{911, "ONCE"} << true << 911;
+    QTest::newRow("texto tal cual") << "INSERT INTO Estados (ClaveEstado, Estado) VALUES (912, ':NoEsParametro')"
+                                    << QVariantList{} << true << 912;
+    QTest::newRow("rechazada") << "INSERT INTO Estados (ClaveEstado, Estado) VALUES (?, ?)"
+                               << QVariantList{913, QString(200, QLatin1Char('x'))} << false << 913;
+    QTest::newRow("no se prepara") << "INSERT INTO NoExiste VALUES (?)" << QVariantList{1} << false << 0;
+  }
+  void ejecuta() {
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, valores);
+    QFETCH(bool, ok);
+    QFETCH(int, clave);
+    const Resultado<> r = ejecutaEnTransaccion(c->db(), sql, valores);
+    QCOMPARE(r.ok(), ok);
+    QCOMPARE(r.error().isEmpty(), ok);
+    if (clave) QCOMPARE(filas(base, QStringLiteral("ClaveEstado = %1").arg(clave)), ok ? 1 : 0);
+    QVERIFY(Transaccion(c->db()).iniciada());  // nothing left open
+  }
+};
+
+QTEST_GUILESS_MAIN(TstTransaccion)
+#include "tst_transaccion.moc"
