@@ -112,38 +112,9 @@ QString InstaladorMotor::TextoProcedimientosIncluido() { return LeeRecurso(QStri
 QString InstaladorMotor::TextoVistaIncluido() { return LeeRecurso(QStringLiteral(":/motor/vista.sql")); }
 
 const QStringList& InstaladorMotor::Procedimientos() {
-  static const QStringList lista = {QStringLiteral("PROCTICKETS"),
-                                    QStringLiteral("P_AGREGA_DIA"),
-                                    QStringLiteral("P_APLICA_INCIDENCIAS"),
-                                    QStringLiteral("P_AVISO"),
-                                    QStringLiteral("P_CALCULA_COMIDA"),
-                                    QStringLiteral("P_CALCULA_DIA"),
-                                    QStringLiteral("P_CALCULA_PERIODOS"),
-                                    QStringLiteral("P_CALCULA_RETARDOS"),
-                                    QStringLiteral("P_CAMBIOS_POR_INCIDENCIA"),
-                                    QStringLiteral("P_CAMBIO_DE_HORARIO"),
-                                    QStringLiteral("P_DESCANSO_TRABAJADO"),
-                                    QStringLiteral("P_GUARDA_CHECADA"),
-                                    QStringLiteral("P_GUARDA_ENTRADA"),
-                                    QStringLiteral("P_GUARDA_ENTRADA_COMIDA"),
-                                    QStringLiteral("P_GUARDA_SALIDA"),
-                                    QStringLiteral("P_GUARDA_SALIDA_COMIDA"),
-                                    QStringLiteral("P_HORARIO_ABIERTO"),
-                                    QStringLiteral("P_HORARIO_ABIERTO_CA"),
-                                    QStringLiteral("P_HORARIO_GENERAL_COMIDA"),
-                                    QStringLiteral("P_HORARIO_NORMAL"),
-                                    QStringLiteral("P_INIT_DIA"),
-                                    QStringLiteral("P_RECESO"),
-                                    QStringLiteral("P_REGISTRA_ASISTENCIA"),
-                                    QStringLiteral("P_REGISTRO_VALIDADO"),
-                                    QStringLiteral("P_REPROCESA_CHECADAS"),
-                                    QStringLiteral("P_REPROCESA_RETARDOS"),
-                                    QStringLiteral("P_REPROCESA_TIEMPO_EXTRA"),
-                                    QStringLiteral("P_SUPRIME_INCIDENCIAS"),
-                                    QStringLiteral("P_TIEMPO_EXTRA_DISCONTINUO"),
-                                    QStringLiteral("P_TRAE_TIPO_DIA"),
-                                    QStringLiteral("P_VALIDA_CHECADA"),
-                                    QStringLiteral("P_R_ASISTENCIA")};
+  static const QStringList lista = {
+#include "attendance/motor/ProcedimientosMotor.inc"
+  };
   return lista;
 }
 

@@ -1,6 +1,8 @@
 # The attendance engine text as a Qt resource: ":/motor/motor.sql" (function
 # and procedure declarations, then the bodies in the installer's order) and
-# ":/motor/vista.sql" (the general attendance view).
+# ":/motor/vista.sql" (the general attendance view). TORNIX_MOTOR_ORDEN is the
+# one list of the engine's procedures: the installer's list is generated from it
+# (ProcedimientosMotor.inc in the target's build folder).
 set(TORNIX_MOTOR_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(TORNIX_MOTOR_ORDEN
   PROCTICKETS P_AGREGA_DIA P_APLICA_INCIDENCIAS P_AVISO P_CALCULA_COMIDA P_CALCULA_DIA
@@ -23,4 +25,8 @@ function(tornix_motor_recursos target)
     COMMENT "Engine text")
   qt_add_resources(${target} tornix_motor_sql PREFIX /motor BASE ${salida}
     FILES ${salida}/motor.sql ${salida}/vista.sql)
+  list(TRANSFORM TORNIX_MOTOR_ORDEN REPLACE "(.+)" "QStringLiteral(\"\\1\")," OUTPUT_VARIABLE elementos)
+  list(JOIN elementos "\n" TORNIX_MOTOR_LISTA)
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/ProcedimientosMotor.inc
+    CONTENT "// Generated from TORNIX_MOTOR_ORDEN (motor.cmake).\n${TORNIX_MOTOR_LISTA}\n")
 endfunction()
