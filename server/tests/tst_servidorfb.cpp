@@ -1,0 +1,166 @@
+// The paths of an installation whose programs share one database through a
+// Firebird server, each run against the embedded engine and against a private
+// server of this test process: the connection helper, the creation of a company
+// database with its engine, and one scheduled reading by the server core.
+#include "AyudaBD.h"
+#include "attendance/db/CreaBaseEmpresa.h"
+#include "attendance/db/testsupport/TestDb.h"
+#include "attendance/motor/InstaladorMotor.h"
+#include "server/Servidor.h"
+#include "server/ThreadRegistros.h"
+#include "shared/Conexion.h"
+#include "shared/testsupport/ServidorFirebird.h"
+#include "shared/testsupport/TestSupport.h"
+#include "zkem/emulator/Emulador.h"
+
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace tornix;
+using namespace tornix::server;
+using tornix::server::pruebas::escribe;
+using tornix::server::pruebas::uno;
+
+class TstServidorFb : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<test::ServidorFirebird> fb;
+
+  // Settings for a database file: through the private server or embedded.
+  ParametrosDB parametros(bool servidor, const QString& archivo) const {
+    return servidor ? fb->parametros(archivo) : test::TestDb::embebida(archivo);
+  }
+
+  static void modos() {
+    QTest::addColumn<bool>("servidor");
+    QTest::newRow("embebida") << false;
+    QTest::newRow("servidor") << true;
+  }
+
+ private slots:
+  void initTestCase() {
+    fb = std::make_unique<test::ServidorFirebird>();
+    QVERIFY2(fb->ok(), qPrintable(fb->error()));
+  }
+  void cleanupTestCase() { fb.reset(); }
+
+  // Tornix.ini names host and port and holds the password protected; ConnectDB reaches the database through them.
+  void conexion_data() { modos(); }
+  void conexion() {
+    QFETCH(bool, servidor);
+    test::TestHome home;
+    test::TestDb base;
+    QVERIFY2(base.ok(), qPrintable(base.error()));
+    const ParametrosDB p = parametros(servidor, base.archivo());
+    home.escribeTornixIni(p);
+    QSettings ini(home.ruta(QStringLiteral("Tornix.ini")), QSettings::IniFormat);
+    QVERIFY(ini.value(QStringLiteral("FireBirdTornix25/Password")).toString() != p.password);
+    QCOMPARE(ini.value(QStringLiteral("FireBirdTornix25/Port")).toInt(), p.puerto);
+
+    Conexion c(QStringLiteral("t"));
+    const ResultadoConexion r = ConnectDB(c, QStringLiteral("Prueba"));
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QSqlQuery q(c.db());
+    QVERIFY(q.exec(QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
+                                  "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION")) &&
+            q.next());
+    QCOMPARE(q.value(0).toString().trimmed(), servidor ? QStringLiteral("TCPv4") : QString());
+  }
+
+  // The server checks what the embedded engine does not: a wrong password or port is a connection error.
+  void conexionRechazada_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("desvioPuerto");
+    QTest::newRow("password") << "otra" << 0;
+    QTest::newRow("puerto") << QString::fromLatin1(test::ServidorFirebird::kPassword) << 1;
+  }
+  void conexionRechazada() {
+    QFETCH(QString, password);
+    QFETCH(int, desvioPuerto);
+    test::TestHome home;
+    test::TestDb base;
+    QVERIFY2(base.ok(), qPrintable(base.error()));
+    ParametrosDB p = fb->parametros(base.archivo());
+    p.password = password;
+    p.puerto += desvioPuerto;
+    home.escribeTornixIni(p);
+    Conexion c(QStringLiteral("t"));
+    const ResultadoConexion r = ConnectDB(c, QStringLiteral("Prueba"));
+    QCOMPARE(r.falla, ResultadoConexion::Conexion);
+    QVERIFY(!r.error.isEmpty());
+    QVERIFY(home.bitacora().last().contains(kMsgConexionDB));
+  }
+
+  // A complete company database made at the place the settings name: schema,
+  // engine, synchronous writes on; the engine installs again over itself.
+  void creacion_data() { modos(); }
+  void creacion() {
+    QFETCH(bool, servidor);
+    QTemporaryDir dir;
+    const ParametrosDB p = parametros(servidor, dir.filePath(QStringLiteral("empresa.fdb")));
+    db::CargadorEsquema cargador;
+    QVERIFY2(db::CreaBaseEmpresa(p, cargador) == 0, qPrintable(cargador.resumen()));
+    auto c = test::conecta(p);
+    QVERIFY(c);
+    QCOMPARE(uno(c->db(), QStringLiteral("SELECT COUNT(*) FROM Diccionario")).toInt(), 285);
+    QCOMPARE(uno(c->db(), QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")).toInt(), 1);
+    int procedimientos = 0;
+    motor::InstaladorMotor instalador(c->db());
+    for (const QString& nombre : motor::InstaladorMotor::Procedimientos())
+      procedimientos += instalador.ExisteProcedure(nombre) ? 1 : 0;
+    QCOMPARE(procedimientos, int(motor::InstaladorMotor::Procedimientos().size()));
+    QCOMPARE(instalador.Instala(), 0);
+    QVERIFY(instalador.ExisteView(QStringLiteral("V_GENERAL_DE_ASISTENCIA")));
+  }
+
+  // The scheduler's tick at a run's minute starts its reading thread, which
+  // reads the terminal and closes the day row.
+  void lecturaProgramada_data() { modos(); }
+  void lecturaProgramada() {
+    QFETCH(bool, servidor);
+    test::TestHome home;
+    test::TestDb base;
+    QVERIFY2(base.ok(), qPrintable(base.error()));
+    const ParametrosDB p = parametros(servidor, base.archivo());
+    home.escribeTornixIni(p);
+    auto c = test::conecta(p);
+    QVERIFY(c);
+
+    const QString ip = test::IpLoopback(servidor ? 2 : 1);
+    zk::Emulador terminal(zk::EstadoTerminal::nuevo(zk::Generacion::TFT));
+    terminal.modifica([](zk::EstadoTerminal& e) {
+      e.generaUsuarios(3);
+      e.generaChecadas(2, 2);
+    });
+    QString error;
+    QVERIFY2(terminal.inicia(QHostAddress(ip), 4370, false, &error), qPrintable(error));
+
+    const QDateTime ahora(QDate::currentDate(), QTime(10, 0, 5));
+    const int dia = ahora.date().dayOfWeek();
+    QVERIFY(escribe(c->db(),
+                    QStringLiteral("INSERT INTO TSTerminales (Estacion, IP, Serial, PasswordFB) "
+                                   "VALUES (1, ?, 'EMU0000001', '')"),
+                    {ip}));
+    QVERIFY(escribe(c->db(),
+                    QStringLiteral("INSERT INTO TSProgramas (ID_Programa, TipoProceso, Dia, Hora) "
+                                   "VALUES (1, 2, ?, '10:00')"),
+                    {dia}));
+    QVERIFY(escribe(c->db(),
+                    QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia, Hora) "
+                                   "VALUES (1, 1, 2, ?, '10:00')"),
+                    {dia}));
+
+    NucleoServidor nucleo([ahora] { return ahora; });
+    nucleo.programador.TimerTimer();
+    QCOMPARE(nucleo.Procesos, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(nucleo.Procesos, 0, 120000);
+    QCOMPARE(uno(c->db(), QStringLiteral("SELECT COUNT(*) FROM TSChecadas")).toInt(), 3 * 2 * 2);
+    QCOMPARE(uno(c->db(), QStringLiteral("SELECT Status FROM TSProcesos")).toInt(), 1);
+    QCOMPARE(uno(c->db(), QStringLiteral("SELECT Status FROM TSProgramaDia WHERE ID_Programa = 1")).toInt(),
+             int(kTerminado));
+  }
+};
+
+QTEST_GUILESS_MAIN(TstServidorFb)
+#include "tst_servidorfb.moc"
