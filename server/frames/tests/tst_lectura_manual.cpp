@@ -24,10 +24,8 @@ void estacion(test::Entorno& e, int n, const QString& ip, const QString& clave) 
 
 // Two terminals: a colour one without key and a black-and-white one with key 55.
 struct DosTerminales {
-  test::TerminalEmulada a{QStringLiteral("127.0.11.31"), zk::Generacion::TFT, 0, QStringLiteral("SNA"),
-                          QStringLiteral("TA")};
-  test::TerminalEmulada b{QStringLiteral("127.0.11.32"), zk::Generacion::BW, 55, QStringLiteral("SNB"),
-                          QStringLiteral("TB")};
+  test::TerminalEmulada a{test::IpLoopback(31), zk::Generacion::TFT, 0, QStringLiteral("SNA"), QStringLiteral("TA")};
+  test::TerminalEmulada b{test::IpLoopback(32), zk::Generacion::BW, 55, QStringLiteral("SNB"), QStringLiteral("TB")};
   DosTerminales() {
     for (auto* t : {&a, &b}) t->emu.modifica([](zk::EstadoTerminal& e) { e.generaUsuarios(5); });
     // The midnight that starts the day is outside a range that starts that day.
@@ -53,8 +51,8 @@ class TstLecturaManual : public QObject {
     QVERIFY(e.ok());
     DosTerminales t;
     QVERIFY(t.ok());
-    estacion(e, 1, QStringLiteral("127.0.11.31"), QString());
-    estacion(e, 2, QStringLiteral("127.0.11.32"), QStringLiteral("55"));
+    estacion(e, 1, test::IpLoopback(31), QString());
+    estacion(e, 2, test::IpLoopback(32), QStringLiteral("55"));
 
     TfrmRregistrosManual d;
     QCOMPARE(d.windowTitle(), QStringLiteral("Lectura Manual de Registros"));
@@ -83,7 +81,7 @@ class TstLecturaManual : public QObject {
                          "|| Intentos || ':' || Modelo || ':' || Serial || ':' || IP, ' ') FROM "
                          "(SELECT * FROM TSProcesos WHERE ID_ProgramaDia = %1 ORDER BY Estacion)")
                          .arg(run1)),
-             QStringLiteral("1:0:0:1:1:TA:SNA:127.0.11.31 2:0:0:1:1:TB:SNB:127.0.11.32"));
+             QStringLiteral("1:0:0:1:1:TA:SNA:%1 2:0:0:1:1:TB:SNB:%2").arg(test::IpLoopback(31), test::IpLoopback(32)));
     QCOMPARE(
         e.entero(QStringLiteral("SELECT COUNT(*) FROM TSProgramaTerminal WHERE ID_Programa = 0 AND TipoProceso = 2")),
         2);
@@ -118,7 +116,7 @@ class TstLecturaManual : public QObject {
   void rangoInvertido() {
     test::Entorno e;
     QVERIFY(e.ok());
-    estacion(e, 1, QStringLiteral("127.0.11.33"), QString());
+    estacion(e, 1, test::IpLoopback(33), QString());
     TfrmRregistrosManual d;
     d.PonSel(0, true);
     d.dtFechaINI->setDate(kDia);
@@ -134,11 +132,11 @@ class TstLecturaManual : public QObject {
   void sinConexionYClaveRechazada() {
     test::Entorno e;
     QVERIFY(e.ok());
-    test::TerminalEmulada conClave(QStringLiteral("127.0.11.35"), zk::Generacion::TFT, 99, QStringLiteral("S"),
+    test::TerminalEmulada conClave(test::IpLoopback(35), zk::Generacion::TFT, 99, QStringLiteral("S"),
                                    QStringLiteral("M"));
     QVERIFY(conClave.ok());
-    estacion(e, 1, QStringLiteral("127.0.11.34"), QString());  // nothing listens there
-    estacion(e, 2, QStringLiteral("127.0.11.35"), QStringLiteral("0"));
+    estacion(e, 1, test::IpLoopback(34), QString());  // nothing listens there
+    estacion(e, 2, test::IpLoopback(35), QStringLiteral("0"));
     TfrmRregistrosManual d;
     d.PonSel(0, true);
     d.PonSel(1, true);
@@ -160,8 +158,8 @@ class TstLecturaManual : public QObject {
     QVERIFY(e.ok());
     DosTerminales t;
     QVERIFY(t.ok());
-    estacion(e, 1, QStringLiteral("127.0.11.31"), QString());
-    estacion(e, 2, QStringLiteral("127.0.11.32"), QStringLiteral("55"));
+    estacion(e, 1, test::IpLoopback(31), QString());
+    estacion(e, 2, test::IpLoopback(32), QStringLiteral("55"));
     TfrmRregistrosManual d;
     d.cbLeerTodos->setChecked(true);
     d.PonSel(0, true);

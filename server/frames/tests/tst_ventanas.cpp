@@ -96,12 +96,12 @@ class TstVentanas : public QObject {
   void lecturaManualDesdeSuFrame() {
     test::Entorno e;
     QVERIFY(e.ok());
-    test::TerminalEmulada t(QStringLiteral("127.0.12.41"), zk::Generacion::TFT, 0, QStringLiteral("SN41"),
+    test::TerminalEmulada t(test::IpLoopback(41), zk::Generacion::TFT, 0, QStringLiteral("SN41"),
                             QStringLiteral("M41"));
     QVERIFY(t.ok());
     t.checadas({QStringLiteral("7 ") + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 07:00:00")});
-    QVERIFY(e.ejecuta(
-        QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP) VALUES (1, 'T1', '127.0.12.41')")));
+    QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP) VALUES (1, 'T1', '%1')")
+                          .arg(test::IpLoopback(41))));
     server::TfrmMainServer w;
     w.Servicio();
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("wlblRegistros")), Qt::LeftButton);
@@ -121,15 +121,14 @@ class TstVentanas : public QObject {
   void estacionesDesdeElMenu() {
     test::Entorno e;
     QVERIFY(e.ok());
-    test::TerminalEmulada t(QStringLiteral("127.0.12.42"), zk::Generacion::BW, 0, QStringLiteral("SN42"),
-                            QStringLiteral("M42"));
+    test::TerminalEmulada t(test::IpLoopback(42), zk::Generacion::BW, 0, QStringLiteral("SN42"), QStringLiteral("M42"));
     QVERIFY(t.ok());
     server::TfrmMainServer w;
     w.Servicio();
     enElModal<TfrmEstaciones>([](TfrmEstaciones* d) {
       clic(d, "btnNuevo");
       d->findChild<QLineEdit*>(QStringLiteral("edDescripcion"))->setText(QStringLiteral("Acceso"));
-      d->findChild<QLineEdit*>(QStringLiteral("edIP"))->setText(QStringLiteral("127.0.12.42"));
+      d->findChild<QLineEdit*>(QStringLiteral("edIP"))->setText(test::IpLoopback(42));
       clic(d, "btnLeerDatosTerminal");
       clic(d, "btnGuardar");
     });
