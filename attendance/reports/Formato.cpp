@@ -57,20 +57,32 @@ bool ComoNumero(const QVariant& v, double* numero) {
   }
 }
 
+// Date-times are read as UTC from their date and time: the fields of a local
+// date-time are what prints, and UTC needs no time-zone look-up per value.
 bool ComoFechaHora(const QVariant& v, QDateTime* fecha) {
+  auto utc = [fecha](const QDate& d, const QTime& t) {
+    *fecha = QDateTime(d, t, Qt::UTC);
+    return d.isValid() && t.isValid();
+  };
   switch (v.typeId()) {
-    case QMetaType::QDateTime: *fecha = v.toDateTime(); return fecha->isValid();
-    case QMetaType::QDate: *fecha = QDateTime(v.toDate(), QTime(0, 0)); return fecha->isValid();
-    case QMetaType::QTime: *fecha = QDateTime(QDate(1899, 12, 30), v.toTime()); return fecha->isValid();
+    case QMetaType::QDateTime: {
+      const QDateTime d = v.toDateTime();
+      return utc(d.date(), d.time());
+    }
+    case QMetaType::QDate:
+      return utc(v.toDate(), QTime(0, 0));
+    case QMetaType::QTime:
+      return utc(QDate(1899, 12, 30), v.toTime());
     case QMetaType::QString: {
       const QString s = v.toString().trimmed();
-      *fecha = QDateTime::fromString(s, Qt::ISODateWithMs);
-      if (!fecha->isValid()) *fecha = QDateTime::fromString(s, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-      if (!fecha->isValid()) *fecha = QDateTime::fromString(s, QStringLiteral("dd/MM/yyyy HH:mm"));
-      if (!fecha->isValid()) *fecha = QDateTime(QDate::fromString(s, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
-      return fecha->isValid();
+      QDateTime d = QDateTime::fromString(s, Qt::ISODateWithMs);
+      if (!d.isValid()) d = QDateTime::fromString(s, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+      if (!d.isValid()) d = QDateTime::fromString(s, QStringLiteral("dd/MM/yyyy HH:mm"));
+      if (!d.isValid()) d = QDateTime(QDate::fromString(s, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+      return utc(d.date(), d.time());
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -87,9 +99,11 @@ QString Texto(const QVariant& v) {
     case QMetaType::QTime: return v.toTime().isValid() ? v.toTime().toString(QStringLiteral("HH:mm")) : QString();
     case QMetaType::QDateTime: {
       const QDateTime d = v.toDateTime();
-      if (!d.isValid()) return {};
-      if (d.time() == QTime(0, 0)) return fechaCorta(d.date());
-      return fechaCorta(d.date()) + QLatin1Char(' ') + d.time().toString(QStringLiteral("HH:mm"));
+      const QDate f = d.date();
+      const QTime t = d.time();
+      if (!f.isValid()) return {};
+      if (t == QTime(0, 0)) return fechaCorta(f);
+      return fechaCorta(f) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm"));
     }
     default:
       if (v.isNull()) return {};
