@@ -45,17 +45,30 @@ BEGIN
   XDESDE = CAST(XINI AS TIMESTAMP);
   XHASTA = CAST(DATEADD(1 DAY TO XFIN) AS TIMESTAMP);
 
-  -- Punches not taken may count now (a corrected schedule, a new day row): evaluate the period again.
-  IF (EXISTS(SELECT 1 FROM Checadas C WHERE C.ClaveEmpleado = :ACLAVEEMPLEADO AND C.TipoChecada = 0
+  -- Punches not taken may count now (a corrected schedule, a new day row): evaluate them again, in
+  -- time order. Punches already taken stay as they are: their day rows are not reset here, and
+  -- evaluating a taken rest-day, open-schedule or break punch again would move or re-type it. A
+  -- recount inside a re-evaluation (a late entry registered again) leaves this to the outer one.
+  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'TORNIX_REEVALUA') IS NULL
+      AND EXISTS(SELECT 1 FROM Checadas C WHERE C.ClaveEmpleado = :ACLAVEEMPLEADO AND C.TipoChecada = 0
       AND C.Fecha >= :XDESDE AND C.Fecha < :XHASTA)) THEN
+  BEGIN
+    RDB$SET_CONTEXT('USER_TRANSACTION', 'TORNIX_REEVALUA', '1');
     FOR SELECT Fecha, Origen, Estacion, NumChecada FROM Checadas
-        WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Fecha >= :XDESDE AND Fecha < :XHASTA
+        WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Fecha >= :XDESDE AND Fecha < :XHASTA AND TipoChecada = 0
         ORDER BY Fecha, NumChecada
         INTO :XFECHA, :XORIGEN, :XESTACION, :XNUMCHECADA
     DO
-      SELECT HORA, NOMBRE FROM P_REGISTRA_ASISTENCIA(:ACLAVEEMPLEADO, :XFECHA, :XFECHA, :XFECHA,
+      SELECT HORA, NOMBRE FROM P_REGISTRA_ASISTENCIA(:ACLAVEEMPLEADO, :XFECHA, NULL, NULL,
         :XORIGEN, :XESTACION, :XNUMCHECADA)
       INTO :XH, :XN;
+    RDB$SET_CONTEXT('USER_TRANSACTION', 'TORNIX_REEVALUA', NULL);
+    WHEN ANY DO
+    BEGIN
+      RDB$SET_CONTEXT('USER_TRANSACTION', 'TORNIX_REEVALUA', NULL);
+      EXCEPTION;
+    END
+  END
 
   -- The count is rebuilt from scratch: earlier automatic absences of the period go first.
   DELETE FROM Incidencias WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND ClaveIncidencia = :XFXR
@@ -103,7 +116,8 @@ BEGIN
         XI = IIF(XSLOT1 = 0, 1, 2);
         INSERT INTO Incidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia, Num, LoginAplico, Folio,
           FechaAplico, Observaciones)
-        VALUES (:XFXR, :ACLAVEEMPLEADO, CAST(:XENTRADA AS DATE), :XI, CURRENT_USER, '0', CURRENT_TIMESTAMP, '');
+        VALUES (:XFXR, :ACLAVEEMPLEADO, CAST(:XENTRADA AS DATE), :XI, SUBSTRING(CURRENT_USER FROM 1 FOR 20), '0',
+          CURRENT_TIMESTAMP, '');
         IF (XI = 1) THEN
           UPDATE Asistencia SET ClaveIncidencia = :XFXR WHERE NumAsistencia = :XNUM;
         ELSE

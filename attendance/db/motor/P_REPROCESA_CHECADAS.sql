@@ -59,8 +59,11 @@ AS
     SUSPEND;
   END
 
-  -- Evaluates the employee's punches of the range again, in time order.
-  DECLARE PROCEDURE REEVALUA (XEMPLEADO INTEGER, XDESDE TIMESTAMP, XHASTA TIMESTAMP)
+  -- Evaluates the employee's punches of the range again, in time order, up to XFINTRAMO when a
+  -- stretch of the range ends after it. A punch that is a registered mark of a day row outside the
+  -- range (the exit of a stretch begun the day before) belongs to that row and is left as it is.
+  -- Recounts of lateness inside the loop do not evaluate the period again themselves.
+  DECLARE PROCEDURE REEVALUA (XEMPLEADO INTEGER, XDESDE TIMESTAMP, XHASTA TIMESTAMP, XFINTRAMO TIMESTAMP)
   RETURNS (CHECADAS INTEGER)
   AS
     DECLARE VARIABLE XNUMCHECADA INTEGER;
@@ -70,18 +73,34 @@ AS
     DECLARE VARIABLE XH TIMESTAMP;
   BEGIN
     CHECADAS = 0;
-    FOR SELECT NumChecada, Fecha, Origen, Estacion FROM Checadas
-        WHERE ClaveEmpleado = :XEMPLEADO AND Fecha >= :XDESDE AND Fecha < :XHASTA
-        ORDER BY Fecha, NumChecada
+    RDB$SET_CONTEXT('USER_TRANSACTION', 'TORNIX_REEVALUA', '1');
+    FOR SELECT C.NumChecada, C.Fecha, C.Origen, C.Estacion FROM Checadas C
+        WHERE C.ClaveEmpleado = :XEMPLEADO AND C.Fecha >= :XDESDE
+          AND (C.Fecha < :XHASTA OR C.Fecha <= :XFINTRAMO)
+          AND NOT EXISTS(SELECT 1 FROM Asistencia A
+            WHERE A.ClaveEmpleado = :XEMPLEADO
+              AND A.Entrada >= DATEADD(-2 DAY TO C.Fecha) AND A.Entrada <= DATEADD(1 DAY TO C.Fecha)
+              AND (A.Entrada < :XDESDE OR A.Entrada >= :XHASTA)
+              AND ((A.StatusEntrada = 'S' AND A.RegistroEntrada = C.Fecha)
+                OR (A.StatusSalida = 'S' AND A.RegistroSalida = C.Fecha)
+                OR (A.StatusEntradaComida = 'S' AND A.RegistroEntradaComida = C.Fecha)
+                OR (A.StatusSalidaComida = 'S' AND A.RegistroSalidaComida = C.Fecha)))
+        ORDER BY C.Fecha, C.NumChecada
         INTO :XNUMCHECADA, :XFECHA, :XORIGEN, :XESTACION
     DO
     BEGIN
       CHECADAS = CHECADAS + 1;
-      SELECT HORA FROM P_REGISTRA_ASISTENCIA(:XEMPLEADO, :XFECHA, :XFECHA, :XFECHA, :XORIGEN, :XESTACION,
+      SELECT HORA FROM P_REGISTRA_ASISTENCIA(:XEMPLEADO, :XFECHA, NULL, NULL, :XORIGEN, :XESTACION,
         :XNUMCHECADA)
       INTO :XH;
     END
+    RDB$SET_CONTEXT('USER_TRANSACTION', 'TORNIX_REEVALUA', NULL);
     SUSPEND;
+    WHEN ANY DO
+    BEGIN
+      RDB$SET_CONTEXT('USER_TRANSACTION', 'TORNIX_REEVALUA', NULL);
+      EXCEPTION;
+    END
   END
 
 DECLARE VARIABLE XABIERTO INTEGER;
@@ -98,6 +117,8 @@ DECLARE VARIABLE XFECHA DATE;
 DECLARE VARIABLE XDIADESDE TIMESTAMP;
 DECLARE VARIABLE XDIAHASTA TIMESTAMP;
 DECLARE VARIABLE XN INTEGER;
+DECLARE VARIABLE XFINTRAMO TIMESTAMP;
+DECLARE VARIABLE XEXTIENDE DATE;
 BEGIN
   REGISTROS = 0;
   DIASGENERADOS = 0;
@@ -113,6 +134,25 @@ BEGIN
   XFIN = CAST(AFECHAFINAL AS DATE);
   XDESDE = CAST(XINI AS TIMESTAMP);
   XHASTA = CAST(DATEADD(1 DAY TO XFIN) AS TIMESTAMP);
+
+  -- A stretch of the range that ends after it (work past midnight) is reprocessed whole. Work of a
+  -- non-working day ends with a punch taken against the next date's rows, so that date is
+  -- reprocessed too; the exit of a working shift or of overtime is evaluated against its own row.
+  XEXTIENDE = XFIN;
+  WHILE (XEXTIENDE IS NOT NULL) DO
+  BEGIN
+    XFIN = XEXTIENDE;
+    XHASTA = CAST(DATEADD(1 DAY TO XFIN) AS TIMESTAMP);
+    XEXTIENDE = NULL;
+    SELECT MAX(CAST(RegistroSalida AS DATE)) FROM Asistencia
+    WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA
+      AND TipoDia IN (2, 3, 4) AND StatusSalida = 'S' AND RegistroSalida >= :XHASTA
+    INTO :XEXTIENDE;
+  END
+  SELECT MAX(RegistroSalida) FROM Asistencia
+  WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA
+    AND StatusSalida = 'S' AND RegistroSalida >= :XHASTA
+  INTO :XFINTRAMO;
 
   -- Breaks and discontinuous overtime are rebuilt by the punches.
   DELETE FROM Recesos WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Fecha >= :XDESDE AND Fecha < :XHASTA;
@@ -133,7 +173,7 @@ BEGIN
 
   -- Open schedules get their day rows from the punches, so their incidences go back afterwards.
   IF (XABIERTO > 0) THEN
-    SELECT CHECADAS FROM REEVALUA(:ACLAVEEMPLEADO, :XDESDE, :XHASTA) INTO :REGISTROS;
+    SELECT CHECADAS FROM REEVALUA(:ACLAVEEMPLEADO, :XDESDE, :XHASTA, :XFINTRAMO) INTO :REGISTROS;
 
   -- Applied incidences of the range go back on the day rows.
   IF (EXISTS(SELECT 1 FROM Incidencias WHERE FechaIncidencia BETWEEN :XINI AND :XFIN)) THEN
@@ -204,7 +244,7 @@ BEGIN
   END
 
   IF (XABIERTO = 0) THEN
-    SELECT CHECADAS FROM REEVALUA(:ACLAVEEMPLEADO, :XDESDE, :XHASTA) INTO :REGISTROS;
+    SELECT CHECADAS FROM REEVALUA(:ACLAVEEMPLEADO, :XDESDE, :XHASTA, :XFINTRAMO) INTO :REGISTROS;
   REGISTROS = COALESCE(REGISTROS, 0);
   SUSPEND;
 END^

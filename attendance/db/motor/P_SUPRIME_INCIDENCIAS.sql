@@ -80,7 +80,7 @@ BEGIN
 
   INSERT INTO BitacoraIncidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia, Num, LoginAplico, Folio,
     FechaAplico, Observaciones, Status)
-  VALUES (:ACLAVEINCIDENCIA, :ACLAVEEMPLEADO, :AFECHA, :XNUM, CURRENT_USER, :AFOLIO,
+  VALUES (:ACLAVEINCIDENCIA, :ACLAVEEMPLEADO, :AFECHA, :XNUM, SUBSTRING(CURRENT_USER FROM 1 FOR 20), :AFOLIO,
     CURRENT_TIMESTAMP, :AOBSERVACIONES, 1);
 
   -- A control row that only carried incidences goes with them.

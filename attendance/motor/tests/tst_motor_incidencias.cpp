@@ -2,6 +2,8 @@
 // removing incidences on the day rows.
 #include "EmpresaMotor.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace tornix::motor::test;
@@ -24,6 +26,14 @@ bool preparaCatalogo(EmpresaMotor& e) {
   for (const char* s : kCatalogo)
     if (!e.hace(QString::fromLatin1(s))) return false;
   return true;
+}
+
+// The catalogue, lateness control on (3 late entries in a half-month) and
+// employee 1 from 1 February, whose entries are taken up to an hour late.
+bool conRetardos(EmpresaMotor& e) {
+  return preparaCatalogo(e) &&
+         e.hace(QStringLiteral("UPDATE Empresa SET ControlDeRetardos = 1, Retardos = 3, PeriodoRetardos = 15")) &&
+         e.empleado(1, QDate(2024, 2, 1), QStringLiteral("LimiteParaChecar = 60"));
 }
 
 QVariantList aplica(EmpresaMotor& e, int empleado, const QDate& fecha, int incidencia, int num = 1) {
@@ -87,10 +97,7 @@ class TstMotorIncidencias : public QObject {
   void retardosHastaLaFalta() {
     EmpresaMotor e;
     QVERIFY2(e.ok(), qPrintable(e.error()));
-    QVERIFY(preparaCatalogo(e));
-    QVERIFY(e.hace(QStringLiteral("UPDATE Empresa SET ControlDeRetardos = 1, Retardos = 3, PeriodoRetardos = 15")));
-    // Entries are taken up to an hour late.
-    QVERIFY2(e.empleado(1, QDate(2024, 2, 1), QStringLiteral("LimiteParaChecar = 60")), qPrintable(e.ultimoError()));
+    QVERIFY2(conRetardos(e), qPrintable(e.ultimoError()));
 
     struct Caso {
       QString instante;
@@ -141,6 +148,111 @@ class TstMotorIncidencias : public QObject {
     QCOMPARE(e.entero(QStringLiteral("SELECT REGISTROS FROM P_REPROCESA_RETARDOS(1, ?, ?)"),
                       {QDate(2024, 2, 1), QDate(2024, 2, 15)}),
              0);
+  }
+
+  // A login longer than the 20 characters of LoginAplico: the automatic
+  // absence, applying and removing an incidence all go through, the login cut.
+  void loginLargo() {
+    EmpresaMotor e;
+    QVERIFY2(e.ok(), qPrintable(e.error()));
+    QVERIFY2(conRetardos(e), qPrintable(e.ultimoError()));
+    const QString login = QStringLiteral("CAPTURISTA_DE_INCIDENCIAS_2");  // 27 characters
+    QVERIFY(e.hace(QStringLiteral("GRANT EXECUTE ON PROCEDURE P_R_ASISTENCIA TO USER %1").arg(login)));
+    QVERIFY(e.hace(QStringLiteral("GRANT EXECUTE ON PROCEDURE P_APLICA_INCIDENCIAS TO USER %1").arg(login)));
+    QVERIFY(e.hace(QStringLiteral("GRANT EXECUTE ON PROCEDURE P_SUPRIME_INCIDENCIAS TO USER %1").arg(login)));
+    tornix::ParametrosDB p = e.base().parametros();
+    p.usuario = login;
+    QString error;
+    auto otra = tornix::test::conecta(p, &error);
+    QVERIFY2(otra, qPrintable(error));
+    auto escribe = [&](const QString& sql, const QVariantList& valores) {
+      QSqlDatabase d = otra->db();
+      d.transaction();
+      QSqlQuery q(d);
+      q.prepare(sql);
+      for (const QVariant& v : valores) q.addBindValue(v);
+      // A selectable procedure runs when its row is fetched.
+      if (!q.exec() || (q.isSelect() && !q.next())) {
+        const QString texto = q.lastError().text();
+        q.finish();
+        d.rollback();
+        return texto;
+      }
+      q.finish();
+      d.commit();
+      return QString();
+    };
+
+    for (const char* c : {"2024-02-02 08:20:00", "2024-02-06 08:25:00", "2024-02-09 08:30:00"})
+      QCOMPARE(escribe(QStringLiteral("EXECUTE PROCEDURE P_R_ASISTENCIA(1, ?, 0, 1, 0, 'S', 'M', 'IP', 1, 0, 0, 0)"),
+                       {QDateTime::fromString(QString::fromLatin1(c), QStringLiteral("yyyy-MM-dd HH:mm:ss"))}),
+               QString());
+    QCOMPARE(e.cuenta(QStringLiteral("Checadas")), 3);
+    QCOMPARE(e.veredictoTerminal(1, FixtureEmpresa::en(QDate(2024, 2, 9), QStringLiteral("08:30"))).mensaje, 24);
+    const QString cortado = login.left(20);
+    QCOMPARE(e.fila(QStringLiteral("SELECT TRIM(LoginAplico) FROM Incidencias WHERE ClaveIncidencia = ?"), {fxr(e)})
+                 .value(0)
+                 .toString(),
+             cortado);
+
+    const QDateTime d(QDate(2024, 2, 13), QTime(0, 0));
+    QCOMPARE(escribe(QStringLiteral("SELECT MENSAJE FROM P_APLICA_INCIDENCIAS(1, ?, 1, 0, 0, 'F', 'N', 1)"), {d}),
+             QString());
+    QCOMPARE(ranuras(e, 1, d.date()), (QVariantList{1, 0}));
+    QCOMPARE(escribe(QStringLiteral("SELECT MENSAJE FROM P_SUPRIME_INCIDENCIAS(1, ?, 1, 'F', 'N')"), {d}), QString());
+    QCOMPARE(ranuras(e, 1, d.date()), (QVariantList{0, 0}));
+    QCOMPARE(e.filas(QStringLiteral("SELECT TRIM(LoginAplico), Status FROM BitacoraIncidencias ORDER BY Status")),
+             (QList<QVariantList>{{cortado, 0}, {cortado, 1}}));
+  }
+
+  // The recount after applying or removing an incidence re-evaluates the
+  // period's punches: every other day keeps its punch types, marks and minutes.
+  void recuentoRespetaOtrosDias_data() {
+    QTest::addColumn<QString>("ajustes");
+    QTest::addColumn<QStringList>("checadas");
+    QTest::addColumn<QDate>("fecha");  // of the incidence
+    // 08:03 is a second entry (type 0), so the recount replays the period.
+    QTest::newRow("descanso trabajado pasada la medianoche")
+        << QStringLiteral("TiempoExtraEnCualquierDia = 1")
+        << QStringList{"2024-03-04T08:00", "2024-03-04T08:03", "2024-03-04T17:00", "2024-03-09T22:00",
+                       "2024-03-10T02:00", "2024-03-10T10:00", "2024-03-10T14:30"}
+        << QDate(2024, 3, 6);
+    QTest::newRow("horario abierto") << QStringLiteral("ClaveCalendario = 0, HorarioAbierto = 1")
+                                     << QStringList{"2024-03-05T08:00", "2024-03-05T08:30", "2024-03-05T12:00",
+                                                    "2024-03-05T13:00", "2024-03-05T17:00"}
+                                     << QDate(2024, 3, 7);
+    QTest::newRow("horario abierto con control de asistencia")
+        << QStringLiteral("ControlDeAsistencia = 1, PrimeraUltima = 1")
+        << QStringList{"2024-03-05T08:10", "2024-03-05T12:00", "2024-03-05T17:30",
+                       "2024-03-06T08:00", "2024-03-06T08:05", "2024-03-06T16:00"}
+        << QDate(2024, 3, 7);
+  }
+  void recuentoRespetaOtrosDias() {
+    QFETCH(QString, ajustes);
+    QFETCH(QStringList, checadas);
+    QFETCH(QDate, fecha);
+    EmpresaMotor e;
+    QVERIFY2(e.ok(), qPrintable(e.error()));
+    QVERIFY(preparaCatalogo(e));
+    QVERIFY(e.hace(QStringLiteral("UPDATE Empresa SET PeriodoRetardos = 15, MinutosHorarioAbierto = 60")));
+    QVERIFY2(e.empleado(1, QDate(2024, 3, 4), ajustes), qPrintable(e.ultimoError()));
+    for (const QString& c : checadas) QVERIFY(e.checa(1, c).error.isEmpty());
+    QVERIFY(e.entero(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE TipoChecada = 0")) > 0);
+    const QString sqlDias = QStringLiteral(
+        "SELECT Entrada, TipoDia, Salida, RegistroEntrada, RegistroSalida, StatusEntrada, StatusSalida,"
+        " MinutosTrabajados, MinutosPorTrabajar, TiempoExtra, RetardoEntrada FROM Asistencia"
+        " WHERE ClaveEmpleado = 1 AND CAST(Entrada AS DATE) <> ? ORDER BY Entrada, NumAsistencia");
+    const QString sqlTipos =
+        QStringLiteral("SELECT Fecha, TipoChecada FROM Checadas WHERE ClaveEmpleado = 1 ORDER BY Fecha");
+    const QList<QVariantList> dias = e.filas(sqlDias, {fecha}), tipos = e.filas(sqlTipos);
+
+    QCOMPARE(aplica(e, 1, fecha, 1).value(0).toInt(), 1);
+    QCOMPARE(ranuras(e, 1, fecha).value(0).toInt(), 1);
+    QCOMPARE(e.filas(sqlTipos), tipos);
+    QCOMPARE(e.filas(sqlDias, {fecha}), dias);
+    QCOMPARE(suprime(e, 1, fecha, 1), 1);
+    QCOMPARE(e.filas(sqlTipos), tipos);
+    QCOMPARE(e.filas(sqlDias, {fecha}), dias);
   }
 
   // Every result code of applying an incidence, in the order the checks run.

@@ -73,6 +73,49 @@ class TstMotorReproceso : public QObject {
     }
   }
 
+  // A stretch across midnight at either end of the range is reprocessed
+  // whole: its exit and minutes stay.
+  void tramoPasadaLaMedianoche_data() {
+    QTest::addColumn<QString>("ajustes");
+    QTest::addColumn<QStringList>("checadas");
+    QTest::addColumn<QDate>("desde");
+    QTest::addColumn<QDate>("hasta");
+    QTest::addColumn<int>("regenera");
+    const QStringList descanso{"2024-03-08T08:00", "2024-03-08T17:00", "2024-03-09T22:00",
+                               "2024-03-10T02:00", "2024-03-10T10:00", "2024-03-10T14:30"};
+    QTest::newRow("descanso, rango que acaba el sabado")
+        << "TiempoExtraEnCualquierDia = 1" << descanso << QDate(2024, 3, 4) << QDate(2024, 3, 9) << 0;
+    QTest::newRow("descanso, regenerando hasta el sabado")
+        << "TiempoExtraEnCualquierDia = 1" << descanso << QDate(2024, 3, 4) << QDate(2024, 3, 9) << 1;
+    QTest::newRow("descanso, rango que empieza el domingo")
+        << "TiempoExtraEnCualquierDia = 1" << descanso << QDate(2024, 3, 10) << QDate(2024, 3, 12) << 0;
+    const QStringList noche{"2024-03-04T22:00", "2024-03-05T06:00", "2024-03-05T22:05", "2024-03-06T06:02"};
+    QTest::newRow("turno de noche, rango que acaba a la entrada")
+        << "ClaveCalendario = 2" << noche << QDate(2024, 3, 4) << QDate(2024, 3, 5) << 0;
+    QTest::newRow("turno de noche, regenerando hasta la entrada")
+        << "ClaveCalendario = 2" << noche << QDate(2024, 3, 4) << QDate(2024, 3, 5) << 1;
+    QTest::newRow("turno de noche, rango que empieza a la salida")
+        << "ClaveCalendario = 2" << noche << QDate(2024, 3, 6) << QDate(2024, 3, 8) << 0;
+  }
+  void tramoPasadaLaMedianoche() {
+    QFETCH(QString, ajustes);
+    QFETCH(QStringList, checadas);
+    QFETCH(QDate, desde);
+    QFETCH(QDate, hasta);
+    QFETCH(int, regenera);
+    EmpresaMotor e;
+    QVERIFY2(e.ok(), qPrintable(e.error()));
+    QVERIFY(e.agregaCalendario(2, QTime(22, 0), 480, QTime(0, 0), 0));
+    QVERIFY2(e.empleado(1, QDate(2024, 3, 4), ajustes), qPrintable(e.ultimoError()));
+    for (const QString& c : checadas) QVERIFY(e.checa(1, c).error.isEmpty());
+    const QList<QVariantList> antes = dias(e, 1), tiposAntes = tipos(e, 1);
+    QVERIFY(e.entero(QStringLiteral("SELECT COUNT(*) FROM Asistencia WHERE StatusSalida = 'S'"
+                                    " AND CAST(RegistroSalida AS DATE) > CAST(Entrada AS DATE)")) > 0);
+    QVERIFY(!reprocesa(e, 1, desde, hasta, regenera, desde.dayOfWeek()).isEmpty());
+    QCOMPARE(tipos(e, 1), tiposAntes);
+    QCOMPARE(dias(e, 1), antes);
+  }
+
   // An incidence whose day row is gone: the date is made again once (from the
   // calendar, from the punches, or as a control row) and the call ends.
   void diaBorradoBajoIncidencia_data() {
