@@ -356,6 +356,8 @@ CREATE TABLE Asistencia (
 );
 CREATE ASC INDEX ID_ClaveEmpleado ON Asistencia (ClaveEmpleado);
 CREATE ASC INDEX ID_Entrada ON Asistencia (Entrada);
+-- The engine looks up the days of an employee by date range.
+CREATE ASC INDEX ID_EmpleadoEntrada ON Asistencia (ClaveEmpleado, Entrada);
 CREATE GENERATOR NumAsistencia;
 
 CREATE TABLE TipoDia (
@@ -710,6 +712,8 @@ CREATE TABLE Empleados (
 CREATE ASC INDEX ID_Referencia ON Empleados (Referencia);
 CREATE ASC INDEX ID_Nombre ON Empleados (Nombre);
 CREATE ASC INDEX ID_ApellidoPaterno ON Empleados (ApellidoPaterno);
+-- Callers of the engine count the employees changed since an instant.
+CREATE ASC INDEX ID_FechaUltimaModificacion ON Empleados (FechaUltimaModificacion);
 
 CREATE TABLE Empresa (
   ClaveEmpresa INTEGER DEFAULT 0 NOT NULL,

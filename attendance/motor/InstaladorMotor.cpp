@@ -280,26 +280,42 @@ void InstaladorMotor::OtorgaProcedimientos() {
     CreaEstructura(QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO %2").arg(g, procedimientos));
 }
 
-void InstaladorMotor::AseguraIndiceChecadas() {
+bool InstaladorMotor::ExisteIndice(const QString& tabla, const QStringList& campos, bool unico) {
+  QString sql = QStringLiteral(
+      "SELECT COUNT(*) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = ? AND I.RDB$SEGMENT_COUNT = ? "
+      "AND (? = 0 OR I.RDB$UNIQUE_FLAG = 1)");
+  for (qsizetype i = 0; i < campos.size(); ++i)
+    sql += QStringLiteral(
+        " AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+        "AND S.RDB$FIELD_NAME = ? AND S.RDB$FIELD_POSITION = ?)");
   QSqlQuery q(db_);
-  const bool hay =
-      q.exec(QStringLiteral(
-          "SELECT COUNT(*) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = 'CHECADAS' AND I.RDB$UNIQUE_FLAG = 1 "
-          "AND I.RDB$SEGMENT_COUNT = 2 "
-          "AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
-          "            AND S.RDB$FIELD_NAME = 'CLAVEEMPLEADO' AND S.RDB$FIELD_POSITION = 0) "
-          "AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
-          "            AND S.RDB$FIELD_NAME = 'FECHA' AND S.RDB$FIELD_POSITION = 1)")) &&
-      q.next() && q.value(0).toInt() > 0;
-  q.finish();
-  if (hay) return;
-  // A database holding repeated punches keeps them and works without the index.
-  const int antes = fallas_;
-  if (!CreaEstructura(QStringLiteral("CREATE UNIQUE INDEX UX_CHECADAS ON Checadas (ClaveEmpleado, Fecha)"))) {
-    fallas_ = antes;
-    const QString nota = QStringLiteral("Checadas conserva checadas repetidas; no se creó su índice único");
-    Informa(nota, {QString(), nota});
+  q.prepare(sql);
+  q.addBindValue(tabla);
+  q.addBindValue(int(campos.size()));
+  q.addBindValue(unico ? 1 : 0);
+  for (qsizetype i = 0; i < campos.size(); ++i) {
+    q.addBindValue(campos[i]);
+    q.addBindValue(int(i));
   }
+  const bool hay = q.exec() && q.next() && q.value(0).toInt() > 0;
+  q.finish();
+  return hay;
+}
+
+void InstaladorMotor::AseguraIndices() {
+  if (!ExisteIndice(QStringLiteral("CHECADAS"), {QStringLiteral("CLAVEEMPLEADO"), QStringLiteral("FECHA")}, true)) {
+    // A database holding repeated punches keeps them and works without the index.
+    const int antes = fallas_;
+    if (!CreaEstructura(QStringLiteral("CREATE UNIQUE INDEX UX_CHECADAS ON Checadas (ClaveEmpleado, Fecha)"))) {
+      fallas_ = antes;
+      const QString nota = QStringLiteral("Checadas conserva checadas repetidas; no se creó su índice único");
+      Informa(nota, {QString(), nota});
+    }
+  }
+  if (!ExisteIndice(QStringLiteral("ASISTENCIA"), {QStringLiteral("CLAVEEMPLEADO"), QStringLiteral("ENTRADA")}))
+    CreaEstructura(QStringLiteral("CREATE INDEX ID_EmpleadoEntrada ON Asistencia (ClaveEmpleado, Entrada)"));
+  if (!ExisteIndice(QStringLiteral("EMPLEADOS"), {QStringLiteral("FECHAULTIMAMODIFICACION")}))
+    CreaEstructura(QStringLiteral("CREATE INDEX ID_FechaUltimaModificacion ON Empleados (FechaUltimaModificacion)"));
 }
 
 int InstaladorMotor::Instala() {
@@ -308,7 +324,7 @@ int InstaladorMotor::Instala() {
   DropFunciones();
   ActualizaView();
   ActualizaProcedimientos();
-  AseguraIndiceChecadas();
+  AseguraIndices();
   return fallas_ - antes;
 }
 

@@ -46,8 +46,13 @@ class InstaladorMotor {
   void ActualizaView();
   // Runs every "^"-ended statement of the engine text, then the grants.
   void ActualizaProcedimientos();
-  // Makes sure Checadas has a unique index on (ClaveEmpleado, Fecha).
-  void AseguraIndiceChecadas();
+  // True when the table has an index on exactly these columns, in this order
+  // (a unique one when asked); names in upper case.
+  bool ExisteIndice(const QString& tabla, const QStringList& campos, bool unico = false);
+  // Makes sure of the indices the engine relies on in databases made before
+  // them: unique Checadas (ClaveEmpleado, Fecha), Asistencia (ClaveEmpleado,
+  // Entrada) and Empleados (FechaUltimaModificacion).
+  void AseguraIndices();
 
   // The whole installation in the upgrade's order; returns the number of
   // failed statements of this run (0 = installed).

@@ -326,6 +326,7 @@ class TstEsquema : public QObject {
     fila("TSID_Checadas", "TSChecadas", "ID,Fecha");
     fila("ID_ClaveEmpleado", "Asistencia", "ClaveEmpleado");
     fila("ID_Entrada", "Asistencia", "Entrada");
+    fila("ID_EmpleadoEntrada", "Asistencia", "ClaveEmpleado,Entrada");
     fila("ID_CambiosDeHorario", "CambiosDeHorario", "ClaveEmpleado,Fecha");
     // Unique: the duplicate check of punches holds against concurrent writers.
     fila("ID_Checadas", "Checadas", "ClaveEmpleado,Fecha", true);
@@ -340,6 +341,7 @@ class TstEsquema : public QObject {
     fila("ID_Referencia", "Empleados", "Referencia");
     fila("ID_Nombre", "Empleados", "Nombre");
     fila("ID_ApellidoPaterno", "Empleados", "ApellidoPaterno");
+    fila("ID_FechaUltimaModificacion", "Empleados", "FechaUltimaModificacion");
     fila("ID_Fecha", "Festivos", "Fecha");
     fila("ID_Diccionario", "Diccionario", "Tabla,Campo");
   }
@@ -371,7 +373,7 @@ class TstEsquema : public QObject {
                            "ON R.RDB$RELATION_NAME = I.RDB$RELATION_NAME "
                            "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND I.RDB$INDEX_NAME NOT STARTING WITH 'RDB$'"))
                  .toInt(),
-             18);
+             20);
   }
 
   void mendChecadasUnicas() {

@@ -122,8 +122,17 @@ class TstInstalador : public QObject {
     QCOMPARE(f.ejecuta(QStringLiteral("DECLARE EXTERNAL FUNCTION RTrimAntiguo CSTRING(80) RETURNS CSTRING(80) "
                                       "FREE_IT ENTRY_POINT 'fn_rtrim' MODULE_NAME 'rfunc'")),
              QString());
+    // Made before the engine's lookup indices.
+    QCOMPARE(f.ejecuta(QStringLiteral("DROP INDEX ID_EmpleadoEntrada")), QString());
+    QCOMPARE(f.ejecuta(QStringLiteral("DROP INDEX ID_FechaUltimaModificacion")), QString());
     InstaladorMotor instalador(f.db());
     QCOMPARE(instalador.Instala(), 0);
+    QVERIFY(instalador.ExisteIndice(QStringLiteral("ASISTENCIA"),
+                                    {QStringLiteral("CLAVEEMPLEADO"), QStringLiteral("ENTRADA")}));
+    QVERIFY(instalador.ExisteIndice(QStringLiteral("EMPLEADOS"), {QStringLiteral("FECHAULTIMAMODIFICACION")}));
+    QVERIFY(instalador.ExisteIndice(QStringLiteral("CHECADAS"),
+                                    {QStringLiteral("CLAVEEMPLEADO"), QStringLiteral("FECHA")}, true));
+    QVERIFY(!instalador.ExisteIndice(QStringLiteral("EMPLEADOS"), {QStringLiteral("FECHAULTIMAMODIFICACION")}, true));
     QVERIFY(!instalador.ExisteFuncion(QStringLiteral("RTrimAntiguo")));
     QCOMPARE(f.valor(QStringLiteral("SELECT DiffDate(TIMESTAMP '2026-03-02 08:00:00', "
                                     "TIMESTAMP '2026-03-02 07:15:00', 2) FROM RDB$DATABASE"))
