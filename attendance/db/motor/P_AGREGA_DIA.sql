@@ -79,32 +79,19 @@ BEGIN
       END
     END
 
-    INSERT INTO Asistencia (
-      NumAsistencia, ClaveEmpleado, NumDia, Semana,
-      ClaveIncidencia, ClaveIncidencia_2, ClaveIncidencia_3, ClaveIncidencia_4, Revisar,
-      StatusAsistencia, TipoDia,
+    /* Slots, mark flags, origins, lateness and worked minutes keep the table defaults (0, 'N'). */
+    INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, NumDia, Semana, StatusAsistencia, TipoDia,
       Entrada, Salida, EntradaComida, SalidaComida,
       RegistroEntrada, RegistroSalida, RegistroEntradaComida, RegistroSalidaComida,
-      StatusEntrada, StatusSalida, StatusEntradaComida, StatusSalidaComida,
-      OrigenEntrada, OrigenSalida, OrigenEntradaComida, OrigenSalidaComida,
-      RetardoEntrada, RetardoSalida, RetardoEntradaComida, RetardoSalidaComida,
-      MinutosPorTrabajar, MinutosParaComida, MinutosTrabajados, MinutosDeComida,
+      MinutosPorTrabajar, MinutosParaComida,
       EntradaTolerancia, SalidaTolerancia, EntradaComidaTolerancia, SalidaComidaTolerancia,
-      MinutosEntrarTarde, MinutosSalirTemprano, TiempoExtra, TiempoExtraAutorizado,
-      ClaveCalendario, HorarioAbierto, ControlDeAsistencia, HorarioEntradaAbierto, NumRetardo)
-    VALUES (
-      GEN_ID(NumAsistencia, 1), :ACLAVEEMPLEADO, :XNUMDIA, :XSEMANA,
-      0, 0, 0, 0, 0,
-      IIF(:XTIPODIA = 1, 1, 0), :XTIPODIA,
+      ClaveCalendario, HorarioAbierto, ControlDeAsistencia, HorarioEntradaAbierto)
+    VALUES (GEN_ID(NumAsistencia, 1), :ACLAVEEMPLEADO, :XNUMDIA, :XSEMANA, IIF(:XTIPODIA = 1, 1, 0), :XTIPODIA,
       :XENTRADA, :XSALIDA, :XENTRADACOMIDA, :XSALIDACOMIDA,
       :XCERO, :XCERO, :XCERO, :XCERO,
-      'N', 'N', 'N', 'N',
-      0, 0, 0, 0,
-      0, 0, 0, 0,
-      :XMINUTOSPORTRABAJAR, :XMINUTOSPARACOMIDA, 0, 0,
+      :XMINUTOSPORTRABAJAR, :XMINUTOSPARACOMIDA,
       :XTOLENTRADA, :XTOLSALIDA, :XTOLENTRADACOMIDA, :XTOLSALIDACOMIDA,
-      0, 0, 0, 0,
-      :XCLAVECALENDARIO, :XHORARIOABIERTO, :XCONTROLDEASISTENCIA, :XHORARIOENTRADAABIERTO, 0);
+      :XCLAVECALENDARIO, :XHORARIOABIERTO, :XCONTROLDEASISTENCIA, :XHORARIOENTRADAABIERTO);
     REGISTROS = REGISTROS + 1;
   END
   SUSPEND;

@@ -131,28 +131,11 @@ BEGIN
       DIASGENERADOS = COALESCE(DIASGENERADOS, 0);
     END
     ELSE
-      INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, NumDia, Semana, ClaveIncidencia, ClaveIncidencia_2,
-        ClaveIncidencia_3, ClaveIncidencia_4, Revisar, StatusAsistencia, TipoDia,
-        Entrada, Salida, EntradaComida, SalidaComida,
-        RegistroEntrada, RegistroSalida, RegistroEntradaComida, RegistroSalidaComida,
-        RetardoEntrada, RetardoSalida, RetardoEntradaComida, RetardoSalidaComida,
-        MinutosPorTrabajar, MinutosTrabajados, MinutosParaComida, MinutosDeComida,
-        StatusEntrada, StatusSalida, StatusEntradaComida, StatusSalidaComida,
-        EntradaTolerancia, SalidaTolerancia, EntradaComidaTolerancia, SalidaComidaTolerancia,
-        MinutosEntrarTarde, MinutosSalirTemprano, TiempoExtra, TiempoExtraAutorizado,
-        OrigenEntrada, OrigenSalida, OrigenEntradaComida, OrigenSalidaComida,
-        ClaveCalendario, HorarioAbierto, ControlDeAsistencia, HorarioEntradaAbierto, NumRetardo)
-      VALUES (GEN_ID(NumAsistencia, 1), :ACLAVEEMPLEADO, EXTRACT(WEEKDAY FROM DATEADD(-1 DAY TO :XDESDE)) + 1,
-        0, 0, 0, 0, 0, 0, 0, 1,
-        :AFECHA, :XCERO, :XCERO, :XCERO,
-        :XCERO, :XCERO, :XCERO, :XCERO,
-        0, 0, 0, 0,
-        0, 0, 0, 0,
-        'N', 'N', 'N', 'N',
-        0, 0, 0, 0,
-        0, 0, 0, 0,
-        1, 0, 0, 0,
-        0, 1, 0, 0, 0);
+      INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, NumDia, TipoDia, Entrada, Salida, EntradaComida,
+        SalidaComida, RegistroEntrada, RegistroSalida, RegistroEntradaComida, RegistroSalidaComida,
+        OrigenEntrada, HorarioAbierto)
+      VALUES (GEN_ID(NumAsistencia, 1), :ACLAVEEMPLEADO, EXTRACT(WEEKDAY FROM DATEADD(-1 DAY TO :XDESDE)) + 1, 1,
+        :AFECHA, :XCERO, :XCERO, :XCERO, :XCERO, :XCERO, :XCERO, :XCERO, 1, 1);
   END
   IF (NOT EXISTS(SELECT 1 FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO
       AND Entrada >= :XDESDE AND Entrada < :XHASTA)) THEN

@@ -39,24 +39,11 @@ BEGIN
   IF (XPENDIENTES = 0) THEN
   BEGIN
     XNUM = GEN_ID(NumAsistencia, 1);
-    INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, NumDia, ClaveIncidencia, TipoDia,
-      Entrada, Salida, EntradaComida, SalidaComida,
-      RegistroEntrada, RegistroSalida, RegistroEntradaComida, RegistroSalidaComida,
-      RetardoEntrada, RetardoSalida, RetardoEntradaComida, RetardoSalidaComida,
-      MinutosPorTrabajar, MinutosTrabajados, MinutosParaComida, MinutosDeComida,
-      StatusEntrada, StatusSalida, StatusEntradaComida, StatusSalidaComida,
-      EntradaTolerancia, SalidaTolerancia, EntradaComidaTolerancia, SalidaComidaTolerancia,
-      MinutosEntrarTarde, MinutosSalirTemprano, TiempoExtra, TiempoExtraAutorizado,
-      OrigenEntrada, OrigenSalida, OrigenEntradaComida, OrigenSalidaComida)
-    VALUES (:XNUM, :ACLAVEEMPLEADO, EXTRACT(WEEKDAY FROM DATEADD(-1 DAY TO :XHOY)) + 1, 0, 1,
-      :AHORACHECADA, :XCERO, :XCERO, :XCERO,
-      :AHORACHECADA, :XCERO, :XCERO, :XCERO,
-      0, 0, 0, 0,
-      0, 0, 0, 0,
-      'S', 'N', 'N', 'N',
-      0, 0, 0, 0,
-      0, 0, 0, 0,
-      :AORIGEN, 0, 0, 0);
+    INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, NumDia, TipoDia, Entrada, Salida, EntradaComida,
+      SalidaComida, RegistroEntrada, RegistroSalida, RegistroEntradaComida, RegistroSalidaComida,
+      StatusEntrada, OrigenEntrada)
+    VALUES (:XNUM, :ACLAVEEMPLEADO, EXTRACT(WEEKDAY FROM DATEADD(-1 DAY TO :XHOY)) + 1, 1, :AHORACHECADA, :XCERO,
+      :XCERO, :XCERO, :AHORACHECADA, :XCERO, :XCERO, :XCERO, 'S', :AORIGEN);
 
     SELECT SalidaAutomatica, MinutosSalidaAutomatica FROM Empleados WHERE ClaveEmpleado = :ACLAVEEMPLEADO
     INTO :XSALIDAAUTOMATICA, :XMINUTOSSALIDA;

@@ -118,24 +118,11 @@ BEGIN
     ELSE
     BEGIN
       XNUM = GEN_ID(NumAsistencia, 1);
-      INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, NumDia, ClaveIncidencia, TipoDia,
-        Entrada, Salida, EntradaComida, SalidaComida,
-        RegistroEntrada, RegistroSalida, RegistroEntradaComida, RegistroSalidaComida,
-        RetardoEntrada, RetardoSalida, RetardoEntradaComida, RetardoSalidaComida,
-        MinutosPorTrabajar, MinutosTrabajados, MinutosParaComida, MinutosDeComida,
-        StatusEntrada, StatusSalida, StatusEntradaComida, StatusSalidaComida,
-        EntradaTolerancia, SalidaTolerancia, EntradaComidaTolerancia, SalidaComidaTolerancia,
-        MinutosEntrarTarde, MinutosSalirTemprano, TiempoExtra, TiempoExtraAutorizado,
-        OrigenEntrada, OrigenSalida, OrigenEntradaComida, OrigenSalidaComida)
-      VALUES (:XNUM, :ACLAVEEMPLEADO, EXTRACT(WEEKDAY FROM DATEADD(-1 DAY TO :XHOY)) + 1, 0, 1,
-        :AHORACHECADA, :XCERO, :XCERO, :XCERO,
-        :AHORACHECADA, :XCERO, :XCERO, :XCERO,
-        0, 0, 0, 0,
-        0, 0, 0, 0,
-        'S', 'N', 'N', 'N',
-        0, 0, 0, 0,
-        0, 0, 0, 0,
-        :AORIGEN, 0, 0, 0);
+      INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, NumDia, TipoDia, Entrada, Salida, EntradaComida,
+        SalidaComida, RegistroEntrada, RegistroSalida, RegistroEntradaComida, RegistroSalidaComida,
+        StatusEntrada, OrigenEntrada)
+      VALUES (:XNUM, :ACLAVEEMPLEADO, EXTRACT(WEEKDAY FROM DATEADD(-1 DAY TO :XHOY)) + 1, 1, :AHORACHECADA, :XCERO,
+        :XCERO, :XCERO, :AHORACHECADA, :XCERO, :XCERO, :XCERO, 'S', :AORIGEN);
     END
     IF (COALESCE(XSALIDAAUTOMATICA, 0) > 0) THEN
       UPDATE Asistencia SET Salida = DATEADD(:XMINUTOSSALIDA MINUTE TO Entrada),

@@ -208,28 +208,11 @@ BEGIN
         END
         ELSE
           -- A control row keeps the incidence of a day without punches.
-          INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, NumDia, Semana, ClaveIncidencia, ClaveIncidencia_2,
-            ClaveIncidencia_3, ClaveIncidencia_4, Revisar, StatusAsistencia, TipoDia,
-            Entrada, Salida, EntradaComida, SalidaComida,
-            RegistroEntrada, RegistroSalida, RegistroEntradaComida, RegistroSalidaComida,
-            RetardoEntrada, RetardoSalida, RetardoEntradaComida, RetardoSalidaComida,
-            MinutosPorTrabajar, MinutosTrabajados, MinutosParaComida, MinutosDeComida,
-            StatusEntrada, StatusSalida, StatusEntradaComida, StatusSalidaComida,
-            EntradaTolerancia, SalidaTolerancia, EntradaComidaTolerancia, SalidaComidaTolerancia,
-            MinutosEntrarTarde, MinutosSalirTemprano, TiempoExtra, TiempoExtraAutorizado,
-            OrigenEntrada, OrigenSalida, OrigenEntradaComida, OrigenSalidaComida,
-            ClaveCalendario, HorarioAbierto, ControlDeAsistencia, HorarioEntradaAbierto, NumRetardo)
-          VALUES (GEN_ID(NumAsistencia, 1), :ACLAVEEMPLEADO, EXTRACT(WEEKDAY FROM DATEADD(-1 DAY TO :XFECHA)) + 1,
-            0, 0, 0, 0, 0, 0, 0, 1,
-            :XDIADESDE, :XCERO, :XCERO, :XCERO,
-            :XCERO, :XCERO, :XCERO, :XCERO,
-            0, 0, 0, 0,
-            0, 0, 0, 0,
-            'N', 'N', 'N', 'N',
-            0, 0, 0, 0,
-            0, 0, 0, 0,
-            1, 0, 0, 0,
-            0, 1, 0, 0, 0);
+          INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, NumDia, TipoDia, Entrada, Salida, EntradaComida,
+            SalidaComida, RegistroEntrada, RegistroSalida, RegistroEntradaComida, RegistroSalidaComida,
+            OrigenEntrada, HorarioAbierto)
+          VALUES (GEN_ID(NumAsistencia, 1), :ACLAVEEMPLEADO, EXTRACT(WEEKDAY FROM DATEADD(-1 DAY TO :XFECHA)) + 1, 1,
+            :XDIADESDE, :XCERO, :XCERO, :XCERO, :XCERO, :XCERO, :XCERO, :XCERO, 1, 1);
       END
       IF (NOT EXISTS(SELECT 1 FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO
           AND Entrada >= :XDIADESDE AND Entrada < :XDIAHASTA

@@ -41,28 +41,11 @@ BEGIN
       AND NOT EXISTS(SELECT 1 FROM Asistencia A WHERE A.ClaveEmpleado = :ACLAVEEMPLEADO AND A.TipoDia = 100
         AND A.Entrada >= :XHOY AND A.Entrada < :XMANANA AND A.StatusEntrada = 'S' AND A.StatusSalida = 'N')) THEN
   BEGIN
-    INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, NumDia, Semana, ClaveIncidencia, ClaveIncidencia_2,
-      ClaveIncidencia_3, ClaveIncidencia_4, Revisar, StatusAsistencia, TipoDia,
-      Entrada, Salida, EntradaComida, SalidaComida,
-      RegistroEntrada, RegistroSalida, RegistroEntradaComida, RegistroSalidaComida,
-      RetardoEntrada, RetardoSalida, RetardoEntradaComida, RetardoSalidaComida,
-      MinutosPorTrabajar, MinutosTrabajados, MinutosParaComida, MinutosDeComida,
-      StatusEntrada, StatusSalida, StatusEntradaComida, StatusSalidaComida,
-      EntradaTolerancia, SalidaTolerancia, EntradaComidaTolerancia, SalidaComidaTolerancia,
-      MinutosEntrarTarde, MinutosSalirTemprano, TiempoExtra, TiempoExtraAutorizado,
-      OrigenEntrada, OrigenSalida, OrigenEntradaComida, OrigenSalidaComida,
-      ClaveCalendario, HorarioAbierto, ControlDeAsistencia, HorarioEntradaAbierto, NumRetardo)
-    VALUES (GEN_ID(NumAsistencia, 1), :ACLAVEEMPLEADO, EXTRACT(WEEKDAY FROM :XAYER) + 1, 0, 0, 0,
-      0, 0, 0, 0, 100,
-      :AHORACHECADA, :XCERO, :XCERO, :XCERO,
-      :AHORACHECADA, :XCERO, :XCERO, :XCERO,
-      0, 0, 0, 0,
-      0, 0, 0, 0,
-      'S', 'N', 'N', 'N',
-      0, 0, 0, 0,
-      0, 0, 0, 0,
-      :AORIGEN, 0, 0, 0,
-      0, 0, 0, 0, 0);
+    INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, NumDia, TipoDia, Entrada, Salida, EntradaComida,
+      SalidaComida, RegistroEntrada, RegistroSalida, RegistroEntradaComida, RegistroSalidaComida,
+      StatusEntrada, OrigenEntrada)
+    VALUES (GEN_ID(NumAsistencia, 1), :ACLAVEEMPLEADO, EXTRACT(WEEKDAY FROM :XAYER) + 1, 100, :AHORACHECADA, :XCERO,
+      :XCERO, :XCERO, :AHORACHECADA, :XCERO, :XCERO, :XCERO, 'S', :AORIGEN);
     TIPOCHECADA = 200;
     MENSAJE = 41;
     SUSPEND;
