@@ -96,7 +96,7 @@ void Conexion::cierra() {
   if (d.isOpen()) d.close();
 }
 
-bool Conexion::abre(const ParametrosDB& p, QString* error) {
+Resultado<> Conexion::abre(const ParametrosDB& p) {
   QSqlDatabase d = db();
   if (d.isOpen()) d.close();
   if (p.embebido()) {
@@ -110,9 +110,8 @@ bool Conexion::abre(const ParametrosDB& p, QString* error) {
   d.setUserName(p.usuario);
   d.setPassword(p.password);
   d.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=ISO8859_1;ISC_DPB_SQL_DIALECT=3"));
-  if (d.open()) return true;
-  if (error) *error = d.lastError().text();
-  return false;
+  if (d.open()) return {};
+  return Error{d.lastError().text(), d.lastError().nativeErrorCode()};
 }
 
 ResultadoConexion ConnectDB(Conexion& c, const QString& contexto) {
@@ -129,7 +128,8 @@ ResultadoConexion ConnectDB(Conexion& c, const QString& contexto) {
       return r;
     case tornixini::Lectura::Ok: break;
   }
-  if (!c.abre(p, &r.error)) {
+  if (const Resultado<> abierta = c.abre(p); !abierta) {
+    r.error = abierta.error();
     Bitacora(contexto, kMsgConexionDB, r.error);
     r.falla = ResultadoConexion::Conexion;
   }

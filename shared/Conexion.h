@@ -1,4 +1,6 @@
 #pragma once
+#include "Resultado.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -43,7 +45,7 @@ class Conexion {
   const QString& nombre() const { return nombre_; }
 
   // Opens with explicit settings; closes an open connection first.
-  bool abre(const ParametrosDB& p, QString* error = nullptr);
+  Resultado<> abre(const ParametrosDB& p);
   bool abierta() const;
   void cierra();
 

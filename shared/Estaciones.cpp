@@ -92,15 +92,13 @@ bool EstacionesDB::DeleteEstacion(int estacion) {
   return false;
 }
 
-bool EstacionesDB::Lista(QVector<DatosEstacion>& out, QString* error) {
-  out.clear();
+Resultado<QVector<DatosEstacion>> EstacionesDB::Lista() {
+  QVector<DatosEstacion> out;
   QSqlQuery q(QSqlDatabase::database(conexion_, false));
   q.setForwardOnly(true);
   if (!q.exec(QStringLiteral("SELECT Estacion, Descripcion, IP, Modelo, Serial, PasswordFB FROM TSTerminales "
-                             "ORDER BY Estacion"))) {
-    if (error) *error = q.lastError().text();
-    return false;
-  }
+                             "ORDER BY Estacion")))
+    return Error{q.lastError().text()};
   while (q.next()) {
     DatosEstacion e;
     e.estacion = q.value(0).toInt();
@@ -111,7 +109,7 @@ bool EstacionesDB::Lista(QVector<DatosEstacion>& out, QString* error) {
     e.password = q.value(5).toString();
     out.push_back(e);
   }
-  return true;
+  return out;
 }
 
 // --- terminal -----------------------------------------------------------------

@@ -39,8 +39,8 @@ class EstacionesDB {
   bool InsertEstacion(const DatosEstacion& e);
   bool UpdateEstacion(const DatosEstacion& e);
   bool DeleteEstacion(int estacion);
-  // Every station ordered by number; false (and the error text) when the read fails.
-  bool Lista(QVector<DatosEstacion>& out, QString* error = nullptr);
+  // Every station ordered by number.
+  Resultado<QVector<DatosEstacion>> Lista();
 
  private:
   QString conexion_;

@@ -41,18 +41,12 @@ QString texto(const QAbstractItemModel& m, const QModelIndex& fila, int c) {
   return m.index(fila.row(), c, fila.parent()).data(Qt::DisplayRole).toString();
 }
 
-bool escribeTexto(const QString& archivo, const QString& contenido, QString* error) {
+Resultado<> escribeTexto(const QString& archivo, const QString& contenido) {
   QSaveFile f(archivo);
-  if (!f.open(QIODevice::WriteOnly)) {
-    if (error) *error = f.errorString();
-    return false;
-  }
+  if (!f.open(QIODevice::WriteOnly)) return Error{f.errorString()};
   f.write(contenido.toUtf8());
-  if (!f.commit()) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  return true;
+  if (!f.commit()) return Error{f.errorString()};
+  return {};
 }
 
 }  // namespace
@@ -75,7 +69,7 @@ QString NombreElementoXML(const QString& t) {
   return n;
 }
 
-bool HTML(const QAbstractItemModel& m, const QString& archivo, QString* error) {
+Resultado<> HTML(const QAbstractItemModel& m, const QString& archivo) {
   QString s;
   QTextStream o(&s);
   o << "<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"></head>\n<body>\n<table border=\"1\">\n<tr>";
@@ -88,10 +82,10 @@ bool HTML(const QAbstractItemModel& m, const QString& archivo, QString* error) {
   });
   o << "</table>\n</body>\n</html>\n";
   o.flush();
-  return escribeTexto(archivo, s, error);
+  return escribeTexto(archivo, s);
 }
 
-bool XML(const QAbstractItemModel& m, const QString& archivo, QString* error) {
+Resultado<> XML(const QAbstractItemModel& m, const QString& archivo) {
   QStringList nombres;
   for (const QString& h : encabezados(m)) nombres << NombreElementoXML(h);
   QString s;
@@ -106,10 +100,10 @@ bool XML(const QAbstractItemModel& m, const QString& archivo, QString* error) {
   });
   o << "</Datos>\n";
   o.flush();
-  return escribeTexto(archivo, s, error);
+  return escribeTexto(archivo, s);
 }
 
-bool TXT(const QAbstractItemModel& m, const QString& archivo, QString* error) {
+Resultado<> TXT(const QAbstractItemModel& m, const QString& archivo) {
   QString s;
   QTextStream o(&s);
   o << encabezados(m).join(QLatin1Char('\t')) << "\r\n";
@@ -123,16 +117,13 @@ bool TXT(const QAbstractItemModel& m, const QString& archivo, QString* error) {
     o << celdas.join(QLatin1Char('\t')) << "\r\n";
   });
   o.flush();
-  return escribeTexto(archivo, s, error);
+  return escribeTexto(archivo, s);
 }
 
-bool Excel(const QAbstractItemModel& m, const QString& archivo, QString* error) {
+Resultado<> Excel(const QAbstractItemModel& m, const QString& archivo) {
   const QByteArray ruta = QFile::encodeName(archivo);
   lxw_workbook* libro = workbook_new(ruta.constData());
-  if (!libro) {
-    if (error) *error = QStringLiteral("No se pudo crear el archivo %1").arg(archivo);
-    return false;
-  }
+  if (!libro) return Error{QStringLiteral("No se pudo crear el archivo %1").arg(archivo)};
   lxw_worksheet* hoja = workbook_add_worksheet(libro, nullptr);
   lxw_format* negrita = workbook_add_format(libro);
   format_set_bold(negrita);
@@ -165,18 +156,15 @@ bool Excel(const QAbstractItemModel& m, const QString& archivo, QString* error) 
     ++r;
   });
   const lxw_error e = workbook_close(libro);
-  if (e != LXW_NO_ERROR) {
-    if (error) *error = QString::fromUtf8(lxw_strerror(e));
-    return false;
-  }
-  return true;
+  if (e != LXW_NO_ERROR) return Error{QString::fromUtf8(lxw_strerror(e))};
+  return {};
 }
 
 }  // namespace exporta
 
 namespace {
 
-using Escritor = bool (*)(const QAbstractItemModel&, const QString&, QString*);
+using Escritor = Resultado<> (*)(const QAbstractItemModel&, const QString&);
 
 void exportaConDialogo(const QAbstractItemModel* modelo, const QString& titulo, QWidget* padre, const QString& ext,
                        const QString& filtro, bool silencioAlCancelar, Escritor escribe) {
@@ -191,11 +179,10 @@ void exportaConDialogo(const QAbstractItemModel* modelo, const QString& titulo, 
   QString archivo = nombre.trimmed();
   if (!archivo.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive)) archivo += QLatin1Char('.') + ext;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  QString error;
-  const bool ok = escribe(*modelo, archivo, &error);
+  const Resultado<> r = escribe(*modelo, archivo);
   QGuiApplication::restoreOverrideCursor();
-  if (!ok) {
-    mensajes::Error(padre, QString(), error);
+  if (!r) {
+    mensajes::Error(padre, QString(), r.error());
     return;
   }
   if (QGuiApplication::platformName() != QStringLiteral("offscreen"))

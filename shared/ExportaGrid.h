@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/Resultado.h"
+
 #include <QString>
 
 class QAbstractItemModel;
@@ -9,10 +11,10 @@ namespace tornix {
 // Writers of the four grid exports. Every row of the model is written, children
 // of grouped rows included, with the header texts as column names.
 namespace exporta {
-bool HTML(const QAbstractItemModel& modelo, const QString& archivo, QString* error = nullptr);
-bool XML(const QAbstractItemModel& modelo, const QString& archivo, QString* error = nullptr);
-bool TXT(const QAbstractItemModel& modelo, const QString& archivo, QString* error = nullptr);
-bool Excel(const QAbstractItemModel& modelo, const QString& archivo, QString* error = nullptr);
+Resultado<> HTML(const QAbstractItemModel& modelo, const QString& archivo);
+Resultado<> XML(const QAbstractItemModel& modelo, const QString& archivo);
+Resultado<> TXT(const QAbstractItemModel& modelo, const QString& archivo);
+Resultado<> Excel(const QAbstractItemModel& modelo, const QString& archivo);
 // A valid XML element name made from a column caption.
 QString NombreElementoXML(const QString& texto);
 }  // namespace exporta

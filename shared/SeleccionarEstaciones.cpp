@@ -6,7 +6,6 @@
 #include "Tools.h"
 
 #include <QLabel>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -34,9 +33,14 @@ TfrmSeleccionarEstaciones::TfrmSeleccionarEstaciones(QWidget* parent)
   setObjectName(QStringLiteral("frmSeleccionarEstaciones"));
   setWindowTitle(QStringLiteral("Seleccionar Estaciones"));
   auto* raiz = new QVBoxLayout(this);
-  modelo_ = new QStandardItemModel(0, 6, this);
-  modelo_->setHorizontalHeaderLabels({QStringLiteral("Estación"), QStringLiteral("Descripción"), QStringLiteral("IP"),
-                                      QStringLiteral("Modelo"), QStringLiteral("Serial"), QStringLiteral("Password")});
+  modelo_ = new ModeloLista<DatosEstacion>(
+      {{QStringLiteral("Estación"), [](const DatosEstacion& e) { return QVariant(e.estacion); }},
+       {QStringLiteral("Descripción"), [](const DatosEstacion& e) { return QVariant(e.descripcion); }},
+       {QStringLiteral("IP"), [](const DatosEstacion& e) { return QVariant(e.ip); }},
+       {QStringLiteral("Modelo"), [](const DatosEstacion& e) { return QVariant(e.modelo); }},
+       {QStringLiteral("Serial"), [](const DatosEstacion& e) { return QVariant(e.serial); }},
+       {QStringLiteral("Password"), [](const DatosEstacion& e) { return QVariant(MascaraClave(e.password)); }}},
+      this);
   gcTerminales = new GridKit(this);
   gcTerminales->setObjectName(QStringLiteral("gcTerminales"));
   gcTerminales->setModel(modelo_);
@@ -56,23 +60,11 @@ bool TfrmSeleccionarEstaciones::ConnectDB() {
 }
 
 bool TfrmSeleccionarEstaciones::OpenData() {
-  QVector<DatosEstacion> lista;
-  QString error;
-  modelo_->setRowCount(0);
-  claves_.clear();
-  if (!EstacionesDB(conexion_, kContexto).Lista(lista, &error)) {
-    Bitacora(kContexto, QStringLiteral("Error al leer la tabla|Error: "), error);
+  Resultado<QVector<DatosEstacion>> lista = EstacionesDB(conexion_, kContexto).Lista();
+  modelo_->ponFilas(lista.valorO({}));
+  if (!lista) {
+    Bitacora(kContexto, QStringLiteral("Error al leer la tabla|Error: "), lista.error());
     return false;
-  }
-  for (const DatosEstacion& e : lista) {
-    QList<QStandardItem*> fila;
-    auto* num = new QStandardItem;
-    num->setData(e.estacion, Qt::DisplayRole);
-    fila << num << new QStandardItem(e.descripcion) << new QStandardItem(e.ip) << new QStandardItem(e.modelo)
-         << new QStandardItem(e.serial) << new QStandardItem(MascaraClave(e.password));
-    for (QStandardItem* it : fila) it->setEditable(false);
-    modelo_->appendRow(fila);
-    claves_.insert(e.estacion, e.password);
   }
   if (gcTerminales->tabla()) gcTerminales->tabla()->resizeColumnsToContents();
   return true;
@@ -82,14 +74,9 @@ void TfrmSeleccionarEstaciones::gcTerminalesDBTableViewDblClick() { EntregaFila(
 
 void TfrmSeleccionarEstaciones::EntregaFila(int fila) {
   if (fila < 0 || fila >= modelo_->rowCount()) return;
-  DatosEstacion e;
-  e.estacion = modelo_->item(fila, 0)->data(Qt::DisplayRole).toInt();
-  e.descripcion = modelo_->item(fila, 1)->text();
-  e.ip = modelo_->item(fila, 2)->text();
-  e.modelo = modelo_->item(fila, 3)->text();
-  e.serial = modelo_->item(fila, 4)->text();
+  DatosEstacion e = modelo_->fila(fila);
+  if (Opcion != QLatin1String("Estaciones")) e.password.clear();  // the key goes only to the station editor
   if (Opcion == QLatin1String("Estaciones")) {
-    e.password = claves_.value(e.estacion);
     if (ptr_Form) ptr_Form->RecibeEstacion(Opcion, e);
   } else if (Opcion == QLatin1String("Enroll")) {
     if (ptr_Frame) ptr_Frame->TraeEstacion(e.estacion);

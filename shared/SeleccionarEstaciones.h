@@ -1,11 +1,11 @@
 #pragma once
 #include "Conexion.h"
+#include "ModeloLista.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QString>
 
-class QStandardItemModel;
 class QWidget;
 
 namespace tornix {
@@ -65,8 +65,7 @@ class TfrmSeleccionarEstaciones : public QDialog {
  private:
   Conexion conexion_;
   bool conectado_ = false;
-  QStandardItemModel* modelo_;
-  QHash<int, QString> claves_;  // key per station, never shown
+  ModeloLista<DatosEstacion>* modelo_;  // the key column shows only a mask
 };
 
 }  // namespace tornix

@@ -22,14 +22,13 @@ int CargadorEsquema::cargaEsquema(const QSqlDatabase& db) {
 }
 
 int CargadorEsquema::creaBaseDeDatos(const ParametrosDB& p, const Paso& despues, bool escrituraForzada) {
-  QString error;
-  if (!CreaBaseDeDatos(p, &error)) {
-    reporta(QStringLiteral("CREATE DATABASE '%1'").arg(p.baseDatos), error);
+  if (const Resultado<> r = CreaBaseDeDatos(p); !r) {
+    reporta(QStringLiteral("CREATE DATABASE '%1'").arg(p.baseDatos), r.error());
     return 1;
   }
   Conexion c(QStringLiteral("CargadorEsquema"));
-  if (!c.abre(p, &error)) {
-    reporta(QStringLiteral("CONNECT '%1'").arg(p.baseDatos), error);
+  if (const Resultado<> r = c.abre(p); !r) {
+    reporta(QStringLiteral("CONNECT '%1'").arg(p.baseDatos), r.error());
     return 1;
   }
   int fallidas = cargaEsquema(c.db());
@@ -37,9 +36,11 @@ int CargadorEsquema::creaBaseDeDatos(const ParametrosDB& p, const Paso& despues,
     fallidas += despues(c.db(), [this](const Falla& f) { reporta(f.sentencia, f.error); });
   }
   c.cierra();
-  if (escrituraForzada && !EscrituraForzada(p, true, &error)) {
-    reporta(QStringLiteral("FORCED WRITES '%1'").arg(p.baseDatos), error);
-    ++fallidas;
+  if (escrituraForzada) {
+    if (const Resultado<> r = EscrituraForzada(p, true); !r) {
+      reporta(QStringLiteral("FORCED WRITES '%1'").arg(p.baseDatos), r.error());
+      ++fallidas;
+    }
   }
   return fallidas;
 }

@@ -26,7 +26,7 @@ QString textoEstado(const ISC_STATUS* status) {
 }
 }  // namespace
 
-bool CreaBaseDeDatos(const ParametrosDB& p, QString* error) {
+Resultado<> CreaBaseDeDatos(const ParametrosDB& p) {
   PreparaMotorEmbebido();
   const QString destino = cadenaDestino(p);
   auto cita = [](QString s) {
@@ -39,17 +39,14 @@ bool CreaBaseDeDatos(const ParametrosDB& p, QString* error) {
   ISC_STATUS_ARRAY status{};
   isc_db_handle db = 0;
   isc_tr_handle tr = 0;
-  if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), 3, nullptr)) {
-    if (error) *error = textoEstado(status);
-    return false;
-  }
+  if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), 3, nullptr)) return Error{textoEstado(status)};
   isc_detach_database(status, &db);
   // Loading the schema statement by statement is bound by synchronous writes; the
   // creator turns them back on when the load is complete.
-  return EscrituraForzada(p, false, error);
+  return EscrituraForzada(p, false);
 }
 
-bool EscrituraForzada(const ParametrosDB& p, bool activa, QString* error) {
+Resultado<> EscrituraForzada(const ParametrosDB& p, bool activa) {
   PreparaMotorEmbebido();
   const QString destino = cadenaDestino(p);
   const QByteArray nombre = destino.toLocal8Bit();
@@ -62,12 +59,10 @@ bool EscrituraForzada(const ParametrosDB& p, bool activa, QString* error) {
   dpb.append(char(isc_dpb_force_write)).append(char(1)).append(char(activa ? 1 : 0));
   ISC_STATUS_ARRAY status{};
   isc_db_handle db = 0;
-  if (isc_attach_database(status, 0, nombre.constData(), &db, short(dpb.size()), dpb.constData())) {
-    if (error) *error = textoEstado(status);
-    return false;
-  }
+  if (isc_attach_database(status, 0, nombre.constData(), &db, short(dpb.size()), dpb.constData()))
+    return Error{textoEstado(status)};
   isc_detach_database(status, &db);
-  return true;
+  return {};
 }
 
 }  // namespace tornix::db

@@ -8,9 +8,9 @@ namespace tornix::db {
 // Creates an empty database (dialect 3, page size 4096, ISO8859_1) at the given
 // place: a file path for the embedded engine, else on the server. It is left with
 // synchronous writes off for the load; see EscrituraForzada.
-bool CreaBaseDeDatos(const ParametrosDB& p, QString* error);
+Resultado<> CreaBaseDeDatos(const ParametrosDB& p);
 
 // Turns the database's synchronous (forced) writes on or off; needs the owner.
-bool EscrituraForzada(const ParametrosDB& p, bool activa, QString* error);
+Resultado<> EscrituraForzada(const ParametrosDB& p, bool activa);
 
 }  // namespace tornix::db

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -35,10 +34,15 @@ TfraProgramas::TfraProgramas(QWidget* owner, const Config& cfg)
   auto* split = new QSplitter(Qt::Horizontal, this);
   raiz->addWidget(split);
 
-  modeloProgramas_ = new QStandardItemModel(0, 6, this);
-  modeloProgramas_->setHorizontalHeaderLabels({QStringLiteral("ID Programa"), QStringLiteral("Día"),
-                                               QStringLiteral("Hora"), QStringLiteral("Núm. Día"),
-                                               QStringLiteral("Tipo Proceso"), QStringLiteral("Descripción")});
+  modeloProgramas_ = new ModeloLista<EntradaPrograma>(
+      {{QStringLiteral("ID Programa"), [](const EntradaPrograma& e) { return QVariant(e.idPrograma); }},
+       {QStringLiteral("Día"), [](const EntradaPrograma& e) { return QVariant(NombreDia(e.dia)); }},
+       {QStringLiteral("Hora"),
+        [](const EntradaPrograma& e) { return QVariant(e.hora.toString(QStringLiteral("HH:mm"))); }},
+       {QStringLiteral("Núm. Día"), [](const EntradaPrograma& e) { return QVariant(e.dia); }},
+       {QStringLiteral("Tipo Proceso"), [](const EntradaPrograma& e) { return QVariant(e.tipoProceso); }},
+       {QStringLiteral("Descripción"), [](const EntradaPrograma& e) { return QVariant(e.descripcion); }}},
+      this);
   gcProgramas = new GridKit(split);
   gcProgramas->setObjectName(QStringLiteral("gcProgramas"));
   gcProgramas->setModel(modeloProgramas_);
@@ -87,10 +91,13 @@ TfraProgramas::TfraProgramas(QWidget* owner, const Config& cfg)
     cbSelTerminales->setObjectName(QStringLiteral("cbSelTerminales"));
     cbSelTerminales->setChecked(true);
     col->addWidget(cbSelTerminales);
-    modeloTerminales_ = new QStandardItemModel(0, 5, this);
-    modeloTerminales_->setHorizontalHeaderLabels({QStringLiteral("Estación"), QStringLiteral("Descripción"),
-                                                  QStringLiteral("IP"), QStringLiteral("Modelo"),
-                                                  QStringLiteral("Serial")});
+    modeloTerminales_ = new ModeloLista<TerminalGrid>(
+        {{QStringLiteral("Estación"), [](const TerminalGrid& t) { return QVariant(t.estacion); }},
+         {QStringLiteral("Descripción"), [](const TerminalGrid& t) { return QVariant(t.descripcion); }},
+         {QStringLiteral("IP"), [](const TerminalGrid& t) { return QVariant(t.ip); }},
+         {QStringLiteral("Modelo"), [](const TerminalGrid& t) { return QVariant(t.modelo); }},
+         {QStringLiteral("Serial"), [](const TerminalGrid& t) { return QVariant(t.serial); }}},
+        this);
     sel_ = new ColumnaSel(this);
     sel_->setSourceModel(modeloTerminales_);
     gcTerminales = new GridKit(derecha);
@@ -151,41 +158,17 @@ bool TfraProgramas::ConnectDB() {
 }
 
 bool TfraProgramas::OpenDataProgramas() {
-  QVector<EntradaPrograma> lista;
-  const bool ok = db().Programas(lista);
-  modeloProgramas_->setRowCount(0);
-  for (const EntradaPrograma& e : lista) {
-    auto* id = new QStandardItem;
-    id->setData(e.idPrograma, Qt::DisplayRole);
-    auto* hora = new QStandardItem(e.hora.toString(QStringLiteral("HH:mm")));
-    hora->setData(e.hora, Qt::UserRole);
-    auto* num = new QStandardItem;
-    num->setData(e.dia, Qt::DisplayRole);
-    auto* tipo = new QStandardItem;
-    tipo->setData(e.tipoProceso, Qt::DisplayRole);
-    QList<QStandardItem*> fila{id,   new QStandardItem(NombreDia(e.dia)), hora, num,
-                               tipo, new QStandardItem(e.descripcion)};
-    for (QStandardItem* it : fila) it->setEditable(false);
-    modeloProgramas_->appendRow(fila);
-  }
-  return ok;
+  Resultado<QVector<EntradaPrograma>> lista = db().Programas();
+  modeloProgramas_->ponFilas(lista.valorO({}));
+  return lista.ok();
 }
 
 bool TfraProgramas::OpenDataTerminales() {
   if (!modeloTerminales_) return false;
-  QVector<TerminalGrid> lista;
-  const bool ok = db().Terminales(lista);
-  modeloTerminales_->setRowCount(0);
-  for (const TerminalGrid& t : lista) {
-    auto* num = new QStandardItem;
-    num->setData(t.estacion, Qt::DisplayRole);
-    QList<QStandardItem*> fila{num, new QStandardItem(t.descripcion), new QStandardItem(t.ip),
-                               new QStandardItem(t.modelo), new QStandardItem(t.serial)};
-    for (QStandardItem* it : fila) it->setEditable(false);
-    modeloTerminales_->appendRow(fila);
-  }
+  Resultado<QVector<TerminalGrid>> lista = db().Terminales();
+  modeloTerminales_->ponFilas(lista.valorO({}));
   gcTerminales->tabla()->resizeColumnsToContents();
-  return ok;
+  return lista.ok();
 }
 
 int TfraProgramas::FilaProgramaActual() const { return gcProgramas->filaActual(); }
@@ -203,22 +186,21 @@ void TfraProgramas::RefreshData() {
   if (modeloProgramas_->rowCount() == 0) return;
   int fila = FilaProgramaActual();
   if (fila < 0) fila = 0;
-  lblIDPrograma->setText(modeloProgramas_->item(fila, 0)->text());
-  const int i = cbDias->findText(modeloProgramas_->item(fila, 1)->text().trimmed());
-  if (i >= 0) cbDias->setCurrentIndex(i);
-  teHora->setTime(modeloProgramas_->item(fila, 2)->data(Qt::UserRole).toTime());
+  const EntradaPrograma& e = modeloProgramas_->fila(fila);
+  lblIDPrograma->setText(QString::number(e.idPrograma));
+  if (e.dia >= 1 && e.dia <= 7) cbDias->setCurrentIndex(e.dia - 1);
+  teHora->setTime(e.hora);
   if (!modeloTerminales_) return;
-  const int id = lblIDPrograma->text().toInt();
   for (int r = 0; r < modeloTerminales_->rowCount(); ++r)
-    sel_->marca(r, ExisteProgramaTerminal(id, cfg_.tipoProceso, teHora->time(), cbDias->currentIndex() + 1,
-                                          modeloTerminales_->item(r, 0)->data(Qt::DisplayRole).toInt()));
+    sel_->marca(r, ExisteProgramaTerminal(e.idPrograma, cfg_.tipoProceso, teHora->time(), cbDias->currentIndex() + 1,
+                                          modeloTerminales_->fila(r).estacion));
 }
 
 void TfraProgramas::RefreshNewData(int idPrograma, const QString& dia, const QTime& hora) {
   for (int r = 0; r < modeloProgramas_->rowCount(); ++r) {
-    if (modeloProgramas_->item(r, 0)->data(Qt::DisplayRole).toInt() == idPrograma &&
-        modeloProgramas_->item(r, 1)->text().trimmed() == dia.trimmed() &&
-        modeloProgramas_->item(r, 2)->text() == hora.toString(QStringLiteral("HH:mm"))) {
+    const EntradaPrograma& e = modeloProgramas_->fila(r);
+    if (e.idPrograma == idPrograma && NombreDia(e.dia) == dia.trimmed() &&
+        e.hora.toString(QStringLiteral("HH:mm")) == hora.toString(QStringLiteral("HH:mm"))) {
       EnfocaFilaPrograma(r);
       gcProgramas->tabla()->setFocus();
       return;
@@ -255,8 +237,7 @@ void TfraProgramas::ActualizaProgramaTerminales(int idPrograma, int dia, const Q
   }
   for (int r = 0; r < modeloTerminales_->rowCount(); ++r)
     if (sel_->marcado(r))
-      InsertProgramaTerminal(idPrograma, modeloTerminales_->item(r, 0)->data(Qt::DisplayRole).toInt(), hora, dia,
-                             cfg_.tipoProceso);
+      InsertProgramaTerminal(idPrograma, modeloTerminales_->fila(r).estacion, hora, dia, cfg_.tipoProceso);
 }
 
 void TfraProgramas::btnNuevoClick() {
@@ -290,11 +271,11 @@ void TfraProgramas::btnGuardarClick() {
   int fila = FilaProgramaActual();
   if (fila < 0 && modeloProgramas_->rowCount() > 0) fila = 0;
   if (fila >= 0) {
-    modeloProgramas_->item(fila, 0)->setData(id, Qt::DisplayRole);
-    modeloProgramas_->item(fila, 1)->setText(NombreDia(dia));
-    modeloProgramas_->item(fila, 2)->setText(hora.toString(QStringLiteral("HH:mm")));
-    modeloProgramas_->item(fila, 2)->setData(hora, Qt::UserRole);
-    modeloProgramas_->item(fila, 3)->setData(dia, Qt::DisplayRole);
+    EntradaPrograma e = modeloProgramas_->fila(fila);
+    e.idPrograma = id;
+    e.dia = dia;
+    e.hora = hora;
+    modeloProgramas_->cambiaFila(fila, e);
   }
 }
 

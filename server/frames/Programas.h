@@ -1,6 +1,7 @@
 #pragma once
 #include "shared/Conexion.h"
 #include "ProgramasDB.h"
+#include "shared/ModeloLista.h"
 
 #include <QFrame>
 #include <QTime>
@@ -11,7 +12,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QStandardItemModel;
 class QTimeEdit;
 class QVBoxLayout;
 class QHBoxLayout;
@@ -94,8 +94,8 @@ class TfraProgramas : public QFrame {
   void EnfocaFilaPrograma(int fila);
 
   Config cfg_;
-  QStandardItemModel* modeloProgramas_;
-  QStandardItemModel* modeloTerminales_ = nullptr;
+  ModeloLista<EntradaPrograma>* modeloProgramas_;
+  ModeloLista<TerminalGrid>* modeloTerminales_ = nullptr;
   ColumnaSel* sel_ = nullptr;
   bool selAlPresionar_ = false;
   bool presionado_ = false;

@@ -123,8 +123,8 @@ QTime ProgramasDB::PrimerMinutoLibre(int dia, int idPrograma, const QTime& desde
   return hora;
 }
 
-bool ProgramasDB::Programas(QVector<EntradaPrograma>& out, QString* error) {
-  out.clear();
+Resultado<QVector<EntradaPrograma>> ProgramasDB::Programas() {
+  QVector<EntradaPrograma> out;
   QSqlQuery q(QSqlDatabase::database(conexion_, false));
   q.setForwardOnly(true);
   q.prepare(
@@ -135,8 +135,7 @@ bool ProgramasDB::Programas(QVector<EntradaPrograma>& out, QString* error) {
   q.bindValue(0, tipo_);
   if (!q.exec()) {
     Bitacora(contexto_, kLeerGrid, q.lastError().text());
-    if (error) *error = q.lastError().text();
-    return false;
+    return Error{q.lastError().text()};
   }
   while (q.next()) {
     EntradaPrograma e;
@@ -147,17 +146,16 @@ bool ProgramasDB::Programas(QVector<EntradaPrograma>& out, QString* error) {
     e.descripcion = q.value(4).toString();
     out.push_back(e);
   }
-  return true;
+  return out;
 }
 
-bool ProgramasDB::Terminales(QVector<TerminalGrid>& out, QString* error) {
-  out.clear();
+Resultado<QVector<TerminalGrid>> ProgramasDB::Terminales() {
+  QVector<TerminalGrid> out;
   QSqlQuery q(QSqlDatabase::database(conexion_, false));
   q.setForwardOnly(true);
   if (!q.exec(QStringLiteral("SELECT Estacion, Descripcion, IP, Modelo, Serial FROM TSTerminales ORDER BY Estacion"))) {
     Bitacora(contexto_, kLeerGrid, q.lastError().text());
-    if (error) *error = q.lastError().text();
-    return false;
+    return Error{q.lastError().text()};
   }
   while (q.next()) {
     TerminalGrid t;
@@ -168,7 +166,7 @@ bool ProgramasDB::Terminales(QVector<TerminalGrid>& out, QString* error) {
     t.serial = q.value(4).toString();
     out.push_back(t);
   }
-  return true;
+  return out;
 }
 
 }  // namespace tornix

@@ -52,10 +52,10 @@ class ProgramasDB {
   // of the kind holds on that day; after 600 occupied minutes the last one tried.
   QTime PrimerMinutoLibre(int dia, int idPrograma, const QTime& desde);
 
-  // Entries of the kind ordered by day and "HH:MM".
-  bool Programas(QVector<EntradaPrograma>& out, QString* error = nullptr);
-  // Every station ordered by number.
-  bool Terminales(QVector<TerminalGrid>& out, QString* error = nullptr);
+  // Entries of the kind ordered by day and "HH:MM"; a failed read is logged.
+  Resultado<QVector<EntradaPrograma>> Programas();
+  // Every station ordered by number; a failed read is logged.
+  Resultado<QVector<TerminalGrid>> Terminales();
 
   int tipoProceso() const { return tipo_; }
 

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -79,10 +78,14 @@ TfrmTerminalesLote::TfrmTerminalesLote(QWidget* parent, const Config& cfg)
   barra->addWidget(btnCancelar);
   raiz->addLayout(barra);
 
-  modelo_ = new QStandardItemModel(0, 6, this);
-  modelo_->setHorizontalHeaderLabels({QStringLiteral("Status"), QStringLiteral("Estación"),
-                                      QStringLiteral("Descripción"), QStringLiteral("IP"), QStringLiteral("Modelo"),
-                                      QStringLiteral("Serial")});
+  modelo_ = new ModeloLista<FilaLote>(
+      {{QStringLiteral("Status"), [](const FilaLote& f) { return QVariant(f.status); }},
+       {QStringLiteral("Estación"), [](const FilaLote& f) { return QVariant(f.terminal.estacion); }},
+       {QStringLiteral("Descripción"), [](const FilaLote& f) { return QVariant(f.terminal.descripcion); }},
+       {QStringLiteral("IP"), [](const FilaLote& f) { return QVariant(f.terminal.ip); }},
+       {QStringLiteral("Modelo"), [](const FilaLote& f) { return QVariant(f.terminal.modelo); }},
+       {QStringLiteral("Serial"), [](const FilaLote& f) { return QVariant(f.terminal.serial); }}},
+      this);
   sel_ = new ColumnaSel(this);
   sel_->setSourceModel(modelo_);
   gcTerminales = new GridKit(this);
@@ -128,24 +131,14 @@ bool TfrmTerminalesLote::ConnectDB() {
 }
 
 bool TfrmTerminalesLote::OpenDataTerminales() {
-  QVector<TerminalGrid> lista;
   // The statements of the schedule editors read the same list; their log lines
   // carry this dialog's context.
-  const bool ok = ProgramasDB(conexion_, 0, cfg_.contexto).Terminales(lista);
-  modelo_->setRowCount(0);
-  for (const TerminalGrid& t : lista) {
-    auto* num = new QStandardItem;
-    num->setData(t.estacion, Qt::DisplayRole);
-    QList<QStandardItem*> fila{new QStandardItem,
-                               num,
-                               new QStandardItem(t.descripcion),
-                               new QStandardItem(t.ip),
-                               new QStandardItem(t.modelo),
-                               new QStandardItem(t.serial)};
-    for (QStandardItem* it : fila) it->setEditable(false);
-    modelo_->appendRow(fila);
-  }
-  return ok;
+  const Resultado<QVector<TerminalGrid>> lista = ProgramasDB(conexion_, 0, cfg_.contexto).Terminales();
+  QVector<FilaLote> filas;
+  if (lista)
+    for (const TerminalGrid& t : *lista) filas.push_back({QString(), t});
+  modelo_->ponFilas(std::move(filas));
+  return lista.ok();
 }
 
 int TfrmTerminalesLote::TraePassword(int estacion) { return lote::TraePassword(conexion_, estacion, cfg_.contexto); }
@@ -153,7 +146,13 @@ int TfrmTerminalesLote::TraePassword(int estacion) { return lote::TraePassword(c
 int TfrmTerminalesLote::Registros() const { return modelo_->rowCount(); }
 bool TfrmTerminalesLote::Sel(int fila) const { return sel_->marcado(fila); }
 void TfrmTerminalesLote::PonSel(int fila, bool si) { sel_->marca(fila, si); }
-QString TfrmTerminalesLote::StatusDe(int fila) const { return modelo_->item(fila, 0)->text(); }
+QString TfrmTerminalesLote::StatusDe(int fila) const { return modelo_->fila(fila).status; }
+
+void TfrmTerminalesLote::PonStatus(int fila, const QString& texto) {
+  FilaLote f = modelo_->fila(fila);
+  f.status = texto;
+  modelo_->cambiaFila(fila, std::move(f));
+}
 
 void TfrmTerminalesLote::Status(const QString& texto) { pnlStatus->setText(texto); }
 
@@ -221,10 +220,10 @@ void TfrmTerminalesLote::Ejecuta() {
       btnAccion->setEnabled(true);
       return;
     }
-    const QString ip = modelo_->item(fila, 3)->text();
-    const int estacion = modelo_->item(fila, 1)->data(Qt::DisplayRole).toInt();
+    const QString ip = modelo_->fila(fila).terminal.ip;
+    const int estacion = modelo_->fila(fila).terminal.estacion;
     if (!cfg_.textoProgreso.isEmpty()) {
-      modelo_->item(fila, 0)->setText(cfg_.textoProgreso);
+      PonStatus(fila, cfg_.textoProgreso);
       if (lectura) Status(QStringLiteral("Leyendo de ") + ip + QStringLiteral("..."));
       QCoreApplication::processEvents();
     }
@@ -235,7 +234,7 @@ void TfrmTerminalesLote::Ejecuta() {
       Bitacora(cfg_.contexto, QStringLiteral("TornixServer"), QString::fromLocal8Bit(e.what()));
     }
     total += nuevos;
-    modelo_->item(fila, 0)->setText(lote::TextoResultado(cfg_.conjunto, codigo, leidos, nuevos));
+    PonStatus(fila, lote::TextoResultado(cfg_.conjunto, codigo, leidos, nuevos));
     QCoreApplication::processEvents();
   }
   QApplication::restoreOverrideCursor();

@@ -1,5 +1,7 @@
 #pragma once
+#include "ProgramasDB.h"
 #include "shared/Conexion.h"
+#include "shared/ModeloLista.h"
 
 #include <QDialog>
 #include <QString>
@@ -10,7 +12,6 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QStandardItemModel;
 class QVBoxLayout;
 
 namespace tornix {
@@ -63,6 +64,7 @@ class TfrmTerminalesLote : public QDialog {
   bool Sel(int fila) const;
   void PonSel(int fila, bool si);
   QString StatusDe(int fila) const;
+  void PonStatus(int fila, const QString& texto);
 
   GridKit* gcTerminales = nullptr;
   QCheckBox* cbSelTerminales = nullptr;
@@ -103,7 +105,12 @@ class TfrmTerminalesLote : public QDialog {
   QString carpeta_;
 
  private:
-  QStandardItemModel* modelo_;
+  // A terminal of the list and the status text of its last pass.
+  struct FilaLote {
+    QString status;
+    TerminalGrid terminal;
+  };
+  ModeloLista<FilaLote>* modelo_;
   ColumnaSel* sel_;
   bool selAlPresionar_ = false, presionado_ = false;
   std::vector<std::unique_ptr<CZKEM>> controles_;

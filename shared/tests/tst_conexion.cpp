@@ -18,8 +18,8 @@ namespace {
 int hijo(const QString& archivo) {
   Conexion c(QStringLiteral("hijo"));
   QString error;
-  if (!c.abre(test::TestDb::embebida(archivo), &error)) {
-    fprintf(stderr, "%s\n", qPrintable(error));
+  if (const Resultado<> r = c.abre(test::TestDb::embebida(archivo)); !r) {
+    fprintf(stderr, "%s\n", qPrintable(r.error()));
     return 2;
   }
   for (int i = 0; i < 50; ++i) {
@@ -131,7 +131,8 @@ class TstConexion : public QObject {
     QVERIFY(db.ok());
     Conexion c(QStringLiteral("padre"));
     QString error;
-    QVERIFY2(c.abre(db.parametros(), &error), qPrintable(error));
+    const Resultado<> abierta = c.abre(db.parametros());
+    QVERIFY2(abierta.ok(), qPrintable(abierta.error()));
     c.db().transaction();
     QSqlQuery q(c.db());
     QVERIFY2(q.exec(QStringLiteral("CREATE TABLE T (ORIGEN VARCHAR(10), N INTEGER)")),

@@ -77,9 +77,9 @@ class TstExporta : public QObject {
     QFile f(archivo);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.read(2), QByteArray("PK"));  // an .xlsx is a zip package
-    QString error;
-    QVERIFY(!exporta::Excel(*modelo(), home.ruta(QStringLiteral("no/existe/x.xlsx")), &error));
-    QVERIFY(!error.isEmpty());
+    const Resultado<> r = exporta::Excel(*modelo(), home.ruta(QStringLiteral("no/existe/x.xlsx")));
+    QVERIFY(!r.ok());
+    QVERIFY(!r.error().isEmpty());
   }
 };
 

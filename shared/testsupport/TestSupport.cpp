@@ -64,7 +64,11 @@ QString IpLoopback(int n) {
 
 std::unique_ptr<Conexion> conecta(const ParametrosDB& p, QString* error) {
   auto c = std::make_unique<Conexion>(QStringLiteral("test"));
-  if (!c->abre(p, error)) return nullptr;
+  const Resultado<> r = c->abre(p);
+  if (!r) {
+    if (error) *error = r.error();
+    return nullptr;
+  }
   return c;
 }
 

@@ -114,8 +114,8 @@ class TstCargador : public QObject {
   void escrituraForzadaTrasLaCarga() {
     QTemporaryDir dir;
     const ParametrosDB p = test::TestDb::embebida(dir.filePath(QStringLiteral("n.fdb")));
-    QString error;
-    QVERIFY2(db::CreaBaseDeDatos(p, &error), qPrintable(error));
+    Resultado<> r = db::CreaBaseDeDatos(p);
+    QVERIFY2(r.ok(), qPrintable(r.error()));
     auto forzada = [&] {
       Conexion c(QStringLiteral("t"));
       if (!c.abre(p)) return -1;
@@ -123,9 +123,10 @@ class TstCargador : public QObject {
       return q.exec(QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")) && q.next() ? q.value(0).toInt() : -1;
     };
     QCOMPARE(forzada(), 0);
-    QVERIFY2(db::EscrituraForzada(p, true, &error), qPrintable(error));
+    r = db::EscrituraForzada(p, true);
+    QVERIFY2(r.ok(), qPrintable(r.error()));
     QCOMPARE(forzada(), 1);
-    QVERIFY(!db::CreaBaseDeDatos(p, &error));  // never over an existing file
+    QVERIFY(!db::CreaBaseDeDatos(p).ok());  // never over an existing file
   }
 };
 

@@ -17,11 +17,10 @@ ParametrosDB TestDb::embebida(const QString& archivo) {
   return p;
 }
 
-bool TestDb::creaPlantilla(const QString& archivo, QString* error) {
+Resultado<> TestDb::creaPlantilla(const QString& archivo) {
   db::CargadorEsquema cargador;
-  if (db::CreaBaseEmpresa(embebida(archivo), cargador, false) == 0) return true;
-  if (error) *error = cargador.resumen();
-  return false;
+  if (db::CreaBaseEmpresa(embebida(archivo), cargador, false) == 0) return {};
+  return Error{cargador.resumen()};
 }
 
 namespace {
@@ -46,7 +45,12 @@ TestDb::TestDb(const QString& carpeta) {
       t.intentada = true;
       t.dir = std::make_unique<QTemporaryDir>();
       const QString archivo = t.dir->filePath(QStringLiteral("plantilla.fdb"));
-      if (creaPlantilla(archivo, &t.error)) t.archivo = archivo;
+      const Resultado<> r = creaPlantilla(archivo);
+      if (r) {
+        t.archivo = archivo;
+      } else {
+        t.error = r.error();
+      }
     }
     if (t.archivo.isEmpty()) {
       error_ = t.error;

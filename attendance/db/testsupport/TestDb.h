@@ -21,7 +21,7 @@ class TestDb {
   // Settings of an embedded connection to a database file.
   static ParametrosDB embebida(const QString& archivo);
   // Makes the template; set by the schema area to load the schema and engine.
-  static bool creaPlantilla(const QString& archivo, QString* error);
+  static Resultado<> creaPlantilla(const QString& archivo);
 
  private:
   std::unique_ptr<QTemporaryDir> propio_;

@@ -477,7 +477,8 @@ class TstMotor : public QObject {
     QString errorB;
     std::thread b([&] {
       tornix::Conexion c(QStringLiteral("concurrente"));
-      if (!c.abre(p, &errorB)) {
+      if (const tornix::Resultado<> r = c.abre(p); !r) {
+        errorB = r.error();
         terminado = true;
         return;
       }

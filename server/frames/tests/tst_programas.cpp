@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimeEdit>
 
@@ -39,9 +38,9 @@ void estaciones(test::Entorno& e, int n) {
 
 // Focuses the programme row of an entry number.
 void enfoca(TfraProgramas& f, int id) {
-  auto* m = qobject_cast<QStandardItemModel*>(f.gcProgramas->modelo());
+  const QAbstractItemModel* m = f.gcProgramas->modelo();
   for (int r = 0; r < m->rowCount(); ++r)
-    if (m->item(r, 0)->text().toInt() == id) {
+    if (m->index(r, 0).data().toInt() == id) {
       f.gcProgramas->tabla()->setCurrentIndex(f.gcProgramas->proxy()->mapFromSource(m->index(r, 0)));
       return;
     }
