@@ -131,15 +131,12 @@ void TRegistrosThread::run() {
     Bitacora(QStringLiteral("Reg"), QStringLiteral("Error al ejecutar el proceso|PR:%1|TR:%2").arg(IDProceso).arg(tid_),
              QStringLiteral("Error desconocido"));
   }
-  try {
-    // An escaped error closes the process row as failed when it is still open.
-    if (bHuboErrores && bConnected && IDProceso > 0 && !procesoCerrado_) {
-      if (StatusHilo != kFaltaPassword) StatusHilo = kConErrores;
-      UpdateProceso();
-    }
-    cierraCorrida();
-  } catch (...) {
+  // An escaped error closes the process row as failed when it is still open.
+  if (bHuboErrores && bConnected && IDProceso > 0 && !procesoCerrado_) {
+    if (StatusHilo != kFaltaPassword) StatusHilo = kConErrores;
+    UpdateProceso();
   }
+  cierraCorrida();
   con_.reset();
   emit FinDeProceso(this);
   Bitacora(QStringLiteral("Reg"), QStringLiteral("TR:%1|IP: %2|FIN").arg(tid_).arg(FIP));
@@ -217,7 +214,7 @@ void TRegistrosThread::LeeTerminal() {
   RegNuevos = 0;
   QVector<Checada> lista;
   int resultado = kConErrores;
-  try {
+  {  // the terminal session, ended before any punch is written
     SesionTerminal sesion;
     if (isInterruptionRequested()) {
       StatusHilo = kConErrores;
@@ -260,10 +257,6 @@ void TRegistrosThread::LeeTerminal() {
         [&](const QString& e) { Log(QStringLiteral("%1|%2|Error: ").arg(FEstacion).arg(FIP), e); });
     // The terminal is released before any punch is written.
     sesion.Cierra();
-  } catch (const std::exception& e) {
-    Log(QStringLiteral("Estación: %1|IP: %2|Error: ").arg(FEstacion).arg(FIP), QString::fromLocal8Bit(e.what()));
-    StatusHilo = kConErrores;
-    return;
   }
   for (const Checada& c : lista) {
     if (isInterruptionRequested()) {

@@ -27,7 +27,7 @@ const QString kTitulo = QStringLiteral("Tornix Server");
 
 TfraProgramas::TfraProgramas(QWidget* owner, const Config& cfg)
     : QFrame(owner), conexion_(QStringLiteral("Programas%1").arg(cfg.tipoProceso)), cfg_(cfg) {
-  Ahora = [] { return QDateTime::currentDateTime(); };
+  reloj = [] { return QDateTime::currentDateTime(); };
   carpeta_ = carpetaInstalacion();
 
   auto* raiz = new QHBoxLayout(this);
@@ -243,7 +243,7 @@ void TfraProgramas::ActualizaProgramaTerminales(int idPrograma, int dia, const Q
 void TfraProgramas::btnNuevoClick() {
   const int id = MaxIDPrograma();
   if (id < 1) return;  // the number could not be read (logged)
-  const QDateTime ahora = Ahora();
+  const QDateTime ahora = reloj();
   const int dia = NumeroDia(ahora.date());
   const QTime hora = db().PrimerMinutoLibre(dia, id, ahora.time());
   if (!InsertPrograma(id, cfg_.tipoProceso, hora, dia)) return;

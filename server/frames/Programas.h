@@ -57,7 +57,7 @@ class TfraProgramas : public QFrame {
 
   int tipoProceso() const { return cfg_.tipoProceso; }
   // The clock of "Nuevo"; tests set a fixed instant.
-  std::function<QDateTime()> Ahora;
+  std::function<QDateTime()> reloj;
 
   GridKit* gcProgramas = nullptr;
   GridKit* gcTerminales = nullptr;

@@ -18,7 +18,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <exception>
 
 namespace tornix {
 
@@ -227,12 +226,8 @@ void TfrmTerminalesLote::Ejecuta() {
       if (lectura) Status(QStringLiteral("Leyendo de ") + ip + QStringLiteral("..."));
       QCoreApplication::processEvents();
     }
-    int leidos = 0, nuevos = 0, codigo = lote::Falla;
-    try {
-      codigo = ProcesaTerminal(ip, estacion, leidos, nuevos);
-    } catch (const std::exception& e) {
-      Bitacora(cfg_.contexto, QStringLiteral("TornixServer"), QString::fromLocal8Bit(e.what()));
-    }
+    int leidos = 0, nuevos = 0;
+    const int codigo = ProcesaTerminal(ip, estacion, leidos, nuevos);
     total += nuevos;
     PonStatus(fila, lote::TextoResultado(cfg_.conjunto, codigo, leidos, nuevos));
     QCoreApplication::processEvents();

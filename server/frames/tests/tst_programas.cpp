@@ -80,7 +80,7 @@ class TstProgramas : public QObject {
       programa(e, ++id, p[0].toInt(), p[1].toInt(), p[2]);
     }
     TfraRegistros f(nullptr);
-    f.Ahora = [] { return kMiercoles; };
+    f.reloj = [] { return kMiercoles; };
     clic(f.findChild<QPushButton*>(QStringLiteral("btnNuevo")));
 
     const int nuevo = id + 1;
