@@ -1,7 +1,7 @@
 // Reading threads against emulated terminals over loopback, on a fresh test
 // database: the NumDias window, the outcomes per terminal, re-reading, a
 // connection cut mid-transfer, refused punches and a run of 20 terminals.
-#include "zkem/emulator/Emulador.h"
+#include "zkem/emulator/TerminalEmulada.h"
 #include "server/Servidor.h"
 #include "AyudaBD.h"
 #include "attendance/db/testsupport/TestDb.h"
@@ -26,14 +26,14 @@ QString ip(int n) { return tornix::test::IpLoopback(n); }
 
 QDateTime haceDias(int dias, const QTime& t) { return QDateTime(QDate::currentDate().addDays(-dias), t); }
 
-std::unique_ptr<zk::Emulador> terminal(int n, zk::Generacion g,
-                                       const std::function<void(zk::EstadoTerminal&)>& f = {}) {
-  auto e = std::make_unique<zk::Emulador>(zk::EstadoTerminal::nuevo(g));
-  if (f) e->modifica(f);
-  QString error;
-  if (!e->inicia(QHostAddress(ip(n)), 4370, false, &error))
-    qFatal("emulador %s: %s", qPrintable(ip(n)), qPrintable(error));
-  return e;
+// A unit of generation `g`, set up by `f`, on address n (TCP only).
+std::unique_ptr<test::TerminalEmulada> terminal(int n, zk::Generacion g,
+                                                const std::function<void(zk::EstadoTerminal&)>& f = {}) {
+  zk::EstadoTerminal e = zk::EstadoTerminal::nuevo(g);
+  if (f) f(e);
+  auto t = std::make_unique<test::TerminalEmulada>(n, std::move(e), false);
+  if (!t->ok()) qFatal("emulador %s: %s", qPrintable(t->ip), qPrintable(t->error()));
+  return t;
 }
 
 // Punches of user `id` on the terminal.
@@ -200,7 +200,7 @@ class TstRegistros : public QObject {
     QFETCH(bool, hayTerminal);
     QFETCH(int, status);
     QFETCH(QString, linea);
-    std::unique_ptr<zk::Emulador> emu;
+    std::unique_ptr<test::TerminalEmulada> emu;
     if (hayTerminal)
       emu = terminal(n, tft ? zk::Generacion::TFT : zk::Generacion::BW,
                      [&](zk::EstadoTerminal& e) { e.ponClave(claveTerminal); });
@@ -211,8 +211,8 @@ class TstRegistros : public QObject {
     QVERIFY2(enBitacora(linea.contains(QLatin1String("%1")) ? linea.arg(ip(n)) : linea),
              qPrintable(home->bitacora().join('\n')));
     if (emu) {
-      QTRY_COMPARE(emu->sesiones(), 0);
-      QVERIFY(!emu->deshabilitado());
+      QTRY_COMPARE(emu->emu.sesiones(), 0);
+      QVERIFY(!emu->emu.deshabilitado());
     }
   }
 
@@ -237,7 +237,7 @@ class TstRegistros : public QObject {
       e.generaUsuarios(20);
       e.generaChecadas(4, 5, QDate::currentDate());
     });
-    emu->cortaTransferencia(1500);
+    emu->emu.cortaTransferencia(1500);
     const Lectura a = lee(ip(10), 1);
     QCOMPARE(a.status, int(kConErrores));
     QCOMPARE(statusDia(1), int(kTerminadoConErrores));
@@ -266,8 +266,8 @@ class TstRegistros : public QObject {
     QCOMPARE(statusDia(1), int(kTerminadoConErrores));
     QVERIFY(enBitacora(QStringLiteral("|Error al ejecutar Enlace con Tornix 2.5|Error: ")));
     // The punches stay on the terminal and the next run stores them.
-    emu->modifica([](zk::EstadoTerminal& e) { e.opciones["~SerialNumber"] = "EMU0000001"; });
-    QCOMPARE(int(emu->estado().asistencia.size()), 4);
+    emu->emu.modifica([](zk::EstadoTerminal& e) { e.opciones["~SerialNumber"] = "EMU0000001"; });
+    QCOMPARE(int(emu->emu.estado().asistencia.size()), 4);
     diaPendiente(2);
     const Lectura b = lee(ip(11), 1, 0, 7, 2);
     QCOMPARE(b.status, int(kOk));
@@ -275,7 +275,7 @@ class TstRegistros : public QObject {
   }
 
   void veinteTerminalesEnUnaCorrida() {
-    std::vector<std::unique_ptr<zk::Emulador>> emus;
+    std::vector<std::unique_ptr<test::TerminalEmulada>> emus;
     for (int i = 0; i < 20; ++i) {
       emus.push_back(terminal(40 + i, i % 2 ? zk::Generacion::BW : zk::Generacion::TFT, [i](zk::EstadoTerminal& e) {
         e.generaUsuarios(3, 100 * (i + 1));
@@ -379,7 +379,7 @@ class TstRegistros : public QObject {
       e.generaUsuarios(2);
       e.generaChecadas(1, 1, QDate::currentDate());
     });
-    emu->ponRetardo(300);
+    emu->emu.ponRetardo(300);
     QVERIFY(escribe(db(), QStringLiteral("INSERT INTO TSTerminales (Estacion, IP) VALUES (1, ?)"), {ip(14)}));
     QVERIFY(escribe(
         db(), QStringLiteral(

@@ -1,4 +1,6 @@
-#include "Emulador.h"
+#include "zkem/emulator/Emulador.h"
+
+#include "zkem/protocolo/Traza.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -60,6 +62,8 @@ struct Conexion {
   uint32_t totalSubida = 0;
   bool haySubida = false;
   qint64 enviadosTabla = 0;
+  qint64 recibidosSubida = 0;
+  QTimer* flujo = nullptr;  // a hostile bulk answer in progress
 
   uint32_t mascara = 0;
   bool enCola = false;  // queued mode after the first acknowledgement
@@ -78,13 +82,30 @@ struct Emulador::Compartido {
   qint64 reactivaEnMs = 0;  // timed disable: re-enable after this long without traffic
   QElapsedTimer ultimoTrafico;
 
-  bool noAutorizadoSinClave = false, sinBuffer = false, tablaEnLinea = false, siempreBulk = false,
-       verificaConUid = false, claveFalla = false;
+  bool noAutorizadoSinClave = false, sinBuffer = false, tablaEnLinea = true, siempreBulk = true, verificaConUid = false,
+       claveFalla = false;
   Tramas tramas = Tramas::Normal;
   int reenvioMs = 1000;
-  QHash<uint16_t, int> rechazos;
+  QHash<uint16_t, std::pair<int, int>> rechazos;  // reply code, sub-code
   qint64 corte = -1;
   int retardoMs = 0;
+  qint64 tablaDeclarada = -1;
+  bool datosSinFin = false;
+  int goteoMs = 0;
+  bool checksumErroneo = false;
+
+  // The enrolment a client started (one per unit).
+  struct Enrol {
+    bool activo = false;
+    int conexion = 0;
+    uint16_t uid = 0;  // BW, or a known TFT user
+    QByteArray id;     // TFT
+    uint8_t dedo = 0;
+    uint8_t bandera = kHuellaNormal;
+  } enrol;
+  QList<int> enrolAuto;
+  int enrolAutoResultado = 0, enrolAutoPausa = 50;
+  uint32_t plantillasHechas = 0;
 
   QHash<uint16_t, int> cuentas;
   int acuses = 0;
@@ -108,6 +129,7 @@ class Motor : public QObject {
   }
   void cierra();
   void difundePorGeneracion(QList<Evento> eventos);
+  bool enrola(const QList<int>& puntajes, int resultado);
 
  private:
   Conexion& nueva();
@@ -118,11 +140,22 @@ class Motor : public QObject {
   void procesa(int idConexion);
   void atiende(Conexion& k, const Paquete& p);
   Respuesta ejecuta(Conexion& k, const Paquete& p, bool& cerrar);
-  void envia(Conexion& k, const Respuesta& r);
+  // Commands of templates, faces and enrolment; of access control and messages.
+  // Under the lock; `atendido` false when the command is none of theirs.
+  Respuesta ejecutaBiometria(Conexion& k, const Paquete& p, EstadoTerminal& e, bool& atendido);
+  Respuesta ejecutaAcceso(Conexion& k, const Paquete& p, EstadoTerminal& e, bool& atendido);
+  // The template of a write: inline, or else the complete upload of the session buffer.
+  QByteArray plantillaEscrita(const Conexion& k, const EscrituraPlantilla& w) const;
+  void envia(Conexion& k, const Respuesta& r, uint16_t peticion);
   void escribe(Conexion& k, const QByteArray& b);
   void descarta(int idConexion, bool suave = false);
   void cierraSesion(Conexion& k);
   void enviaEvento(Conexion& k, const Evento& e);
+  // One event to one session: sent once before the first acknowledgement, queued after it.
+  void entregaEvento(Conexion& k, Evento e);
+  // A bulk answer of table bytes, as the hostile switches have it.
+  Respuesta respuestaTabla(Conexion& k, uint16_t respuesta, const char* d, qsizetype n, uint16_t slot);
+  void iniciaFlujo(Conexion& k, uint16_t respuesta, qsizetype total, bool sinFin, int periodoMs);
   void acuse(Conexion& k, uint16_t respuesta);
   void tic();
   void actualizaCuentas();
@@ -139,6 +172,7 @@ class Motor : public QObject {
   QByteArray tablaUsuarios() const;
   QByteArray tablaOperaciones() const;
   QByteArray tablaHuellas() const;
+  QByteArray lado(const char* flecha) const;
   bool tabla(uint16_t interno, uint32_t parametro, QByteArray& out) const;
 
   Respuesta escribeUsuario(Conexion& k, const Paquete& p);
@@ -178,12 +212,15 @@ bool Motor::escucha(const QHostAddress& ip, quint16 puerto, bool udp, QString* e
 }
 
 void Motor::cierra() {
-  for (auto& [id, k] : conexiones_)
+  for (auto& [id, k] : conexiones_) {
+    delete k.flujo;
+    k.flujo = nullptr;
     if (k.tcp) {
       k.tcp->disconnect(this);
       k.tcp->abort();
       k.tcp->deleteLater();
     }
+  }
   conexiones_.clear();
   porSocket_.clear();
   porPeer_.clear();
@@ -230,6 +267,8 @@ void Motor::leeTcp(QTcpSocket* s) {
     if (r == LectorTramas::Resultado::Falta) break;
     if (r == LectorTramas::Resultado::Paquete) it->second.entrada.push_back(p);
     // A bad checksum or frame is dropped without an answer.
+    else
+      qCInfo(lcZk).noquote() << lado("<-") << "trama descartada (marca, largo o checksum)";
   }
   procesa(id);
 }
@@ -242,7 +281,10 @@ void Motor::leeUdp() {
     const qint64 n = udp_->readDatagram(d.data(), d.size(), &peer, &puerto);
     if (n < kCabecera || n > kMaxDatagrama) continue;
     Paquete p;
-    if (!leePaquete(d.constData(), n, p)) continue;
+    if (!leePaquete(d.constData(), n, p)) {
+      qCInfo(lcZk).noquote() << lado("<-") << "datagrama descartado (checksum)";
+      continue;
+    }
     const QString clave = peer.toString() + '|' + QString::number(puerto);
     int id = porPeer_.value(clave, 0);
     if (!id) {
@@ -292,6 +334,12 @@ void Motor::descarta(int idConexion, bool suave) {
   auto it = conexiones_.find(idConexion);
   if (it == conexiones_.end()) return;
   Conexion& k = it->second;
+  delete k.flujo;
+  k.flujo = nullptr;
+  {
+    QMutexLocker l(&c_->m);
+    if (c_->enrol.conexion == idConexion) c_->enrol.activo = false;
+  }
   if (k.tcp) {
     QTcpSocket* s = k.tcp;
     porSocket_.remove(s);
@@ -333,13 +381,25 @@ void Motor::escribe(Conexion& k, const QByteArray& b) {
   }
 }
 
-void Motor::envia(Conexion& k, const Respuesta& r) {
+void Motor::envia(Conexion& k, const Respuesta& r, uint16_t peticion) {
+  if (lcZkTrama().isDebugEnabled()) {
+    const QByteArray l = lado("->");
+    for (const Trama& t : r) trazaBytes(l.constData(), t.bytes, k.tcp != nullptr, peticion);
+  }
   Emulador::Tramas modo;
   qint64 corte;
+  bool daniada;
   {
     QMutexLocker l(&c_->m);
     modo = c_->tramas;
     corte = c_->corte;
+    daniada = c_->checksumErroneo;
+  }
+  if (daniada) {
+    Respuesta mala = r;
+    for (Trama& t : mala) t.bytes[(k.tcp ? kCabeceraTcp : 0) + 2] ^= 0x5A;
+    for (const Trama& t : mala) escribe(k, t.bytes);
+    return;
   }
   const int id = k.id;
   if (corte >= 0) {
@@ -410,9 +470,12 @@ Respuesta Motor::bulk(Conexion& k, uint16_t respuesta, const char* d, qsizetype 
   return r;
 }
 
+QByteArray Motor::lado(const char* flecha) const { return "emu " + c_->ip.toString().toLatin1() + ' ' + flecha; }
+
 // ---- requests -------------------------------------------------------------------------------
 
 void Motor::atiende(Conexion& k, const Paquete& p) {
+  if (lcZkTrama().isDebugEnabled()) trazaTrama(lado("<-").constData(), p, p.comando);
   auto cuenta = [this, &p] {
     QMutexLocker l(&c_->m);
     ++c_->cuentas[p.comando];
@@ -439,7 +502,7 @@ void Motor::atiende(Conexion& k, const Paquete& p) {
     k.ultima = p.respuesta;
     k.cache = simple(k, pideClave ? ack::UNAUTH : ack::OK, p.respuesta);
     actualizaCuentas();
-    envia(k, k.cache);
+    envia(k, k.cache, p.comando);
     return;
   }
   if (!k.abierta || p.sesion != k.sesion) return;  // unknown session: dropped
@@ -448,7 +511,7 @@ void Motor::atiende(Conexion& k, const Paquete& p) {
     return;
   }
   if (k.hayUltima && p.respuesta == k.ultima) {
-    envia(k, k.cache);  // repeated request: the same answer, not executed again
+    envia(k, k.cache, p.comando);  // repeated request: the same answer, not executed again
     return;
   }
   if (k.hayUltima && p.respuesta < k.ultima) return;
@@ -456,8 +519,8 @@ void Motor::atiende(Conexion& k, const Paquete& p) {
 
   Respuesta r;
   bool cerrar = false;
-  int rechazo = 0;
-  bool rechazado = false;
+  std::pair<int, int> rechazo{0, -1};
+  bool rechazado = false, cortar = false;
   {
     QMutexLocker l(&c_->m);
     auto it = c_->rechazos.find(p.comando);
@@ -465,14 +528,27 @@ void Motor::atiende(Conexion& k, const Paquete& p) {
       rechazado = true;
       rechazo = it.value();
     }
+    // The cut fault on an upload: the connection drops once that much arrived.
+    if (p.comando == cmd::DATA && k.haySubida && c_->corte >= 0) {
+      k.recibidosSubida += p.datos.size();
+      if (k.recibidosSubida > c_->corte) {
+        c_->corte = -1;
+        cortar = true;
+      }
+    }
+  }
+  if (cortar) {
+    descarta(k.id);
+    return;
   }
   if (rechazado) {
     k.ultima = p.respuesta;
-    if (rechazo < 0) {
+    if (rechazo.first < 0) {
       k.cache.clear();
       return;
     }
-    r = simple(k, uint16_t(rechazo), p.respuesta);
+    r = rechazo.second >= 0 ? simpleSlot(k, uint16_t(rechazo.first), uint16_t(rechazo.second), p.respuesta)
+                            : simple(k, uint16_t(rechazo.first), p.respuesta);
   } else if (!k.autenticada && p.comando != cmd::AUTH && p.comando != cmd::EXIT) {
     r = simple(k, ack::UNAUTH, p.respuesta);
   } else if (p.comando == cmd::DATA && k.hayUltima && p.respuesta != uint16_t(k.ultima + 1)) {
@@ -484,7 +560,7 @@ void Motor::atiende(Conexion& k, const Paquete& p) {
   k.ultima = p.respuesta;
   k.cache = r;
   const int id = k.id;
-  envia(k, r);
+  envia(k, r, p.comando);
   if (cerrar && conexiones_.count(id)) cierraSesion(conexiones_[id]);
 }
 
@@ -505,6 +581,12 @@ Respuesta Motor::ejecuta(Conexion& k, const Paquete& p, bool& cerrar) {
   const QByteArray& d = p.datos;
   QMutexLocker l(&c_->m);
   EstadoTerminal& e = c_->estado;
+  bool atendido = true;
+  Respuesta propia = ejecutaBiometria(k, p, e, atendido);
+  if (atendido) return propia;
+  atendido = true;
+  propia = ejecutaAcceso(k, p, e, atendido);
+  if (atendido) return propia;
   switch (p.comando) {
     case cmd::EXIT: cerrar = true; return simple(k, ack::OK, rid);
     case cmd::AUTH: {
@@ -534,9 +616,7 @@ Respuesta Motor::ejecuta(Conexion& k, const Paquete& p, bool& cerrar) {
     case cmd::WRITE_LCD:
     case cmd::CLEAR_LCD:
     case cmd::TESTVOICE:
-    case cmd::CHANGE_SPEED:
-    case cmd::STARTVERIFY:
-    case cmd::CANCELCAPTURE: return simple(k, ack::OK, rid);
+    case cmd::CHANGE_SPEED: return simple(k, ack::OK, rid);
     case cmd::GET_TIME: return simple(k, ack::OK, rid, u32(empacaHora(e.ahora())));
     case cmd::SET_TIME: {
       if (d.size() < 4) return simple(k, ack::ERROR, rid);
@@ -579,11 +659,11 @@ Respuesta Motor::ejecuta(Conexion& k, const Paquete& p, bool& cerrar) {
       if (tipo == 0 || tipo == tabla::ASISTENCIA) e.asistencia.clear();
       if (tipo == 0 || tipo == tabla::OPERACIONES) e.operaciones.clear();
       if (tipo == 0 || tipo == tabla::USUARIOS) e.usuarios.clear();
-      if (tipo == 0 || tipo == tabla::HUELLAS || tipo == tabla::USUARIOS) e.otros.remove("huellas");
-      if (tipo == 0 || tipo == tabla::USUARIOS) e.otros.remove("rostros");
-      if (tipo == 0 || tipo == tabla::SMS) e.otros.remove("sms");
+      if (tipo == 0 || tipo == tabla::HUELLAS || tipo == tabla::USUARIOS) e.huellas.clear();
+      if (tipo == 0 || tipo == tabla::USUARIOS) e.caras.clear();
+      if (tipo == 0 || tipo == tabla::SMS) e.mensajes.clear();
       if (tipo == 0 || tipo == tabla::SMS || tipo == tabla::USUARIO_SMS || tipo == tabla::USUARIOS)
-        e.otros.remove("usuarioSms");
+        e.enlacesSms.clear();
       return simple(k, ack::OK, rid);
     }
     case cmd::CLEAR_ATTLOG: e.asistencia.clear(); return simple(k, ack::OK, rid);
@@ -611,8 +691,8 @@ Respuesta Motor::ejecuta(Conexion& k, const Paquete& p, bool& cerrar) {
       return simple(k, ack::OK, rid);
     }
     case cmd::FREEID_RRQ:
-      // With a uid: the user's first free finger (no templates are held yet).
-      return simpleSlot(k, ack::OK, d.size() >= 2 ? 0 : e.uidLibre(), rid);
+      // With a uid: the user's first free finger.
+      return simpleSlot(k, ack::OK, d.size() >= 2 ? e.dedoLibre(le16(d.constData())) : e.uidLibre(), rid);
     case cmd::REG_EVENT:
       k.mascara = d.size() >= 4 ? le32(d.constData()) : d.size() >= 2 ? le16(d.constData()) : 0;
       return simple(k, ack::OK, rid);
@@ -626,24 +706,28 @@ Respuesta Motor::ejecuta(Conexion& k, const Paquete& p, bool& cerrar) {
       if (!tabla(pb.interno, pb.parametro1, t)) return simple(k, ack::ERROR, rid);
       if (le32(t.constData()) == 0) return simple(k, ack::ERROR, rid);  // nothing to read
       k.enviadosTabla = 0;
-      if (c_->tablaEnLinea && t.size() <= kMaxDatosInline) {
+      if (c_->tablaEnLinea && t.size() <= kMaxDatosInline && c_->tablaDeclarada < 0) {
         k.hayBuffer = false;
         k.buffer.clear();
         return {trama(k, cmd::DATA, k.sesion, rid, t.constData(), t.size(), t.size())};
       }
       k.buffer = t;
       k.hayBuffer = true;
-      const InfoBuffer info{0, uint32_t(t.size()), uint32_t(t.size()), hashBuffer(t.constData(), t.size())};
+      InfoBuffer info{0, uint32_t(t.size()), uint32_t(t.size()), hashBuffer(t.constData(), t.size())};
+      if (c_->tablaDeclarada >= 0) info.tamano = info.original = uint32_t(c_->tablaDeclarada);
       return simple(k, ack::OK, rid, info.codifica());
     }
     case cmd::READ_BUFFER: {
       PeticionLectura pl;
       if (!PeticionLectura::decodifica(d, pl) || !k.hayBuffer) return simple(k, ack::ERROR, rid);
-      if (quint64(pl.offset) + pl.longitud > quint64(k.buffer.size())) return simple(k, ack::ERROR, rid);
-      const char* inicio = k.buffer.constData() + pl.offset;
+      const quint64 tamano = c_->tablaDeclarada >= 0 ? quint64(c_->tablaDeclarada) : quint64(k.buffer.size());
+      if (quint64(pl.offset) + pl.longitud > tamano) return simple(k, ack::ERROR, rid);
+      // A declared size beyond the table: the chunk is zeros where the table ends.
+      QByteArray trozo = k.buffer.mid(qsizetype(std::min<quint64>(pl.offset, quint64(k.buffer.size()))), pl.longitud);
+      trozo.append(QByteArray(qsizetype(pl.longitud) - trozo.size(), '\0'));
       if (pl.longitud <= uint32_t(kMaxDatosInline) && !c_->siempreBulk)
-        return {trama(k, cmd::DATA, k.sesion, rid, inicio, pl.longitud, pl.longitud)};
-      return bulk(k, rid, inicio, pl.longitud, k.sesion);
+        return {trama(k, cmd::DATA, k.sesion, rid, trozo.constData(), trozo.size(), trozo.size())};
+      return respuestaTabla(k, rid, trozo.constData(), trozo.size(), k.sesion);
     }
     case cmd::FREE_DATA:
       k.buffer.clear();
@@ -657,18 +741,25 @@ Respuesta Motor::ejecuta(Conexion& k, const Paquete& p, bool& cerrar) {
     case cmd::OPLOG_RRQ:
     case cmd::USERTEMP_RRQ:
     case cmd::DB_RRQ: {
-      if (p.comando == cmd::USERTEMP_RRQ && d.size() >= 3) return simple(k, ack::ERROR, rid);  // one template
       uint32_t tipo = d.isEmpty() ? (p.comando == cmd::DB_RRQ ? tabla::HUELLAS : tabla::USUARIOS) : uint8_t(d[0]);
       QByteArray t;
       if (!tabla(p.comando, tipo, t) || le32(t.constData()) == 0) return simple(k, ack::ERROR, rid);
       k.enviadosTabla = 0;
-      return bulk(k, rid, t.constData(), t.size(), uint16_t(t.size() & 0xFFFF));
+      if (c_->tablaDeclarada >= 0) {
+        // The declared total heads the answer; what follows is the table as it is.
+        Respuesta falsa = bulk(k, rid, t.constData(), t.size(), uint16_t(c_->tablaDeclarada & 0xFFFF));
+        const QByteArray prep = datosPreparacion(uint32_t(c_->tablaDeclarada), uint32_t(kMaxTramaDatos));
+        falsa[0] = trama(k, cmd::PREPARE_DATA, uint16_t(c_->tablaDeclarada & 0xFFFF), rid, prep.constData(), 8);
+        return falsa;
+      }
+      return respuestaTabla(k, rid, t.constData(), t.size(), uint16_t(t.size() & 0xFFFF));
     }
 
     // ---- uploads through the session buffer ----
     case cmd::PREPARE_DATA: {
       if (d.size() < 4 || le32(d.constData()) > kMaxSubida) return simple(k, ack::ERROR, rid);
       k.totalSubida = le32(d.constData());
+      k.recibidosSubida = 0;
       k.subida.clear();
       k.subida.reserve(k.totalSubida);
       k.haySubida = true;
@@ -714,8 +805,380 @@ Respuesta Motor::escribeUsuario(Conexion& k, const Paquete& p) {
     if (e.generacion == Generacion::TFT && ocupado) return simpleSlot(k, ack::ERROR, 2, rid);
     if (!ocupado && e.usuarios.size() >= e.capUsuarios) return simpleSlot(k, ack::ERROR, 2, rid);
   }
+  // The BW record has no room for the user's own zones: they stay as set.
+  if (e.generacion == Generacion::BW && mismo) {
+    u.tz1 = mismo->tz1;
+    u.tz2 = mismo->tz2;
+    u.tz3 = mismo->tz3;
+  }
   e.ponUsuario(u);
   return simple(k, ack::OK, rid);
+}
+
+// ---- templates, faces, enrolment ------------------------------------------------------------
+
+QByteArray Motor::plantillaEscrita(const Conexion& k, const EscrituraPlantilla& w) const {
+  if (!w.plantilla.isEmpty()) return w.plantilla;
+  if (!k.haySubida || k.subida.size() != qsizetype(k.totalSubida)) return {};
+  if (w.longitud && w.longitud != k.subida.size()) return {};
+  return k.subida;
+}
+
+Respuesta Motor::ejecutaBiometria(Conexion& k, const Paquete& p, EstadoTerminal& e, bool& atendido) {
+  const uint16_t rid = p.respuesta;
+  const QByteArray& d = p.datos;
+  const bool tft = e.generacion == Generacion::TFT;
+  auto porId = [&e](const QByteArray& datos) -> const Usuario* {
+    const QByteArray id = IdTexto::de(datos.left(24)).bytes();
+    return id.isEmpty() ? nullptr : e.usuarioPorId(QString::fromLatin1(id));
+  };
+  switch (p.comando) {
+    case cmd::USERTEMP_RRQ:
+    case cmd::USERTEMP_EX_RRQ: {
+      if (p.comando == cmd::USERTEMP_RRQ && d.size() < 3) break;  // a whole table: a direct read
+      uint16_t uid = 0;
+      uint8_t dedo = 0;
+      if (!leePidePlantilla(d, uid, dedo)) return simple(k, ack::ERROR, rid);
+      const EstadoTerminal::Plantilla* t = e.plantilla(uid, dedo);
+      if (!t) return simpleSlot(k, ack::ERROR, 2, rid);
+      QByteArray datos = t->datos;
+      if (p.comando == cmd::USERTEMP_EX_RRQ) datos.append(char(t->bandera));
+      // Algorithm 9 inline with the length in the session slot; algorithm 10 in the bulk sequence.
+      if (e.algoritmo() != 10) return simpleSlot(k, ack::OK, uint16_t(t->datos.size()), rid, datos);
+      k.enviadosTabla = 0;
+      return bulk(k, rid, datos.constData(), datos.size(), k.sesion);
+    }
+    case cmd::USERTEMP_WRQ:
+    case cmd::USERTEMP_EX_WRQ:
+    case cmd::SSRUSERTEMP_WRQ: {
+      if (p.comando == cmd::SSRUSERTEMP_WRQ && !tft) break;
+      EscrituraPlantilla w;
+      if (!decodificaEscrituraPlantilla(p.comando, d, w) || w.dedo >= kDedos) return simpleSlot(k, ack::ERROR, 1, rid);
+      const Usuario* u = p.comando == cmd::SSRUSERTEMP_WRQ ? e.usuarioPorId(w.id.texto()) : e.usuarioPorUid(w.uid);
+      if (!u) return simpleSlot(k, ack::ERROR, 2, rid);
+      const QByteArray t = plantillaEscrita(k, w);
+      if (!plantillaAceptable(e.algoritmo(), t)) return simpleSlot(k, ack::ERROR, 1, rid);
+      // A finger that holds a template is deleted before it is written again.
+      if (e.plantilla(u->uid, w.dedo)) return simpleSlot(k, ack::ERROR, 1, rid);
+      const uint8_t bandera = p.comando == cmd::USERTEMP_WRQ ? kHuellaNormal : banderaHuella(w.bandera);
+      e.ponPlantilla(u->uid, w.dedo, EstadoTerminal::Plantilla{bandera, t});
+      return simple(k, ack::OK, rid);
+    }
+    case cmd::DELETE_USERTEMP: {
+      uint16_t uid = 0;
+      uint8_t dedo = 0;
+      if (!leePidePlantilla(d, uid, dedo)) return simple(k, ack::ERROR, rid);
+      if (!e.quitaPlantilla(uid, dedo)) return simpleSlot(k, ack::ERROR, 2, rid);
+      return simple(k, ack::OK, rid);
+    }
+    case cmd::SSRDELETE_USERTEMP: {
+      if (!tft) break;
+      if (d.size() < 25) return simple(k, ack::ERROR, rid);
+      const Usuario* u = porId(d);
+      const uint8_t dedo = uint8_t(d[24]);
+      int n = 0;
+      if (u) n = dedo == kTodosLosDedos ? e.quitaPlantillas(u->uid) : (e.quitaPlantilla(u->uid, dedo) ? 1 : 0);
+      // Nothing to delete is answered ACK_OK with 2 in the session slot.
+      return n ? simple(k, ack::OK, rid) : simpleSlot(k, ack::OK, 2, rid);
+    }
+
+    case cmd::USERFACE_RRQ: {
+      if (!e.rostros) return simple(k, ack::ERROR, rid);
+      PideRostro pr;
+      if (!leePideRostro(d, pr)) return simple(k, ack::ERROR, rid);
+      const Usuario* u = pr.porUid ? e.usuarioPorUid(pr.uid) : e.usuarioPorId(pr.id.texto());
+      if (!u) return simpleSlot(k, ack::ERROR, 2, rid);
+      QByteArray datos;
+      for (auto it = e.caras.lower_bound({u->uid, 0}); it != e.caras.end() && it->first.first == u->uid; ++it)
+        if (pr.indice >= 15 || it->first.second == pr.indice) anexaRostro(datos, it->second);
+      if (datos.isEmpty()) return simpleSlot(k, ack::ERROR, 2, rid);
+      k.enviadosTabla = 0;
+      return bulk(k, rid, datos.constData(), datos.size(), k.sesion);
+    }
+    case cmd::USERFACE_WRQ: {
+      if (!e.rostros) return simple(k, ack::ERROR, rid);
+      const Usuario* u = d.size() >= 24 ? porId(d) : nullptr;
+      if (!u) return simpleSlot(k, ack::ERROR, 2, rid);
+      QVector<Rostro> rs;
+      if (!k.haySubida || k.subida.size() != qsizetype(k.totalSubida) || !decodificaRostros(k.subida, rs))
+        return simpleSlot(k, ack::ERROR, 1, rid);
+      for (const Rostro& r : rs)
+        if (r.indice >= kMaxRostros) return simpleSlot(k, ack::ERROR, 1, rid);
+      // Each record replaces the face of its index; the uid is the unit's own.
+      for (Rostro r : rs) {
+        r.uid = u->uid;
+        e.caras[{u->uid, r.indice}] = r;
+      }
+      return simple(k, ack::OK, rid);
+    }
+    case cmd::DELETE_USERFACE: {
+      if (!e.rostros) return simple(k, ack::ERROR, rid);
+      const Usuario* u = d.size() >= 24 ? porId(d) : nullptr;
+      if (!u || e.quitaRostros(u->uid) == 0) return simpleSlot(k, ack::ERROR, 2, rid);
+      return simple(k, ack::OK, rid);
+    }
+
+    case cmd::STARTENROLL: {
+      InicioEnrol ie;
+      if (!leeInicioEnrol(e.generacion, d, ie) || ie.dedo >= kDedos || (tft && ie.id.longitud() == 0))
+        return simpleSlot(k, ack::ERROR, enrol::ERR_PARAMETRO, rid);
+      if (c_->enrol.activo && c_->enrol.conexion != k.id) return simpleSlot(k, ack::ERROR, enrol::ERR_ESTADO, rid);
+      const Usuario* u = tft ? e.usuarioPorId(ie.id.texto()) : e.usuarioPorUid(ie.uid);
+      // A TFT unit creates an unknown user when the enrolment succeeds; a BW unit needs the slot.
+      if (!tft && !u) return simpleSlot(k, ack::ERROR, enrol::ERR_PARAMETRO, rid);
+      if (u && e.plantilla(u->uid, ie.dedo)) return simpleSlot(k, ack::ERROR, enrol::ERR_YA_INSCRITO, rid);
+      c_->enrol = {true, k.id, uint16_t(u ? u->uid : 0), ie.id.bytes(), ie.dedo, ie.bandera};
+      if (!c_->enrolAuto.isEmpty()) {
+        const QList<int> puntajes = c_->enrolAuto;
+        const int resultado = c_->enrolAutoResultado;
+        QTimer::singleShot(c_->enrolAutoPausa, this, [this, puntajes, resultado] { enrola(puntajes, resultado); });
+      }
+      return simple(k, ack::OK, rid);
+    }
+    case cmd::CANCELCAPTURE:
+      if (c_->enrol.conexion == k.id) c_->enrol.activo = false;
+      return simple(k, ack::OK, rid);
+    case cmd::STARTVERIFY: return simple(k, ack::OK, rid);
+    default: break;
+  }
+  atendido = false;
+  return {};
+}
+
+bool Motor::enrola(const QList<int>& puntajes, int resultado) {
+  Emulador::Compartido::Enrol en;
+  QList<Evento> eventos;
+  {
+    QMutexLocker l(&c_->m);
+    en = c_->enrol;
+    if (!en.activo) return false;
+    c_->enrol.activo = false;
+    EstadoTerminal& e = c_->estado;
+    for (int puntaje : puntajes) {
+      eventos << Evento{uint16_t(evento::FINGER), 0, {}};
+      eventos << Evento{uint16_t(evento::FPFTR), 0, QByteArray(1, char(std::clamp(puntaje, 0, 255)))};
+    }
+    ResultadoEnrol r;
+    r.resultado = uint16_t(resultado);
+    if (resultado == enrol::OK) {
+      uint16_t uid = en.uid;
+      if (e.generacion == Generacion::TFT) {
+        if (const Usuario* u = e.usuarioPorId(QString::fromLatin1(en.id))) {
+          uid = u->uid;
+        } else if ((uid = e.uidLibre()) != 0) {
+          Usuario nuevo;
+          nuevo.uid = uid;
+          nuevo.id = en.id;
+          e.ponUsuario(nuevo);
+          eventos << Evento{uint16_t(evento::ENROLLUSER), 0, codificaUsuario(Generacion::TFT, nuevo)};
+        }
+      }
+      if (uid == 0 || !e.usuarioPorUid(uid)) {
+        r.resultado = enrol::FALLA_GUARDAR;
+      } else {
+        const QByteArray t = plantillaSintetica(e.algoritmo(), 0x10000u + c_->plantillasHechas++);
+        e.ponPlantilla(uid, en.dedo, EstadoTerminal::Plantilla{en.bandera, t});
+        r.conDatos = true;
+        r.longitud = uint16_t(t.size());
+        r.id = en.id;
+        r.uid = uid;
+        r.dedo = en.dedo;
+      }
+    }
+    const int ancho = std::clamp(e.opciones.value("~PIN2Width", "9").toInt(), 1, 24);
+    eventos << Evento{uint16_t(evento::ENROLLFINGER), 0, codificaResultadoEnrol(e.generacion, r, ancho)};
+  }
+  // The enrolling session gets these events whatever its mask.
+  auto it = conexiones_.find(en.conexion);
+  if (it != conexiones_.end())
+    for (const Evento& ev : eventos) entregaEvento(it->second, ev);
+  actualizaCuentas();
+  return true;
+}
+
+// ---- access control and short messages -------------------------------------------------------
+
+Respuesta Motor::ejecutaAcceso(Conexion& k, const Paquete& p, EstadoTerminal& e, bool& atendido) {
+  const uint16_t rid = p.respuesta;
+  const QByteArray& d = p.datos;
+  const bool tft = e.generacion == Generacion::TFT;
+  // Access-control writes need the advanced access function.
+  const bool conAcceso = e.opciones.value("~LockFunOn").toInt() >= 2;
+  auto uidDe = [&d] { return d.size() >= 4 ? le32(d.constData()) : d.size() >= 2 ? le16(d.constData()) : 0u; };
+  auto noCero = [](const TresZonas& z) {
+    QVector<uint32_t> l;
+    for (uint16_t v : z)
+      if (v) l.push_back(v);
+    return l;
+  };
+  switch (p.comando) {
+    case cmd::TZ_RRQ: {
+      if (d.isEmpty()) return simple(k, ack::ERROR, rid);
+      const uint32_t i = d.size() >= 4 ? le32(d.constData()) : uint8_t(d[0]);
+      auto it = e.zonasHorarias.find(int(i));
+      if (it == e.zonasHorarias.end()) return simpleSlot(k, ack::ERROR, 2, rid);
+      return simple(k, ack::OK, rid, respuestaZona(e.generacion, uint16_t(i), it->second));
+    }
+    case cmd::TZ_WRQ: {
+      uint32_t i = 0;
+      ZonaHoraria z;
+      if (!conAcceso) return simple(k, ack::ERROR, rid);
+      if (!leeEscrituraZona(d, i, z) || i < 1 || i > uint32_t(kMaxZonaHoraria))
+        return simpleSlot(k, ack::ERROR, 1, rid);
+      e.zonasHorarias[int(i)] = z;
+      return simple(k, ack::OK, rid);
+    }
+    case cmd::USERGRP_RRQ: {
+      const Usuario* u = e.usuarioPorUid(uint16_t(uidDe()));
+      if (!u) return simpleSlot(k, ack::ERROR, 2, rid);
+      return simple(k, ack::OK, rid, QByteArray(1, char(u->grupo)));
+    }
+    case cmd::USERGRP_WRQ: {
+      if (!conAcceso) return simple(k, ack::ERROR, rid);
+      if (d.size() < 5) return simpleSlot(k, ack::ERROR, 1, rid);
+      const Usuario* u = e.usuarioPorUid(uint16_t(le32(d.constData())));
+      const int grupo = uint8_t(d[4]);
+      if (!u) return simpleSlot(k, ack::ERROR, 2, rid);
+      if (grupo < 1 || grupo > e.maxGrupo()) return simpleSlot(k, ack::ERROR, 1, rid);
+      Usuario nuevo = *u;
+      nuevo.grupo = uint8_t(grupo);
+      e.ponUsuario(nuevo);
+      return simple(k, ack::OK, rid);
+    }
+    case cmd::USERTZ_RRQ: {
+      const Usuario* u = e.usuarioPorUid(uint16_t(uidDe()));
+      if (!u) return simpleSlot(k, ack::ERROR, 2, rid);
+      const TresZonas z{u->tz1, u->tz2, u->tz3};
+      if (!tft) return simple(k, ack::OK, rid, listaZonas(noCero(z)));
+      QByteArray r(8, '\0');
+      pon16(r.data(), u->zonas);
+      for (int i = 0; i < 3; ++i) pon16(r.data() + 2 + i * 2, z[size_t(i)]);
+      return simple(k, ack::OK, rid, r);
+    }
+    case cmd::USERTZ_WRQ: {
+      if (!conAcceso) return simple(k, ack::ERROR, rid);
+      ZonasUsuario z;
+      if (!leeEscrituraZonasUsuario(e.generacion, d, z)) return simpleSlot(k, ack::ERROR, 1, rid);
+      const Usuario* u = e.usuarioPorUid(uint16_t(z.uid));
+      if (!u) return simpleSlot(k, ack::ERROR, 2, rid);
+      Usuario nuevo = *u;
+      nuevo.tz1 = z.zonas[0];
+      nuevo.tz2 = z.zonas[1];
+      nuevo.tz3 = z.zonas[2];
+      if (tft) nuevo.zonas = z.propias ? 1 : 0;
+      e.ponUsuario(nuevo);
+      return simple(k, ack::OK, rid);
+    }
+    case cmd::GRPTZ_RRQ: {
+      if (d.isEmpty()) return simple(k, ack::ERROR, rid);
+      const int n = tft ? uint8_t(d[0]) : int(uidDe());
+      if (n < 1 || n > e.maxGrupo()) return simpleSlot(k, ack::ERROR, 1, rid);
+      const GrupoZonas g = e.grupo(n);
+      return simple(k, ack::OK, rid, tft ? codificaGrupo(g) : listaZonas(noCero(g.zonas)));
+    }
+    case cmd::GRPTZ_WRQ: {
+      if (!conAcceso) return simple(k, ack::ERROR, rid);
+      GrupoZonas g;
+      if (tft) {
+        if (!decodificaGrupo(d, g)) return simpleSlot(k, ack::ERROR, 1, rid);
+      } else {
+        uint32_t n = 0;
+        QVector<uint32_t> zonas;
+        if (!leeEscrituraGrupoBW(d, n, zonas) || n > 0xFF) return simpleSlot(k, ack::ERROR, 1, rid);
+        g.grupo = uint8_t(n);
+        for (int i = 0; i < zonas.size(); ++i) g.zonas[size_t(i)] = uint16_t(zonas[i]);
+      }
+      if (g.grupo < 1 || g.grupo > e.maxGrupo()) return simpleSlot(k, ack::ERROR, 1, rid);
+      // Every zone a group names must exist.
+      for (uint16_t z : g.zonas)
+        if (z && !e.zonasHorarias.count(z)) return simpleSlot(k, ack::ERROR, 1, rid);
+      e.grupos[g.grupo] = g;
+      return simple(k, ack::OK, rid);
+    }
+
+    case cmd::SMS_WRQ: {
+      Sms m;
+      if (d.size() != e.tamanoSms || !decodificaSms(d, m) || m.id == 0) return simpleSlot(k, ack::ERROR, 1, rid);
+      e.mensajes[m.id] = m;
+      return simple(k, ack::OK, rid);
+    }
+    case cmd::SMS_RRQ: {
+      auto it = d.size() >= 2 ? e.mensajes.find(le16(d.constData())) : e.mensajes.end();
+      if (it == e.mensajes.end()) return simpleSlot(k, ack::ERROR, 2, rid);
+      return simple(k, ack::OK, rid, codificaSms(it->second, e.tamanoSms));
+    }
+    case cmd::DELETE_SMS: {
+      if (d.size() < 2) return simple(k, ack::ERROR, rid);
+      const uint16_t id = le16(d.constData());
+      if (e.mensajes.erase(id) == 0) return simpleSlot(k, ack::ERROR, 2, rid);
+      for (auto it = e.enlacesSms.begin(); it != e.enlacesSms.end();)
+        it = it->second == id ? e.enlacesSms.erase(it) : std::next(it);
+      return simple(k, ack::OK, rid);
+    }
+    case cmd::UDATA_WRQ: {
+      if (d.size() < 4) return simple(k, ack::ERROR, rid);
+      const uint16_t uid = le16(d.constData()), id = le16(d.constData() + 2);
+      if ((tft && !e.usuarioPorUid(uid)) || !e.mensajes.count(id)) return simpleSlot(k, ack::ERROR, 2, rid);
+      e.enlacesSms.insert({uid, id});
+      return simple(k, ack::OK, rid);
+    }
+    case cmd::DELETE_UDATA: {
+      if (d.size() < 4) return simple(k, ack::ERROR, rid);
+      const uint16_t uid = le16(d.constData()), id = le16(d.constData() + 2);
+      // TFT units remove every link of the user, BW units that one.
+      size_t n = 0;
+      for (auto it = e.enlacesSms.begin(); it != e.enlacesSms.end();) {
+        if (it->first == uid && (tft || it->second == id)) {
+          it = e.enlacesSms.erase(it);
+          ++n;
+        } else {
+          ++it;
+        }
+      }
+      return n ? simple(k, ack::OK, rid) : simpleSlot(k, ack::ERROR, 2, rid);
+    }
+    default: break;
+  }
+  atendido = false;
+  return {};
+}
+
+// ---- hostile bulk answers -------------------------------------------------------------------
+
+Respuesta Motor::respuestaTabla(Conexion& k, uint16_t respuesta, const char* d, qsizetype n, uint16_t slot) {
+  if (!c_->datosSinFin && c_->goteoMs <= 0) return bulk(k, respuesta, d, n, slot);
+  iniciaFlujo(k, respuesta, n, c_->datosSinFin, c_->goteoMs);
+  const QByteArray prep = datosPreparacion(uint32_t(n), uint32_t(k.tcp ? kMaxTramaDatos : kMaxDatosUdp));
+  return {trama(k, cmd::PREPARE_DATA, slot, respuesta, prep.constData(), prep.size())};
+}
+
+void Motor::iniciaFlujo(Conexion& k, uint16_t respuesta, qsizetype total, bool sinFin, int periodoMs) {
+  delete k.flujo;
+  k.flujo = new QTimer(this);
+  const int id = k.id;
+  auto enviados = std::make_shared<qsizetype>(0);
+  auto pieza = std::make_shared<uint16_t>(0);
+  k.flujo->setInterval(sinFin ? 1 : periodoMs);
+  connect(k.flujo, &QTimer::timeout, this, [this, id, respuesta, total, sinFin, enviados, pieza] {
+    auto it = conexiones_.find(id);
+    if (it == conexiones_.end()) return;
+    Conexion& c = it->second;
+    if (sinFin) {
+      // As fast as the peer takes them, never ending.
+      static const QByteArray relleno(kMaxDatosUdp, 'z');
+      for (int i = 0; i < 16 && !(c.tcp && c.tcp->bytesToWrite() > (1 << 20)); ++i)
+        escribe(c, trama(c, cmd::DATA, (*pieza)++, respuesta, relleno.constData(), relleno.size()).bytes);
+      return;
+    }
+    const char gota = 'g';
+    escribe(c, trama(c, cmd::DATA, (*pieza)++, respuesta, &gota, 1).bytes);
+    if (++*enviados < total) return;
+    escribe(c, trama(c, ack::OK, c.sesion, respuesta).bytes);
+    c.flujo->stop();
+    c.flujo->deleteLater();
+    c.flujo = nullptr;
+  });
+  k.flujo->start();
 }
 
 // ---- tables ---------------------------------------------------------------------------------
@@ -776,10 +1239,13 @@ QByteArray Motor::tablaOperaciones() const {
 }
 
 QByteArray Motor::tablaHuellas() const {
-  // Templates are not held by this build: an empty table.
-  QByteArray t;
-  preparaTabla(t, 0, 1);
-  return t;
+  const EstadoTerminal& e = c_->estado;
+  const int alg = e.algoritmo();
+  QByteArray registros;
+  for (const auto& [clave, p] : e.huellas)
+    if (std::get<2>(clave) == alg)
+      anexaHuella(registros, Huella{std::get<0>(clave), std::get<1>(clave), p.bandera, p.datos});
+  return u32(uint32_t(registros.size())) + registros;
 }
 
 // ---- events ---------------------------------------------------------------------------------
@@ -787,27 +1253,30 @@ QByteArray Motor::tablaHuellas() const {
 void Motor::difundePorGeneracion(QList<Evento> eventos) {
   for (auto& [id, k] : conexiones_) {
     if (!k.abierta || !k.autenticada) continue;
-    for (const Evento& ev : eventos) {
-      if (!(k.mascara & ev.bandera)) continue;
-      Evento e = ev;
-      e.respuesta = k.sigEvento++;
-      if (!k.enCola) {
-        enviaEvento(k, e);  // one shot: sent once, not kept
-        continue;
-      }
-      if (int(k.cola.size()) >= kMaxEventosEnCola) continue;
-      k.cola.push_back(e);
-      if (!k.esperaAcuse) {
-        k.esperaAcuse = true;
-        enviaEvento(k, k.cola.front());
-      }
-    }
+    for (const Evento& ev : eventos)
+      if (k.mascara & ev.bandera) entregaEvento(k, ev);
   }
   actualizaCuentas();
 }
 
+void Motor::entregaEvento(Conexion& k, Evento e) {
+  e.respuesta = k.sigEvento++;
+  if (!k.enCola) {
+    enviaEvento(k, e);  // one shot: sent once, not kept
+    return;
+  }
+  if (int(k.cola.size()) >= kMaxEventosEnCola) return;
+  k.cola.push_back(e);
+  if (!k.esperaAcuse) {
+    k.esperaAcuse = true;
+    enviaEvento(k, k.cola.front());
+  }
+}
+
 void Motor::enviaEvento(Conexion& k, const Evento& e) {
-  escribe(k, trama(k, cmd::REG_EVENT, e.bandera, e.respuesta, e.datos.constData(), e.datos.size()).bytes);
+  const Trama t = trama(k, cmd::REG_EVENT, e.bandera, e.respuesta, e.datos.constData(), e.datos.size());
+  if (lcZkTrama().isDebugEnabled()) trazaBytes(lado("->").constData(), t.bytes, k.tcp != nullptr, cmd::REG_EVENT);
+  escribe(k, t.bytes);
   k.envioCabeza.restart();
 }
 
@@ -874,6 +1343,8 @@ bool Emulador::inicia(const QHostAddress& ip, quint16 puerto, bool udp, QString*
   }
   c_->ip = ip;
   c_->puerto = puerto;
+  QMutexLocker l(&c_->m);
+  c_->estado.opciones["IPAddress"] = ip.toString().toLatin1();
   return true;
 }
 
@@ -936,6 +1407,10 @@ TORNIX_EMU_SWITCH(ponReenvioEventos, reenvioMs, int)
 TORNIX_EMU_SWITCH(fallaClave, claveFalla, bool)
 TORNIX_EMU_SWITCH(cortaTransferencia, corte, qint64)
 TORNIX_EMU_SWITCH(ponRetardo, retardoMs, int)
+TORNIX_EMU_SWITCH(ponTablaDeclarada, tablaDeclarada, qint64)
+TORNIX_EMU_SWITCH(ponDatosSinFin, datosSinFin, bool)
+TORNIX_EMU_SWITCH(ponGoteo, goteoMs, int)
+TORNIX_EMU_SWITCH(ponChecksumErroneo, checksumErroneo, bool)
 #undef TORNIX_EMU_SWITCH
 
 void Emulador::cierraTcp() {
@@ -944,9 +1419,9 @@ void Emulador::cierraTcp() {
       c_->motor, [this] { c_->motor->cierraTcp(); }, Qt::BlockingQueuedConnection);
 }
 
-void Emulador::rechazaComando(uint16_t comando, int codigo) {
+void Emulador::rechazaComando(uint16_t comando, int codigo, int subcodigo) {
   QMutexLocker l(&c_->m);
-  c_->rechazos[comando] = codigo;
+  c_->rechazos[comando] = {codigo, subcodigo};
 }
 
 void Emulador::aceptaComando(uint16_t comando) {
@@ -987,6 +1462,33 @@ void Emulador::emiteNoIdentificado() {
   if (c_->motor)
     QMetaObject::invokeMethod(
         c_->motor, [m = c_->motor, eventos] { m->difundePorGeneracion(eventos); }, Qt::QueuedConnection);
+}
+
+void Emulador::emiteTarjeta(uint32_t numero) {
+  const QList<Evento> eventos{Evento{uint16_t(evento::HIDNUM), 0, u32(numero) + QByteArray(1, '\0')}};
+  if (c_->motor)
+    QMetaObject::invokeMethod(
+        c_->motor, [m = c_->motor, eventos] { m->difundePorGeneracion(eventos); }, Qt::QueuedConnection);
+}
+
+bool Emulador::enrola(const QList<int>& puntajes, int resultado) {
+  if (!c_->motor) return false;
+  bool hubo = false;
+  QMetaObject::invokeMethod(
+      c_->motor, [&] { hubo = c_->motor->enrola(puntajes, resultado); }, Qt::BlockingQueuedConnection);
+  return hubo;
+}
+
+void Emulador::ponEnrolAutomatico(const QList<int>& puntajes, int resultado, int pausaMs) {
+  QMutexLocker l(&c_->m);
+  c_->enrolAuto = puntajes;
+  c_->enrolAutoResultado = resultado;
+  c_->enrolAutoPausa = pausaMs;
+}
+
+bool Emulador::enrolando() const {
+  QMutexLocker l(&c_->m);
+  return c_->enrol.activo;
 }
 
 int Emulador::sesiones() const {

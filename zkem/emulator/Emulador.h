@@ -14,9 +14,16 @@
 // communication key (CMD_AUTH), strict reply ids (a repeated id gets the
 // cached reply, a lower one is dropped), silent drops of bad checksums and
 // unknown sessions, buffered and direct table reads, uploads through the
-// session buffer, and events acknowledged one shot or queued.
+// session buffer, and events acknowledged one shot or queued. Templates,
+// faces, time zones, groups and short messages are served per generation;
+// an enrolment started by a client is driven with enrola() (or by itself,
+// ponEnrolAutomatico). Traffic goes to the tornix.zk categories (Traza.h).
+//
+// Table reads are answered as units answer them: a table of at most 1 KiB
+// inline to CMD_PREPARE_BUFFER, every chunk of a larger one with the bulk
+// sequence. The switches below give the other forms units use.
 
-#include "EstadoTerminal.h"
+#include "zkem/emulator/EstadoTerminal.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -57,9 +64,11 @@ class Emulador : public QObject {
   void ponNoAutorizadoSinClave(bool si);
   // No CMD_PREPARE_BUFFER (answered ACK_UNKNOWN): clients fall back to direct reads.
   void ponSinBuffer(bool si);
-  // CMD_PREPARE_BUFFER of a table up to 1 KiB answered with one DATA frame holding it.
+  // CMD_PREPARE_BUFFER of a table up to 1 KiB answered with one DATA frame
+  // holding it (default); off, it gets the buffer's size like larger tables.
   void ponTablaPequenaEnLinea(bool si);
-  // CMD_READ_BUFFER always answered with the bulk sequence, also up to 1 KiB.
+  // CMD_READ_BUFFER always answered with the bulk sequence (default); off, a
+  // chunk up to 1 KiB comes as one lone DATA frame.
   void ponSiempreBulk(bool si);
   void ponTramas(Tramas modo);
   // EF_VERIFY carries the internal uid instead of the numeric user ID.
@@ -71,16 +80,29 @@ class Emulador : public QObject {
   // Refuse every key (CMD_AUTH answered ACK_UNAUTH).
   void fallaClave(bool si);
   // Answer command `comando` with `codigo` (ACK_ERROR by default; a negative
-  // code leaves it unanswered) instead of executing it.
-  void rechazaComando(uint16_t comando, int codigo = 2001);
+  // code leaves it unanswered) instead of executing it; `subcodigo` >= 0 goes
+  // in the session slot (the refusal reason of writes and enrolments).
+  void rechazaComando(uint16_t comando, int codigo = 2001, int subcodigo = -1);
   void aceptaComando(uint16_t comando);
   // Once: drop the connection (or UDP session) after `bytes` data bytes of the
-  // next table transfer were sent, in the middle of a frame if need be.
+  // next transfer: a table or template sent (in the middle of a frame if need
+  // be) or an upload received (nothing of it is stored).
   void cortaTransferencia(qint64 bytes);
   // Wait this long before answering each request.
   void ponRetardo(int ms);
   // Stop accepting TCP connections, as a unit that offers only UDP (open sessions stay).
   void cierraTcp();
+  // Every reply goes out with a wrong checksum: a unit that answers malformed frames.
+  void ponChecksumErroneo(bool si);
+
+  // ---- hostile units ----
+  // CMD_PREPARE_BUFFER (and direct reads) declare a table of `bytes` whatever
+  // the table holds; chunks past its end are zeros. -1: the true size.
+  void ponTablaDeclarada(qint64 bytes);
+  // Bulk answers never end: DATA frames follow the PREPARE_DATA without end.
+  void ponDatosSinFin(bool si);
+  // Bulk answers drip: one DATA frame of one byte every `ms` (0: off).
+  void ponGoteo(int ms);
 
   // ---- events ----
   // A punch at the unit: the record is stored, then EF_VERIFY and EF_ATTLOG
@@ -89,6 +111,20 @@ class Emulador : public QObject {
                     uint32_t workCode = 0);
   // A finger that matched nobody: EF_VERIFY with 0xFFFFFFFF.
   void emiteNoIdentificado();
+  // A card held to the reader: EF_HIDNUM.
+  void emiteTarjeta(uint32_t numero);
+
+  // ---- enrolment ----
+  // The placements of the finger being enrolled (each EF_FINGER and EF_FPFTR
+  // with its score; a score 0 is a sample the unit takes again), then the
+  // result (EF_ENROLLFINGER: 0 stores a template and, on TFT, creates an
+  // unknown user; another value is the failure code alone). False when no
+  // enrolment was started.
+  bool enrola(const QList<int>& puntajes, int resultado = 0);
+  // Every enrolment a client starts runs by itself `pausaMs` later with these
+  // placements and result. An empty list switches it off.
+  void ponEnrolAutomatico(const QList<int>& puntajes, int resultado = 0, int pausaMs = 50);
+  bool enrolando() const;  // an enrolment started and not finished
 
   // ---- observations (tests) ----
   int sesiones() const;                // open sessions

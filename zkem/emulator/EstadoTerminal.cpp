@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <functional>
 
 namespace tornix::zk {
 
@@ -40,6 +41,99 @@ bool esNumero(const QString& s, uint32_t& n) {
   bool ok = false;
   n = s.toUInt(&ok);
   return ok;
+}
+
+using Falla = std::function<bool(const QString&)>;
+
+bool base64(const QJsonValue& v, QByteArray& out) {
+  auto r = QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!r) return false;
+  out = std::move(r.decoded);
+  return true;
+}
+
+// Templates and faces of a state file.
+bool biometriaDeJson(const QJsonObject& o, EstadoTerminal& e, const Falla& falla) {
+  int i = 0;
+  for (const QJsonValue& v : o.value("huellas").toArray()) {
+    const QJsonObject j = v.toObject();
+    const int uid = j.value("uid").toInt(), dedo = j.value("dedo").toInt(), alg = j.value("algoritmo").toInt(9);
+    EstadoTerminal::Plantilla p;
+    p.bandera = uint8_t(j.value("bandera").toInt(kHuellaNormal));
+    if (uid < 1 || uid > 65534 || dedo < 0 || dedo >= kDedos || (alg != 9 && alg != 10) ||
+        !base64(j.value("plantilla"), p.datos) || !plantillaAceptable(alg, p.datos))
+      return falla(QStringLiteral("huella inválida en la posición %1").arg(i));
+    e.huellas[{uint16_t(uid), uint8_t(dedo), alg}] = p;
+    ++i;
+  }
+  i = 0;
+  for (const QJsonValue& v : o.value("caras").toArray()) {
+    const QJsonObject j = v.toObject();
+    const int uid = j.value("uid").toInt(), indice = j.value("indice").toInt();
+    Rostro r;
+    r.uid = uint16_t(uid);
+    r.indice = uint8_t(indice);
+    r.bandera = uint8_t(j.value("bandera").toInt(1));
+    r.usado = j.value("usado").toInt();
+    r.verificaciones = j.value("verificaciones").toInt();
+    if (uid < 1 || uid > 65534 || indice < 0 || indice >= kMaxRostros || !base64(j.value("datos"), r.datos) ||
+        r.datos.size() != kDatosRostro)
+      return falla(QStringLiteral("rostro inválido en la posición %1").arg(i));
+    e.caras[{r.uid, r.indice}] = r;
+    ++i;
+  }
+  return true;
+}
+
+// Time zones, groups and short messages of a state file; a section present replaces the factory one.
+bool accesoDeJson(const QJsonObject& o, EstadoTerminal& e, const Falla& falla) {
+  if (o.contains("zonasHorarias")) e.zonasHorarias.clear();
+  for (const QJsonValue& v : o.value("zonasHorarias").toArray()) {
+    const QJsonObject j = v.toObject();
+    const int indice = j.value("indice").toInt();
+    ZonaHoraria z;
+    if (indice < 1 || indice > kMaxZonaHoraria || !zonaDeTexto(j.value("zh").toString(), z))
+      return falla(QStringLiteral("zona horaria inválida: %1").arg(indice));
+    e.zonasHorarias[indice] = z;
+  }
+  if (o.contains("grupos")) e.grupos.clear();
+  for (const QJsonValue& v : o.value("grupos").toArray()) {
+    const QJsonObject j = v.toObject();
+    const int n = j.value("grupo").toInt();
+    if (n < 1 || n > e.maxGrupo()) return falla(QStringLiteral("grupo inválido: %1").arg(n));
+    GrupoZonas g;
+    g.grupo = uint8_t(n);
+    const QJsonArray tz = j.value("tz").toArray();
+    for (int k = 0; k < 3; ++k) g.zonas[size_t(k)] = uint16_t(tz.at(k).toInt());
+    g.verificacion = uint8_t(j.value("verificacion").toInt() & 0x7F);
+    g.festivos = j.value("festivos").toBool();
+    e.grupos[n] = g;
+  }
+  if (o.contains("tamanoSms")) {
+    e.tamanoSms = o.value("tamanoSms").toInt();
+    if (e.tamanoSms != kSmsBW && e.tamanoSms != kSmsTFT)
+      return falla(QStringLiteral("tamaño de mensaje inválido: %1").arg(e.tamanoSms));
+  }
+  for (const QJsonValue& v : o.value("sms").toArray()) {
+    const QJsonObject j = v.toObject();
+    Sms m;
+    const int id = j.value("id").toInt();
+    m.id = uint16_t(id);
+    m.etiqueta = uint8_t(j.value("etiqueta").toInt(kSmsPublico));
+    m.minutos = uint16_t(j.value("minutos").toInt());
+    m.texto = latin1(j.value("texto"));
+    const QString inicio = j.value("inicio").toString();
+    if (id < 1 || id > 65535 || (!inicio.isEmpty() && !horaDeTexto(inicio, m.inicio)))
+      return falla(QStringLiteral("mensaje inválido: %1").arg(id));
+    if (inicio.isEmpty()) m.inicio = kSmsSinLimite;
+    e.mensajes[m.id] = m;
+  }
+  for (const QJsonValue& v : o.value("usuarioSms").toArray()) {
+    const QJsonArray a = v.toArray();
+    if (a.size() != 2) return falla(QStringLiteral("enlace de mensaje inválido"));
+    e.enlacesSms.insert({uint16_t(a.at(0).toInt()), uint16_t(a.at(1).toInt())});
+  }
+  return true;
 }
 
 }  // namespace
@@ -115,6 +209,10 @@ EstadoTerminal EstadoTerminal::nuevo(Generacion g, bool extendido) {
       {"NetMask", "255.0.0.0"},
       {"GATEIPAddress", "127.0.0.1"},
   };
+  // Factory access settings: zone 1 open all week, group 1 on zone 1.
+  zonaDeTexto(QString(QStringLiteral("00002359")).repeated(7), e.zonasHorarias[1]);
+  e.grupos[1] = GrupoZonas{1, {1, 0, 0}, 0, false};
+  e.tamanoSms = tft ? kSmsTFT : kSmsBW;
   return e;
 }
 
@@ -154,7 +252,55 @@ bool EstadoTerminal::quitaUsuario(uint16_t uid) {
       std::lower_bound(usuarios.begin(), usuarios.end(), uid, [](const Usuario& x, uint16_t v) { return x.uid < v; });
   if (it == usuarios.end() || it->uid != uid) return false;
   usuarios.erase(it);
+  for (auto h = huellas.begin(); h != huellas.end();)
+    h = std::get<0>(h->first) == uid ? huellas.erase(h) : std::next(h);
+  quitaRostros(uid);
+  for (auto e = enlacesSms.begin(); e != enlacesSms.end();) e = e->first == uid ? enlacesSms.erase(e) : std::next(e);
   return true;
+}
+
+int EstadoTerminal::algoritmo() const { return opciones.value("~ZKFPVersion").trimmed() == "10" ? 10 : 9; }
+
+const EstadoTerminal::Plantilla* EstadoTerminal::plantilla(uint16_t uid, uint8_t dedo) const {
+  auto it = huellas.find({uid, dedo, algoritmo()});
+  return it == huellas.end() ? nullptr : &it->second;
+}
+
+void EstadoTerminal::ponPlantilla(uint16_t uid, uint8_t dedo, const Plantilla& p) {
+  huellas[{uid, dedo, algoritmo()}] = p;
+}
+
+bool EstadoTerminal::quitaPlantilla(uint16_t uid, uint8_t dedo) { return huellas.erase({uid, dedo, algoritmo()}) > 0; }
+
+int EstadoTerminal::quitaPlantillas(uint16_t uid) {
+  int n = 0;
+  for (int d = 0; d < kDedos; ++d) n += quitaPlantilla(uid, uint8_t(d)) ? 1 : 0;
+  return n;
+}
+
+uint8_t EstadoTerminal::dedoLibre(uint16_t uid) const {
+  for (int d = 0; d < kDedos; ++d)
+    if (!plantilla(uid, uint8_t(d))) return uint8_t(d);
+  return kDedos;
+}
+
+bool EstadoTerminal::tieneRostro(uint16_t uid) const {
+  auto it = caras.lower_bound({uid, 0});
+  return it != caras.end() && it->first.first == uid;
+}
+
+int EstadoTerminal::quitaRostros(uint16_t uid) {
+  int n = 0;
+  for (auto it = caras.lower_bound({uid, 0}); it != caras.end() && it->first.first == uid; ++n) it = caras.erase(it);
+  return n;
+}
+
+GrupoZonas EstadoTerminal::grupo(int numero) const {
+  auto it = grupos.find(numero);
+  if (it != grupos.end()) return it->second;
+  GrupoZonas g;
+  g.grupo = uint8_t(numero);
+  return g;
 }
 
 uint16_t EstadoTerminal::uidLibre() const {
@@ -193,11 +339,19 @@ Contadores EstadoTerminal::contadores() const {
     if (u.privilegio & 0x0E) ++admins;
     if (!u.password.isEmpty()) ++conPassword;
   }
-  const uint32_t huellas = uint32_t(otros.value("huellas").toArray().size());
-  const uint32_t caras = uint32_t(otros.value("rostros").toArray().size());
+  const int alg = algoritmo();
+  uint32_t plantillas = 0;
+  for (const auto& [clave, p] : huellas) plantillas += std::get<2>(clave) == alg ? 1 : 0;
+  uint32_t conRostro = 0;
+  int ultimo = -1;
+  for (const auto& [clave, r] : caras)
+    if (clave.first != ultimo) {
+      ++conRostro;
+      ultimo = clave.first;
+    }
   auto libre = [](uint32_t cap, size_t usados) { return cap > usados ? cap - uint32_t(usados) : 0u; };
   c.v[contador::USUARIOS] = uint32_t(usuarios.size());
-  c.v[contador::HUELLAS] = huellas;
+  c.v[contador::HUELLAS] = plantillas;
   c.v[contador::ASISTENCIA] = uint32_t(asistencia.size());
   c.v[contador::OPERACIONES] = uint32_t(operaciones.size());
   c.v[contador::ADMINISTRADORES] = admins;
@@ -205,11 +359,11 @@ Contadores EstadoTerminal::contadores() const {
   c.v[contador::CAP_HUELLAS] = capHuellas;
   c.v[contador::CAP_USUARIOS] = capUsuarios;
   c.v[contador::CAP_ASISTENCIA] = capAsistencia;
-  c.v[contador::HUELLAS_LIBRES] = libre(capHuellas, huellas);
+  c.v[contador::HUELLAS_LIBRES] = libre(capHuellas, plantillas);
   c.v[contador::USUARIOS_LIBRES] = libre(capUsuarios, usuarios.size());
   c.v[contador::ASISTENCIA_LIBRE] = libre(capAsistencia, asistencia.size());
   if (rostros) {
-    c.v[contador::ROSTROS] = caras;
+    c.v[contador::ROSTROS] = conRostro;
     c.v[contador::CAP_ROSTROS] = capRostros;
   }
   return c;
@@ -243,7 +397,7 @@ QJsonObject EstadoTerminal::aJson() const {
                   {"tarjeta", double(u.tarjeta)},
                   {"grupo", u.grupo},
                   {"zonas", u.zonas}};
-    if (generacion == Generacion::TFT) j["tz"] = QJsonArray{u.tz1, u.tz2, u.tz3};
+    if (generacion == Generacion::TFT || u.tz1 || u.tz2 || u.tz3) j["tz"] = QJsonArray{u.tz1, u.tz2, u.tz3};
     us.append(j);
   }
   o["usuarios"] = us;
@@ -257,6 +411,46 @@ QJsonObject EstadoTerminal::aJson() const {
   for (const Operacion& p : operaciones)
     ops.append(QJsonArray{p.admin, p.operacion, horaTexto(p.hora), p.p1, p.p2, p.p3, p.p4});
   o["operaciones"] = ops;
+
+  QJsonArray hs;
+  for (const auto& [clave, p] : huellas)
+    hs.append(QJsonObject{{"uid", std::get<0>(clave)},
+                          {"dedo", std::get<1>(clave)},
+                          {"algoritmo", std::get<2>(clave)},
+                          {"bandera", p.bandera},
+                          {"plantilla", QString::fromLatin1(p.datos.toBase64())}});
+  o["huellas"] = hs;
+  QJsonArray cs;
+  for (const auto& [clave, r] : caras)
+    cs.append(QJsonObject{{"uid", clave.first},
+                          {"indice", clave.second},
+                          {"bandera", r.bandera},
+                          {"usado", r.usado},
+                          {"verificaciones", r.verificaciones},
+                          {"datos", QString::fromLatin1(r.datos.toBase64())}});
+  o["caras"] = cs;
+  QJsonArray zs;
+  for (const auto& [indice, z] : zonasHorarias) zs.append(QJsonObject{{"indice", indice}, {"zh", textoZona(z)}});
+  o["zonasHorarias"] = zs;
+  QJsonArray gs;
+  for (const auto& [n, g] : grupos)
+    gs.append(QJsonObject{{"grupo", n},
+                          {"tz", QJsonArray{g.zonas[0], g.zonas[1], g.zonas[2]}},
+                          {"verificacion", g.verificacion},
+                          {"festivos", g.festivos}});
+  o["grupos"] = gs;
+  QJsonArray ms;
+  for (const auto& [id, m] : mensajes)
+    ms.append(QJsonObject{{"id", id},
+                          {"etiqueta", m.etiqueta},
+                          {"minutos", m.minutos},
+                          {"inicio", m.inicio == kSmsSinLimite ? QString() : horaTexto(m.inicio)},
+                          {"texto", QString::fromLatin1(m.texto)}});
+  o["sms"] = ms;
+  QJsonArray es;
+  for (const auto& [uid, id] : enlacesSms) es.append(QJsonArray{uid, id});
+  o["usuarioSms"] = es;
+  o["tamanoSms"] = tamanoSms;
   return o;
 }
 
@@ -346,9 +540,13 @@ bool EstadoTerminal::deJson(const QJsonObject& o, EstadoTerminal& out, QString* 
                              uint16_t(a.at(4).toInt()), uint16_t(a.at(5).toInt()), uint16_t(a.at(6).toInt())});
   }
 
-  static const QStringList kPropias = {"generacion", "extendido",    "invertido16", "rostros",
-                                       "firmware",   "desfaseReloj", "opciones",    "capacidad",
-                                       "usuarios",   "asistencia",   "operaciones"};
+  if (!biometriaDeJson(o, e, falla)) return false;
+  if (!accesoDeJson(o, e, falla)) return false;
+
+  static const QStringList kPropias = {"generacion",   "extendido",  "invertido16", "rostros",       "firmware",
+                                       "desfaseReloj", "opciones",   "capacidad",   "usuarios",      "asistencia",
+                                       "operaciones",  "huellas",    "caras",       "zonasHorarias", "grupos",
+                                       "sms",          "usuarioSms", "tamanoSms"};
   for (auto it = o.begin(); it != o.end(); ++it)
     if (!kPropias.contains(it.key())) e.otros[it.key()] = it.value();
   out = std::move(e);
@@ -436,6 +634,13 @@ void EstadoTerminal::generaChecadas(int porDia, int dias, const QDate& hasta) {
   }
   std::stable_sort(asistencia.begin(), asistencia.end(),
                    [](const Checada& a, const Checada& b) { return a.hora < b.hora; });
+}
+
+void EstadoTerminal::generaHuellas(int dedos) {
+  const int alg = algoritmo();
+  for (const Usuario& u : usuarios)
+    for (int d = 0; d < std::min(dedos, kDedos); ++d)
+      ponPlantilla(u.uid, uint8_t(d), Plantilla{kHuellaNormal, plantillaSintetica(alg, uint32_t(u.uid) * kDedos + d)});
 }
 
 }  // namespace tornix::zk

@@ -1,8 +1,8 @@
 #pragma once
 // What an emulated terminal holds: profile switches, options, clock offset,
-// users, attendance and operation logs, and sections of the JSON state that
-// this build does not interpret (templates, faces, time zones, groups, short
-// messages), kept and saved unchanged.
+// users, attendance and operation logs, fingerprint templates, faces, time
+// zones, groups, short messages and their user links; sections of the JSON
+// state that this build does not interpret are kept and saved unchanged.
 //
 // JSON state file:
 //   { "generacion": "TFT" | "BW", "extendido": bool, "firmware": text,
@@ -12,9 +12,18 @@
 //                     "tarjeta", "grupo", "zonas", "tz": [z1, z2, z3] } ],
 //     "asistencia": [ [uid, "user ID", verify, state, "yyyy-MM-dd HH:mm:ss", workCode], ... ],
 //     "operaciones": [ [admin, op, "yyyy-MM-dd HH:mm:ss", p1, p2, p3, p4], ... ],
+//     "huellas": [ { "uid", "dedo", "algoritmo", "bandera", "plantilla": base64 } ],
+//     "caras": [ { "uid", "indice", "bandera", "usado", "verificaciones", "datos": base64 } ],
+//     "zonasHorarias": [ { "indice", "zh": 56 digits } ],
+//     "grupos": [ { "grupo", "tz": [z1, z2, z3], "verificacion", "festivos" } ],
+//     "sms": [ { "id", "etiqueta", "minutos", "inicio": "yyyy-MM-dd HH:mm:ss" | "", "texto" } ],
+//     "usuarioSms": [ [uid, sms ID], ... ], "tamanoSms": 72 | 332,
 //     ...other sections kept as they are }
-// Text fields are Latin-1 on the wire.
+// Text fields are Latin-1 on the wire. The user zones of "tz" are the TFT
+// record's own zones and, on BW units, the zones set by CMD_USERTZ_WRQ.
 
+#include "zkem/protocolo/Acceso.h"
+#include "zkem/protocolo/Biometria.h"
 #include "zkem/protocolo/Registros.h"
 
 #include <QDateTime>
@@ -22,6 +31,9 @@
 #include <QMap>
 #include <QString>
 
+#include <map>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace tornix::zk {
@@ -42,6 +54,24 @@ struct EstadoTerminal {
   // serves any record layout.
   std::vector<Checada> asistencia;
   std::vector<Operacion> operaciones;
+
+  // Templates by uid, finger and algorithm; a unit serves those of its own algorithm.
+  struct Plantilla {
+    uint8_t bandera = kHuellaNormal;
+    QByteArray datos;
+    bool operator==(const Plantilla&) const = default;
+  };
+  using ClaveHuella = std::tuple<uint16_t, uint8_t, int>;  // uid, finger, algorithm
+  std::map<ClaveHuella, Plantilla> huellas;
+  // Faces by uid and face index (the record's uid field is the key's).
+  std::map<std::pair<uint16_t, uint8_t>, Rostro> caras;
+  std::map<int, ZonaHoraria> zonasHorarias;  // by index 1-50
+  // Groups with settings of their own; the other groups of the range hold no zones.
+  std::map<int, GrupoZonas> grupos;
+  std::map<uint16_t, Sms> mensajes;                    // by message ID
+  std::set<std::pair<uint16_t, uint16_t>> enlacesSms;  // uid, message ID
+  int tamanoSms = kSmsTFT;                             // record size the unit takes
+
   QJsonObject otros;  // sections kept for later features
 
   // A fresh terminal of a generation with its factory options.
@@ -57,8 +87,23 @@ struct EstadoTerminal {
   const Usuario* usuarioPorId(const QString& id) const;
   // Inserts or replaces by uid, keeping the order.
   void ponUsuario(const Usuario& u);
+  // Removes the user with its templates, faces and message links.
   bool quitaUsuario(uint16_t uid);
   uint16_t uidLibre() const;  // 0 when full
+
+  // Fingerprint algorithm of the unit: 10 when ~ZKFPVersion says so, else 9.
+  int algoritmo() const;
+  // The user's template of that finger in the unit's algorithm.
+  const Plantilla* plantilla(uint16_t uid, uint8_t dedo) const;
+  void ponPlantilla(uint16_t uid, uint8_t dedo, const Plantilla& p);
+  bool quitaPlantilla(uint16_t uid, uint8_t dedo);
+  int quitaPlantillas(uint16_t uid);      // every finger; how many went
+  uint8_t dedoLibre(uint16_t uid) const;  // first finger without a template; kDedos when none
+  bool tieneRostro(uint16_t uid) const;
+  int quitaRostros(uint16_t uid);
+  // Group settings as the unit reports them (a group without its own: no zones).
+  GrupoZonas grupo(int numero) const;
+  int maxGrupo() const { return generacion == Generacion::TFT ? kMaxGrupoTFT : kMaxGrupoBW; }
   // An attendance record for user `id` (uid and number filled from the user
   // table when the user exists; a numeric id is used as number otherwise).
   Checada checada(const QString& id, uint8_t verificacion, uint8_t estado, const QDateTime& hora,
@@ -75,6 +120,8 @@ struct EstadoTerminal {
   // check-in/check-out between 07:00 and 19:00.
   void generaUsuarios(int n, int primerId = 1);
   void generaChecadas(int porDia, int dias, const QDate& hasta = QDate::currentDate().addDays(-1));
+  // A synthetic template of the unit's algorithm on `dedos` fingers (0, 1, ...) of every user.
+  void generaHuellas(int dedos);
 };
 
 }  // namespace tornix::zk

@@ -1,5 +1,16 @@
 #pragma once
-#include "Emulador.h"
+// The emulated terminal of every test: an Emulador listening on a loopback
+// address for the life of the object. Addresses given by number come from the
+// test process's own loopback block (IpLoopback), so test programs running at
+// once never share one.
+//
+//   test::TerminalEmulada t(3, zk::EstadoTerminal::nuevo(zk::Generacion::BW));
+//   QVERIFY2(t.ok(), qPrintable(t.error()));
+//   t->rechazaComando(zk::cmd::CLEAR_ATTLOG);   // the emulator's switches
+//   conecta(t.ip) ...
+
+#include "shared/testsupport/TestSupport.h"
+#include "zkem/emulator/Emulador.h"
 
 #include <QDateTime>
 #include <QHostAddress>
@@ -7,20 +18,26 @@
 
 namespace tornix::test {
 
-// An emulated terminal on a loopback address.
 struct TerminalEmulada {
   zk::Emulador emu;
-  bool ok_ = false;
-  TerminalEmulada(const QString& ip, zk::Generacion g, uint32_t clave, const QString& serial, const QString& modelo)
-      : emu(zk::EstadoTerminal::nuevo(g)) {
-    emu.modifica([&](zk::EstadoTerminal& e) {
-      e.ponClave(clave);
-      e.opciones["~SerialNumber"] = serial.toLatin1();
-      e.opciones["~DeviceName"] = modelo.toLatin1();
-    });
-    ok_ = emu.inicia(QHostAddress(ip));
+  QString ip;
+
+  // The unit `estado` on address n of the process's block (UDP too unless `udp` is false).
+  TerminalEmulada(int n, zk::EstadoTerminal estado, bool udp = true)
+      : TerminalEmulada(IpLoopback(n), std::move(estado), udp) {}
+  TerminalEmulada(const QString& direccion, zk::EstadoTerminal estado, bool udp = true)
+      : emu(std::move(estado)), ip(direccion) {
+    ok_ = emu.inicia(QHostAddress(ip), zk::kPuerto, udp, &error_);
   }
+  // A fresh unit of generation `g` with a key, a serial number and a model.
+  TerminalEmulada(const QString& direccion, zk::Generacion g, uint32_t clave, const QString& serial,
+                  const QString& modelo)
+      : TerminalEmulada(direccion, unidad(g, clave, serial, modelo)) {}
+
   bool ok() const { return ok_; }
+  const QString& error() const { return error_; }
+  zk::Emulador* operator->() { return &emu; }
+
   // Punches of user ids at the given instants ("id yyyy-MM-dd HH:mm:ss").
   void checadas(const QStringList& lista) {
     emu.modifica([&](zk::EstadoTerminal& e) {
@@ -31,6 +48,18 @@ struct TerminalEmulada {
       }
     });
   }
+
+  static zk::EstadoTerminal unidad(zk::Generacion g, uint32_t clave, const QString& serial, const QString& modelo) {
+    zk::EstadoTerminal e = zk::EstadoTerminal::nuevo(g);
+    e.ponClave(clave);
+    e.opciones["~SerialNumber"] = serial.toLatin1();
+    e.opciones["~DeviceName"] = modelo.toLatin1();
+    return e;
+  }
+
+ private:
+  bool ok_ = false;
+  QString error_;
 };
 
 }  // namespace tornix::test

@@ -64,8 +64,6 @@ bool leePaquete(const char* p, qsizetype n, Paquete& out) {
 }
 
 LectorTramas::Resultado LectorTramas::siguiente(Paquete& out) {
-  // Largest frame accepted: a bulk frame of 64 KiB plus headers, with margin.
-  constexpr uint32_t kMaxLongitud = 16u << 20;
   if (buf_.size() - pos_ < kCabeceraTcp) return Resultado::Falta;
   const char* p = buf_.constData() + pos_;
   if (std::memcmp(p, kTag, 4) != 0) {
@@ -73,7 +71,7 @@ LectorTramas::Resultado LectorTramas::siguiente(Paquete& out) {
     return Resultado::Error;
   }
   const uint32_t longitud = le32(p + 4);
-  if (longitud < kCabecera || longitud > kMaxLongitud) {
+  if (longitud < kCabecera || longitud > max_) {
     limpia();
     return Resultado::Error;
   }
@@ -87,7 +85,7 @@ LectorTramas::Resultado LectorTramas::siguiente(Paquete& out) {
     buf_.remove(0, pos_);
     pos_ = 0;
   }
-  return ok ? Resultado::Paquete : Resultado::Error;
+  return ok ? Resultado::Paquete : Resultado::Descartado;
 }
 
 QByteArray claveAuth(uint32_t clave, uint16_t sesion, uint8_t b) {

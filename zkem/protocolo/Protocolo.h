@@ -198,12 +198,14 @@ inline bool leePaquete(const QByteArray& b, Paquete& out) { return leePaquete(b.
 // Reassembles packets from a TCP byte stream.
 class LectorTramas {
  public:
-  enum class Resultado { Paquete, Falta, Error };
+  enum class Resultado { Paquete, Falta, Descartado, Error };
+  // Frames longer than `maxLongitud` bytes are a broken stream.
+  explicit LectorTramas(uint32_t maxLongitud = 16u << 20) : max_(maxLongitud) {}
   void agrega(const QByteArray& bytes) { buf_.append(bytes); }
   void agrega(const char* p, qsizetype n) { buf_.append(p, n); }
-  // Paquete: `out` holds the next packet. Falta: more bytes needed. Error: bad
-  // tag, bad length or bad checksum (the stream cannot be trusted any more;
-  // the bad frame is consumed when its length is sane).
+  // Paquete: `out` holds the next packet. Falta: more bytes needed. Descartado:
+  // a whole frame whose checksum is wrong, consumed (the stream goes on). Error:
+  // bad tag or length; the stream cannot be trusted any more and is dropped.
   Resultado siguiente(Paquete& out);
   qsizetype pendientes() const { return buf_.size() - pos_; }
   void limpia() {
@@ -214,6 +216,7 @@ class LectorTramas {
  private:
   QByteArray buf_;
   qsizetype pos_ = 0;
+  uint32_t max_;
 };
 
 // ---- communication key ---------------------------------------------------------

@@ -5,10 +5,18 @@
 // reason of the last failure through GetLastError. Machine number is always 1.
 //
 // One object per terminal and thread. Real-time events are emitted as the
-// signals OnVerify / OnAttTransactionEx on the object's thread, from its event
-// loop (never from inside another call); every event is acknowledged at once.
+// signals below on the object's thread, from its event loop (never from inside
+// another call); every event is acknowledged at once.
+//
+// Templates and faces are exchanged as text: standard base64 of the raw bytes
+// the terminal holds. What a terminal sends is bounded: a table may not be
+// larger than the unit's own counters and record size allow (and never above
+// a ceiling), no answer may run past the size it declared, and every transfer
+// has a deadline besides the wait for each frame; such failures read as
+// ErrFormato or ErrComunicacion. Traffic is logged in the tornix.zk categories.
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -16,6 +24,7 @@
 #include <deque>
 #include <optional>
 
+#include "zkem/protocolo/Acceso.h"
 #include "zkem/protocolo/Registros.h"
 
 class QTcpSocket;
@@ -44,8 +53,12 @@ class CZKEM : public QObject {
   explicit CZKEM(QObject* parent = nullptr);
   ~CZKEM() override;
 
-  // Time-outs in milliseconds: connecting, one command, one bulk chunk.
-  void EstableceTiempos(int conexionMs, int comandoMs, int bloqueMs);
+  // Time-outs in milliseconds: connecting, one command, one bulk frame; and the
+  // least deadline of a whole transfer (it grows with the bytes declared, at
+  // 32 KiB a second). -1 keeps the value.
+  void EstableceTiempos(int conexionMs, int comandoMs, int bloqueMs, int transferenciaMs = -1);
+  // The time-outs every object made afterwards starts with.
+  static void TiemposPorOmision(int conexionMs, int comandoMs, int bloqueMs, int transferenciaMs);
 
   // --- session
   bool SetCommPassword(int clave);
@@ -104,16 +117,59 @@ class CZKEM : public QObject {
   // The card of the user last read; the card the next user write stores.
   bool GetStrCardNumber(QString& tarjeta) const;
   bool SetStrCardNumber(const QString& tarjeta);
+  bool SetUserGroup(int maquina, int enrollNumber, int grupo);
+  // The user's own zones as "z1:z2:z3"; 0:0:0 gives the user the group's zones.
+  bool SetUserTZStr(int maquina, int enrollNumber, const QString& zonas);
+
+  // --- fingerprint templates: fingers 0-9; the unit's algorithm (9 or 10) decides the transfer
+  bool GetUserTmpExStr(int maquina, const QString& enrollNumber, int dedo, int& flag, QString& tmpData, int& tmpLength);
+  bool SSR_GetUserTmpStr(int maquina, const QString& enrollNumber, int dedo, QString& tmpData, int& tmpLength);
+  bool GetUserTmpStr(int maquina, int enrollNumber, int dedo, QString& tmpData, int& tmpLength);
+  bool SetUserTmpExStr(int maquina, const QString& enrollNumber, int dedo, int flag, const QString& tmpData);
+  bool SSR_SetUserTmpStr(int maquina, const QString& enrollNumber, int dedo, const QString& tmpData);
+  bool SetUserTmpStr(int maquina, int enrollNumber, int dedo, const QString& tmpData);
+  bool SSR_DelUserTmpExt(int maquina, const QString& enrollNumber, int dedo);
+  bool DelUserTmp(int maquina, int enrollNumber, int dedo);
+
+  // --- faces (index 50: the user's whole set; the length is that of the text)
+  bool GetUserFaceStr(int maquina, const QString& enrollNumber, int faceIndex, QString& tmpData, int& tmpLength);
+  bool SetUserFaceStr(int maquina, const QString& enrollNumber, int faceIndex, const QString& tmpData, int tmpLength);
+  bool DelUserFace(int maquina, const QString& enrollNumber, int faceIndex);
+
+  // --- time zones ("ZH": 56 digits, seven HHMMHHMM blocks, Sunday first) and groups
+  bool GetTZInfo(int maquina, int indice, QString& zh);
+  bool SetTZInfo(int maquina, int indice, const QString& zh);
+  bool SSR_GetGroupTZ(int maquina, int grupo, int& tz1, int& tz2, int& tz3, int& festivos, int& verifyStyle);
+  bool SSR_SetGroupTZ(int maquina, int grupo, int tz1, int tz2, int tz3, int festivos, int verifyStyle);
+  bool GetGroupTZStr(int maquina, int grupo, QString& zonas);
+  bool SetGroupTZStr(int maquina, int grupo, const QString& zonas);
+
+  // --- short messages: tag 253 public, 254 personal; start "yyyy-MM-dd HH:mm:ss"
+  bool SetSMS(int maquina, int id, int tag, int validMinutes, const QString& inicio, const QString& contenido);
+  bool DeleteSMS(int maquina, int id);
+  bool SSR_SetUserSMS(int maquina, const QString& enrollNumber, int id);
+  bool SSR_DeleteUserSMS(int maquina, const QString& enrollNumber, int id);
+  bool SetUserSMS(int maquina, int enrollNumber, int id);
+  bool DeleteUserSMS(int maquina, int enrollNumber, int id);
 
   // --- live events
   bool RegEvent(int maquina, int mascara);
   bool StartIdentify();
   bool CancelOperation();
+  // Enrolment of one finger at the unit; its samples and result arrive as
+  // OnFingerFeature and OnEnrollFingerEx (TFT) or OnEnrollFinger (BW).
+  bool StartEnroll(int enrollNumber, int dedo);
+  bool StartEnrollEx(const QString& enrollNumber, int dedo, int flag);
 
  signals:
   void OnVerify(int userID);
   void OnAttTransactionEx(const QString& enrollNumber, int isInValid, int attState, int verifyMethod, int anio, int mes,
                           int dia, int hora, int minuto, int segundo, int workCode);
+  void OnFingerFeature(int score);
+  void OnEnrollFinger(int enrollNumber, int fingerIndex, int actionResult, int templateLength);
+  void OnEnrollFingerEx(const QString& enrollNumber, int fingerIndex, int actionResult, int templateLength);
+  // Card numbers fill 32 bits: unsigned, so that large cards keep their value.
+  void OnHIDNum(quint32 cardNumber);
 
  private:
   using Paquete = zk::Paquete;
@@ -136,21 +192,35 @@ class CZKEM : public QObject {
   bool solicita(quint16 comando, const QByteArray& datos, Paquete& respuesta, int ms = -1);
   // A request whose answer must be ACK_OK; sets the last error.
   bool ordena(quint16 comando, const QByteArray& datos = {});
-  // Next packet answering reply id `id`; false on time-out or lost connection.
+  // Next packet answering reply id `id`; false on time-out (of the wait or of the
+  // transfer's deadline) or lost connection.
   bool recibe(quint16 id, Paquete& p, int ms);
   void perdida();
   bool falla(int codigo);
   bool exito();
   bool requiereConexion();
 
-  // Bulk reads. `tabla` receives the record bytes (without the length prefix).
-  bool leeTabla(const zk::PeticionBuffer& peticion, QByteArray& tabla);
-  bool leeMasivo(const Paquete& primero, quint16 id, QByteArray& datos, int ms);
+  // Bulk reads of at most `maximo` bytes (the table with its length prefix).
+  // `tabla` receives the record bytes (without the prefix).
+  bool leeTabla(const zk::PeticionBuffer& peticion, QByteArray& tabla, qsizetype maximo);
+  // An answer that is one DATA frame or PREPARE_DATA, DATA..., ACK_OK, appended to `datos`.
+  bool leeMasivo(const Paquete& primero, quint16 id, QByteArray& datos, qsizetype maximo);
+  // The data of an answer to a read: inline in ACK_OK, or either bulk form; ACK_ERROR: no data.
+  bool leeRespuesta(const Paquete& r, QByteArray& datos, qsizetype maximo);
+  // The most a table of `cuenta` records of `tamano` bytes may take, and the deadline of `bytes`.
+  static qsizetype maximoTabla(uint32_t cuenta, int tamano);
+  qint64 plazoDe(qsizetype bytes) const;
+  struct Plazo;
+  // Uploads `datos` into the session buffer (CMD_PREPARE_DATA, CMD_DATA...).
+  bool subeBuffer(const QByteArray& datos);
+  // CMD_FREE_DATA, keeping the last error.
+  void liberaBuffer();
   bool opcion(const QString& nombre, QString& valor);
   bool escribeOpcion(const QString& nombre, const QString& valor);
   bool contadores(zk::Contadores& c);
   bool esTFT();
   zk::Generacion generacion();
+  int algoritmo();  // 9 or 10, read once per session
 
   bool siguienteChecada(zk::Checada& c, zk::HoraZk& h);
   QString idChecada(const zk::Checada& c) const;
@@ -161,6 +231,17 @@ class CZKEM : public QObject {
                       bool habilitado);
   bool borraUsuario(const QString& id, int backup);
   void entregaUsuario(const Usuario& u, QString& nombre, QString& password, int& privilegio, bool& habilitado);
+  // The slot of a user ID; ErrSinDatos when the unit holds no such user.
+  bool uidDe(const QString& id, quint16& uid);
+  bool leePlantilla(const QString& id, int dedo, bool conBandera, int& flag, QString& tmpData, int& tmpLength);
+  bool escribePlantilla(const QString& id, int dedo, int flag, const QString& tmpData, quint16 comando);
+  bool borraPlantilla(const QString& id, int dedo);
+  // A request whose ACK_ERROR means "no such record" (ErrSinDatos).
+  bool borra(quint16 comando, const QByteArray& datos);
+  bool enlazaSms(const QString& id, int sms, bool quitar);
+  bool leeGrupo(int grupo, zk::GrupoZonas& g);
+  bool escribeGrupo(const zk::GrupoZonas& g);
+  void eventoEnrol(const Paquete& p);
 
   QTcpSocket* tcp_ = nullptr;
   QUdpSocket* udp_ = nullptr;
@@ -176,9 +257,15 @@ class CZKEM : public QObject {
   quint16 ultimoId_ = 0;
   int clave_ = 0;
   int ultimoError_ = ErrNoConectado;
-  int tConexion_ = 4000, tComando_ = 5000, tBloque_ = 20000;
+  int tConexion_, tComando_, tBloque_, tTransferencia_;
+  QDeadlineTimer plazo_{QDeadlineTimer::Forever};  // of the transfer in progress
+  quint16 peticion_ = 0;                           // command of the request in progress
 
   std::optional<bool> tft_;  // read once per session
+  std::optional<int> algoritmo_;
+  int tamanoSms_ = 0;  // record size the unit took (0: not known yet)
+  QString enrolId_;    // the enrolment started last
+  int enrolDedo_ = 0;
 
   // buffers of the last reads, iterated by the Get... calls
   QByteArray asistencia_;

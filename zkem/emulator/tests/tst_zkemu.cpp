@@ -210,8 +210,8 @@ void TstZkEmu::lecturaTabla_data() {
       {"tft 5000 udp", Generacion::TFT, false, 5000, true, ""},
       {"bw8 3000", Generacion::BW, false, 3000, false, ""},
       {"bw16 3000 udp", Generacion::BW, true, 3000, true, ""},
-      {"tft small inline", Generacion::TFT, false, 10, false, "enlinea"},
-      {"tft always bulk", Generacion::TFT, false, 20, true, "bulk"},
+      {"tft small, buffered", Generacion::TFT, false, 10, false, "sin en linea"},
+      {"tft lone data frames", Generacion::TFT, false, 20, true, "dato suelto"},
       {"tft direct read", Generacion::TFT, false, 3000, false, "directa"},
       {"bw8 direct read udp", Generacion::BW, false, 300, true, "directa"},
       {"direct read empty", Generacion::BW, false, 0, false, "directa"},
@@ -233,8 +233,8 @@ void TstZkEmu::lecturaTabla() {
   e.operaciones.push_back({1, 30, empacaHora(HoraZk{2026, 1, 2, 8, 0, 0}), 5, 0, 0, 0});
   Emulador emu(e);
   emu.ponSinBuffer(perfil == "directa");
-  emu.ponTablaPequenaEnLinea(perfil == "enlinea");
-  emu.ponSiempreBulk(perfil == "bulk");
+  emu.ponTablaPequenaEnLinea(perfil != "sin en linea");
+  emu.ponSiempreBulk(perfil != "dato suelto");
   Cliente c(udp);
   QVERIFY(enSesion(emu, c, 5));
 
@@ -254,7 +254,9 @@ void TstZkEmu::lecturaTabla() {
       QCOMPARE(r, ack::ERROR);
       return;
     }
-    QCOMPARE(r, perfil == "enlinea" ? cmd::DATA : ack::OK);
+    // A table of at most 1 KiB comes inline to the prepare request, as units send it.
+    const bool enLinea = perfil != "sin en linea" && 4 + checadas * tamanoChecada(e.formato()) <= kMaxDatosInline;
+    QCOMPARE(r, enLinea ? cmd::DATA : ack::OK);
   }
   const FormatoChecada f = e.formato();
   qsizetype n = 0;
@@ -300,8 +302,9 @@ void TstZkEmu::lecturaTabla() {
 }
 
 void TstZkEmu::lecturaTramoLimite() {
-  // CMD_READ_BUFFER: up to 1 KiB in one DATA frame, above it the bulk sequence;
-  // a read past the end of the buffer or without a buffer is refused.
+  // CMD_READ_BUFFER: every chunk in the bulk sequence, a small one too (a last
+  // chunk of 1 KiB or less included); as a lone DATA frame only when switched so.
+  // A read past the end of the buffer or without a buffer is refused.
   EstadoTerminal e = terminal(Generacion::TFT, 1);
   e.generaChecadas(100, 1);
   Emulador emu(e);
@@ -313,12 +316,19 @@ void TstZkEmu::lecturaTramoLimite() {
   InfoBuffer info;
   QVERIFY(InfoBuffer::decodifica(p.datos, info));
   QCOMPARE(info.tamano, 4u + 100 * 40);
-  QVERIFY(c.pide(cmd::READ_BUFFER, PeticionLectura{0, 1024}.codifica(), p));
+  QByteArray b;
+  for (uint32_t largo : {1u, 724u, 1024u, 1025u}) {
+    QVERIFY(c.pide(cmd::READ_BUFFER, PeticionLectura{0, largo}.codifica(), p));
+    QCOMPARE(p.comando, cmd::PREPARE_DATA);
+    QVERIFY(c.bulk(p, b));
+    QCOMPARE(b.size(), qsizetype(largo));
+  }
+  emu.ponSiempreBulk(false);
+  QVERIFY(c.pide(cmd::READ_BUFFER, PeticionLectura{2900, 1024}.codifica(), p));
   QCOMPARE(p.comando, cmd::DATA);
   QCOMPARE(p.datos.size(), 1024);
   QVERIFY(c.pide(cmd::READ_BUFFER, PeticionLectura{1024, 1025}.codifica(), p));
   QCOMPARE(p.comando, cmd::PREPARE_DATA);
-  QByteArray b;
   QVERIFY(c.bulk(p, b));
   QCOMPARE(b.size(), 1025);
   QCOMPARE(c.pide(cmd::READ_BUFFER, PeticionLectura{info.tamano - 10, 11}.codifica()), ack::ERROR);
@@ -440,7 +450,7 @@ void TstZkEmu::usuarios() {
 
   // Read all, delete one by uid (TFT also by ID), read a missing one.
   QByteArray t;
-  QCOMPARE(c.leeTabla(peticionUsuarios(), t), tft ? ack::OK : ack::OK);
+  QCOMPARE(c.leeTabla(peticionUsuarios(), t), cmd::DATA);  // 3 users: inline
   qsizetype n = 0;
   QVERIFY(tablaValida(t, tamanoUsuario(g), n));
   QCOMPARE(n, qsizetype(3));
@@ -526,7 +536,9 @@ void TstZkEmu::limpieza() {
   e.generaChecadas(2, 2);
   e.operaciones.push_back({0, 4, 0, 0, 0, 0, 0});
   e.usuarios[0].privilegio = privilegioByte(3, false);
-  e.otros["huellas"] = QJsonArray{QJsonObject{{"uid", 1}}};
+  e.generaHuellas(2);
+  e.mensajes[5] = Sms{kSmsPublico, 5, 0, kSmsSinLimite, "hola"};
+  e.enlacesSms.insert({1, 5});
   Emulador emu(e);
   Cliente c;
   QVERIFY(enSesion(emu, c, 11));
@@ -535,12 +547,17 @@ void TstZkEmu::limpieza() {
   QCOMPARE(c.pide(cmd::CLEAR_OPLOG), ack::OK);
   QVERIFY(emu.estado().operaciones.empty());
   QVERIFY(!emu.estado().asistencia.empty());
+  QCOMPARE(emu.estado().contadores().v[contador::HUELLAS], 6u);
+  QCOMPARE(c.pide(cmd::CLEAR_DATA, QByteArray(1, char(tabla::USUARIO_SMS))), ack::OK);
+  QVERIFY(emu.estado().enlacesSms.empty());
+  QCOMPARE(emu.estado().mensajes.size(), size_t(1));
   QCOMPARE(c.pide(cmd::CLEAR_DATA, QByteArray(1, char(tabla::HUELLAS))), ack::OK);
-  QVERIFY(!emu.estado().otros.contains("huellas"));
+  QVERIFY(emu.estado().huellas.empty());
   QCOMPARE(emu.estado().usuarios.size(), size_t(3));
   QCOMPARE(c.pide(cmd::CLEAR_DATA), ack::OK);
   QVERIFY(emu.estado().asistencia.empty());
   QVERIFY(emu.estado().usuarios.empty());
+  QVERIFY(emu.estado().mensajes.empty());
 }
 
 void TstZkEmu::subida() {
@@ -760,18 +777,27 @@ void TstZkEmu::estadoJson() {
     u.tarjeta = g == Generacion::BW ? 0x0102030405ull : 4000000000ull;
     u.grupo = 4;
     u.zonas = 3;
-    if (g == Generacion::TFT) {
+    // BW units hold a user's own zones apart from the record.
+    u.tz1 = 1;
+    u.tz2 = 2;
+    u.tz3 = 3;
+    if (g == Generacion::TFT)
       u.id = "X-9";
-      u.tz1 = 1;
-      u.tz2 = 2;
-      u.tz3 = 3;
-    } else {
+    else
       u.pin2 = 90009;
-    }
     e.ponUsuario(u);
+    e.huellas[{9, 0, 9}] = {kHuellaNormal, plantillaSintetica(9, 1)};
+    e.huellas[{9, 6, 10}] = {kHuellaCoaccion, plantillaSintetica(10, 2)};
+    e.caras[{9, 3}] = Rostro{9, 3, 1, 12, 34, QByteArray(kDatosRostro, 'c')};
+    zonaDeTexto("23572356" + QString("08001800").repeated(5) + "23572356", e.zonasHorarias[7]);
+    e.grupos[2] = GrupoZonas{2, {7, 1, 0}, 5, true};
+    e.mensajes[40] = Sms{kSmsPersonal, 40, 90, empacaHora(HoraZk{2026, 5, 1, 8, 0, 0}), "Junta"};
+    e.mensajes[41] = Sms{kSmsPublico, 41, 0, kSmsSinLimite, "Aviso"};
+    e.enlacesSms = {{9, 40}};
+    e.tamanoSms = kSmsBW;
     e.asistencia.push_back(e.checada(u.idUsuario(g), 2, 5, QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6)), 77));
     e.operaciones.push_back({9, 30, empacaHora(HoraZk{2026, 2, 30, 1, 2, 3}), 1, 2, 3, 4});
-    e.otros["zonasHorarias"] = QJsonArray{QJsonObject{{"indice", 1}, {"zh", "00002359"}}};
+    e.otros["ajeno"] = QJsonArray{QJsonObject{{"indice", 1}, {"zh", "00002359"}}};
     const QString ruta = tmp.filePath(g == Generacion::BW ? "bw.json" : "tft.json");
     QString error;
     QVERIFY2(e.guarda(ruta, &error), qPrintable(error));
@@ -792,8 +818,21 @@ void TstZkEmu::estadoJson() {
     QCOMPARE(l.asistencia[0], e.asistencia[0]);
     QCOMPARE(l.operaciones.size(), size_t(1));
     QCOMPARE(l.operaciones[0], e.operaciones[0]);
-    QCOMPARE(l.otros.value("zonasHorarias"), e.otros.value("zonasHorarias"));
+    QCOMPARE(l.otros.value("ajeno"), e.otros.value("ajeno"));
+    QVERIFY(l.huellas == e.huellas);
+    QVERIFY(l.caras == e.caras);
+    QVERIFY(l.zonasHorarias == e.zonasHorarias);
+    QVERIFY(l.grupos == e.grupos);
+    QVERIFY(l.mensajes == e.mensajes);
+    QVERIFY(l.enlacesSms == e.enlacesSms);
+    QCOMPARE(l.tamanoSms, kSmsBW);
   }
+  // A fresh unit: zone 1 open all week and group 1 on it, the generation's message size.
+  const EstadoTerminal f = EstadoTerminal::nuevo(Generacion::BW);
+  QCOMPARE(textoZona(f.zonasHorarias.at(1)), QString("00002359").repeated(7));
+  QCOMPARE(f.grupo(1).zonas, (TresZonas{1, 0, 0}));
+  QCOMPARE(f.grupo(5).zonas, (TresZonas{0, 0, 0}));
+  QCOMPARE(f.tamanoSms, kSmsBW);
 }
 
 void TstZkEmu::estadoJsonInvalido_data() {
@@ -805,6 +844,19 @@ void TstZkEmu::estadoJsonInvalido_data() {
   QTest::newRow("repeated uid") << QByteArray(R"({"usuarios":[{"uid":1,"id":"1"},{"uid":1,"id":"2"}]})") << "repetido";
   QTest::newRow("bw id") << QByteArray(R"({"generacion":"BW","usuarios":[{"uid":1,"id":"A1"}]})") << "numérico";
   QTest::newRow("punch time") << QByteArray(R"({"asistencia":[[1,"1",1,0,"2026-13-01 00:00:00",0]]})") << "checada";
+  QTest::newRow("template text") << QByteArray(R"({"huellas":[{"uid":1,"dedo":0,"plantilla":"no$b64"}]})") << "huella";
+  QTest::newRow("template of another algorithm")
+      << ("{\"huellas\":[{\"uid\":1,\"dedo\":0,\"algoritmo\":9,\"plantilla\":\"" +
+          plantillaSintetica(10, 1).toBase64() + "\"}]}")
+      << "huella";
+  QTest::newRow("finger") << QByteArray(R"({"huellas":[{"uid":1,"dedo":10,"plantilla":"QUJD"}]})") << "huella";
+  QTest::newRow("face size") << QByteArray(R"({"caras":[{"uid":1,"indice":0,"datos":"QUJD"}]})") << "rostro";
+  QTest::newRow("zone") << QByteArray(R"({"zonasHorarias":[{"indice":1,"zh":"0000"}]})") << "zona";
+  QTest::newRow("zone index") << QByteArray(R"({"zonasHorarias":[{"indice":51,"zh":")" +
+                                            QString("00002359").repeated(7).toLatin1() + "\"}]}")
+                              << "zona";
+  QTest::newRow("bw group") << QByteArray(R"({"generacion":"BW","grupos":[{"grupo":6}]})") << "grupo";
+  QTest::newRow("message size") << QByteArray(R"({"tamanoSms":100})") << "mensaje";
 }
 
 void TstZkEmu::estadoJsonInvalido() {
@@ -853,10 +905,49 @@ void TstZkEmu::programa() {
                  b,
                  "--bw",
                  "--gen-users",
-                 "5"});
+                 "5",
+                 "--ip",
+                 dir(21).toString(),
+                 "--no-tcp",
+                 "--bw",
+                 "--algorithm",
+                 "9",
+                 "--buffered-small-tables",
+                 "--gen-users",
+                 "3",
+                 "--gen-templates",
+                 "1",
+                 "--enroll-auto",
+                 "100,100,100"});
   QVERIFY(zk.waitForStarted());
   QByteArray salida;
-  QTRY_VERIFY_WITH_TIMEOUT((salida += zk.readAllStandardOutput()).contains(dir(19).toString().toLatin1()), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT((salida += zk.readAllStandardOutput()).contains(dir(21).toString().toLatin1()), 5000);
+
+  // The UDP-only unit: no TCP, its own address as IPAddress, small tables through
+  // the buffer, templates of algorithm 9 and an enrolment that runs by itself.
+  Cliente sinTcp;
+  QVERIFY(!sinTcp.abre(dir(21)));
+  Cliente u(true);
+  QVERIFY(u.abre(dir(21)));
+  QCOMPARE(u.sesionNueva(), ack::OK);
+  Paquete p;
+  QVERIFY(u.pide(cmd::OPTIONS_RRQ, pideOpcion("IPAddress"), p));
+  QCOMPARE(p.datos, codificaOpcion("IPAddress", dir(21).toString().toLatin1()));
+  QByteArray huellas;
+  QCOMPARE(u.leeTabla(peticionHuellas(), huellas), ack::OK);
+  QVector<Huella> hs;
+  QVERIFY(decodificaHuellas(huellas.mid(4), hs));
+  QCOMPARE(hs.size(), 3);
+  QVERIFY(plantillaAceptable(9, hs[0].plantilla));
+  QCOMPARE(u.pide(cmd::REG_EVENT, u32(evento::kTodos)), ack::OK);
+  QCOMPARE(u.pide(cmd::STARTENROLL, pidePlantilla(2, 5)), ack::OK);
+  QList<uint16_t> banderas;
+  for (const Paquete& e : u.eventos) banderas << e.sesion;
+  while (banderas.size() < 7 && u.recibe(p, 3000))
+    if (p.comando == cmd::REG_EVENT) banderas << p.sesion;
+  QCOMPARE(banderas.size(), 7);  // three samples of finger and score, then the result
+  QCOMPARE(banderas.last(), uint16_t(evento::ENROLLFINGER));
+  QCOMPARE(u.pide(cmd::EXIT), ack::OK);
   Cliente c;
   QVERIFY(c.abre(dir(18)));
   QCOMPARE(c.sesionNueva(123), ack::OK);

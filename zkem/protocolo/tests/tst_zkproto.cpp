@@ -130,23 +130,29 @@ void TstZkProto::lectorTramas() {
 
 void TstZkProto::lectorTramasError_data() {
   QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<bool>("sigue");  // the frame is dropped alone and the next one is read
   QByteArray malTag = armaTrama(ack::OK, 1, 1);
   malTag[1] = 'Q';
   QByteArray malLargo = armaTrama(ack::OK, 1, 1);
   pon32(malLargo.data() + 4, 3);
+  QByteArray largo = armaTrama(cmd::DATA, 1, 1, QByteArray(2000, 'x'));
   QByteArray malSuma = armaTrama(ack::OK, 1, 1, "abc");
   malSuma[12] = 'Z';
-  QTest::newRow("tag") << malTag;
-  QTest::newRow("length below a header") << malLargo;
-  QTest::newRow("checksum") << malSuma;
+  QTest::newRow("tag") << malTag << false;
+  QTest::newRow("length below a header") << malLargo << false;
+  QTest::newRow("length above the reader's limit") << largo << false;
+  QTest::newRow("checksum") << malSuma << true;
 }
 
 void TstZkProto::lectorTramasError() {
   QFETCH(QByteArray, bytes);
-  LectorTramas l;
-  l.agrega(bytes);
+  QFETCH(bool, sigue);
+  LectorTramas l(1024);
+  l.agrega(bytes + armaTrama(ack::OK, 2, 2));
   Paquete p;
-  QCOMPARE(l.siguiente(p), LectorTramas::Resultado::Error);
+  QCOMPARE(l.siguiente(p), sigue ? LectorTramas::Resultado::Descartado : LectorTramas::Resultado::Error);
+  QCOMPARE(l.siguiente(p), sigue ? LectorTramas::Resultado::Paquete : LectorTramas::Resultado::Falta);
+  if (sigue) QCOMPARE(p.respuesta, uint16_t(2));
 }
 
 void TstZkProto::clave_data() {

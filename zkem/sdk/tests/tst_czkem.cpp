@@ -6,8 +6,10 @@
 
 #include <stdexcept>
 
+#include "zkem/protocolo/Biometria.h"
+#include "zkem/protocolo/Traza.h"
 #include "zkem/sdk/CZKEM.h"
-#include "zkem/emulator/Emulador.h"
+#include "zkem/emulator/TerminalEmulada.h"
 #include "zkem/sdk/SesionTerminal.h"
 #include "shared/testsupport/TestSupport.h"
 
@@ -21,20 +23,10 @@ namespace {
 
 QString ip(int n) { return tornix::test::IpLoopback(n); }
 
-// An emulated terminal listening on ip(n):4370 for the length of a test.
-struct Terminal {
-  Emulador emu;
-  QString ip;
-  Terminal(int n, EstadoTerminal e) : emu(std::move(e)), ip(::ip(n)) {
-    QString error;
-    if (!emu.inicia(QHostAddress(ip), kPuerto, true, &error))
-      qFatal("emulator on %s: %s", qPrintable(ip), qPrintable(error));
-  }
-  ~Terminal() { emu.detiene(); }
-};
+using test::TerminalEmulada;
 
 // Connects or fails the test.
-void conecta(CZKEM& zk, const Terminal& t, int clave = 0) {
+void conecta(CZKEM& zk, const TerminalEmulada& t, int clave = 0) {
   zk.SetCommPassword(clave);
   if (!zk.Connect_Net(t.ip, 4370)) {
     int codigo = 0;
@@ -75,6 +67,19 @@ class TstCzkem : public QObject {
   void eventos();
   void sesionReactivaTrasError();
   void soloUdp();
+  void plantillas_data();
+  void plantillas();
+  void plantillaCortada();
+  void rostros();
+  void enrolamiento_data();
+  void enrolamiento();
+  void zonasYGrupos_data();
+  void zonasYGrupos();
+  void mensajes_data();
+  void mensajes();
+  void terminalHostil_data();
+  void terminalHostil();
+  void trazaDeLaRed();
 };
 
 void TstCzkem::clave_data() {
@@ -98,7 +103,8 @@ void TstCzkem::clave() {
   QFETCH(int, codigo);
   EstadoTerminal e = EstadoTerminal::nuevo(Generacion::TFT);
   e.ponClave(claveTerminal);
-  Terminal t(n, e);
+  TerminalEmulada t(n, e);
+  QVERIFY2(t.ok(), qPrintable(t.error()));
   t.emu.ponNoAutorizadoSinClave(pideAuth);
   {
     SesionTerminal s;
@@ -136,7 +142,8 @@ void TstCzkem::sinConexion() {
 }
 
 void TstCzkem::respuestaLenta() {
-  Terminal t(7, EstadoTerminal::nuevo(Generacion::TFT));
+  TerminalEmulada t(7, EstadoTerminal::nuevo(Generacion::TFT));
+  QVERIFY2(t.ok(), qPrintable(t.error()));
   CZKEM zk;
   zk.EstableceTiempos(1000, 600, 600);
   conecta(zk, t);
@@ -182,7 +189,8 @@ void TstCzkem::hechos() {
   e.opciones["~RFCardOn"] = "1";
   e.opciones["~IsOnlyRFMachine"] = "1";
   e.opciones["~LockFunOn"] = "0";
-  Terminal t(n, e);
+  TerminalEmulada t(n, e);
+  QVERIFY2(t.ok(), qPrintable(t.error()));
   const EstadoTerminal estado = t.emu.estado();
   const Contadores c = estado.contadores();
 
@@ -261,7 +269,8 @@ void TstCzkem::hechos() {
 }
 
 void TstCzkem::reloj() {
-  Terminal t(11, EstadoTerminal::nuevo(Generacion::BW));
+  TerminalEmulada t(11, EstadoTerminal::nuevo(Generacion::BW));
+  QVERIFY2(t.ok(), qPrintable(t.error()));
   CZKEM zk;
   conecta(zk, t);
   QVERIFY(zk.SetDeviceTime2(1, 2031, 2, 28, 23, 59, 50));
@@ -280,7 +289,8 @@ void TstCzkem::reloj() {
 }
 
 void TstCzkem::cambioDeClave() {
-  Terminal t(12, EstadoTerminal::nuevo(Generacion::TFT));
+  TerminalEmulada t(12, EstadoTerminal::nuevo(Generacion::TFT));
+  QVERIFY2(t.ok(), qPrintable(t.error()));
   CZKEM zk;
   conecta(zk, t);
   QVERIFY(zk.SetDeviceCommPwd(1, 4321));
@@ -334,7 +344,8 @@ void TstCzkem::asistencia() {
   for (int i = 0; i < kRegistros; ++i)
     e.asistencia.push_back(
         e.checada(idDe(i), uint8_t(i % 3), uint8_t(i % 6), hora(i), tft || extendido ? uint32_t(i % 1000) : 0));
-  Terminal t(n, std::move(e));
+  TerminalEmulada t(n, std::move(e));
+  QVERIFY2(t.ok(), qPrintable(t.error()));
 
   SesionTerminal s;
   QCOMPARE(s.Conecta(t.ip, 0), SesionTerminal::Resultado::Conectada);
@@ -379,10 +390,12 @@ void TstCzkem::lecturaMasiva_data() {
   QTest::addColumn<int>("n");
   QTest::addColumn<int>("registros");
   QTest::addColumn<QString>("perfil");
-  const QStringList perfiles{"normal", "sin buffer", "en linea", "siempre bulk", "tramas partidas", "tramas juntas"};
+  // The unit's own answers, then the other forms units use.
+  const QStringList perfiles{"unidad",         "sin buffer",      "tablas por buffer",
+                             "tramos sueltos", "tramas partidas", "tramas juntas"};
   int n = 30;
   for (const QString& perfil : perfiles)
-    for (int registros : {1, 25, 26, 3000}) {  // 25 records + prefix = 1004 bytes, 26 = 1044
+    for (int registros : {1, 25, 26, 49, 3000}) {  // 44, 1004, 1044 and 1964 bytes, then chunks
       QTest::addRow("%s, %d", qPrintable(perfil), registros) << n++ << registros << perfil;
     }
 }
@@ -396,10 +409,11 @@ void TstCzkem::lecturaMasiva() {
   const QDateTime base(QDate(2025, 1, 2), QTime(3, 4, 5));
   for (int i = 0; i < registros; ++i)
     e.asistencia.push_back(e.checada(QString::number(1 + i), 1, 0, base.addSecs(i), uint32_t(i)));
-  Terminal t(n, e);
+  TerminalEmulada t(n, e);
+  QVERIFY2(t.ok(), qPrintable(t.error()));
   if (perfil == "sin buffer") t.emu.ponSinBuffer(true);
-  if (perfil == "en linea") t.emu.ponTablaPequenaEnLinea(true);
-  if (perfil == "siempre bulk") t.emu.ponSiempreBulk(true);
+  if (perfil == "tablas por buffer") t.emu.ponTablaPequenaEnLinea(false);
+  if (perfil == "tramos sueltos") t.emu.ponSiempreBulk(false);
   if (perfil == "tramas partidas") t.emu.ponTramas(Emulador::Tramas::Partidas);
   if (perfil == "tramas juntas") t.emu.ponTramas(Emulador::Tramas::Juntas);
 
@@ -430,7 +444,8 @@ void TstCzkem::lecturaMasiva() {
 }
 
 void TstCzkem::asistenciaVacia() {
-  Terminal t(16, EstadoTerminal::nuevo(Generacion::TFT));
+  TerminalEmulada t(16, EstadoTerminal::nuevo(Generacion::TFT));
+  QVERIFY2(t.ok(), qPrintable(t.error()));
   CZKEM zk;
   conecta(zk, t);
   QVERIFY(!zk.ReadGeneralLogData(1));
@@ -447,7 +462,8 @@ void TstCzkem::transferenciaCortada() {
   EstadoTerminal e = EstadoTerminal::nuevo(Generacion::TFT);
   e.generaUsuarios(100);
   e.generaChecadas(4, 30);  // 12 000 records, several chunks
-  Terminal t(17, e);
+  TerminalEmulada t(17, e);
+  QVERIFY2(t.ok(), qPrintable(t.error()));
   t.emu.cortaTransferencia(100000);
   CZKEM zk;
   zk.EstableceTiempos(2000, 2000, 2000);
@@ -479,7 +495,8 @@ void TstCzkem::operacionesYBorrado() {
   e.operaciones.push_back(Operacion{0, 0, empacaHora(cuando.addSecs(60)), 0, 0, 0, 0});
   e.generaUsuarios(2, 10);
   e.generaChecadas(1, 2);
-  Terminal t(18, e);
+  TerminalEmulada t(18, e);
+  QVERIFY2(t.ok(), qPrintable(t.error()));
 
   CZKEM zk;
   conecta(zk, t);
@@ -531,7 +548,8 @@ void TstCzkem::usuarios() {
   e.generaUsuarios(3, 100);  // 100, 101, 102
   e.usuarios[0].grupo = 4;
   e.usuarios[0].tarjeta = 5555;
-  Terminal t(n, e);
+  TerminalEmulada t(n, e);
+  QVERIFY2(t.ok(), qPrintable(t.error()));
 
   CZKEM zk;
   conecta(zk, t);
@@ -629,7 +647,8 @@ void TstCzkem::eventos() {
   QFETCH(Generacion, generacion);
   EstadoTerminal e = EstadoTerminal::nuevo(generacion);
   e.generaUsuarios(3, 40);
-  Terminal t(n, e);
+  TerminalEmulada t(n, e);
+  QVERIFY2(t.ok(), qPrintable(t.error()));
   CZKEM zk;
   conecta(zk, t);
   QSignalSpy verifica(&zk, &CZKEM::OnVerify);
@@ -671,7 +690,8 @@ void TstCzkem::sesionReactivaTrasError() {
   e.ponClave(55);
   e.generaUsuarios(2);
   e.generaChecadas(1, 1);
-  Terminal t(23, e);
+  TerminalEmulada t(23, e);
+  QVERIFY2(t.ok(), qPrintable(t.error()));
   CZKEM propio;
   try {
     SesionTerminal s(&propio);
@@ -720,7 +740,8 @@ void TstCzkem::soloUdp() {
   e.ponClave(8080);
   e.generaUsuarios(50);
   e.generaChecadas(2, 10);  // 1000 records: several chunks over UDP
-  Terminal t(24, e);
+  TerminalEmulada t(24, e);
+  QVERIFY2(t.ok(), qPrintable(t.error()));
   t.emu.cierraTcp();
   CZKEM zk;
   zk.EstableceTiempos(1500, 3000, 5000);
@@ -743,6 +764,559 @@ void TstCzkem::soloUdp() {
   zk.Disconnect();
   QVERIFY(t.emu.estado().usuarioPorId(QStringLiteral("900")));
   QTRY_COMPARE(t.emu.sesiones(), 0);
+}
+
+// ---- templates, faces, enrolment -----------------------------------------------------------
+
+namespace {
+
+QString texto(const QByteArray& raw) { return textoBiometrico(raw); }
+
+EstadoTerminal unidad(Generacion g, int algoritmo, int usuarios, int primerId) {
+  EstadoTerminal e = EstadoTerminal::nuevo(g);
+  e.opciones["~ZKFPVersion"] = QByteArray::number(algoritmo);
+  e.generaUsuarios(usuarios, primerId);
+  return e;
+}
+
+}  // namespace
+
+void TstCzkem::plantillas_data() {
+  QTest::addColumn<int>("n");
+  QTest::addColumn<Generacion>("generacion");
+  QTest::addColumn<int>("algoritmo");
+  QTest::addColumn<bool>("udp");
+  QTest::newRow("TFT, 10") << 100 << Generacion::TFT << 10 << false;
+  QTest::newRow("TFT, 9") << 102 << Generacion::TFT << 9 << false;
+  QTest::newRow("BW, 10") << 104 << Generacion::BW << 10 << false;
+  QTest::newRow("BW, 9") << 106 << Generacion::BW << 9 << false;
+  QTest::newRow("TFT, 10, UDP") << 108 << Generacion::TFT << 10 << true;
+}
+
+// Each machine kind and algorithm with the calls the enrollment programs use for it.
+void TstCzkem::plantillas() {
+  QFETCH(int, n);
+  QFETCH(Generacion, generacion);
+  QFETCH(int, algoritmo);
+  QFETCH(bool, udp);
+  const bool tft = generacion == Generacion::TFT;
+  TerminalEmulada t(n, unidad(generacion, algoritmo, 3, 70));  // users 70, 71, 72
+  QVERIFY2(t.ok(), qPrintable(t.error()));
+  if (udp) t->cierraTcp();
+  CZKEM zk;
+  zk.EstableceTiempos(1500, 3000, 3000);
+  auto escribe = [&](CZKEM& z, int id, int dedo, const QString& tmp) {
+    if (tft || algoritmo == 10) return z.SetUserTmpExStr(1, QString::number(id), dedo, 1, tmp);
+    return z.SetUserTmpStr(1, id, dedo, tmp);
+  };
+  auto lee = [&](CZKEM& z, int id, int dedo, QString& tmp, int& largo) {
+    int flag = 0;
+    if (algoritmo == 10) return z.GetUserTmpExStr(1, QString::number(id), dedo, flag, tmp, largo);
+    return tft ? z.SSR_GetUserTmpStr(1, QString::number(id), dedo, tmp, largo)
+               : z.GetUserTmpStr(1, id, dedo, tmp, largo);
+  };
+  auto borra = [&](int id, int dedo) {
+    return tft ? zk.SSR_DelUserTmpExt(1, QString::number(id), dedo) : zk.DelUserTmp(1, id, dedo);
+  };
+  const QByteArray a = plantillaSintetica(algoritmo, 1), b = plantillaSintetica(algoritmo, 2),
+                   c = plantillaSintetica(algoritmo, 3);
+  conecta(zk, t);
+  QVERIFY(escribe(zk, 70, 0, texto(a)));
+  QVERIFY(escribe(zk, 70, 9, texto(b)));
+  // Colour units below firmware 6.6 take them by user ID.
+  QVERIFY(tft ? zk.SSR_SetUserTmpStr(1, QStringLiteral("71"), 3, texto(c)) : escribe(zk, 71, 3, texto(c)));
+  const EstadoTerminal e = t.emu.estado();
+  QCOMPARE(e.plantilla(e.usuarioPorId("70")->uid, 0)->datos, a);
+  QCOMPARE(e.plantilla(e.usuarioPorId("71")->uid, 3)->datos, c);
+  QCOMPARE(e.contadores().v[contador::HUELLAS], 3u);
+
+  // Read back on a new session: the same text and the raw length.
+  zk.Disconnect();
+  conecta(zk, t);
+  QString tmp;
+  int largo = 0;
+  QVERIFY(lee(zk, 70, 9, tmp, largo));
+  QCOMPARE(tmp, texto(b));
+  QCOMPARE(largo, int(b.size()));
+  QVERIFY(lee(zk, 71, 3, tmp, largo));
+  QCOMPARE(tmp, texto(c));
+  if (algoritmo == 10) {
+    // A duress flag goes and comes back with the template.
+    int flag = 0;
+    QVERIFY(zk.SetUserTmpExStr(1, QStringLiteral("72"), 5, kHuellaCoaccion, texto(a)));
+    QVERIFY(zk.GetUserTmpExStr(1, QStringLiteral("72"), 5, flag, tmp, largo));
+    QCOMPARE(flag, int(kHuellaCoaccion));
+  }
+
+  // Copied to a second unit of the same kind and read from it: byte for byte the same.
+  TerminalEmulada otra(n + 1, unidad(generacion, algoritmo, 1, 70));
+  QVERIFY2(otra.ok(), qPrintable(otra.error()));
+  CZKEM destino;
+  conecta(destino, otra);
+  QVERIFY(lee(zk, 70, 0, tmp, largo));
+  QVERIFY(escribe(destino, 70, 0, tmp));
+  QString copia;
+  QVERIFY(lee(destino, 70, 0, copia, largo));
+  QCOMPARE(copia, texto(a));
+  QCOMPARE(otra.emu.estado().plantilla(1, 0)->datos, a);
+
+  // Refused by the unit: a finger not deleted first, a template of the other algorithm.
+  QVERIFY(!escribe(zk, 70, 0, texto(a)));
+  QCOMPARE(error(zk), int(CZKEM::ErrRechazado));
+  QVERIFY(!escribe(zk, 70, 1, texto(plantillaSintetica(algoritmo == 10 ? 9 : 10, 4))));
+  QCOMPARE(error(zk), int(CZKEM::ErrRechazado));
+  // Refused before the unit: malformed text, a finger out of range, an unknown user.
+  const int escrituras = t.emu.cuenta(cmd::PREPARE_DATA) + t.emu.cuenta(cmd::USERTEMP_EX_WRQ) +
+                         t.emu.cuenta(cmd::USERTEMP_WRQ) + t.emu.cuenta(cmd::SSRUSERTEMP_WRQ);
+  QVERIFY(!escribe(zk, 70, 1, QStringLiteral("no es base64$")));
+  QCOMPARE(error(zk), int(CZKEM::ErrParametro));
+  QVERIFY(!escribe(zk, 70, 10, texto(a)));
+  QCOMPARE(error(zk), int(CZKEM::ErrParametro));
+  QVERIFY(!escribe(zk, 999, 1, texto(a)));
+  QCOMPARE(error(zk), int(CZKEM::ErrSinDatos));
+  QCOMPARE(t.emu.cuenta(cmd::PREPARE_DATA) + t.emu.cuenta(cmd::USERTEMP_EX_WRQ) + t.emu.cuenta(cmd::USERTEMP_WRQ) +
+               t.emu.cuenta(cmd::SSRUSERTEMP_WRQ),
+           escrituras);
+
+  // Deleting a finger, then again: nothing left; reading it: no data, outputs untouched.
+  QVERIFY(borra(70, 9));
+  QVERIFY(!borra(70, 9));
+  QCOMPARE(error(zk), int(CZKEM::ErrSinDatos));
+  tmp = QStringLiteral("previo");
+  QVERIFY(!lee(zk, 70, 9, tmp, largo));
+  QCOMPARE(error(zk), int(CZKEM::ErrSinDatos));
+  QCOMPARE(tmp, QStringLiteral("previo"));
+  // Backup numbers: 0-9 one finger, 11 every finger, 12 the user.
+  auto borraDatos = [&](int id, int backup) {
+    return tft ? zk.SSR_DeleteEnrollData(1, QString::number(id), backup) : zk.DeleteEnrollData(1, id, 1, backup);
+  };
+  QVERIFY(borraDatos(70, 0));
+  QVERIFY(escribe(zk, 71, 4, texto(b)));
+  QVERIFY(borraDatos(71, 11));
+  QVERIFY(!borraDatos(71, 11));
+  QCOMPARE(error(zk), int(CZKEM::ErrSinDatos));
+  QVERIFY(escribe(zk, 71, 4, texto(b)));
+  QVERIFY(borraDatos(71, 12));
+  const EstadoTerminal fin = t.emu.estado();
+  QVERIFY(!fin.usuarioPorId("71"));
+  QCOMPARE(fin.contadores().v[contador::HUELLAS], algoritmo == 10 ? 1u : 0u);  // user 72's
+  QVERIFY(zk.Conectado());
+}
+
+// A connection lost while a template moves: a failure, and nothing half-done on either side.
+void TstCzkem::plantillaCortada() {
+  EstadoTerminal e = unidad(Generacion::TFT, 10, 2, 1);
+  e.ponPlantilla(1, 0, {kHuellaNormal, plantillaSintetica(10, 9)});
+  TerminalEmulada t(110, e);
+  QVERIFY2(t.ok(), qPrintable(t.error()));
+  CZKEM zk;
+  zk.EstableceTiempos(1500, 2000, 2000);
+  conecta(zk, t);
+  t.emu.cortaTransferencia(200);
+  QString tmp = QStringLiteral("previo");
+  int flag = -1, largo = -1;
+  QVERIFY(!zk.GetUserTmpExStr(1, QStringLiteral("1"), 0, flag, tmp, largo));
+  QCOMPARE(error(zk), int(CZKEM::ErrComunicacion));
+  QCOMPARE(tmp, QStringLiteral("previo"));
+  QCOMPARE(largo, -1);
+  QVERIFY(!zk.Conectado());
+
+  conecta(zk, t);
+  t.emu.cortaTransferencia(300);
+  QVERIFY(!zk.SetUserTmpExStr(1, QStringLiteral("2"), 1, 1, texto(plantillaSintetica(10, 5))));
+  QCOMPARE(error(zk), int(CZKEM::ErrComunicacion));
+  QVERIFY(!t.emu.estado().plantilla(2, 1));
+  conecta(zk, t);
+  QVERIFY(zk.SetUserTmpExStr(1, QStringLiteral("2"), 1, 1, texto(plantillaSintetica(10, 5))));
+  QVERIFY(zk.GetUserTmpExStr(1, QStringLiteral("1"), 0, flag, tmp, largo));
+  QCOMPARE(tmp, texto(plantillaSintetica(10, 9)));
+}
+
+void TstCzkem::rostros() {
+  EstadoTerminal e = unidad(Generacion::TFT, 10, 2, 80);
+  e.rostros = true;
+  e.capRostros = 100;
+  TerminalEmulada t(111, e);
+  QVERIFY2(t.ok(), qPrintable(t.error()));
+  CZKEM zk;
+  conecta(zk, t);
+  int valor = -1;
+  QVERIFY(zk.GetDeviceStatus(1, 22, valor));
+  QCOMPARE(valor, 100);
+  QByteArray juego;
+  anexaRostro(juego, Rostro{0, 0, 1, 0, 0, QByteArray(kDatosRostro, 'a')});
+  anexaRostro(juego, Rostro{0, 1, 1, 0, 0, QByteArray(kDatosRostro, 'b')});
+  const QString escrito = textoBiometrico(juego);
+  QVERIFY(zk.SetUserFaceStr(1, QStringLiteral("80"), 50, escrito, int(escrito.size())));
+  QString leido;
+  int largo = 0;
+  QVERIFY(zk.GetUserFaceStr(1, QStringLiteral("80"), 50, leido, largo));
+  QCOMPARE(largo, int(leido.size()));
+  QByteArray raw;
+  QVERIFY(biometricoDeTexto(leido, raw));
+  QVector<Rostro> rs;
+  QVERIFY(decodificaRostros(raw, rs));
+  QCOMPARE(rs.size(), 2);
+  QCOMPARE(rs[1].indice, uint8_t(1));
+  QCOMPARE(rs[1].datos, QByteArray(kDatosRostro, 'b'));
+  QCOMPARE(rs[0].uid, t.emu.estado().usuarioPorId("80")->uid);  // the unit's own slot
+  // The face read from one user written to another and read back.
+  QVERIFY(zk.SetUserFaceStr(1, QStringLiteral("81"), 50, leido, largo));
+  QString otro;
+  QVERIFY(zk.GetUserFaceStr(1, QStringLiteral("81"), 50, otro, largo));
+  QVERIFY(biometricoDeTexto(otro, raw));
+  QVERIFY(decodificaRostros(raw, rs));
+  QCOMPARE(rs[0].datos, QByteArray(kDatosRostro, 'a'));
+  QCOMPARE(t.emu.estado().contadores().v[contador::ROSTROS], 2u);
+
+  QVERIFY(zk.DelUserFace(1, QStringLiteral("80"), 50));
+  QVERIFY(!zk.DelUserFace(1, QStringLiteral("80"), 50));
+  QCOMPARE(error(zk), int(CZKEM::ErrSinDatos));
+  QVERIFY(!zk.GetUserFaceStr(1, QStringLiteral("80"), 50, leido, largo));
+  QCOMPARE(error(zk), int(CZKEM::ErrSinDatos));
+  // Text that is no set of face records never reaches the unit.
+  QVERIFY(!zk.SetUserFaceStr(1, QStringLiteral("80"), 50, textoBiometrico(juego.left(3000)), 10));
+  QCOMPARE(error(zk), int(CZKEM::ErrParametro));
+  // A unit without faces refuses them.
+  TerminalEmulada sin(112, unidad(Generacion::TFT, 10, 1, 80));
+  QVERIFY2(sin.ok(), qPrintable(sin.error()));
+  CZKEM otroZk;
+  conecta(otroZk, sin);
+  QVERIFY(!otroZk.SetUserFaceStr(1, QStringLiteral("80"), 50, escrito, int(escrito.size())));
+  QCOMPARE(error(otroZk), int(CZKEM::ErrRechazado));
+}
+
+void TstCzkem::enrolamiento_data() {
+  QTest::addColumn<int>("n");
+  QTest::addColumn<Generacion>("generacion");
+  QTest::newRow("TFT") << 113 << Generacion::TFT;
+  QTest::newRow("BW") << 114 << Generacion::BW;
+}
+
+void TstCzkem::enrolamiento() {
+  QFETCH(int, n);
+  QFETCH(Generacion, generacion);
+  const bool tft = generacion == Generacion::TFT;
+  TerminalEmulada t(n, unidad(generacion, 10, 1, 90));
+  QVERIFY2(t.ok(), qPrintable(t.error()));
+  CZKEM zk;
+  conecta(zk, t);
+  QStringList orden;
+  QList<int> largos;
+  connect(&zk, &CZKEM::OnFingerFeature, this, [&](int p) { orden << QStringLiteral("muestra %1").arg(p); });
+  auto fin = [&](const QString& id, int dedo, int resultado, int largo) {
+    orden << QStringLiteral("fin %1 %2 %3").arg(id).arg(dedo).arg(resultado);
+    largos << largo;
+  };
+  connect(&zk, &CZKEM::OnEnrollFingerEx, this, fin);
+  connect(&zk, &CZKEM::OnEnrollFinger, this,
+          [&](int id, int dedo, int resultado, int largo) { fin(QString::number(id), dedo, resultado, largo); });
+  QVERIFY(zk.RegEvent(1, 65535));
+  auto inicia = [&](const QString& id, int dedo) {
+    return tft ? zk.StartEnrollEx(id, dedo, 0) : zk.StartEnroll(id.toInt(), dedo);
+  };
+
+  // Three placements with their scores, then the result; events in that order.
+  QVERIFY(inicia(QStringLiteral("90"), 4));
+  QVERIFY(t.emu.enrolando());
+  QVERIFY(t.emu.enrola({100, 50, 100}));
+  QTRY_COMPARE(orden.size(), 4);
+  QCOMPARE(orden, (QStringList{"muestra 100", "muestra 50", "muestra 100", "fin 90 4 0"}));
+  QString tmp;
+  int flag = 0, largo = 0;
+  QVERIFY(zk.GetUserTmpExStr(1, QStringLiteral("90"), 4, flag, tmp, largo));
+  QCOMPARE(largo, largos.last());
+  QVERIFY(largo > 0);
+
+  // An enrolled finger is refused at the start; a failed enrolment reports its code.
+  QVERIFY(!inicia(QStringLiteral("90"), 4));
+  QCOMPARE(error(zk), int(CZKEM::ErrRechazado));
+  orden.clear();
+  QVERIFY(inicia(QStringLiteral("90"), 5));
+  QVERIFY(t.emu.enrola({100}, enrol::MUESTRAS_MALAS));
+  QTRY_COMPARE(orden.size(), 2);
+  QCOMPARE(orden.last(), QStringLiteral("fin 90 5 4"));
+  QVERIFY(!zk.GetUserTmpExStr(1, QStringLiteral("90"), 5, flag, tmp, largo));
+
+  // A cancelled enrolment ends without a result.
+  QVERIFY(inicia(QStringLiteral("90"), 6));
+  QVERIFY(zk.CancelOperation());
+  QVERIFY(!t.emu.enrola({100}));
+
+  if (tft) {
+    // A colour unit enrols an unknown user, creating it.
+    orden.clear();
+    QVERIFY(inicia(QStringLiteral("95"), 0));
+    QVERIFY(t.emu.enrola({100, 100, 100}));
+    QTRY_COMPARE(orden.size(), 4);
+    QCOMPARE(orden.last(), QStringLiteral("fin 95 0 0"));
+    QString nombre, pwd;
+    int priv = 0;
+    bool hab = false;
+    QVERIFY(zk.SSR_GetUserInfo(1, QStringLiteral("95"), nombre, pwd, priv, hab));
+    QVERIFY(zk.GetUserTmpExStr(1, QStringLiteral("95"), 0, flag, tmp, largo));
+  } else {
+    // A black-and-white unit needs the user first.
+    QVERIFY(!inicia(QStringLiteral("95"), 0));
+    QCOMPARE(error(zk), int(CZKEM::ErrSinDatos));
+  }
+
+  // A card held to the reader: the whole 32-bit number.
+  QSignalSpy tarjetas(&zk, &CZKEM::OnHIDNum);
+  t.emu.emiteTarjeta(3000000001u);
+  QTRY_COMPARE(tarjetas.size(), 1);
+  QCOMPARE(tarjetas.at(0).at(0).value<quint32>(), 3000000001u);
+}
+
+// ---- access control and messages -------------------------------------------------------------
+
+void TstCzkem::zonasYGrupos_data() {
+  QTest::addColumn<int>("n");
+  QTest::addColumn<Generacion>("generacion");
+  QTest::newRow("TFT") << 115 << Generacion::TFT;
+  QTest::newRow("BW") << 116 << Generacion::BW;
+}
+
+void TstCzkem::zonasYGrupos() {
+  QFETCH(int, n);
+  QFETCH(Generacion, generacion);
+  const bool tft = generacion == Generacion::TFT;
+  TerminalEmulada t(n, unidad(generacion, 10, 2, 60));
+  QVERIFY2(t.ok(), qPrintable(t.error()));
+  CZKEM zk;
+  conecta(zk, t);
+  const QString abierta = QString("00002359").repeated(7);
+  const QString laboral = "23572356" + QString("08001700").repeated(5) + "23572356";
+  QString zh;
+  QVERIFY(zk.GetTZInfo(1, 1, zh));
+  QCOMPARE(error(zk), 1);
+  QCOMPARE(zh, abierta);
+  QVERIFY(zk.SetTZInfo(1, 2, laboral));
+  QVERIFY(zk.GetTZInfo(1, 2, zh));
+  QCOMPARE(zh, laboral);
+  QVERIFY(!zk.GetTZInfo(1, 3, zh));  // not defined
+  QCOMPARE(error(zk), int(CZKEM::ErrSinDatos));
+  const int zonas = t.emu.cuenta(cmd::TZ_WRQ);
+  QVERIFY(!zk.SetTZInfo(1, 4, QStringLiteral("0800")));
+  QCOMPARE(error(zk), int(CZKEM::ErrParametro));
+  QCOMPARE(t.emu.cuenta(cmd::TZ_WRQ), zonas);
+  QVERIFY(!zk.SetTZInfo(1, 51, laboral));  // the unit holds 50
+  QCOMPARE(error(zk), int(CZKEM::ErrRechazado));
+
+  // Groups: the colour units' call with holiday flag and verify style, the text call on both.
+  const int grupo = tft ? 7 : 3;
+  if (tft) {
+    QVERIFY(zk.SSR_SetGroupTZ(1, grupo, 2, 1, 0, 1, 9));
+    int z1, z2, z3, festivos, estilo;
+    QVERIFY(zk.SSR_GetGroupTZ(1, grupo, z1, z2, z3, festivos, estilo));
+    QCOMPARE(QList<int>({z1, z2, z3, festivos, estilo}), QList<int>({2, 1, 0, 1, 9}));
+  } else {
+    QVERIFY(zk.SetGroupTZStr(1, grupo, QStringLiteral("2:1:0")));
+  }
+  QString lista;
+  QVERIFY(zk.GetGroupTZStr(1, grupo, lista));
+  QCOMPARE(lista, QStringLiteral("2:1:0"));
+  QVERIFY(zk.GetGroupTZStr(1, 2, lista));
+  QCOMPARE(lista, QStringLiteral("0:0:0"));
+  QVERIFY(!zk.SetGroupTZStr(1, grupo, QStringLiteral("2:1")));
+  QCOMPARE(error(zk), int(CZKEM::ErrParametro));
+  QVERIFY(!zk.SetGroupTZStr(1, grupo, QStringLiteral("9:0:0")));  // no zone 9 on the unit
+  QCOMPARE(error(zk), int(CZKEM::ErrRechazado));
+  QVERIFY(!zk.SetGroupTZStr(1, tft ? 100 : 6, QStringLiteral("1:0:0")));  // beyond the unit's groups
+  QCOMPARE(error(zk), int(CZKEM::ErrRechazado));
+
+  // A user's group and own zones; a later write of the user record keeps both.
+  QVERIFY(zk.SetUserGroup(1, 60, grupo));
+  QVERIFY(zk.SetUserTZStr(1, 61, QStringLiteral("2:0:1")));
+  for (int id : {60, 61})
+    QVERIFY(tft ? zk.SSR_SetUserInfo(1, QString::number(id), QStringLiteral("Otro"), QString(), 0, true)
+                : zk.SetUserInfo(1, id, QStringLiteral("Otro"), QString(), 0, true));
+  EstadoTerminal e = t.emu.estado();
+  QCOMPARE(int(e.usuarioPorId("60")->grupo), grupo);
+  const Usuario* u = e.usuarioPorId("61");
+  // A BW unit keeps the list of zones, without their places.
+  QCOMPARE(QList<int>({u->tz1, u->tz2, u->tz3}), tft ? QList<int>({2, 0, 1}) : QList<int>({2, 1, 0}));
+  QCOMPARE(u->nombre, QByteArray("Otro"));
+  if (tft) QCOMPARE(u->zonas, uint16_t(1));
+  // 0:0:0 hands the user back to the group's zones.
+  QVERIFY(zk.SetUserTZStr(1, 61, QStringLiteral("0:0:0")));
+  if (tft) QCOMPARE(t.emu.estado().usuarioPorId("61")->zonas, uint16_t(0));
+  QVERIFY(!zk.SetUserTZStr(1, 999, QStringLiteral("1:0:0")));
+  QCOMPARE(error(zk), int(CZKEM::ErrSinDatos));
+
+  // Without access control the unit refuses the writes.
+  t.emu.modifica([](EstadoTerminal& s) { s.opciones["~LockFunOn"] = "0"; });
+  int ac = -1;
+  QVERIFY(zk.GetACFun(ac));
+  QCOMPARE(ac, 0);
+  QVERIFY(!zk.SetTZInfo(1, 2, abierta));
+  QCOMPARE(error(zk), int(CZKEM::ErrRechazado));
+}
+
+void TstCzkem::mensajes_data() {
+  QTest::addColumn<int>("n");
+  QTest::addColumn<Generacion>("generacion");
+  QTest::addColumn<int>("tamano");  // the record size the unit takes
+  QTest::newRow("TFT") << 117 << Generacion::TFT << kSmsTFT;
+  QTest::newRow("BW") << 118 << Generacion::BW << kSmsBW;
+  QTest::newRow("TFT taking short records") << 119 << Generacion::TFT << kSmsBW;
+}
+
+void TstCzkem::mensajes() {
+  QFETCH(int, n);
+  QFETCH(Generacion, generacion);
+  QFETCH(int, tamano);
+  const bool tft = generacion == Generacion::TFT;
+  EstadoTerminal e = unidad(generacion, 10, 2, 50);
+  e.tamanoSms = tamano;
+  TerminalEmulada t(n, e);
+  QVERIFY2(t.ok(), qPrintable(t.error()));
+  CZKEM zk;
+  conecta(zk, t);
+  const QString texto = QStringLiteral("Junta de seguridad en el almacén ") + QString(40, QLatin1Char('x'));
+  QVERIFY(zk.DeleteSMS(1, 12) || error(zk) == CZKEM::ErrSinDatos);
+  QVERIFY(zk.SetSMS(1, 12, kSmsPersonal, 90, QStringLiteral("2026-05-01 08:30:00"), texto));
+  QVERIFY(zk.SetSMS(1, 13, kSmsPublico, 0, QStringLiteral("2026-05-01 08:30:00"), QStringLiteral("Aviso")));
+  QVERIFY(tft ? zk.SSR_SetUserSMS(1, QStringLiteral("50"), 12) : zk.SetUserSMS(1, 50, 12));
+  QVERIFY(tft ? zk.SSR_SetUserSMS(1, QStringLiteral("51"), 12) : zk.SetUserSMS(1, 51, 12));
+  EstadoTerminal s = t.emu.estado();
+  QCOMPARE(s.mensajes.size(), size_t(2));
+  const Sms& m = s.mensajes.at(12);
+  QCOMPARE(m.etiqueta, kSmsPersonal);
+  QCOMPARE(m.minutos, uint16_t(90));
+  QCOMPARE(desempacaHora(m.inicio), (HoraZk{2026, 5, 1, 8, 30, 0}));
+  QCOMPARE(m.texto, texto.toLatin1().left(tamano - 12));  // the unit's room
+  const uint16_t uid50 = s.usuarioPorId("50")->uid, uid51 = s.usuarioPorId("51")->uid;
+  QVERIFY(s.enlacesSms.count({uid50, 12}) && s.enlacesSms.count({uid51, 12}));
+
+  // A message replaced: deleted, then written again.
+  QVERIFY(zk.DeleteSMS(1, 13));
+  QVERIFY(!zk.DeleteSMS(1, 13));
+  QCOMPARE(error(zk), int(CZKEM::ErrSinDatos));
+  QVERIFY(zk.SetSMS(1, 13, kSmsPublico, 30, QStringLiteral("2026-05-02 09:00:00"), QStringLiteral("Otro")));
+  QCOMPARE(t.emu.estado().mensajes.at(13).texto, QByteArray("Otro"));
+  // Links removed; a user the unit lacks.
+  QVERIFY(tft ? zk.SSR_DeleteUserSMS(1, QStringLiteral("50"), 12) : zk.DeleteUserSMS(1, 50, 12));
+  QVERIFY(!t.emu.estado().enlacesSms.count({uid50, 12}));
+  QVERIFY(t.emu.estado().enlacesSms.count({uid51, 12}));
+  QVERIFY(!zk.SSR_SetUserSMS(1, QStringLiteral("999"), 12));
+  QCOMPARE(error(zk), int(CZKEM::ErrSinDatos));
+  // Bad input never reaches the unit.
+  const int escritos = t.emu.cuenta(cmd::SMS_WRQ);
+  QVERIFY(!zk.SetSMS(1, 14, kSmsPublico, 0, QStringLiteral("2026-13-01 08:00:00"), texto));
+  QVERIFY(!zk.SetSMS(1, 14, kSmsPublico, 70000, QStringLiteral("2026-05-01 08:00:00"), texto));
+  QVERIFY(!zk.SetSMS(1, 14, 5, 0, QStringLiteral("2026-05-01 08:00:00"), texto));
+  QVERIFY(!zk.SetSMS(1, 0, kSmsPublico, 0, QStringLiteral("2026-05-01 08:00:00"), texto));
+  QCOMPARE(error(zk), int(CZKEM::ErrParametro));
+  QCOMPARE(t.emu.cuenta(cmd::SMS_WRQ), escritos);
+}
+
+// ---- units that send too much, too slowly, or garbage ---------------------------------------------
+
+void TstCzkem::terminalHostil_data() {
+  QTest::addColumn<int>("n");
+  QTest::addColumn<QString>("modo");
+  QTest::addColumn<int>("codigo");
+  QTest::newRow("declared table of 2 GiB") << 120 << "declarada" << int(CZKEM::ErrFormato);
+  QTest::newRow("declared 2 GiB, direct read") << 121 << "declarada directa" << int(CZKEM::ErrFormato);
+  QTest::newRow("endless data frames") << 122 << "sin fin" << int(CZKEM::ErrFormato);
+  QTest::newRow("a byte at a time") << 123 << "goteo" << int(CZKEM::ErrComunicacion);
+}
+
+void TstCzkem::terminalHostil() {
+  QFETCH(int, n);
+  QFETCH(QString, modo);
+  QFETCH(int, codigo);
+  EstadoTerminal e = EstadoTerminal::nuevo(Generacion::TFT);
+  e.generaUsuarios(20);
+  e.generaChecadas(5, 1);  // 100 records, 4004 bytes
+  TerminalEmulada t(n, e);
+  QVERIFY2(t.ok(), qPrintable(t.error()));
+  if (modo.startsWith(QLatin1String("declarada"))) t.emu.ponTablaDeclarada(qint64(2) << 30);
+  if (modo == "declarada directa") t.emu.ponSinBuffer(true);
+  if (modo == "sin fin") t.emu.ponDatosSinFin(true);
+  if (modo == "goteo") t.emu.ponGoteo(50);
+  CZKEM zk;
+  zk.EstableceTiempos(1000, 1000, 1000, 1500);
+  conecta(zk, t);
+  QElapsedTimer reloj;
+  reloj.start();
+  QVERIFY(!zk.ReadGeneralLogData(1));
+  QCOMPARE(error(zk), codigo);
+  // Ended by the bounds, not by the unit: a drip of 4004 bytes would take 200 s.
+  QVERIFY2(reloj.elapsed() < 10000, qPrintable(QString::number(reloj.elapsed())));
+  QString id;
+  int v, s, a, m, d, h, mi, sg, w;
+  QVERIFY(!zk.SSR_GetGeneralLogData(1, id, v, s, a, m, d, h, mi, sg, w));
+  // The same unit, behaving again, is read whole.
+  t.emu.ponTablaDeclarada(-1);
+  t.emu.ponDatosSinFin(false);
+  t.emu.ponGoteo(0);
+  if (!zk.Conectado()) conecta(zk, t);
+  QVERIFY(zk.ReadGeneralLogData(1));
+  int leidos = 0;
+  while (zk.SSR_GetGeneralLogData(1, id, v, s, a, m, d, h, mi, sg, w)) ++leidos;
+  QCOMPARE(leidos, 100);
+}
+
+namespace {
+
+QMutex lineasTraza;
+QStringList* destinoTraza = nullptr;
+
+void capturaTraza(QtMsgType, const QMessageLogContext& contexto, const QString& mensaje) {
+  QMutexLocker l(&lineasTraza);
+  if (destinoTraza && QByteArray(contexto.category).startsWith("tornix.zk")) *destinoTraza << mensaje;
+}
+
+}  // namespace
+
+// The wire log: off by default; on, both sides' packets, never a key, a password or a template.
+void TstCzkem::trazaDeLaRed() {
+  QVERIFY(!lcZkTrama().isDebugEnabled());
+  QVERIFY(!lcZk().isInfoEnabled());
+  EstadoTerminal e = unidad(Generacion::TFT, 10, 1, 1);
+  e.ponClave(424242);
+  TerminalEmulada t(124, e);
+  QVERIFY2(t.ok(), qPrintable(t.error()));
+  const QByteArray plantilla = plantillaSintetica(10, 77);
+  QStringList lineas;
+  {
+    QMutexLocker l(&lineasTraza);
+    destinoTraza = &lineas;
+  }
+  QLoggingCategory::setFilterRules(QStringLiteral("tornix.zk*=true"));
+  const QtMessageHandler previo = qInstallMessageHandler(capturaTraza);
+  CZKEM zk;
+  zk.EstableceTiempos(1000, 1000, 1000, 1000);
+  conecta(zk, t, 424242);
+  QString texto;
+  int largo = 0, flag = 0;
+  QVERIFY(zk.GetSysOption(1, QStringLiteral("COMKey"), texto));
+  QVERIFY(zk.SSR_SetUserInfo(1, QStringLiteral("1"), QStringLiteral("Ana"), QStringLiteral("7788"), 0, true));
+  QVERIFY(zk.SetUserTmpExStr(1, QStringLiteral("1"), 0, 1, textoBiometrico(plantilla)));
+  QVERIFY(zk.GetUserTmpExStr(1, QStringLiteral("1"), 0, flag, texto, largo));
+  QVERIFY(zk.ReadAllUserID(1));
+  // A unit that answers malformed frames is told from one that does not answer.
+  t.emu.ponChecksumErroneo(true);
+  QVERIFY(!zk.GetSerialNumber(1, texto));
+  QCOMPARE(error(zk), int(CZKEM::ErrComunicacion));
+  qInstallMessageHandler(previo);
+  QLoggingCategory::setFilterRules(QString());
+  {
+    QMutexLocker l(&lineasTraza);
+    destinoTraza = nullptr;
+  }
+  const QString todo = lineas.join('\n');
+  QVERIFY2(todo.contains(QLatin1String("zk -> 1102")),
+           qPrintable(todo.left(2000)));  // the key request, without its data
+  QVERIFY(todo.contains(QLatin1String("emu ") + t.ip + QLatin1String(" <- 1102")));
+  QVERIFY(todo.contains(QLatin1String("zk <- 2000")));
+  QVERIFY(todo.contains(QLatin1String("checksum")));
+  for (const QByteArray& secreto :
+       {QByteArray("424242"), QByteArray("424242").toHex(' '), QByteArray("7788").toHex(' '),
+        plantilla.mid(10, 12).toHex(' '), textoBiometrico(plantilla).left(40).toLatin1()})
+    QVERIFY2(!todo.contains(QString::fromLatin1(secreto)), secreto.constData());
 }
 
 QTEST_GUILESS_MAIN(TstCzkem)
