@@ -1,5 +1,7 @@
-// Attendance-log read rate through CZKEM from an emulated terminal, against a
-// bare loopback copy of the same bytes. Prints both rates and their ratio.
+// Terminal traffic through CZKEM against emulated terminals: the attendance-log
+// read rate, against a bare loopback copy of the same bytes (both rates and
+// their ratio); and 1 000 users with two fingerprint templates each written to
+// a unit and read back (templates per second each way, both algorithms).
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,8 +16,9 @@
 #include <cstdio>
 #include <thread>
 
-#include "zkem/sdk/CZKEM.h"
 #include "zkem/emulator/Emulador.h"
+#include "zkem/protocolo/Biometria.h"
+#include "zkem/sdk/CZKEM.h"
 
 using namespace tornix;
 using namespace tornix::zk;
@@ -26,6 +29,9 @@ constexpr int kRegistros = 100000;
 constexpr int kVueltas = 5;
 constexpr auto kIpEmulador = "127.0.21.1";
 constexpr auto kIpCopia = "127.0.21.2";
+constexpr auto kIpHuellas = "127.0.21.3";
+constexpr int kUsuarios = 1000;
+constexpr int kDedosPorUsuario = 2;
 
 // Seconds of the fastest of kVueltas reads of the whole log, iterating every record.
 double leePorCzkem(qint64& total) {
@@ -111,6 +117,54 @@ double copiaDirecta(qint64 bytes) {
   return mejor;
 }
 
+// Users and their templates to a unit of `algoritmo`, then back; seconds of each
+// half. False when a call fails or a template comes back different.
+bool mueveHuellas(int algoritmo, double& tEscritura, double& tLectura) {
+  EstadoTerminal e = EstadoTerminal::nuevo(Generacion::TFT);
+  e.opciones["~ZKFPVersion"] = QByteArray::number(algoritmo);
+  Emulador emu(std::move(e));
+  QString error;
+  if (!emu.inicia(QHostAddress(QString::fromLatin1(kIpHuellas)), kPuerto, false, &error)) {
+    std::fprintf(stderr, "emulador: %s\n", qPrintable(error));
+    return false;
+  }
+  QVector<QString> textos;
+  for (int i = 0; i < kUsuarios * kDedosPorUsuario; ++i)
+    textos << textoBiometrico(plantillaSintetica(algoritmo, uint32_t(i)));
+  CZKEM zk;
+  if (!zk.Connect_Net(QString::fromLatin1(kIpHuellas), kPuerto)) return false;
+  QElapsedTimer t;
+  t.start();
+  zk.EnableDevice(1, false);
+  for (int u = 0; u < kUsuarios; ++u) {
+    const QString id = QString::number(1000 + u);
+    if (!zk.SSR_SetUserInfo(1, id, QStringLiteral("Empleado"), QString(), 0, true)) return false;
+    for (int d = 0; d < kDedosPorUsuario; ++d)
+      if (!zk.SetUserTmpExStr(1, id, d, 1, textos[u * kDedosPorUsuario + d])) return false;
+  }
+  zk.RefreshData(1);
+  zk.EnableDevice(1, true);
+  tEscritura = t.nsecsElapsed() / 1e9;
+  zk.Disconnect();
+
+  // A new session, as a reading window opens one.
+  if (!zk.Connect_Net(QString::fromLatin1(kIpHuellas), kPuerto)) return false;
+  t.restart();
+  zk.EnableDevice(1, false);
+  for (int u = 0; u < kUsuarios; ++u)
+    for (int d = 0; d < kDedosPorUsuario; ++d) {
+      QString tmp;
+      int flag = 0, largo = 0;
+      if (!zk.GetUserTmpExStr(1, QString::number(1000 + u), d, flag, tmp, largo)) return false;
+      if (tmp != textos[u * kDedosPorUsuario + d]) return false;
+    }
+  zk.EnableDevice(1, true);
+  tLectura = t.nsecsElapsed() / 1e9;
+  zk.Disconnect();
+  emu.detiene();
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,5 +194,20 @@ int main(int argc, char** argv) {
   std::printf("copia directa por loopback:   %lld bytes en %.1f ms = %.0f registros/s\n", (long long)bytes,
               tCopia * 1e3, rCopia);
   std::printf("proporcion copia / CZKEM:     %.2f\n", rCopia / rZk);
-  return leidos == kRegistros ? 0 : 1;
+
+  bool huellasOk = true;
+  constexpr int kPlantillas = kUsuarios * kDedosPorUsuario;
+  for (int algoritmo : {10, 9}) {
+    double tEscritura = 0, tLectura = 0;
+    if (!mueveHuellas(algoritmo, tEscritura, tLectura)) {
+      std::fprintf(stderr, "falló el movimiento de huellas, algoritmo %d\n", algoritmo);
+      huellasOk = false;
+      continue;
+    }
+    std::printf("algoritmo %2d: %d usuarios, %d plantillas escritas en %.1f ms = %.0f plantillas/s\n", algoritmo,
+                kUsuarios, kPlantillas, tEscritura * 1e3, kPlantillas / tEscritura);
+    std::printf("algoritmo %2d: %d plantillas leidas en %.1f ms = %.0f plantillas/s\n", algoritmo, kPlantillas,
+                tLectura * 1e3, kPlantillas / tLectura);
+  }
+  return leidos == kRegistros && huellasOk ? 0 : 1;
 }

@@ -1163,6 +1163,7 @@ void Motor::iniciaFlujo(Conexion& k, uint16_t respuesta, qsizetype total, bool s
     auto it = conexiones_.find(id);
     if (it == conexiones_.end()) return;
     Conexion& c = it->second;
+    if (c.tcp && c.tcp->state() != QAbstractSocket::ConnectedState) return;  // the client left
     if (sinFin) {
       // As fast as the peer takes them, never ending.
       static const QByteArray relleno(kMaxDatosUdp, 'z');
