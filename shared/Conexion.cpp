@@ -109,7 +109,9 @@ Resultado<> Conexion::abre(const ParametrosDB& p) {
   d.setDatabaseName(p.baseDatos);
   d.setUserName(p.usuario);
   d.setPassword(p.password);
-  d.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=ISO8859_1;ISC_DPB_SQL_DIALECT=3"));
+  QString opciones = QStringLiteral("ISC_DPB_LC_CTYPE=ISO8859_1;ISC_DPB_SQL_DIALECT=3");
+  if (!p.rol.isEmpty()) opciones += QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + p.rol;
+  d.setConnectOptions(opciones);
   if (d.open()) return {};
   return Error{d.lastError().text(), d.lastError().nativeErrorCode()};
 }

@@ -13,6 +13,7 @@ struct ParametrosDB {
   QString usuario;
   QString password;  // clear value
   int puerto = 3050;
+  QString rol;  // database role of the connection; none when empty
 
   // Server "embedded" (any letter case) opens the file with the embedded engine.
   bool embebido() const;

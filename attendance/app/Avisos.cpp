@@ -1,0 +1,29 @@
+#include "Avisos.h"
+
+#include <QDebug>
+
+namespace tornix::db25::avisos {
+namespace {
+
+Receptor& receptor() {
+  static Receptor r;
+  return r;
+}
+
+bool muestra(Tipo tipo, const QString& texto) {
+  if (receptor()) return receptor()(tipo, texto);
+  qWarning().noquote() << "Tornix:" << texto;
+  return false;
+}
+
+}  // namespace
+
+void EstableceReceptor(Receptor r) { receptor() = std::move(r); }
+
+void Informacion(const QString& texto) { muestra(Tipo::Informacion, texto); }
+void Advertencia(const QString& texto) { muestra(Tipo::Advertencia, texto); }
+void Error(const QString& texto) { muestra(Tipo::Error, texto); }
+void Simple(const QString& texto) { muestra(Tipo::Simple, texto); }
+bool Pregunta(const QString& texto) { return muestra(Tipo::Pregunta, texto); }
+
+}  // namespace tornix::db25::avisos

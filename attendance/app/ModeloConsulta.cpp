@@ -1,0 +1,112 @@
+#include "ModeloConsulta.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QTime>
+
+namespace tornix::db25 {
+
+TipoCampo TipoDeCampo(int tipoMeta, int tipoSql, int longitud) {
+  // Firebird's own type codes, when the driver gives them.
+  switch (tipoSql & ~1) {
+    case 448:
+    case 452: return TipoCampo::Cadena;
+    case 500: return TipoCampo::EnteroCorto;
+    case 496: return TipoCampo::Entero;
+    case 580: return tipoMeta == QMetaType::Double ? TipoCampo::Flotante : TipoCampo::Entero;
+    case 480:
+    case 482:
+    case 530: return TipoCampo::Flotante;
+    case 570: return TipoCampo::Fecha;
+    case 560: return TipoCampo::Hora;
+    case 510: return TipoCampo::FechaHora;
+    case 520: return tipoMeta == QMetaType::QString ? TipoCampo::Memo : TipoCampo::Bytes;
+    default: break;
+  }
+  switch (tipoMeta) {
+    case QMetaType::QString: return TipoCampo::Cadena;
+    case QMetaType::Short:
+    case QMetaType::UShort: return TipoCampo::EnteroCorto;
+    case QMetaType::Int:
+    case QMetaType::UInt: return longitud == 2 ? TipoCampo::EnteroCorto : TipoCampo::Entero;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return TipoCampo::Entero;
+    case QMetaType::Double:
+    case QMetaType::Float: return TipoCampo::Flotante;
+    case QMetaType::QDate: return TipoCampo::Fecha;
+    case QMetaType::QTime: return TipoCampo::Hora;
+    case QMetaType::QDateTime: return TipoCampo::FechaHora;
+    case QMetaType::QByteArray: return TipoCampo::Bytes;
+    default: return TipoCampo::Otro;
+  }
+}
+
+QString TextoConFormato(const QVariant& v, FormatoCampo f) {
+  if (v.isNull()) return {};
+  switch (f) {
+    case FormatoCampo::Fecha: return v.toDate().toString(QStringLiteral("dd/MM/yy"));
+    case FormatoCampo::FechaHora: return v.toDateTime().toString(QStringLiteral("dd/MM/yy HH:mm"));
+    case FormatoCampo::Hora:
+      return (v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime())
+          .toString(QStringLiteral("HH:mm"));
+    case FormatoCampo::Numero: {
+      // "," thousands and "." decimals, as the program fixes at start.
+      QLocale l(QLocale::English, QLocale::UnitedStates);
+      return l.toString(v.toDouble(), 'f', 2);
+    }
+    case FormatoCampo::Ninguno: break;
+  }
+  return v.toString();
+}
+
+QVariant ModeloConsulta::data(const QModelIndex& item, int role) const {
+  const QVariant v = QSqlQueryModel::data(item, role);
+  if (role != Qt::DisplayRole || !item.isValid()) return v;
+  const FormatoCampo f = formato(item.column());
+  return f == FormatoCampo::Ninguno ? v : QVariant(TextoConFormato(v, f));
+}
+
+QVariant ModeloConsulta::headerData(int section, Qt::Orientation o, int role) const {
+  if (o == Qt::Horizontal && section >= 0 && section < record().count()) {
+    switch (role) {
+      case RolNombreCampo: return record().fieldName(section);
+      case RolTipoCampo: return int(tipo(section));
+      case RolTamanoCampo: return tamano(section);
+      case RolFormatoCampo: return int(formato(section));
+      default: break;
+    }
+  }
+  return QSqlQueryModel::headerData(section, o, role);
+}
+
+bool ModeloConsulta::setHeaderData(int section, Qt::Orientation o, const QVariant& value, int role) {
+  if (o == Qt::Horizontal && role == RolFormatoCampo) {
+    setFormato(section, FormatoCampo(value.toInt()));
+    return true;
+  }
+  return QSqlQueryModel::setHeaderData(section, o, value, role);
+}
+
+TipoCampo ModeloConsulta::tipo(int c) const {
+  const QSqlField f = record().field(c);
+  return TipoDeCampo(f.metaType().id(), f.typeID(), int(f.length()));
+}
+
+// The driver attaches with UTF8: a text field's length comes in bytes, four per
+// character.
+int ModeloConsulta::tamano(int c) const {
+  const int n = int(record().field(c).length());
+  return tipo(c) == TipoCampo::Cadena ? n / 4 : n;
+}
+
+void ModeloConsulta::setFormato(int c, FormatoCampo f) {
+  formatos_[c] = f;
+  if (rowCount() > 0) emit dataChanged(index(0, c), index(rowCount() - 1, c), {Qt::DisplayRole});
+}
+
+void ModeloConsulta::queryChange() { formatos_.clear(); }
+
+}  // namespace tornix::db25

@@ -1,0 +1,50 @@
+#pragma once
+#include <QHash>
+#include <QSqlQueryModel>
+
+namespace tornix::db25 {
+
+// Kinds of a result column, as the grids, the field dictionary and the exports
+// tell them apart.
+enum class TipoCampo { Cadena, Entero, EnteroCorto, Flotante, Fecha, Hora, FechaHora, Memo, Bytes, Otro };
+
+// Display formats of a column: dd/mm/yy, dd/mm/yy hh:nn, hh:nn and ###,###,##0.00.
+enum class FormatoCampo { Ninguno, Fecha, FechaHora, Hora, Numero };
+
+// Header roles through which a list's model tells its columns' fields.
+enum RolCampo {
+  RolNombreCampo = Qt::UserRole + 40,  // the bound field's name; none: no field
+  RolTipoCampo,                        // TipoCampo as int
+  RolTamanoCampo,                      // data size of the field
+  RolFormatoCampo,                     // FormatoCampo as int (settable)
+};
+
+// The model of a list screen over one query: its columns are the query's fields,
+// answering the header roles above, and each column shows its values in the
+// display format set for it.
+class ModeloConsulta : public QSqlQueryModel {
+  Q_OBJECT
+ public:
+  using QSqlQueryModel::QSqlQueryModel;
+
+  QVariant data(const QModelIndex& item, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+  bool setHeaderData(int section, Qt::Orientation o, const QVariant& value, int role = Qt::EditRole) override;
+
+  TipoCampo tipo(int columna) const;
+  int tamano(int columna) const;
+  void setFormato(int columna, FormatoCampo f);
+  FormatoCampo formato(int columna) const { return formatos_.value(columna, FormatoCampo::Ninguno); }
+
+ protected:
+  void queryChange() override;
+
+ private:
+  QHash<int, FormatoCampo> formatos_;
+};
+
+// The kind of a database field (from its driver type) and a value shown in a format.
+TipoCampo TipoDeCampo(int tipoMeta, int tipoSql, int longitud);
+QString TextoConFormato(const QVariant& v, FormatoCampo f);
+
+}  // namespace tornix::db25

@@ -1,0 +1,519 @@
+#include "Nativo.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QTime>
+
+#include <ibase.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace tornix::db25::nativo {
+namespace {
+
+QString textoError(const ISC_STATUS* status) {
+  const ISC_STATUS* pv = status;
+  char buf[512];
+  QStringList partes;
+  while (fb_interpret(buf, sizeof buf, &pv)) partes << QString::fromLocal8Bit(buf);
+  return partes.join(QLatin1Char(' '));
+}
+
+// The attachment of an open connection of the Firebird driver.
+bool manejador(const QSqlDatabase& db, isc_db_handle& h, QString* error) {
+  if (db.driverName() == QLatin1String("QIBASE") && db.isOpen()) {
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && v.metaType().sizeOf() == int(sizeof(isc_db_handle))) {
+      h = *static_cast<const isc_db_handle*>(v.constData());
+      if (h) return true;
+    }
+  }
+  if (error) *error = QStringLiteral("La conexión con la base de datos no está abierta");
+  return false;
+}
+
+class Sqlda {
+ public:
+  explicit Sqlda(int n) { reserva(n); }
+  ~Sqlda() { std::free(p_); }
+  Sqlda(const Sqlda&) = delete;
+  Sqlda& operator=(const Sqlda&) = delete;
+  void reserva(int n) {
+    std::free(p_);
+    n = n < 1 ? 1 : n;
+    p_ = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n)));
+    p_->version = SQLDA_VERSION1;
+    p_->sqln = short(n);
+  }
+  XSQLDA* get() const { return p_; }
+  XSQLDA* operator->() const { return p_; }
+
+ private:
+  XSQLDA* p_ = nullptr;
+};
+
+// A transaction and one statement on it; rolled back and freed unless committed.
+class Trabajo {
+ public:
+  Trabajo(isc_db_handle db) : db_(db) {}
+  ~Trabajo() {
+    ISC_STATUS_ARRAY st;
+    if (stmt_) isc_dsql_free_statement(st, &stmt_, DSQL_drop);
+    if (tr_) isc_rollback_transaction(st, &tr_);
+  }
+  bool inicia(bool soloLectura) {
+    const char lectura[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                            isc_tpb_nowait};
+    const char escritura[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                              isc_tpb_wait};
+    const char* tpb = soloLectura ? lectura : escritura;
+    const short largo = short(soloLectura ? sizeof lectura : sizeof escritura);
+    return !isc_start_transaction(st, &tr_, 1, &db_, largo, tpb) && !isc_dsql_allocate_statement(st, &db_, &stmt_);
+  }
+  bool prepara(const QByteArray& sql) { return !isc_dsql_prepare(st, &tr_, &stmt_, 0, sql.constData(), 3, nullptr); }
+  int tipo() {
+    const char item[] = {isc_info_sql_stmt_type};
+    char buf[16] = {};
+    if (isc_dsql_sql_info(st, &stmt_, sizeof item, item, sizeof buf, buf) || buf[0] != isc_info_sql_stmt_type)
+      return -1;
+    const short n = short(isc_vax_integer(buf + 1, 2));
+    return int(isc_vax_integer(buf + 3, n));
+  }
+  bool confirma() {
+    if (isc_commit_transaction(st, &tr_)) return false;
+    tr_ = 0;
+    return true;
+  }
+  ISC_STATUS_ARRAY st = {};
+  isc_db_handle db_;
+  isc_tr_handle tr_ = 0;
+  isc_stmt_handle stmt_ = 0;
+};
+
+// Character sets of Firebird that the texts below tell apart; the Qt driver
+// attaches with UTF8, so statements and parameters travel as UTF-8.
+constexpr short kOctetos = 1;
+constexpr short kUnicodeFss = 3;
+constexpr short kUtf8 = 4;
+constexpr short kLatin1 = 21;
+
+QVariant textoDe(const char* d, int n, short juego) {
+  if (juego == kOctetos) return QByteArray(d, n);
+  if (juego == kLatin1 || juego == 0) return QString::fromLatin1(d, n);
+  return QString::fromUtf8(d, n);
+}
+
+// Text of a parameter value, in the forms the server converts to every type.
+QByteArray textoParametro(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toUtf8();
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
+    case QMetaType::Bool: return v.toBool() ? "1" : "0";
+    default: return v.toString().toUtf8();
+  }
+}
+
+// The first word of a statement, past blanks and comments.
+QString primeraPalabra(const QString& sql) {
+  int i = 0;
+  const int n = int(sql.size());
+  while (i < n) {
+    if (sql[i].isSpace()) {
+      ++i;
+    } else if (sql.mid(i, 2) == QLatin1String("--")) {
+      const int j = int(sql.indexOf(QLatin1Char('\n'), i));
+      i = j < 0 ? n : j + 1;
+    } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+      const int j = int(sql.indexOf(QStringLiteral("*/"), i + 2));
+      i = j < 0 ? n : j + 2;
+    } else {
+      break;
+    }
+  }
+  int j = i;
+  while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_'))) ++j;
+  return sql.mid(i, j - i).toUpper();
+}
+
+// Input parameters bound as texts, kept alive while the statement runs.
+struct Entradas {
+  std::vector<QByteArray> datos;
+  std::vector<short> indicadores;
+};
+
+bool enlaza(Trabajo& t, Sqlda& in, const QStringList& nombres, const QVariantMap& parametros, Entradas& e,
+            QString* error) {
+  if (isc_dsql_describe_bind(t.st, &t.stmt_, 1, in.get())) {
+    if (error) *error = textoError(t.st);
+    return false;
+  }
+  if (in->sqld > in->sqln) {
+    in.reserva(in->sqld);
+    if (isc_dsql_describe_bind(t.st, &t.stmt_, 1, in.get())) {
+      if (error) *error = textoError(t.st);
+      return false;
+    }
+  }
+  if (in->sqld != nombres.size()) {
+    if (error) *error = QStringLiteral("Los parámetros de la sentencia no corresponden");
+    return false;
+  }
+  e.datos.resize(size_t(in->sqld));
+  e.indicadores.assign(size_t(in->sqld), 0);
+  for (int i = 0; i < in->sqld; ++i) {
+    QVariant v;
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+      if (it.key().compare(nombres[i], Qt::CaseInsensitive) == 0) v = it.value();
+    XSQLVAR& x = in->sqlvar[i];
+    e.datos[size_t(i)] = v.isNull() ? QByteArray() : textoParametro(v);
+    e.indicadores[size_t(i)] = v.isNull() ? -1 : 0;
+    x.sqltype = SQL_TEXT + 1;
+    x.sqlsubtype = kUtf8;
+    x.sqlscale = 0;
+    x.sqllen = short(e.datos[size_t(i)].size());
+    x.sqldata = e.datos[size_t(i)].data();
+    x.sqlind = &e.indicadores[size_t(i)];
+  }
+  return true;
+}
+
+bool nombresPermitidos(const QStringList& nombres, bool posicional, const QVariantMap& parametros, QString* error) {
+  if (posicional) {
+    if (error) *error = QStringLiteral("La sentencia tiene parámetros sin nombre");
+    return false;
+  }
+  for (const QString& n : nombres) {
+    bool hay = false;
+    for (auto it = parametros.cbegin(); it != parametros.cend() && !hay; ++it)
+      hay = it.key().compare(n, Qt::CaseInsensitive) == 0;
+    if (!hay) {
+      if (error) *error = QStringLiteral("Parámetro no permitido: ") + n;
+      return false;
+    }
+  }
+  return true;
+}
+
+QVariant escala(qint64 v, short scale) {
+  if (scale >= 0) return QVariant(v);
+  double d = double(v);
+  for (short s = scale; s < 0; ++s) d /= 10.0;
+  return QVariant(d);
+}
+
+QByteArray leeBlob(Trabajo& t, ISC_QUAD id, bool& ok) {
+  isc_blob_handle blob = 0;
+  QByteArray r;
+  ok = false;
+  if (isc_open_blob2(t.st, &t.db_, &t.tr_, &blob, &id, 0, nullptr)) return r;
+  char buf[8192];
+  for (;;) {
+    unsigned short n = 0;
+    const ISC_STATUS s = isc_get_segment(t.st, &blob, &n, sizeof buf, buf);
+    if (s == 0 || t.st[1] == isc_segment) {
+      r.append(buf, n);
+      continue;
+    }
+    ok = t.st[1] == isc_segstr_eof;
+    break;
+  }
+  ISC_STATUS_ARRAY st2;
+  isc_close_blob(st2, &blob);
+  return r;
+}
+
+QVariant decodifica(Trabajo& t, const XSQLVAR& x, bool& ok) {
+  ok = true;
+  if ((x.sqltype & 1) && *x.sqlind < 0) return QVariant();
+  const char* d = x.sqldata;
+  tm tt{};
+  switch (x.sqltype & ~1) {
+    case SQL_TEXT: {
+      // A CHAR(n) in a multi-byte set comes as n characters padded with blanks
+      // to its largest size; it keeps its n characters.
+      const QVariant v = textoDe(d, x.sqllen, x.sqlsubtype);
+      const int porCaracter = x.sqlsubtype == kUtf8 ? 4 : x.sqlsubtype == kUnicodeFss ? 3 : 1;
+      return porCaracter == 1 ? v : QVariant(v.toString().left(x.sqllen / porCaracter));
+    }
+    case SQL_VARYING: {
+      short n = 0;
+      std::memcpy(&n, d, sizeof n);
+      return textoDe(d + 2, n, x.sqlsubtype);
+    }
+    case SQL_SHORT: {
+      short v;
+      std::memcpy(&v, d, sizeof v);
+      return x.sqlscale < 0 ? escala(v, x.sqlscale) : QVariant(int(v));
+    }
+    case SQL_LONG: {
+      ISC_LONG v;
+      std::memcpy(&v, d, sizeof v);
+      return x.sqlscale < 0 ? escala(v, x.sqlscale) : QVariant(int(v));
+    }
+    case SQL_INT64: {
+      ISC_INT64 v;
+      std::memcpy(&v, d, sizeof v);
+      return escala(v, x.sqlscale);
+    }
+    case SQL_FLOAT: {
+      float v;
+      std::memcpy(&v, d, sizeof v);
+      return double(v);
+    }
+    case SQL_DOUBLE: {
+      double v;
+      std::memcpy(&v, d, sizeof v);
+      return v;
+    }
+    case SQL_TYPE_DATE: {
+      ISC_DATE v;
+      std::memcpy(&v, d, sizeof v);
+      isc_decode_sql_date(&v, &tt);
+      return QDate(tt.tm_year + 1900, tt.tm_mon + 1, tt.tm_mday);
+    }
+    case SQL_TYPE_TIME: {
+      ISC_TIME v;
+      std::memcpy(&v, d, sizeof v);
+      isc_decode_sql_time(&v, &tt);
+      return QTime(tt.tm_hour, tt.tm_min, tt.tm_sec, int(v % 10000) / 10);
+    }
+    case SQL_TIMESTAMP: {
+      ISC_TIMESTAMP v;
+      std::memcpy(&v, d, sizeof v);
+      isc_decode_timestamp(&v, &tt);
+      return QDateTime(QDate(tt.tm_year + 1900, tt.tm_mon + 1, tt.tm_mday),
+                       QTime(tt.tm_hour, tt.tm_min, tt.tm_sec, int(v.timestamp_time % 10000) / 10));
+    }
+    case SQL_BOOLEAN: return *reinterpret_cast<const unsigned char*>(d) != 0;
+    case SQL_BLOB: {
+      ISC_QUAD id;
+      std::memcpy(&id, d, sizeof id);
+      // A text blob (sub type 1) carries its character set in the scale.
+      const QByteArray b = leeBlob(t, id, ok);
+      return x.sqlsubtype == 1 ? textoDe(b.constData(), int(b.size()), x.sqlscale) : QVariant(b);
+    }
+    default: return QVariant();
+  }
+}
+
+}  // namespace
+
+QString Posicionales(const QString& sql, QStringList& nombres, bool* posicional) {
+  nombres.clear();
+  if (posicional) *posicional = false;
+  QString r;
+  r.reserve(sql.size());
+  const int n = int(sql.size());
+  const auto letra = [](QChar c) { return c.isLetter() || c == QLatin1Char('_'); };
+  const auto ident = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
+  for (int i = 0; i < n; ++i) {
+    const QChar c = sql[i];
+    const QChar sig = i + 1 < n ? sql[i + 1] : QChar();
+    if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && sig == QLatin1Char('\'') && i + 2 < n &&
+        (i == 0 || !ident(sql[i - 1]))) {
+      // Q'<d>...<d>' literal; the closing delimiter of ( [ { < is its mate.
+      QChar cierre = sql[i + 2];
+      if (cierre == QLatin1Char('('))
+        cierre = QLatin1Char(')');
+      else if (cierre == QLatin1Char('['))
+        cierre = QLatin1Char(']');
+      else if (cierre == QLatin1Char('{'))
+        cierre = QLatin1Char('}');
+      else if (cierre == QLatin1Char('<'))
+        cierre = QLatin1Char('>');
+      int j = i + 3;
+      while (j + 1 < n && !(sql[j] == cierre && sql[j + 1] == QLatin1Char('\''))) ++j;
+      const int fin = qMin(n, j + 2);
+      r += sql.mid(i, fin - i);
+      i = fin - 1;
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      int j = i + 1;
+      for (; j < n; ++j) {
+        if (sql[j] != c) continue;
+        if (j + 1 < n && sql[j + 1] == c) {
+          ++j;
+          continue;
+        }
+        break;
+      }
+      const int fin = qMin(n, j + 1);
+      r += sql.mid(i, fin - i);
+      i = fin - 1;
+    } else if (c == QLatin1Char('-') && sig == QLatin1Char('-')) {
+      int j = int(sql.indexOf(QLatin1Char('\n'), i));
+      if (j < 0) j = n;
+      r += sql.mid(i, j - i);
+      i = j - 1;
+    } else if (c == QLatin1Char('/') && sig == QLatin1Char('*')) {
+      int j = int(sql.indexOf(QStringLiteral("*/"), i + 2));
+      j = j < 0 ? n : j + 2;
+      r += sql.mid(i, j - i);
+      i = j - 1;
+    } else if (c == QLatin1Char(':') && letra(sig)) {
+      int j = i + 1;
+      while (j < n && ident(sql[j])) ++j;
+      nombres << sql.mid(i + 1, j - i - 1);
+      r += QLatin1Char('?');
+      i = j - 1;
+    } else {
+      if (c == QLatin1Char('?') && posicional) *posicional = true;
+      r += c;
+    }
+  }
+  return r;
+}
+
+Lectura LeeSoloLectura(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros, int maxFilas) {
+  Lectura r;
+  QStringList nombres;
+  bool posicional = false;
+  const QString texto = Posicionales(sql, nombres, &posicional);
+  if (!nombresPermitidos(nombres, posicional, parametros, &r.error)) {
+    r.estado = Lectura::Estado::NoPermitida;
+    return r;
+  }
+  isc_db_handle h = 0;
+  if (!manejador(db, h, &r.error)) return r;
+  Trabajo t(h);
+  if (!t.inicia(true)) {
+    r.error = textoError(t.st);
+    return r;
+  }
+  const QString palabra = primeraPalabra(texto);
+  if (palabra != QLatin1String("SELECT") && palabra != QLatin1String("WITH")) {
+    r.estado = Lectura::Estado::NoPermitida;
+    r.error = QStringLiteral("La sentencia no es una consulta");
+    return r;
+  }
+  if (!t.prepara(texto.toUtf8())) {
+    // More than one statement, or not a statement at all.
+    r.estado = Lectura::Estado::NoPermitida;
+    r.error = textoError(t.st);
+    return r;
+  }
+  if (t.tipo() != isc_info_sql_stmt_select) {
+    r.estado = Lectura::Estado::NoPermitida;
+    r.error = QStringLiteral("La sentencia no es una consulta");
+    return r;
+  }
+  Sqlda in(int(nombres.size()));
+  Entradas e;
+  if (!enlaza(t, in, nombres, parametros, e, &r.error)) {
+    r.estado = Lectura::Estado::NoPermitida;
+    return r;
+  }
+  Sqlda out(20);
+  if (isc_dsql_describe(t.st, &t.stmt_, 1, out.get()) ||
+      (out->sqld > out->sqln && (out.reserva(out->sqld), isc_dsql_describe(t.st, &t.stmt_, 1, out.get())))) {
+    r.error = textoError(t.st);
+    return r;
+  }
+  std::vector<std::unique_ptr<std::max_align_t[]>> buffers;
+  std::vector<short> indicadores(size_t(out->sqld), 0);
+  for (int i = 0; i < out->sqld; ++i) {
+    XSQLVAR& x = out->sqlvar[i];
+    r.columnas << QString::fromUtf8(x.aliasname, x.aliasname_length);
+    size_t largo = size_t(x.sqllen) + ((x.sqltype & ~1) == SQL_VARYING ? 2 : 0);
+    buffers.emplace_back(new std::max_align_t[largo / sizeof(std::max_align_t) + 1]);
+    x.sqldata = reinterpret_cast<char*>(buffers.back().get());
+    x.sqlind = &indicadores[size_t(i)];
+  }
+  const auto errorEjecucion = [&r, &t] {
+    r.error = textoError(t.st);
+    r.estado = t.st[1] == isc_read_only_trans ? Lectura::Estado::NoPermitida : Lectura::Estado::Error;
+  };
+  if (isc_dsql_execute(t.st, &t.tr_, &t.stmt_, 1, in->sqld ? in.get() : nullptr)) {
+    errorEjecucion();
+    r.filas.clear();
+    return r;
+  }
+  while (maxFilas < 0 || r.filas.size() < maxFilas) {
+    const ISC_STATUS s = isc_dsql_fetch(t.st, &t.stmt_, 1, out.get());
+    if (s == 100) break;
+    if (s) {
+      errorEjecucion();
+      r.filas.clear();
+      return r;
+    }
+    QVector<QVariant> fila;
+    for (int i = 0; i < out->sqld; ++i) {
+      bool ok = true;
+      fila << decodifica(t, out->sqlvar[i], ok);
+      if (!ok) {
+        errorEjecucion();
+        r.filas.clear();
+        return r;
+      }
+    }
+    r.filas << fila;
+  }
+  r.estado = Lectura::Estado::Ok;
+  return r;  // the transaction is rolled back with the statement
+}
+
+QString EjecutaAparte(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros) {
+  QString error;
+  QStringList nombres;
+  bool posicional = false;
+  const QString texto = Posicionales(sql, nombres, &posicional);
+  if (!nombresPermitidos(nombres, posicional, parametros, &error)) return error;
+  isc_db_handle h = 0;
+  if (!manejador(db, h, &error)) return error;
+  Trabajo t(h);
+  if (!t.inicia(false) || !t.prepara(texto.toUtf8())) return textoError(t.st);
+  Sqlda in(int(nombres.size()));
+  Entradas e;
+  if (!enlaza(t, in, nombres, parametros, e, &error)) return error;
+  if (isc_dsql_execute(t.st, &t.tr_, &t.stmt_, 1, in->sqld ? in.get() : nullptr)) return textoError(t.st);
+  if (!t.confirma()) return textoError(t.st);
+  return {};
+}
+
+bool LeeOds(const QSqlDatabase& db, int& mayor, int& menor, QString* error) {
+  isc_db_handle h = 0;
+  if (!manejador(db, h, error)) return false;
+  const char items[] = {isc_info_ods_version, isc_info_ods_minor_version, isc_info_end};
+  char buf[64] = {};
+  ISC_STATUS_ARRAY st;
+  if (isc_database_info(st, &h, sizeof items, items, sizeof buf, buf)) {
+    if (error) *error = textoError(st);
+    return false;
+  }
+  int leidos = 0;
+  for (const char* p = buf; p < buf + sizeof buf && *p != isc_info_end;) {
+    const char item = *p++;
+    const short n = short(isc_vax_integer(p, 2));
+    p += 2;
+    const int v = int(isc_vax_integer(p, n));
+    p += n;
+    if (item == isc_info_ods_version) mayor = v, ++leidos;
+    if (item == isc_info_ods_minor_version) menor = v, ++leidos;
+  }
+  return leidos == 2;
+}
+
+QString VersionServidor(const QSqlDatabase& db, QString* error) {
+  isc_db_handle h = 0;
+  if (!manejador(db, h, error)) return {};
+  const char items[] = {isc_info_firebird_version, isc_info_end};
+  char buf[512] = {};
+  ISC_STATUS_ARRAY st;
+  if (isc_database_info(st, &h, sizeof items, items, sizeof buf, buf)) {
+    if (error) *error = textoError(st);
+    return {};
+  }
+  if (buf[0] != char(isc_info_firebird_version)) return {};
+  // item, length, count of texts, then each text with its length byte
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(buf) + 3;
+  if (p[0] == 0) return {};
+  const int largo = p[1];
+  return QString::fromLatin1(reinterpret_cast<const char*>(p + 2), largo);
+}
+
+}  // namespace tornix::db25::nativo

@@ -1,0 +1,137 @@
+// The rules of an incidence type: the limits per period, the weekdays and the
+// stored rule queries, which may only read.
+#include "BaseContexto.h"
+
+#include <QtTest>
+
+using namespace tornix::db25;
+using tornix::db25::test::BaseContexto;
+
+namespace {
+constexpr int kIncidencia = 3;
+constexpr int kEmpleado = 40;
+
+bool tipo(BaseContexto& b, const QString& columnas = {}, const QVariantList& valores = {}) {
+  return b
+      .ejecuta(QStringLiteral("Insert Into CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia%1) "
+                              "Values (3, 'Permiso'%2)")
+                   .arg(columnas, QStringLiteral(",?").repeated(valores.size())),
+               valores)
+      .isEmpty();
+}
+}  // namespace
+
+class TstReglas : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void limites_data() {
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<int>("maximo");
+    QTest::addColumn<QStringList>("previas");
+    QTest::addColumn<QDate>("fecha");
+    QTest::addColumn<QString>("mensaje");  // empty: allowed
+    const QStringList marzo = {"2025-03-03", "2025-03-10"};
+    QTest::newRow("mensual lleno") << "MaxMensual" << 2 << marzo << QDate(2025, 3, 20)
+                                   << "¡La regla mensual no permite aplicar esta incidencia!";
+    QTest::newRow("mensual otro mes") << "MaxMensual" << 2 << marzo << QDate(2025, 4, 2) << "";
+    QTest::newRow("anual lleno") << "MaxAnual" << 1 << QStringList{"2025-01-05"} << QDate(2025, 12, 31)
+                                 << "¡La regla anual no permite aplicar esta incidencia!";
+    QTest::newRow("anual otro año") << "MaxAnual" << 1 << QStringList{"2025-01-05"} << QDate(2026, 1, 1) << "";
+    QTest::newRow("quincena segunda") << "MaxQuincenal" << 1 << QStringList{"2025-03-16"} << QDate(2025, 3, 31)
+                                      << "¡La regla quincenal no permite aplicar esta incidencia!";
+    QTest::newRow("quincena primera") << "MaxQuincenal" << 1 << QStringList{"2025-03-16"} << QDate(2025, 3, 15) << "";
+    QTest::newRow("semana hasta domingo") << "MaxSemanal" << 1 << QStringList{"2025-03-03"} << QDate(2025, 3, 9)
+                                          << "¡La regla semanal no permite aplicar esta incidencia!";
+    QTest::newRow("semana siguiente") << "MaxSemanal" << 1 << QStringList{"2025-03-03"} << QDate(2025, 3, 10) << "";
+    QTest::newRow("tres dias seguidos") << "MaxConsecutivos" << 2
+                                        << QStringList{"2025-03-01", "2025-03-02", "2025-03-03"} << QDate(2025, 3, 4)
+                                        << "¡La regla de días consecutivos no permite aplicar esta incidencia!";
+    QTest::newRow("dos dias seguidos") << "MaxConsecutivos" << 2 << QStringList{"2025-03-02", "2025-03-03"}
+                                       << QDate(2025, 3, 4) << "";
+    QTest::newRow("sin limite") << "MaxMensual" << 0 << marzo << QDate(2025, 3, 20) << "";
+  }
+  void limites() {
+    QFETCH(QString, columna);
+    QFETCH(int, maximo);
+    QFETCH(QStringList, previas);
+    QFETCH(QDate, fecha);
+    QFETCH(QString, mensaje);
+    BaseContexto b;
+    QVERIFY(b.ok);
+    QVERIFY(tipo(b, QLatin1Char(',') + columna, {maximo}));
+    for (const QString& p : previas)
+      QCOMPARE(b.ejecuta("Insert Into Incidencias (ClaveIncidencia,ClaveEmpleado,FechaIncidencia) Values (?,?,?)",
+                         {kIncidencia, kEmpleado, p}),
+               QString());
+    // Another employee's and another type's incidences do not count.
+    QCOMPARE(b.ejecuta("Insert Into Incidencias (ClaveIncidencia,ClaveEmpleado,FechaIncidencia) Values (?,?,?)",
+                       {kIncidencia, kEmpleado + 1, fecha.addDays(-1)}),
+             QString());
+    QCOMPARE(b.ctx.ValidaReglasIncidencia(kIncidencia, kEmpleado, fecha), mensaje.isEmpty());
+    QCOMPARE(b.avisos, mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
+  }
+
+  void clavesYDias() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    QVERIFY(tipo(b, QStringLiteral(",AplicaDomingo"), {0}));
+    QVERIFY(!b.ctx.ValidaReglasIncidencia(kIncidencia, kEmpleado, QDate(2025, 3, 9)));
+    QCOMPARE(b.avisos, QStringList{QStringLiteral("¡El día domingo no se puede aplicar esta incidencia!")});
+    b.avisos.clear();
+    QVERIFY(b.ctx.ValidaReglasIncidencia(kIncidencia, kEmpleado, QDate(2025, 3, 10)));
+    QVERIFY(!b.ctx.ValidaReglasIncidencia(0, kEmpleado, QDate(2025, 3, 10)));
+    QVERIFY(!b.ctx.ValidaReglasIncidencia(kIncidencia, 0, QDate(2025, 3, 10)));
+    QVERIFY(!b.ctx.ValidaReglasIncidencia(99, kEmpleado, QDate(2025, 3, 10)));
+    const QString anual = QStringLiteral("¡La regla anual no permite aplicar esta incidencia!");
+    QCOMPARE(b.avisos,
+             (QStringList{anual, anual, QStringLiteral("La clave de incidencia 99 no ha sido registrada"), anual}));
+  }
+
+  void reglasSQL_data() {
+    QTest::addColumn<QString>("regla");
+    QTest::addColumn<bool>("pasa");
+    QTest::addColumn<bool>("rechazada");  // shown as a command not allowed
+    QTest::newRow("V") << "select 'V' as Valor from rdb$database" << true << false;
+    QTest::newRow("v minuscula") << "select 'v' as Valor from rdb$database" << false << false;
+    QTest::newRow("sin filas") << "select 'V' as Valor from rdb$database where 1 = 0" << false << false;
+    QTest::newRow("sin columna Valor") << "select 'V' as Otro from rdb$database" << false << false;
+    QTest::newRow("parametros") << "/* mismo dia */ select case when count(*) = 0 then 'V' else 'F' end as Valor "
+                                   "from Incidencias where ClaveIncidencia = :ClaveIncidencia "
+                                   "and ClaveEmpleado = :claveempleado and FechaIncidencia = :Fecha"
+                                << true << false;
+    QTest::newRow("palabra dentro de otra")
+        << "select 'V' as Valor from rdb$database where 'deleted' > ''" << false << true;
+    QTest::newRow("select into") << "SELECT INTO x from rdb$database" << false << true;
+    QTest::newRow("procedimiento que escribe") << "select Valor from P_ESCRIBE" << false << true;
+    QTest::newRow("execute block") << "execute block returns (Valor char(1)) as begin Valor = 'V'; suspend; end"
+                                   << false << true;
+    QTest::newRow("segunda sentencia") << "select 'V' as Valor from rdb$database; select 1 from rdb$database" << false
+                                       << true;
+    QTest::newRow("otro parametro") << "select 'V' as Valor from rdb$database where 1 = :Otro" << false << true;
+    QTest::newRow("parametro sin nombre") << "select 'V' as Valor from rdb$database where 1 = ?" << false << true;
+    QTest::newRow("no es sentencia") << "select de nada" << false << true;
+  }
+  void reglasSQL() {
+    QFETCH(QString, regla);
+    QFETCH(bool, pasa);
+    QFETCH(bool, rechazada);
+    BaseContexto b;
+    QVERIFY(b.ok);
+    // A selectable procedure that writes, even in a transaction of its own.
+    QCOMPARE(b.ejecuta("create procedure P_ESCRIBE returns (Valor char(1)) as begin "
+                       "in autonomous transaction do "
+                       "insert into Bitacora (NumBitacora, UserName, Referencia, Opcion) values (1, 'x', 'y', 0); "
+                       "Valor = 'V'; suspend; end"),
+             QString());
+    QVERIFY(tipo(b, QStringLiteral(",SQLRegla2,SQLRegla4"),
+                 {QStringLiteral("select 'V' as Valor from rdb$database"), regla}));
+    QCOMPARE(b.ctx.Reglas().ValidaReglasSQL(kIncidencia, kEmpleado, QDate(2025, 3, 10)), pasa);
+    QCOMPARE(b.avisos,
+             rechazada ? QStringList{QStringLiteral("Este comando no esta permitido:\n\n") + regla} : QStringList());
+    QCOMPARE(b.valor("Select Count(*) From Bitacora").toInt(), 0);
+  }
+};
+
+QTEST_GUILESS_MAIN(TstReglas)
+#include "tst_reglas.moc"
