@@ -14,6 +14,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 namespace tornix {
@@ -220,7 +222,7 @@ int GridKit::filaFuente(const QModelIndex& vista) const {
 }
 
 int GridKit::filaActual() const {
-  return grupo_ < 0 ? filaFuente(tabla_->currentIndex()) : filaFuente(arbol_->currentIndex());
+  return grupos_.isEmpty() ? filaFuente(tabla_->currentIndex()) : filaFuente(arbol_->currentIndex());
 }
 
 void GridKit::setResumen(int columna, Resumen r) {
@@ -281,10 +283,16 @@ void GridKit::actualizaPie() {
   }
 }
 
-void GridKit::agrupaPor(int columna) {
-  grupo_ = fuente_ && columna >= 0 && columna < fuente_->columnCount() ? columna : -1;
+void GridKit::agrupaPor(int columna) { agrupaPor(columna < 0 ? QVector<int>() : QVector<int>{columna}); }
+
+void GridKit::agrupaPor(const QVector<int>& columnas) {
+  grupos_.clear();
+  for (int c : columnas)
+    if (fuente_ && c >= 0 && c < fuente_->columnCount() && !grupos_.contains(c)) grupos_ << c;
   reconstruye();
 }
+
+void GridKit::agregaGrupo(int columna) { agrupaPor(QVector<int>(grupos_) << columna); }
 
 void GridKit::expandeGrupos(bool si) {
   if (si) {
@@ -294,9 +302,70 @@ void GridKit::expandeGrupos(bool si) {
   }
 }
 
+void GridKit::expandeHastaNivel(int nivel) {
+  arbol_->setUpdatesEnabled(false);
+  arbol_->expandAll();
+  // Group rows hold children; a group at depth d is closed when d > nivel.
+  std::function<void(const QModelIndex&, int)> recorre = [&](const QModelIndex& padre, int d) {
+    for (int r = agrupado_->rowCount(padre) - 1; r >= 0; --r) {
+      const QModelIndex i = agrupado_->index(r, 0, padre);
+      if (!agrupado_->hasChildren(i)) continue;
+      recorre(i, d + 1);
+      if (d > nivel) arbol_->collapse(i);
+    }
+  };
+  recorre(QModelIndex(), 0);
+  arbol_->setUpdatesEnabled(true);
+}
+
+QVector<int> GridKit::filasFiltradas() const {
+  QVector<int> r;
+  r.reserve(proxy_->rowCount());
+  for (int i = 0; i < proxy_->rowCount(); ++i) r << proxy_->mapToSource(proxy_->index(i, 0)).row();
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+// One grouping level under `padre` (the model's root when null): a group row per
+// value of the level's column, in value order, with its summaries; the rows
+// themselves below the innermost level.
+void GridKit::agrupa(QStandardItem* padre, const QVector<int>& filas, int nivel, const QStringList& cabeceras) {
+  const int columnas = proxy_->columnCount();
+  const auto agrega = [this, padre](const QList<QStandardItem*>& fila) {
+    if (padre) {
+      padre->appendRow(fila);
+    } else {
+      agrupado_->appendRow(fila);
+    }
+  };
+  if (nivel >= grupos_.size()) {
+    for (int f : filas) {
+      QList<QStandardItem*> hijo;
+      for (int c = 0; c < columnas; ++c) {
+        auto* it = new QStandardItem();
+        it->setData(proxy_->index(f, c).data(Qt::DisplayRole), Qt::DisplayRole);
+        hijo << it;
+      }
+      hijo[0]->setData(proxy_->mapToSource(proxy_->index(f, 0)).row(), Qt::UserRole + 1);
+      agrega(hijo);
+    }
+    return;
+  }
+  const int columna = grupos_[nivel];
+  std::map<QString, QVector<int>> grupos;
+  for (int f : filas) grupos[proxy_->index(f, columna).data().toString()] << f;
+  for (const auto& [valor, suyas] : grupos) {
+    QList<QStandardItem*> cabeza;
+    cabeza << new QStandardItem(QStringLiteral("%1: %2 (%3)").arg(cabeceras.value(columna), valor).arg(suyas.size()));
+    for (int c = 1; c < columnas; ++c) cabeza << new QStandardItem(resume(c, suyas));
+    agrupa(cabeza[0], suyas, nivel + 1, cabeceras);
+    agrega(cabeza);
+  }
+}
+
 // Rebuilds the grouped tree from the sorted, filtered rows; the footer follows.
 void GridKit::reconstruye() {
-  if (grupo_ < 0) {
+  if (grupos_.isEmpty()) {
     pila_->setCurrentWidget(tabla_);
     actualizaPie();
     return;
@@ -306,24 +375,9 @@ void GridKit::reconstruye() {
   QStringList cabeceras;
   for (int c = 0; c < columnas; ++c) cabeceras << proxy_->headerData(c, Qt::Horizontal).toString();
   agrupado_->setHorizontalHeaderLabels(cabeceras);
-  std::map<QString, QVector<int>> grupos;
-  for (int r = 0; r < proxy_->rowCount(); ++r) grupos[proxy_->index(r, grupo_).data().toString()] << r;
-  for (const auto& [valor, filas] : grupos) {
-    QList<QStandardItem*> cabeza;
-    cabeza << new QStandardItem(QStringLiteral("%1: %2 (%3)").arg(cabeceras.value(grupo_), valor).arg(filas.size()));
-    for (int c = 1; c < columnas; ++c) cabeza << new QStandardItem(resume(c, filas));
-    for (int f : filas) {
-      QList<QStandardItem*> hijo;
-      for (int c = 0; c < columnas; ++c) {
-        auto* it = new QStandardItem();
-        it->setData(proxy_->index(f, c).data(Qt::DisplayRole), Qt::DisplayRole);
-        hijo << it;
-      }
-      hijo[0]->setData(proxy_->mapToSource(proxy_->index(f, 0)).row(), Qt::UserRole + 1);
-      cabeza[0]->appendRow(hijo);
-    }
-    agrupado_->appendRow(cabeza);
-  }
+  QVector<int> filas(proxy_->rowCount());
+  for (int r = 0; r < filas.size(); ++r) filas[r] = r;
+  agrupa(nullptr, filas, 0, cabeceras);
   for (int c = 0; c < columnas; ++c) arbol_->setColumnHidden(c, tabla_->isColumnHidden(c));
   arbol_->expandAll();
   pila_->setCurrentWidget(arbol_);
@@ -359,8 +413,9 @@ void GridKit::menuColumnas(const QPoint& p) {
   }
   menu.addSeparator();
   const int columna = tabla_->horizontalHeader()->logicalIndexAt(p);
-  menu.addAction(grupo_ < 0 ? QStringLiteral("Agrupar por esta columna") : QStringLiteral("Desagrupar"), this,
-                 [this, columna] { agrupaPor(grupo_ < 0 ? columna : -1); });
+  if (columna >= 0 && !grupos_.contains(columna))
+    menu.addAction(QStringLiteral("Agrupar por esta columna"), this, [this, columna] { agregaGrupo(columna); });
+  if (!grupos_.isEmpty()) menu.addAction(QStringLiteral("Desagrupar"), this, [this] { agrupaPor(-1); });
   menu.addAction(filtros_->isVisible() ? QStringLiteral("Ocultar filtros") : QStringLiteral("Mostrar filtros"), this,
                  [this] { muestraFiltros(!filtros_->isVisible()); });
   menu.exec(tabla_->horizontalHeader()->mapToGlobal(p));
@@ -370,7 +425,10 @@ void GridKit::guardaDiseno(const QString& archivoIni, const QString& clave) cons
   QSettings ini(archivoIni, QSettings::IniFormat);
   ini.beginGroup(clave);
   ini.setValue(QStringLiteral("encabezado"), tabla_->horizontalHeader()->saveState());
-  ini.setValue(QStringLiteral("grupo"), grupo_);
+  ini.setValue(QStringLiteral("grupo"), agrupadoPor());
+  QStringList grupos;
+  for (int c : grupos_) grupos << QString::number(c);
+  ini.setValue(QStringLiteral("grupos"), grupos.join(QLatin1Char(',')));
   ini.endGroup();
 }
 
@@ -379,14 +437,20 @@ void GridKit::restauraDiseno(const QString& archivoIni, const QString& clave) {
   ini.beginGroup(clave);
   const QByteArray estado = ini.value(QStringLiteral("encabezado")).toByteArray();
   if (!estado.isEmpty()) tabla_->horizontalHeader()->restoreState(estado);
-  const int grupo = ini.value(QStringLiteral("grupo"), -1).toInt();
+  QVector<int> grupos;
+  if (ini.contains(QStringLiteral("grupos"))) {
+    for (const QString& c : ini.value(QStringLiteral("grupos")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+      grupos << c.toInt();
+  } else if (const int grupo = ini.value(QStringLiteral("grupo"), -1).toInt(); grupo >= 0) {
+    grupos << grupo;
+  }
   ini.endGroup();
   for (int c = 0; c < proxy_->columnCount(); ++c) arbol_->setColumnHidden(c, tabla_->isColumnHidden(c));
-  agrupaPor(grupo);
+  agrupaPor(grupos);
 }
 
 const QAbstractItemModel* GridKit::modeloMostrado() const {
-  return grupo_ < 0 ? static_cast<const QAbstractItemModel*>(proxy_) : agrupado_;
+  return grupos_.isEmpty() ? static_cast<const QAbstractItemModel*>(proxy_) : agrupado_;
 }
 
 void GridKit::exportaHTML(const QString& t) { ExportaHTML(modeloMostrado(), t, this); }

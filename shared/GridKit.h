@@ -8,6 +8,7 @@
 
 class QLabel;
 class QLineEdit;
+class QStandardItem;
 class QStandardItemModel;
 class QTableView;
 class QTreeView;
@@ -88,10 +89,21 @@ class GridKit : public QWidget {
 
   // Groups by a source column; -1 ungroups.
   void agrupaPor(int columna);
-  int agrupadoPor() const { return grupo_; }
+  // Groups by several source columns, outermost first; an empty list ungroups.
+  void agrupaPor(const QVector<int>& columnas);
+  // Adds an inner grouping level.
+  void agregaGrupo(int columna);
+  // The outermost grouping column, -1 when ungrouped; all of them in order.
+  int agrupadoPor() const { return grupos_.isEmpty() ? -1 : grupos_.first(); }
+  const QVector<int>& grupos() const { return grupos_; }
   // Shown group tree model (valid while grouped).
   QStandardItemModel* modeloAgrupado() const { return agrupado_; }
   void expandeGrupos(bool si);
+  // Groups of levels 0 to `nivel` open, deeper ones closed; below 0 closes all.
+  void expandeHastaNivel(int nivel);
+
+  // Source rows that pass the filters, in the model's own order (not the sort's).
+  QVector<int> filasFiltradas() const;
 
   void setFiltro(int columna, const QString& texto);
   void muestraFiltros(bool si);
@@ -118,6 +130,7 @@ class GridKit : public QWidget {
   void actualizaPie();
   void menuColumnas(const QPoint& p);
   QString resume(int columna, const QVector<int>& filasProxy) const;
+  void agrupa(QStandardItem* padre, const QVector<int>& filas, int nivel, const QStringList& cabeceras);
 
   QAbstractItemModel* fuente_ = nullptr;
   FiltroColumnas* proxy_;
@@ -132,7 +145,7 @@ class GridKit : public QWidget {
   QHBoxLayout* pieLayout_;
   QVector<QLabel*> etiquetasPie_;
   QHash<int, Resumen> resumenes_;
-  int grupo_ = -1;
+  QVector<int> grupos_;
 };
 
 }  // namespace tornix

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTreeView>
 #include <QTest>
 
 using namespace tornix;
@@ -62,6 +63,37 @@ class TstGridKit : public QObject {
     QCOMPARE(g.modeloMostrado(), g.proxy());
   }
 
+  // Two grouping levels: level 0 open keeps the departments open and their
+  // station groups closed; the filtered rows come in the model's order.
+  void gruposAnidadosYFilasFiltradas() {
+    auto m = modelo();
+    m->appendRow({new QStandardItem(QStringLiteral("3")), new QStandardItem(QStringLiteral("Ventas")),
+                  new QStandardItem(QStringLiteral("7"))});
+    GridKit g;
+    g.setModel(m.get());
+    g.agrupaPor(QVector<int>{1, 0});
+    QStandardItemModel* a = g.modeloAgrupado();
+    QCOMPARE(a->rowCount(), 2);
+    const QModelIndex ventas = a->index(1, 0);
+    QCOMPARE(ventas.data().toString(), QStringLiteral("Depto: Ventas (3)"));
+    QCOMPARE(a->rowCount(ventas), 2);  // stations 2 and 3
+    const QModelIndex tres = a->index(1, 0, ventas);
+    QCOMPARE(tres.data().toString(), QStringLiteral("Estacion: 3 (2)"));
+    QCOMPARE(a->rowCount(tres), 2);
+    g.expandeHastaNivel(0);
+    QVERIFY(g.arbol()->isExpanded(ventas));
+    QVERIFY(!g.arbol()->isExpanded(tres));
+    g.expandeHastaNivel(10);
+    QVERIFY(g.arbol()->isExpanded(tres));
+    g.expandeHastaNivel(-1);
+    QVERIFY(!g.arbol()->isExpanded(ventas));
+
+    g.agrupaPor(-1);
+    g.tabla()->sortByColumn(2, Qt::DescendingOrder);
+    g.setFiltro(1, QStringLiteral("ventas"));
+    QCOMPARE(g.filasFiltradas(), (QVector<int>{0, 2, 4}));
+  }
+
   void marcasSobrevivenAlOrden() {
     auto m = modelo();
     ColumnaSel sel;
@@ -87,14 +119,14 @@ class TstGridKit : public QObject {
       GridKit g;
       g.setModel(m.get());
       g.ocultaColumna(1, true);
-      g.agrupaPor(0);
+      g.agrupaPor(QVector<int>{0, 2});
       g.guardaDiseno(ini, QStringLiteral("Estaciones"));
     }
     GridKit g;
     g.setModel(m.get());
     g.restauraDiseno(ini, QStringLiteral("Estaciones"));
     QVERIFY(g.columnaOculta(1));
-    QCOMPARE(g.agrupadoPor(), 0);
+    QCOMPARE(g.grupos(), (QVector<int>{0, 2}));
   }
 };
 

@@ -1,0 +1,119 @@
+#include "ExportaVista.h"
+
+#include "attendance/app/Avisos.h"
+#include "shared/GridKit.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QSaveFile>
+#include <QTableView>
+#include <QUrl>
+
+namespace tornix::db25 {
+
+TablaExporta TablaDeGrid(const GridKit& g, Formato f, const QString& titulo) {
+  TablaExporta t;
+  t.titulo = titulo;
+  const QAbstractItemModel* m = g.modelo();
+  if (!m) return t;
+  QVector<int> filas;
+  if (f == Formato::Vista) {
+    filas = g.filasFiltradas();
+  } else {
+    for (int r = 0; r < m->rowCount(); ++r) filas << r;
+  }
+  for (int c = 0; c < m->columnCount(); ++c) {
+    ColumnaExporta col;
+    col.titulo = m->headerData(c, Qt::Horizontal).toString();
+    const QVariant campo = m->headerData(c, Qt::Horizontal, RolNombreCampo);
+    col.campo = campo.isValid() ? campo.toString() : col.titulo;
+    const QVariant tipo = m->headerData(c, Qt::Horizontal, RolTipoCampo);
+    const QVariant tamano = m->headerData(c, Qt::Horizontal, RolTamanoCampo);
+    if (tipo.isValid()) {
+      col.tipo = TipoCampo(tipo.toInt());
+      col.tamano = tamano.toInt();
+    } else {
+      // A model without fields: the kind of its first value, the longest text.
+      const QVariant v = m->rowCount() ? m->index(0, c).data(Qt::EditRole) : QVariant();
+      col.tipo = v.isValid() ? TipoDeCampo(v.metaType().id(), 0, 0) : TipoCampo::Cadena;
+      for (int r : filas) col.tamano = qMax(col.tamano, int(m->index(r, c).data().toString().size()));
+    }
+    col.visible = !g.columnaOculta(c);
+    col.ancho =
+        g.tabla()->columnWidth(c) > 0 ? g.tabla()->columnWidth(c) : g.tabla()->horizontalHeader()->defaultSectionSize();
+    t.columnas << col;
+  }
+  for (int r : filas) {
+    QVector<QVariant> valores;
+    QVector<QString> textos;
+    for (int c = 0; c < m->columnCount(); ++c) {
+      const QModelIndex i = m->index(r, c);
+      valores << i.data(Qt::EditRole);
+      textos << i.data(Qt::DisplayRole).toString();
+    }
+    t.valores << valores;
+    t.textos << textos;
+  }
+  return t;
+}
+
+bool EscribeExportacion(const GridKit& g, Formato f, TipoExporta tipo, const QString& titulo, const QString& archivo,
+                        QString* error) {
+  const TablaExporta t = TablaDeGrid(g, f, titulo);
+  const QDateTime ahora = QDateTime::currentDateTime();
+  if (tipo == TipoExporta::Excel)
+    return ExportaExcel(t, f, ahora, archivo, error, [] { QApplication::processEvents(); });
+  QString texto;
+  switch (tipo) {
+    case TipoExporta::HTML: texto = ExportaHTML(t, f, ahora); break;
+    case TipoExporta::XML: texto = ExportaXML(t, f); break;
+    default: texto = ExportaTXT(t, f, ahora); break;
+  }
+  QSaveFile s(archivo);
+  if (!s.open(QIODevice::WriteOnly) || s.write(texto.toUtf8()) < 0 || !s.commit()) {
+    if (error) *error = s.errorString();
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+void exporta(GridKit* g, Formato f, TipoExporta tipo, const QString& titulo) {
+  if (!g) return;
+  static const char* const kExt[] = {"html", "xml", "txt", "xlsx"};
+  const QString ext = QString::fromLatin1(kExt[int(tipo)]);
+  const QString filtro =
+      tipo == TipoExporta::Excel ? QStringLiteral("Excel (*.xlsx)") : QStringLiteral(" (*.%1)").arg(ext);
+  QString archivo = QFileDialog::getSaveFileName(g, QString(), QStringLiteral("*.") + ext, filtro).trimmed();
+  if (archivo.isEmpty()) {
+    if (tipo != TipoExporta::Excel) avisos::Simple(QStringLiteral("Seleccione un Nombre de Archivo"));
+    return;
+  }
+  if (!archivo.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive)) archivo += QLatin1Char('.') + ext;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QString error;
+  const bool ok = EscribeExportacion(*g, f, tipo, titulo, archivo, &error);
+  QApplication::restoreOverrideCursor();
+  if (!ok) {
+    avisos::Error(error);
+    return;
+  }
+  if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+    QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
+}
+
+}  // namespace
+
+void ExportaVistaHTML(GridKit* v, const QString& t) { exporta(v, Formato::Vista, TipoExporta::HTML, t); }
+void ExportaVistaXML(GridKit* v, const QString& t) { exporta(v, Formato::Vista, TipoExporta::XML, t); }
+void ExportaVistaTXT(GridKit* v, const QString& t) { exporta(v, Formato::Vista, TipoExporta::TXT, t); }
+void ExportaVistaExcel(GridKit* v, const QString& t) { exporta(v, Formato::Vista, TipoExporta::Excel, t); }
+void ExportaGridHTML(GridKit* g, const QString& t) { exporta(g, Formato::Grid, TipoExporta::HTML, t); }
+void ExportaGridXML(GridKit* g, const QString& t) { exporta(g, Formato::Grid, TipoExporta::XML, t); }
+void ExportaGridTXT(GridKit* g, const QString& t) { exporta(g, Formato::Grid, TipoExporta::TXT, t); }
+void ExportaGridExcel(GridKit* g, const QString& t) { exporta(g, Formato::Grid, TipoExporta::Excel, t); }
+
+}  // namespace tornix::db25

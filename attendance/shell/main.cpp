@@ -1,0 +1,24 @@
+// TornixDB25: company databases, employees, attendance, reports and payroll.
+#include "attendance/shell/Main.h"
+#include "attendance/shell/RegistroShell.h"
+#include "shared/Conexion.h"
+#include "shared/Mensajes.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("TornixDB 2.5"));
+  // The run ends when the main window closes, not when the wizard does.
+  QApplication::setQuitOnLastWindowClosed(false);
+  tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix"));
+  tornix::db25::InstalaAvisos();
+  tornix::PreparaMotorEmbebido();
+
+  tornix::db25::registraShell();
+
+  tornix::db25::TMainForm ventana;
+  QObject::connect(&ventana, &tornix::db25::TMainForm::terminada, &app, &QApplication::quit, Qt::QueuedConnection);
+  ventana.Inicia();
+  return app.exec();
+}
