@@ -1,5 +1,7 @@
 #include "AlmacenReportes.h"
 
+#include "shared/Transaccion.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -10,39 +12,28 @@ namespace {
 bool enRango(int n) { return n >= -32768 && n <= 32767; }
 }  // namespace
 
-std::optional<QByteArray> LeeReporte(const QSqlDatabase& db, int n, QString* error) {
-  if (n == 0 || !enRango(n)) return std::nullopt;
+Resultado<std::optional<QByteArray>> LeeReporte(const QSqlDatabase& db, int n) {
+  if (n == 0 || !enRango(n)) return std::optional<QByteArray>();
   QSqlQuery q(db);
   q.setForwardOnly(true);
   q.prepare(QStringLiteral("Select Reporte From Reportes Where ClaveReporte = :ClaveReporte "));
   q.bindValue(QStringLiteral(":ClaveReporte"), n);
-  if (!q.exec()) {
-    if (error) *error = q.lastError().text();
-    return std::nullopt;
-  }
-  if (!q.next() || q.value(0).isNull()) return std::nullopt;
-  return q.value(0).toByteArray();
+  if (!q.exec()) return Error{q.lastError().text()};
+  if (!q.next() || q.value(0).isNull()) return std::optional<QByteArray>();
+  return std::optional<QByteArray>(q.value(0).toByteArray());
 }
 
-bool GuardaReporte(const QSqlDatabase& db, int n, const QByteArray& plantilla, QString* error) {
-  if (n == 0) return true;
-  if (!enRango(n)) {
-    if (error) *error = QStringLiteral("El número de reporte %1 está fuera de rango").arg(n);
-    return false;
-  }
-  QSqlDatabase d = db;
-  // Count and write in one transaction, or in the caller's when one is open.
-  const bool propia = d.transaction();
-  const auto falla = [&](const QSqlQuery& q) {
-    if (error) *error = q.lastError().text();
-    if (propia) d.rollback();
-    return false;
-  };
-  QSqlQuery q(d);
+Resultado<> GuardaReporte(const QSqlDatabase& db, int n, const QByteArray& plantilla) {
+  if (n == 0) return {};
+  if (!enRango(n)) return Error{QStringLiteral("El número de reporte %1 está fuera de rango").arg(n)};
+  // The count and the write in one transaction.
+  Transaccion t(db);
+  if (!t.iniciada()) return Error{t.error()};
+  QSqlQuery q(t.db());
   q.setForwardOnly(true);
   q.prepare(QStringLiteral("Select Count(*) as Existe From Reportes Where ClaveReporte = :ClaveReporte "));
   q.bindValue(QStringLiteral(":ClaveReporte"), n);
-  if (!q.exec() || !q.next()) return falla(q);
+  if (!q.exec() || !q.next()) return Error{q.lastError().text()};
   const bool existe = q.value(0).toInt() > 0;
   q.finish();
   if (plantilla.isEmpty()) {
@@ -54,14 +45,9 @@ bool GuardaReporte(const QSqlDatabase& db, int n, const QByteArray& plantilla, Q
   }
   q.bindValue(QStringLiteral(":ClaveReporte"), n);
   if (!plantilla.isEmpty()) q.bindValue(QStringLiteral(":Reporte"), plantilla);
-  if (!q.exec()) return falla(q);
+  if (!q.exec()) return Error{q.lastError().text()};
   q.finish();
-  if (propia && !d.commit()) {
-    if (error) *error = d.lastError().text();
-    d.rollback();
-    return false;
-  }
-  return true;
+  return t.confirma();
 }
 
 }  // namespace tornix::db25

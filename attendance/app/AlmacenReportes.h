@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/Resultado.h"
+
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
@@ -12,12 +14,12 @@ namespace tornix::db25 {
 // store keeps bytes only; what they mean is the report engine's business.
 
 // The bytes stored under n; nothing for n = 0, a number without a row, or a row
-// whose blob is null. An error of the query gives nothing and the error text.
-std::optional<QByteArray> LeeReporte(const QSqlDatabase& db, int n, QString* error = nullptr);
+// whose blob is null.
+Resultado<std::optional<QByteArray>> LeeReporte(const QSqlDatabase& db, int n);
 
 // Stores the bytes under n, replacing what was there (one row per number); empty
-// bytes remove the stored template. n = 0 changes nothing. False and the error
-// text when the write fails; the table is then as it was.
-bool GuardaReporte(const QSqlDatabase& db, int n, const QByteArray& plantilla, QString* error = nullptr);
+// bytes remove the stored template. n = 0 changes nothing. A failed write leaves
+// the table as it was.
+Resultado<> GuardaReporte(const QSqlDatabase& db, int n, const QByteArray& plantilla);
 
 }  // namespace tornix::db25

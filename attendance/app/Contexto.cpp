@@ -5,6 +5,7 @@
 #include "Herramientas.h"
 #include "Nativo.h"
 #include "shared/Instalacion.h"
+#include "shared/Transaccion.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,11 +129,11 @@ void Contexto::Limpia() {
 
 void Contexto::ServerVersion() {
   gVersionServidor = TVersionServidor();
-  gVersionServidor.texto = nativo::VersionServidor(db());
+  gVersionServidor.texto = nativo::VersionServidor(db()).valorO(QString());
   gVersionServidor.numero = NumeroVersionServidor(gVersionServidor.texto);
 }
 
-bool Contexto::VersionOds(int& mayor, int& menor) { return nativo::LeeOds(db(), mayor, menor); }
+Resultado<std::pair<int, int>> Contexto::VersionOds() { return nativo::LeeOds(db()); }
 
 QDateTime Contexto::FechaServidor() {
   QSqlQuery q(db());
@@ -228,16 +229,13 @@ QString Contexto::TraeNombreTerminal(int clave) {
   return {};
 }
 
-bool EscribeTSUsuario(const QSqlDatabase& db, int clave, const QString& nombre, int departamento,
-                      const std::optional<QByteArray>& foto, QString* error) {
+Resultado<> EscribeTSUsuario(const QSqlDatabase& db, int clave, const QString& nombre, int departamento,
+                             const std::optional<QByteArray>& foto) {
   QSqlQuery q(db);
   q.setForwardOnly(true);
   q.prepare(QStringLiteral("Select Count(*) AS Existe From TSUsuarios Where ID=:ClaveEmpleado "));
   q.bindValue(QStringLiteral(":ClaveEmpleado"), clave);
-  if (!q.exec() || !q.next()) {
-    if (error) *error = q.lastError().text();
-    return false;
-  }
+  if (!q.exec() || !q.next()) return Error{q.lastError().text()};
   const bool existe = q.value(0).toInt() > 0;
   q.finish();
   if (existe) {
@@ -255,11 +253,8 @@ bool EscribeTSUsuario(const QSqlDatabase& db, int clave, const QString& nombre, 
   q.bindValue(QStringLiteral(":Nombre"), nombre.left(100));
   q.bindValue(QStringLiteral(":ClaveDepartamento"), departamento);
   if (foto) q.bindValue(QStringLiteral(":Foto1"), *foto);
-  if (!q.exec()) {
-    if (error) *error = q.lastError().text();
-    return false;
-  }
-  return true;
+  if (!q.exec()) return Error{q.lastError().text()};
+  return {};
 }
 
 void Contexto::ActualizaTSUsuario(int clave, const QString& nombre, int departamento, const QString& foto) {
@@ -268,34 +263,28 @@ void Contexto::ActualizaTSUsuario(int clave, const QString& nombre, int departam
     QFile f(foto);
     if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
   }
-  QSqlDatabase d = db();
-  QString error;
-  if (!d.transaction()) {
-    avisos::Error(QStringLiteral(" Error al actualizar los datos. ") + d.lastError().text());
-    return;
-  }
-  if (EscribeTSUsuario(d, clave, nombre, departamento, bytes, &error) && d.commit()) return;
-  if (error.isEmpty()) error = d.lastError().text();
-  d.rollback();
-  avisos::Error(QStringLiteral(" Error al actualizar los datos. ") + error);
+  Transaccion t(db());
+  Resultado<> r = t.iniciada() ? EscribeTSUsuario(t.db(), clave, nombre, departamento, bytes) : Error{t.error()};
+  if (r) r = t.confirma();
+  if (!r) avisos::Error(QStringLiteral(" Error al actualizar los datos. ") + r.error());
 }
 
 std::optional<QByteArray> Contexto::TraeReporte(int n) {
-  QString error;
-  auto r = LeeReporte(db(), n, &error);
-  if (!error.isEmpty()) avisos::Error(error);
-  return r;
+  const auto r = LeeReporte(db(), n);
+  if (!r) {
+    avisos::Error(r.error());
+    return std::nullopt;
+  }
+  return *r;
 }
 
 void Contexto::ActualizaReporte(int n, const QByteArray& plantilla) {
-  QString error;
-  if (!GuardaReporte(db(), n, plantilla, &error)) avisos::Error(kErrorActualizar + error);
+  if (const auto r = GuardaReporte(db(), n, plantilla); !r) avisos::Error(kErrorActualizar + r.error());
 }
 
 void Contexto::TraeDiccionario() {
-  QString error;
-  if (!LeeDiccionario(db(), Diccionario, &error)) {
-    avisos::Error(error);
+  if (const auto r = LeeDiccionario(db(), Diccionario); !r) {
+    avisos::Error(r.error());
   } else if (Diccionario.cuenta() == 0) {
     avisos::Error(QStringLiteral("Error: ¡El diccionario ha sido suprimiro!"));
   }
@@ -303,7 +292,7 @@ void Contexto::TraeDiccionario() {
 
 void Contexto::RegistraBitacora(const QString& referencia) {
   if (gBitacora != 1) return;
-  const QString error = nativo::EjecutaAparte(
+  const auto r = nativo::EjecutaAparte(
       db(),
       QStringLiteral("Insert Into Bitacora ( NumBitacora, UserName, Fecha, Referencia, Opcion, SubOpcion ) "
                      "Values ( Gen_ID(NumBitacora,1), :UserName, 'now', :Referencia, :Opcion, :SubOpcion ) "),
@@ -311,7 +300,7 @@ void Contexto::RegistraBitacora(const QString& referencia) {
        {QStringLiteral("Referencia"), referencia.left(80)},
        {QStringLiteral("Opcion"), 0},
        {QStringLiteral("SubOpcion"), 0}});
-  if (!error.isEmpty()) avisos::Error(kErrorActualizar + QStringLiteral("\n\n") + error);
+  if (!r) avisos::Error(kErrorActualizar + QStringLiteral("\n\n") + r.error());
 }
 
 int Contexto::TraeEstanciaMinima() {
@@ -323,19 +312,10 @@ int Contexto::TraeEstanciaMinima() {
 }
 
 void Contexto::ActualizaES(int empleado, int tipo, const QDateTime& instante) {
-  QSqlDatabase d = db();
-  d.transaction();
-  QSqlQuery q(d);
-  q.prepare(
-      QStringLiteral("Update Checadas Set TipoChecada=:TipoChecada "
-                     "Where ClaveEmpleado=:ClaveEmpleado and Fecha=:Fecha "));
-  q.bindValue(QStringLiteral(":TipoChecada"), tipo);
-  q.bindValue(QStringLiteral(":ClaveEmpleado"), empleado);
-  q.bindValue(QStringLiteral(":Fecha"), instante);
-  if (q.exec() && d.commit()) return;
-  const QString error = q.lastError().isValid() ? q.lastError().text() : d.lastError().text();
-  d.rollback();
-  avisos::Error(kErrorActualizar + QStringLiteral("\n\n") + error);
+  const auto r =
+      ejecutaEnTransaccion(db(), QStringLiteral("Update Checadas Set TipoChecada=? Where ClaveEmpleado=? and Fecha=? "),
+                           {tipo, empleado, instante});
+  if (!r) avisos::Error(kErrorActualizar + QStringLiteral("\n\n") + r.error());
 }
 
 void Contexto::CalculaEntradaSalida(const std::function<void(const QString&)>& progreso, const QDate& desde,

@@ -3,6 +3,7 @@
 #include "attendance/app/KQDiccionario.h"
 #include "attendance/app/ReglasIncidencia.h"
 #include "shared/Conexion.h"
+#include "shared/Resultado.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -133,8 +134,8 @@ class Contexto {
   // ---- server
   // Fills gVersionServidor from the connected server.
   void ServerVersion();
-  // On-disk structure of the connected database; false when it cannot be read.
-  bool VersionOds(int& mayor, int& menor);
+  // On-disk structure (major, minor) of the connected database.
+  Resultado<std::pair<int, int>> VersionOds();
 
   // ---- rights
   TAcceso TraeAcceso(const QString& menu) const { return gAccesos.TraeAcceso(menu, gUserName); }
@@ -188,7 +189,7 @@ class Contexto {
 
 // Writes a terminal user in the caller's transaction (nothing is committed): an
 // update when the ID exists, else an insert; the photo only when given.
-bool EscribeTSUsuario(const QSqlDatabase& db, int clave, const QString& nombre, int departamento,
-                      const std::optional<QByteArray>& foto, QString* error = nullptr);
+Resultado<> EscribeTSUsuario(const QSqlDatabase& db, int clave, const QString& nombre, int departamento,
+                             const std::optional<QByteArray>& foto);
 
 }  // namespace tornix::db25

@@ -196,14 +196,11 @@ lxw_datetime fechaExcel(const QDateTime& d) {
 
 }  // namespace
 
-bool ExportaExcel(const TablaExporta& t, Formato f, const QDateTime& ahora, const QString& archivo, QString* error,
-                  const std::function<void()>& cadaMil) {
+Resultado<> ExportaExcel(const TablaExporta& t, Formato f, const QDateTime& ahora, const QString& archivo,
+                         const std::function<void()>& cadaMil) {
   const QByteArray ruta = QFile::encodeName(archivo);
   lxw_workbook* libro = workbook_new(ruta.constData());
-  if (!libro) {
-    if (error) *error = QStringLiteral("No se pudo crear el archivo ") + archivo;
-    return false;
-  }
+  if (!libro) return Error{QStringLiteral("No se pudo crear el archivo ") + archivo};
   const QVector<int> cols = columnas(t, f, true);
   lxw_worksheet* hoja =
       workbook_add_worksheet(libro, f == Formato::Vista ? u8(nombreHoja(t.titulo)).constData() : nullptr);
@@ -265,11 +262,8 @@ bool ExportaExcel(const TablaExporta& t, Formato f, const QDateTime& ahora, cons
     }
   }
   const lxw_error e = workbook_close(libro);
-  if (e != LXW_NO_ERROR) {
-    if (error) *error = QString::fromUtf8(lxw_strerror(e));
-    return false;
-  }
-  return true;
+  if (e != LXW_NO_ERROR) return Error{QString::fromUtf8(lxw_strerror(e))};
+  return {};
 }
 
 }  // namespace tornix::db25

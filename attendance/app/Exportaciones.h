@@ -1,5 +1,6 @@
 #pragma once
 #include "attendance/app/ModeloConsulta.h"
+#include "shared/Resultado.h"
 
 #include <QDateTime>
 #include <QString>
@@ -36,10 +37,9 @@ enum class Formato { Grid, Vista };
 QString ExportaHTML(const TablaExporta& t, Formato f, const QDateTime& ahora);
 QString ExportaXML(const TablaExporta& t, Formato f);
 QString ExportaTXT(const TablaExporta& t, Formato f, const QDateTime& ahora);
-// The workbook (.xlsx); `cadaMil` runs after every thousand rows. False and the
-// error text when the file cannot be written.
-bool ExportaExcel(const TablaExporta& t, Formato f, const QDateTime& ahora, const QString& archivo,
-                  QString* error = nullptr, const std::function<void()>& cadaMil = {});
+// The workbook (.xlsx); `cadaMil` runs after every thousand rows.
+Resultado<> ExportaExcel(const TablaExporta& t, Formato f, const QDateTime& ahora, const QString& archivo,
+                         const std::function<void()>& cadaMil = {});
 
 // Width of a column in the text layout.
 int AnchoTXT(const ColumnaExporta& c);

@@ -2,6 +2,8 @@
 
 #include "ModeloConsulta.h"
 
+#include "shared/Transaccion.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -36,34 +38,29 @@ namespace {
 QString texto(const QSqlQuery& q, int i) { return q.value(i).toString(); }
 }  // namespace
 
-bool LeeDiccionario(const QSqlDatabase& db, TKQDiccionario& d, QString* error) {
+Resultado<> LeeDiccionario(const QSqlDatabase& db, TKQDiccionario& d) {
   d.Limpia();
-  QVector<TDic> filas;
-  if (!LeeFilasDiccionario(db, filas, error)) return false;
-  for (const TDic& f : filas) d.Agrega(f);
-  return true;
+  const auto filas = LeeFilasDiccionario(db);
+  if (!filas) return Error{filas.error()};
+  for (const TDic& f : *filas) d.Agrega(f);
+  return {};
 }
 
-bool LeeFilasDiccionario(const QSqlDatabase& db, QVector<TDic>& filas, QString* error) {
-  filas.clear();
+Resultado<QVector<TDic>> LeeFilasDiccionario(const QSqlDatabase& db) {
+  QVector<TDic> filas;
   QSqlQuery q(db);
   q.setForwardOnly(true);
   if (!q.exec(QStringLiteral("Select Distinct Campo,Tabla,Titulo,Descripcion,Alineacion From Diccionario "
-                             "Order By Campo,Tabla "))) {
-    if (error) *error = q.lastError().text();
-    return false;
-  }
+                             "Order By Campo,Tabla ")))
+    return Error{q.lastError().text()};
   while (q.next()) filas.append({texto(q, 1), texto(q, 0), texto(q, 2), texto(q, 3), texto(q, 4)});
-  return true;
+  return filas;
 }
 
-bool GuardaFilasDiccionario(const QSqlDatabase& db, const QVector<TDic>& filas, QString* error) {
-  QSqlDatabase d = db;
-  if (!d.transaction()) {
-    if (error) *error = d.lastError().text();
-    return false;
-  }
-  QSqlQuery q(d);
+Resultado<> GuardaFilasDiccionario(const QSqlDatabase& db, const QVector<TDic>& filas) {
+  Transaccion t(db);
+  if (!t.iniciada()) return Error{t.error()};
+  QSqlQuery q(t.db());
   q.prepare(
       QStringLiteral("Update Diccionario Set Titulo=:Titulo,Descripcion=:Descripcion,Alineacion=:Alineacion "
                      "Where Coalesce(Tabla,'')=:Tabla and Coalesce(Campo,'')=:Campo "));
@@ -73,20 +70,10 @@ bool GuardaFilasDiccionario(const QSqlDatabase& db, const QVector<TDic>& filas, 
     q.bindValue(QStringLiteral(":Alineacion"), f.Alineacion);
     q.bindValue(QStringLiteral(":Tabla"), f.Tabla.isNull() ? QStringLiteral("") : f.Tabla);
     q.bindValue(QStringLiteral(":Campo"), f.Campo.isNull() ? QStringLiteral("") : f.Campo);
-    if (!q.exec()) {
-      if (error) *error = q.lastError().text();
-      q.finish();
-      d.rollback();
-      return false;
-    }
+    if (!q.exec()) return Error{q.lastError().text()};
   }
   q.finish();
-  if (!d.commit()) {
-    if (error) *error = d.lastError().text();
-    d.rollback();
-    return false;
-  }
-  return true;
+  return t.confirma();
 }
 
 }  // namespace tornix::db25

@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/Resultado.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVector>
@@ -36,14 +38,13 @@ class TKQDiccionario {
 };
 
 // Reloads the dictionary from the table Diccionario (ordered by Campo, then
-// Tabla). False with an error text when the query fails; an empty table gives
-// true and an empty dictionary (the caller reports it).
-bool LeeDiccionario(const QSqlDatabase& db, TKQDiccionario& d, QString* error = nullptr);
+// Tabla); an empty table gives an empty dictionary (the caller reports it).
+Resultado<> LeeDiccionario(const QSqlDatabase& db, TKQDiccionario& d);
 
 // The rows of the dictionary editor: every distinct entry ordered by Campo, then
 // Tabla, and the save of their texts, each row by its own (Tabla, Campo), in one
 // transaction.
-bool LeeFilasDiccionario(const QSqlDatabase& db, QVector<TDic>& filas, QString* error = nullptr);
-bool GuardaFilasDiccionario(const QSqlDatabase& db, const QVector<TDic>& filas, QString* error = nullptr);
+Resultado<QVector<TDic>> LeeFilasDiccionario(const QSqlDatabase& db);
+Resultado<> GuardaFilasDiccionario(const QSqlDatabase& db, const QVector<TDic>& filas);
 
 }  // namespace tornix::db25

@@ -457,63 +457,58 @@ Lectura LeeSoloLectura(const QSqlDatabase& db, const QString& sql, const QVarian
   return r;  // the transaction is rolled back with the statement
 }
 
-QString EjecutaAparte(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros) {
+Resultado<> EjecutaAparte(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros) {
   QString error;
   QStringList nombres;
   bool posicional = false;
   const QString texto = Posicionales(sql, nombres, &posicional);
-  if (!nombresPermitidos(nombres, posicional, parametros, &error)) return error;
+  if (!nombresPermitidos(nombres, posicional, parametros, &error)) return Error{error};
   isc_db_handle h = 0;
-  if (!manejador(db, h, &error)) return error;
+  if (!manejador(db, h, &error)) return Error{error};
   Trabajo t(h);
-  if (!t.inicia(false) || !t.prepara(texto.toUtf8())) return textoError(t.st);
+  if (!t.inicia(false) || !t.prepara(texto.toUtf8())) return Error{textoError(t.st)};
   Sqlda in(int(nombres.size()));
   Entradas e;
-  if (!enlaza(t, in, nombres, parametros, e, &error)) return error;
-  if (isc_dsql_execute(t.st, &t.tr_, &t.stmt_, 1, in->sqld ? in.get() : nullptr)) return textoError(t.st);
-  if (!t.confirma()) return textoError(t.st);
+  if (!enlaza(t, in, nombres, parametros, e, &error)) return Error{error};
+  if (isc_dsql_execute(t.st, &t.tr_, &t.stmt_, 1, in->sqld ? in.get() : nullptr)) return Error{textoError(t.st)};
+  if (!t.confirma()) return Error{textoError(t.st)};
   return {};
 }
 
-bool LeeOds(const QSqlDatabase& db, int& mayor, int& menor, QString* error) {
+Resultado<std::pair<int, int>> LeeOds(const QSqlDatabase& db) {
+  QString error;
   isc_db_handle h = 0;
-  if (!manejador(db, h, error)) return false;
+  if (!manejador(db, h, &error)) return Error{error};
   const char items[] = {isc_info_ods_version, isc_info_ods_minor_version, isc_info_end};
   char buf[64] = {};
   ISC_STATUS_ARRAY st;
-  if (isc_database_info(st, &h, sizeof items, items, sizeof buf, buf)) {
-    if (error) *error = textoError(st);
-    return false;
-  }
-  int leidos = 0;
+  if (isc_database_info(st, &h, sizeof items, items, sizeof buf, buf)) return Error{textoError(st)};
+  int mayor = -1, menor = -1;
   for (const char* p = buf; p < buf + sizeof buf && *p != isc_info_end;) {
     const char item = *p++;
     const short n = short(isc_vax_integer(p, 2));
     p += 2;
     const int v = int(isc_vax_integer(p, n));
     p += n;
-    if (item == isc_info_ods_version) mayor = v, ++leidos;
-    if (item == isc_info_ods_minor_version) menor = v, ++leidos;
+    if (item == isc_info_ods_version) mayor = v;
+    if (item == isc_info_ods_minor_version) menor = v;
   }
-  return leidos == 2;
+  if (mayor < 0 || menor < 0) return Error{QStringLiteral("La base de datos no informó su estructura")};
+  return std::pair<int, int>(mayor, menor);
 }
 
-QString VersionServidor(const QSqlDatabase& db, QString* error) {
+Resultado<QString> VersionServidor(const QSqlDatabase& db) {
+  QString error;
   isc_db_handle h = 0;
-  if (!manejador(db, h, error)) return {};
+  if (!manejador(db, h, &error)) return Error{error};
   const char items[] = {isc_info_firebird_version, isc_info_end};
   char buf[512] = {};
   ISC_STATUS_ARRAY st;
-  if (isc_database_info(st, &h, sizeof items, items, sizeof buf, buf)) {
-    if (error) *error = textoError(st);
-    return {};
-  }
-  if (buf[0] != char(isc_info_firebird_version)) return {};
-  // item, length, count of texts, then each text with its length byte
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(buf) + 3;
-  if (p[0] == 0) return {};
-  const int largo = p[1];
-  return QString::fromLatin1(reinterpret_cast<const char*>(p + 2), largo);
+  if (isc_database_info(st, &h, sizeof items, items, sizeof buf, buf)) return Error{textoError(st)};
+  // item, length, count of texts, then each text after its length byte
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(buf);
+  if (p[0] != isc_info_firebird_version || p[3] == 0) return QString();
+  return QString::fromLatin1(reinterpret_cast<const char*>(p + 5), p[4]);
 }
 
 }  // namespace tornix::db25::nativo

@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/Resultado.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -32,13 +34,13 @@ struct Lectura {
 Lectura LeeSoloLectura(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros, int maxFilas = -1);
 
 // Runs one statement with named parameters in a transaction of its own, committed
-// at once; the error text, empty on success.
-QString EjecutaAparte(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros);
+// at once.
+Resultado<> EjecutaAparte(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros);
 
-// On-disk structure version of the connected database; false when it cannot be read.
-bool LeeOds(const QSqlDatabase& db, int& mayor, int& menor, QString* error = nullptr);
-// The server's version text ("LI-V3.0.11.33703 Firebird 3.0"); empty when it cannot be read.
-QString VersionServidor(const QSqlDatabase& db, QString* error = nullptr);
+// On-disk structure version (major, minor) of the connected database.
+Resultado<std::pair<int, int>> LeeOds(const QSqlDatabase& db);
+// The server's version text ("LI-V3.0.11.33703 Firebird 3.0").
+Resultado<QString> VersionServidor(const QSqlDatabase& db);
 
 // The statement with its named parameters replaced by "?" and their names in
 // order; literals, quoted names and comments are left alone. A "?" already in the

@@ -51,12 +51,12 @@ TfrmDiccionario::TfrmDiccionario(TMainForm& main, QWidget* parent) : QWidget(par
 }
 
 void TfrmDiccionario::TraeDiccionario() {
-  QVector<TDic> filas;
-  QString error;
-  if (!LeeFilasDiccionario(main_.ctx().db(), filas, &error)) {
-    avisos::Error(error);
+  const auto leidas = LeeFilasDiccionario(main_.ctx().db());
+  if (!leidas) {
+    avisos::Error(leidas.error());
     return;
   }
+  const QVector<TDic>& filas = *leidas;
   if (filas.isEmpty()) {
     avisos::Error(QStringLiteral("Error: ¡El diccionario ha sido suprimiro!"));
     return;
@@ -88,9 +88,8 @@ void TfrmDiccionario::btnGuardarClick() {
     filas[r].Descripcion = sgDiccionario->item(r, Descripcion)->text();
     filas[r].Alineacion = sgDiccionario->item(r, Alineacion)->text();
   }
-  QString error;
-  if (!GuardaFilasDiccionario(main_.ctx().db(), filas, &error)) {
-    avisos::Error(QStringLiteral("Error al actualizar los datos \n\n") + error);
+  if (const auto r = GuardaFilasDiccionario(main_.ctx().db(), filas); !r) {
+    avisos::Error(QStringLiteral("Error al actualizar los datos \n\n") + r.error());
     return;
   }
   filas_ = filas;

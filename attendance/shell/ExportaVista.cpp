@@ -59,12 +59,11 @@ TablaExporta TablaDeGrid(const GridKit& g, Formato f, const QString& titulo) {
   return t;
 }
 
-bool EscribeExportacion(const GridKit& g, Formato f, TipoExporta tipo, const QString& titulo, const QString& archivo,
-                        QString* error) {
+Resultado<> EscribeExportacion(const GridKit& g, Formato f, TipoExporta tipo, const QString& titulo,
+                               const QString& archivo) {
   const TablaExporta t = TablaDeGrid(g, f, titulo);
   const QDateTime ahora = QDateTime::currentDateTime();
-  if (tipo == TipoExporta::Excel)
-    return ExportaExcel(t, f, ahora, archivo, error, [] { QApplication::processEvents(); });
+  if (tipo == TipoExporta::Excel) return ExportaExcel(t, f, ahora, archivo, [] { QApplication::processEvents(); });
   QString texto;
   switch (tipo) {
     case TipoExporta::HTML: texto = ExportaHTML(t, f, ahora); break;
@@ -72,11 +71,8 @@ bool EscribeExportacion(const GridKit& g, Formato f, TipoExporta tipo, const QSt
     default: texto = ExportaTXT(t, f, ahora); break;
   }
   QSaveFile s(archivo);
-  if (!s.open(QIODevice::WriteOnly) || s.write(texto.toUtf8()) < 0 || !s.commit()) {
-    if (error) *error = s.errorString();
-    return false;
-  }
-  return true;
+  if (!s.open(QIODevice::WriteOnly) || s.write(texto.toUtf8()) < 0 || !s.commit()) return Error{s.errorString()};
+  return {};
 }
 
 namespace {
@@ -94,11 +90,10 @@ void exporta(GridKit* g, Formato f, TipoExporta tipo, const QString& titulo) {
   }
   if (!archivo.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive)) archivo += QLatin1Char('.') + ext;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  QString error;
-  const bool ok = EscribeExportacion(*g, f, tipo, titulo, archivo, &error);
+  const auto r = EscribeExportacion(*g, f, tipo, titulo, archivo);
   QApplication::restoreOverrideCursor();
-  if (!ok) {
-    avisos::Error(error);
+  if (!r) {
+    avisos::Error(r.error());
     return;
   }
   if (QGuiApplication::platformName() != QLatin1String("offscreen"))

@@ -18,9 +18,9 @@ enum class TipoExporta { HTML, XML, TXT, Excel };
 // data grid: every row).
 TablaExporta TablaDeGrid(const GridKit& g, Formato f, const QString& titulo);
 
-// Writes the export to a file; false and the error text when it cannot.
-bool EscribeExportacion(const GridKit& g, Formato f, TipoExporta tipo, const QString& titulo, const QString& archivo,
-                        QString* error = nullptr);
+// Writes the export to a file.
+Resultado<> EscribeExportacion(const GridKit& g, Formato f, TipoExporta tipo, const QString& titulo,
+                               const QString& archivo);
 
 // The exports of the list screens (grid views) and of the payroll screens (data
 // grids): a save dialog, the file written and then opened with the desktop.

@@ -2,6 +2,7 @@
 #include "attendance/app/Avisos.h"
 #include "attendance/app/Contexto.h"
 #include "attendance/db/testsupport/TestDb.h"
+#include "shared/Transaccion.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -30,20 +31,7 @@ struct BaseContexto {
 
   // One statement in its own transaction; the error text, empty on success.
   QString ejecuta(const QString& sql, const QVariantList& valores = {}) {
-    QSqlDatabase d = ctx.db();
-    d.transaction();
-    QSqlQuery q(d);
-    q.prepare(sql);
-    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
-    if (!q.exec()) {
-      const QString e = q.lastError().text();
-      q.finish();
-      d.rollback();
-      return e.isEmpty() ? QStringLiteral("?") : e;
-    }
-    q.finish();
-    d.commit();
-    return {};
+    return ejecutaEnTransaccion(ctx.db(), sql, valores).error();
   }
   // First column of the first row; invalid when none.
   QVariant valor(const QString& sql, const QVariantList& valores = {}) {

@@ -211,8 +211,7 @@ class TstContexto : public QObject {
     QCOMPARE(m.index(0, 3).data().toString(), QStringLiteral("1,234.50"));
     QCOMPARE(m.index(0, 0).data().toInt(), 7);
 
-    QVector<TDic> filas;
-    QVERIFY(LeeFilasDiccionario(b.ctx.db(), filas));
+    QVector<TDic> filas = LeeFilasDiccionario(b.ctx.db()).valorO({});
     QCOMPARE(filas.size(), 4);
     QCOMPARE(filas[0].Tabla, QStringLiteral("Asistencia"));
     QCOMPARE(filas[1].Tabla, QStringLiteral("Empleados"));
@@ -224,9 +223,9 @@ class TstContexto : public QObject {
     QCOMPARE(b.valor(titulo, {"Empleados"}).toString(), QStringLiteral("Empleado (alta)"));
     filas[0].Titulo = QStringLiteral("otro");
     filas[3].Titulo = QStringLiteral("x").repeated(200);  // longer than the column
-    QString error;
-    QVERIFY(!GuardaFilasDiccionario(b.ctx.db(), filas, &error));
-    QVERIFY(!error.isEmpty());
+    const auto fallido = GuardaFilasDiccionario(b.ctx.db(), filas);
+    QVERIFY(!fallido);
+    QVERIFY(!fallido.error().isEmpty());
     QCOMPARE(b.valor(titulo, {"Asistencia"}).toString(), QStringLiteral("Empleado (asistencia)"));
 
     QCOMPARE(b.ejecuta("Delete From Diccionario"), QString());
@@ -242,10 +241,10 @@ class TstContexto : public QObject {
     QVERIFY2(b.ctx.gVersionServidor.texto.contains(QStringLiteral("Firebird")),
              qPrintable(b.ctx.gVersionServidor.texto));
     QVERIFY(b.ctx.gVersionServidor.numero >= 3.0);
-    int mayor = 0, menor = -1;
-    QVERIFY(b.ctx.VersionOds(mayor, menor));
-    QVERIFY(mayor >= 12 && menor >= 0);
-    QVERIFY(OdsAceptada(mayor, menor));
+    const auto ods = b.ctx.VersionOds();
+    QVERIFY(ods);
+    QVERIFY(ods->first >= 12 && ods->second >= 0);
+    QVERIFY(OdsAceptada(ods->first, ods->second));
   }
 
   // Punches re-typed alternately per employee and day, the last day included.

@@ -9,6 +9,7 @@
 #include "attendance/shell/RegistroShell.h"
 #include "shared/GridKit.h"
 #include "shared/Mensajes.h"
+#include "shared/Transaccion.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QFile>
@@ -53,10 +54,7 @@ struct Sesion {
     QSqlQuery q(m->ctx().db());
     return q.exec(sql) && q.next() ? q.value(0) : QVariant();
   }
-  bool ejecuta(const QString& sql) {
-    QSqlQuery q(m->ctx().db());
-    return q.exec(sql);
-  }
+  bool ejecuta(const QString& sql) { return ejecutaEnTransaccion(m->ctx().db(), sql).ok(); }
 };
 
 QString lee(const QString& archivo) {
