@@ -30,6 +30,7 @@ struct Sesion {
   test::TestDb base;
   QStringList mensajes;
   std::unique_ptr<TMainForm> m;
+  bool conectada = false;
 
   Sesion() {
     InstalaAvisos();
@@ -40,7 +41,7 @@ struct Sesion {
     TMainForm::QuitaRegistros();
     registraShell();
     m = std::make_unique<TMainForm>();
-    m->ctx().Conecta(base.parametros());
+    conectada = m->ctx().Conecta(base.parametros()).ok();
     m->ctx().gUserName = QStringLiteral("SYSDBA");
     m->InitAccesos();
     m->CreaMenus();
@@ -72,7 +73,7 @@ class TstShellDatos : public QObject {
   // and reloads the window's dictionary; a grid opened afterwards shows the new title.
   void editorDelDiccionario() {
     Sesion s;
-    QVERIFY(s.base.ok());
+    QVERIFY(s.base.ok() && s.conectada);
     QVERIFY(s.ejecuta("Delete From Diccionario"));
     QVERIFY(
         s.ejecuta("Insert Into Diccionario (Tabla,Campo,Titulo,Descripcion,Alineacion) "
@@ -113,7 +114,7 @@ class TstShellDatos : public QObject {
   // every column; a data grid every row and its visible columns.
   void exportaciones() {
     Sesion s;
-    QVERIFY(s.base.ok());
+    QVERIFY(s.base.ok() && s.conectada);
     for (const char* fila : {"(1,'Ventas','VTA')", "(2,'Almacén','ALM')", "(3,'Ventas Norte','VTN')"})
       QVERIFY(s.ejecuta(QStringLiteral("Insert Into Departamentos (ClaveDepartamento,DescripcionDepartamento,"
                                        "DescripcionDepartamentoCorta) Values %1")
@@ -152,7 +153,7 @@ class TstShellDatos : public QObject {
 
   void cierreConBitacora() {
     Sesion s;
-    QVERIFY(s.base.ok());
+    QVERIFY(s.base.ok() && s.conectada);
     s.m->ctx().gBitacora = 1;
     s.m->close();
     QCOMPARE(s.valor("Select Referencia From Bitacora").toString(), QStringLiteral("Salió del sistema"));
