@@ -116,7 +116,7 @@ Resultado<> Conexion::abre(const ParametrosDB& p) {
   return Error{d.lastError().text(), d.lastError().nativeErrorCode()};
 }
 
-ResultadoConexion ConnectDB(Conexion& c, const QString& contexto) {
+ResultadoConexion ConnectDB(Conexion& c, const QString& contexto, const QString& contextoConexion) {
   ResultadoConexion r;
   ParametrosDB p;
   switch (tornixini::Lee(p)) {
@@ -132,7 +132,7 @@ ResultadoConexion ConnectDB(Conexion& c, const QString& contexto) {
   }
   if (const Resultado<> abierta = c.abre(p); !abierta) {
     r.error = abierta.error();
-    Bitacora(contexto, kMsgConexionDB, r.error);
+    Bitacora(contextoConexion.isEmpty() ? contexto : contextoConexion, kMsgConexionDB, r.error);
     r.falla = ResultadoConexion::Conexion;
   }
   return r;

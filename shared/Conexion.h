@@ -61,7 +61,8 @@ struct ResultadoConexion {
   QString error;  // server's text when falla == Conexion
   bool ok() const { return falla == Ninguna; }
 };
-ResultadoConexion ConnectDB(Conexion& c, const QString& contexto);
+// A window whose failed-connection line carries another context names it last.
+ResultadoConexion ConnectDB(Conexion& c, const QString& contexto, const QString& contextoConexion = {});
 
 // Texts of the convention.
 inline const QString kMsgSinIni = QStringLiteral("Error abrir el archivo Tornix.ini");

@@ -12,6 +12,7 @@
 #include <QTextStream>
 
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/syscall.h>
@@ -129,6 +130,35 @@ QString TraeIPLocal() {
     }
   }
   return QStringLiteral("No. IP Address");
+}
+
+bool EnteroEstricto(QByteArrayView t, qint64& valor) {
+  qsizetype i = 0;
+  bool negativo = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negativo = t[i++] == '-';
+  if (i == t.size()) return false;
+  // Accumulated as a negative number, so that the smallest value fits too.
+  qint64 v = 0;
+  constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c < '0' || c > '9') return false;
+    const int d = c - '0';
+    if (v < (kMin + d) / 10) return false;
+    v = v * 10 - d;
+  }
+  if (!negativo) {
+    if (v == kMin) return false;
+    v = -v;
+  }
+  valor = v;
+  return true;
+}
+
+int EnteroODefecto(QByteArrayView t) {
+  qint64 v = 0;
+  if (!EnteroEstricto(t, v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return 0;
+  return int(v);
 }
 
 }  // namespace tornix

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArrayView>
 #include <QString>
 
 namespace tornix {
@@ -24,5 +25,12 @@ QString TraeVersion();
 int TraeNumLineas(const QString& archivo);
 // First non-loopback IPv4 address of the machine, else "No. IP Address".
 QString TraeIPLocal();
+
+// A whole decimal number with an optional sign and nothing around it (blanks
+// included), as the terminals' texts give numbers; false when it is not one or
+// does not fit.
+bool EnteroEstricto(QByteArrayView texto, qint64& valor);
+// The same for an int; 0 when the text is not such a number or does not fit.
+int EnteroODefecto(QByteArrayView texto);
 
 }  // namespace tornix

@@ -1,10 +1,14 @@
 #include "FramesServidor.h"
 
+#include "ConsultarRegistros.h"
+#include "ConsultarRegistrosConFoto.h"
 #include "Kerdo.h"
+#include "LecturaArchivoZK.h"
 #include "Registros.h"
 #include "Respaldos.h"
 #include "Sincronizar.h"
 #include "Test.h"
+#include "WebServer.h"
 #include "server/MainServer.h"
 #include "shared/Estaciones.h"
 
@@ -25,8 +29,13 @@ void registraFramesServidor() {
   registra<TfraTest>("tsTest");
   registra<TfraRespaldos>("tsRespaldos");
   registra<TfraKerdo>("tsKerdo");
+  registra<TfraWebServer>("tsWebServer");
+  registra<TfraConsultarRegistros>("tsConsultarRegistros");
+  registra<TfraConsultarRegistrosConFoto>("tsConsultarRegistrosConFoto");
   server::TfrmMainServer::RegistraDialogo(QStringLiteral("mnuEstaciones"),
                                           [](QWidget* owner) -> QDialog* { return new TfrmEstaciones(owner); });
+  server::TfrmMainServer::RegistraDialogo(QStringLiteral("mnuLecturaDeArchivoZK"),
+                                          [](QWidget* owner) -> QDialog* { return new TfrmLecturaArchivoZK(owner); });
 }
 
 }  // namespace tornix

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <limits>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -88,6 +90,34 @@ class TstTools : public QObject {
     f.close();
     QCOMPARE(TraeNumLineas(f.fileName()), lineas);
     QCOMPARE(TraeNumLineas(home.ruta(QStringLiteral("no-existe.txt"))), 0);
+  }
+
+  // Numbers as terminals and their files write them.
+  void enteroEstricto_data() {
+    QTest::addColumn<QByteArray>("texto");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qint64>("valor");
+    QTest::newRow("simple") << QByteArray("25") << true << qint64(25);
+    QTest::newRow("signo") << QByteArray("-7") << true << qint64(-7);
+    QTest::newRow("ceros") << QByteArray("0008") << true << qint64(8);
+    QTest::newRow("blanco delante") << QByteArray(" 8") << false << qint64(0);
+    QTest::newRow("blanco detras") << QByteArray("8 ") << false << qint64(0);
+    QTest::newRow("vacio") << QByteArray() << false << qint64(0);
+    QTest::newRow("solo signo") << QByteArray("-") << false << qint64(0);
+    QTest::newRow("letras") << QByteArray("1a") << false << qint64(0);
+    QTest::newRow("maximo") << QByteArray("9223372036854775807") << true << std::numeric_limits<qint64>::max();
+    QTest::newRow("minimo") << QByteArray("-9223372036854775808") << true << std::numeric_limits<qint64>::min();
+    QTest::newRow("desborda") << QByteArray("9223372036854775808") << false << qint64(0);
+    QTest::newRow("veinte digitos") << QByteArray("99999999999999999999") << false << qint64(0);
+  }
+  void enteroEstricto() {
+    QFETCH(QByteArray, texto);
+    QFETCH(bool, ok);
+    QFETCH(qint64, valor);
+    qint64 v = 0;
+    QCOMPARE(EnteroEstricto(texto, v), ok);
+    if (ok) QCOMPARE(v, valor);
+    QCOMPARE(EnteroODefecto("2147483648"), 0);
   }
 
   void versionEIP() {

@@ -5,12 +5,16 @@
 #include "server/MainServer.h"
 #include "server/frames/FramesServidor.h"
 #include "zkem/emulator/TerminalEmulada.h"
+#include "server/frames/ConsultarRegistros.h"
+#include "server/frames/ConsultarRegistrosConFoto.h"
 #include "server/frames/Kerdo.h"
+#include "server/frames/LecturaArchivoZK.h"
 #include "server/frames/Registros.h"
 #include "server/frames/Respaldos.h"
 #include "server/frames/RregistrosManual.h"
 #include "server/frames/Sincronizar.h"
 #include "server/frames/Test.h"
+#include "server/frames/WebServer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,6 +119,39 @@ class TstVentanas : public QObject {
     clic(w.Frame(QStringLiteral("tsRegistros")), "btnRegistrosrManual");
     QCOMPARE(status, QStringLiteral("Proceso concluido. Total de Registros Nuevos: 1"));
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID = 7")), 1);
+  }
+
+  // The push server and the two punch queries open on their tabs; "Terminales" >
+  // "Lectura de Archivo ZK" opens the file import.
+  void framesDeRegistros() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    server::TfrmMainServer w;
+    w.Servicio();
+    const QList<std::pair<const char*, const char*>> links{
+        {"wlblWebServer", "tsWebServer"},
+        {"wlblConsultarRegistros", "tsConsultarRegistros"},
+        {"wlblConsultarRegistrosConFoto", "tsConsultarRegistrosConFoto"}};
+    for (const auto& [link, tab] : links) {
+      auto* l = w.findChild<QPushButton*>(QString::fromLatin1(link));
+      QVERIFY(l && l->isEnabled());
+      QTest::mouseClick(l, Qt::LeftButton);
+      QTest::mouseClick(l, Qt::LeftButton);
+    }
+    QCOMPARE(w.PageControl->count(), 3);
+    QVERIFY(qobject_cast<TfraWebServer*>(w.Frame(QStringLiteral("tsWebServer"))));
+    QVERIFY(qobject_cast<TfraConsultarRegistros*>(w.Frame(QStringLiteral("tsConsultarRegistros"))));
+    QVERIFY(qobject_cast<TfraConsultarRegistrosConFoto*>(w.Frame(QStringLiteral("tsConsultarRegistrosConFoto"))));
+    w.PageControlCloseBtnClick(0);
+    QVERIFY(!TfraWebServer::Instancia);
+
+    bool abierto = false;
+    enElModal<TfrmLecturaArchivoZK>([&](TfrmLecturaArchivoZK* d) { abierto = d->conectado(); });
+    auto* menu = w.findChild<QAction*>(QStringLiteral("mnuLecturaDeArchivoZK"));
+    QVERIFY(menu && menu->isEnabled());
+    menu->trigger();
+    QVERIFY(abierto);
+    QVERIFY(!TfrmLecturaArchivoZK::Instancia);
   }
 
   // "Archivo" > "Estaciones" opens the station editor, which registers a terminal.

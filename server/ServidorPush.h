@@ -1,0 +1,87 @@
+#pragma once
+// The listener of the terminals' push requests, without a window: it answers
+// option requests, records the punch of every photo upload from a registered
+// terminal through the attendance engine and stores the photo. It runs on a
+// thread of its own, with its own database connection; requests are served one
+// at a time there, header reading of the others goes on meanwhile.
+#include "server/PeticionPush.h"
+#include "shared/Conexion.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QThread;
+
+namespace tornix::server::push {
+
+class Motor;
+
+// Tornix.ini [WebServer]: the local address the listener binds to (the
+// machine's own address when missing), its port (8181) and the 13-digit serial
+// of the option reply.
+struct AjustesPush {
+  QString ip;
+  quint16 puerto = 8181;
+  QString serialOpciones = QStringLiteral("0000000000000");
+  static AjustesPush Lee();
+};
+
+// Counters kept by the listener, readable from any thread.
+struct Contadores {
+  std::atomic<int> abiertas{0};         // connections being handled
+  std::atomic<qint64> retenidos{0};     // bytes held for requests now
+  std::atomic<qint64> maxRetenidos{0};  // the most ever held at once
+  std::atomic<qint64> atendidas{0};     // connections ended, for any reason
+  std::atomic<qint64> rechazadas{0};    // closed over a limit or for lack of room
+  std::atomic<qint64> checadas{0};      // punches handed to the engine
+  std::atomic<qint64> fotos{0};         // photos stored
+};
+
+class ServidorPush : public QObject {
+  Q_OBJECT
+ public:
+  using Reloj = std::function<QDateTime()>;
+
+  explicit ServidorPush(QObject* parent = nullptr);
+  ~ServidorPush() override;
+
+  // Opens the database connection of the listener's thread (context "Web Server").
+  ResultadoConexion ConnectDB();
+  // Starts listening; false with the system's reason when the address cannot be bound.
+  bool Abre(const QHostAddress& direccion, quint16 puerto, const QString& serialOpciones, QString* error = nullptr);
+  void Cierra();
+  bool escuchando() const;
+
+  // Set before Abre (tests): the limits and the clock of the current time.
+  void setLimites(const Limites& l) { limites_ = l; }
+  void setReloj(Reloj r) { reloj_ = std::move(r); }
+  const Limites& limites() const { return limites_; }
+
+  const Contadores& contadores() const { return *contadores_; }
+
+ signals:
+  // An option request was answered.
+  void Activa(const QString& ip, const QString& serial);
+  // An upload's header lines named a photo.
+  void Pin(const QString& ip, int pin, const QDateTime& instante);
+  // The picture of an upload, as it was stored.
+  void Foto(const QByteArray& jpeg);
+  // A connection ended.
+  void Atendida();
+
+ private:
+  friend class Motor;
+  std::unique_ptr<QThread> hilo_;
+  Motor* motor_ = nullptr;  // lives on hilo_
+  Limites limites_;
+  Reloj reloj_;
+  std::shared_ptr<Contadores> contadores_;
+};
+
+}  // namespace tornix::server::push

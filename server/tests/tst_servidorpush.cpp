@@ -1,0 +1,339 @@
+// The push listener over loopback with raw requests, on a fresh test database:
+// the replies byte for byte, what an upload stores, who may store, and hostile
+// peers that must neither crash it nor make it hold more than its limits.
+#include "server/ServidorPush.h"
+#include "server/frames/tests/Entorno.h"
+#include "server/tests/TerminalPush.h"
+
+using namespace tornix;
+using namespace tornix::server::push;
+using tornix::test::CuerpoFoto;
+using tornix::test::Subida;
+using Terminal = tornix::test::TerminalPush;
+
+namespace {
+
+const QDateTime kAhora(QDate(2026, 3, 14), QTime(9, 26, 53, 589));
+
+QString ip(int n) { return test::IpLoopback(n); }
+
+struct Servidor {
+  test::Entorno e;
+  ServidorPush s;
+  QDateTime reloj = kAhora;
+  QStringList activas;
+  QList<QPair<int, QDateTime>> pines;
+  QObject receptor;
+
+  explicit Servidor(Limites l = {}) {
+    s.setReloj([this] { return reloj; });
+    s.setLimites(l);
+    QObject::connect(&s, &ServidorPush::Activa, &receptor,
+                     [this](const QString& ip, const QString& serial) { activas << ip + QLatin1Char('|') + serial; });
+    QObject::connect(&s, &ServidorPush::Pin, &receptor, [this](const QString&, int pin, const QDateTime& t) {
+      pines.append({pin, t});
+    });
+  }
+  bool abre() {
+    return e.ok() && s.ConnectDB().ok() && s.Abre(QHostAddress(ip(1)), 8181, QStringLiteral("1234567890123"));
+  }
+  // One whole request from an address; the server's answer.
+  QByteArray pide(const QString& origen, const QByteArray& datos) {
+    Terminal t;
+    if (!t.conecta(origen, ip(1))) return "NO CONECTA";
+    const qint64 antes = s.contadores().atendidas;
+    t.envia(datos);
+    const QByteArray r = t.respuesta();
+    // The server is done with the request once it counted the connection.
+    if (!QTest::qWaitFor([&] { return s.contadores().atendidas > antes; }, 5000)) return "SIN FIN";
+    QCoreApplication::processEvents();
+    return r;
+  }
+  void estacion(int n, const QByteArray& serial, const QString& ipEstacion) {
+    QVERIFY(e.ejecuta(
+        QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Serial) VALUES (%1, 'T', '%2', '%3')")
+            .arg(n)
+            .arg(ipEstacion, QString::fromLatin1(serial))));
+  }
+  // The bytes of a blob, read in a fresh snapshot.
+  QByteArray bytes(const QString& sql) {
+    QSqlDatabase d = e.c->db();
+    d.transaction();
+    QByteArray r;
+    {
+      QSqlQuery q(d);
+      if (q.exec(sql) && q.next()) r = q.value(0).toByteArray();
+    }
+    d.commit();
+    return r;
+  }
+  QStringList lineas(const QString& parte) const {
+    QStringList r;
+    for (const QString& l : e.home.bitacora())
+      if (l.contains(parte)) r << l;
+    return r;
+  }
+};
+
+const QByteArray kOpciones =
+    "HTTP/1.0 200 OK\r\n"
+    "\r\n"
+    "ContentType=\"text/plain\"\r\n"
+    "GET OPTION FROM: 1234567890123\r\n"
+    "Stamp=0\r\n"
+    "OpStamp=0\r\n"
+    "ErrorDelay=60\r\n"
+    "Delay=30\r\n"
+    "ResLogDay=18250\r\n"
+    "ResLogDelCount=10000\r\n"
+    "ResLogCount=50000\r\n"
+    "TransTimes=00:00;23:59\r\n"
+    "TransInterval=1\r\n"
+    "TransFlag=0\r\n"
+    "Realtime=1\r\n"
+    "Encrypt=0\r\n";
+
+}  // namespace
+
+class TstServidorPush : public QObject {
+  Q_OBJECT
+ private slots:
+  // Serials and photo names as the header lines give them, each request over loopback.
+  void serialYPin_data() {
+    QTest::addColumn<QByteArray>("lineas");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<int>("pin");
+    QTest::addColumn<QDateTime>("instante");
+    const QDateTime sinFoto;
+    const QDateTime enero(QDate(2024, 1, 31), QTime(8, 15, 0));
+    QTest::newRow("cdata") << QByteArray("GET /iclock/cdata?SN=ABC123&options=all HTTP/1.1") << "ABC123" << -1
+                           << sinFoto;
+    QTest::newRow("getrequest") << QByteArray("GET /iclock/getrequest?SN=ABC123 HTTP/1.1") << "ABC123" << -1 << sinFoto;
+    QTest::newRow("getrequest INFO") << QByteArray("GET /iclock/getrequest?SN=ABC123&INFO=Ver 6.60,5 HTTP/1.1")
+                                     << "ABC123" << -1 << sinFoto;
+    QTest::newRow("cdata sin &") << QByteArray("GET /iclock/cdata?SN=ABC123 HTTP/1.1") << "" << -1 << sinFoto;
+    QTest::newRow("getrequest sin blanco") << QByteArray("GET /iclock/getrequest?SN=ABC123") << "" << -1 << sinFoto;
+    QTest::newRow("sin SN") << QByteArray("GET /iclock/ping HTTP/1.1") << "xxxxxx" << -1 << sinFoto;
+    QTest::newRow("la ultima gana") << QByteArray("GET /iclock/cdata?SN=UNO&a=1\r\nX: fdata SN= DOS &") << "DOS" << -1
+                                    << sinFoto;
+    QTest::newRow("foto") << QByteArray("GET /iclock/fdata?SN=ABC123&PIN=20240131081500-25.jpg HTTP/1.1") << "ABC123"
+                          << 25 << enero;
+    QTest::newRow("mes con letras") << QByteArray("GET /iclock/fdata?SN=A1&PIN=2024x131081500-25.jpg HTTP/1.1") << "A1"
+                                    << 25 << QDateTime(QDate(2024, 3, 31), QTime(8, 15, 0));
+    QTest::newRow("todo letras") << QByteArray("GET /iclock/fdata?SN=A1&PIN=abcdefghijklmn-7.jpg HTTP/1.1") << "A1" << 7
+                                 << QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53));
+    QTest::newRow("fecha imposible") << QByteArray("GET /iclock/fdata?SN=A1&PIN=20240231081500-7.jpg HTTP/1.1") << "A1"
+                                     << 7 << QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53));
+    QTest::newRow("empleado 0") << QByteArray("GET /iclock/fdata?SN=A1&PIN=20240131081500-0.jpg HTTP/1.1") << "A1" << 0
+                                << enero;
+    QTest::newRow("empleado no numero") << QByteArray("GET /iclock/fdata?SN=A1&PIN=20240131081500-2x.jpg HTTP/1.1")
+                                        << "A1" << 0 << enero;
+    QTest::newRow("sin guion") << QByteArray("GET /iclock/fdata?SN=A1&PIN=20240131081500.jpg HTTP/1.1") << "A1" << 0
+                               << enero;
+  }
+  void serialYPin() {
+    QFETCH(QByteArray, lineas);
+    QFETCH(QString, serial);
+    QFETCH(int, pin);
+    QFETCH(QDateTime, instante);
+    Servidor s;
+    QVERIFY(s.abre());
+    // Every request without "POST" gets the same option block, byte for byte.
+    QCOMPARE(s.pide(ip(2), lineas + "\r\nHost: x\r\n\r\n"), kOpciones);
+    QTRY_COMPARE(s.activas, QStringList{ip(2) + QLatin1Char('|') + serial});
+    if (pin < 0) {
+      QVERIFY(s.pines.isEmpty());
+    } else {
+      QCOMPARE(s.pines.size(), 1);
+      QCOMPARE(s.pines[0].first, pin);
+      QCOMPARE(s.pines[0].second, instante);
+    }
+  }
+
+  // A registered terminal's upload: "OK" alone, the punch through the engine with
+  // the station and the server's texts, the picture stored byte for byte, also
+  // when it starts the body; employee 0 stores only the photo; attendance lines
+  // in a body store nothing.
+  void subidas() {
+    Servidor s;
+    QVERIFY(s.abre());
+    s.estacion(7, "ABC123", ip(2));
+    const QByteArray a = test::JpegDePrueba(32, 0xff2060a0), b = test::JpegDePrueba(40, 0xffa06020);
+    QCOMPARE(s.pide(ip(2), Subida("ABC123", "20240131081500-25", CuerpoFoto("20240131081500-25", a))),
+             QByteArray("OK\r\n"));
+    QCOMPARE(s.e.valor(
+                 QStringLiteral("SELECT ID || '|' || Fecha || '|' || Estacion || '|' || Serial || '|' || Modelo || '|' "
+                                "|| IP || '|' || TipoChecada || Verificacion || WorkCode || ID_Programa || "
+                                "ID_ProgramaDia || ID_Proceso FROM TSChecadas")),
+             QStringLiteral("25|2024-01-31 08:15:00.0000|7|Web Server|Web Server|Web Server|000000"));
+    QCOMPARE(s.e.valor(QStringLiteral("SELECT ID || '|' || Fecha FROM RegFotoHuella")),
+             QStringLiteral("25|2024-01-31 08:15:00.0000"));
+    QCOMPARE(s.bytes(QStringLiteral("SELECT Foto FROM RegFotoHuella")), a);
+
+    // The picture at the very start of the body.
+    QCOMPARE(s.pide(ip(2), Subida("ABC123", "20240131090000-0", b)), QByteArray("OK\r\n"));
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas")), 1);
+    QCOMPARE(s.bytes(QStringLiteral("SELECT Foto FROM RegFotoHuella WHERE ID = 0")), b);
+
+    // Attendance records in a body, and a body that is not a picture.
+    QCOMPARE(s.pide(ip(2),
+                    "POST /iclock/cdata?SN=ABC123&table=ATTLOG HTTP/1.1\r\nContent-Length: 30\r\n\r\n"
+                    "25\t2024-01-31 08:15:00\t0\t1\t0\r\n"),
+             QByteArray("OK\r\n"));
+    QCOMPARE(s.pide(ip(2), Subida("ABC123", "20240131100000-0", QByteArray("x\xFF\xD8 not a picture"))),
+             QByteArray("OK\r\n"));
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas")), 1);
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM RegFotoHuella")), 2);
+    QCOMPARE(s.s.contadores().fotos.load(), 2);
+  }
+
+  // Only the station its serial names, from that station's address, stores
+  // anything; refusals are logged once per peer and minute.
+  void quienPuedeGuardar() {
+    Servidor s;
+    QVERIFY(s.abre());
+    s.estacion(3, "ABC123", ip(2));
+    const QByteArray foto = CuerpoFoto("20240131081500-25", test::JpegDePrueba(16, 0xff000000));
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(s.pide(ip(2), Subida("NOPE", "20240131081500-25", foto)), QByteArray("OK\r\n"));
+      QCOMPARE(s.pide(ip(4), Subida("ABC123", "20240131081500-25", foto)), QByteArray("OK\r\n"));
+    }
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas")), 0);
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM RegFotoHuella")), 0);
+    QCOMPARE(s.lineas(QStringLiteral("|Web Server|El serial NOPE no existe")).size(), 1);
+    QCOMPARE(
+        s.lineas(QStringLiteral("|Web Server|El serial ABC123 es de la estación 3 con IP %1, la petición llegó de %2")
+                     .arg(ip(2), ip(4)))
+            .size(),
+        1);
+    s.reloj = kAhora.addSecs(60);
+    s.pide(ip(2), Subida("NOPE", "20240131081500-25", foto));
+    QCOMPARE(s.lineas(QStringLiteral("El serial NOPE no existe")).size(), 2);
+    // The registered terminal itself is served.
+    QCOMPARE(s.pide(ip(2), Subida("ABC123", "20240131081500-25", foto)), QByteArray("OK\r\n"));
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE Estacion = 3")), 1);
+  }
+
+  // Two uploads whose bytes arrive interleaved are both stored whole.
+  void dosALaVez() {
+    Servidor s;
+    QVERIFY(s.abre());
+    s.estacion(1, "T1", ip(2));
+    s.estacion(2, "T2", ip(3));
+    const QByteArray fa = test::JpegDePrueba(24, 0xff112233), fb = test::JpegDePrueba(48, 0xff332211);
+    const QByteArray pa = Subida("T1", "20240131081500-11", CuerpoFoto("20240131081500-11", fa));
+    const QByteArray pb = Subida("T2", "20240131081501-12", CuerpoFoto("20240131081501-12", fb));
+    Terminal a, b;
+    QVERIFY(a.conecta(ip(2), ip(1)) && b.conecta(ip(3), ip(1)));
+    a.envia(pa.left(40));
+    b.envia(pb.left(pb.size() / 2));
+    a.envia(pa.mid(40, pa.size() / 2));
+    b.envia(pb.mid(pb.size() / 2));
+    a.envia(pa.mid(40 + pa.size() / 2));
+    QCOMPARE(a.respuesta(), QByteArray("OK\r\n"));
+    QCOMPARE(b.respuesta(), QByteArray("OK\r\n"));
+    QTRY_COMPARE(s.s.contadores().fotos.load(), 2);
+    QCOMPARE(s.e.valor(
+                 QStringLiteral("SELECT LIST(ID || '@' || Estacion, ' ') FROM (SELECT * FROM TSChecadas ORDER BY ID)")),
+             QStringLiteral("11@1 12@2"));
+    QCOMPARE(s.bytes(QStringLiteral("SELECT Foto FROM RegFotoHuella WHERE ID = 11")), fa);
+    QCOMPARE(s.bytes(QStringLiteral("SELECT Foto FROM RegFotoHuella WHERE ID = 12")), fb);
+  }
+
+  // Hostile peers: each is answered or cut without a crash, nothing they send is
+  // stored beyond what the protocol allows, and the listener never holds more
+  // than its limits; it keeps serving afterwards.
+  void hostiles() {
+    Limites l;
+    l.maxLinea = 1024;
+    l.maxLineas = 50;
+    l.maxCabecera = 8 * 1024;
+    l.maxCuerpo = 64 * 1024;
+    l.maxConexiones = 4;
+    l.esperaMs = 400;
+    Servidor s(l);
+    QVERIFY(s.abre());
+    s.estacion(1, "ABC123", ip(2));
+    const QByteArray foto = CuerpoFoto("20240131081500-25", test::JpegDePrueba(16, 0xff00ff00));
+
+    // A length of 20 digits: cut before any reply.
+    QCOMPARE(s.pide(ip(2),
+                    "POST /iclock/fdata?SN=ABC123&PIN=20240131081500-25.jpg HTTP/1.1\r\n"
+                    "Content-Length: 99999999999999999999\r\n\r\n"),
+             QByteArray());
+    // Header lines without end, and one endless line.
+    QCOMPARE(s.pide(ip(2), "GET /iclock/cdata?SN=ABC123&x HTTP/1.1\r\n" + QByteArray("X-Relleno: 1\r\n").repeated(200)),
+             QByteArray());
+    QCOMPARE(s.pide(ip(2), "GET /" + QByteArray(1 << 20, 'a')), QByteArray());
+    // Garbage bytes.
+    QByteArray basura(1 << 20, '\0');
+    for (int i = 0; i < basura.size(); ++i) basura[i] = char((i * 7919) >> 3);
+    s.pide(ip(2), basura);
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas")), 0);
+
+    // A body shorter than announced: the punch stands, no photo.
+    {
+      Terminal t;
+      QVERIFY(t.conecta(ip(2), ip(1)));
+      const QByteArray p = Subida("ABC123", "20240131081500-25", foto);
+      t.envia(p.left(p.size() - 10));
+      QCOMPARE(t.respuesta(), QByteArray("OK\r\n"));  // the server's read times out
+    }
+    QTRY_COMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas")), 1);
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM RegFotoHuella")), 0);
+
+    // Silent peers are cut after the read time-out.
+    {
+      Terminal a, b;
+      QVERIFY(a.conecta(ip(2), ip(1)) && b.conecta(ip(3), ip(1)));
+      QVERIFY(a.cerrada() && b.cerrada());
+    }
+    QTRY_COMPARE(s.s.contadores().abiertas.load(), 0);
+
+    const qint64 tope = qint64(l.maxConexiones) * (l.maxCabecera + l.maxLinea + 2 * l.maxCuerpo);
+    QVERIFY2(s.s.contadores().maxRetenidos <= tope, qPrintable(QString::number(s.s.contadores().maxRetenidos)));
+    QCOMPARE(s.s.contadores().retenidos.load(), 0);
+    // Still serving.
+    QCOMPARE(s.pide(ip(2), Subida("ABC123", "20240131081501-25", foto)), QByteArray("OK\r\n"));
+    QTRY_COMPARE(s.s.contadores().fotos.load(), 1);
+  }
+
+  // Beyond the connection limit a peer is cut at once; the others stay.
+  void limiteDeConexiones() {
+    Limites l;
+    l.maxConexiones = 3;
+    l.esperaMs = 60000;
+    Servidor s(l);
+    QVERIFY(s.abre());
+    std::vector<std::unique_ptr<Terminal>> abiertas;
+    for (int i = 0; i < l.maxConexiones; ++i) {
+      abiertas.push_back(std::make_unique<Terminal>());
+      QVERIFY(abiertas.back()->conecta(ip(2), ip(1)));
+    }
+    QTRY_COMPARE(s.s.contadores().abiertas.load(), l.maxConexiones);
+    Terminal extra;
+    QVERIFY(extra.conecta(ip(3), ip(1)));
+    QVERIFY(extra.cerrada());
+    QCOMPARE(s.s.contadores().rechazadas.load(), 1);
+    QCOMPARE(s.s.contadores().abiertas.load(), l.maxConexiones);
+    // A place freed is taken again.
+    abiertas.front()->s.abort();
+    QTRY_COMPARE(s.s.contadores().abiertas.load(), l.maxConexiones - 1);
+    QCOMPARE(s.pide(ip(3), "GET /iclock/cdata?SN=X&a HTTP/1.1\r\n\r\n"), kOpciones);
+  }
+
+  // The address cannot be bound: the reason is returned and nothing listens.
+  void sinDireccion() {
+    Servidor s;
+    QVERIFY(s.abre());
+    ServidorPush otro;
+    QString error;
+    QVERIFY(!otro.Abre(QHostAddress(ip(1)), 8181, QStringLiteral("1"), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!otro.escuchando());
+    QVERIFY(s.s.escuchando());
+  }
+};
+
+QTEST_GUILESS_MAIN(TstServidorPush)
+#include "tst_servidorpush.moc"
