@@ -4,6 +4,10 @@
 #include "ProgramaDia.h"
 #include "shared/Transaccion.h"
 
+#include <QMutexLocker>
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace tornix::server {
 
 void LeeChecadas(CZKEM& zk, bool tft, const std::function<bool(const QDateTime&)>& dentro, QVector<Checada>& lista,
@@ -39,13 +43,70 @@ void LeeChecadas(CZKEM& zk, bool tft, const std::function<bool(const QDateTime&)
   }
 }
 
+namespace {
+// P_R_ASISTENCIA(ACLAVEEMPLEADO, AHORACHECADA, ATIPOCHECADA, AVERIFICACION, AWORKCODE, ASERIAL, AMODELO, AIP,
+//                AESTACION, AID_PROGRAMA, AID_PROGRAMADIA, AID_PROCESO)
+const QString kLlamada = QStringLiteral("EXECUTE PROCEDURE P_R_ASISTENCIA(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+QVariantList argumentos(const Checada& c, const OrigenChecada& o) {
+  return {c.ID,     c.Fecha, c.InOutMode, c.VerifyMode, c.WorkCode,      o.Serial,
+          o.Modelo, o.IP,    o.Estacion,  o.IDPrograma, o.IDProgramaDia, o.IDProceso};
+}
+}  // namespace
+
 Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const OrigenChecada& o) {
-  // P_R_ASISTENCIA(ACLAVEEMPLEADO, AHORACHECADA, ATIPOCHECADA, AVERIFICACION, AWORKCODE, ASERIAL, AMODELO, AIP,
-  //                AESTACION, AID_PROGRAMA, AID_PROGRAMADIA, AID_PROCESO)
-  return ejecutaEnTransaccion(db,
-                              QStringLiteral("EXECUTE PROCEDURE P_R_ASISTENCIA(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                              {c.ID, c.Fecha, c.InOutMode, c.VerifyMode, c.WorkCode, o.Serial, o.Modelo, o.IP,
-                               o.Estacion, o.IDPrograma, o.IDProgramaDia, o.IDProceso});
+  return ejecutaEnTransaccion(db, kLlamada, argumentos(c, o));
+}
+
+bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, const OrigenChecada& o,
+                      const std::function<void(const Checada&, const QString&)>& falla,
+                      const std::function<bool()>& sigue) {
+  bool todas = true;
+  for (qsizetype i = 0; i < lista.size();) {
+    if (sigue && !sigue()) return false;
+    const qsizetype inicio = i, fin = qMin(lista.size(), i + kChecadasPorGrupo);
+    QMutexLocker candado(&CandadoChecadas());
+    Transaccion t(db);
+    QVector<qsizetype> escritas;
+    bool interrumpida = false;
+    QString error;
+    if (!t.iniciada()) {
+      error = t.error().isEmpty() ? kMsgSinConexion : t.error();
+    } else {
+      QSqlQuery q(t.db());
+      if (q.prepare(kLlamada)) {
+        for (; i < fin; ++i) {
+          if (i > inicio && sigue && !sigue()) {
+            interrumpida = true;
+            break;
+          }
+          const QVariantList valores = argumentos(lista[i], o);
+          for (int k = 0; k < valores.size(); ++k) q.bindValue(k, valores[k]);
+          if (q.exec()) {
+            escritas << i;
+          } else {
+            todas = false;
+            falla(lista[i], q.lastError().text());
+          }
+        }
+      } else {
+        error = q.lastError().text();
+      }
+    }
+    if (!error.isEmpty()) {
+      // No transaction or no call for the group: none of its punches was written.
+      for (; i < fin; ++i) falla(lista[i], error);
+      todas = false;
+      continue;
+    }
+    const Resultado<> r = t.confirma();
+    if (!r) {
+      todas = false;
+      for (const qsizetype k : escritas) falla(lista[k], r.error());
+    }
+    if (interrumpida) return false;
+  }
+  return todas;
 }
 
 }  // namespace tornix::server

@@ -34,4 +34,17 @@ struct OrigenChecada {
 // CandadoChecadas().
 Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const OrigenChecada& o);
 
+// The punches of one reading through P_R_ASISTENCIA, in order, in groups of up
+// to kChecadasPorGrupo: each group is one transaction, begun and committed while
+// this call holds CandadoChecadas(), with the call prepared once for it (a
+// prepared statement belongs to the transaction it was prepared in). A refused
+// punch goes to `falla` and its group goes on without it; a refused commit sends
+// every punch of its group there. Either way the punch stays on the terminal and
+// the next run reads it again. `sigue` is asked before each punch: false ends the
+// writing after committing what was written. True when every punch was stored.
+inline constexpr int kChecadasPorGrupo = 1000;
+bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, const OrigenChecada& o,
+                      const std::function<void(const Checada& c, const QString& error)>& falla,
+                      const std::function<bool()>& sigue = {});
+
 }  // namespace tornix::server

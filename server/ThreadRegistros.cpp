@@ -258,24 +258,19 @@ void TRegistrosThread::LeeTerminal() {
     // The terminal is released before any punch is written.
     sesion.Cierra();
   }
-  for (const Checada& c : lista) {
-    if (isInterruptionRequested()) {
-      resultado = kConErrores;
-      break;
-    }
-    QMutexLocker g(&CandadoChecadas());
-    if (!UpdateChecada(c)) resultado = kConErrores;  // the punch stays on the terminal for the next run
-  }
+  // What is not stored stays on the terminal for the next run.
+  if (!UpdateChecadas(lista)) resultado = kConErrores;
   StatusHilo = resultado;
 }
 
-bool TRegistrosThread::UpdateChecada(const Checada& c) {
-  const Resultado<> e = RegistraChecada(
-      db(), c, OrigenChecada{sSerial, sProductName, FIP, FEstacion, FIDPrograma, FIDProgramaDia, IDProceso});
-  if (e) return true;
-  Log(QStringLiteral("Error al ejecutar Enlace con Tornix 2.5|Error: ") + e.error() +
-      QStringLiteral("|ID:%1|Fecha:%2").arg(c.ID).arg(QLocale::system().toString(c.Fecha, QLocale::ShortFormat)));
-  return false;
+bool TRegistrosThread::UpdateChecadas(const QVector<Checada>& lista) {
+  return RegistraChecadas(
+      db(), lista, OrigenChecada{sSerial, sProductName, FIP, FEstacion, FIDPrograma, FIDProgramaDia, IDProceso},
+      [this](const Checada& c, const QString& error) {
+        Log(QStringLiteral("Error al ejecutar Enlace con Tornix 2.5|Error: ") + error +
+            QStringLiteral("|ID:%1|Fecha:%2").arg(c.ID).arg(QLocale::system().toString(c.Fecha, QLocale::ShortFormat)));
+      },
+      [this] { return !isInterruptionRequested(); });
 }
 
 void TRegistrosThread::Nuevos() {

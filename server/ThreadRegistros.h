@@ -106,7 +106,9 @@ class TRegistrosThread : public QThread {
   void UpdateProgramaDia(int status);
   void InsertProceso();
   void LeeTerminal();
-  bool UpdateChecada(const Checada& c);
+  // P_R_ASISTENCIA for the punches read, in groups under the punch-write lock;
+  // false when any of them was not stored.
+  bool UpdateChecadas(const QVector<Checada>& lista);
   void Nuevos();
   void UpdateProceso();
   QString Prefijo() const;

@@ -274,6 +274,30 @@ class TstRegistros : public QObject {
     QCOMPARE(b.nuevos, 4);
   }
 
+  // The database refuses one employee's punches in the middle of a group: the
+  // rest of the group is stored, the run fails, and the next run stores them.
+  void rechazoEnMedioDelGrupo() {
+    auto emu = terminal(15, zk::Generacion::TFT, [](zk::EstadoTerminal& e) {
+      e.generaUsuarios(3);
+      e.generaChecadas(2, 2, QDate::currentDate());
+    });
+    QVERIFY(escribe(db(), QStringLiteral("CREATE EXCEPTION E_RECHAZO 'rechazada'")));
+    QVERIFY(escribe(db(), QStringLiteral("CREATE TRIGGER T_RECHAZO FOR Checadas BEFORE INSERT AS BEGIN "
+                                         "IF (NEW.ClaveEmpleado = 2) THEN EXCEPTION E_RECHAZO; END")));
+    const Lectura a = lee(ip(15), 1);
+    QCOMPARE(a.status, int(kConErrores));
+    QCOMPARE(a.nuevos, 2 * 2 * 2);
+    QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID = 2")).toInt(), 0);
+    QCOMPARE(statusProceso(a.idProceso), int(kConErrores));
+    QVERIFY(enBitacora(QStringLiteral("|Error al ejecutar Enlace con Tornix 2.5|Error: ")));
+    QVERIFY(escribe(db(), QStringLiteral("DROP TRIGGER T_RECHAZO")));
+    diaPendiente(2);
+    const Lectura b = lee(ip(15), 1, 0, 7, 2);
+    QCOMPARE(b.status, int(kOk));
+    QCOMPARE(b.nuevos, 2 * 2);
+    QCOMPARE(tsChecadas(), 3 * 2 * 2);
+  }
+
   void veinteTerminalesEnUnaCorrida() {
     std::vector<std::unique_ptr<test::TerminalEmulada>> emus;
     for (int i = 0; i < 20; ++i) {
