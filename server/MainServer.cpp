@@ -123,7 +123,7 @@ TfrmMainServer::TfrmMainServer(Programador::Reloj reloj, QWidget* parent)
 
   Timer = new QTimer(this);
   Timer->setObjectName(QStringLiteral("Timer"));
-  Timer->setInterval(60000);
+  Timer->setTimerType(Qt::PreciseTimer);
 
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
     TrayIcon = new QSystemTrayIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon), this);
@@ -242,11 +242,14 @@ void TfrmMainServer::FormCreate() {
   nucleo_.programador.bConnectedDB = false;
   Bitacora(kTitulo, QStringLiteral("Inicio de TornixServer"));
   TimerTimer();
-  Timer->start();
+  Timer->start(nucleo_.programador.MsAlSiguienteMinuto());
 }
 
 void TfrmMainServer::TimerTimer() {
-  if (!cerrando_) nucleo_.TimerTimer();
+  if (cerrando_) return;
+  nucleo_.TimerTimer();
+  // The next tick at the start of the next minute, whatever this one took.
+  if (Timer->isActive()) Timer->start(nucleo_.programador.MsAlSiguienteMinuto());
 }
 
 void TfrmMainServer::Menus(bool enabled) {
@@ -282,7 +285,7 @@ void TfrmMainServer::Servicio() {
     Bitacora(kTitulo, QStringLiteral("Servidor Activado"));
     nucleo_.programador.Reinicia();
     Menus(false);
-    Timer->start();
+    Timer->start(nucleo_.programador.MsAlSiguienteMinuto());
   }
 }
 

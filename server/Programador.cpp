@@ -48,6 +48,11 @@ void Programador::AtiendeMinuto(const QDateTime& minuto) {
   }
 }
 
+int Programador::MsAlSiguienteMinuto() const {
+  const QDateTime t = reloj_();
+  return int(t.msecsTo(truncaMinuto(t).addSecs(60))) + kMargenMs;
+}
+
 void Programador::TimerTimer() {
   if (!bConnectedDB) {
     if (!entorno_.ConnectDB()) return;

@@ -39,6 +39,11 @@ class Programador {
 
   // One tick (TimerTimer).
   void TimerTimer();
+  // Milliseconds from the clock's now to just after the start of the next
+  // minute: the timer that drives the ticks is set with it after each tick, so
+  // each minute's runs start at its beginning.
+  int MsAlSiguienteMinuto() const;
+  static constexpr int kMargenMs = 200;
   // The service was switched on: the next tick regenerates the run list and
   // handles only its own minute.
   void Reinicia();

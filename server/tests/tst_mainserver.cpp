@@ -93,7 +93,8 @@ class TstMainServer : public QObject {
     QVERIFY(!w.pnlOpciones->isEnabled());
     QVERIFY(!w.mnuArchivo->menuAction()->isEnabled());
     QCOMPARE(w.pnlMensaje->text(), QStringLiteral("Servidor Activado"));
-    QCOMPARE(w.Timer->interval(), 60000);
+    // Set to the start of the next minute.
+    QVERIFY(w.Timer->interval() > 0 && w.Timer->interval() <= 60000 + Programador::kMargenMs);
     QVERIFY(w.Timer->isActive());
   }
 

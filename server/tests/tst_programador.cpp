@@ -75,6 +75,24 @@ class TstProgramador : public QObject {
     QCOMPARE(s.regeneraciones.size(), 6);
   }
 
+  // The next tick is set just after the start of the next minute, whenever the
+  // last one ran.
+  void siguienteTickAlEmpezarElMinuto_data() {
+    QTest::addColumn<QTime>("ahora");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("al empezar el minuto") << QTime(12, 0, 0) << 60000 + Programador::kMargenMs;
+    QTest::newRow("a la mitad") << QTime(12, 0, 30, 500) << 29500 + Programador::kMargenMs;
+    QTest::newRow("al final") << QTime(12, 0, 59, 999) << 1 + Programador::kMargenMs;
+    QTest::newRow("antes de medianoche") << QTime(23, 59, 58) << 2000 + Programador::kMargenMs;
+  }
+  void siguienteTickAlEmpezarElMinuto() {
+    QFETCH(QTime, ahora);
+    QFETCH(int, ms);
+    Semana s;
+    Programador p(s, [&] { return QDateTime(kLunes, ahora); });
+    QCOMPARE(p.MsAlSiguienteMinuto(), ms);
+  }
+
   void ordenDeLosTipos() {
     Semana s;
     const QTime t(10, 30);
