@@ -312,8 +312,12 @@ void InstaladorMotor::AseguraIndices() {
       Informa(nota, {QString(), nota});
     }
   }
-  if (!ExisteIndice(QStringLiteral("ASISTENCIA"), {QStringLiteral("CLAVEEMPLEADO"), QStringLiteral("ENTRADA")}))
-    CreaEstructura(QStringLiteral("CREATE INDEX ID_EmpleadoEntrada ON Asistencia (ClaveEmpleado, Entrada)"));
+  // The procedures name this one in their plans: it goes by its name.
+  QSqlQuery q(db_);
+  const bool hay =
+      q.exec(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'ID_EMPLEADOENTRADA'")) && q.next();
+  q.finish();
+  if (!hay) CreaEstructura(QStringLiteral("CREATE INDEX ID_EmpleadoEntrada ON Asistencia (ClaveEmpleado, Entrada)"));
   if (!ExisteIndice(QStringLiteral("EMPLEADOS"), {QStringLiteral("FECHAULTIMAMODIFICACION")}))
     CreaEstructura(QStringLiteral("CREATE INDEX ID_FechaUltimaModificacion ON Empleados (FechaUltimaModificacion)"));
 }
@@ -322,9 +326,9 @@ int InstaladorMotor::Instala() {
   const int antes = fallas_;
   DropProcedimientos();
   DropFunciones();
+  AseguraIndices();
   ActualizaView();
   ActualizaProcedimientos();
-  AseguraIndices();
   return fallas_ - antes;
 }
 

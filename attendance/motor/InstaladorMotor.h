@@ -50,8 +50,9 @@ class InstaladorMotor {
   // (a unique one when asked); names in upper case.
   bool ExisteIndice(const QString& tabla, const QStringList& campos, bool unico = false);
   // Makes sure of the indices the engine relies on in databases made before
-  // them: unique Checadas (ClaveEmpleado, Fecha), Asistencia (ClaveEmpleado,
-  // Entrada) and Empleados (FechaUltimaModificacion).
+  // them: unique Checadas (ClaveEmpleado, Fecha), ID_EmpleadoEntrada on
+  // Asistencia (ClaveEmpleado, Entrada), which the procedures' plans name, and
+  // Empleados (FechaUltimaModificacion). Runs before the procedures are made.
   void AseguraIndices();
 
   // The whole installation in the upgrade's order; returns the number of

@@ -53,14 +53,16 @@ BEGIN
   END
   IF (EXISTS(SELECT 1 FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO
       AND Entrada >= :XDESDE AND Entrada < :XHASTA
-      AND (ClaveIncidencia = :ACLAVEINCIDENCIA OR ClaveIncidencia_2 = :ACLAVEINCIDENCIA))) THEN
+      AND (ClaveIncidencia = :ACLAVEINCIDENCIA OR ClaveIncidencia_2 = :ACLAVEINCIDENCIA)
+      PLAN (Asistencia INDEX (ID_EmpleadoEntrada)))) THEN
   BEGIN
     MENSAJE = 2;
     SUSPEND;
     EXIT;
   END
   IF (EXISTS(SELECT 1 FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO
-      AND Entrada >= :XDESDE AND Entrada < :XHASTA AND ClaveIncidencia <> 0 AND ClaveIncidencia_2 <> 0)) THEN
+      AND Entrada >= :XDESDE AND Entrada < :XHASTA AND ClaveIncidencia <> 0 AND ClaveIncidencia_2 <> 0
+      PLAN (Asistencia INDEX (ID_EmpleadoEntrada)))) THEN
   BEGIN
     MENSAJE = 8;
     SUSPEND;
@@ -69,21 +71,24 @@ BEGIN
 
   XSLOT = ANUM;
   IF (XSLOT = 2 AND EXISTS(SELECT 1 FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO
-      AND Entrada >= :XDESDE AND Entrada < :XHASTA AND ClaveIncidencia = 0)) THEN
+      AND Entrada >= :XDESDE AND Entrada < :XHASTA AND ClaveIncidencia = 0
+      PLAN (Asistencia INDEX (ID_EmpleadoEntrada)))) THEN
     XSLOT = 1;
   IF (XSLOT = 1 AND EXISTS(SELECT 1 FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO
-      AND Entrada >= :XDESDE AND Entrada < :XHASTA AND ClaveIncidencia <> 0)) THEN
+      AND Entrada >= :XDESDE AND Entrada < :XHASTA AND ClaveIncidencia <> 0
+      PLAN (Asistencia INDEX (ID_EmpleadoEntrada)))) THEN
     XSLOT = 2;
 
   SELECT MIN(ClaveIncidencia) FROM CatalogoIncidencias WHERE DescripcionCorta = 'FXR' INTO :XFXR;
   XFXR = COALESCE(XFXR, -1);
   IF (NOT EXISTS(SELECT 1 FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO
       AND Entrada >= :XDESDE AND Entrada < :XHASTA
-      AND (ClaveIncidencia = :XFXR OR ClaveIncidencia_2 = :XFXR))) THEN
+      AND (ClaveIncidencia = :XFXR OR ClaveIncidencia_2 = :XFXR) PLAN (Asistencia INDEX (ID_EmpleadoEntrada)))) THEN
   BEGIN
     IF (EXISTS(SELECT 1 FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO
         AND Entrada >= :XDESDE AND Entrada < :XHASTA
-        AND ((:XSLOT = 1 AND ClaveIncidencia <> 0) OR (:XSLOT = 2 AND ClaveIncidencia_2 <> 0)))) THEN
+        AND ((:XSLOT = 1 AND ClaveIncidencia <> 0) OR (:XSLOT = 2 AND ClaveIncidencia_2 <> 0))
+        PLAN (Asistencia INDEX (ID_EmpleadoEntrada)))) THEN
     BEGIN
       MENSAJE = 8;
       SUSPEND;
@@ -103,23 +108,25 @@ BEGIN
   END
   IF (EXISTS(SELECT 1 FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO
       AND Entrada >= :XDESDE AND Entrada < :XHASTA
-      AND (ClaveIncidencia = :XFXR OR ClaveIncidencia_2 = :XFXR))) THEN
+      AND (ClaveIncidencia = :XFXR OR ClaveIncidencia_2 = :XFXR) PLAN (Asistencia INDEX (ID_EmpleadoEntrada)))) THEN
   BEGIN
     DELETE FROM Incidencias WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND ClaveIncidencia = :XFXR
       AND FechaIncidencia = CAST(:AFECHA AS DATE);
     UPDATE Asistencia SET
       ClaveIncidencia = IIF(ClaveIncidencia = :XFXR, 0, ClaveIncidencia),
       ClaveIncidencia_2 = IIF(ClaveIncidencia_2 = :XFXR, 0, ClaveIncidencia_2)
-    WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA;
+    WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA
+    PLAN (Asistencia INDEX (ID_EmpleadoEntrada));
     -- The new incidence takes the place of the absence it replaces.
     IF (XSLOT = 2 AND EXISTS(SELECT 1 FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO
-        AND Entrada >= :XDESDE AND Entrada < :XHASTA AND ClaveIncidencia = 0)) THEN
+        AND Entrada >= :XDESDE AND Entrada < :XHASTA AND ClaveIncidencia = 0
+        PLAN (Asistencia INDEX (ID_EmpleadoEntrada)))) THEN
       XSLOT = 1;
   END
 
   -- The date needs a day row.
   IF (NOT EXISTS(SELECT 1 FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO
-      AND Entrada >= :XDESDE AND Entrada < :XHASTA)) THEN
+      AND Entrada >= :XDESDE AND Entrada < :XHASTA PLAN (Asistencia INDEX (ID_EmpleadoEntrada)))) THEN
   BEGIN
     IF (XABIERTO = 0 AND XCALENDARIO > 0) THEN
     BEGIN
@@ -138,7 +145,7 @@ BEGIN
         :AFECHA, :XCERO, :XCERO, :XCERO, :XCERO, :XCERO, :XCERO, :XCERO, 1, 1);
   END
   IF (NOT EXISTS(SELECT 1 FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO
-      AND Entrada >= :XDESDE AND Entrada < :XHASTA)) THEN
+      AND Entrada >= :XDESDE AND Entrada < :XHASTA PLAN (Asistencia INDEX (ID_EmpleadoEntrada)))) THEN
   BEGIN
     MENSAJE = 9;
     SUSPEND;
@@ -148,11 +155,13 @@ BEGIN
   IF (XSLOT = 1) THEN
     UPDATE Asistencia SET ClaveIncidencia = :ACLAVEINCIDENCIA,
       MinutosEntrarTarde = :MINUTOSENTRARTARDE, MinutosSalirTemprano = :MINUTOSSALIRTEMPRANO
-    WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA;
+    WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA
+    PLAN (Asistencia INDEX (ID_EmpleadoEntrada));
   ELSE
     UPDATE Asistencia SET ClaveIncidencia_2 = :ACLAVEINCIDENCIA,
       MinutosEntrarTarde = :MINUTOSENTRARTARDE, MinutosSalirTemprano = :MINUTOSSALIRTEMPRANO
-    WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA;
+    WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA
+    PLAN (Asistencia INDEX (ID_EmpleadoEntrada));
 
   INSERT INTO Incidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia, Num, LoginAplico, Folio,
     FechaAplico, Observaciones)

@@ -77,13 +77,15 @@ BEGIN
     ClaveIncidencia = IIF(ClaveIncidencia = :XFXR, 0, ClaveIncidencia),
     ClaveIncidencia_2 = IIF(ClaveIncidencia_2 = :XFXR, 0, ClaveIncidencia_2),
     NumRetardo = 0
-  WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA;
+  WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA
+  PLAN (Asistencia INDEX (ID_EmpleadoEntrada));
 
   XCUENTA = 0;
   XFALTAHOY = 0;
   FOR SELECT NumAsistencia, Entrada, ClaveIncidencia, ClaveIncidencia_2 FROM Asistencia
       WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA
         AND RetardoEntrada > EntradaTolerancia
+      PLAN (Asistencia INDEX (ID_EmpleadoEntrada))
       ORDER BY Entrada, NumAsistencia
       INTO :XNUM, :XENTRADA, :XSLOT1, :XSLOT2
   DO

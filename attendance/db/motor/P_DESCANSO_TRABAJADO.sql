@@ -39,6 +39,7 @@ BEGIN
   WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND TipoDia IN (2, 3, 4)
     AND Entrada >= CAST(DATEADD(-1 DAY TO :XDIA) AS TIMESTAMP) AND Entrada < CAST(:XDIA AS TIMESTAMP)
     AND StatusEntrada = 'S' AND StatusSalida = 'N'
+  PLAN (Asistencia INDEX (ID_EmpleadoEntrada))
   INTO :XPREVIA;
   IF (XPREVIA IS NOT NULL) THEN
     XNUM = XPREVIA;

@@ -24,13 +24,14 @@ BEGIN
   SELECT COUNT(*) FROM Asistencia
   WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XHOY AND Entrada < :XMANANA
     AND StatusEntrada = 'S' AND StatusSalida = 'N' AND Entrada < :AHORACHECADA
+  PLAN (Asistencia INDEX (ID_EmpleadoEntrada))
   INTO :XPENDIENTES;
 
   -- A punch inside a stay already closed is ignored.
   IF (EXISTS(SELECT 1 FROM Asistencia A WHERE A.ClaveEmpleado = :ACLAVEEMPLEADO
       AND ((A.Entrada >= :XHOY AND A.Entrada < :XMANANA) OR (A.Salida >= :XHOY AND A.Salida < :XMANANA))
       AND A.StatusEntrada = 'S' AND A.StatusSalida = 'S'
-      AND A.Entrada <= :AHORACHECADA AND :AHORACHECADA <= A.Salida)) THEN
+      AND A.Entrada <= :AHORACHECADA AND :AHORACHECADA <= A.Salida PLAN (A INDEX (ID_EmpleadoEntrada)))) THEN
   BEGIN
     SUSPEND;
     EXIT;
@@ -62,6 +63,7 @@ BEGIN
   SELECT FIRST 1 NumAsistencia, Entrada FROM Asistencia
   WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XHOY AND Entrada < :XMANANA
     AND StatusEntrada = 'S' AND StatusSalida = 'N'
+  PLAN (Asistencia INDEX (ID_EmpleadoEntrada))
   ORDER BY NumAsistencia
   INTO :XNUM, :XENTRADA;
   IF (XENTRADA < AHORACHECADA) THEN

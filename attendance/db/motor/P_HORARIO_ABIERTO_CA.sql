@@ -32,13 +32,15 @@ BEGIN
   BEGIN
     -- Only the first and the last punch of the date count, on one day row.
     IF ((SELECT COUNT(*) FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO
-         AND Entrada >= :XHOY AND Entrada < :XMANANA) > 1) THEN
+         AND Entrada >= :XHOY AND Entrada < :XMANANA PLAN (Asistencia INDEX (ID_EmpleadoEntrada))) > 1) THEN
       DELETE FROM Asistencia WHERE NumAsistencia = (SELECT MAX(NumAsistencia) FROM Asistencia
-        WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XHOY AND Entrada < :XMANANA);
+        WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XHOY AND Entrada < :XMANANA
+        PLAN (Asistencia INDEX (ID_EmpleadoEntrada)));
 
     XNUM = NULL;
     SELECT FIRST 1 NumAsistencia, StatusEntrada, StatusSalida, RegistroEntrada, RegistroSalida FROM Asistencia
     WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XHOY AND Entrada < :XMANANA
+    PLAN (Asistencia INDEX (ID_EmpleadoEntrada))
     ORDER BY NumAsistencia
     INTO :XNUM, :XSTATUSENTRADA, :XSTATUSSALIDA, :XREGISTROENTRADA, :XREGISTROSALIDA;
     IF (XNUM IS NULL) THEN
@@ -90,6 +92,7 @@ BEGIN
   SELECT COUNT(*) FROM Asistencia
   WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XHOY AND Entrada < :XMANANA
     AND StatusEntrada = 'S' AND StatusSalida = 'N' AND Entrada < :AHORACHECADA
+  PLAN (Asistencia INDEX (ID_EmpleadoEntrada))
   INTO :XPENDIENTES;
   IF (XPENDIENTES = 0) THEN
   BEGIN
@@ -109,6 +112,7 @@ BEGIN
     SELECT FIRST 1 NumAsistencia FROM Asistencia
     WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XHOY AND Entrada < :XMANANA
       AND StatusEntrada = 'N' AND StatusSalida = 'N'
+    PLAN (Asistencia INDEX (ID_EmpleadoEntrada))
     ORDER BY NumAsistencia
     INTO :XNUM;
     IF (XNUM IS NOT NULL) THEN
@@ -139,6 +143,7 @@ BEGIN
   SELECT FIRST 1 NumAsistencia, Entrada FROM Asistencia
   WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XHOY AND Entrada < :XMANANA
     AND StatusEntrada = 'S' AND StatusSalida = 'N'
+  PLAN (Asistencia INDEX (ID_EmpleadoEntrada))
   ORDER BY NumAsistencia
   INTO :XNUM, :XREGISTROENTRADA;
   IF (XREGISTROENTRADA < AHORACHECADA) THEN

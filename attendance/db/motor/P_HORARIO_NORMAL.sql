@@ -29,6 +29,7 @@ BEGIN
   FOR SELECT NumAsistencia FROM Asistencia
        WHERE ClaveEmpleado = :ACLAVEEMPLEADO
          AND Entrada >= CAST(:XFECHA - 1 AS TIMESTAMP) AND Entrada < CAST(:XFECHA + 1 AS TIMESTAMP)
+       PLAN (Asistencia INDEX (ID_EmpleadoEntrada))
        ORDER BY Entrada
         INTO :XNUMASISTENCIA DO
   BEGIN
@@ -61,7 +62,8 @@ BEGIN
         IF (NOT (MENSAJE = 15 AND EXISTS(SELECT 1 FROM Asistencia
                                           WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND StatusSalida = 'S'
                                             AND Entrada >= CAST(:XFECHA AS TIMESTAMP)
-                                            AND Entrada < CAST(:XFECHA + 1 AS TIMESTAMP)))) THEN
+                                            AND Entrada < CAST(:XFECHA + 1 AS TIMESTAMP)
+                                            PLAN (Asistencia INDEX (ID_EmpleadoEntrada))))) THEN
           LEAVE;
       END
       ELSE

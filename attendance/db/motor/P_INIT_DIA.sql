@@ -127,11 +127,13 @@ BEGIN
     IF (XNUM = 1) THEN
       UPDATE Asistencia SET ClaveIncidencia = :XINCIDENCIA
        WHERE ClaveEmpleado = :ACLAVEEMPLEADO
-         AND Entrada >= CAST(:XFECHAINCIDENCIA AS TIMESTAMP) AND Entrada < CAST(:XFECHAINCIDENCIA + 1 AS TIMESTAMP);
+         AND Entrada >= CAST(:XFECHAINCIDENCIA AS TIMESTAMP) AND Entrada < CAST(:XFECHAINCIDENCIA + 1 AS TIMESTAMP)
+         PLAN (Asistencia INDEX (ID_EmpleadoEntrada));
     ELSE
       UPDATE Asistencia SET ClaveIncidencia_2 = :XINCIDENCIA
        WHERE ClaveEmpleado = :ACLAVEEMPLEADO
-         AND Entrada >= CAST(:XFECHAINCIDENCIA AS TIMESTAMP) AND Entrada < CAST(:XFECHAINCIDENCIA + 1 AS TIMESTAMP);
+         AND Entrada >= CAST(:XFECHAINCIDENCIA AS TIMESTAMP) AND Entrada < CAST(:XFECHAINCIDENCIA + 1 AS TIMESTAMP)
+         PLAN (Asistencia INDEX (ID_EmpleadoEntrada));
   END
 
   UPDATE Empleados

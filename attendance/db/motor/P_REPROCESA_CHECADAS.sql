@@ -22,7 +22,8 @@ AS
     UPDATE Empleados SET FechaCalendario = CAST(:XINI AS TIMESTAMP), NumDia = :XNUMDIA, Semana = :XSEMANA
     WHERE ClaveEmpleado = :XEMPLEADO;
     DELETE FROM Asistencia WHERE ClaveEmpleado = :XEMPLEADO
-      AND Entrada >= CAST(:XINI AS TIMESTAMP) AND Entrada < CAST(DATEADD(1 DAY TO :XFIN) AS TIMESTAMP);
+      AND Entrada >= CAST(:XINI AS TIMESTAMP) AND Entrada < CAST(DATEADD(1 DAY TO :XFIN) AS TIMESTAMP)
+      PLAN (Asistencia INDEX (ID_EmpleadoEntrada));
     SELECT DIASAGREGADOS, AVISO FROM P_INIT_DIA(:XEMPLEADO, DATEDIFF(DAY FROM :XINI TO :XFIN) + 1)
     INTO :DIAS, :XAVISO;
     DIAS = COALESCE(DIAS, 0);
@@ -84,7 +85,8 @@ AS
               AND ((A.StatusEntrada = 'S' AND A.RegistroEntrada = C.Fecha)
                 OR (A.StatusSalida = 'S' AND A.RegistroSalida = C.Fecha)
                 OR (A.StatusEntradaComida = 'S' AND A.RegistroEntradaComida = C.Fecha)
-                OR (A.StatusSalidaComida = 'S' AND A.RegistroSalidaComida = C.Fecha)))
+                OR (A.StatusSalidaComida = 'S' AND A.RegistroSalidaComida = C.Fecha))
+                PLAN (A INDEX (ID_EmpleadoEntrada)))
         ORDER BY C.Fecha, C.NumChecada
         INTO :XNUMCHECADA, :XFECHA, :XORIGEN, :XESTACION
     DO
@@ -147,27 +149,31 @@ BEGIN
     SELECT MAX(CAST(RegistroSalida AS DATE)) FROM Asistencia
     WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA
       AND TipoDia IN (2, 3, 4) AND StatusSalida = 'S' AND RegistroSalida >= :XHASTA
+    PLAN (Asistencia INDEX (ID_EmpleadoEntrada))
     INTO :XEXTIENDE;
   END
   SELECT MAX(RegistroSalida) FROM Asistencia
   WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA
     AND StatusSalida = 'S' AND RegistroSalida >= :XHASTA
+  PLAN (Asistencia INDEX (ID_EmpleadoEntrada))
   INTO :XFINTRAMO;
 
   -- Breaks and discontinuous overtime are rebuilt by the punches.
   DELETE FROM Recesos WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Fecha >= :XDESDE AND Fecha < :XHASTA;
   IF (XABIERTO > 0) THEN
-    DELETE FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA;
+    DELETE FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA
+    PLAN (Asistencia INDEX (ID_EmpleadoEntrada));
   ELSE IF (AGENERACALENDARIOS = 1) THEN
     SELECT DIAS FROM REGENERA(:ACLAVEEMPLEADO, :XINI, :XFIN, :ANUMDIA, :ASEMANA) INTO :DIASGENERADOS;
   ELSE
   BEGIN
     DELETE FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND TipoDia = 100
-      AND Entrada >= :XDESDE AND Entrada < :XHASTA;
+      AND Entrada >= :XDESDE AND Entrada < :XHASTA PLAN (Asistencia INDEX (ID_EmpleadoEntrada));
     UPDATE Asistencia SET StatusEntrada = 'N', StatusSalida = 'N', StatusEntradaComida = 'N',
       StatusSalidaComida = 'N', MinutosTrabajados = 0, MinutosDeComida = 0, TiempoExtra = 0,
       TiempoExtraAutorizado = 0, RetardoEntrada = 0, NumRetardo = 0
-    WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA;
+    WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA
+    PLAN (Asistencia INDEX (ID_EmpleadoEntrada));
   END
   DIASGENERADOS = COALESCE(DIASGENERADOS, 0);
 
@@ -182,7 +188,7 @@ BEGIN
     IF (XFXR IS NOT NULL AND (XABIERTO > 0 OR XCONTROL > 0)) THEN
     BEGIN
       UPDATE Asistencia SET ClaveIncidencia = 0 WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND ClaveIncidencia = :XFXR
-        AND Entrada >= :XDESDE AND Entrada < :XHASTA;
+        AND Entrada >= :XDESDE AND Entrada < :XHASTA PLAN (Asistencia INDEX (ID_EmpleadoEntrada));
       DELETE FROM Incidencias WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND ClaveIncidencia = :XFXR
         AND FechaIncidencia BETWEEN :XINI AND :XFIN;
     END
@@ -196,7 +202,7 @@ BEGIN
       XDIADESDE = CAST(XFECHA AS TIMESTAMP);
       XDIAHASTA = DATEADD(1 DAY TO XDIADESDE);
       IF (NOT EXISTS(SELECT 1 FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO
-          AND Entrada >= :XDIADESDE AND Entrada < :XDIAHASTA)) THEN
+          AND Entrada >= :XDIADESDE AND Entrada < :XDIAHASTA PLAN (Asistencia INDEX (ID_EmpleadoEntrada)))) THEN
       BEGIN
         IF (XABIERTO = 0 AND XCALENDARIO > 0) THEN
         BEGIN
@@ -216,12 +222,15 @@ BEGIN
       END
       IF (NOT EXISTS(SELECT 1 FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO
           AND Entrada >= :XDIADESDE AND Entrada < :XDIAHASTA
-          AND (ClaveIncidencia = :XINCIDENCIA OR ClaveIncidencia_2 = :XINCIDENCIA))) THEN
+          AND (ClaveIncidencia = :XINCIDENCIA OR ClaveIncidencia_2 = :XINCIDENCIA)
+          PLAN (Asistencia INDEX (ID_EmpleadoEntrada)))) THEN
       BEGIN
         UPDATE Asistencia SET ClaveIncidencia_2 = :XINCIDENCIA WHERE ClaveEmpleado = :ACLAVEEMPLEADO
-          AND Entrada >= :XDIADESDE AND Entrada < :XDIAHASTA AND ClaveIncidencia <> 0;
+          AND Entrada >= :XDIADESDE AND Entrada < :XDIAHASTA AND ClaveIncidencia <> 0
+          PLAN (Asistencia INDEX (ID_EmpleadoEntrada));
         UPDATE Asistencia SET ClaveIncidencia = :XINCIDENCIA WHERE ClaveEmpleado = :ACLAVEEMPLEADO
-          AND Entrada >= :XDIADESDE AND Entrada < :XDIAHASTA AND ClaveIncidencia = 0;
+          AND Entrada >= :XDIADESDE AND Entrada < :XDIAHASTA AND ClaveIncidencia = 0
+          PLAN (Asistencia INDEX (ID_EmpleadoEntrada));
       END
     END
   END

@@ -19,6 +19,7 @@ BEGIN
       WHERE ClaveEmpleado = :ACLAVEEMPLEADO
         AND Entrada >= CAST(CAST(:AFECHAINICIAL AS DATE) AS TIMESTAMP)
         AND Entrada < CAST(DATEADD(1 DAY TO CAST(:AFECHAFINAL AS DATE)) AS TIMESTAMP)
+      PLAN (Asistencia INDEX (ID_EmpleadoEntrada))
       ORDER BY Entrada, NumAsistencia
       INTO :XENTRADA
   DO

@@ -43,6 +43,7 @@ BEGIN
   SELECT FIRST 1 NumAsistencia, ClaveIncidencia FROM Asistencia
   WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA
     AND (ClaveIncidencia = :ACLAVEINCIDENCIA OR ClaveIncidencia_2 = :ACLAVEINCIDENCIA)
+  PLAN (Asistencia INDEX (ID_EmpleadoEntrada))
   ORDER BY NumAsistencia
   INTO :XNUMASISTENCIA, :XSLOT1;
 
@@ -68,14 +69,14 @@ BEGIN
     XNUM = 1;
     UPDATE Asistencia SET ClaveIncidencia = 0, MinutosEntrarTarde = 0, MinutosSalirTemprano = 0
     WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA
-      AND ClaveIncidencia = :ACLAVEINCIDENCIA;
+      AND ClaveIncidencia = :ACLAVEINCIDENCIA PLAN (Asistencia INDEX (ID_EmpleadoEntrada));
   END
   ELSE
   BEGIN
     XNUM = 2;
     UPDATE Asistencia SET ClaveIncidencia_2 = 0, MinutosEntrarTarde = 0, MinutosSalirTemprano = 0
     WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA
-      AND ClaveIncidencia_2 = :ACLAVEINCIDENCIA;
+      AND ClaveIncidencia_2 = :ACLAVEINCIDENCIA PLAN (Asistencia INDEX (ID_EmpleadoEntrada));
   END
 
   INSERT INTO BitacoraIncidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia, Num, LoginAplico, Folio,
@@ -86,7 +87,7 @@ BEGIN
   -- A control row that only carried incidences goes with them.
   DELETE FROM Asistencia WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA
     AND ClaveIncidencia = 0 AND ClaveIncidencia_2 = 0 AND HorarioAbierto = 1
-    AND StatusEntrada = 'N' AND StatusSalida = 'N';
+    AND StatusEntrada = 'N' AND StatusSalida = 'N' PLAN (Asistencia INDEX (ID_EmpleadoEntrada));
   DELETE FROM Incidencias WHERE ClaveEmpleado = :ACLAVEEMPLEADO
     AND ClaveIncidencia = :ACLAVEINCIDENCIA AND FechaIncidencia = CAST(:AFECHA AS DATE);
 

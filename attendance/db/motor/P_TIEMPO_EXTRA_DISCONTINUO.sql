@@ -34,12 +34,14 @@ BEGIN
   XSTATUSENTRADA = NULL;
   SELECT FIRST 1 StatusEntrada, StatusSalida, RegistroSalida FROM Asistencia
   WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND TipoDia = 1 AND Entrada >= :XHOY AND Entrada < :XMANANA
+  PLAN (Asistencia INDEX (ID_EmpleadoEntrada))
   ORDER BY Entrada DESC, NumAsistencia DESC
   INTO :XSTATUSENTRADA, :XSTATUSSALIDA, :XREGISTROSALIDA;
   IF (XSTATUSENTRADA = 'S' AND XSTATUSSALIDA = 'S'
       AND XREGISTROSALIDA >= XHOY AND XREGISTROSALIDA < XMANANA AND XREGISTROSALIDA < AHORACHECADA
       AND NOT EXISTS(SELECT 1 FROM Asistencia A WHERE A.ClaveEmpleado = :ACLAVEEMPLEADO AND A.TipoDia = 100
-        AND A.Entrada >= :XHOY AND A.Entrada < :XMANANA AND A.StatusEntrada = 'S' AND A.StatusSalida = 'N')) THEN
+        AND A.Entrada >= :XHOY AND A.Entrada < :XMANANA AND A.StatusEntrada = 'S' AND A.StatusSalida = 'N'
+        PLAN (A INDEX (ID_EmpleadoEntrada)))) THEN
   BEGIN
     INSERT INTO Asistencia (NumAsistencia, ClaveEmpleado, NumDia, TipoDia, Entrada, Salida, EntradaComida,
       SalidaComida, RegistroEntrada, RegistroSalida, RegistroEntradaComida, RegistroSalidaComida,
@@ -60,7 +62,7 @@ BEGIN
   INTO :XNUM;
   IF (XNUM IS NOT NULL AND NOT EXISTS(SELECT 1 FROM Asistencia A WHERE A.ClaveEmpleado = :ACLAVEEMPLEADO
       AND A.Entrada >= :XHOY AND A.Entrada < :XMANANA
-      AND (A.TipoDia IN (2, 3, 4) OR A.Entrada > :AHORACHECADA))) THEN
+      AND (A.TipoDia IN (2, 3, 4) OR A.Entrada > :AHORACHECADA) PLAN (A INDEX (ID_EmpleadoEntrada)))) THEN
     XNUM = NULL;
 
   -- Overtime opened today.

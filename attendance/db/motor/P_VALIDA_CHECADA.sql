@@ -89,6 +89,7 @@ BEGIN
   SELECT MIN(Entrada) FROM Asistencia
    WHERE ClaveEmpleado = :XEMPLEADO AND TipoDia = 1 AND Entrada > :S
      AND Entrada >= CAST(:XFECHA AS TIMESTAMP) AND Entrada < CAST(:XFECHA + 2 AS TIMESTAMP)
+    PLAN (Asistencia INDEX (ID_EmpleadoEntrada))
     INTO :XSIGUIENTE;
   IF (XSIGUIENTE IS NOT NULL) THEN
   BEGIN

@@ -122,10 +122,11 @@ class TstInstalador : public QObject {
     QCOMPARE(f.ejecuta(QStringLiteral("DECLARE EXTERNAL FUNCTION RTrimAntiguo CSTRING(80) RETURNS CSTRING(80) "
                                       "FREE_IT ENTRY_POINT 'fn_rtrim' MODULE_NAME 'rfunc'")),
              QString());
-    // Made before the engine's lookup indices.
+    // Made before the engine's lookup indices (which its procedures name).
+    InstaladorMotor instalador(f.db());
+    instalador.DropProcedimientos();
     QCOMPARE(f.ejecuta(QStringLiteral("DROP INDEX ID_EmpleadoEntrada")), QString());
     QCOMPARE(f.ejecuta(QStringLiteral("DROP INDEX ID_FechaUltimaModificacion")), QString());
-    InstaladorMotor instalador(f.db());
     QCOMPARE(instalador.Instala(), 0);
     QVERIFY(instalador.ExisteIndice(QStringLiteral("ASISTENCIA"),
                                     {QStringLiteral("CLAVEEMPLEADO"), QStringLiteral("ENTRADA")}));
