@@ -169,6 +169,9 @@ GridKit::GridKit(QWidget* parent)
   tabla_->setObjectName(QStringLiteral("tabla"));
   arbol_->setObjectName(QStringLiteral("arbol"));
   tabla_->setModel(proxy_);
+  // Rows keep the model's order until a header is clicked (Qt's default sort
+  // indicator would show every list reversed on its first column).
+  tabla_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   tabla_->setSortingEnabled(true);
   tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
   tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);

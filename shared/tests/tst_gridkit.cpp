@@ -36,6 +36,9 @@ class TstGridKit : public QObject {
     auto m = modelo();
     GridKit g;
     g.setModel(m.get());
+    // Until a header is clicked the rows keep the model's order (the query's ORDER BY).
+    QCOMPARE(g.proxy()->index(0, 0).data().toInt(), 3);
+    QCOMPARE(g.proxy()->index(3, 0).data().toInt(), 10);
     g.tabla()->sortByColumn(0, Qt::AscendingOrder);
     QCOMPARE(g.proxy()->index(3, 0).data().toInt(), 10);  // numbers sort as numbers, not text
     g.setFiltro(1, QStringLiteral("ventas"));
