@@ -284,7 +284,7 @@ void TfrmEstaciones::btnLeerDatosTerminalClick() {
     return;
   }
   if (!ClaveComunicacionValida(edPassword->text())) {
-    mensajes::Informacion(this, kTitulo, QStringLiteral("La clave de comunicación debe ser un número entero"));
+    mensajes::Informacion(this, kTitulo, kMsgClaveInvalida);
     return;
   }
   const DatosTerminal d = LeeDatosTerminal(edIP->text(), edPassword->text());
@@ -322,7 +322,7 @@ void TfrmEstaciones::btnGuardarClick() {
     return;
   }
   if (!ClaveComunicacionValida(edPassword->text())) {
-    mensajes::Informacion(this, kTitulo, QStringLiteral("La clave de comunicación debe ser un número entero"));
+    mensajes::Informacion(this, kTitulo, kMsgClaveInvalida);
     return;
   }
   bLeyoDatos = false;

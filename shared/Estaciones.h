@@ -20,6 +20,8 @@ namespace tornix {
 // Communication key as typed or stored: empty (no key) or a whole number from 0
 // to 999999 written in decimal digits only.
 bool ClaveComunicacionValida(const QString& texto);
+// The message of a key that ClaveComunicacionValida refuses.
+inline const QString kMsgClaveInvalida = QStringLiteral("La clave de comunicación debe ser un número entero");
 // What a list shows in place of a key: a fixed mask, empty for no key.
 QString MascaraClave(const QString& clave);
 

@@ -6,6 +6,7 @@
 #include "ProgramasDB.h"
 #include "zkem/sdk/SesionTerminal.h"
 #include "shared/Tools.h"
+#include "shared/Transaccion.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
-
 
 namespace tornix {
 
@@ -53,6 +53,33 @@ int TraePassword(const Conexion& c, int estacion, const QString& contexto) {
   return SesionTerminal::ClaveDeTexto(q.value(0).toString());
 }
 
+void BotonesExporta(QBoxLayout* barra, GridKit* grid, const QString& titulo) {
+  struct Boton {
+    const char* nombre;
+    const char* texto;
+    const char* hint;
+    void (GridKit::*exporta)(const QString&);
+  };
+  static const Boton botones[] = {{"btnExportaExcel", "Excel", "Exporta a Excel", &GridKit::exportaExcel},
+                                  {"btnExportaXLM", "XML", "Exporta a XLM", &GridKit::exportaXML},
+                                  {"btnExportaTXT", "TXT", "Exporta a TXT", &GridKit::exportaTXT},
+                                  {"btnExportaHTML", "HTML", "Exporta a HTML", &GridKit::exportaHTML}};
+  for (const Boton& b : botones) {
+    auto* boton = new QPushButton(QString::fromLatin1(b.texto));
+    boton->setObjectName(QString::fromLatin1(b.nombre));
+    boton->setToolTip(QString::fromLatin1(b.hint));
+    QObject::connect(boton, &QPushButton::clicked, grid, [grid, titulo, f = b.exporta] { (grid->*f)(titulo); });
+    barra->addWidget(boton);
+  }
+}
+
+bool UpdatePassword(const Conexion& c, int estacion, const QString& clave, const QString& contexto) {
+  const Resultado<> r = ejecutaEnTransaccion(
+      c.db(), QStringLiteral("UPDATE TSTerminales SET PasswordFB = ? WHERE Estacion = ?"), {clave, estacion});
+  if (!r) Bitacora(contexto, QStringLiteral("Error al actualizar el password|Error: "), r.error());
+  return r.ok();
+}
+
 }  // namespace lote
 
 TfrmTerminalesLote::TfrmTerminalesLote(QWidget* parent, const Config& cfg)
@@ -77,14 +104,21 @@ TfrmTerminalesLote::TfrmTerminalesLote(QWidget* parent, const Config& cfg)
   barra->addWidget(btnCancelar);
   raiz->addLayout(barra);
 
-  modelo_ = new ModeloLista<FilaLote>(
-      {{QStringLiteral("Status"), [](const FilaLote& f) { return QVariant(f.status); }},
-       {QStringLiteral("Estación"), [](const FilaLote& f) { return QVariant(f.terminal.estacion); }},
-       {QStringLiteral("Descripción"), [](const FilaLote& f) { return QVariant(f.terminal.descripcion); }},
-       {QStringLiteral("IP"), [](const FilaLote& f) { return QVariant(f.terminal.ip); }},
-       {QStringLiteral("Modelo"), [](const FilaLote& f) { return QVariant(f.terminal.modelo); }},
-       {QStringLiteral("Serial"), [](const FilaLote& f) { return QVariant(f.terminal.serial); }}},
-      this);
+  using Col = ModeloLista<FilaLote>::Columna;
+  QVector<Col> columnas{
+      {QStringLiteral("Status"), [](const FilaLote& f) { return QVariant(f.status); }},
+      {QStringLiteral("Estación"), [](const FilaLote& f) { return QVariant(f.terminal.estacion); }},
+      {QStringLiteral("Descripción"), [](const FilaLote& f) { return QVariant(f.terminal.descripcion); }},
+      {QStringLiteral("IP"), [](const FilaLote& f) { return QVariant(f.terminal.ip); }},
+      {QStringLiteral("Modelo"), [](const FilaLote& f) { return QVariant(f.terminal.modelo); }},
+      {QStringLiteral("Serial"), [](const FilaLote& f) { return QVariant(f.terminal.serial); }}};
+  nombres_ = QStringList{QStringLiteral("columnStatus"), QStringLiteral("Estacion"), QStringLiteral("Descripcion"),
+                         QStringLiteral("IP"),           QStringLiteral("Modelo"),   QStringLiteral("Serial")};
+  for (int i = 0; i < cfg.columnas.size(); ++i) {
+    columnas.push_back({cfg.columnas[i].caption, [i](const FilaLote& f) { return f.extras.value(i); }});
+    nombres_ << cfg.columnas[i].nombre;
+  }
+  modelo_ = new ModeloLista<FilaLote>(columnas, this);
   sel_ = new ColumnaSel(this);
   sel_->setSourceModel(modelo_);
   gcTerminales = new GridKit(this);
@@ -115,7 +149,8 @@ TfrmTerminalesLote::~TfrmTerminalesLote() = default;
 void TfrmTerminalesLote::InitDatos() {
   if (!ConnectDB()) return;
   if (!OpenDataTerminales()) {
-    Bitacora(cfg_.contexto, QStringLiteral("Error al abrir la tabla de Terminales"));
+    Bitacora(cfg_.contextoTabla.isEmpty() ? cfg_.contexto : cfg_.contextoTabla,
+             QStringLiteral("Error al abrir la tabla de Terminales"));
     return;
   }
   sel_->marcaTodos(false);
@@ -135,7 +170,7 @@ bool TfrmTerminalesLote::OpenDataTerminales() {
   const Resultado<QVector<TerminalGrid>> lista = ProgramasDB(conexion_, 0, cfg_.contexto).Terminales();
   QVector<FilaLote> filas;
   if (lista)
-    for (const TerminalGrid& t : *lista) filas.push_back({QString(), t});
+    for (const TerminalGrid& t : *lista) filas.push_back({QString(), t, QVector<QVariant>(cfg_.columnas.size())});
   modelo_->ponFilas(std::move(filas));
   return lista.ok();
 }
@@ -150,6 +185,31 @@ QString TfrmTerminalesLote::StatusDe(int fila) const { return modelo_->fila(fila
 void TfrmTerminalesLote::PonStatus(int fila, const QString& texto) {
   FilaLote f = modelo_->fila(fila);
   f.status = texto;
+  modelo_->cambiaFila(fila, std::move(f));
+}
+
+int TfrmTerminalesLote::Columna(const QString& nombre) const {
+  for (int c = 0; c < nombres_.size(); ++c)
+    if (nombres_[c].compare(nombre, Qt::CaseInsensitive) == 0) return c;
+  return 0;
+}
+
+QVariant TfrmTerminalesLote::Celda(int fila, int columna) const {
+  return modelo_->data(modelo_->index(fila, columna), Qt::DisplayRole);
+}
+
+void TfrmTerminalesLote::PonTerminal(int fila, const QString& modelo, const QString& serial) {
+  FilaLote f = modelo_->fila(fila);
+  f.terminal.modelo = modelo;
+  f.terminal.serial = serial;
+  modelo_->cambiaFila(fila, std::move(f));
+}
+
+void TfrmTerminalesLote::PonCelda(int fila, int columna, const QVariant& valor) {
+  const int i = columna - 6;
+  if (i < 0 || i >= cfg_.columnas.size()) return;
+  FilaLote f = modelo_->fila(fila);
+  f.extras[i] = valor;
   modelo_->cambiaFila(fila, std::move(f));
 }
 
@@ -179,6 +239,14 @@ CZKEM* TfrmTerminalesLote::NuevoControl() {
 
 int TfrmTerminalesLote::ConectaTerminal(SesionTerminal& sesion, const QString& ip, int estacion, QString& modelo,
                                         QString& serial) {
+  const int r = ConectaTerminal(sesion, ip, estacion);
+  if (r != lote::Ok) return r;
+  sesion->GetProductCode(1, modelo);
+  sesion->GetSerialNumber(1, serial);
+  return lote::Ok;
+}
+
+int TfrmTerminalesLote::ConectaTerminal(SesionTerminal& sesion, const QString& ip, int estacion) {
   const int clave = TraePassword(estacion);
   const auto r = sesion.Conecta(ip, clave);
   if (r != SesionTerminal::Resultado::Conectada) {
@@ -191,15 +259,30 @@ int TfrmTerminalesLote::ConectaTerminal(SesionTerminal& sesion, const QString& i
            QString::number(codigo));
     return lote::SinConexion;
   }
-  sesion->GetProductCode(1, modelo);
-  sesion->GetSerialNumber(1, serial);
   return lote::Ok;
 }
 
 void TfrmTerminalesLote::AlConcluir(bool, int) {}
 
+QString TfrmTerminalesLote::TextoStatus(int codigo, int leidos, int nuevos) const {
+  return lote::TextoResultado(cfg_.conjunto, codigo, leidos, nuevos);
+}
+
+void TfrmTerminalesLote::reject() {
+  // Closing while a terminal is handled would free the dialog under the run.
+  if (!corriendo_) QDialog::reject();
+}
+
 void TfrmTerminalesLote::Ejecuta() {
-  if (!AntesDeEjecutar()) return;
+  if (corriendo_ || !AntesDeEjecutar()) return;
+  struct EnCurso {
+    TfrmTerminalesLote* d;
+    explicit EnCurso(TfrmTerminalesLote* l) : d(l) { d->corriendo_ = true; }
+    ~EnCurso() {
+      d->corriendo_ = false;
+      d->filaEnCurso_ = -1;
+    }
+  } enCurso(this);
   Status(QString());
   bCancelar = false;
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -213,12 +296,14 @@ void TfrmTerminalesLote::Ejecuta() {
   for (int fila = 0; fila < Registros(); ++fila) {
     if (!Sel(fila)) continue;
     huboSeleccion = true;
-    if (bCancelar) {
+    auto cancelado = [&] {
+      if (!bCancelar) return false;
       QApplication::restoreOverrideCursor();
-      Status(QStringLiteral("Proceso cancelado por el usuario"));
+      Status(cfg_.textoCancelado);
       btnAccion->setEnabled(true);
-      return;
-    }
+      return true;
+    };
+    if (!cfg_.cancelaTrasProgreso && cancelado()) return;
     const QString ip = modelo_->fila(fila).terminal.ip;
     const int estacion = modelo_->fila(fila).terminal.estacion;
     if (!cfg_.textoProgreso.isEmpty()) {
@@ -226,10 +311,13 @@ void TfrmTerminalesLote::Ejecuta() {
       if (lectura) Status(QStringLiteral("Leyendo de ") + ip + QStringLiteral("..."));
       QCoreApplication::processEvents();
     }
+    if (cfg_.cancelaTrasProgreso && cancelado()) return;
+    filaEnCurso_ = fila;
     int leidos = 0, nuevos = 0;
     const int codigo = ProcesaTerminal(ip, estacion, leidos, nuevos);
     total += nuevos;
-    PonStatus(fila, lote::TextoResultado(cfg_.conjunto, codigo, leidos, nuevos));
+    PonStatus(fila, TextoStatus(codigo, leidos, nuevos));
+    gcTerminales->tabla()->resizeColumnToContents(1);  // "Status", after "Sel"
     QCoreApplication::processEvents();
   }
   QApplication::restoreOverrideCursor();

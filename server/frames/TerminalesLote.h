@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -30,6 +31,12 @@ QString TextoResultado(Conjunto c, int codigo, int leidos = 0, int nuevos = 0);
 // The communication key of a station as the number sent; 0 when the row is
 // missing, the text is not a number or the read fails (logged under `contexto`).
 int TraePassword(const Conexion& c, int estacion, const QString& contexto);
+// The four export buttons of a result grid (btnExportaExcel, btnExportaXLM,
+// btnExportaTXT, btnExportaHTML), added to `barra`, exporting under `titulo`.
+void BotonesExporta(QBoxLayout* barra, GridKit* grid, const QString& titulo);
+// Stores a station's communication key (PasswordFB) as typed, in its own
+// transaction; false after logging the failure under `contexto`.
+bool UpdatePassword(const Conexion& c, int estacion, const QString& clave, const QString& contexto);
 }  // namespace lote
 
 // A modal dialog that applies one operation to every ticked station of its grid,
@@ -48,6 +55,15 @@ class TfrmTerminalesLote : public QDialog {
     QString textoInicio;             // status text when a run starts
     QString textoProgreso;           // "Status" text while a terminal is handled (empty: none)
     bool avisaSinSeleccion = false;  // end text "... No se seleccionaron terminales"
+    // The record's progress text comes before the cancel test (else after it).
+    bool cancelaTrasProgreso = false;
+    QString textoCancelado = QStringLiteral("Proceso cancelado por el usuario");
+    QString contextoTabla;  // context of the line of a list that cannot be opened (empty: contexto)
+    // Columns a member adds after "Serial": caption and the name a run finds it by.
+    struct Columna {
+      QString caption, nombre;
+    };
+    QVector<Columna> columnas;
   };
   TfrmTerminalesLote(QWidget* parent, const Config& cfg);
   ~TfrmTerminalesLote() override;
@@ -65,6 +81,11 @@ class TfrmTerminalesLote : public QDialog {
   void PonSel(int fila, bool si);
   QString StatusDe(int fila) const;
   void PonStatus(int fila, const QString& texto);
+  // Grid column of a column name, ignoring case ("columnStatus", "Estacion",
+  // "Descripcion", "IP", "Modelo", "Serial", then the member's); 0 when none.
+  int Columna(const QString& nombre) const;
+  // A cell as shown.
+  QVariant Celda(int fila, int columna) const;
 
   GridKit* gcTerminales = nullptr;
   QCheckBox* cbSelTerminales = nullptr;
@@ -78,6 +99,8 @@ class TfrmTerminalesLote : public QDialog {
   void gcTerminalesDBTableViewCellClick(const QModelIndex& celda);
   // The run: the action control's click.
   void Ejecuta();
+  // A run in progress keeps the dialog open.
+  void reject() override;
 
  protected:
   // The member's operation for one terminal; returns its result code and, for the
@@ -89,13 +112,23 @@ class TfrmTerminalesLote : public QDialog {
   virtual void AlConcluir(bool huboSeleccion, int total);
   // After the start texts, before the first terminal.
   virtual void AlIniciar() {}
+  // "Status" text of a result code (the set's texts).
+  virtual QString TextoStatus(int codigo, int leidos, int nuevos) const;
 
   // The per-terminal connection protocol: a new SDK control owned by the dialog,
   // the station's key, Connect_Net; on failure the status line gets its text and
   // the result is the set's code (3, or the key-refused code). On success the
   // session is open and its model and serial read, the device not yet disabled.
   int ConectaTerminal(SesionTerminal& sesion, const QString& ip, int estacion, QString& modelo, QString& serial);
+  // The same without reading model and serial.
+  int ConectaTerminal(SesionTerminal& sesion, const QString& ip, int estacion);
   CZKEM* NuevoControl();
+  // The row being handled by the run (-1 outside a run).
+  int FilaEnCurso() const { return filaEnCurso_; }
+  // A row's model and serial as the terminal reported them (the grid only).
+  void PonTerminal(int fila, const QString& modelo, const QString& serial);
+  // A cell of a member's column (Columna index); an invalid value shows blank.
+  void PonCelda(int fila, int columna, const QVariant& valor);
 
   void Status(const QString& texto);
   QVBoxLayout* pnlArriba = nullptr;  // members put their own controls here
@@ -109,10 +142,14 @@ class TfrmTerminalesLote : public QDialog {
   struct FilaLote {
     QString status;
     TerminalGrid terminal;
+    QVector<QVariant> extras;  // the member's columns
   };
   ModeloLista<FilaLote>* modelo_;
   ColumnaSel* sel_;
   bool selAlPresionar_ = false, presionado_ = false;
+  bool corriendo_ = false;
+  int filaEnCurso_ = -1;
+  QStringList nombres_;  // column names, in grid order
   std::vector<std::unique_ptr<CZKEM>> controles_;
 };
 

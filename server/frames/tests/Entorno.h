@@ -40,6 +40,16 @@ struct Entorno {
     if (!r) qWarning() << sql << r.error();
     return r.ok();
   }
+  // A station "T<n>" of model "Mod<n>" at an address, with its stored key and serial.
+  bool estacion(int n, const QString& ip, const QString& clave = {}, const QString& serial = {}) {
+    const Resultado<> r = ejecutaEnTransaccion(
+        c->db(),
+        QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Modelo, PasswordFB, Serial) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"),
+        {n, QStringLiteral("T%1").arg(n), ip, QStringLiteral("Mod%1").arg(n), clave, serial});
+    if (!r) qWarning() << r.error();
+    return r.ok();
+  }
   // First column of the first row, as text (empty when no row).
   QString valor(const QString& sql) {
     Transaccion t(c->db());  // a fresh snapshot of what the windows committed
