@@ -3,6 +3,8 @@
 #include "shared/Instalacion.h"
 #include "zkem/sdk/SesionTerminal.h"
 #include "ThreadRegistros.h"
+#include "ThreadSincronizar.h"
+#include "ThreadTest.h"
 #include "shared/Tools.h"
 
 #include <QDeadlineTimer>
@@ -40,7 +42,21 @@ NucleoServidor::NucleoServidor(Programador::Reloj reloj, QObject* parent)
     : QObject(parent),
       programador(*this, reloj ? std::move(reloj) : Programador::Reloj([] { return QDateTime::currentDateTime(); })),
       conexion_(QStringLiteral("FBConnection")),
-      db_(conexion_, kContexto) {}
+      db_(conexion_, kContexto) {
+  // The clock synchronisation and the connectivity test: one worker per run.
+  auto hilo = [](auto* h) {
+    return [h](NucleoServidor& n, int IDPrograma, int IDProgramaDia, const QDateTime& hora) -> QThread* {
+      auto* t = h();
+      t->FIDPrograma = IDPrograma;
+      t->FIDProgramaDia = IDProgramaDia;
+      t->FHora = hora;
+      connect(t, &TThreadTerminales::FinDeProceso, &n, &NucleoServidor::UpdateNumProceso, Qt::QueuedConnection);
+      return t;
+    };
+  };
+  RegistraArrancador(kSincronizacion, hilo(+[]() -> TThreadTerminales* { return new TThreadSincronizar; }));
+  RegistraArrancador(kTestConectividad, hilo(+[]() -> TThreadTerminales* { return new TThreadTest; }));
+}
 
 NucleoServidor::~NucleoServidor() { Detiene(30000); }
 
@@ -92,19 +108,15 @@ void NucleoServidor::Arranca(int tipo, int IDPrograma, int IDProgramaDia, const 
   emit Globo(textoGlobo(tipo), false);
 }
 
-bool NucleoServidor::LeeTerminales(int IDPrograma, QVector<TerminalPrograma>& out) {
-  out.clear();
-  QSqlQuery q(conexion_.db());
+Resultado<QVector<TerminalPrograma>> LeeTerminalesPrograma(const QSqlDatabase& db, int IDPrograma) {
+  QSqlQuery q(db);
   q.setForwardOnly(true);
   q.prepare(
       QStringLiteral("SELECT PT.Estacion, T.IP, T.Serial, T.Modelo, T.PasswordFB FROM TSProgramaTerminal PT "
                      "LEFT JOIN TSTerminales T ON T.Estacion = PT.Estacion WHERE PT.ID_Programa = :p"));
   q.bindValue(QStringLiteral(":p"), IDPrograma);
-  if (!q.exec()) {
-    Bitacora(QStringLiteral("Registros"),
-             QStringLiteral("Error al leer la tabla TSProgramaTerminal| ") + q.lastError().text());
-    return false;
-  }
+  if (!q.exec()) return Error{q.lastError().text()};
+  QVector<TerminalPrograma> out;
   while (q.next()) {
     TerminalPrograma t;
     t.Estacion = q.value(0).toInt();
@@ -114,7 +126,15 @@ bool NucleoServidor::LeeTerminales(int IDPrograma, QVector<TerminalPrograma>& ou
     t.Password = SesionTerminal::ClaveDeTexto(q.value(4).toString());
     out.append(t);
   }
-  return true;
+  return out;
+}
+
+bool NucleoServidor::LeeTerminales(int IDPrograma, QVector<TerminalPrograma>& out) {
+  const auto r = LeeTerminalesPrograma(conexion_.db(), IDPrograma);
+  out = r.valorO({});
+  if (r) return true;
+  Bitacora(QStringLiteral("Registros"), QStringLiteral("Error al leer la tabla TSProgramaTerminal| ") + r.error());
+  return false;
 }
 
 void NucleoServidor::LeeProgramaTerminal(int IDPrograma, int IDProgramaDia) {
@@ -158,6 +178,7 @@ void NucleoServidor::LeeProgramaTerminal(int IDPrograma, int IDProgramaDia) {
 void NucleoServidor::UpdateNumProceso(QThread* hilo) {
   --Procesos;
   if (auto* r = qobject_cast<TRegistrosThread*>(hilo)) r->Terminado = true;
+  if (auto* t = qobject_cast<TThreadTerminales*>(hilo)) t->Terminado = true;
   for (auto& s : Registros) {
     if (s == hilo) s = nullptr;
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/Conexion.h"
+#include "shared/Resultado.h"
 #include "ProgramaDia.h"
 #include "Programador.h"
 
@@ -21,6 +22,10 @@ struct TerminalPrograma {
   QString IP, Serial, Modelo;
   int Password = 0;
 };
+
+// The terminals of a schedule entry (TSProgramaTerminal joined with TSTerminales;
+// empty texts for a station no longer in the catalogue), in the database's order.
+Resultado<QVector<TerminalPrograma>> LeeTerminalesPrograma(const QSqlDatabase& db, int IDPrograma);
 
 // Tornix.ini [Registros] NumDias: 7 when the file, the key or a number is missing.
 int LeeNumDias();

@@ -73,6 +73,19 @@ int InsertProceso(const QSqlDatabase& db, const NuevoProceso& p,
   }
 }
 
+QString TextoSinConexion(bool claveRechazada, int codigo, const QString& ip, int estacion) {
+  const QString donde = QStringLiteral("|IP: %1|Estación: %2").arg(ip).arg(estacion);
+  if (claveRechazada) return QStringLiteral("Terminal protegida por password de seguridad") + donde;
+  return QStringLiteral("No se pudo establecer la conexión con la terminal Código de Error: %1").arg(codigo) + donde;
+}
+
+QString TextoSerialDistinto(const QString& leido, const QString& guardado, const QString& ip, int estacion) {
+  return QStringLiteral(
+             "El número de Serie de la Terminal difiere del de la DB: %1 no es igual a %2|IP: %3|Estación: %4")
+      .arg(leido, guardado, ip)
+      .arg(estacion);
+}
+
 bool CorridaDia::Primero() {
   QMutexLocker g(&m_);
   const bool r = primero_;
@@ -220,28 +233,16 @@ void TRegistrosThread::LeeTerminal() {
       StatusHilo = kConErrores;
       return;
     }
-    switch (sesion.Conecta(FIP, FPassword)) {
-      case SesionTerminal::Resultado::ClaveRechazada:
-        Log(QStringLiteral("Terminal protegida por password de seguridad|IP: %1|Estación: %2").arg(FIP).arg(FEstacion));
-        StatusHilo = kFaltaPassword;
-        return;
-      case SesionTerminal::Resultado::SinConexion:
-        Log(QStringLiteral("No se pudo establecer la conexión con la terminal Código de Error: %1|IP: %2|Estación: %3")
-                .arg(sesion.CodigoError())
-                .arg(FIP)
-                .arg(FEstacion));
-        StatusHilo = kConErrores;
-        return;
-      case SesionTerminal::Resultado::Conectada: break;
+    if (const auto r = sesion.Conecta(FIP, FPassword); r != SesionTerminal::Resultado::Conectada) {
+      const bool clave = r == SesionTerminal::Resultado::ClaveRechazada;
+      Log(TextoSinConexion(clave, sesion.CodigoError(), FIP, FEstacion));
+      StatusHilo = clave ? kFaltaPassword : kConErrores;
+      return;
     }
     CZKEM& zk = sesion.zk();
     zk.GetProductCode(1, sProductName);
     zk.GetSerialNumber(1, sSerial);
-    if (sSerial.trimmed() != FSerial.trimmed())
-      Log(QStringLiteral(
-              "El número de Serie de la Terminal difiere del de la DB: %1 no es igual a %2|IP: %3|Estación: %4")
-              .arg(sSerial, FSerial, FIP)
-              .arg(FEstacion));
+    if (sSerial.trimmed() != FSerial.trimmed()) Log(TextoSerialDistinto(sSerial, FSerial, FIP, FEstacion));
     const bool tft = zk.IsTFTMachine(1);
     sesion.Deshabilita();
     resultado = kOk;

@@ -37,6 +37,12 @@ enum class FallaProceso { Lectura, Insercion };
 int InsertProceso(const QSqlDatabase& db, const NuevoProceso& p,
                   const std::function<void(FallaProceso, const QString&)>& error);
 
+// Log texts of a scheduled worker's terminal step, each ending "|IP: ip|Estación: n":
+// a connection that failed (the key refused, else the error code) and a serial
+// that differs from the stored one.
+QString TextoSinConexion(bool claveRechazada, int codigo, const QString& ip, int estacion);
+QString TextoSerialDistinto(const QString& leido, const QString& guardado, const QString& ip, int estacion);
+
 // What the threads of one run share: the day row gets its final status once,
 // from the last thread to end: 3 when any of them failed, else 2.
 class CorridaDia {

@@ -222,9 +222,20 @@ class TstMainServer : public QObject {
     QDateTime ahora(kLunes, QTime(10, 30, 5));
     TfrmMainServer w([&] { return ahora; });
     QCOMPARE(w.nucleo().programador.cdsProgramas().filas().size(), 5);
-    QCOMPARE(w.nucleo().Procesos, 0);  // no worker of these kinds yet: nothing starts, nothing logged
-    QVERIFY(w.statusBar()->currentMessage().isEmpty());
-    QVERIFY(!contiene(home.bitacora(), QStringLiteral("Proceso iniciado")));
+    // The test and the synchronisation start their workers (their programmes have no
+    // terminals and end at once); the import and the backup have none here.
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Proceso iniciado. Ejecutando Sincronización..."));
+    QTRY_COMPARE(w.nucleo().Procesos, 0);
+    {
+      auto c = test::conecta(base.parametros());
+      QSqlQuery q(c->db());
+      QVERIFY(
+          q.exec(QStringLiteral("SELECT TipoProceso, Status FROM TSProgramaDia WHERE ID_Programa <> 50 "
+                                "ORDER BY TipoProceso")));
+      QStringList estados;
+      while (q.next()) estados << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
+      QCOMPARE(estados, (QStringList{"0=2", "1=2", "3=0", "100=0"}));
+    }
 
     // A starter registered by the area of the kind gets its run.
     int inicios = 0;
