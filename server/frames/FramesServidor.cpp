@@ -1,13 +1,20 @@
 #include "FramesServidor.h"
 
+#include "ClavesTerminales.h"
 #include "ConsultarRegistros.h"
 #include "ConsultarRegistrosConFoto.h"
+#include "Informacion.h"
 #include "Kerdo.h"
 #include "LecturaArchivoZK.h"
+#include "Logs.h"
+#include "Mantenimiento.h"
 #include "Registros.h"
 #include "Respaldos.h"
 #include "Sincronizar.h"
+#include "SincronizarManual.h"
+#include "Terminales.h"
 #include "Test.h"
+#include "TestManual.h"
 #include "WebServer.h"
 #include "server/MainServer.h"
 #include "shared/Estaciones.h"
@@ -21,9 +28,29 @@ void registra(const char* tab) {
                                         [](server::TfrmMainServer* owner) -> QWidget* { return new Frame(owner); });
 }
 
+template <class Dialogo>
+void dialogo(const char* menu) {
+  server::TfrmMainServer::RegistraDialogo(QString::fromLatin1(menu),
+                                          [](QWidget* owner) -> QDialog* { return new Dialogo(owner); });
+}
+
+// One manual dialog at a time, shown modally and freed when it closes.
+template <class Dialogo>
+void abreManual(QWidget* padre) {
+  if (Dialogo::Instancia) return;
+  Dialogo d(padre);
+  d.exec();
+}
+
 }  // namespace
 
 void registraFramesServidor() {
+  // The terminal list reports through the main window's message panel.
+  server::TfrmMainServer::RegistraFrame(QStringLiteral("tsTerminales"), [](server::TfrmMainServer* owner) -> QWidget* {
+    auto* f = new TfraTerminales(owner);
+    f->pnlMensaje = owner->pnlMensaje;
+    return f;
+  });
   registra<TfraRegistros>("tsRegistros");
   registra<TfraSincronizar>("tsSincronizar");
   registra<TfraTest>("tsTest");
@@ -32,10 +59,14 @@ void registraFramesServidor() {
   registra<TfraWebServer>("tsWebServer");
   registra<TfraConsultarRegistros>("tsConsultarRegistros");
   registra<TfraConsultarRegistrosConFoto>("tsConsultarRegistrosConFoto");
-  server::TfrmMainServer::RegistraDialogo(QStringLiteral("mnuEstaciones"),
-                                          [](QWidget* owner) -> QDialog* { return new TfrmEstaciones(owner); });
-  server::TfrmMainServer::RegistraDialogo(QStringLiteral("mnuLecturaDeArchivoZK"),
-                                          [](QWidget* owner) -> QDialog* { return new TfrmLecturaArchivoZK(owner); });
+  dialogo<TfrmLecturaArchivoZK>("mnuLecturaDeArchivoZK");
+  dialogo<TfrmEstaciones>("mnuEstaciones");
+  dialogo<TfrmMantenimiento>("mnuMantenimiento");
+  dialogo<TfrmClavesTerminales>("mnuEstablecerClaves");
+  dialogo<TfrmInformacion>("mnuInformacionBasica");
+  dialogo<TfrmLogs>("mnuBitacora");
+  TfraSincronizar::AbreManual = abreManual<TfrmSincronizarManual>;
+  TfraTest::AbreManual = abreManual<TfrmTestManual>;
 }
 
 }  // namespace tornix

@@ -5,22 +5,31 @@
 #include "server/MainServer.h"
 #include "server/frames/FramesServidor.h"
 #include "zkem/emulator/TerminalEmulada.h"
+#include "server/frames/ClavesTerminales.h"
 #include "server/frames/ConsultarRegistros.h"
 #include "server/frames/ConsultarRegistrosConFoto.h"
+#include "server/frames/Informacion.h"
 #include "server/frames/Kerdo.h"
 #include "server/frames/LecturaArchivoZK.h"
+#include "server/frames/Logs.h"
+#include "server/frames/Mantenimiento.h"
 #include "server/frames/Registros.h"
 #include "server/frames/Respaldos.h"
 #include "server/frames/RregistrosManual.h"
 #include "server/frames/Sincronizar.h"
+#include "server/frames/SincronizarManual.h"
+#include "server/frames/Terminales.h"
 #include "server/frames/Test.h"
+#include "server/frames/TestManual.h"
 #include "server/frames/WebServer.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QButtonGroup>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -44,6 +53,13 @@ void enElModal(std::function<void(Ventana*)> f) {
     f(v);
     v->reject();
   });
+}
+
+// Ticks every station of a batch dialog with the header box and runs its action.
+void ejecutaEnTodas(TfrmTerminalesLote* d, const QString& accion) {
+  auto* sel = d->findChild<QCheckBox*>(QStringLiteral("cbSelTerminales"));
+  QTest::mouseClick(sel, Qt::LeftButton, {}, QPoint(8, sel->height() / 2));
+  clic(d, accion.toLatin1().constData());
 }
 }  // namespace
 
@@ -152,6 +168,118 @@ class TstVentanas : public QObject {
     menu->trigger();
     QVERIFY(abierto);
     QVERIFY(!TfrmLecturaArchivoZK::Instancia);
+  }
+
+  // The "Terminales" link opens the terminal list once, reporting through the
+  // window's message panel; its tab's close button frees it.
+  void terminalesDesdeSuLink() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    test::TerminalEmulada t(test::IpLoopback(1), zk::Generacion::TFT, 0, QStringLiteral("SN1"), QStringLiteral("M1"));
+    QVERIFY(t.ok());
+    QVERIFY(
+        e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, IP) VALUES (1, '%1')").arg(test::IpLoopback(1))));
+    server::TfrmMainServer w;
+    w.Servicio();
+    w.show();
+    auto* l = w.findChild<QPushButton*>(QStringLiteral("wlblTerminales"));
+    QVERIFY(l && l->isEnabled());
+    QTest::mouseClick(l, Qt::LeftButton);
+    QTest::mouseClick(l, Qt::LeftButton);
+    QCOMPARE(w.PageControl->count(), 1);
+    QCOMPARE(w.PageControl->widget(0)->objectName(), QStringLiteral("tsTerminales"));
+    QCOMPARE(w.PageControl->tabText(0), QStringLiteral("Terminales"));
+    auto* f = qobject_cast<TfraTerminales*>(w.Frame(QStringLiteral("tsTerminales")));
+    QVERIFY(f);
+    QCOMPARE(f->pnlMensaje, w.pnlMensaje);
+    clic(f, "btnLeerInformacion");
+    QCOMPARE(w.pnlMensaje->text(), QStringLiteral("Operación concluida"));
+    QVERIFY(f->mmInfo->toPlainText().contains(QStringLiteral("Serial: . . . . . . . . . . . . . . . . . . SN1")));
+    w.PageControlCloseBtnClick(0);
+    QVERIFY(!TfraTerminales::Instancia);
+  }
+
+  // Each item of the "Terminales" menu opens its dialog, which works on a ticked terminal.
+  void dialogosDelMenuTerminales_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("accion");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("bitácora") << "mnuBitacora"
+                              << "Lectura de registros de configuración (Bitácora de las Terminales)"
+                              << "btnActualizarDB"
+                              << "No hay registros por leer";
+    QTest::newRow("claves") << "mnuEstablecerClaves"
+                            << "Establece claves para las terminales"
+                            << "btnActualizarTerminales"
+                            << "OK";
+    QTest::newRow("mantenimiento") << "mnuMantenimiento"
+                                   << "Mantenimiento"
+                                   << "btnActualizarTerminales"
+                                   << "OK";
+    QTest::newRow("información") << "mnuInformacionBasica"
+                                 << "Leer información básica de las terminales"
+                                 << "btnRefresh"
+                                 << "OK";
+  }
+  void dialogosDelMenuTerminales() {
+    QFETCH(QString, menu);
+    QFETCH(QString, caption);
+    QFETCH(QString, accion);
+    QFETCH(QString, status);
+    test::Entorno e;
+    QVERIFY(e.ok());
+    test::TerminalEmulada t(test::IpLoopback(2), zk::Generacion::BW, 0, QStringLiteral("SN2"), QStringLiteral("M2"));
+    QVERIFY(t.ok());
+    QVERIFY(
+        e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, IP) VALUES (1, '%1')").arg(test::IpLoopback(2))));
+    server::TfrmMainServer w;
+    w.Servicio();
+    QString titulo, resultado;
+    enElModal<TfrmTerminalesLote>([&](TfrmTerminalesLote* d) {
+      titulo = d->windowTitle();
+      if (auto* clave = d->findChild<QLineEdit*>(QStringLiteral("edPassword"))) clave->setText(QStringLiteral("9"));
+      if (auto* logs = d->findChild<QCheckBox*>(QStringLiteral("cbSuprimirLogs"))) logs->setChecked(true);
+      ejecutaEnTodas(d, accion);
+      resultado = d->StatusDe(0);
+    });
+    auto* item = w.findChild<QAction*>(menu);
+    QVERIFY(item && item->isEnabled());
+    item->trigger();
+    QCOMPARE(titulo, caption);
+    QCOMPARE(resultado, status);
+  }
+
+  // The synchronisation and test frames open their manual dialogs.
+  void manualesDesdeSusFrames() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    test::TerminalEmulada t(test::IpLoopback(3), zk::Generacion::TFT, 0, QStringLiteral("SN3"), QStringLiteral("M3"));
+    QVERIFY(t.ok());
+    QVERIFY(
+        e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, IP) VALUES (1, '%1')").arg(test::IpLoopback(3))));
+    t.emu.modifica([](zk::EstadoTerminal& s) { s.desfaseReloj = 86400; });
+    server::TfrmMainServer w;
+    w.Servicio();
+    QString sincronizacion, prueba;
+    enElModal<TfrmSincronizarManual>([&](TfrmSincronizarManual* d) {
+      ejecutaEnTodas(d, "btnActualizarTerminales");
+      sincronizacion = d->StatusDe(0);
+    });
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("wlblSincronizar")), Qt::LeftButton);
+    clic(w.Frame(QStringLiteral("tsSincronizar")), "btnSincronizarManual");
+    QCOMPARE(sincronizacion, QStringLiteral("OK"));
+    QVERIFY(qAbs(QDateTime::currentDateTime().secsTo(t.emu.estado().ahora())) <= 3);
+
+    enElModal<TfrmTestManual>([&](TfrmTestManual* d) {
+      d->tiposTest->button(1)->click();
+      ejecutaEnTodas(d, "btnActualizarTerminales");
+      prueba = d->StatusDe(0);
+    });
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("wlblTest")), Qt::LeftButton);
+    clic(w.Frame(QStringLiteral("tsTest")), "btnTestManual");
+    QCOMPARE(prueba, QStringLiteral("OK"));
+    QVERIFY(!TfrmSincronizarManual::Instancia && !TfrmTestManual::Instancia);
   }
 
   // "Archivo" > "Estaciones" opens the station editor, which registers a terminal.
