@@ -120,6 +120,7 @@ TfraTerminales::TfraTerminales(QWidget* owner) : QFrame(owner), conexion_(QStrin
   split->addWidget(PageControl);
   split->setStretchFactor(0, 2);
   split->setStretchFactor(1, 3);
+  split->setSizes({400, 500});  // room for every column of the list from the start
 
   tsInformacion = new QWidget;
   tsInformacion->setObjectName(QStringLiteral("tsInformacion"));
