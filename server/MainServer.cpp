@@ -45,6 +45,11 @@ QHash<QString, TfrmMainServer::FabricaDialogo>& fabricasDialogo() {
   return f;
 }
 
+QHash<int, NucleoServidor::Arrancador>& arrancadores() {
+  static QHash<int, NucleoServidor::Arrancador> a;
+  return a;
+}
+
 struct Opcion {
   const char* caption;
   const char* handler;
@@ -81,6 +86,10 @@ void TfrmMainServer::RegistraFrame(const QString& tabName, FabricaFrame fabrica)
 
 void TfrmMainServer::RegistraDialogo(const QString& menuName, FabricaDialogo fabrica) {
   fabricasDialogo().insert(menuName, std::move(fabrica));
+}
+
+void TfrmMainServer::RegistraArrancador(int tipo, NucleoServidor::Arrancador arrancador) {
+  arrancadores().insert(tipo, std::move(arrancador));
 }
 
 TfrmMainServer::TfrmMainServer(Programador::Reloj reloj, QWidget* parent)
@@ -145,6 +154,8 @@ TfrmMainServer::TfrmMainServer(Programador::Reloj reloj, QWidget* parent)
   connect(PageControl, &QTabWidget::tabCloseRequested, this, &TfrmMainServer::PageControlCloseBtnClick);
   connect(&nucleo_, &NucleoServidor::Globo, this, &TfrmMainServer::Globo);
   connect(&nucleo_, &NucleoServidor::FinPedido, this, &TfrmMainServer::Termina, Qt::QueuedConnection);
+  for (auto a = arrancadores().cbegin(); a != arrancadores().cend(); ++a)
+    nucleo_.RegistraArrancador(a.key(), a.value());
 
   FormCreate();
 }

@@ -17,6 +17,8 @@
 #include "TestManual.h"
 #include "WebServer.h"
 #include "server/MainServer.h"
+#include "server/ProgramaDia.h"
+#include "server/ThreadKerdo.h"
 #include "shared/Estaciones.h"
 
 namespace tornix {
@@ -67,6 +69,7 @@ void registraFramesServidor() {
   dialogo<TfrmLogs>("mnuBitacora");
   TfraSincronizar::AbreManual = abreManual<TfrmSincronizarManual>;
   TfraTest::AbreManual = abreManual<TfrmTestManual>;
+  server::TfrmMainServer::RegistraArrancador(server::kKerdo, &server::TKerdoThread::Arrancador);
 }
 
 }  // namespace tornix

@@ -6,8 +6,8 @@ namespace tornix {
 // the terminal list, each schedule editor, the push server and the punch queries
 // on their tabs, the station editor, the terminal dialogs and the ZK file import
 // behind their menu items, the manual synchronisation and test behind their
-// frames' buttons. Called once by the program's main (and by tests) before the
-// window is built.
+// frames' buttons, and the scheduled worker of the hires-and-terminations frame.
+// Called once by the program's main (and by tests) before the window is built.
 void registraFramesServidor();
 
 }  // namespace tornix

@@ -242,7 +242,10 @@ void TfraProgramas::ActualizaProgramaTerminales(int idPrograma, int dia, const Q
 
 void TfraProgramas::btnNuevoClick() {
   const int id = MaxIDPrograma();
-  if (id < 1) return;  // the number could not be read (logged)
+  if (id < 1) {  // the number could not be read (logged): no entry without a number
+    mensajes::Error(this, kTitulo, QStringLiteral("Error al actualizar los datos, consulte la bitacora"));
+    return;
+  }
   const QDateTime ahora = reloj();
   const int dia = NumeroDia(ahora.date());
   const QTime hora = db().PrimerMinutoLibre(dia, id, ahora.time());
