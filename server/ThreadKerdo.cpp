@@ -131,6 +131,11 @@ void TKerdoThread::Execute() {
     // The whole file, its employee and terminal writes included, never overlaps
     // the punch writes of the reading threads.
     QMutexLocker g(&CandadoChecadas());
+    if (!QFileInfo::exists(archivo)) {  // taken by a worker that held the lock first
+      g.unlock();
+      Bitacora(kContexto, QStringLiteral("Error el archivo de intercambio de datos no se encuentra: ") + archivo + tr);
+      return Finaliza(true);
+    }
     if (!MueveArchivo(archivo)) {
       g.unlock();
       Bitacora(kContexto, QStringLiteral("Error al copiar el archivo: ") + archivo + tr);

@@ -203,6 +203,10 @@ class TstThreadKerdo : public QObject {
     QCOMPARE(valor(QStringLiteral("SELECT LIST(Status) FROM (SELECT Status FROM TSProgramaDia ORDER BY Status)")),
              QStringLiteral("2,3"));
     QCOMPARE(en(QStringLiteral("Procesados")).size(), 1);
+    const QStringList l = log();
+    QCOMPARE(l.filter(QStringLiteral("Error el archivo de intercambio de datos no se encuentra: ") + altas()).size(),
+             1);
+    QVERIFY(l.filter(QStringLiteral("Error al")).isEmpty());
   }
 
   // The scheduler's tick of kind 100 starts the worker, which ends counted off.
