@@ -53,8 +53,9 @@ class TfrmMainServer : public QMainWindow {
   // item without a registration is disabled.
   static void RegistraFrame(const QString& tabName, FabricaFrame fabrica);
   static void RegistraDialogo(const QString& menuName, FabricaDialogo fabrica);
-  // The starters of the workers of kinds 0, 1 and 100, handed to every window's
-  // core before its first tick.
+  // Starters of scheduled workers from the program's areas (the hires-and-
+  // terminations import, kind 100), handed to every window's core before its
+  // first tick.
   static void RegistraArrancador(int tipo, NucleoServidor::Arrancador arrancador);
 
   explicit TfrmMainServer(Programador::Reloj reloj = {}, QWidget* parent = nullptr);
