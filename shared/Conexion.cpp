@@ -39,9 +39,9 @@ Lectura Lee(ParametrosDB& out, const QString& ruta) {
   return out.completos() ? Lectura::Ok : Lectura::Incompleta;
 }
 
-bool Escribe(const ParametrosDB& p, const QString& ruta) {
+bool Escribe(const ParametrosDB& p, const QString& ruta, const QString& seccion) {
   QSettings ini(ruta.isEmpty() ? rutaTornixIni() : ruta, QSettings::IniFormat);
-  ini.beginGroup(QStringLiteral("FireBirdTornix25"));
+  ini.beginGroup(seccion);
   ini.setValue(QStringLiteral("Server"), p.servidor);
   ini.setValue(QStringLiteral("DataBase"), p.baseDatos);
   ini.setValue(QStringLiteral("UserName"), p.usuario);

@@ -27,7 +27,9 @@ enum class Lectura { Ok, SinArchivo, Incompleta };
 // through the stored-secret helper (a legacy clear value is taken as it is).
 Lectura Lee(ParametrosDB& out, const QString& ruta = {});
 // Writes the section (password in the stored form); creates the file when missing.
-bool Escribe(const ParametrosDB& p, const QString& ruta = {});
+// Another section of the same five keys (Enlace_FireBirdTornix25) when named.
+bool Escribe(const ParametrosDB& p, const QString& ruta = {},
+             const QString& seccion = QStringLiteral("FireBirdTornix25"));
 }  // namespace tornixini
 
 // Points FIREBIRD at the project's embedded-engine folder when it is not set yet

@@ -70,8 +70,10 @@ bool EjecutorScript::ejecutaSentencia(const QSqlDatabase& db, const QString& sen
 
 int EjecutorScript::ejecuta(const QSqlDatabase& db, const QStringList& sentencias) {
   int fallidas = 0;
-  for (const QString& s : sentencias) {
-    if (!ejecutaSentencia(db, s)) ++fallidas;
+  const int total = int(sentencias.size());
+  for (int i = 0; i < total; ++i) {
+    if (!ejecutaSentencia(db, sentencias[i])) ++fallidas;
+    if (progreso_) progreso_(i + 1, total);
   }
   return fallidas;
 }

@@ -41,6 +41,10 @@ class EjecutorScript {
   int ejecuta(const QSqlDatabase& db, const QStringList& sentencias);
   int ejecutaScript(const QSqlDatabase& db, const QString& script, Terminador terminador);
 
+  // Called after every statement of ejecuta() with the statements run so far and their total.
+  using Progreso = std::function<void(int hechas, int total)>;
+  void estableceProgreso(Progreso progreso) { progreso_ = std::move(progreso); }
+
   void reporta(const QString& sentencia, const QString& error);
   const QList<Falla>& fallas() const { return fallas_; }
   // Every failure as text, for a message or a log.
@@ -48,6 +52,7 @@ class EjecutorScript {
 
  private:
   Sumidero sumidero_;
+  Progreso progreso_;
   QList<Falla> fallas_;
 };
 

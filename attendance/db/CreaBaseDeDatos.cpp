@@ -46,22 +46,45 @@ Resultado<> CreaBaseDeDatos(const ParametrosDB& p) {
   return EscrituraForzada(p, false);
 }
 
-Resultado<> EscrituraForzada(const ParametrosDB& p, bool activa) {
+namespace {
+// Attaches to the database with the settings' credentials and the extra
+// parameters; the handle is the caller's to detach or drop.
+Resultado<> adjunta(const ParametrosDB& p, const QByteArray& extra, isc_db_handle& db) {
   PreparaMotorEmbebido();
-  const QString destino = cadenaDestino(p);
-  const QByteArray nombre = destino.toLocal8Bit();
+  const QByteArray nombre = cadenaDestino(p).toLocal8Bit();
   const QByteArray usuario = p.usuario.toUtf8();
   const QByteArray password = p.password.toUtf8();
   QByteArray dpb;
   dpb.append(char(isc_dpb_version1));
   dpb.append(char(isc_dpb_user_name)).append(char(usuario.size())).append(usuario);
   dpb.append(char(isc_dpb_password)).append(char(password.size())).append(password);
-  dpb.append(char(isc_dpb_force_write)).append(char(1)).append(char(activa ? 1 : 0));
+  dpb.append(extra);
   ISC_STATUS_ARRAY status{};
-  isc_db_handle db = 0;
   if (isc_attach_database(status, 0, nombre.constData(), &db, short(dpb.size()), dpb.constData()))
     return Error{textoEstado(status)};
+  return {};
+}
+}  // namespace
+
+Resultado<> EscrituraForzada(const ParametrosDB& p, bool activa) {
+  QByteArray extra;
+  extra.append(char(isc_dpb_force_write)).append(char(1)).append(char(activa ? 1 : 0));
+  isc_db_handle db = 0;
+  if (Resultado<> r = adjunta(p, extra, db); !r) return r;
+  ISC_STATUS_ARRAY status{};
   isc_detach_database(status, &db);
+  return {};
+}
+
+Resultado<> BorraBaseDeDatos(const ParametrosDB& p) {
+  isc_db_handle db = 0;
+  if (Resultado<> r = adjunta(p, {}, db); !r) return r;
+  ISC_STATUS_ARRAY status{};
+  if (isc_drop_database(status, &db)) {
+    const QString error = textoEstado(status);
+    isc_detach_database(status, &db);
+    return Error{error};
+  }
   return {};
 }
 

@@ -10,6 +10,11 @@ namespace tornix::db {
 // synchronous writes off for the load; see EscrituraForzada.
 Resultado<> CreaBaseDeDatos(const ParametrosDB& p);
 
+// Drops an existing database through the engine that serves it (never by
+// removing the file): refused while others are attached, and for a file that
+// is no database.
+Resultado<> BorraBaseDeDatos(const ParametrosDB& p);
+
 // Turns the database's synchronous (forced) writes on or off; needs the owner.
 Resultado<> EscrituraForzada(const ParametrosDB& p, bool activa);
 

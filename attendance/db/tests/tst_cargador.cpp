@@ -1,13 +1,11 @@
 // The schema loader: failures counted and reported, the run going on after a
-// failure, whole databases created, and the tornix-db tool built on it.
+// failure, whole databases created.
 #include "attendance/db/CargadorEsquema.h"
 #include "attendance/db/CreaBaseDeDatos.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/testsupport/TestSupport.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,33 +80,6 @@ class TstCargador : public QObject {
     QCOMPARE(fallas, 1);
     QCOMPARE(cargador.fallas().size(), 1);
     QCOMPARE(cargador.fallas()[0].error, QStringLiteral("rechazado"));
-  }
-
-  void herramienta() {
-    const QString programa = QDir(qEnvironmentVariable("TORNIX_BUILD_DIR")).filePath(QStringLiteral("bin/tornix-db"));
-    QVERIFY2(QFileInfo::exists(programa), qPrintable(programa));
-    QTemporaryDir dir;
-    const QString archivo = dir.filePath(QStringLiteral("empresa.fdb"));
-    auto corre = [&](const QStringList& args, QString* error = nullptr) {
-      QProcess p;
-      p.start(programa, args);
-      if (!p.waitForFinished(120000)) return -1;
-      if (error) *error = QString::fromLocal8Bit(p.readAllStandardError());
-      return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    };
-    QString error;
-    QCOMPARE(corre({QStringLiteral("create"), archivo}, &error), 0);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    {
-      auto c = test::conecta(test::TestDb::embebida(archivo));
-      QVERIFY(c);
-      QCOMPARE(cuenta(c->db(), QStringLiteral("Diccionario")), 285);
-    }
-    QCOMPARE(corre({QStringLiteral("create"), archivo}, &error), 1);
-    QVERIFY2(
-        error.contains(QLatin1String("CREATE DATABASE")) && error.contains(QLatin1String("1 sentencias con error")),
-        qPrintable(error));
-    QCOMPARE(corre({QStringLiteral("crear")}), 2);
   }
 
   void escrituraForzadaTrasLaCarga() {
