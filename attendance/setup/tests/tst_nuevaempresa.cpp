@@ -1,0 +1,229 @@
+// The set-up wizard: its pages as created, the "¿Incluir?" cells, the holiday
+// years, the answers it hands to the creation, its navigation, and a run from
+// its button that ends on the last page and cannot be interrupted.
+#include "attendance/setup/NuevaEmpresa.h"
+#include "shared/Instalacion.h"
+#include "shared/Mensajes.h"
+#include "shared/Secretos.h"
+#include "shared/testsupport/TestSupport.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace tornix;
+using namespace tornix::db25;
+
+namespace {
+QString celda(QTableWidget* g, int r, int c) { return g->item(r, c) ? g->item(r, c)->text() : QString(); }
+
+void dobleClic(QTableWidget* g, int r, int c) {
+  g->scrollToItem(g->item(r, c));
+  const QPoint punto = g->visualRect(g->model()->index(r, c)).center();
+  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, punto);
+  QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, punto);
+}
+}  // namespace
+
+class TstNuevaEmpresa : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<test::TestHome> home;
+  QStringList mensajes;
+
+  QPointer<TfrmNuevaEmpresa> abre() {
+    QPointer<TfrmNuevaEmpresa> w = new TfrmNuevaEmpresa;
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w)) return nullptr;
+    return w;
+  }
+
+ private slots:
+  void init() {
+    home = std::make_unique<test::TestHome>();
+    mensajes.clear();
+    mensajes::EstableceInterceptor([this](mensajes::Tipo, const QString&, const QString& texto) {
+      mensajes << texto;
+      return mensajes::Aceptar;
+    });
+  }
+  void cleanup() {
+    mensajes::EstableceInterceptor({});
+    home.reset();
+  }
+
+  void alCrearse() {
+    auto w = abre();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Asistente de Configuración de Tornix 2.5.53"));
+    QCOMPARE(w->PaginaActual(), w->wzDepartamentos);
+    QVERIFY(!w->Alcanzable(w->wzFin));
+    QCOMPARE(w->wrOpciones->count(), 9);
+    QCOMPARE(w->sgDepartamentos->rowCount(), 499);
+    QCOMPARE(celda(w->sgDepartamentos, 0, 0), QStringLiteral("1"));
+    QCOMPARE(celda(w->sgDepartamentos, 0, 1), QStringLiteral("Dirección"));
+    QCOMPARE(celda(w->sgDepartamentos, 12, 2), kSi);
+    QCOMPARE(celda(w->sgDepartamentos, 13, 1), QString());
+    QCOMPARE(celda(w->sgDepartamentos, 13, 2), QString());
+    QCOMPARE(celda(w->sgPuestos, 25, 1), QStringLiteral("Vigilante"));
+    QCOMPARE(celda(w->sgCentrosDeCosto, 0, 1), QString());
+    QCOMPARE(w->sgSucursales->toolTip(),
+             QStringLiteral("De doble clic en la columna ¿Incluir? para cambiar su selección"));
+    QCOMPARE(w->sgCalendarios->rowCount(), 6);
+    QCOMPARE(w->mmCalendario->toPlainText(), CalendariosPorOmision()[0].descripcion);
+    const int anio = QDate::currentDate().year();
+    QCOMPARE(w->seAnioOficial->value(), anio);
+    QCOMPARE(w->pgOficiales->rowCount(), int(FestivosOficiales(anio, anio).size()));
+    QCOMPARE(w->pgNoOficiales->rowCount(), 14);
+    QCOMPARE(w->grupoSistemaNomina->checkedId(), 0);
+    QCOMPARE(QFileInfo(w->edDataBase->text()).absoluteFilePath(), home->ruta(QStringLiteral("Data/Tornix.fdb")));
+    QVERIFY(QFileInfo(home->ruta(QStringLiteral("Data"))).isDir());
+    QCOMPARE(w->edNombreDeUsuario->text(), NombreLoginInicial(UsuarioDelSistema()));
+    QVERIFY(w->edNombreDeUsuario->isReadOnly() && w->edClaveDeAcceso->isReadOnly());
+    QVERIFY(w->edClaveDeAcceso->text().isEmpty());
+    QVERIFY(mensajes.isEmpty());
+    w->close();
+    QTRY_VERIFY(!w);
+  }
+
+  // Only a double click on the "¿Incluir?" column changes it.
+  void incluir() {
+    auto w = abre();
+    QVERIFY(w);
+    dobleClic(w->sgDepartamentos, 1, 2);
+    QCOMPARE(celda(w->sgDepartamentos, 1, 2), kNo);
+    dobleClic(w->sgDepartamentos, 1, 1);
+    QCOMPARE(celda(w->sgDepartamentos, 1, 2), kNo);
+    dobleClic(w->sgDepartamentos, 1, 2);
+    QCOMPARE(celda(w->sgDepartamentos, 1, 2), kSi);
+    dobleClic(w->sgDepartamentos, 30, 2);
+    QCOMPARE(celda(w->sgDepartamentos, 30, 2), kSi);
+    w->IrA(w->wzDiasFestivos);
+    dobleClic(w->pgOficiales, 0, 2);
+    QCOMPARE(celda(w->pgOficiales, 0, 3), kSi);
+    dobleClic(w->pgOficiales, 0, 3);
+    QCOMPARE(celda(w->pgOficiales, 0, 3), kNo);
+    w->IrA(w->wzCalendarios);
+    dobleClic(w->sgCalendarios, 4, 2);
+    QCOMPARE(celda(w->sgCalendarios, 4, 2), kNo);
+    QCOMPARE(w->mmCalendario->toPlainText(), CalendariosPorOmision()[4].descripcion);
+    delete w.data();
+  }
+
+  void aniosDeFestivos() {
+    auto w = abre();
+    QVERIFY(w);
+    const int anio = QDate::currentDate().year();
+    w->seAnioOficial->setValue(anio - 1);
+    QCOMPARE(w->pgOficiales->rowCount(), 0);
+    w->seAnioNoOficial->setValue(anio + 1);
+    QCOMPARE(w->pgNoOficiales->rowCount(), 28);
+    QCOMPARE(w->pgNoOficiales->item(14, 1)->data(Qt::UserRole).toDate(), QDate(anio + 1, 1, 6));
+    delete w.data();
+  }
+
+  // What the pages hand to the creation run.
+  void respuestas() {
+    auto w = abre();
+    QVERIFY(w);
+    w->sgDepartamentos->setItem(19, 1, new QTableWidgetItem(QStringLiteral("Tecleado")));
+    w->sgCentrosDeCosto->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Planta")));
+    w->sgCentrosDeCosto->item(0, 2)->setText(kSi);
+    w->cbDefinirPuestos->setChecked(true);
+    w->sgCalendarios->item(2, 2)->setText(kNo);
+    w->grupoSistemaNomina->button(2)->setChecked(true);
+    w->edRazonSocial->setText(QStringLiteral("Aceros"));
+    w->edServidor->setText(QStringLiteral("servidor"));
+    w->sePuerto->setValue(3051);
+    w->edPasswordAdministrador->setText(QStringLiteral("secreta"));
+    const RespuestasCreacion r = w->Respuestas();
+    QCOMPARE(Incluidas(r.departamentos.filas), DepartamentosPorOmision());
+    QCOMPARE(Incluidas(r.centrosDeCosto.filas), QStringList{QStringLiteral("Planta")});
+    QVERIFY(r.puestos.despues && !r.departamentos.despues);
+    QCOMPARE(Incluidas(r.calendarios.filas).size(), 5);
+    QVERIFY(!Incluidas(r.calendarios.filas).contains(QStringLiteral("Horario Vespertino")));
+    QCOMPARE(r.sistemaNomina, 2);
+    QCOMPARE(r.oficiales.first().fecha, QDate(QDate::currentDate().year(), 1, 1));
+    QCOMPARE(r.base.servidor, QStringLiteral("servidor"));
+    QCOMPARE(r.base.puerto, 3051);
+    QCOMPARE(r.base.usuario, QStringLiteral("SYSDBA"));
+    QCOMPARE(r.base.password, QStringLiteral("secreta"));
+    QCOMPARE(r.login, w->edNombreDeUsuario->text());
+    QVERIFY(!r.passwordLogin.isEmpty());
+    delete w.data();
+  }
+
+  void navegacion() {
+    auto w = abre();
+    QVERIFY(w);
+    QVERIFY(!w->btnAtras->isEnabled() && w->btnSiguiente->isVisible() && !w->btnFin->isVisible());
+    w->btnSiguiente->click();
+    QCOMPARE(w->PaginaActual(), w->wzPuestos);
+    w->btnUltima->click();
+    QCOMPARE(w->PaginaActual(), w->wzArchivoDeDatos);
+    // Only "Atrás" and "Cancelar": the wizard moves on through a run.
+    QVERIFY(w->btnAtras->isVisible() && w->btnCancelar->isVisible());
+    QVERIFY(!w->btnSiguiente->isVisible() && !w->btnFin->isVisible() && !w->btnPrimera->isVisible());
+    w->IrA(w->wzFin);
+    QCOMPARE(w->PaginaActual(), w->wzArchivoDeDatos);
+    w->wrOpciones->setCurrentRow(8);
+    QCOMPARE(w->PaginaActual(), w->wzArchivoDeDatos);
+    w->btnAtras->click();
+    QCOMPARE(w->PaginaActual(), w->wzInterfases);
+    w->btnPrimera->click();
+    QCOMPARE(w->PaginaActual(), w->wzDepartamentos);
+    delete w.data();
+  }
+
+  // A run from the button: the checks first; then the database, the last page
+  // with the first login, and nothing before it reachable. Closing the window
+  // while it runs is refused.
+  void creaDesdeElBoton() {
+    auto w = abre();
+    QVERIFY(w);
+    w->IrA(w->wzArchivoDeDatos);
+    w->edDataBase->clear();
+    w->bbCreaDataBase->click();
+    QCOMPARE(mensajes, QStringList{QStringLiteral("Seleccione un nombre de archivo para la base de datos")});
+    QVERIFY(w->bbCreaDataBase->isEnabled());
+    QCOMPARE(w->PaginaActual(), w->wzArchivoDeDatos);
+
+    QTemporaryDir dir;
+    w->edDataBase->setText(dir.filePath(QStringLiteral("empresa.fdb")));
+    w->edRazonSocial->setText(QStringLiteral("Aceros del Norte"));
+    mensajes.clear();
+    bool intentado = false;
+    QTimer::singleShot(0, w, [w, &intentado] {
+      intentado = true;
+      w->close();
+      w->reject();
+    });
+    w->bbCreaDataBase->click();
+    QVERIFY(intentado);
+    QVERIFY2(w && w->isVisible(), "closed while running");
+    QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join('\n')));
+    QCOMPARE(w->PaginaActual(), w->wzFin);
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("empresa.fdb"))));
+    QVERIFY(!w->bbCreaDataBase->isEnabled());
+    for (QWidget* p : {w->wzDepartamentos, w->wzInterfases, w->wzArchivoDeDatos}) QVERIFY(!w->Alcanzable(p));
+    QVERIFY(w->btnFin->isVisible() && !w->btnAtras->isVisible());
+    const QString guardada = registro(QStringLiteral("Tornix"))->value(QStringLiteral("password")).toString();
+    QCOMPARE(w->edClaveDeAcceso->text(), secretos::Desprotege(guardada).value_or(QString()));
+    QVERIFY(!w->edClaveDeAcceso->text().isEmpty());
+    w->btnFin->click();
+    QTRY_VERIFY(!w);
+  }
+};
+
+QTEST_MAIN(TstNuevaEmpresa)
+#include "tst_nuevaempresa.moc"
