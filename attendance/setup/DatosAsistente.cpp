@@ -105,55 +105,17 @@ const QVector<CalendarioPorOmision>& CalendariosPorOmision() {
   return lista;
 }
 
-QDate NesimoDiaDelMes(int anio, int mes, int diaSemana, int n) {
-  const QDate primero(anio, mes, 1);
-  int vistos = 0;
-  for (QDate d = primero; d.month() == mes; d = d.addDays(1)) {
-    if (d.dayOfWeek() == diaSemana && ++vistos == n) return d;
-  }
-  return primero;
-}
-
-QVector<Festivo> FestivosOficiales(int desde, int hasta) {
+namespace {
+QVector<Festivo> propuestos(TipoFestivo tipo, int desde, int hasta) {
   QVector<Festivo> lista;
-  for (int y = desde; y <= hasta; ++y) {
-    const bool reforma = y >= 2006;
-    lista.push_back({QDate(y, 1, 1), QStringLiteral("Inicio de año")});
-    lista.push_back(
-        {reforma ? NesimoDiaDelMes(y, 2, Qt::Monday, 1) : QDate(y, 2, 5), QStringLiteral("Día de la Constitución")});
-    lista.push_back({y > 2006 ? NesimoDiaDelMes(y, 3, Qt::Monday, 3) : QDate(y, 3, 21),
-                     QStringLiteral("Natalicio de Don Benito Juárez (Inicia la Primavera)")});
-    lista.push_back({QDate(y, 5, 1), QStringLiteral("Día del Trabajo")});
-    lista.push_back({QDate(y, 9, 16), QStringLiteral("Inicio del Movimiento de Independencia")});
-    lista.push_back({reforma ? NesimoDiaDelMes(y, 11, Qt::Monday, 3) : QDate(y, 11, 20),
-                     QStringLiteral("Inicio de la Revolución Mexicana")});
-    if ((y - 1958) % 6 == 0)
-      lista.push_back({QDate(y, 12, 1), QStringLiteral("Transmisión del Poder Ejecutivo Federal")});
-    lista.push_back({QDate(y, 12, 25), QStringLiteral("Navidad")});
-  }
+  for (const DiaFestivo& d : GeneraFestivos(tipo, desde, hasta)) lista.push_back({d.fecha, d.descripcion, kSi});
   return lista;
 }
+}  // namespace
 
-QVector<Festivo> FestivosNoOficiales(int desde, int hasta) {
-  QVector<Festivo> lista;
-  for (int y = desde; y <= hasta; ++y) {
-    lista.push_back({QDate(y, 1, 6), QStringLiteral("Día de Reyes")});
-    lista.push_back({QDate(y, 2, 2), QStringLiteral("Día de la Candelaria")});
-    lista.push_back({QDate(y, 2, 14), QStringLiteral("Día del amor y la amistad")});
-    lista.push_back({QDate(y, 2, 24), QStringLiteral("Día de la bandera")});
-    lista.push_back({QDate(y, 3, 18), QStringLiteral("Expropiación Petrolera")});
-    lista.push_back({QDate(y, 4, 30), QStringLiteral("Día del niño")});
-    lista.push_back({QDate(y, 5, 5), QStringLiteral("Batalla de Puebla")});
-    lista.push_back({QDate(y, 5, 10), QStringLiteral("Día de la Madre")});
-    lista.push_back({QDate(y, 5, 15), QStringLiteral("Día del Maestro")});
-    lista.push_back({NesimoDiaDelMes(y, 6, Qt::Sunday, 2), QStringLiteral("Día del Padre")});
-    lista.push_back({QDate(y, 10, 12), QStringLiteral("Descubrimiento de América")});
-    lista.push_back({QDate(y, 11, 1), QStringLiteral("Día de Muertos")});
-    lista.push_back({QDate(y, 11, 2), QStringLiteral("Día de Muertos")});
-    lista.push_back({QDate(y, 12, 12), QStringLiteral("Día de la Virgen de Guadalupe")});
-  }
-  return lista;
-}
+QVector<Festivo> FestivosOficiales(int desde, int hasta) { return propuestos(TipoFestivo::Oficial, desde, hasta); }
+
+QVector<Festivo> FestivosNoOficiales(int desde, int hasta) { return propuestos(TipoFestivo::NoOficial, desde, hasta); }
 
 const QStringList& SistemasNomina() {
   static const QStringList lista{

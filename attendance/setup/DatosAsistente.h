@@ -1,4 +1,6 @@
 #pragma once
+#include "attendance/app/GeneradorFestivos.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -45,13 +47,10 @@ struct Festivo {
   QString incluir = kSi;
 };
 
-// The official holidays and the other holidays of the years desde..hasta (none
-// when hasta is before desde), year after year in the lists' order.
+// The official holidays and the other holidays of the years desde..hasta, as
+// the holiday generator gives them, all "Si".
 QVector<Festivo> FestivosOficiales(int desde, int hasta);
 QVector<Festivo> FestivosNoOficiales(int desde, int hasta);
-// The n-th weekday (1 Monday .. 7 Sunday) of a month; the first of the month
-// when the month has fewer.
-QDate NesimoDiaDelMes(int anio, int mes, int diaSemana, int n);
 
 // The payroll systems of the set-up, as item 0..3 of its choice.
 const QStringList& SistemasNomina();
