@@ -1,5 +1,6 @@
 #include "CreacionEmpresa.h"
 
+#include "attendance/app/Contexto.h"
 #include "attendance/db/CargadorEsquema.h"
 #include "attendance/db/CreaBaseDeDatos.h"
 #include "attendance/motor/InstaladorMotor.h"
@@ -21,7 +22,6 @@ namespace tornix::db25 {
 
 namespace {
 
-const QString kVersionEsquema = QStringLiteral("2.5.53");
 const QString kAdministrador = QStringLiteral("SYSDBA");
 
 const QString kFaseEsquema = QStringLiteral("Creando la estructura de la base de datos");
@@ -594,7 +594,7 @@ void CreacionEmpresa::GuardaEmpresa(const QSqlDatabase& db) {
                          "VALUES (1, CURRENT_TIMESTAMP, ?, ?, ?, ?, ?, '', 1, 40, 50, 3, 7, 40, 840, 15, 15, 2, 5, 1, "
                          "?, ?, ?, ?)"),
           {kAdministrador, QDateTime::currentDateTime(), r_.rfc, r_.rfc, r_.razonSocial.trimmed(), r_.sistemaNomina,
-           QTime(13, 0), QTime(17, 0), kVersionEsquema});
+           QTime(13, 0), QTime(17, 0), kVersionPrograma});
   progreso(kFaseEmpresa, 3, 3);
 }
 

@@ -1,5 +1,7 @@
 #include "NuevaEmpresa.h"
 
+#include "attendance/app/Contexto.h"
+#include "attendance/shell/Main.h"
 #include "shared/Conexion.h"
 #include "shared/Instalacion.h"
 #include "shared/Mensajes.h"
@@ -36,7 +38,6 @@ namespace tornix::db25 {
 namespace {
 
 const QString kTitulo = QStringLiteral("Tornix");
-const QString kVersion = QStringLiteral("2.5.53");
 const QString kIncluir = QStringLiteral("¿Incluir?");
 const QString kHint = QStringLiteral("De doble clic en la columna ¿Incluir? para cambiar su selección");
 constexpr int kFilasCatalogo = 499;  // 500 with the header
@@ -64,6 +65,7 @@ QTableWidget* nuevaGrid(const char* nombre, const QStringList& encabezados) {
   grid->setObjectName(QString::fromLatin1(nombre));
   grid->setHorizontalHeaderLabels(encabezados);
   grid->verticalHeader()->hide();
+  grid->verticalHeader()->setDefaultSectionSize(22);
   grid->setToolTip(kHint);
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
   grid->setColumnWidth(0, 36);
@@ -156,7 +158,7 @@ QTableWidget* TfrmNuevaEmpresa::gridCatalogo(const char* nombre, const QString& 
 }
 
 void TfrmNuevaEmpresa::FormCreate() {
-  setWindowTitle(QStringLiteral("Asistente de Configuración de Tornix ") + kVersion);
+  setWindowTitle(QStringLiteral("Asistente de Configuración de Tornix ") + kVersionPrograma);
   resize(702, 472);
 
   const auto conCasilla = [](QCheckBox* casilla, QWidget* debajo) {
@@ -216,7 +218,7 @@ void TfrmNuevaEmpresa::FormCreate() {
   }
   sgCalendarios->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   sgCalendarios->setColumnWidth(kColIncluir, 80);
-  sgCalendarios->setColumnWidth(kColDescripcionCalendario, 1);
+  sgCalendarios->setColumnHidden(kColDescripcionCalendario, true);
   connect(sgCalendarios, &QTableWidget::cellDoubleClicked, this, &TfrmNuevaEmpresa::sgDepartamentosDblClick);
   connect(sgCalendarios, &QTableWidget::currentCellChanged, this,
           [this](int fila, int columna) { sgCalendariosSelectCell(fila, columna); });
@@ -622,7 +624,9 @@ void TfrmNuevaEmpresa::btnSiguienteClick() {
   if (i + 1 < todas.size()) IrA(todas[i + 1]);
 }
 
-void TfrmNuevaEmpresa::JvWizardHelpButtonClick() {}
+void TfrmNuevaEmpresa::JvWizardHelpButtonClick() {
+  if (TMainForm* main = TMainForm::MainForm()) main->AyudaTema(QStringLiteral("Nueva Empresa"));
+}
 
 void TfrmNuevaEmpresa::JvWizardFinishButtonClick() { close(); }
 
@@ -639,6 +643,10 @@ void TfrmNuevaEmpresa::closeEvent(QCloseEvent* e) {
 void TfrmNuevaEmpresa::reject() {
   if (corriendo_) return;
   QDialog::reject();
+}
+
+void registraAsistente() {
+  TMainForm::RegistraAsistente([](TMainForm& main) -> QDialog* { return new TfrmNuevaEmpresa(&main); });
 }
 
 }  // namespace tornix::db25

@@ -126,4 +126,7 @@ class TfrmNuevaEmpresa : public QDialog {
   QString password_;
 };
 
+// The wizard as TornixDB25's set-up window.
+void registraAsistente();
+
 }  // namespace tornix::db25

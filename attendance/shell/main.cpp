@@ -1,4 +1,5 @@
 // TornixDB25: company databases, employees, attendance, reports and payroll.
+#include "attendance/setup/NuevaEmpresa.h"
 #include "attendance/shell/Main.h"
 #include "attendance/shell/RegistroShell.h"
 #include "shared/Conexion.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   tornix::PreparaMotorEmbebido();
 
   tornix::db25::registraShell();
+  tornix::db25::registraAsistente();
 
   tornix::db25::TMainForm ventana;
   QObject::connect(&ventana, &tornix::db25::TMainForm::terminada, &app, &QApplication::quit, Qt::QueuedConnection);
