@@ -258,9 +258,9 @@ void TfrmNuevaEmpresa::FormCreate() {
     l->addLayout(arriba);
     pg = nuevaGrid(grid, {QString(), QStringLiteral("Fecha"), QStringLiteral("Descripción"), kIncluir});
     pg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    pg->setColumnWidth(1, 210);
+    pg->setColumnWidth(1, 205);
     pg->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    pg->setColumnWidth(kColIncluirFestivo, 80);
+    pg->setColumnWidth(kColIncluirFestivo, 64);
     connect(pg, &QTableWidget::cellDoubleClicked, this, &TfrmNuevaEmpresa::pgOficialesDblClick);
     l->addWidget(pg, 1);
     return panel;
