@@ -22,7 +22,17 @@ SesionTerminal::Resultado SesionTerminal::Conecta(const QString& ip, int clave, 
   Cierra();
   // A key left from an earlier connect of the same object must not be reused.
   zk_->SetCommPassword(clave > 0 ? clave : 0);
-  if (zk_->Connect_Net(ip.trimmed(), puerto)) {
+  return resultado(zk_->Connect_Net(ip.trimmed(), puerto));
+}
+
+SesionTerminal::Resultado SesionTerminal::ConectaUSB(int clave) {
+  Cierra();
+  zk_->SetCommPassword(clave > 0 ? clave : 0);
+  return resultado(zk_->Connect_USB(1));
+}
+
+SesionTerminal::Resultado SesionTerminal::resultado(bool conectada) {
+  if (conectada) {
     conectada_ = true;
     codigo_ = CZKEM::ErrOk;
     return Resultado::Conectada;

@@ -26,6 +26,8 @@ class SesionTerminal {
 
   // SetCommPassword (only when clave > 0), then Connect_Net. An open session is closed first.
   Resultado Conecta(const QString& ip, int clave, int puerto = 4370);
+  // The same for a terminal attached by USB (Connect_USB(1)).
+  Resultado ConectaUSB(int clave);
   // GetLastError after the last Conecta (-6: key refused).
   int CodigoError() const { return codigo_; }
   bool Conectada() const { return conectada_; }
@@ -44,6 +46,8 @@ class SesionTerminal {
   CZKEM* operator->() { return zk_; }
 
  private:
+  Resultado resultado(bool conectada);
+
   std::unique_ptr<CZKEM> propio_;
   CZKEM* zk_;
   bool conectada_ = false;
