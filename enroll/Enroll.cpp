@@ -1,0 +1,1867 @@
+#include "Enroll.h"
+
+#include "BaseDatos.h"
+#include "Navegador.h"
+#include "shared/Estaciones.h"
+#include "shared/GridKit.h"
+#include "shared/Instalacion.h"
+#include "shared/Mensajes.h"
+#include "shared/TerminalEnroll.h"
+#include "shared/Tools.h"
+#include "shared/Transaccion.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSplitter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tornix::enroll {
+
+namespace {
+
+const QString kEnroll = QStringLiteral("Enroll");
+const QString kTornixEnroll = QStringLiteral("TornixEnroll");
+const QString kTornixServer = QStringLiteral("Tornix Server");
+const QString kTornix = QStringLiteral("Tornix");
+const QString kCrLf = QStringLiteral("\r\n");
+const QColor kAzulCielo(166, 202, 240);
+const QColor kGris(128, 128, 128);
+const QColor kMarron(128, 0, 0);
+
+QHash<TfraEnroll::Selector, TfraEnroll::FabricaSelector>& selectores() {
+  static QHash<TfraEnroll::Selector, TfraEnroll::FabricaSelector> s;
+  return s;
+}
+
+// The grid's columns: caption and source.
+const char* const kColumnas[] = {"ID",
+                                 "Nombre",
+                                 "Password",
+                                 "RFID",
+                                 "Clave Rol",
+                                 "Descripción Rol",
+                                 "Clave Departamento",
+                                 "Descripción Departamento",
+                                 "Clave Grupo",
+                                 "Descripción Grupo",
+                                 "Clave ZH1",
+                                 "Clave ZH2",
+                                 "Clave ZH3",
+                                 "Template Rostro"};
+
+const QString kGridSql = QStringLiteral(
+    "Select U.ID, U.Nombre, U.PasswordFB, U.RFID, U.ClaveRol, R.DescripcionRol, U.ClaveDepartamento, "
+    "D.DescripcionDepartamento, U.ClaveGrupo, G.DescripcionGrupo, U.ClaveZH1, U.ClaveZH2, U.ClaveZH3, "
+    "Substring(U.TemplateFace From 1 For 500) "
+    "From TSUsuarios U Left Join TSRoles R On R.ClaveRol = U.ClaveRol "
+    "Left Join Departamentos D On D.ClaveDepartamento = U.ClaveDepartamento "
+    "Left Join TSGrupos G On G.ClaveGrupo = U.ClaveGrupo Order By U.ID");
+
+// A label's whole number; 0 when empty or not a number.
+int entero(const QString& texto) {
+  bool ok = false;
+  const int v = texto.trimmed().toInt(&ok);
+  return ok ? v : 0;
+}
+
+// A photo that could not be shown: the message follows "Error" directly.
+void BitacoraFoto(int id, const QString& mensaje) {
+  EscribeBitacora(LineaBitacora(kEnroll, QStringLiteral("Formato de foto no soportado. Use JPG|ID: %1|Error").arg(id)) +
+                  mensaje);
+}
+
+// The picture shown where there is no photo.
+QPixmap fondoFoto() {
+  QPixmap p(120, 150);
+  p.fill(QColor(236, 236, 236));
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(Qt::NoPen);
+  g.setBrush(QColor(190, 190, 190));
+  g.drawEllipse(QRectF(38, 28, 44, 50));
+  g.drawRoundedRect(QRectF(22, 86, 76, 64), 30, 30);
+  return p;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ MarcaDedo
+
+MarcaDedo::MarcaDedo(int dedo, QWidget* parent) : QAbstractButton(parent), dedo_(dedo), color_(kAzulCielo) {
+  setObjectName(QStringLiteral("shpDedo%1").arg(dedo));
+  setFixedSize(18, 18);
+  setCursor(Qt::PointingHandCursor);
+  setToolTip(usuarios::NombreDedo(dedo));
+}
+
+void MarcaDedo::PonColor(const QColor& c) {
+  color_ = c;
+  update();
+}
+
+void MarcaDedo::paintEvent(QPaintEvent*) {
+  QPainter g(this);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(QPen(Qt::black, 1));
+  g.setBrush(color_);
+  g.drawEllipse(rect().adjusted(1, 1, -1, -1));
+}
+
+// The picture of both hands; the marks sit on the fingertips.
+class Manos : public QWidget {
+ public:
+  explicit Manos(QWidget* parent) : QWidget(parent) { setMinimumSize(300, 190); }
+  // Fingertip of a finger (0-4 right hand thumb to little finger, 5-9 left).
+  QPointF punta(int dedo) const {
+    const double w = width(), h = height();
+    const double cx = dedo < 5 ? w * 0.72 : w * 0.28;
+    const int i = dedo % 5;
+    // Thumb low and outwards, index to little finger fanning away from the centre.
+    static const double dx[5] = {-0.16, -0.07, 0.0, 0.07, 0.13};
+    static const double dy[5] = {0.50, 0.14, 0.08, 0.13, 0.26};
+    const double sentido = dedo < 5 ? 1 : -1;
+    return {cx + sentido * dx[i] * w, dy[i] * h};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter g(this);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(120, 100, 80), 1.5));
+    g.setBrush(QColor(244, 222, 200));
+    for (int mano = 0; mano < 2; ++mano) {
+      const double w = width(), h = height();
+      const double cx = mano == 0 ? w * 0.72 : w * 0.28;
+      QPainterPath p;
+      p.addRoundedRect(QRectF(cx - w * 0.11, h * 0.42, w * 0.22, h * 0.5), 18, 18);
+      for (int i = 0; i < 5; ++i) {
+        const QPointF t = punta(mano == 0 ? i : i + 5);
+        const QPointF base(cx + (t.x() - cx) * 0.55, h * 0.55);
+        QPainterPath dedo;
+        dedo.moveTo(base);
+        dedo.lineTo(t);
+        g.save();
+        g.setPen(QPen(QColor(244, 222, 200), w * 0.045, Qt::SolidLine, Qt::RoundCap));
+        g.drawPath(dedo);
+        g.restore();
+      }
+      g.drawPath(p);
+    }
+  }
+  void resizeEvent(QResizeEvent*) override {
+    for (auto* m : findChildren<MarcaDedo*>()) m->move((punta(m->dedo()) - QPointF(9, 9)).toPoint());
+  }
+};
+
+// ----------------------------------------------------------------------- Foto
+
+Foto::Foto(QWidget* parent) : QLabel(parent) {
+  setMinimumSize(60, 75);
+  setFrameShape(QFrame::StyledPanel);
+  setAlignment(Qt::AlignCenter);
+}
+
+void Foto::PonImagen(const QPixmap& p) {
+  imagen_ = p;
+  Repinta();
+}
+
+void Foto::Repinta() {
+  setAlignment(centrar ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+  if (imagen_.isNull()) {
+    setPixmap({});
+    return;
+  }
+  if (autoTamano) {
+    setPixmap(imagen_);
+    adjustSize();
+  } else if (estirar) {
+    setPixmap(imagen_.scaled(contentsRect().size(), proporcional ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation));
+  } else {
+    setPixmap(imagen_);
+  }
+}
+
+void Foto::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) emit clic();
+  QLabel::mousePressEvent(e);
+}
+
+void Foto::resizeEvent(QResizeEvent* e) {
+  QLabel::resizeEvent(e);
+  if (!autoTamano) Repinta();
+}
+
+// ----------------------------------------------------------------- TfraEnroll
+
+void TfraEnroll::RegistraSelector(Selector s, FabricaSelector fabrica) { selectores().insert(s, std::move(fabrica)); }
+
+TfraEnroll::TfraEnroll(QWidget* parent) : QWidget(parent), conexion_(QStringLiteral("Enroll")) {
+  setObjectName(QStringLiteral("fraEnroll"));
+  fondo_ = fondoFoto();
+  modelo_ = new QStandardItemModel(this);
+  perfilPersonal_ = new QStandardItemModel(this);
+  perfilGrupo_ = new QStandardItemModel(this);
+  CreaControles();
+
+  // Creation.
+  lblEstacion->clear();
+  lblModelo->clear();
+  lblIP->clear();
+  lblID->clear();
+  lblClaveDepartamento->clear();
+  lblDescripcionDepartamento->clear();
+  LimpiaPerfiles();
+  isIFace = false;
+  NumZH = 1;
+  if (ConnectDB() && !OpenDataUsuarios())
+    Bitacora(kTornixEnroll, QStringLiteral("Error al abrir la tabla de TSUsuarios"));
+  if (const auto ini = enrol::LeeDefaultDeviceEnroll()) {
+    Estacion = ini->estacion;
+    IP = ini->ip;
+    Modelo = ini->modelo;
+    Serial = ini->serial;
+    if (Estacion > 0 && !IP.isEmpty()) TraeEstacion(Estacion);
+  }
+  isConnectedTerminal = false;
+  bEditing = false;
+  BotonesConexion(false);
+  pcPersona->setCurrentIndex(0);
+}
+
+TfraEnroll::~TfraEnroll() {
+  CierraTerminal();
+  conexion_.cierra();
+}
+
+void TfraEnroll::CierraTerminal() {
+  enrolando_ = false;
+  if (zk_) disconnect(zk_.get(), nullptr, this, nullptr);
+  if (sesion_) sesion_->Cierra();
+  isConnectedTerminal = false;
+}
+
+void TfraEnroll::Status(const QString& texto) {
+  if (pnlMensaje) pnlMensaje->setText(texto);
+  emit Mensaje(texto);
+}
+
+// ---- controls
+
+void TfraEnroll::CreaControles() {
+  auto* raiz = new QVBoxLayout(this);
+  raiz->setContentsMargins(4, 4, 4, 4);
+  auto* arriba = new QHBoxLayout;
+  auto* lblEnrolarDesde = new QLabel(QStringLiteral("Enrolar desde"), this);
+  lblEnrolarDesde->setObjectName(QStringLiteral("lblEnrolarDesde"));
+  btnSeleccionaEstaciones = new QPushButton(QStringLiteral("..."), this);
+  btnSeleccionaEstaciones->setObjectName(QStringLiteral("btnSeleccionaEstaciones"));
+  btnSeleccionaEstaciones->setFixedWidth(28);
+  lblEstacion = new QLabel(this);
+  lblEstacion->setObjectName(QStringLiteral("lblEstacion"));
+  lblEstacion->setMinimumWidth(30);
+  lblModelo = new QLabel(this);
+  lblModelo->setObjectName(QStringLiteral("lblModelo"));
+  lblIP = new QLabel(this);
+  lblIP->setObjectName(QStringLiteral("lblIP"));
+  // The connection facts may be longer than the strip: the label gives way.
+  lblIP->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  lblIP->setMinimumWidth(120);
+  btnConectar = new QPushButton(QStringLiteral("Conectar"), this);
+  btnConectar->setObjectName(QStringLiteral("btnConectar"));
+  btnDesconectar = new QPushButton(QStringLiteral("Desconectar"), this);
+  btnDesconectar->setObjectName(QStringLiteral("btnDesconectar"));
+  arriba->addWidget(lblEnrolarDesde);
+  arriba->addWidget(btnSeleccionaEstaciones);
+  arriba->addWidget(lblEstacion);
+  arriba->addWidget(lblModelo);
+  arriba->addWidget(lblIP, 1);
+  arriba->addWidget(btnConectar);
+  arriba->addWidget(btnDesconectar);
+  raiz->addLayout(arriba);
+
+  auto* division = new QSplitter(Qt::Horizontal, this);
+  gcUsuarios = new GridKit;
+  gcUsuarios->setObjectName(QStringLiteral("gcUsuarios"));
+  gcUsuarios->setModel(modelo_);
+  pcPersona = new QTabWidget(division);
+  pcPersona->setObjectName(QStringLiteral("pcPersona"));
+  pcPersona->addTab(CreaDatos(), QStringLiteral("Datos"));
+  pcPersona->addTab(CreaHuellas(), QStringLiteral("Huellas"));
+  pcPersona->addTab(CreaRostro(), QStringLiteral("Rostro (Template)"));
+  pcPersona->addTab(CreaPerfilPersonal(), QStringLiteral("Perfil de Accesp Personal"));
+  pcPersona->addTab(CreaPerfilGrupo(), QStringLiteral("Perfil de Acceso por Grupo"));
+  pcPersona->addTab(CreaFoto(), QStringLiteral("Foto"));
+  auto* izquierda = new QWidget(division);
+  auto* vi = new QVBoxLayout(izquierda);
+  vi->setContentsMargins(0, 0, 0, 0);
+  vi->addWidget(gcUsuarios, 1);
+  vi->addWidget(NavegadorRegistros(gcUsuarios, izquierda));
+  division->addWidget(izquierda);
+  division->addWidget(pcPersona);
+  division->setStretchFactor(0, 2);
+  division->setStretchFactor(1, 3);
+  pcPersona->setUsesScrollButtons(true);
+  gcUsuarios->setMinimumWidth(200);
+  raiz->addWidget(division, 1);
+
+  connect(btnSeleccionaEstaciones, &QPushButton::clicked, this, &TfraEnroll::btnSeleccionaEstacionesClick);
+  connect(btnConectar, &QPushButton::clicked, this, &TfraEnroll::btnConectarClick);
+  connect(btnDesconectar, &QPushButton::clicked, this, &TfraEnroll::btnDesconectarClick);
+  connect(gcUsuarios->tabla()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    if (!bEditing) CargaPersona();
+  });
+}
+
+QWidget* TfraEnroll::CreaDatos() {
+  auto* w = new QWidget;
+  w->setObjectName(QStringLiteral("tsDatos"));
+  auto* g = new QGridLayout(w);
+  auto nombre = [](QWidget* c, const char* n) {
+    c->setObjectName(QString::fromLatin1(n));
+    return c;
+  };
+  btnGuardar = new QPushButton(QStringLiteral("Guardar"));
+  nombre(btnGuardar, "btnGuardar");
+  edID = new QLineEdit;
+  nombre(edID, "edID");
+  edID->setValidator(new QIntValidator(0, 2147483647, edID));
+  edID->setReadOnly(true);
+  lblID = new QLabel;
+  nombre(lblID, "lblID");
+  edNombre = new QLineEdit;
+  nombre(edNombre, "edNombre");
+  edNombre->setMaxLength(100);
+  edPassword = new QLineEdit;
+  nombre(edPassword, "edPassword");
+  edPassword->setEchoMode(QLineEdit::Password);
+  // Terminals keep passwords of up to eight characters.
+  edPassword->setMaxLength(8);
+  cbMostrar = new QCheckBox(QStringLiteral("Mostrar"));
+  nombre(cbMostrar, "cbMostrar");
+  cbRol = new QComboBox;
+  nombre(cbRol, "cbRol");
+  cbRol->addItems(usuarios::Roles());
+  edClaveDepartamento = new QLineEdit;
+  nombre(edClaveDepartamento, "edClaveDepartamento");
+  edClaveDepartamento->setValidator(new QIntValidator(0, 32767, edClaveDepartamento));
+  btnSeleccionaDepartamento = new QPushButton(QStringLiteral("..."));
+  nombre(btnSeleccionaDepartamento, "btnSeleccionaDepartamento");
+  btnSeleccionaDepartamento->setFixedWidth(28);
+  lblClaveDepartamento = new QLabel;
+  nombre(lblClaveDepartamento, "lblClaveDepartamento");
+  lblDescripcionDepartamento = new QLabel;
+  nombre(lblDescripcionDepartamento, "lblDescripcionDepartamento");
+  edRFID = new QLineEdit;
+  nombre(edRFID, "edRFID");
+  edRFID->setReadOnly(true);
+  btnSuprimeRFID = new QPushButton(QStringLiteral("X"));
+  nombre(btnSuprimeRFID, "btnSuprimeRFID");
+  btnSuprimeRFID->setFixedWidth(28);
+  btnSuprimeRFID->setToolTip(QStringLiteral("Suprime de la DB el RFID"));
+  cbModoLecturaRF = new QCheckBox(QStringLiteral("Modo de lectura de Tarjeta RF"));
+  nombre(cbModoLecturaRF, "cbModoLecturaRF");
+  cbModoLecturaRF->hide();
+  imgFotoDatos = new Foto;
+  nombre(imgFotoDatos, "imgFotoDatos");
+  imgFotoDatos->setFixedSize(96, 120);
+  gbTerminal = new QGroupBox(QStringLiteral("Terminal"));
+  nombre(gbTerminal, "gbTerminal");
+  auto* t = new QHBoxLayout(gbTerminal);
+  btnEscribeTerminal = new QPushButton(QStringLiteral("Escribir"));
+  nombre(btnEscribeTerminal, "btnEscribeTerminal");
+  btnEscribeTerminal->setToolTip(
+      QStringLiteral("Esta opción registra en la terminal la información de la DB, datos e información biométrica"));
+  btnLeeTerminal = new QPushButton(QStringLiteral("Leer"));
+  nombre(btnLeeTerminal, "btnLeeTerminal");
+  btnLeeTerminal->setToolTip(
+      QStringLiteral("Esta opción lee los datos y la información biométrica de la terminal y la registra en la DB"));
+  btnSuprimeTerminal = new QPushButton(QStringLiteral("Suprimir"));
+  nombre(btnSuprimeTerminal, "btnSuprimeTerminal");
+  btnSuprimeTerminal->setToolTip(
+      QStringLiteral("Esta opción suprime de la terminal la información de la DB, datos e información biométrica"));
+  t->addWidget(btnEscribeTerminal);
+  t->addWidget(btnLeeTerminal);
+  t->addWidget(btnSuprimeTerminal);
+  btnPropagar = new QPushButton(QStringLiteral("Propagar"));
+  nombre(btnPropagar, "btnPropagar");
+
+  int f = 0;
+  g->addWidget(btnGuardar, f++, 0, 1, 2, Qt::AlignLeft);
+  g->addWidget(new QLabel(QStringLiteral("ID")), f, 0);
+  auto* idFila = new QHBoxLayout;
+  idFila->addWidget(edID);
+  idFila->addWidget(lblID);
+  g->addLayout(idFila, f++, 1);
+  g->addWidget(new QLabel(QStringLiteral("Nombre")), f, 0);
+  g->addWidget(edNombre, f++, 1);
+  g->addWidget(new QLabel(QStringLiteral("Password")), f, 0);
+  auto* pw = new QHBoxLayout;
+  pw->addWidget(edPassword);
+  pw->addWidget(cbMostrar);
+  g->addLayout(pw, f++, 1);
+  g->addWidget(new QLabel(QStringLiteral("Rol")), f, 0);
+  g->addWidget(cbRol, f++, 1);
+  g->addWidget(new QLabel(QStringLiteral("Departamento")), f, 0);
+  auto* dep = new QHBoxLayout;
+  dep->addWidget(edClaveDepartamento);
+  dep->addWidget(btnSeleccionaDepartamento);
+  dep->addWidget(lblClaveDepartamento);
+  dep->addWidget(lblDescripcionDepartamento, 1);
+  g->addLayout(dep, f++, 1);
+  g->addWidget(new QLabel(QStringLiteral("RFID")), f, 0);
+  auto* rf = new QHBoxLayout;
+  rf->addWidget(edRFID);
+  rf->addWidget(btnSuprimeRFID);
+  g->addLayout(rf, f++, 1);
+  g->addWidget(cbModoLecturaRF, f++, 1);
+  g->addWidget(gbTerminal, f, 0, 1, 2);
+  g->addWidget(imgFotoDatos, 1, 2, 6, 1, Qt::AlignTop);
+  g->addWidget(btnPropagar, f++, 2);
+  g->setRowStretch(f, 1);
+
+  connect(btnGuardar, &QPushButton::clicked, this, &TfraEnroll::btnGuardarClick);
+  connect(cbMostrar, &QCheckBox::clicked, this, &TfraEnroll::cbMostrarClick);
+  connect(btnSuprimeRFID, &QPushButton::clicked, this, &TfraEnroll::btnSuprimeRFIDClick);
+  connect(btnSeleccionaDepartamento, &QPushButton::clicked, this,
+          [this] { AbreSelector(Selector::Departamento, btnSeleccionaDepartamento); });
+  connect(btnEscribeTerminal, &QPushButton::clicked, this, &TfraEnroll::btnEscribeTerminalClick);
+  connect(btnLeeTerminal, &QPushButton::clicked, this, &TfraEnroll::btnLeeTerminalClick);
+  connect(btnSuprimeTerminal, &QPushButton::clicked, this, &TfraEnroll::btnSuprimeTerminalClick);
+  btnSeleccionaDepartamento->setEnabled(selectores().contains(Selector::Departamento));
+  return w;
+}
+
+QWidget* TfraEnroll::CreaHuellas() {
+  auto* w = new QWidget;
+  w->setObjectName(QStringLiteral("tsHuellas"));
+  auto* v = new QVBoxLayout(w);
+  auto* barra = new QHBoxLayout;
+  cbDedos = new QComboBox;
+  cbDedos->setObjectName(QStringLiteral("cbDedos"));
+  cbDedos->addItems(usuarios::NombresDedos());
+  cbDedos->setCurrentIndex(1);
+  btnSuprimeHuellaTerminal = new QPushButton(QStringLiteral("Suprimir de la Terminal"));
+  btnSuprimeHuellaTerminal->setObjectName(QStringLiteral("btnSuprimeHuellaTerminal"));
+  btnSuprimeHuellaTerminal->setToolTip(QStringLiteral("Suprime el Template de Huella seleccionada de la Terminal "));
+  btnSuprimeHuellaDB = new QPushButton(QStringLiteral("Suprimir de la DB"));
+  btnSuprimeHuellaDB->setObjectName(QStringLiteral("btnSuprimeHuellaDB"));
+  btnIniciaEnroll = new QPushButton(QStringLiteral("Iniciar enroll"));
+  btnIniciaEnroll->setObjectName(QStringLiteral("btnIniciaEnroll"));
+  btnCancelarEnroll = new QPushButton(QStringLiteral("Cancelar"));
+  btnCancelarEnroll->setObjectName(QStringLiteral("btnCancelarEnroll"));
+  barra->addWidget(cbDedos, 1);
+  barra->addWidget(btnSuprimeHuellaTerminal);
+  barra->addWidget(btnSuprimeHuellaDB);
+  v->addLayout(barra);
+  auto* barra2 = new QHBoxLayout;
+  barra2->addStretch(1);
+  barra2->addWidget(btnIniciaEnroll);
+  barra2->addWidget(btnCancelarEnroll);
+  v->addLayout(barra2);
+  imgManos = new Manos(w);
+  imgManos->setObjectName(QStringLiteral("imgManos"));
+  for (int d = 0; d < usuarios::kDedos; ++d) {
+    shpDedo[d] = new MarcaDedo(d, imgManos);
+    connect(shpDedo[d], &QAbstractButton::clicked, this, [this, d] { shpDedoClick(d); });
+  }
+  v->addWidget(imgManos, 1);
+  auto* textos = new QHBoxLayout;
+  auto* info = new QVBoxLayout;
+  info->addWidget(new QLabel(QStringLiteral("Info:")));
+  memoInfo = new QPlainTextEdit;
+  memoInfo->setObjectName(QStringLiteral("memoInfo"));
+  memoInfo->setReadOnly(true);
+  info->addWidget(memoInfo);
+  auto* tmp = new QVBoxLayout;
+  tmp->addWidget(new QLabel(QStringLiteral("Template:")));
+  memoTemplate = new QPlainTextEdit;
+  memoTemplate->setObjectName(QStringLiteral("memoTemplate"));
+  memoTemplate->setReadOnly(true);
+  tmp->addWidget(memoTemplate);
+  textos->addLayout(info);
+  textos->addLayout(tmp);
+  v->addLayout(textos);
+  MarcasTodas(kAzulCielo);
+  shpDedo[1]->PonColor(kGris);
+
+  connect(cbDedos, &QComboBox::activated, this, &TfraEnroll::cbDedosChange);
+  connect(btnSuprimeHuellaTerminal, &QPushButton::clicked, this, &TfraEnroll::btnSuprimeHuellaTerminalClick);
+  connect(btnSuprimeHuellaDB, &QPushButton::clicked, this, &TfraEnroll::btnSuprimeHuellaDBClick);
+  connect(btnIniciaEnroll, &QPushButton::clicked, this, &TfraEnroll::btnIniciaEnrollClick);
+  connect(btnCancelarEnroll, &QPushButton::clicked, this, &TfraEnroll::btnCancelarEnrollClick);
+  return w;
+}
+
+QWidget* TfraEnroll::CreaRostro() {
+  auto* w = new QWidget;
+  w->setObjectName(QStringLiteral("tsRostro"));
+  auto* v = new QVBoxLayout(w);
+  auto* barra = new QHBoxLayout;
+  btnEscribeRostroTerminal = new QPushButton(QStringLiteral("Escribir en la Terminal"));
+  btnEscribeRostroTerminal->setObjectName(QStringLiteral("btnEscribeRostroTerminal"));
+  btnEscribeRostroTerminal->setToolTip(QStringLiteral("Escribe el Template de Rostro de la DB en la Terminal"));
+  btnLeeRostroTerminal = new QPushButton(QStringLiteral("Leer de la Terminal"));
+  btnLeeRostroTerminal->setObjectName(QStringLiteral("btnLeeRostroTerminal"));
+  btnSuprimeRostroTerminal = new QPushButton(QStringLiteral("Suprimir de la Terminal"));
+  btnSuprimeRostroTerminal->setObjectName(QStringLiteral("btnSuprimeRostroTerminal"));
+  btnSuprimeRostroDB = new QPushButton(QStringLiteral("Suprimir de la DB"));
+  btnSuprimeRostroDB->setObjectName(QStringLiteral("btnSuprimeRostroDB"));
+  btnMostrarTemplate = new QPushButton(QStringLiteral("Mostrar Template completo"));
+  btnMostrarTemplate->setObjectName(QStringLiteral("btnMostrarTemplate"));
+  for (QPushButton* b : {btnEscribeRostroTerminal, btnLeeRostroTerminal, btnSuprimeRostroTerminal}) barra->addWidget(b);
+  barra->addStretch(1);
+  v->addLayout(barra);
+  auto* otra = new QHBoxLayout;
+  otra->addWidget(btnSuprimeRostroDB);
+  otra->addWidget(btnMostrarTemplate);
+  otra->addStretch(1);
+  v->addLayout(otra);
+  memoInfoRostro = new QPlainTextEdit;
+  memoInfoRostro->setObjectName(QStringLiteral("memoInfoRostro"));
+  memoInfoRostro->setReadOnly(true);
+  memoInfoRostro->setMaximumHeight(110);
+  memoTemplateRostro = new QPlainTextEdit;
+  memoTemplateRostro->setObjectName(QStringLiteral("memoTemplateRostro"));
+  memoTemplateRostro->setReadOnly(true);
+  v->addWidget(memoInfoRostro);
+  v->addWidget(memoTemplateRostro, 1);
+  btnSuprimeRostroTerminal->setEnabled(false);
+
+  connect(btnEscribeRostroTerminal, &QPushButton::clicked, this, &TfraEnroll::btnEscribeRostroTerminalClick);
+  connect(btnLeeRostroTerminal, &QPushButton::clicked, this, &TfraEnroll::btnLeeRostroTerminalClick);
+  connect(btnSuprimeRostroTerminal, &QPushButton::clicked, this, &TfraEnroll::btnSuprimeRostroTerminalClick);
+  connect(btnSuprimeRostroDB, &QPushButton::clicked, this, &TfraEnroll::btnSuprimeRostroDBClick);
+  connect(btnMostrarTemplate, &QPushButton::clicked, this, &TfraEnroll::btnMostrarTemplateClick);
+  return w;
+}
+
+QWidget* TfraEnroll::CreaPerfilPersonal() {
+  auto* w = new QWidget;
+  w->setObjectName(QStringLiteral("tsPerfilPersonal"));
+  auto* v = new QVBoxLayout(w);
+  auto* g = new QGridLayout;
+  for (int i = 0; i < 3; ++i) {
+    const int n = i + 1;
+    edZH[i] = new QLineEdit;
+    edZH[i]->setObjectName(QStringLiteral("edZH%1").arg(n));
+    edZH[i]->setValidator(new QIntValidator(0, 2147483647, edZH[i]));
+    edZH[i]->setMaximumWidth(70);
+    btnSeleccionaZH[i] = new QPushButton(QStringLiteral("..."));
+    btnSeleccionaZH[i]->setObjectName(QStringLiteral("btnSeleccionaZH%1").arg(n));
+    btnSeleccionaZH[i]->setFixedWidth(28);
+    btnSeleccionaZH[i]->setEnabled(selectores().contains(Selector::ZonaHoraria));
+    lblClaveZH[i] = new QLabel;
+    lblClaveZH[i]->setObjectName(QStringLiteral("lblClaveZH%1").arg(n));
+    lblClaveZH[i]->setMinimumWidth(30);
+    lblDescripcionZH[i] = new QLabel;
+    lblDescripcionZH[i]->setObjectName(QStringLiteral("lblDescripcionZH%1").arg(n));
+    g->addWidget(new QLabel(QStringLiteral("Zona Horaria %1").arg(n)), i, 0);
+    g->addWidget(edZH[i], i, 1);
+    g->addWidget(btnSeleccionaZH[i], i, 2);
+    g->addWidget(lblClaveZH[i], i, 3);
+    g->addWidget(lblDescripcionZH[i], i, 4);
+    g->setColumnStretch(4, 1);
+    connect(edZH[i], &QLineEdit::returnPressed, this, [this, n] { EnterZH(n); });
+    connect(btnSeleccionaZH[i], &QPushButton::clicked, this, [this, n, i] {
+      NumZH = n;
+      AbreSelector(Selector::ZonaHoraria, btnSeleccionaZH[i]);
+      GuardaZH(n);
+    });
+  }
+  v->addLayout(g);
+  auto* barra = new QHBoxLayout;
+  btnVerPerfilPersonal = new QPushButton(QStringLiteral("Ver Perfil de Acceso Personal"));
+  btnVerPerfilPersonal->setObjectName(QStringLiteral("btnVerPerfilPersonal"));
+  btnPropagarPersonal = new QPushButton(QStringLiteral("Propagar"));
+  btnPropagarPersonal->setObjectName(QStringLiteral("btnPropagarPersonal"));
+  btnPropagarPersonal->setEnabled(selectores().contains(Selector::PropagarPersonal));
+  barra->addWidget(btnVerPerfilPersonal);
+  barra->addWidget(btnPropagarPersonal);
+  barra->addStretch(1);
+  v->addLayout(barra);
+  gcPerfilPersonal = new GridKit;
+  gcPerfilPersonal->setObjectName(QStringLiteral("gcPerfilPersonal"));
+  gcPerfilPersonal->setModel(perfilPersonal_);
+  v->addWidget(gcPerfilPersonal, 1);
+  connect(btnVerPerfilPersonal, &QPushButton::clicked, this, &TfraEnroll::btnVerPerfilPersonalClick);
+  connect(btnPropagarPersonal, &QPushButton::clicked, this,
+          [this] { AbreSelector(Selector::PropagarPersonal, btnPropagarPersonal); });
+  return w;
+}
+
+QWidget* TfraEnroll::CreaPerfilGrupo() {
+  auto* w = new QWidget;
+  w->setObjectName(QStringLiteral("tsPerfilGrupo"));
+  auto* v = new QVBoxLayout(w);
+  auto* g = new QGridLayout;
+  edGrupo = new QLineEdit;
+  edGrupo->setObjectName(QStringLiteral("edGrupo"));
+  edGrupo->setValidator(new QIntValidator(0, 2147483647, edGrupo));
+  edGrupo->setMaximumWidth(70);
+  btnSeleccionaGrupo = new QPushButton(QStringLiteral("..."));
+  btnSeleccionaGrupo->setObjectName(QStringLiteral("btnSeleccionaGrupo"));
+  btnSeleccionaGrupo->setFixedWidth(28);
+  btnSeleccionaGrupo->setEnabled(selectores().contains(Selector::Grupo));
+  lblClaveGrupo = new QLabel;
+  lblClaveGrupo->setObjectName(QStringLiteral("lblClaveGrupo"));
+  lblClaveGrupo->setMinimumWidth(30);
+  lblDescripcionGrupo = new QLabel;
+  lblDescripcionGrupo->setObjectName(QStringLiteral("lblDescripcionGrupo"));
+  g->addWidget(new QLabel(QStringLiteral("Grupo")), 0, 0);
+  g->addWidget(edGrupo, 0, 1);
+  g->addWidget(btnSeleccionaGrupo, 0, 2);
+  g->addWidget(lblClaveGrupo, 0, 3);
+  g->addWidget(lblDescripcionGrupo, 0, 4);
+  for (int i = 0; i < 3; ++i) {
+    lblClaveZHGrupo[i] = new QLabel;
+    lblClaveZHGrupo[i]->setObjectName(QStringLiteral("lblClaveZHGrupo%1").arg(i + 1));
+    lblDescripcionZHGrupo[i] = new QLabel;
+    lblDescripcionZHGrupo[i]->setObjectName(QStringLiteral("lblDescripcionZHGrupo%1").arg(i + 1));
+    g->addWidget(new QLabel(QStringLiteral("Zona Horaria %1").arg(i + 1)), i + 1, 0);
+    g->addWidget(lblClaveZHGrupo[i], i + 1, 3);
+    g->addWidget(lblDescripcionZHGrupo[i], i + 1, 4);
+  }
+  g->setColumnStretch(4, 1);
+  v->addLayout(g);
+  auto* barra = new QHBoxLayout;
+  btnVerPerfilGrupo = new QPushButton(QStringLiteral("Ver Perfil de Acceso Personal"));
+  btnVerPerfilGrupo->setObjectName(QStringLiteral("btnVerPerfilGrupo"));
+  btnPropagarGrupo = new QPushButton(QStringLiteral("Propagar"));
+  btnPropagarGrupo->setObjectName(QStringLiteral("btnPropagarGrupo"));
+  btnPropagarGrupo->setEnabled(selectores().contains(Selector::PropagarGrupo));
+  barra->addWidget(btnVerPerfilGrupo);
+  barra->addWidget(btnPropagarGrupo);
+  barra->addStretch(1);
+  v->addLayout(barra);
+  gcPerfilGrupo = new GridKit;
+  gcPerfilGrupo->setObjectName(QStringLiteral("gcPerfilGrupo"));
+  gcPerfilGrupo->setModel(perfilGrupo_);
+  v->addWidget(gcPerfilGrupo, 1);
+  connect(edGrupo, &QLineEdit::returnPressed, this, &TfraEnroll::EnterGrupo);
+  connect(btnSeleccionaGrupo, &QPushButton::clicked, this, [this] {
+    NumZH = 1;
+    AbreSelector(Selector::Grupo, btnSeleccionaGrupo);
+    GuardaGrupo();
+  });
+  connect(btnVerPerfilGrupo, &QPushButton::clicked, this, &TfraEnroll::btnVerPerfilGrupoClick);
+  connect(btnPropagarGrupo, &QPushButton::clicked, this,
+          [this] { AbreSelector(Selector::PropagarGrupo, btnPropagarGrupo); });
+  return w;
+}
+
+QWidget* TfraEnroll::CreaFoto() {
+  auto* w = new QWidget;
+  w->setObjectName(QStringLiteral("tsFoto"));
+  auto* h = new QHBoxLayout(w);
+  auto* miniaturas = new QVBoxLayout;
+  for (int i = 0; i < 3; ++i) {
+    const int n = i + 1;
+    auto* fila = new QHBoxLayout;
+    imgFoto[i] = new Foto;
+    imgFoto[i]->setObjectName(QStringLiteral("imgFoto%1").arg(n));
+    imgFoto[i]->setFixedSize(72, 90);
+    imgFoto[i]->setCursor(Qt::PointingHandCursor);
+    imgFoto[i]->PonImagen(fondo_);
+    btnCargaFoto[i] = new QPushButton(QStringLiteral("..."));
+    btnCargaFoto[i]->setObjectName(QStringLiteral("btnCargaFoto%1").arg(n));
+    btnCargaFoto[i]->setFixedWidth(28);
+    fila->addWidget(imgFoto[i]);
+    fila->addWidget(btnCargaFoto[i], 0, Qt::AlignTop);
+    miniaturas->addLayout(fila);
+    connect(imgFoto[i], &Foto::clic, this, [this, n] { imgFotoClick(n); });
+    connect(btnCargaFoto[i], &QPushButton::clicked, this, [this, n] { btnCargaFotoClick(n); });
+  }
+  miniaturas->addStretch(1);
+  h->addLayout(miniaturas);
+  auto* activa = new QVBoxLayout;
+  pnlFotoActiva = new QLabel(QStringLiteral("Foto Activa: 1"));
+  pnlFotoActiva->setObjectName(QStringLiteral("pnlFotoActiva"));
+  pnlFotoActiva->setAlignment(Qt::AlignCenter);
+  pnlFotoActiva->setFrameShape(QFrame::Panel);
+  imgFotoActiva = new Foto;
+  imgFotoActiva->setObjectName(QStringLiteral("imgFotoActiva"));
+  imgFotoActiva->PonImagen(fondo_);
+  imgFotoActiva->setContextMenuPolicy(Qt::CustomContextMenu);
+  activa->addWidget(pnlFotoActiva);
+  activa->addWidget(imgFotoActiva, 1);
+  h->addLayout(activa, 1);
+  imgFotoDatos->PonImagen(fondo_);
+
+  pmFoto = new QMenu(this);
+  pmFoto->setObjectName(QStringLiteral("pmFoto"));
+  auto marca = [this](const char* caption, const char* n, bool Foto::*campo) {
+    QAction* a = pmFoto->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QString::fromLatin1(n));
+    a->setCheckable(true);
+    a->setChecked(imgFotoActiva->*campo);
+    connect(a, &QAction::toggled, this, [this, campo](bool si) {
+      imgFotoActiva->*campo = si;
+      imgFotoActiva->Repinta();
+    });
+  };
+  marca("Estirar", "mnuEstirar", &Foto::estirar);
+  marca("Centrar", "mnuCentrar", &Foto::centrar);
+  marca("Proporcional", "mnuProporcional", &Foto::proporcional);
+  marca("Tamaño automático", "mnuTamanoAutomatico", &Foto::autoTamano);
+  pmFoto->addSeparator();
+  QAction* copiar = pmFoto->addAction(QStringLiteral("Copiar"));
+  copiar->setObjectName(QStringLiteral("mnuCopiar"));
+  copiar->setShortcut(QKeySequence::Copy);
+  connect(copiar, &QAction::triggered, this, &TfraEnroll::mnuCopiarClick);
+  QAction* guardar = pmFoto->addAction(QStringLiteral("Guardar como..."));
+  guardar->setObjectName(QStringLiteral("mnuGuardarComo"));
+  connect(guardar, &QAction::triggered, this, &TfraEnroll::mnuGuardarComoClick);
+  QAction* borrar = pmFoto->addAction(QStringLiteral("Borrar Foto"));
+  borrar->setObjectName(QStringLiteral("mnuBorrarFoto"));
+  connect(borrar, &QAction::triggered, this, &TfraEnroll::mnuBorrarFotoClick);
+  connect(imgFotoActiva, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { pmFoto->popup(imgFotoActiva->mapToGlobal(p)); });
+  return w;
+}
+
+// ---- database, grid and person
+
+bool TfraEnroll::ConnectDB() {
+  conectadoDB_ = ConectaDB(conexion_, kTornixEnroll, this);
+  return conectadoDB_;
+}
+
+bool TfraEnroll::OpenDataUsuarios() {
+  QStringList cabeceras;
+  for (const char* c : kColumnas) cabeceras << QString::fromUtf8(c);
+  bEditing = true;
+  const auto r =
+      LlenaModelo(conexion_.db(), kGridSql, cabeceras, modelo_, [](int c, const QVariant& v, QStandardItem* it) {
+        if (c == 2) {
+          // The stored password stays out of sight.
+          it->setData(v.toString(), Qt::UserRole);
+          it->setText(MascaraClave(v.toString()));
+        } else if (c == 0 || c == 4 || c == 6 || c == 8 || (c >= 10 && c <= 12)) {
+          it->setData(v.toInt(), Qt::DisplayRole);
+        } else {
+          it->setText(v.toString());
+        }
+      });
+  bEditing = false;
+  if (!r) {
+    Bitacora(kEnroll, QStringLiteral("Error al leer la tabla|Error: "), r.error());
+    return false;
+  }
+  gcUsuarios->tabla()->resizeColumnsToContents();
+  EnfocaPrimeraFila(gcUsuarios);
+  CargaPersona();
+  return true;
+}
+
+int TfraEnroll::FilaFocal() const {
+  const int f = gcUsuarios->filaActual();
+  if (f >= 0) return f;
+  return modelo_->rowCount() > 0 ? 0 : -1;
+}
+
+QVariant TfraEnroll::Celda(int fila, const QString& columna) const {
+  for (int c = 0; c < modelo_->columnCount(); ++c)
+    if (modelo_->headerData(c, Qt::Horizontal).toString() == columna) {
+      const QStandardItem* it = modelo_->item(fila, c);
+      if (!it) return {};
+      return columna == QLatin1String("Password") ? it->data(Qt::UserRole) : it->data(Qt::DisplayRole);
+    }
+  return {};
+}
+
+void TfraEnroll::PonCelda(int fila, const QString& columna, const QVariant& valor) {
+  if (fila < 0 || fila >= modelo_->rowCount()) return;
+  for (int c = 0; c < modelo_->columnCount(); ++c)
+    if (modelo_->headerData(c, Qt::Horizontal).toString() == columna) {
+      QStandardItem* it = modelo_->item(fila, c);
+      if (columna == QLatin1String("Password")) {
+        it->setData(valor, Qt::UserRole);
+        it->setData(MascaraClave(valor.toString()), Qt::DisplayRole);
+      } else {
+        it->setData(valor, Qt::DisplayRole);
+      }
+      return;
+    }
+}
+
+int TfraEnroll::IDActual() const { return entero(lblID->text()); }
+int TfraEnroll::DedoActual() const { return cbDedos->currentIndex(); }
+
+void TfraEnroll::CargaPersona() {
+  const int fila = FilaFocal();
+  if (fila < 0) return;
+  const QString id = Celda(fila, QStringLiteral("ID")).toString();
+  edID->setText(id);
+  lblID->setText(id);
+  edNombre->setText(Celda(fila, QStringLiteral("Nombre")).toString());
+  const auto clara = usuarios::LeePassword(Celda(fila, QStringLiteral("Password")).toString());
+  if (!clara)
+    Bitacora(kEnroll, QStringLiteral("Error al leer el password del usuario %1|Error: ").arg(id), clara.error());
+  edPassword->setText(clara.valorO(QString()));
+  const int depto = Celda(fila, QStringLiteral("Clave Departamento")).toInt();
+  edClaveDepartamento->setText(QString::number(depto));
+  lblClaveDepartamento->setText(QString::number(depto));
+  lblDescripcionDepartamento->setText(Celda(fila, QStringLiteral("Descripción Departamento")).toString());
+  cbRol->setCurrentIndex(std::clamp(Celda(fila, QStringLiteral("Clave Rol")).toInt(), 0, 3));
+  edRFID->setText(Celda(fila, QStringLiteral("RFID")).toString());
+
+  LimpiaPerfiles();
+  for (int n = 1; n <= 3; ++n) {
+    NumZH = n;
+    TraeZH(Celda(fila, QStringLiteral("Clave ZH%1").arg(n)).toInt());
+  }
+  TraeGrupo(Celda(fila, QStringLiteral("Clave Grupo")).toInt());
+
+  const int clave = entero(lblID->text());
+  if (clave > 0) {
+    TraeFoto(clave);
+    MarcasTodas(kAzulCielo);
+    TraeHuellas(clave);
+    MuestraDedo();
+    MarcasConTemplate();
+    TemplateFace = Celda(fila, QStringLiteral("Template Rostro")).toString();
+    MuestraRostro();
+  }
+}
+
+void TfraEnroll::LimpiaPerfiles() {
+  perfilPersonal_->clear();
+  perfilGrupo_->clear();
+  for (int i = 0; i < 3; ++i) {
+    edZH[i]->setText(QStringLiteral("0"));
+    lblClaveZH[i]->clear();
+    lblDescripcionZH[i]->clear();
+    lblClaveZHGrupo[i]->clear();
+    lblDescripcionZHGrupo[i]->clear();
+  }
+  edGrupo->setText(QStringLiteral("0"));
+  lblClaveGrupo->clear();
+  lblDescripcionGrupo->clear();
+}
+
+void TfraEnroll::TraeZH(int claveZH) {
+  const auto r = db().TraeZH(claveZH);
+  if (!r) {
+    Bitacora(kTornixEnroll, QStringLiteral("Error al leer la tabla TSZonasHorarias|Error: "), r.error());
+    return;
+  }
+  const bool personal = NumZH >= 1 && NumZH <= 3;
+  const bool grupo = NumZH >= 11 && NumZH <= 13;
+  const int i = personal ? NumZH - 1 : NumZH - 11;
+  if (!personal && !grupo) return;
+  if (*r) {
+    const QString clave = QString::number((*r)->clave);
+    if (personal) {
+      edZH[i]->setText(clave);
+      lblClaveZH[i]->setText(clave);
+      lblDescripcionZH[i]->setText((*r)->descripcion);
+    } else {
+      lblClaveZHGrupo[i]->setText(clave);
+      lblDescripcionZHGrupo[i]->setText((*r)->descripcion);
+    }
+  } else if (personal) {
+    edZH[i]->setText(QStringLiteral("0"));
+    lblClaveZH[i]->clear();
+    lblDescripcionZH[i]->clear();
+  } else {
+    lblClaveZHGrupo[i]->clear();
+    lblDescripcionZHGrupo[i]->clear();
+  }
+}
+
+void TfraEnroll::TraeGrupo(int claveGrupo) {
+  const auto r = db().TraeGrupo(claveGrupo);
+  if (!r) {
+    Bitacora(kTornixEnroll, QStringLiteral("Error al leer la tabla TSZonasHorarias|Error: "), r.error());
+    return;
+  }
+  if (!*r) {
+    edGrupo->setText(QStringLiteral("0"));
+    lblClaveGrupo->clear();
+    lblDescripcionGrupo->clear();
+    return;
+  }
+  edGrupo->setText(QString::number(claveGrupo));
+  lblClaveGrupo->setText(QString::number(claveGrupo));
+  lblDescripcionGrupo->setText((*r)->descripcion);
+  for (int i = 0; i < 3; ++i) {
+    NumZH = 11 + i;
+    TraeZH((*r)->zonas[i]);
+  }
+}
+
+void TfraEnroll::TraeDepartamento(int claveDepartamento) {
+  const auto r = db().TraeDepartamento(claveDepartamento);
+  if (!r) {
+    Bitacora(kEnroll, QStringLiteral("Error al leer la tabla de Departamentos|Error: "), r.error());
+    return;
+  }
+  if (*r) {
+    edClaveDepartamento->setText(QString::number(claveDepartamento));
+    lblClaveDepartamento->setText(QString::number(claveDepartamento));
+    lblDescripcionDepartamento->setText(**r);
+  } else {
+    edClaveDepartamento->setText(QStringLiteral("0"));
+    lblClaveDepartamento->clear();
+    lblDescripcionDepartamento->clear();
+  }
+}
+
+void TfraEnroll::EnterZH(int n) {
+  NumZH = n;
+  TraeZH(entero(edZH[n - 1]->text()));
+  GuardaZH(n);
+}
+
+void TfraEnroll::GuardaZH(int n) {
+  const int id = IDActual();
+  const int clave = entero(lblClaveZH[n - 1]->text());
+  if (const auto r = db().UpdateZH(id, n, clave); !r) {
+    Bitacora(kEnroll, QStringLiteral("Error al actualizar la ZonaHoraria del usuario|Error: "), r.error());
+    return;
+  }
+  bEditing = true;
+  PonCelda(FilaFocal(), QStringLiteral("Clave ZH%1").arg(n), clave);
+  bEditing = false;
+}
+
+void TfraEnroll::EnterGrupo() {
+  TraeGrupo(entero(edGrupo->text()));
+  GuardaGrupo();
+}
+
+void TfraEnroll::GuardaGrupo() {
+  const int id = IDActual();
+  const int clave = entero(lblClaveGrupo->text());
+  if (const auto r = db().UpdateGrupo(id, clave); !r) {
+    Bitacora(kEnroll, QStringLiteral("Error al actualizar el Grupo del usuario|Error: "), r.error());
+    return;
+  }
+  bEditing = true;
+  const int fila = FilaFocal();
+  PonCelda(fila, QStringLiteral("Clave Grupo"), clave);
+  PonCelda(fila, QStringLiteral("Descripción Grupo"), lblDescripcionGrupo->text());
+  bEditing = false;
+}
+
+void TfraEnroll::AbreSelector(Selector s, QWidget* boton) {
+  const auto it = selectores().constFind(s);
+  if (it == selectores().constEnd()) return;
+  QDialog* d = (*it)(this, boton);
+  if (!d) return;
+  d->exec();
+  delete d;
+}
+
+void TfraEnroll::LlenaPerfil(GridKit* grid, QStandardItemModel* modelo, const std::array<int, 3>& claves) {
+  modelo->clear();
+  modelo->setHorizontalHeaderLabels({QStringLiteral("ClaveZH"), QStringLiteral("Domingo"), QStringLiteral("Lunes"),
+                                     QStringLiteral("Martes"), QStringLiteral("Miercoles"), QStringLiteral("Jueves"),
+                                     QStringLiteral("Viernes"), QStringLiteral("Sabado")});
+  Transaccion t(conexion_.db());
+  QSqlQuery q(t.db());
+  q.prepare(
+      QStringLiteral("Select ClaveZH, ZH From TSZonasHorarias Where ClaveZH In (:Z1, :Z2, :Z3) Order By ClaveZH"));
+  for (int i = 0; i < 3; ++i) q.bindValue(i, claves[i]);
+  if (!t.iniciada() || !q.exec()) {
+    Bitacora(kEnroll, QStringLiteral("Error al leer la tabla de Zonas Horarias|Error: "),
+             t.iniciada() ? q.lastError().text() : t.error());
+    return;
+  }
+  while (q.next()) {
+    QList<QStandardItem*> fila;
+    auto* clave = new QStandardItem;
+    clave->setData(q.value(0).toInt(), Qt::DisplayRole);
+    fila << clave;
+    const QString zh = q.value(1).toString();
+    for (int d = 0; d < 7; ++d) {
+      const QString b = zh.mid(d * 8, 8);
+      fila << new QStandardItem(b.mid(0, 2) + QLatin1Char(':') + b.mid(2, 2) + QLatin1Char('-') + b.mid(4, 2) +
+                                QLatin1Char(':') + b.mid(6, 2));
+    }
+    for (QStandardItem* it : fila) it->setEditable(false);
+    modelo->appendRow(fila);
+  }
+  grid->tabla()->resizeColumnsToContents();
+}
+
+void TfraEnroll::btnVerPerfilPersonalClick() {
+  LlenaPerfil(gcPerfilPersonal, perfilPersonal_,
+              {entero(lblClaveZH[0]->text()), entero(lblClaveZH[1]->text()), entero(lblClaveZH[2]->text())});
+}
+
+void TfraEnroll::btnVerPerfilGrupoClick() {
+  LlenaPerfil(
+      gcPerfilGrupo, perfilGrupo_,
+      {entero(lblClaveZHGrupo[0]->text()), entero(lblClaveZHGrupo[1]->text()), entero(lblClaveZHGrupo[2]->text())});
+}
+
+void TfraEnroll::btnGuardarClick() {
+  const int id = IDActual();
+  if (id == 0) {
+    mensajes::Informacion(
+        this, kTornixServer,
+        QStringLiteral("Para registrar un nuevo Empleado necesitará ejecutar el Administrador de Tornix"));
+    return;
+  }
+  const int depto = entero(lblClaveDepartamento->text());
+  const int privilegio = cbRol->currentIndex();
+  if (const auto r = db().UpdateDatos(id, depto, privilegio, edRFID->text(), edPassword->text(), edNombre->text());
+      !r) {
+    Bitacora(kEnroll, QStringLiteral("Error al actualizar los datos del usuario|Error: "), r.error());
+    return;
+  }
+  bEditing = true;
+  const int fila = FilaFocal();
+  PonCelda(fila, QStringLiteral("ID"), id);
+  PonCelda(fila, QStringLiteral("Clave Departamento"), depto);
+  PonCelda(fila, QStringLiteral("Descripción Departamento"), lblDescripcionDepartamento->text());
+  PonCelda(fila, QStringLiteral("Nombre"), edNombre->text());
+  PonCelda(fila, QStringLiteral("Password"), usuarios::GuardaPassword(edPassword->text()));
+  PonCelda(fila, QStringLiteral("RFID"), edRFID->text());
+  PonCelda(fila, QStringLiteral("Clave Rol"), privilegio);
+  PonCelda(fila, QStringLiteral("Descripción Rol"), cbRol->currentText());
+  bEditing = false;
+  Status(QStringLiteral("Se actualizaron los datos en la DB"));
+}
+
+void TfraEnroll::cbMostrarClick() {
+  edPassword->setEchoMode(cbMostrar->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void TfraEnroll::btnSuprimeRFIDClick() {
+  const int id = IDActual();
+  if (mensajes::Pregunta(this, kTornixServer,
+                         QStringLiteral("¿Desea suprimir el RDID del usuario %1 de la DB?").arg(lblID->text())) !=
+          mensajes::Si ||
+      id == 0)
+    return;
+  if (const auto r = db().SuprimeRFID(id); !r) {
+    Bitacora(kEnroll, QStringLiteral("Error al suprimir el RFID del usuario|Error: "), r.error());
+    return;
+  }
+  edRFID->clear();
+  bEditing = true;
+  PonCelda(FilaFocal(), QStringLiteral("RFID"), QString());
+  bEditing = false;
+}
+
+void TfraEnroll::btnSuprimeHuellaDBClick() {
+  const int id = IDActual();
+  if (mensajes::Pregunta(this, kTornixServer,
+                         QStringLiteral("¿Desea suprimir el Template de Huella del %1 de la DB?")
+                             .arg(usuarios::NombreDedo(DedoActual()))) != mensajes::Si ||
+      id == 0)
+    return;
+  if (const auto r = db().SuprimeHuella(id, DedoActual()); !r)
+    Bitacora(kEnroll, QStringLiteral("Error al suprimir el template de huella del usuario|Error: "), r.error());
+}
+
+void TfraEnroll::btnSuprimeRostroDBClick() {
+  if (isConnectedTerminal &&
+      mensajes::Pregunta(this, kTornixServer,
+                         QStringLiteral("¿Desea suprimir el Template de Rostro de la Base de Datos?")) != mensajes::Si)
+    return;
+  const int id = IDActual();
+  if (id == 0) return;
+  if (const auto r = db().SuprimeRostro(id); !r) {
+    Bitacora(kEnroll, QStringLiteral("Error al suprimir el template de rostro del usuario|Error: "), r.error());
+    return;
+  }
+  memoInfoRostro->clear();
+  memoTemplateRostro->clear();
+  TemplateFace.clear();
+  bEditing = true;
+  PonCelda(FilaFocal(), QStringLiteral("Template Rostro"), QString());
+  bEditing = false;
+  Status(QStringLiteral("Se actualizaron los datos en la DB"));
+}
+
+// ---- templates and marks
+
+void TfraEnroll::TraeHuellas(int id) {
+  for (int d = 0; d < usuarios::kDedos; ++d) {
+    Template9[d].clear();
+    Template10[d].clear();
+  }
+  TemplateFace.clear();
+  const auto r = db().TraeHuellas(id);
+  if (!r) {
+    Bitacora(QStringLiteral("Enrol"), QStringLiteral("Error al leer los templates de la DB|Error: "), r.error());
+    return;
+  }
+  if (!*r) return;
+  TemplateFace = (*r)->face;
+  Template9 = (*r)->t9;
+  Template10 = (*r)->t10;
+}
+
+void TfraEnroll::MuestraDedo() {
+  memoInfo->clear();
+  memoTemplate->clear();
+  const int d = DedoActual();
+  if (d < 0) return;
+  QString info, tmp;
+  auto agrega = [&](const QString& titulo, const QString& celdaDedo) {
+    const QStringList lineas = celdaDedo.split(QLatin1Char('\n'));
+    info += titulo + kCrLf;
+    for (int i = 0; i < 4; ++i) info += lineas.value(i).trimmed() + kCrLf;
+    info += kCrLf;
+    tmp += titulo + kCrLf + celda::Plantilla(celdaDedo) + kCrLf;
+  };
+  if (!celda::Vacia(Template9[d])) agrega(QStringLiteral("Algoritmo 9:"), Template9[d]);
+  if (!celda::Vacia(Template10[d])) {
+    if (!info.isEmpty()) {
+      info += kCrLf;
+      tmp += kCrLf;
+    }
+    agrega(QStringLiteral("Algoritmo 10:"), Template10[d]);
+  }
+  memoInfo->setPlainText(info);
+  memoTemplate->setPlainText(tmp);
+}
+
+void TfraEnroll::MuestraRostro() {
+  memoInfoRostro->clear();
+  memoTemplateRostro->clear();
+  if (celda::Vacia(TemplateFace)) return;
+  QString info = QStringLiteral("Info:") + kCrLf;
+  for (const QString& l : celda::Informacion(TemplateFace)) info += l + kCrLf;
+  memoInfoRostro->setPlainText(info + kCrLf);
+  memoTemplateRostro->setPlainText(QStringLiteral("Template:") + kCrLf + celda::Plantilla(TemplateFace));
+}
+
+void TfraEnroll::btnMostrarTemplateClick() {
+  const auto r = db().TraeTemplateRostro(IDActual());
+  if (!r) {
+    Bitacora(kTornixEnroll, QStringLiteral("Error al leer el template de rostro|Error: "), r.error());
+    return;
+  }
+  if (*r) {
+    TemplateFace = **r;
+    MuestraRostro();
+  }
+}
+
+void TfraEnroll::MarcasTodas(const QColor& c) {
+  for (MarcaDedo* m : shpDedo) m->PonColor(c);
+}
+
+void TfraEnroll::MarcasConTemplate() {
+  for (int d = 0; d < usuarios::kDedos; ++d)
+    if (!celda::Vacia(Template9[d]) || !celda::Vacia(Template10[d])) shpDedo[d]->PonColor(kGris);
+}
+
+void TfraEnroll::RecargaHuellas() {
+  MarcasTodas(kAzulCielo);
+  TraeHuellas(IDActual());
+  MuestraDedo();
+  MarcasConTemplate();
+}
+
+void TfraEnroll::shpDedoClick(int dedo) {
+  if (enrolando_) return;
+  MarcasTodas(kAzulCielo);
+  shpDedo[dedo]->PonColor(kGris);
+  cbDedos->setCurrentIndex(dedo);
+  if (IDActual() > 0) RecargaHuellas();
+}
+
+void TfraEnroll::cbDedosChange() {
+  MarcasTodas(kAzulCielo);
+  shpDedo[DedoActual()]->PonColor(kGris);
+}
+
+// ---- photos
+
+void TfraEnroll::PonFotoActiva(int n) {
+  const QPixmap& p = imgFoto[n - 1]->imagen();
+  imgFotoActiva->PonImagen(p);
+  imgFotoDatos->PonImagen(p);
+  pnlFotoActiva->setText(QStringLiteral("Foto Activa: %1").arg(n));
+}
+
+void TfraEnroll::TraeFoto(int id) {
+  for (Foto* f : {imgFotoActiva, imgFotoDatos, imgFoto[0], imgFoto[1], imgFoto[2]}) f->PonImagen(fondo_);
+  for (QByteArray& j : jpeg_) j.clear();
+  const auto r = db().TraeFoto(id);
+  if (!r || !*r) {
+    if (!r) BitacoraFoto(id, r.error());
+    pnlFotoActiva->setText(QStringLiteral("Foto Activa: 1"));
+    return;
+  }
+  const Fotos& f = **r;
+  for (int i = 0; i < 3; ++i) {
+    if (!f.hay[i]) continue;
+    QPixmap p;
+    if (!p.loadFromData(f.fotos[i], "JPG")) {
+      BitacoraFoto(id, QStringLiteral("La foto %1 no es JPEG").arg(i + 1));
+      continue;
+    }
+    imgFoto[i]->PonImagen(p);
+    jpeg_[i] = f.fotos[i];
+  }
+  if (f.activa >= 1 && f.activa <= 3) {
+    PonFotoActiva(f.activa);
+  } else {
+    pnlFotoActiva->setText(QStringLiteral("Foto Activa: 1"));
+  }
+}
+
+void TfraEnroll::btnCargaFotoClick(int n) {
+  QFileDialog d(this);
+  d.setObjectName(QStringLiteral("odFoto"));
+  d.setOption(QFileDialog::DontUseNativeDialog);
+  d.setNameFilters({QStringLiteral("All (*.jpg *.jpeg)"), QStringLiteral("JPEG Image File (*.jpg)"),
+                    QStringLiteral("JPEG Image File (*.jpeg)")});
+  d.setFileMode(QFileDialog::ExistingFile);
+  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return;
+  CargaFoto(n, d.selectedFiles().first());
+}
+
+void TfraEnroll::CargaFoto(int n, const QString& archivo) {
+  QFile f(archivo);
+  if (archivo.trimmed().isEmpty() || !f.open(QIODevice::ReadOnly)) return;
+  const QByteArray bytes = f.readAll();
+  QPixmap p;
+  if (!p.loadFromData(bytes, "JPG")) {
+    BitacoraFoto(IDActual(), QFileInfo(archivo).fileName() + QStringLiteral(" no es JPEG"));
+    return;
+  }
+  imgFoto[n - 1]->PonImagen(p);
+  jpeg_[n - 1] = bytes;
+  PonFotoActiva(n);
+  const int id = IDActual();
+  if (id <= 0) return;
+  if (const auto r = db().UpdateFoto(id, &bytes, n); !r)
+    Bitacora(kTornixEnroll, QStringLiteral("Error al actualizar la foto del usuario|Error: "), r.error());
+  if (const auto r = db().UpdateFotoEmpleado(id, &bytes); !r)
+    Bitacora(kTornixEnroll, QStringLiteral("Error al actualizar la foto del usuario|Error: "), r.error());
+}
+
+void TfraEnroll::imgFotoClick(int n) {
+  PonFotoActiva(n);
+  const int id = IDActual();
+  if (id <= 0) return;
+  if (const auto r = db().UpdateFotoActiva(id, n); !r) {
+    Bitacora(kEnroll, QStringLiteral("Error al actualizar la foto activa del usuario|Error: "), r.error());
+    return;
+  }
+  // The employee's photo follows the active one.
+  const QByteArray* jpeg = jpeg_[n - 1].isEmpty() ? nullptr : &jpeg_[n - 1];
+  if (const auto r = db().UpdateFotoEmpleado(id, jpeg); !r)
+    Bitacora(kTornixEnroll, QStringLiteral("Error al actualizar la foto del usuario|Error: "), r.error());
+}
+
+void TfraEnroll::mnuBorrarFotoClick() {
+  const int id = IDActual();
+  if (id <= 0) return;
+  const QString caption = pnlFotoActiva->text();
+  for (int n = 1; n <= 3; ++n) {
+    if (!caption.contains(QString::number(n))) continue;
+    imgFotoActiva->PonImagen(fondo_);
+    imgFotoDatos->PonImagen(fondo_);
+    imgFoto[n - 1]->PonImagen(fondo_);
+    jpeg_[n - 1].clear();
+    if (const auto r = db().UpdateFoto(id, nullptr, n); !r)
+      Bitacora(kTornixEnroll, QStringLiteral("Error al actualizar la foto del usuario|Error: "), r.error());
+    if (const auto r = db().UpdateFotoEmpleado(id, nullptr); !r)
+      Bitacora(kTornixEnroll, QStringLiteral("Error al actualizar la foto del usuario|Error: "), r.error());
+  }
+}
+
+void TfraEnroll::mnuCopiarClick() { QApplication::clipboard()->setPixmap(imgFotoActiva->imagen()); }
+
+void TfraEnroll::mnuGuardarComoClick() {
+  QFileDialog d(this);
+  d.setObjectName(QStringLiteral("sdFoto"));
+  d.setOption(QFileDialog::DontUseNativeDialog);
+  d.setAcceptMode(QFileDialog::AcceptSave);
+  d.setNameFilters({QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("JPEG Image File (*.jpeg)")});
+  d.setDefaultSuffix(QStringLiteral("jpg"));
+  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return;
+  imgFotoActiva->imagen().save(d.selectedFiles().first(), "JPG");
+}
+
+// ---- station and default terminal
+
+void TfraEnroll::TraeEstacion(int estacion) {
+  const auto r = enrol::TraeEstacion(conexion_.db(), estacion);
+  if (!r) {
+    Bitacora(kTornixEnroll, QStringLiteral("Error al leer la tabla TSZonasHorarias|Error: "), r.error());
+    return;
+  }
+  if (!*r) {
+    Bitacora(kEnroll, QStringLiteral("La estación %1 no existe").arg(estacion));
+    return;
+  }
+  Estacion = estacion;
+  IP = (*r)->ip;
+  Modelo = (*r)->modelo;
+  Serial = (*r)->serial;
+  lblEstacion->setText(QString::number(estacion));
+  lblIP->setText(IP);
+  lblModelo->setText(Modelo);
+  RegistraDefaultDeviceEnroll();
+}
+
+void TfraEnroll::RegistraDefaultDeviceEnroll() { enrol::RegistraDefaultDeviceEnroll({Estacion, IP, Modelo, Serial}); }
+
+void TfraEnroll::btnSeleccionaEstacionesClick() {
+  btnDesconectarClick();
+  TfrmSeleccionarEstaciones d(this);
+  d.Opcion = kEnroll;
+  d.ptr_Frame = this;
+  d.move(btnSeleccionaEstaciones->mapToGlobal(btnSeleccionaEstaciones->rect().bottomLeft()));
+  d.exec();
+}
+
+// ---- terminal connection
+
+void TfraEnroll::BotonesConexion(bool conectado) {
+  btnConectar->setEnabled(!conectado);
+  for (QPushButton* b : {btnIniciaEnroll, btnCancelarEnroll, btnEscribeTerminal, btnLeeTerminal, btnSuprimeTerminal,
+                         btnSuprimeHuellaTerminal})
+    b->setEnabled(conectado);
+  for (QPushButton* b : {btnEscribeRostroTerminal, btnLeeRostroTerminal, btnSuprimeRostroTerminal})
+    b->setEnabled(conectado && isIFace);
+}
+
+void TfraEnroll::btnConectarClick() {
+  if (isConnectedTerminal) CierraTerminal();
+  if (IP.trimmed().isEmpty()) {
+    mensajes::Informacion(this, kTornix, QStringLiteral("Seleccione una terminal"));
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+  Status(QStringLiteral("Conectandose a la terminal en ") + IP);
+  QCoreApplication::processEvents();
+
+  sesion_.reset();
+  zk_ = std::make_unique<CZKEM>();
+  sesion_ = std::make_unique<SesionTerminal>(zk_.get());
+  QString falla;
+  isConnectedTerminal = AbreTerminal(*sesion_, conexion_.db(), {Estacion, IP, false, {}, kEnroll, false}, falla) ==
+                        SesionTerminal::Resultado::Conectada;
+  if (!isConnectedTerminal) {
+    Status(falla);
+    return;
+  }
+  CZKEM& zk = *zk_;
+  HechosTerminal h;
+  LeeHechos(zk, h, hModelo | hSerial);
+  if (h.Serial.trimmed() != Serial.trimmed()) {
+    CierraTerminal();
+    Status(QStringLiteral("Los datos de la Terminal difieren de los de la DB"));
+    return;
+  }
+  zk.RegEvent(1, 65535);
+  LeeHechos(zk, h, hRostro | hAlgoritmo | hSDK | hModelo | hFirmware | hTFT);
+  isIFace = h.isIFace;
+  ZKAlgoritmo = h.ZKAlgoritmo;
+  EngineVersion = h.EngineVersion;
+  Modelo = h.Modelo;
+  ProductVersion = h.ProductVersion;
+  isTFTMachine = h.isTFTMachine;
+  FirmwareVersion = h.FirmwareVersion;
+  lblIP->setText(QStringLiteral("IP: %1\tFirmware Version: %2\tSDK Version %3\t Algoritmo %4")
+                     .arg(IP, TextoFirmware(FirmwareVersion), EngineVersion)
+                     .arg(ZKAlgoritmo));
+  lblIP->setToolTip(lblIP->text());
+
+  connect(&zk, &CZKEM::OnFingerFeature, this, &TfraEnroll::CZKEMFingerFeature);
+  if (isTFTMachine)
+    connect(&zk, &CZKEM::OnEnrollFingerEx, this, &TfraEnroll::CZKEMEnrollFingerEx);
+  else
+    connect(&zk, &CZKEM::OnEnrollFinger, this, &TfraEnroll::CZKEMEnrollFinger);
+  LeeHechos(zk, h, hTarjeta);
+  CardFun = h.CardFun;
+  if (h.cardFunLeida) {
+    if (h.LeeTarjetas()) connect(&zk, &CZKEM::OnHIDNum, this, &TfraEnroll::CZKEMHIDNum);
+    cbModoLecturaRF->setVisible(h.LeeTarjetas());
+  }
+  BotonesConexion(true);
+  Status(QStringLiteral("Conectado a ") + IP);
+}
+
+void TfraEnroll::btnDesconectarClick() {
+  if (!isConnectedTerminal) return;
+  BloqueaSeleccion(false);
+  CierraTerminal();
+  Status(QStringLiteral("Desconectado de ") + IP);
+  BotonesConexion(false);
+}
+
+// ---- enrollment
+
+void TfraEnroll::BloqueaSeleccion(bool bloquear) {
+  enrolando_ = bloquear;
+  gcUsuarios->setEnabled(!bloquear);
+  cbDedos->setEnabled(!bloquear);
+  imgManos->setEnabled(!bloquear);
+  btnSeleccionaEstaciones->setEnabled(!bloquear);
+  btnIniciaEnroll->setEnabled(isConnectedTerminal && !bloquear);
+}
+
+void TfraEnroll::btnIniciaEnrollClick() {
+  const int id = IDActual();
+  if (id == 0 || !isConnectedTerminal || enrolando_) return;
+  const int dedo = DedoActual();
+  if (isTFTMachine && FirmwareVersion < 6.6 &&
+      mensajes::Pregunta(this, kEnroll,
+                         QStringLiteral("¡ Es probable que su terminal no soporte esta característica !\r\n"
+                                        "Se suguiere que inicie el enrol desde la terminal\r\n"
+                                        "¿Desea continuar de todas formas?")) != mensajes::Si)
+    return;
+  const bool hay =
+      (ZKAlgoritmo == 9 && !Template9[dedo].isEmpty()) || (ZKAlgoritmo == 10 && !Template10[dedo].isEmpty());
+  if (hay && mensajes::Pregunta(this, kEnroll,
+                                QStringLiteral("Ya hay un registro para este dedo\r\nEl template se perderá\r\n"
+                                               "¿Desea recapturar la huella?")) != mensajes::Si)
+    return;
+  GoodMuestra1 = GoodMuestra2 = GoodMuestra3 = false;
+  NumMuestra = 0;
+  CZKEM& zk = *zk_;
+  zk.CancelOperation();
+  bool inicio;
+  if (isTFTMachine) {
+    if (zk.SSR_DelUserTmpExt(1, QString::number(id), dedo)) zk.RefreshData(1);
+    inicio = zk.StartEnrollEx(QString::number(id), dedo, 0);
+  } else {
+    if (zk.DelUserTmp(1, id, dedo)) zk.RefreshData(1);
+    inicio = zk.StartEnroll(id, dedo);
+  }
+  if (!inicio) {
+    Status(QStringLiteral("Función no soportada por la terminal (Código = %1)").arg(UltimoError(zk)));
+    return;
+  }
+  // Person and finger are fixed until the result arrives.
+  enrolID_ = id;
+  enrolDedo_ = dedo;
+  BloqueaSeleccion(true);
+  Status(QStringLiteral("Coloque su dedeo en el sensor de la terminal"));
+  shpDedo[dedo]->PonColor(kMarron);
+}
+
+void TfraEnroll::btnCancelarEnrollClick() {
+  if (!enrolando_ || !zk_) return;
+  zk_->CancelOperation();
+  zk_->EnableDevice(1, true);
+  zk_->StartIdentify();
+  BloqueaSeleccion(false);
+  RecargaHuellas();
+}
+
+void TfraEnroll::CZKEMFingerFeature(int score) {
+  if (score == 0 || !enrolando_) return;
+  ++NumMuestra;
+  const bool buena = score == 100;
+  static const char* const kBuenas[] = {"Primera muestra de tres correcta...", "Segunda muestra de tres correcta...",
+                                        "Fin. Tercera y última muestra correcta."};
+  static const char* const kMalas[] = {"Primera muestra de tres incorrecta...", "Segunda muestra de tres incorrecta...",
+                                       "Fin. Tercera y última muestra incorrecta."};
+  if (NumMuestra >= 1 && NumMuestra <= 3) {
+    (NumMuestra == 1 ? GoodMuestra1 : NumMuestra == 2 ? GoodMuestra2 : GoodMuestra3) = buena;
+    Status(QString::fromUtf8(buena ? kBuenas[NumMuestra - 1] : kMalas[NumMuestra - 1]));
+    QCoreApplication::processEvents();
+  }
+  if (NumMuestra == 3) {
+    zk_->RefreshData(1);
+    zk_->EnableDevice(1, true);
+    zk_->StartIdentify();
+    if (!GoodMuestra1 || !GoodMuestra2 || !GoodMuestra3)
+      Status(QStringLiteral("Fin. Hubo errores vuelva a intentarlo"));
+  }
+}
+
+void TfraEnroll::CZKEMEnrollFingerEx(const QString&, int, int result, int) { FinEnrolamiento(result); }
+void TfraEnroll::CZKEMEnrollFinger(int, int, int result, int) { FinEnrolamiento(result); }
+
+void TfraEnroll::FinEnrolamiento(int resultado) {
+  // The terminal's own enrollment number and finger are not used: the ones
+  // fixed at the start are.
+  if (!enrolando_ || !zk_) return;
+  CZKEM& zk = *zk_;
+  const int id = enrolID_, dedo = enrolDedo_;
+  const auto fin = qScopeGuard([this] {
+    BloqueaSeleccion(false);
+    RecargaHuellas();
+  });
+  if (resultado != 0) {
+    zk.RefreshData(1);
+    zk.EnableDevice(1, true);
+    zk.StartIdentify();
+    Status(QStringLiteral("Error al enrolar el ") + usuarios::NombreDedo(dedo));
+    return;
+  }
+  QString plantilla;
+  if (LeePlantilla(zk, isTFTMachine, ZKAlgoritmo, id, dedo, plantilla) != Lectura::Leida) {
+    zk.CancelOperation();
+    zk.EnableDevice(1, true);
+    zk.StartIdentify();
+    Status(QStringLiteral("Error al recuperar la huella de la terminal"));
+    return;
+  }
+  (ZKAlgoritmo == 10 ? Template10 : Template9)[dedo] = plantilla;
+  if (const auto r = db().UpdateHuella(id, dedo, ZKAlgoritmo, celda::Construye(Encabezado(), plantilla)); !r) {
+    Bitacora(kEnroll, QStringLiteral("Error al guardar el template en la DB|Error: "), r.error());
+    Status(QStringLiteral("Error al guardar el template en la DB"));
+  }
+}
+
+void TfraEnroll::CZKEMHIDNum(quint32 cardNumber) {
+  QString tarjeta = QString::number(cardNumber);
+  if (tarjeta.size() < 10) tarjeta = tarjeta.rightJustified(10, QLatin1Char('0'));
+  Status(QStringLiteral("El dispositivo leyó el RFID ") + tarjeta);
+  if (!cbModoLecturaRF->isChecked()) return;
+  if (mensajes::Pregunta(this, kTornixServer,
+                         QStringLiteral("¿Desea asignar el RFID %1 al usuario %2?").arg(tarjeta, lblID->text())) !=
+      mensajes::Si)
+    return;
+  edRFID->setText(tarjeta);
+  if (const auto r = db().UpdateDatosRFID(IDActual(), tarjeta); !r) {
+    Bitacora(kEnroll, QStringLiteral("Error al actualizar el RFID del usuario|Error: "), r.error());
+    return;
+  }
+  bEditing = true;
+  PonCelda(FilaFocal(), QStringLiteral("RFID"), tarjeta);
+  bEditing = false;
+  QCoreApplication::processEvents();
+  EscribeDatosTerminal(true);
+}
+
+// ---- the person on the terminal
+
+void TfraEnroll::btnEscribeTerminalClick() {
+  if (!isConnectedTerminal) {
+    mensajes::Informacion(this, kTornixServer, QStringLiteral("Necesita conectarse con una terminal"));
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  {
+    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    Deshabilitado d(*zk_);
+    EscribeDatosTerminal(false);
+    EscribeHuellasTerminal(false);
+    EscribeRostroTerminal(false);
+    EscribeZonasHorariasTerminal(false);
+  }
+  Status(QStringLiteral("Se actualizarón los datos en la terminal del usuario selecconado"));
+}
+
+bool TfraEnroll::EscribeDatosTerminal(bool habilita) {
+  const int id = IDActual();
+  if (id == 0 || !isConnectedTerminal) return false;
+  CZKEM& zk = *zk_;
+  std::optional<Deshabilitado> d;
+  if (habilita) d.emplace(zk);
+  if (CardFun == 1 || CardFun == 2) zk.SetStrCardNumber(edRFID->text());
+  if (EscribeUsuario(zk, isTFTMachine, id, edNombre->text(), edPassword->text(), cbRol->currentIndex(), true)) {
+    Status(QStringLiteral("Se actualizó la terminal"));
+    return true;
+  }
+  const QString texto = QStringLiteral("Error al actualizar la terminal. Código de Error: %1").arg(UltimoError(zk));
+  Status(texto);
+  Bitacora(kTornixEnroll, texto);
+  return false;
+}
+
+void TfraEnroll::EscribeHuellasTerminal(bool habilita) {
+  if (!isConnectedTerminal) return;
+  const int id = IDActual();
+  CZKEM& zk = *zk_;
+  std::optional<Deshabilitado> d;
+  if (habilita) d.emplace(zk);
+  TraeHuellas(id);
+  for (int dedo = 0; dedo < usuarios::kDedos; ++dedo) BorraPlantilla(zk, isTFTMachine, id, dedo);
+  const int algoritmo = celda::Generacion(ZKAlgoritmo);
+  const QString fw = TextoFirmware(FirmwareVersion);
+  for (int dedo = 0; dedo < usuarios::kDedos; ++dedo) {
+    const QString plantilla = celda::Plantilla(algoritmo == 10 ? Template10[dedo] : Template9[dedo]);
+    if (plantilla.isEmpty()) continue;
+    if (EscribePlantilla(zk, isTFTMachine, FirmwareVersion, ZKAlgoritmo, id, dedo, plantilla)) continue;
+    QString texto;
+    if (isTFTMachine)
+      texto = QStringLiteral("Error al actualizar el template, TFT: Si, Firmware: %1, Algoritmo: %2")
+                  .arg(fw)
+                  .arg(algoritmo);
+    else if (algoritmo == 10)
+      texto = QStringLiteral("Error al actualizar el template, B&W: Alg.: 10, Firmware: %1, Algoritmo: 10").arg(fw);
+    else
+      texto = QStringLiteral("Error al actualizar el template, TFT: No, Firmware: %1, Algoritmo: 9").arg(fw);
+    Bitacora(kTornixEnroll, texto);
+  }
+}
+
+bool TfraEnroll::EscribeRostroTerminal(bool habilita) {
+  const int id = IDActual();
+  if (!isConnectedTerminal || !isIFace || id == 0) return true;
+  const auto r = db().TraeTemplateRostro(id);
+  if (!r) {
+    Bitacora(kTornixEnroll, QStringLiteral("Error al leer el template de rostro|Error: "), r.error());
+    return false;
+  }
+  TemplateFace = r->value_or(QString());
+  MuestraRostro();
+  const QString plantilla = celda::Plantilla(TemplateFace);
+  if (plantilla.isEmpty()) return true;
+  CZKEM& zk = *zk_;
+  std::optional<Deshabilitado> d;
+  if (habilita) d.emplace(zk);
+  if (zk.SetUserFaceStr(1, QString::number(id), usuarios::kIndiceRostro, plantilla, int(plantilla.size()))) return true;
+  Status(QStringLiteral("Error al escribir el template de Rostro"));
+  // The template itself stays out of the log.
+  Bitacora(kTornixEnroll,
+           QStringLiteral("Error al escribir el template de Rostro, ID: %1 largo: %2").arg(id).arg(plantilla.size()));
+  return false;
+}
+
+void TfraEnroll::EscribeZonasHorariasTerminal(bool habilita) {
+  const int id = IDActual();
+  if (!isConnectedTerminal || id == 0) return;
+  CZKEM& zk = *zk_;
+  std::optional<Deshabilitado> d;
+  if (habilita) d.emplace(zk);
+  int ac = -1;
+  zk.GetACFun(ac);
+  if (ac == 0) return;
+  auto numero = [](const QString& t) {
+    bool ok = false;
+    const int v = t.trimmed().toInt(&ok);
+    return ok ? v : 1;
+  };
+  zk.SetUserGroup(1, id, numero(lblClaveGrupo->text()));
+  zk.SetUserTZStr(1, id,
+                  QStringLiteral("%1:%2:%3")
+                      .arg(numero(lblClaveZH[0]->text()))
+                      .arg(numero(lblClaveZH[1]->text()))
+                      .arg(numero(lblClaveZH[2]->text())));
+}
+
+void TfraEnroll::btnEscribeRostroTerminalClick() {
+  if (!isConnectedTerminal) {
+    mensajes::Informacion(this, kTornixServer, QStringLiteral("Necesita conectarse con una terminal"));
+    return;
+  }
+  if (EscribeRostroTerminal(true)) Status(QStringLiteral("Terminal actualizada con Template de Rostro"));
+}
+
+void TfraEnroll::btnLeeTerminalClick() {
+  if (!isConnectedTerminal) {
+    mensajes::Informacion(this, kTornixServer, QStringLiteral("Necesita conectarse con una terminal"));
+    return;
+  }
+  const int id = IDActual();
+  if (id == 0) return;
+  Status(QString());
+  if (mensajes::Pregunta(this, kEnroll,
+                         QStringLiteral("Los datos de la Base de Datos serán sustituidos por los de la Terminal\r\n"
+                                        "¿Desea continuar?")) != mensajes::Si)
+    return;
+  QCoreApplication::processEvents();
+  CZKEM& zk = *zk_;
+  zk.EnableDevice(1, false);
+  const auto fin = qScopeGuard([&zk] {
+    zk.RefreshData(1);
+    zk.EnableDevice(1, true);
+    zk.StartIdentify();
+  });
+  QString nombre, password;
+  int privilegio = 0;
+  bool habilitado = true;
+  const bool leido = isTFTMachine ? zk.SSR_GetUserInfo(1, QString::number(id), nombre, password, privilegio, habilitado)
+                                  : zk.GetUserInfo(1, id, nombre, password, privilegio, habilitado);
+  if (!leido) {
+    zk.CancelOperation();
+    zk.EnableDevice(1, true);
+    zk.StartIdentify();
+    Status(QStringLiteral("Error al recuperar los datos de la terminal"));
+    return;
+  }
+  // The card is not read from the terminal: the database's stays.
+  if (const auto r =
+          db().UpdateDatos(id, entero(lblClaveDepartamento->text()), privilegio, edRFID->text(), password, nombre);
+      !r) {
+    Bitacora(kEnroll, QStringLiteral("Error al actualizar los datos del usuario|Error: "), r.error());
+    Status(QStringLiteral("Error al actualizar los datos"));
+    return;
+  }
+  edNombre->setText(nombre);
+  edPassword->setText(password);
+  cbRol->setCurrentIndex(std::clamp(privilegio, 0, 3));
+  bEditing = true;
+  const int fila = FilaFocal();
+  PonCelda(fila, QStringLiteral("Nombre"), nombre);
+  PonCelda(fila, QStringLiteral("Password"), usuarios::GuardaPassword(password));
+  PonCelda(fila, QStringLiteral("Clave Rol"), privilegio);
+  bEditing = false;
+  LeeHuellasTerminal(id);
+  LeeRostroTerminal(id);
+  RecargaHuellas();
+}
+
+bool TfraEnroll::LeeHuellasTerminal(int id) {
+  if (!isConnectedTerminal) return false;
+  CZKEM& zk = *zk_;
+  const int algoritmo = celda::Generacion(ZKAlgoritmo);
+  Celdas& celdas = algoritmo == 10 ? Template10 : Template9;
+  Celdas leidas;
+  for (int dedo = 0; dedo < usuarios::kDedos; ++dedo) {
+    QString plantilla;
+    switch (LeePlantilla(zk, isTFTMachine, ZKAlgoritmo, id, dedo, plantilla)) {
+      case Lectura::Leida: leidas[dedo] = plantilla; break;
+      case Lectura::Ausente: break;
+      case Lectura::Fallida:
+        // A broken link is no missing finger: what the database holds stays.
+        Status(QStringLiteral("Error al recuperar la huella de la terminal"));
+        return false;
+    }
+  }
+  celdas = leidas;
+  Celdas guardar;
+  for (int dedo = 0; dedo < usuarios::kDedos; ++dedo) guardar[dedo] = celda::Construye(Encabezado(), leidas[dedo]);
+  if (const auto r = db().UpdateHuellas(id, algoritmo, guardar); !r) {
+    Bitacora(kEnroll, QStringLiteral("Error al guardar el template en la DB|Error: "), r.error());
+    Status(QStringLiteral("Error al guardar el template en la DB"));
+    return false;
+  }
+  return true;
+}
+
+bool TfraEnroll::LeeRostroTerminal(int id) {
+  if (!isConnectedTerminal) {
+    mensajes::Informacion(this, kTornix, QStringLiteral("Falta conectarse a una terminal"));
+    return false;
+  }
+  if (!isIFace) return true;
+  QString rostro;
+  const Lectura l = LeeRostro(*zk_, id, rostro);
+  if (l == Lectura::Fallida) {
+    Status(QStringLiteral("Error al recuperar los datos de la terminal"));
+    return false;
+  }
+  if (l != Lectura::Leida || rostro.trimmed().isEmpty()) return true;
+  TemplateFace = celda::Construye(Encabezado(), rostro);
+  MuestraRostro();
+  if (const auto r = db().UpdateRostro(id, TemplateFace, TemplateFace.left(1000)); !r) {
+    Bitacora(kEnroll, QStringLiteral("Error al guardar el template en la DB|Error: "), r.error());
+    return false;
+  }
+  bEditing = true;
+  PonCelda(FilaFocal(), QStringLiteral("Template Rostro"), TemplateFace.left(500));
+  bEditing = false;
+  return true;
+}
+
+void TfraEnroll::btnLeeRostroTerminalClick() {
+  if (!isConnectedTerminal) {
+    LeeRostroTerminal(IDActual());
+    return;
+  }
+  Deshabilitado d(*zk_, false);
+  LeeRostroTerminal(IDActual());
+}
+
+void TfraEnroll::btnSuprimeTerminalClick() {
+  if (!isConnectedTerminal) {
+    mensajes::Informacion(this, kTornixServer, QStringLiteral("Necesita conectarse con una terminal"));
+    return;
+  }
+  if (mensajes::Pregunta(this, kTornixServer,
+                         QStringLiteral("¿Desea suprimir al usuario %1 de la Terminal?").arg(lblID->text())) ==
+      mensajes::Si)
+    SuprimeUsarioTerminal(true);
+}
+
+bool TfraEnroll::SuprimeUsarioTerminal(bool habilita) {
+  const int id = IDActual();
+  if (!isConnectedTerminal) return false;
+  CZKEM& zk = *zk_;
+  std::optional<Deshabilitado> d;
+  if (habilita) d.emplace(zk);
+  if (BorraUsuario(zk, isTFTMachine, id)) {
+    Status(QStringLiteral("Se suprimió al usuario %1 de la terminal").arg(id));
+    return true;
+  }
+  if (isTFTMachine) {
+    Status(QStringLiteral("Error al suprimir al usuario de la terminal"));
+    Bitacora(kTornixEnroll,
+             QStringLiteral("Error al usuario de la terminal, ID: %1 IP: %2 Modelo: %3").arg(id).arg(IP, Modelo));
+  } else {
+    Status(QStringLiteral("Error al suprimir el template de Huella"));
+    Bitacora(kTornixEnroll, QStringLiteral("Error al suprimir el template de Huella, ID: %1").arg(id));
+  }
+  return false;
+}
+
+void TfraEnroll::btnSuprimeHuellaTerminalClick() {
+  if (isConnectedTerminal &&
+      mensajes::Pregunta(this, kTornixServer,
+                         QStringLiteral("¿Desea suprimir el Template de Huella del %1 de la Terminal?")
+                             .arg(usuarios::NombreDedo(DedoActual()))) != mensajes::Si)
+    return;
+  if (IDActual() != 0) SuprimeHuellaTerminal(true);
+}
+
+bool TfraEnroll::SuprimeHuellaTerminal(bool habilita) {
+  if (!isConnectedTerminal) return false;
+  const int id = IDActual();
+  CZKEM& zk = *zk_;
+  std::optional<Deshabilitado> d;
+  if (habilita) d.emplace(zk);
+  if (BorraPlantilla(zk, isTFTMachine, id, DedoActual())) return true;
+  Status(isTFTMachine ? QStringLiteral("Error al suprimir el template de Hella")
+                      : QStringLiteral("Error al suprimir el template de Huella"));
+  Bitacora(kTornixEnroll, QStringLiteral("Error al suprimir el template de Huella, ID: %1").arg(id));
+  return false;
+}
+
+void TfraEnroll::btnSuprimeRostroTerminalClick() {
+  if (isConnectedTerminal &&
+      mensajes::Pregunta(this, kTornixServer,
+                         QStringLiteral("¿Desea suprimir el Template de Rostro de la Terminal?")) != mensajes::Si)
+    return;
+  if (IDActual() != 0) SuprimeRostroTerminal(true);
+}
+
+bool TfraEnroll::SuprimeRostroTerminal(bool habilita) {
+  if (!isConnectedTerminal) return false;
+  const int id = IDActual();
+  CZKEM& zk = *zk_;
+  std::optional<Deshabilitado> d;
+  if (habilita) d.emplace(zk);
+  if (zk.DelUserFace(1, QString::number(id), usuarios::kIndiceRostro)) return true;
+  Status(QStringLiteral("Error al suprimir el template de Rostro"));
+  Bitacora(kTornixEnroll, QStringLiteral("Error al suprimir el template de Rostro, ID: %1").arg(id));
+  return false;
+}
+
+}  // namespace tornix::enroll

@@ -1,0 +1,291 @@
+#pragma once
+// The enrollment frame: every terminal user in a grid and, for the focused
+// person, the data, fingers, face, access profiles and photos; the connection to
+// one terminal with its enrollment and card events, and the person's data,
+// templates and face moved between the database and that terminal.
+//
+// The pickers of time zones, groups and departments and the access propagation
+// dialogs belong to other areas: they are registered with RegistraSelector and
+// call back TraeZH, TraeGrupo and TraeDepartamento. A button without a
+// registration is disabled.
+
+#include "ConexionTerminal.h"
+#include "UsuariosDB.h"
+#include "shared/Conexion.h"
+#include "shared/SeleccionarEstaciones.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTabWidget;
+
+namespace tornix {
+class GridKit;
+}
+
+namespace tornix::enroll {
+
+// One finger's circular mark on the hands picture.
+class MarcaDedo : public QAbstractButton {
+  Q_OBJECT
+ public:
+  MarcaDedo(int dedo, QWidget* parent);
+  void PonColor(const QColor& c);
+  QColor color() const { return color_; }
+  int dedo() const { return dedo_; }
+  QSize sizeHint() const override { return {18, 18}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  int dedo_;
+  QColor color_;
+};
+
+// A photo: shown stretched, centred, proportional or at its own size; clickable.
+class Foto : public QLabel {
+  Q_OBJECT
+ public:
+  explicit Foto(QWidget* parent = nullptr);
+  void PonImagen(const QPixmap& p);
+  const QPixmap& imagen() const { return imagen_; }
+  bool estirar = true, centrar = true, proporcional = true, autoTamano = false;
+  void Repinta();
+
+ signals:
+  void clic();
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  QPixmap imagen_;
+};
+
+class TfraEnroll : public QWidget, public DestinoEnroll {
+  Q_OBJECT
+ public:
+  enum class Selector { ZonaHoraria, Grupo, Departamento, PropagarPersonal, PropagarGrupo };
+  // A picker (mode "Enroll", target this frame) or propagation dialog, placed
+  // below `boton`; the frame shows it modally and frees it.
+  using FabricaSelector = std::function<QDialog*(TfraEnroll* frame, QWidget* boton)>;
+  static void RegistraSelector(Selector s, FabricaSelector fabrica);
+
+  explicit TfraEnroll(QWidget* parent = nullptr);
+  ~TfraEnroll() override;
+
+  // Called back by the pickers.
+  void TraeZH(int claveZH);
+  void TraeGrupo(int claveGrupo);
+  void TraeDepartamento(int claveDepartamento);
+  void TraeEstacion(int estacion) override;
+  void RegistraDefaultDeviceEnroll();
+
+  // The person in the ID label (0 when none).
+  int IDActual() const;
+  // The finger chosen in the drop-down.
+  int DedoActual() const;
+  // Whether an enrollment started here is waiting for its result.
+  bool Enrolando() const { return enrolando_; }
+  CZKEM* Terminal() const { return zk_.get(); }
+
+  // Station and connection state.
+  int Estacion = 0;
+  QString IP, Modelo, Serial;
+  QString ProductVersion, EngineVersion;
+  double FirmwareVersion = 0;
+  int ZKAlgoritmo = 0;
+  bool isTFTMachine = false;
+  bool isIFace = false;
+  int CardFun = 0;
+  bool isConnectedTerminal = false;
+
+  // The person's cells (index = finger) and face cell.
+  Celdas Template9, Template10;
+  QString TemplateFace;
+  bool GoodMuestra1 = false, GoodMuestra2 = false, GoodMuestra3 = false;
+  int NumMuestra = 0;
+  bool bEditing = false;
+  int NumZH = 1;
+
+  QLabel* pnlMensaje = nullptr;  // the status line, lent by the main window
+
+  // Controls.
+  QPushButton* btnSeleccionaEstaciones;
+  QLabel *lblEstacion, *lblModelo, *lblIP;
+  QPushButton *btnConectar, *btnDesconectar;
+  GridKit* gcUsuarios;
+  QTabWidget* pcPersona;
+  // "Datos"
+  QPushButton* btnGuardar;
+  QLineEdit* edID;
+  QLabel* lblID;
+  QLineEdit *edNombre, *edPassword;
+  QCheckBox* cbMostrar;
+  QComboBox* cbRol;
+  QLineEdit* edClaveDepartamento;
+  QPushButton* btnSeleccionaDepartamento;
+  QLabel *lblClaveDepartamento, *lblDescripcionDepartamento;
+  QLineEdit* edRFID;
+  QPushButton* btnSuprimeRFID;
+  QCheckBox* cbModoLecturaRF;
+  Foto* imgFotoDatos;
+  QGroupBox* gbTerminal;
+  QPushButton *btnEscribeTerminal, *btnLeeTerminal, *btnSuprimeTerminal, *btnPropagar;
+  // "Huellas"
+  QComboBox* cbDedos;
+  QPushButton *btnSuprimeHuellaTerminal, *btnSuprimeHuellaDB, *btnIniciaEnroll, *btnCancelarEnroll;
+  QWidget* imgManos;
+  std::array<MarcaDedo*, usuarios::kDedos> shpDedo;
+  QPlainTextEdit *memoInfo, *memoTemplate;
+  // "Rostro (Template)"
+  QPushButton *btnEscribeRostroTerminal, *btnLeeRostroTerminal, *btnSuprimeRostroTerminal, *btnSuprimeRostroDB;
+  QPushButton* btnMostrarTemplate;
+  QPlainTextEdit *memoInfoRostro, *memoTemplateRostro;
+  // "Perfil de Accesp Personal"
+  std::array<QLineEdit*, 3> edZH;
+  std::array<QPushButton*, 3> btnSeleccionaZH;
+  std::array<QLabel*, 3> lblClaveZH, lblDescripcionZH;
+  QPushButton *btnVerPerfilPersonal, *btnPropagarPersonal;
+  GridKit* gcPerfilPersonal;
+  // "Perfil de Acceso por Grupo"
+  QLineEdit* edGrupo;
+  QPushButton* btnSeleccionaGrupo;
+  QLabel *lblClaveGrupo, *lblDescripcionGrupo;
+  std::array<QLabel*, 3> lblClaveZHGrupo, lblDescripcionZHGrupo;
+  QPushButton *btnVerPerfilGrupo, *btnPropagarGrupo;
+  GridKit* gcPerfilGrupo;
+  // "Foto"
+  std::array<Foto*, 3> imgFoto;
+  std::array<QPushButton*, 3> btnCargaFoto;
+  QLabel* pnlFotoActiva;
+  Foto* imgFotoActiva;
+  QMenu* pmFoto;
+
+  // Grid statement and person loading.
+  bool ConnectDB();
+  bool OpenDataUsuarios();
+  void CargaPersona();
+  void TraeHuellas(int id);
+  void TraeFoto(int id);
+  void MuestraDedo();
+  void MuestraRostro();
+
+  // Terminal operations (habilita: the operation disables the terminal around
+  // its own work; false: the caller does).
+  bool EscribeDatosTerminal(bool habilita);
+  void EscribeHuellasTerminal(bool habilita);
+  bool EscribeRostroTerminal(bool habilita);
+  void EscribeZonasHorariasTerminal(bool habilita);
+  // false when the read could not finish (nothing stored).
+  bool LeeHuellasTerminal(int id);
+  bool LeeRostroTerminal(int id);
+  bool SuprimeUsarioTerminal(bool habilita);
+  bool SuprimeHuellaTerminal(bool habilita);
+  bool SuprimeRostroTerminal(bool habilita);
+
+  // A photo from a JPEG file into slot n (1-3), as the load button does after its dialog.
+  void CargaFoto(int n, const QString& archivo);
+
+ public slots:
+  void btnSeleccionaEstacionesClick();
+  void btnConectarClick();
+  void btnDesconectarClick();
+  void btnGuardarClick();
+  void btnIniciaEnrollClick();
+  void btnCancelarEnrollClick();
+  void btnEscribeTerminalClick();
+  void btnLeeTerminalClick();
+  void btnSuprimeTerminalClick();
+  void btnSuprimeHuellaTerminalClick();
+  void btnSuprimeHuellaDBClick();
+  void btnEscribeRostroTerminalClick();
+  void btnLeeRostroTerminalClick();
+  void btnSuprimeRostroTerminalClick();
+  void btnSuprimeRostroDBClick();
+  void btnMostrarTemplateClick();
+  void btnSuprimeRFIDClick();
+  void btnVerPerfilPersonalClick();
+  void btnVerPerfilGrupoClick();
+  void cbMostrarClick();
+  void cbDedosChange();
+  void shpDedoClick(int dedo);
+  void imgFotoClick(int n);
+  void btnCargaFotoClick(int n);
+  void mnuBorrarFotoClick();
+  void mnuCopiarClick();
+  void mnuGuardarComoClick();
+
+  // Terminal events.
+  void CZKEMFingerFeature(int score);
+  void CZKEMEnrollFingerEx(const QString& enrollNumber, int finger, int result, int length);
+  void CZKEMEnrollFinger(int enrollNumber, int finger, int result, int length);
+  void CZKEMHIDNum(quint32 cardNumber);
+
+ signals:
+  // Every text the frame writes on its status line.
+  void Mensaje(const QString& texto);
+
+ private:
+  void Status(const QString& texto);
+  void CreaControles();
+  QWidget* CreaDatos();
+  QWidget* CreaHuellas();
+  QWidget* CreaRostro();
+  QWidget* CreaPerfilPersonal();
+  QWidget* CreaPerfilGrupo();
+  QWidget* CreaFoto();
+  void LimpiaPerfiles();
+  void BotonesConexion(bool conectado);
+  void MarcasTodas(const QColor& c);
+  void MarcasConTemplate();
+  void RecargaHuellas();
+  void FinEnrolamiento(int resultado);
+  void BloqueaSeleccion(bool bloquear);
+  void TerminaEnrolamiento();
+  void EnterZH(int n);
+  void EnterGrupo();
+  void GuardaZH(int n);
+  void GuardaGrupo();
+  void AbreSelector(Selector s, QWidget* boton);
+  void LlenaPerfil(GridKit* grid, QStandardItemModel* modelo, const std::array<int, 3>& claves);
+  void PonFotoActiva(int n);
+  int FilaFocal() const;
+  void PonCelda(int fila, const QString& columna, const QVariant& valor);
+  QVariant Celda(int fila, const QString& columna) const;
+  void CierraTerminal();
+  UsuariosDB db() const { return UsuariosDB(conexion_.db()); }
+  celda::Encabezado Encabezado() const { return {Modelo, ProductVersion, Serial, EngineVersion}; }
+
+  Conexion conexion_;
+  bool conectadoDB_ = false;
+  QStandardItemModel* modelo_;
+  QStandardItemModel* perfilPersonal_;
+  QStandardItemModel* perfilGrupo_;
+  std::unique_ptr<CZKEM> zk_;
+  std::unique_ptr<SesionTerminal> sesion_;
+  // The enrollment in progress: person and finger fixed at its start.
+  bool enrolando_ = false;
+  int enrolID_ = 0, enrolDedo_ = 0;
+  QPixmap fondo_;
+  std::array<QByteArray, 3> jpeg_;  // the photos as stored
+};
+
+}  // namespace tornix::enroll

@@ -1,0 +1,47 @@
+#pragma once
+// The in-memory list of the users stored on one terminal, as the reading and
+// status windows show it: "ID", "Nombre", "Password", "Rol", ["RFID"],
+// "Status Usuario", "Status Proceso" (the "Sel" column is added above it). The
+// password is kept for writing back and shown masked; the privilege read is
+// kept as the terminal gave it, whatever its text.
+
+#include "ConexionTerminal.h"
+
+#include <QStandardItemModel>
+
+namespace tornix::enroll {
+
+class ListaUsuariosTerminal : public QStandardItemModel {
+  Q_OBJECT
+ public:
+  ListaUsuariosTerminal(bool conTarjeta, QObject* parent = nullptr);
+
+  // Empties the list (CreaColumnas).
+  void CreaColumnas();
+  // The users, ordered by ID.
+  void Llena(QVector<UsuarioLeido> usuarios);
+  // The users of the open session's terminal, read with the device disabled; the
+  // session is closed afterwards. A failed read is logged under `contexto` with
+  // the station and IP and leaves the list empty.
+  bool LeeDe(SesionTerminal& sesion, bool tft, bool conTarjeta, const QString& contexto, int estacion,
+             const QString& ip);
+
+  int ID(int fila) const;
+  QString Nombre(int fila) const;
+  QString Password(int fila) const;
+  int Privilegio(int fila) const;
+  QString Rol(int fila) const;
+  QString RFID(int fila) const;
+  bool Habilitado(int fila) const;  // "Status Usuario" reads "Activo"
+  QString StatusProceso(int fila) const;
+  void PonStatusProceso(int fila, const QString& texto);
+  void PonStatusUsuario(int fila, bool habilitado);
+  void PonPrivilegio(int fila, int privilegio);
+  // Column of a caption, -1 when the list has none.
+  int Columna(const QString& caption) const;
+
+ private:
+  bool conTarjeta_;
+};
+
+}  // namespace tornix::enroll

@@ -1,0 +1,220 @@
+#include "MainEnroll.h"
+
+#include "shared/AnfitrionFrames.h"
+#include "shared/Instalacion.h"
+#include "shared/Pestanas.h"
+#include "shared/Tools.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tornix::enroll {
+
+namespace {
+
+const QString kRegistro = QStringLiteral("TornixServer");
+
+auto& fabricasFrame() { return Registro<TfrmMainEnroll, TfrmMainEnroll::FabricaFrame>(); }
+auto& fabricasDialogo() { return Registro<TfrmMainEnroll, TfrmMainEnroll::FabricaDialogo>(); }
+
+struct Enlace {
+  const char* caption;
+  const char* nombre;
+  const char* tab;
+};
+
+// The navigation labels, top to bottom; the tab caption is the label's text.
+const Enlace kEnlaces[] = {
+    {"Enroll", "wlblEnroll", "tsEnroll"},
+    {"Departamentos", "wlblDepartamentos", "tsDepartamentos"},
+    {"Zonas Horarias", "wlblZonasHorarias", "tsZH"},
+    {"Grupos", "wlblGrupos", "tsGrupos"},
+    {"Mensajes (SMS)", "wlblMensajes", "tsMensajes"},
+    {"Consultar Usuarios", "wlblConsultarUsuarios", "tsConsultarUsuarios"},
+};
+
+QString captionDe(const QString& tab) {
+  for (const Enlace& e : kEnlaces)
+    if (tab == QLatin1String(e.tab)) return QString::fromUtf8(e.caption);
+  return tab;
+}
+
+}  // namespace
+
+void TfrmMainEnroll::RegistraFrame(const QString& tabName, FabricaFrame fabrica) {
+  fabricasFrame().insert(tabName, std::move(fabrica));
+}
+
+void TfrmMainEnroll::RegistraDialogo(const QString& menuName, FabricaDialogo fabrica) {
+  fabricasDialogo().insert(menuName, std::move(fabrica));
+}
+
+TfrmMainEnroll::TfrmMainEnroll(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("frmMainEnroll"));
+  setWindowTitle(QStringLiteral("Tornix Enroll"));
+  auto* central = new QWidget(this);
+  auto* v = new QVBoxLayout(central);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  auto* h = new QHBoxLayout;
+  h->setContentsMargins(0, 0, 0, 0);
+  pnlNavegacion = new QWidget(central);
+  pnlNavegacion->setObjectName(QStringLiteral("pnlNavegacion"));
+  pnlNavegacion->setFixedWidth(160);
+  PageControl = new QTabWidget(central);
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+  PageControl->setTabsClosable(true);
+  PageControl->setUsesScrollButtons(false);
+  h->addWidget(pnlNavegacion);
+  h->addWidget(PageControl, 1);
+  v->addLayout(h, 1);
+  pnlMensaje = new QLabel(central);
+  pnlMensaje->setObjectName(QStringLiteral("pnlMensaje"));
+  pnlMensaje->setFixedHeight(41);
+  pnlMensaje->setFrameShape(QFrame::Panel);
+  pnlMensaje->setFrameShadow(QFrame::Sunken);
+  pnlMensaje->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  pnlMensaje->setContentsMargins(8, 0, 8, 0);
+  QFont fuente(QStringLiteral("Arial"));
+  fuente.setPixelSize(13);
+  fuente.setBold(true);
+  pnlMensaje->setFont(fuente);
+  v->addWidget(pnlMensaje);
+  setCentralWidget(central);
+
+  CreaNavegacion();
+  CreaMenus();
+  anfitrion_ = std::make_unique<AnfitrionFrames>(PageControl);
+  connect(PageControl, &QTabWidget::tabCloseRequested, this, &TfrmMainEnroll::PageControlCloseBtnClick);
+
+  FormCreate();
+}
+
+TfrmMainEnroll::~TfrmMainEnroll() = default;
+
+void TfrmMainEnroll::FormCreate() {
+  setWindowTitle(windowTitle() + TraeVersion());
+  if (CargaSkin(skins_, kRegistro, QStringLiteral("Office2010 Blue")))
+    PosicionTabs(PageControl, LeeTabPosition(kRegistro));
+  // A client area of 764 x 522, centred on the screen.
+  resize(764, 522 + menuBar()->sizeHint().height());
+  if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+void TfrmMainEnroll::CreaNavegacion() {
+  auto* v = new QVBoxLayout(pnlNavegacion);
+  v->setContentsMargins(4, 4, 4, 4);
+  imgPin = new QToolButton(pnlNavegacion);
+  imgPin->setObjectName(QStringLiteral("imgPin"));
+  imgPin->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowLeft));
+  imgPin->setAutoRaise(true);
+  connect(imgPin, &QToolButton::clicked, this, &TfrmMainEnroll::imgPinClick);
+  v->addWidget(imgPin, 0, Qt::AlignRight);
+  for (const Enlace& e : kEnlaces) {
+    auto* b = new QPushButton(QString::fromUtf8(e.caption), pnlNavegacion);
+    b->setObjectName(QString::fromUtf8(e.nombre));
+    b->setFlat(true);
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; color: palette(link); } "
+                       "QPushButton:disabled { color: palette(mid); }"));
+    b->setCursor(Qt::PointingHandCursor);
+    const QString tab = QString::fromUtf8(e.tab);
+    b->setEnabled(fabricasFrame().contains(tab));
+    connect(b, &QPushButton::clicked, this, [this, tab] { AbreFrame(tab); });
+    v->addWidget(b);
+  }
+  v->addStretch(1);
+}
+
+void TfrmMainEnroll::CreaMenus() {
+  auto item = [](QMenu* m, const QString& caption, const QString& nombre) {
+    QAction* a = m->addAction(caption);
+    a->setObjectName(nombre);
+    return a;
+  };
+  auto registrado = [this, &item](QMenu* m, const QString& caption, const QString& nombre) {
+    QAction* a = item(m, caption, nombre);
+    a->setEnabled(fabricasDialogo().contains(nombre));
+    connect(a, &QAction::triggered, this, [this, nombre] { AbreDialogo(nombre); });
+  };
+  auto submenu = [](QMenu* m, const QString& caption, const QString& nombre) {
+    QMenu* s = m->addMenu(caption);
+    s->setObjectName(nombre);
+    return s;
+  };
+
+  QMenu* archivo = menuBar()->addMenu(QStringLiteral("Archivo"));
+  archivo->setObjectName(QStringLiteral("mnuArchivo"));
+  registrado(archivo, QStringLiteral("Estaciones"), QStringLiteral("mnuEstaciones"));
+  connect(item(archivo, QStringLiteral("Salir"), QStringLiteral("mnuSalir")), &QAction::triggered, this,
+          &TfrmMainEnroll::mnuSalirClick);
+
+  QMenu* apariencia = menuBar()->addMenu(QStringLiteral("Apariencia"));
+  apariencia->setObjectName(QStringLiteral("mnuApariencia"));
+  connect(item(apariencia, QStringLiteral("Skin"), QStringLiteral("mnuSkin")), &QAction::triggered, this,
+          &TfrmMainEnroll::mnuSkinClick);
+  MenuPestanas(apariencia, PageControl, kRegistro);
+
+  QMenu* terminales = menuBar()->addMenu(QStringLiteral("Terminales"));
+  terminales->setObjectName(QStringLiteral("mnuTerminales"));
+  QMenu* usuarios = submenu(terminales, QStringLiteral("Usuarios"), QStringLiteral("mnuUsuarios"));
+  registrado(usuarios, QStringLiteral("Status"), QStringLiteral("mnuStatusUsuarios"));
+  registrado(usuarios, QStringLiteral("Propagar"), QStringLiteral("mnuPropagarUsuarios"));
+  registrado(usuarios, QStringLiteral("Leer"), QStringLiteral("mnuLeerUsuarios"));
+  QMenu* zonas = submenu(terminales, QStringLiteral("Zonas Horarias"), QStringLiteral("mnuZonasHorarias"));
+  registrado(zonas, QStringLiteral("Propagar"), QStringLiteral("mnuPropagarZonasHorarias"));
+  registrado(zonas, QStringLiteral("Leer"), QStringLiteral("mnuLeerZonasHorarias"));
+  QMenu* grupos = submenu(terminales, QStringLiteral("Grupos"), QStringLiteral("mnuGrupos"));
+  registrado(grupos, QStringLiteral("Propagar"), QStringLiteral("mnuPropagarGrupos"));
+  registrado(grupos, QStringLiteral("Leer"), QStringLiteral("mnuLeerGrupos"));
+  QMenu* perfiles =
+      submenu(terminales, QStringLiteral("Propagar Perfiles de Acceso"), QStringLiteral("mnuPropagarPerfiles"));
+  registrado(perfiles, QStringLiteral("Personal"), QStringLiteral("mnuPropagarAccesoPersonal"));
+  registrado(perfiles, QStringLiteral("Por Grupo"), QStringLiteral("mnuPropagarAccesoGrupo"));
+
+  QMenu* ayuda = menuBar()->addMenu(QStringLiteral("Ayuda"));
+  ayuda->setObjectName(QStringLiteral("mnuAyuda"));
+  item(ayuda, QStringLiteral("Contenido"), QStringLiteral("mnuContenido"));
+  item(ayuda, QStringLiteral("Acerda de..."), QStringLiteral("mnuAcercaDe"));
+}
+
+QWidget* TfrmMainEnroll::AbreFrame(const QString& tabName) {
+  const auto it = fabricasFrame().constFind(tabName);
+  return anfitrion_->Abre(tabName, captionDe(tabName), [this, it]() -> QWidget* {
+    return it == fabricasFrame().constEnd() ? nullptr : (*it)(this);
+  });
+}
+
+QWidget* TfrmMainEnroll::Frame(const QString& tabName) const { return anfitrion_->Frame(tabName); }
+
+void TfrmMainEnroll::PageControlCloseBtnClick(int index) { anfitrion_->Cierra(index); }
+
+void TfrmMainEnroll::AbreDialogo(const QString& menuName) {
+  const auto it = fabricasDialogo().constFind(menuName);
+  if (it == fabricasDialogo().constEnd()) return;
+  anfitrion_->Ejecuta([this, it] { return (*it)(this); });
+}
+
+void TfrmMainEnroll::imgPinClick() {
+  const bool abrir = pnlNavegacion->maximumWidth() == 30;
+  pnlNavegacion->setFixedWidth(abrir ? 160 : 30);
+  imgPin->setIcon(QApplication::style()->standardIcon(abrir ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
+  for (QPushButton* b : pnlNavegacion->findChildren<QPushButton*>()) b->setVisible(abrir);
+}
+
+void TfrmMainEnroll::mnuSkinClick() {
+  if (!selectSkins_) selectSkins_ = new TfrmSelectSkins(&skins_, kRegistro, this);
+  selectSkins_->exec();
+}
+
+void TfrmMainEnroll::mnuSalirClick() { close(); }
+
+}  // namespace tornix::enroll

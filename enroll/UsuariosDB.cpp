@@ -1,0 +1,259 @@
+#include "UsuariosDB.h"
+
+#include "shared/CeldaBiometrica.h"
+#include "shared/Transaccion.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace tornix::enroll {
+
+namespace {
+const QString kSinFila = QStringLiteral("El usuario %1 no existe en TSUsuarios");
+
+// A read in a transaction of its own, rolled back when done.
+struct Lectura {
+  Transaccion t;
+  QSqlQuery q;
+  explicit Lectura(const QSqlDatabase& db) : t(db), q(t.db()) {}
+  Resultado<> ejecuta(const QString& sql, const QVariantList& valores) {
+    if (!t.iniciada()) return Error{t.error()};
+    q.prepare(sql);
+    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores.at(i));
+    if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+    return {};
+  }
+};
+
+bool slotValido(int n) { return n >= 1 && n <= 3; }
+}  // namespace
+
+Resultado<> UsuariosDB::ejecuta(const QString& sql, const QVariantList& valores) {
+  return ejecutaEnTransaccion(db_, sql, valores);
+}
+
+Resultado<> UsuariosDB::actualizaFila(const QString& sql, const QVariantList& valores, int id) {
+  Transaccion t(db_);
+  if (!t.iniciada()) return Error{t.error()};
+  int filas = 0;
+  {
+    QSqlQuery q(t.db());
+    q.prepare(sql);
+    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores.at(i));
+    if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+    filas = q.numRowsAffected();
+  }
+  if (filas == 0) return Error{kSinFila.arg(id)};
+  return t.confirma();
+}
+
+Resultado<> UsuariosDB::UpdateDatos(int id, int claveDepartamento, int privilegio, const QString& rfid,
+                                    const QString& password, const QString& nombre) {
+  Transaccion t(db_);
+  if (!t.iniciada()) return Error{t.error()};
+  {
+    QSqlQuery q(t.db());
+    q.prepare(
+        QStringLiteral("Update TSUsuarios Set Nombre = :Nombre, PasswordFB = :Password, ClaveRol = :Privilege, "
+                       "ClaveDepartamento = :ClaveDepartamento, RFID = :RFID Where ID = :ID"));
+    q.bindValue(QStringLiteral(":Nombre"), nombre);
+    q.bindValue(QStringLiteral(":Password"), usuarios::GuardaPassword(password));
+    q.bindValue(QStringLiteral(":Privilege"), privilegio);
+    q.bindValue(QStringLiteral(":ClaveDepartamento"), claveDepartamento);
+    q.bindValue(QStringLiteral(":RFID"), rfid);
+    q.bindValue(QStringLiteral(":ID"), id);
+    if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+    q.prepare(QStringLiteral("Update Empleados Set ClaveDepartamento = :ClaveDepartamento Where ClaveEmpleado = :ID"));
+    q.bindValue(QStringLiteral(":ClaveDepartamento"), claveDepartamento);
+    q.bindValue(QStringLiteral(":ID"), id);
+    if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+  }
+  return t.confirma();
+}
+
+Resultado<> UsuariosDB::UpdateZH(int id, int numZH, int claveZH) {
+  if (!slotValido(numZH)) return Error{QStringLiteral("Zona horaria %1 fuera de rango").arg(numZH)};
+  return ejecuta(QStringLiteral("Update TSUsuarios Set ClaveZH%1 = :ClaveZH Where ID = :ID").arg(numZH), {claveZH, id});
+}
+
+Resultado<> UsuariosDB::UpdateGrupo(int id, int claveGrupo) {
+  return ejecuta(QStringLiteral("Update TSUsuarios Set ClaveGrupo = :ClaveGrupo Where ID = :ID"), {claveGrupo, id});
+}
+
+Resultado<> UsuariosDB::UpdateDatosRFID(int id, const QString& rfid) {
+  return ejecuta(QStringLiteral("Update TSUsuarios Set RFID = :RFID Where ID = :ID"), {rfid, id});
+}
+
+Resultado<> UsuariosDB::SuprimeRFID(int id) {
+  return ejecuta(QStringLiteral("Update TSUsuarios Set RFID = '' Where ID = :ID"), {id});
+}
+
+Resultado<> UsuariosDB::SuprimeHuella(int id, int dedo) {
+  if (dedo < 0 || dedo >= usuarios::kDedos) return Error{QStringLiteral("Dedo %1 fuera de rango").arg(dedo)};
+  return ejecuta(QStringLiteral("Update TSUsuarios Set %1 = '', %2 = '' Where ID = :ID")
+                     .arg(celda::Columna(9, dedo), celda::Columna(10, dedo)),
+                 {id});
+}
+
+Resultado<> UsuariosDB::SuprimeRostro(int id) {
+  return ejecuta(QStringLiteral("Update TSUsuarios Set TemplateRostro = null, TemplateFace = '' Where ID = :ID"), {id});
+}
+
+Resultado<> UsuariosDB::UpdateFoto(int id, const QByteArray* jpeg, int n) {
+  if (!slotValido(n)) return Error{QStringLiteral("Foto %1 fuera de rango").arg(n)};
+  if (jpeg)
+    return ejecuta(QStringLiteral("Update TSUsuarios Set FotoActiva = %1, Foto%1 = :Foto Where ID = :ID").arg(n),
+                   {*jpeg, id});
+  return ejecuta(QStringLiteral("Update TSUsuarios Set FotoActiva = %1, Foto%1 = null Where ID = :ID").arg(n), {id});
+}
+
+Resultado<> UsuariosDB::UpdateFotoEmpleado(int claveEmpleado, const QByteArray* jpeg) {
+  if (jpeg)
+    return ejecuta(QStringLiteral("Update Empleados Set FotoEmpleado = :Foto Where ClaveEmpleado = :ClaveEmpleado"),
+                   {*jpeg, claveEmpleado});
+  return ejecuta(QStringLiteral("Update Empleados Set FotoEmpleado = null Where ClaveEmpleado = :ClaveEmpleado"),
+                 {claveEmpleado});
+}
+
+Resultado<> UsuariosDB::UpdateFotoActiva(int id, int n) {
+  return ejecuta(QStringLiteral("Update TSUsuarios Set FotoActiva = :FotoActiva Where ID = :ID"), {n, id});
+}
+
+Resultado<> UsuariosDB::UpdateHuella(int id, int dedo, int algoritmo, const QString& celda) {
+  if (dedo < 0 || dedo >= usuarios::kDedos) return Error{QStringLiteral("Dedo %1 fuera de rango").arg(dedo)};
+  return ejecuta(
+      QStringLiteral("Update TSUsuarios Set %1 = :Template Where ID = :ID").arg(celda::Columna(algoritmo, dedo)),
+      {celda, id});
+}
+
+Resultado<> UsuariosDB::UpdateHuellas(int id, int algoritmo, const Celdas& celdas) {
+  QStringList asignaciones;
+  QVariantList valores;
+  for (int d = 0; d < usuarios::kDedos; ++d) {
+    const QString columna = celda::Columna(algoritmo, d);
+    asignaciones << columna + QStringLiteral(" = :") + columna;
+    valores << celdas[d];
+  }
+  valores << id;
+  return actualizaFila(
+      QStringLiteral("Update TSUsuarios Set %1 Where ID = :ID").arg(asignaciones.join(QStringLiteral(", "))), valores,
+      id);
+}
+
+Resultado<> UsuariosDB::UpdateRostro(int id, const QString& celdaRostro, const QString& corta) {
+  return actualizaFila(QStringLiteral("Update TSUsuarios Set TemplateRostro = :TemplateRostro, TemplateFace = "
+                                      ":TemplateFace Where ID = :ID"),
+                       {celda::ABlob(celdaRostro), corta, id}, id);
+}
+
+Resultado<std::optional<Huellas>> UsuariosDB::TraeHuellas(int id) {
+  QStringList columnas{QStringLiteral("TemplateFace")};
+  for (int d = 0; d < usuarios::kDedos; ++d) columnas << celda::Columna(9, d) << celda::Columna(10, d);
+  Lectura l(db_);
+  if (auto r = l.ejecuta(QStringLiteral("Select %1 From TSUsuarios Where ID = :ID").arg(columnas.join(", ")), {id}); !r)
+    return Error{r.error()};
+  if (!l.q.next()) return std::optional<Huellas>();
+  Huellas h;
+  h.face = l.q.value(0).toString();
+  for (int d = 0; d < usuarios::kDedos; ++d) {
+    h.t9[d] = l.q.value(1 + 2 * d).toString();
+    h.t10[d] = l.q.value(2 + 2 * d).toString();
+  }
+  return std::optional<Huellas>(h);
+}
+
+Resultado<std::optional<Fotos>> UsuariosDB::TraeFoto(int id) {
+  Lectura l(db_);
+  if (auto r = l.ejecuta(QStringLiteral("Select FotoActiva, Foto1, Foto2, Foto3 From TSUsuarios Where ID = :ID"), {id});
+      !r)
+    return Error{r.error()};
+  if (!l.q.next()) return std::optional<Fotos>();
+  Fotos f;
+  f.activa = l.q.value(0).toInt();
+  for (int i = 0; i < 3; ++i) {
+    f.hay[i] = !l.q.value(1 + i).isNull();
+    f.fotos[i] = l.q.value(1 + i).toByteArray();
+  }
+  return std::optional<Fotos>(f);
+}
+
+Resultado<std::optional<QString>> UsuariosDB::TraeTemplateRostro(int id) {
+  Lectura l(db_);
+  if (auto r = l.ejecuta(QStringLiteral("Select TemplateRostro From TSUsuarios Where ID = :ID"), {id}); !r)
+    return Error{r.error()};
+  if (!l.q.next() || l.q.value(0).isNull()) return std::optional<QString>();
+  return std::optional<QString>(celda::DeBlob(l.q.value(0).toByteArray()));
+}
+
+Resultado<std::optional<ZonaHoraria>> UsuariosDB::TraeZH(int claveZH) {
+  Lectura l(db_);
+  if (auto r = l.ejecuta(
+          QStringLiteral("Select First 1 ClaveZH, DescripcionZH From TSZonasHorarias Where ClaveZH = :ClaveZH"),
+          {claveZH});
+      !r)
+    return Error{r.error()};
+  if (!l.q.next()) return std::optional<ZonaHoraria>();
+  return std::optional<ZonaHoraria>(ZonaHoraria{l.q.value(0).toInt(), l.q.value(1).toString()});
+}
+
+Resultado<std::optional<Grupo>> UsuariosDB::TraeGrupo(int claveGrupo) {
+  Lectura l(db_);
+  if (auto r = l.ejecuta(QStringLiteral("Select First 1 DescripcionGrupo, ClaveZH1, ClaveZH2, ClaveZH3 From TSGrupos "
+                                        "Where ClaveGrupo = :ClaveGrupo"),
+                         {claveGrupo});
+      !r)
+    return Error{r.error()};
+  if (!l.q.next()) return std::optional<Grupo>();
+  Grupo g;
+  g.descripcion = l.q.value(0).toString();
+  for (int i = 0; i < 3; ++i) g.zonas[i] = l.q.value(1 + i).toInt();
+  return std::optional<Grupo>(g);
+}
+
+Resultado<std::optional<QString>> UsuariosDB::TraeDepartamento(int claveDepartamento) {
+  Lectura l(db_);
+  if (auto r = l.ejecuta(QStringLiteral("Select First 1 DescripcionDepartamento From Departamentos Where "
+                                        "ClaveDepartamento = :ClaveDepartamento"),
+                         {claveDepartamento});
+      !r)
+    return Error{r.error()};
+  if (!l.q.next()) return std::optional<QString>();
+  return std::optional<QString>(l.q.value(0).toString());
+}
+
+Resultado<std::optional<int>> UsuariosDB::DepartamentoEmpleado(int claveEmpleado) {
+  Lectura l(db_);
+  if (auto r = l.ejecuta(QStringLiteral("Select ClaveDepartamento From Empleados Where ClaveEmpleado = :ClaveEmpleado"),
+                         {claveEmpleado});
+      !r)
+    return Error{r.error()};
+  if (!l.q.next()) return std::optional<int>();
+  return std::optional<int>(l.q.value(0).toInt());
+}
+
+Resultado<bool> UsuariosDB::ExisteID(int id) {
+  Lectura l(db_);
+  if (auto r = l.ejecuta(QStringLiteral("Select Count(*) as Existe From TSUsuarios Where ID = :ID"), {id}); !r)
+    return Error{r.error()};
+  return l.q.next() && l.q.value(0).toInt() > 0;
+}
+
+Resultado<> UsuariosDB::EscribeDatos(int id, const QString& nombre, const QString& password, const QString& rfid,
+                                     int privilegio) {
+  const auto existe = ExisteID(id);
+  if (!existe) return Error{existe.error()};
+  const QString guardado = usuarios::GuardaPassword(password);
+  if (*existe)
+    return ejecuta(QStringLiteral("Update TSUsuarios Set Nombre = :Nombre, PasswordFB = :Password, ClaveRol = "
+                                  ":Privilege, RFID = :RFID Where ID = :ID"),
+                   {nombre, guardado, privilegio, rfid, id});
+  // The department is required: the employee's own.
+  const auto depto = DepartamentoEmpleado(id);
+  if (!depto) return Error{depto.error()};
+  if (!*depto) return Error{QStringLiteral("El empleado %1 no existe").arg(id)};
+  return ejecuta(QStringLiteral("Insert Into TSUsuarios (Nombre, PasswordFB, ClaveRol, RFID, ID, ClaveDepartamento) "
+                                "Values (:Nombre, :Password, :Privilege, :RFID, :ID, :ClaveDepartamento)"),
+                 {nombre, guardado, privilegio, rfid, id, **depto});
+}
+
+}  // namespace tornix::enroll

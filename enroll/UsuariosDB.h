@@ -1,0 +1,95 @@
+#pragma once
+// The statements of the enrollment family on TSUsuarios and the look-ups the
+// enrollment frame makes, on one open connection. Each write runs in its own
+// transaction; a failure comes back as the server's text for the caller's log
+// line, and the row keeps its previous values.
+
+#include "shared/Resultado.h"
+#include "shared/UsuarioTerminal.h"
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace tornix::enroll {
+
+using Celdas = std::array<QString, usuarios::kDedos>;
+
+// The fingerprint cells of one person, index = finger, and the shortened face copy.
+struct Huellas {
+  Celdas t9, t10;
+  QString face;  // TemplateFace
+};
+
+struct Fotos {
+  int activa = 1;                   // FotoActiva
+  std::array<QByteArray, 3> fotos;  // Foto1..Foto3
+  std::array<bool, 3> hay{};        // false: null
+};
+
+struct ZonaHoraria {
+  int clave = 0;
+  QString descripcion;
+};
+struct Grupo {
+  QString descripcion;
+  std::array<int, 3> zonas{};
+};
+
+class UsuariosDB {
+ public:
+  explicit UsuariosDB(QSqlDatabase db) : db_(std::move(db)) {}
+
+  // Identity and card (the password given in clear is stored protected), and
+  // the employee's department in the same transaction.
+  Resultado<> UpdateDatos(int id, int claveDepartamento, int privilegio, const QString& rfid, const QString& password,
+                          const QString& nombre);
+  // ClaveZH1..ClaveZH3 (slot 1-3).
+  Resultado<> UpdateZH(int id, int numZH, int claveZH);
+  Resultado<> UpdateGrupo(int id, int claveGrupo);
+  Resultado<> UpdateDatosRFID(int id, const QString& rfid);
+  Resultado<> SuprimeRFID(int id);
+  // Both cells of the finger emptied.
+  Resultado<> SuprimeHuella(int id, int dedo);
+  Resultado<> SuprimeRostro(int id);
+  // Photo n (1-3) made the active one with the JPEG, or emptied when `jpeg` is null.
+  Resultado<> UpdateFoto(int id, const QByteArray* jpeg, int n);
+  Resultado<> UpdateFotoEmpleado(int claveEmpleado, const QByteArray* jpeg);
+  Resultado<> UpdateFotoActiva(int id, int n);
+  // One fingerprint cell of an algorithm (10, or 9 for every other).
+  Resultado<> UpdateHuella(int id, int dedo, int algoritmo, const QString& celda);
+  // The ten cells of an algorithm; a person without a row is an error.
+  Resultado<> UpdateHuellas(int id, int algoritmo, const Celdas& celdas);
+  // The whole face cell into TemplateRostro and the shortened copy into
+  // TemplateFace; a person without a row is an error.
+  Resultado<> UpdateRostro(int id, const QString& celda, const QString& corta);
+
+  // Cells of a person; nullopt without a row.
+  Resultado<std::optional<Huellas>> TraeHuellas(int id);
+  Resultado<std::optional<Fotos>> TraeFoto(int id);
+  // The face cell of TemplateRostro; nullopt without a row or when it is null.
+  Resultado<std::optional<QString>> TraeTemplateRostro(int id);
+
+  Resultado<std::optional<ZonaHoraria>> TraeZH(int claveZH);
+  Resultado<std::optional<Grupo>> TraeGrupo(int claveGrupo);
+  Resultado<std::optional<QString>> TraeDepartamento(int claveDepartamento);
+
+  // The employee's department; nullopt when there is no such employee.
+  Resultado<std::optional<int>> DepartamentoEmpleado(int claveEmpleado);
+  Resultado<bool> ExisteID(int id);
+  // Identity from a terminal: update Nombre, PasswordFB, ClaveRol, RFID, or insert
+  // them with the ID and the employee's department when the row is missing.
+  Resultado<> EscribeDatos(int id, const QString& nombre, const QString& password, const QString& rfid, int privilegio);
+
+ private:
+  Resultado<> ejecuta(const QString& sql, const QVariantList& valores);
+  // One statement that must change a row; none changed is an error.
+  Resultado<> actualizaFila(const QString& sql, const QVariantList& valores, int id);
+
+  QSqlDatabase db_;
+};
+
+}  // namespace tornix::enroll

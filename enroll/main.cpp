@@ -1,0 +1,20 @@
+// TornixEnroll: terminal users, fingerprints, faces, cards and photos between
+// the database and the terminals.
+#include "MainEnroll.h"
+#include "VentanasEnroll.h"
+#include "shared/Mensajes.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("TornixEnroll"));
+  // The windows' captions carry the program's name already.
+  QApplication::setApplicationDisplayName(QStringLiteral("Tornix Enroll"));
+  tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
+  tornix::enroll::registraVentanasEnroll();
+
+  tornix::enroll::TfrmMainEnroll ventana;
+  ventana.show();
+  return app.exec();
+}

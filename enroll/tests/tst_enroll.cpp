@@ -1,0 +1,298 @@
+// The enrollment frame against emulated terminals of both generations and
+// both algorithms: connection, enrolment, the person written and read back.
+#include "EntornoEnroll.h"
+#include "enroll/ConexionTerminal.h"
+#include "enroll/Enroll.h"
+#include "shared/GridKit.h"
+#include "shared/TerminalEnroll.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+
+using namespace tornix;
+using namespace tornix::enroll;
+using zk::Generacion;
+
+namespace {
+
+QStringList textos(const QSignalSpy& spy) {
+  QStringList r;
+  for (const auto& a : spy) r << a.at(0).toString();
+  return r;
+}
+
+// Focuses the grid row of a person.
+void enfoca(TfraEnroll& f, int id) {
+  QAbstractItemModel* m = f.gcUsuarios->proxy();
+  for (int r = 0; r < m->rowCount(); ++r)
+    if (m->index(r, 0).data().toInt() == id) f.gcUsuarios->tabla()->setCurrentIndex(m->index(r, 1));
+}
+
+}  // namespace
+
+class TstEnroll : public QObject {
+  Q_OBJECT
+ private slots:
+  void numeroFirmware_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<double>("numero");
+    QTest::newRow("6.60 con fecha") << "Ver 6.60 Apr 28 2015" << 6.6;
+    QTest::newRow("6.4.1 con nota") << "Ver 6.4.1(build 99) Mar 3 2011" << 6.4;
+    QTest::newRow("10.2") << "Ver 10.2 Jun 1 2020" << 10.2;
+    QTest::newRow("sin punto") << "Ver 6" << 0.0;
+    QTest::newRow("sin punto, numero") << "123abc" << 123.0;
+    QTest::newRow("vacio") << "" << 0.0;
+  }
+  void numeroFirmware() {
+    QFETCH(QString, texto);
+    QFETCH(double, numero);
+    QCOMPARE(NumeroFirmware(texto), numero);
+  }
+
+  // A stored serial that is not the terminal's closes the connection; a
+  // refused key shows its text; the right key connects.
+  void conexion() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    zk::EstadoTerminal u = test::unidad(Generacion::TFT, 10, false, QStringLiteral("SN-1"));
+    u.ponClave(4321);
+    test::TerminalEmulada t(1, u);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(e.estacion(1, t.ip, QStringLiteral("OTRO"), QStringLiteral("4321")));
+    QVERIFY(e.estacion(2, t.ip, QStringLiteral("SN-1"), QStringLiteral("999")));
+    QVERIFY(e.estacion(3, t.ip, QStringLiteral("SN-1"), QStringLiteral(" 4321 ")));
+    TfraEnroll f;
+    QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
+    f.TraeEstacion(1);
+    f.btnConectarClick();
+    QCOMPARE(mensajes.last().at(0).toString(), QStringLiteral("Los datos de la Terminal difieren de los de la DB"));
+    QVERIFY(!f.isConnectedTerminal && f.btnConectar->isEnabled());
+    QTRY_COMPARE(t->sesiones(), 0);
+    QVERIFY(!t->deshabilitado());
+    f.TraeEstacion(2);
+    f.btnConectarClick();
+    QCOMPARE(mensajes.last().at(0).toString(), QStringLiteral("Terminal protegida por password de seguridad"));
+    f.TraeEstacion(3);
+    f.btnConectarClick();
+    QVERIFY(f.isConnectedTerminal);
+    QCOMPARE(mensajes.last().at(0).toString(), QStringLiteral("Conectado a ") + t.ip);
+    QCOMPARE(f.ZKAlgoritmo, 10);
+    QVERIFY(f.isTFTMachine && !f.btnConectar->isEnabled() && f.btnIniciaEnroll->isEnabled());
+    QVERIFY(f.lblIP->text().contains(QStringLiteral("Firmware Version: 6.6")));
+    // The default terminal follows the chosen station.
+    QCOMPARE(enrol::LeeDefaultDeviceEnroll()->estacion, 3);
+    f.btnDesconectarClick();
+    QTRY_COMPARE(t->sesiones(), 0);
+    QVERIFY(!f.btnIniciaEnroll->isEnabled());
+  }
+
+  void enrolamiento_data() {
+    QTest::addColumn<Generacion>("generacion");
+    QTest::addColumn<int>("algoritmo");
+    QTest::newRow("TFT, 10") << Generacion::TFT << 10;
+    QTest::newRow("TFT, 9") << Generacion::TFT << 9;
+    QTest::newRow("BW, 10") << Generacion::BW << 10;
+    QTest::newRow("BW, 9") << Generacion::BW << 9;
+  }
+  // One finger of one person: the samples and the result in order, the
+  // template in the column of the terminal's algorithm, for the person and
+  // finger chosen at the start even when the grid moved meanwhile.
+  void enrolamiento() {
+    QFETCH(Generacion, generacion);
+    QFETCH(int, algoritmo);
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    zk::EstadoTerminal u = test::unidad(generacion, algoritmo, false, QStringLiteral("SN-2"));
+    u.generaUsuarios(2, 90);
+    test::TerminalEmulada t(2, u);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(e.estacion(1, t.ip, QStringLiteral("SN-2")));
+    QVERIFY(e.departamento(1, QStringLiteral("Ventas")));
+    QVERIFY(e.usuario(90, QStringLiteral("Ana"), 1));
+    QVERIFY(e.usuario(91, QStringLiteral("Beto"), 1));
+    TfraEnroll f;
+    QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
+    f.TraeEstacion(1);
+    f.btnConectarClick();
+    QVERIFY(f.isConnectedTerminal);
+    QCOMPARE(f.IDActual(), 90);
+    f.cbDedos->setCurrentIndex(4);
+    mensajes.clear();
+    f.btnIniciaEnrollClick();
+    QVERIFY(f.Enrolando());
+    QVERIFY(!f.gcUsuarios->isEnabled() && !f.cbDedos->isEnabled());
+    QVERIFY(t->enrolando());
+    // A move of the grid or the finger while enrolling changes nothing stored.
+    enfoca(f, 91);
+    f.cbDedos->setCurrentIndex(6);
+    QCOMPARE(f.IDActual(), 91);
+    QVERIFY(t->enrola({100, 50, 100}));
+    QTRY_VERIFY(!f.Enrolando());
+    QCOMPARE(textos(mensajes),
+             (QStringList{"Coloque su dedeo en el sensor de la terminal", "Primera muestra de tres correcta...",
+                          "Segunda muestra de tres incorrecta...", "Fin. Tercera y última muestra correcta.",
+                          "Fin. Hubo errores vuelva a intentarlo"}));
+    const QString celda = e.celdaDe(90, celda::Columna(algoritmo, 4));
+    QVERIFY(!celda::Vacia(celda));
+    QCOMPARE(celda::Informacion(celda).at(2), QStringLiteral("SN-2"));
+    const zk::EstadoTerminal fin = t->estado();
+    const auto* p = fin.plantilla(fin.usuarioPorId("90")->uid, 4);
+    QVERIFY(p);
+    QCOMPARE(celda::Plantilla(celda), zk::textoBiometrico(p->datos));
+    QVERIFY(e.celdaDe(90, celda::Columna(algoritmo == 10 ? 9 : 10, 4)).isEmpty());
+    QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSUsuarios WHERE ID = 91 AND Template94 = '' AND "
+                                     "Template104 = '' AND Template96 = '' AND Template106 = ''")),
+             1);
+    QVERIFY(f.gcUsuarios->isEnabled() && f.cbDedos->isEnabled());
+
+    // A failed enrolment stores nothing and frees the selection.
+    enfoca(f, 90);
+    f.cbDedos->setCurrentIndex(5);
+    f.btnIniciaEnrollClick();
+    QVERIFY(f.Enrolando());
+    QVERIFY(t->enrola({100}, zk::enrol::MUESTRAS_MALAS));
+    QTRY_VERIFY(!f.Enrolando());
+    QCOMPARE(mensajes.last().at(0).toString(), QStringLiteral("Error al enrolar el Pulgar Izquierdo"));
+    QVERIFY(e.celdaDe(90, celda::Columna(algoritmo, 5)).isEmpty());
+    f.btnDesconectarClick();
+    QTRY_COMPARE(t->sesiones(), 0);
+    QVERIFY(!t->deshabilitado());
+  }
+
+  void escribeYLee_data() {
+    QTest::addColumn<Generacion>("generacion");
+    QTest::addColumn<int>("algoritmo");
+    QTest::newRow("TFT, 10, rostros") << Generacion::TFT << 10;
+    QTest::newRow("BW, 9") << Generacion::BW << 9;
+  }
+  // The person's data, card, templates of the terminal's algorithm, face and
+  // access profile to the terminal; then read back into the database.
+  void escribeYLee() {
+    QFETCH(Generacion, generacion);
+    QFETCH(int, algoritmo);
+    const bool tft = generacion == Generacion::TFT;
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    test::TerminalEmulada t(3, test::unidad(generacion, algoritmo, tft, QStringLiteral("SN-3")));
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(e.estacion(1, t.ip, QStringLiteral("SN-3")));
+    QVERIFY(e.departamento(1, QStringLiteral("Ventas")));
+    // A password stored in clear text by an earlier version is still read.
+    QVERIFY(e.usuario(70, QStringLiteral("Carla"), 1, QStringLiteral("1357"), 2, QStringLiteral("0000004444")));
+    const QString p9 = test::plantilla(9, 1), p10 = test::plantilla(10, 2);
+    QVERIFY(e.ponCelda(70, QStringLiteral("Template91"), celda::Construye(test::kEncabezadoDB, p9)));
+    QVERIFY(e.ponCelda(70, QStringLiteral("Template101"), celda::Construye(test::kEncabezadoDB, p10)));
+    const QString cara = test::rostro('f');
+    QVERIFY(e.ponRostro(70, celda::Construye(test::kEncabezadoDB, cara)));
+
+    TfraEnroll f;
+    QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
+    f.TraeEstacion(1);
+    f.btnConectarClick();
+    QVERIFY(f.isConnectedTerminal);
+    QCOMPARE(f.edPassword->text(), QStringLiteral("1357"));
+    QCOMPARE(f.btnEscribeRostroTerminal->isEnabled(), tft);
+    f.btnEscribeTerminalClick();
+    QCOMPARE(mensajes.last().at(0).toString(),
+             QStringLiteral("Se actualizarón los datos en la terminal del usuario selecconado"));
+    zk::EstadoTerminal st = t->estado();
+    const zk::Usuario* usuario = st.usuarioPorId("70");
+    QVERIFY(usuario);
+    QCOMPARE(QString::fromLatin1(usuario->nombre), QStringLiteral("Carla").left(tft ? 23 : 8));
+    QCOMPARE(usuario->password, QByteArray("1357"));
+    QCOMPARE(zk::privilegioSdk(usuario->privilegio), 2);
+    QCOMPARE(usuario->tarjeta, uint64_t(4444));
+    QCOMPARE(usuario->grupo, uint8_t(1));
+    QCOMPARE(usuario->tz1, uint16_t(1));
+    const auto* escrita = st.plantilla(usuario->uid, 1);
+    QVERIFY(escrita);
+    QCOMPARE(zk::textoBiometrico(escrita->datos), algoritmo == 10 ? p10 : p9);
+    QCOMPARE(st.tieneRostro(usuario->uid), tft);
+    QVERIFY(!t->deshabilitado());
+
+    // The terminal changes; reading back replaces name, password, role and the
+    // templates of its algorithm, and keeps the database's card.
+    t->modifica([&](zk::EstadoTerminal& s) {
+      zk::Usuario cambiado = *s.usuarioPorId("70");
+      cambiado.nombre = "Carlota";
+      cambiado.password = "2468";
+      cambiado.privilegio = zk::privilegioByte(1, true);
+      cambiado.tarjeta = 0;
+      s.ponUsuario(cambiado);
+      s.quitaPlantilla(cambiado.uid, 1);
+      s.ponPlantilla(cambiado.uid, 3, {zk::kHuellaNormal, zk::plantillaSintetica(algoritmo, 7)});
+    });
+    // A new session sees what changed at the unit.
+    f.btnDesconectarClick();
+    f.btnConectarClick();
+    f.btnLeeTerminalClick();
+    QCOMPARE(e.valor(QStringLiteral("SELECT Nombre || '|' || ClaveRol || '|' || RFID FROM TSUsuarios WHERE ID = 70")),
+             QStringLiteral("Carlota|1|0000004444"));
+    const QString guardado = e.celdaDe(70, QStringLiteral("PasswordFB"));
+    QVERIFY(guardado.startsWith(QLatin1Char('~')) && !guardado.contains(QStringLiteral("2468")));
+    QCOMPARE(usuarios::LeePassword(guardado).valorO({}), QStringLiteral("2468"));
+    QVERIFY(e.celdaDe(70, celda::Columna(algoritmo, 1)).isEmpty());
+    QCOMPARE(celda::Plantilla(e.celdaDe(70, celda::Columna(algoritmo, 3))),
+             zk::textoBiometrico(zk::plantillaSintetica(algoritmo, 7)));
+    QCOMPARE(celda::Informacion(e.celdaDe(70, celda::Columna(algoritmo, 3))).at(2), QStringLiteral("SN-3"));
+    // The other algorithm's cells stay.
+    QCOMPARE(e.celdaDe(70, celda::Columna(algoritmo == 10 ? 9 : 10, 1)),
+             celda::Construye(test::kEncabezadoDB, algoritmo == 10 ? p9 : p10));
+    if (tft) {
+      const QString celdaRostro = e.celdaDe(70, QStringLiteral("TemplateFace"));
+      QCOMPARE(celda::Informacion(celdaRostro).at(2), QStringLiteral("SN-3"));
+      QCOMPARE(test::datosRostro(celda::Plantilla(e.celdaDe(70, QStringLiteral("TemplateRostro")))),
+               QByteArray(zk::kDatosRostro, 'f'));
+    }
+    QVERIFY(!t->deshabilitado());
+
+    // A card held to the reader in card mode becomes the person's card, at once
+    // on the terminal too (on a card terminal).
+    f.cbModoLecturaRF->setChecked(true);
+    t->emiteTarjeta(12345);
+    QTRY_COMPARE(e.celdaDe(70, QStringLiteral("RFID")), QStringLiteral("0000012345"));
+    QCOMPARE(t->estado().usuarioPorId("70")->tarjeta, uint64_t(12345));
+
+    // The person deleted on the terminal.
+    f.btnSuprimeTerminalClick();
+    QCOMPARE(mensajes.last().at(0).toString(), QStringLiteral("Se suprimió al usuario 70 de la terminal"));
+    QVERIFY(!t->estado().usuarioPorId("70"));
+    f.btnDesconectarClick();
+  }
+
+  // The link breaks while a template is read: the stored cells stay, the
+  // terminal is not left disabled.
+  void conexionCortada() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    zk::EstadoTerminal u = test::unidad(Generacion::TFT, 10, false, QStringLiteral("SN-4"));
+    u.generaUsuarios(1, 60);
+    u.ponPlantilla(u.usuarioPorId("60")->uid, 0, {zk::kHuellaNormal, zk::plantillaSintetica(10, 3)});
+    test::TerminalEmulada t(4, u);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(e.estacion(1, t.ip, QStringLiteral("SN-4")));
+    QVERIFY(e.departamento(1, QStringLiteral("Ventas")));
+    QVERIFY(e.usuario(60, QStringLiteral("Dora"), 1));
+    const QString guardada = celda::Construye(test::kEncabezadoDB, test::plantilla(10, 9));
+    QVERIFY(e.ponCelda(60, QStringLiteral("Template102"), guardada));
+    TfraEnroll f;
+    QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
+    f.TraeEstacion(1);
+    f.btnConectarClick();
+    QVERIFY(f.isConnectedTerminal);
+    f.Terminal()->EstableceTiempos(1500, 2000, 2000);
+    t->cortaTransferencia(100);
+    QVERIFY(f.LeeHuellasTerminal(60) == false);
+    QCOMPARE(mensajes.last().at(0).toString(), QStringLiteral("Error al recuperar la huella de la terminal"));
+    QCOMPARE(e.celdaDe(60, QStringLiteral("Template102")), guardada);
+    f.btnDesconectarClick();
+    QTRY_COMPARE(t->sesiones(), 0);
+  }
+};
+
+QTEST_MAIN(TstEnroll)
+#include "tst_enroll.moc"

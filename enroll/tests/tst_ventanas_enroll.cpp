@@ -1,0 +1,407 @@
+// TornixEnroll's main window with the windows of the user transfer, each driven
+// through its named controls.
+#include "EntornoEnroll.h"
+#include "enroll/ConsultarUsuarios.h"
+#include "enroll/Enroll.h"
+#include "enroll/EscribirUserInfo.h"
+#include "enroll/LeerUserInfo.h"
+#include "enroll/ListaUsuariosTerminal.h"
+#include "enroll/MainEnroll.h"
+#include "enroll/UsuariosTerminal.h"
+#include "enroll/VentanasEnroll.h"
+#include "shared/ColumnaSelClic.h"
+#include "shared/Estaciones.h"
+#include "shared/GridKit.h"
+#include "shared/Instalacion.h"
+#include "shared/SeleccionarEstaciones.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace tornix;
+using namespace tornix::enroll;
+using zk::Generacion;
+
+namespace {
+
+template <class T = QPushButton>
+T* control(QWidget* w, const char* nombre) {
+  auto* c = w->findChild<T*>(QString::fromLatin1(nombre));
+  if (!c) qWarning() << "sin control" << nombre;
+  return c;
+}
+
+void clic(QWidget* w, const char* nombre) {
+  auto* b = control<QAbstractButton>(w, nombre);
+  QVERIFY2(b && b->isEnabled(), nombre);
+  // A check box takes the click on its box.
+  if (qobject_cast<QCheckBox*>(b))
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+  else
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Runs `f` on the next modal window once it is shown, then closes it.
+template <class Ventana>
+void enElModal(std::function<void(Ventana*)> f) {
+  QTimer::singleShot(0, [f] {
+    auto* v = qobject_cast<Ventana*>(QApplication::activeModalWidget());
+    QVERIFY(v);
+    QVERIFY(QTest::qWaitForWindowExposed(v));
+    f(v);
+    if (v->isVisible()) v->reject();
+  });
+}
+
+// The station picker that opens next: the row of a station double-clicked.
+void eligeEnElSelector(int estacion) {
+  enElModal<TfrmSeleccionarEstaciones>([estacion](TfrmSeleccionarEstaciones* s) {
+    QAbstractItemModel* m = s->gcTerminales->proxy();
+    for (int r = 0; r < m->rowCount(); ++r)
+      if (m->index(r, 0).data().toInt() == estacion) {
+        s->gcTerminales->tabla()->setCurrentIndex(m->index(r, 1));
+        s->gcTerminalesDBTableViewDblClick();
+      }
+  });
+}
+
+// Ticks the first row of a "Sel" grid by a click on its "Sel" cell.
+void marcaPrimera(GridKit* g) {
+  QTableView* t = g->tabla();
+  const QModelIndex i = g->proxy()->mapFromSource(g->modelo()->index(0, 0));
+  QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(i).center());
+}
+
+QString jpeg(const QString& ruta, const QColor& c) {
+  QImage img(40, 50, QImage::Format_RGB32);
+  img.fill(c);
+  img.save(ruta, "JPG");
+  return ruta;
+}
+
+}  // namespace
+
+class TstVentanasEnroll : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { registraVentanasEnroll(); }
+
+  // Labels open their frame once; closing the enrollment tab closes its terminal.
+  void ventanaPrincipal() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    test::TerminalEmulada t(30, test::unidad(Generacion::TFT, 10, false, QStringLiteral("SN-V")));
+    QVERIFY(t.ok());
+    QVERIFY(e.estacion(1, t.ip, QStringLiteral("SN-V")));
+    TfrmMainEnroll w;
+    w.show();
+    QVERIFY(w.windowTitle().startsWith(QStringLiteral("Tornix Enroll")));
+    QVERIFY(!control(&w, "wlblDepartamentos")->isEnabled());
+    clic(&w, "wlblEnroll");
+    clic(&w, "wlblEnroll");
+    QCOMPARE(w.PageControl->count(), 1);
+    QCOMPARE(w.PageControl->widget(0)->objectName(), QStringLiteral("tsEnroll"));
+    QCOMPARE(w.PageControl->tabText(0), QStringLiteral("Enroll"));
+    auto* f = qobject_cast<TfraEnroll*>(w.Frame(QStringLiteral("tsEnroll")));
+    QVERIFY(f && f->pnlMensaje == w.pnlMensaje);
+    eligeEnElSelector(1);
+    clic(f, "btnSeleccionaEstaciones");
+    QCOMPARE(control<QLabel>(f, "lblEstacion")->text(), QStringLiteral("1"));
+    clic(f, "btnConectar");
+    QCOMPARE(w.pnlMensaje->text(), QStringLiteral("Conectado a ") + t.ip);
+    QCOMPARE(t->sesiones(), 1);
+    w.PageControlCloseBtnClick(0);
+    QTRY_COMPARE(t->sesiones(), 0);
+    QVERIFY(!w.Frame(QStringLiteral("tsEnroll")));
+    clic(&w, "wlblEnroll");
+    f = qobject_cast<TfraEnroll*>(w.Frame(QStringLiteral("tsEnroll")));
+    QVERIFY(f && !f->isConnectedTerminal);
+    // The default terminal came from Tornix.ini.
+    QCOMPARE(f->lblEstacion->text(), QStringLiteral("1"));
+    clic(&w, "wlblConsultarUsuarios");
+    QCOMPARE(w.PageControl->count(), 2);
+
+    QTest::mouseClick(w.imgPin, Qt::LeftButton);
+    QCOMPARE(w.pnlNavegacion->maximumWidth(), 30);
+    QTest::mouseClick(w.imgPin, Qt::LeftButton);
+    QCOMPARE(w.pnlNavegacion->maximumWidth(), 160);
+    control<QAction>(&w, "mnuTabIzquierda")->trigger();
+    QCOMPARE(w.PageControl->tabPosition(), QTabWidget::West);
+    QCOMPARE(registro(QStringLiteral("TornixServer"))->value(QStringLiteral("Tab")).toString(), QStringLiteral("Left"));
+  }
+
+  void apariencia_data() {
+    QTest::addColumn<bool>("carpeta");
+    QTest::addColumn<QString>("aplicar");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<bool>("skin");
+    QTest::addColumn<int>("posicion");
+    QTest::newRow("Si, Left") << true << "Si"
+                              << "Left" << true << int(QTabWidget::West);
+    QTest::newRow("vacio, Bottom") << true << ""
+                                   << "Bottom" << true << int(QTabWidget::South);
+    QTest::newRow("No, Izquierda") << true << "No"
+                                   << "Izquierda" << false << int(QTabWidget::North);
+    QTest::newRow("si, left") << true << "si"
+                              << "left" << false << int(QTabWidget::North);
+    QTest::newRow("sin carpeta") << false << "Si"
+                                 << "Right" << false << int(QTabWidget::North);
+  }
+  void apariencia() {
+    QFETCH(bool, carpeta);
+    QFETCH(QString, aplicar);
+    QFETCH(QString, tab);
+    QFETCH(bool, skin);
+    QFETCH(int, posicion);
+    test::EntornoEnroll e;
+    if (carpeta) QVERIFY(QDir().mkpath(rutaInstalacion(QStringLiteral("Skins"))));
+    {
+      auto r = registro(QStringLiteral("TornixServer"));
+      r->setValue(QStringLiteral("AplicarSkin"), aplicar);
+      r->setValue(QStringLiteral("Skin"), QStringLiteral("Azul"));
+      r->setValue(QStringLiteral("Tab"), tab);
+    }
+    TfrmMainEnroll w;
+    QCOMPARE(w.sSkinManager().activo, skin);
+    QCOMPARE(int(w.PageControl->tabPosition()), posicion);
+  }
+
+  // The enrollment frame's data, zones, group, card and photos.
+  void frameEnroll() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    {
+      // An empty table: no person; saving asks for the administration program.
+      TfraEnroll vacio;
+      clic(&vacio, "btnGuardar");
+      QCOMPARE(e.mensajes.last(),
+               QStringLiteral("Para registrar un nuevo Empleado necesitará ejecutar el Administrador de Tornix"));
+    }
+    QVERIFY(e.departamento(1, QStringLiteral("Ventas")));
+    QVERIFY(e.departamento(2, QStringLiteral("Planta")));
+    QVERIFY(e.usuario(40, QStringLiteral("Ines"), 1, QStringLiteral("99"), 0, QStringLiteral("0000000123")));
+    QVERIFY(
+        e.ejecuta(QStringLiteral("UPDATE TSUsuarios SET ClaveZH1 = 1, ClaveZH2 = 2, FotoActiva = 2 WHERE ID = 40")));
+    QVERIFY(e.ejecuta(
+        QStringLiteral("INSERT INTO TSGrupos (ClaveGrupo, DescripcionGrupo, ClaveZH1) VALUES (5, 'Turno', 3)")));
+    // A default terminal that is no longer a station.
+    {
+      QSettings ini(rutaTornixIni(), QSettings::IniFormat);
+      ini.setValue(QStringLiteral("Enrol/Estacion"), 7);
+      ini.setValue(QStringLiteral("Enrol/IP"), QStringLiteral("10.0.0.7"));
+    }
+    TfraEnroll f;
+    f.resize(900, 600);
+    f.show();
+    QVERIFY(e.home.bitacora().last().endsWith(QStringLiteral("|Enroll|La estación 7 no existe")));
+    QVERIFY(f.lblEstacion->text().isEmpty());
+    QCOMPARE(f.IP, QStringLiteral("10.0.0.7"));
+    QCOMPARE(f.lblID->text(), QStringLiteral("40"));
+    QCOMPARE(f.edPassword->text(), QStringLiteral("99"));
+    QCOMPARE(f.edPassword->echoMode(), QLineEdit::Password);
+    clic(&f, "cbMostrar");
+    QCOMPARE(f.edPassword->echoMode(), QLineEdit::Normal);
+    QCOMPARE(f.gcUsuarios->modelo()->index(0, 2).data().toString(), MascaraClave(QStringLiteral("99")));
+    QCOMPARE(f.lblDescripcionZH[1]->text(), QStringLiteral("Libre de lunes a viernes"));
+    QCOMPARE(f.pnlFotoActiva->text(), QStringLiteral("Foto Activa: 2"));
+
+    // Saving: the name, and the department taken from its picker's labels.
+    f.TraeDepartamento(2);
+    f.edNombre->setText(QStringLiteral("Ines B"));
+    clic(&f, "btnGuardar");
+    QCOMPARE(e.valor(QStringLiteral("SELECT Nombre || '|' || ClaveDepartamento FROM TSUsuarios WHERE ID = 40")),
+             QStringLiteral("Ines B|2"));
+    QCOMPARE(e.entero(QStringLiteral("SELECT ClaveDepartamento FROM Empleados WHERE ClaveEmpleado = 40")), 2);
+    QVERIFY(e.celdaDe(40, QStringLiteral("PasswordFB")).startsWith(QLatin1Char('~')));
+
+    // A zone that does not exist clears its slot and stores 0; so does a group.
+    f.edZH[1]->setText(QStringLiteral("77"));
+    QTest::keyClick(f.edZH[1], Qt::Key_Return);
+    QVERIFY(f.lblClaveZH[1]->text().isEmpty());
+    QCOMPARE(e.entero(QStringLiteral("SELECT ClaveZH2 FROM TSUsuarios WHERE ID = 40")), 0);
+    f.edGrupo->setText(QStringLiteral("5"));
+    QTest::keyClick(f.edGrupo, Qt::Key_Return);
+    QCOMPARE(f.lblDescripcionZHGrupo[0]->text(), QStringLiteral("Libre de lunes a sabado"));
+    QCOMPARE(e.entero(QStringLiteral("SELECT ClaveGrupo FROM TSUsuarios WHERE ID = 40")), 5);
+    clic(&f, "btnVerPerfilGrupo");
+    QCOMPARE(f.gcPerfilGrupo->modelo()->rowCount(), 1);
+    QCOMPARE(f.gcPerfilGrupo->modelo()->index(0, 2).data().toString(), QStringLiteral("00:00-23:59"));
+    clic(&f, "btnVerPerfilPersonal");
+    QCOMPARE(f.gcPerfilPersonal->modelo()->rowCount(), 1);
+    f.edGrupo->setText(QStringLiteral("8"));
+    QTest::keyClick(f.edGrupo, Qt::Key_Return);
+    QCOMPARE(f.edGrupo->text(), QStringLiteral("0"));
+    QCOMPARE(e.entero(QStringLiteral("SELECT ClaveGrupo FROM TSUsuarios WHERE ID = 40")), 0);
+
+    clic(&f, "btnSuprimeRFID");
+    QVERIFY(e.celdaDe(40, QStringLiteral("RFID")).isEmpty());
+
+    // Photos kept in memory: loaded from a file, made active, deleted.
+    const QString archivo = jpeg(e.home.ruta(QStringLiteral("foto.jpg")), Qt::red);
+    enElModal<QFileDialog>([archivo](QFileDialog* d) {
+      // The name typed into the dialog's file box.
+      d->setDirectory(QFileInfo(archivo).absolutePath());
+      auto* nombre = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(nombre);
+      nombre->setText(QFileInfo(archivo).fileName());
+      static_cast<QDialog*>(d)->accept();
+    });
+    clic(&f, "btnCargaFoto3");
+    QCOMPARE(f.pnlFotoActiva->text(), QStringLiteral("Foto Activa: 3"));
+    QCOMPARE(e.entero(QStringLiteral("SELECT FotoActiva FROM TSUsuarios WHERE ID = 40 AND Foto3 IS NOT NULL")), 3);
+    QVERIFY(e.entero(QStringLiteral(
+                "SELECT COUNT(*) FROM Empleados WHERE ClaveEmpleado = 40 AND FotoEmpleado IS NOT NULL")) == 1);
+    QTest::mouseClick(f.imgFoto[0], Qt::LeftButton);
+    QCOMPARE(e.entero(QStringLiteral("SELECT FotoActiva FROM TSUsuarios WHERE ID = 40")), 1);
+    QCOMPARE(
+        e.entero(QStringLiteral("SELECT COUNT(*) FROM Empleados WHERE ClaveEmpleado = 40 AND FotoEmpleado IS NULL")),
+        1);
+    QTest::mouseClick(f.imgFoto[2], Qt::LeftButton);
+    f.pmFoto->findChild<QAction*>(QStringLiteral("mnuBorrarFoto"))->trigger();
+    QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSUsuarios WHERE ID = 40 AND Foto3 IS NULL")), 1);
+
+    // Finger marks: a click chooses the finger, then the marks show the
+    // person's templates; the drop-down marks its finger.
+    QVERIFY(
+        e.ponCelda(40, QStringLiteral("Template102"), celda::Construye(test::kEncabezadoDB, test::plantilla(10, 1))));
+    QTest::mouseClick(f.shpDedo[7], Qt::LeftButton);
+    QCOMPARE(f.cbDedos->currentIndex(), 7);
+    QCOMPARE(f.shpDedo[7]->color(), QColor(166, 202, 240));
+    QCOMPARE(f.shpDedo[2]->color(), QColor(128, 128, 128));
+    QTest::mouseClick(f.shpDedo[2], Qt::LeftButton);
+    QVERIFY(f.memoTemplate->toPlainText().contains(test::plantilla(10, 1)));
+    f.cbDedos->setCurrentIndex(4);
+    f.cbDedosChange();
+    QCOMPARE(f.shpDedo[4]->color(), QColor(128, 128, 128));
+    QCOMPARE(f.shpDedo[2]->color(), QColor(166, 202, 240));
+  }
+
+  void consultarUsuarios() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    QVERIFY(e.departamento(1, QStringLiteral("Ventas")));
+    QVERIFY(e.usuario(2, QStringLiteral("Zoe"), 1));
+    QVERIFY(e.usuario(1, QStringLiteral("Abel"), 9));
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    img.save(&b, "JPG");
+    QVERIFY(ejecutaEnTransaccion(
+        e.c->db(), QStringLiteral("UPDATE TSUsuarios SET Foto1 = ?, FotoActiva = 0 WHERE ID = 1"), {bytes}));
+    TfraConsultarUsuarios f;
+    const QAbstractItemModel* m = f.gcUsuarios->modelo();
+    QCOMPARE(m->rowCount(), 2);
+    QCOMPARE(m->index(0, 0).data().toInt(), 1);
+    QVERIFY(m->index(0, 3).data(Qt::DecorationRole).isNull());
+    QVERIFY(m->index(0, 7).data().toString().isEmpty());   // department 9 has no row
+    QVERIFY(m->index(0, 13).data().toString().isEmpty());  // zone 0 has no row
+    QCOMPARE(m->index(1, 7).data().toString(), QStringLiteral("Ventas"));
+    QVERIFY(e.usuario(3, QStringLiteral("Luz"), 1));
+    clic(&f, "btnRefresh");
+    QCOMPARE(f.gcUsuarios->modelo()->rowCount(), 3);
+    QCOMPARE(f.gcUsuarios->modelo()->index(2, 1).data().toString(), QStringLiteral("Luz"));
+    enElModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    clic(&f, "btnExportaHTML");
+    QCOMPARE(e.mensajes.last(), QStringLiteral("Seleccione un Nombre de Archivo"));
+  }
+
+  // The three user dialogs and the station catalogue from the menus.
+  void menus() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    zk::EstadoTerminal u = test::unidad(Generacion::TFT, 10, false, QStringLiteral("SN-M"));
+    u.generaUsuarios(2, 50);
+    test::TerminalEmulada t(31, u);
+    QVERIFY(t.ok());
+    QVERIFY(e.estacion(1, t.ip, QStringLiteral("SN-M")));
+    QVERIFY(e.departamento(1, QStringLiteral("Ventas")));
+    QVERIFY(e.usuario(50, QStringLiteral("Empleado 50"), 1));
+    QVERIFY(e.usuario(60, QStringLiteral("Nuevo"), 1));
+    TfrmMainEnroll w;
+    w.show();
+
+    bool visto = false;
+    enElModal<TfrmUsuariosTerminal>([&](TfrmUsuariosTerminal* d) {
+      eligeEnElSelector(1);
+      clic(d, "btnSeleccionaEstaciones");
+      QCOMPARE(control<QLabel>(d, "lblSerial")->text(), QStringLiteral("SN-M"));
+      clic(d, "btnLeerTerminal");
+      QCOMPARE(d->cds->rowCount(), 2);
+      marcaPrimera(d->gcUsuariosTerminal);
+      QCOMPARE(d->sel->marcados(), QVector<int>{0});
+      clic(d, "btnBloquear");
+      QCOMPARE(d->pnlStatus->text(), QStringLiteral("1 registros Procesados"));
+      visto = true;
+    });
+    control<QAction>(&w, "mnuStatusUsuarios")->trigger();
+    QVERIFY(visto);
+    QVERIFY(!zk::habilitado(t->estado().usuarioPorId("50")->privilegio));
+
+    visto = false;
+    enElModal<TfrmEscribirUserInfo>([&](TfrmEscribirUserInfo* d) {
+      clic(d, "cbSelUsuarios");  // every user unticked
+      QVERIFY(d->selUsuarios->marcados().isEmpty());
+      marcaPrimera(d->gcUsuarios);
+      clic(d, "cbSelTerminales");
+      clic(d, "btnActualizarTerminales");
+      QCOMPARE(d->StatusDe(0), QStringLiteral("Actualizada"));
+      clic(d, "cbTerminalUSB");
+      QVERIFY(control<QWidget>(d, "pnlTerminalUSB")->isVisible());
+      clic(d, "btnActualizarTerminales");
+      QCOMPARE(d->pnlStatus->text(),
+               QStringLiteral("No se pudo establecer la conexión con la terminal Código de Error: -8"));
+      visto = true;
+    });
+    control<QAction>(&w, "mnuPropagarUsuarios")->trigger();
+    QVERIFY(visto);
+    QVERIFY(zk::habilitado(t->estado().usuarioPorId("50")->privilegio));
+    QVERIFY(!t->estado().usuarioPorId("60"));
+
+    visto = false;
+    enElModal<TfrmLeerUserInfo>([&](TfrmLeerUserInfo* d) {
+      eligeEnElSelector(1);
+      clic(d, "btnSeleccionaEstaciones");
+      clic(d, "btnLeerTerminal");
+      QCOMPARE(d->cds->rowCount(), 2);
+      clic(d, "cbSelTerminales");  // every row unticked
+      QVERIFY(d->sel->marcados().isEmpty());
+      marcaPrimera(d->gcUsuariosTerminal);
+      clic(d, "btnActualizarDatos");
+      QCOMPARE(d->pnlStatus->text(), QStringLiteral("Datos actualizados. 1 registros Procesados"));
+      clic(d, "btnActualizaHuellas");
+      QCOMPARE(d->pnlStatus->text(), QStringLiteral("Huellas actualizadas. 1 registros Procesados"));
+      clic(d, "cbTerminalUSB");
+      QVERIFY(control<QLineEdit>(d, "edPassword")->isVisible());
+      visto = true;
+    });
+    control<QAction>(&w, "mnuLeerUsuarios")->trigger();
+    QVERIFY(visto);
+
+    visto = false;
+    enElModal<TfrmEstaciones>([&](TfrmEstaciones*) { visto = true; });
+    control<QAction>(&w, "mnuEstaciones")->trigger();
+    QVERIFY(visto);
+  }
+};
+
+QTEST_MAIN(TstVentanasEnroll)
+#include "tst_ventanas_enroll.moc"
