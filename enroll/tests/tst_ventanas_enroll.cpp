@@ -1,6 +1,7 @@
 // TornixEnroll's main window with the windows of the user transfer, each driven
 // through its named controls.
 #include "EntornoEnroll.h"
+#include "shared/testsupport/Ventanas.h"
 #include "enroll/ConsultarUsuarios.h"
 #include "enroll/Enroll.h"
 #include "enroll/EscribirUserInfo.h"
@@ -38,6 +39,8 @@
 
 using namespace tornix;
 using namespace tornix::enroll;
+using test::clic;
+using test::enElModal;
 using zk::Generacion;
 
 namespace {
@@ -49,29 +52,7 @@ T* control(QWidget* w, const char* nombre) {
   return c;
 }
 
-void clic(QWidget* w, const char* nombre) {
-  auto* b = control<QAbstractButton>(w, nombre);
-  QVERIFY2(b && b->isEnabled(), nombre);
-  // A check box takes the click on its box.
-  if (qobject_cast<QCheckBox*>(b))
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
-  else
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-// Runs `f` on the next modal window once it is shown, then closes it.
-template <class Ventana>
-void enElModal(std::function<void(Ventana*)> f) {
-  QTimer::singleShot(0, [f] {
-    auto* v = qobject_cast<Ventana*>(QApplication::activeModalWidget());
-    QVERIFY(v);
-    QVERIFY(QTest::qWaitForWindowExposed(v));
-    f(v);
-    if (v->isVisible()) v->reject();
-  });
-}
-
-// The station picker that opens next: the row of a station double-clicked.
+// The station picker that opens next: a station chosen by its double-click handler.
 void eligeEnElSelector(int estacion) {
   enElModal<TfrmSeleccionarEstaciones>([estacion](TfrmSeleccionarEstaciones* s) {
     QAbstractItemModel* m = s->gcTerminales->proxy();
