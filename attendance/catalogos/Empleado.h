@@ -1,0 +1,113 @@
+#pragma once
+#include "shared/Resultado.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariantMap>
+#include <QVector>
+
+#include <optional>
+
+namespace tornix::db25 {
+
+class Contexto;
+
+inline const QString kMenuEmpleados = QStringLiteral("mnuEmpleados");
+
+// How an employee is searched: by key, RFC, CURP or reference.
+enum class BusquedaEmpleado { Clave = 0, RFC = 1, CURP = 2, Referencia = 3 };
+
+// The employee row of a key, RFC, CURP or reference (the last row when several
+// match), joined with its state; nothing, after its message, when there is none
+// or when the row lies outside the user's department and project.
+std::optional<QSqlRecord> LeeEmpleado(Contexto& ctx, int clave, const QString& texto, BusquedaEmpleado tipo);
+// The values of the RFC, CURP or reference column of the employees the user may
+// see, in order, blanks left out.
+QStringList ValoresBusqueda(Contexto& ctx, BusquedaEmpleado tipo);
+// Whether a row lies within the user's department and project.
+bool EnAlcance(const Contexto& ctx, int departamento, int proyecto);
+
+int UltimaClaveEmpleado(const QSqlDatabase& db);
+bool ExisteClaveEmpleado(const QSqlDatabase& db, int clave);
+
+// The calendar position from which the save regenerates: open schedules keep
+// the chosen position in week 1; otherwise the position p of a calendar whose
+// positions have the weekdays `dias` (1..7), moved to tomorrow when today's row
+// stays.
+struct PosicionCalendario {
+  QDate fecha;
+  int numDia = 1;
+  int semana = 1;
+};
+PosicionCalendario CalculaPosicion(bool abierto, int p, const QVector<int>& dias, bool checoHoy, const QDate& hoy);
+
+// One position of an attendance calendar as the employee screen shows it.
+struct DiaCalendario {
+  int posicion = 0;
+  bool descanso = false;
+  int dia = 1;
+  QTime entrada;
+  int horas = 0, minutos = 0, entradaTolerancia = 0;
+  int diaSalida = 1;
+  QTime salida;
+  int salidaTolerancia = 0;
+  int diaEntradaComida = 1;
+  QTime entradaComida;
+  int horasComida = 0, minutosComida = 0, entradaComidaTolerancia = 0;
+  int diaSalidaComida = 1;
+  QTime salidaComida;
+  int salidaComidaTolerancia = 0;
+  double horasEfectivas = 0;
+};
+// The day rows of a calendar in position order (empty when it has none).
+Resultado<QVector<DiaCalendario>> LeeDiasCalendario(const QSqlDatabase& db, int clave);
+// The derived columns: exits and lunch ends from their starts and lengths (on
+// the next weekday when they cross midnight), rest days at zero, effective hours.
+void ActualizaHoras(QVector<DiaCalendario>& dias);
+
+// Seniority or age at `hoy`: the label's text, the whole years, and whether the
+// start lies after today (the label then reads "Sin antigüedad" or "?").
+struct Antiguedad {
+  QString texto;
+  int anios = 0;
+  bool futura = false;
+};
+Antiguedad CalculaAntiguedad(const QDateTime& hoy, const QDateTime& inicio, bool edad);
+
+// What a save of the employee screen hands over.
+struct GuardadoEmpleado {
+  bool nuevo = false;
+  int claveEdit = 0;            // the key edit (new-record mode)
+  QString etiqueta;             // the key label of the loaded employee
+  QVariantMap valores;          // the written columns, from the controls
+  QString etiquetaCalendario;   // the calendar key label
+  int numDia = 1;               // the chosen calendar position
+  QVector<int> diasCalendario;  // weekday of each calendar position 1..N
+  int diasPorGenerar = 90;
+  std::optional<QByteArray> fotoNueva;  // a photo chosen or captured since the load
+  bool fotoBorrada = false;
+  std::optional<QByteArray> fotoTerminal;  // the employee's own photo, when he has one
+  QString nombreTerminal;
+  int departamento = 0;  // the department key label's number
+};
+
+// The save: rights, checks in order (each with its message), then in one
+// transaction the row, the purge of the future days, the calendar position, the
+// generated days and the terminal user; the success message and the audit row
+// after it was committed. The saved key, or nothing (nothing is written).
+std::optional<int> GuardaEmpleado(Contexto& ctx, const GuardadoEmpleado& g);
+// The delete with the employee's attendance, punches and incidences, in one
+// transaction after the confirmation; the terminal user stays. True when done.
+bool SuprimeEmpleado(Contexto& ctx, const QString& etiqueta);
+
+// The terminal name of a save: the terminal-name edit unless blank, else the
+// name and both surnames joined by blanks.
+QString NombreParaTerminal(const QString& nombreTerminal, const QVariantMap& valores);
+
+}  // namespace tornix::db25
