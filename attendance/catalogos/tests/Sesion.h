@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTime>
 #include <QVariantList>
 
 #include <memory>
@@ -66,6 +67,27 @@ struct Sesion {
     q.exec(QStringLiteral("Select Referencia From Bitacora Order By NumBitacora"));
     while (q.next()) v << q.value(0).toString();
     return v;
+  }
+  // The company row and calendar 1: one week, Monday to Friday 08:00 for 540
+  // minutes with lunch 13:00-14:00, Saturday and Sunday rest days.
+  bool empresaConCalendario() {
+    if (!ejecuta("Insert Into Empresa (ClaveEmpresa, RazonSocial, Version) Values (1, 'Prueba', '2.5.53')").isEmpty())
+      return false;
+    if (!ejecuta("Insert Into CalendarioMaestro (ClaveCalendario, DescripcionCalendario) Values (1, 'Oficina')")
+             .isEmpty())
+      return false;
+    for (int dia = 1; dia <= 7; ++dia) {
+      const bool labor = dia <= 5;
+      const QString e = ejecuta(
+          "Insert Into CalendarioDetalle (ClaveCalendario, NumDia, NumDiaComida, DifDias, Tipo, Semana, Entrada, "
+          "Salida, EntradaComida, SalidaComida, EntradaTolerancia, SalidaTolerancia, EntradaComidaTolerancia, "
+          "SalidaComidaTolerancia, MinutosPorTrabajar, MinutosParaComida) Values (1, ?, ?, ?, ?, 1, ?, ?, ?, ?, 10, "
+          "10, 10, 10, ?, ?)",
+          {dia, dia, dia, labor ? 0 : 1, QTime(8, 0), QTime(17, 0), QTime(13, 0), QTime(14, 0), labor ? 540 : 0,
+           labor ? 60 : 0});
+      if (!e.isEmpty()) return false;
+    }
+    return true;
   }
   // The messages shown since the last call.
   QStringList toma() {

@@ -23,28 +23,6 @@ using tornix::db25::test::Sesion;
 
 namespace {
 
-// The company row and calendar 1: one week, Monday to Friday 08:00 for 540
-// minutes with lunch 13:00-14:00, Saturday and Sunday rest days.
-bool preparaEmpresa(Sesion& s) {
-  if (!s.ejecuta("Insert Into Empresa (ClaveEmpresa, RazonSocial, Version) Values (1, 'Prueba', '2.5.53')").isEmpty())
-    return false;
-  if (!s.ejecuta("Insert Into CalendarioMaestro (ClaveCalendario, DescripcionCalendario) Values (1, 'Oficina')")
-           .isEmpty())
-    return false;
-  for (int dia = 1; dia <= 7; ++dia) {
-    const bool labor = dia <= 5;
-    const QString e = s.ejecuta(
-        "Insert Into CalendarioDetalle (ClaveCalendario, NumDia, NumDiaComida, DifDias, Tipo, Semana, Entrada, Salida, "
-        "EntradaComida, SalidaComida, EntradaTolerancia, SalidaTolerancia, EntradaComidaTolerancia, "
-        "SalidaComidaTolerancia, MinutosPorTrabajar, MinutosParaComida) Values (1, ?, ?, ?, ?, 1, ?, ?, ?, ?, 10, 10, "
-        "10, 10, ?, ?)",
-        {dia, dia, dia, labor ? 0 : 1, QTime(8, 0), QTime(17, 0), QTime(13, 0), QTime(14, 0), labor ? 540 : 0,
-         labor ? 60 : 0});
-    if (!e.isEmpty()) return false;
-  }
-  return true;
-}
-
 TfrmEmpleados* abre(Sesion& s) { return qobject_cast<TfrmEmpleados*>(s.m->AbreModulo(kMenuEmpleados)); }
 
 // A new employee typed into the screen, on calendar 1.
@@ -76,7 +54,7 @@ class TstEmpleados : public QObject {
   // never reaches the controls; the RFC list keeps to the scope.
   void carga() {
     Sesion s;
-    QVERIFY(s.ok && preparaEmpresa(s));
+    QVERIFY(s.ok && s.empresaConCalendario());
     for (const char* sql :
          {"Insert Into Empleados (ClaveEmpleado,Nombre,RFC,CURP,Referencia,ClaveDepartamento,ClaveEstado) "
           "Values (1,'Ana','RFC1','CURP1','R1',4,9)",
@@ -122,7 +100,7 @@ class TstEmpleados : public QObject {
   // photo empties the employee's, the terminal user keeps his.
   void guardaConSusEfectos() {
     Sesion s;
-    QVERIFY(s.ok && preparaEmpresa(s));
+    QVERIFY(s.ok && s.empresaConCalendario());
     TfrmEmpleados* f = abre(s);
     llena(f, QStringLiteral("Ana"));
     QCOMPARE(f->lblClaveCalendario->text(), QStringLiteral("1"));
@@ -154,7 +132,7 @@ class TstEmpleados : public QObject {
   // before it, today's row is generated again.
   void diaDeHoy() {
     Sesion s;
-    QVERIFY(s.ok && preparaEmpresa(s));
+    QVERIFY(s.ok && s.empresaConCalendario());
     TfrmEmpleados* f = abre(s);
     llena(f, QStringLiteral("Ana"));
     f->btnGuardar->click();
@@ -179,7 +157,7 @@ class TstEmpleados : public QObject {
   // the row, the terminal user and the frame as they were, and no audit row.
   void falloEnMedio() {
     Sesion s;
-    QVERIFY(s.ok && preparaEmpresa(s));
+    QVERIFY(s.ok && s.empresaConCalendario());
     TfrmEmpleados* f = abre(s);
     llena(f, QStringLiteral("Ana"));
     f->btnGuardar->click();
@@ -213,7 +191,7 @@ class TstEmpleados : public QObject {
   // The save's checks in order, and the rights checked inside save and delete.
   void revisiones() {
     Sesion s;
-    QVERIFY(s.ok && preparaEmpresa(s));
+    QVERIFY(s.ok && s.empresaConCalendario());
     TfrmEmpleados* f = abre(s);
     f->btnGuardar->click();
     llena(f, QString());
@@ -251,7 +229,7 @@ class TstEmpleados : public QObject {
   // takes the history and keeps the terminal user.
   void abiertoBajaYSupresion() {
     Sesion s;
-    QVERIFY(s.ok && preparaEmpresa(s));
+    QVERIFY(s.ok && s.empresaConCalendario());
     TfrmEmpleados* f = abre(s);
     llena(f, QStringLiteral("Ana"));
     f->btnGuardar->click();

@@ -4,11 +4,15 @@
 #include "Sesion.h"
 #include "attendance/app/ModeloConsulta.h"
 #include "attendance/catalogos/Seleccionar.h"
+#include "attendance/catalogos/SeleccionarColumnas.h"
+#include "shared/GridKit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
@@ -269,6 +273,29 @@ class TstSeleccion : public QObject {
     TfrmSeleccionarIncidencias b(*s.m);
     QCOMPARE(b.modelo->record().indexOf(QStringLiteral("PTU")), -1);
     QVERIFY(s.toma().isEmpty());
+  }
+
+  // The column chooser lists every column by position (a hidden one unticked,
+  // two equal captions apart), and a tick shows or hides its column at once,
+  // down to none.
+  void columnas() {
+    QStandardItemModel m(1, 3);
+    m.setHorizontalHeaderLabels({QStringLiteral("Clave"), QStringLiteral("Nombre"), QStringLiteral("Nombre")});
+    tornix::GridKit vista;
+    vista.setModel(&m);
+    vista.ocultaColumna(2, true);
+    TfrmSeleccionarColumnas c;
+    c.Vista = &vista;
+    c.FormShow();
+    QCOMPARE(c.cbColumnas->count(), 3);
+    QCOMPARE(c.cbColumnas->item(2)->text(), QStringLiteral("Nombre"));
+    QCOMPARE(c.cbColumnas->item(1)->checkState(), Qt::Checked);
+    QCOMPARE(c.cbColumnas->item(2)->checkState(), Qt::Unchecked);
+    c.cbColumnas->item(2)->setCheckState(Qt::Checked);
+    QVERIFY(!vista.columnaOculta(2));
+    QVERIFY(!vista.columnaOculta(1));
+    for (int i = 0; i < 3; ++i) c.cbColumnas->item(i)->setCheckState(Qt::Unchecked);
+    for (int i = 0; i < 3; ++i) QVERIFY(vista.columnaOculta(i));
   }
 };
 
