@@ -4,6 +4,7 @@
 #include "CentrosDeCosto.h"
 #include "Departamentos.h"
 #include "Empleados.h"
+#include "Festivos.h"
 #include "Proyectos.h"
 #include "Puestos.h"
 #include "Sucursales.h"
@@ -32,6 +33,7 @@ void registraCatalogos() {
   modulo<TfrmTipoTicket>("tsTipoTicket");
   modulo<TfrmCatalogoDeIncidencias>("tsCatalogoDeIncidencias");
   modulo<TfrmVacaciones>("tsVacaciones");
+  modulo<TfrmFestivos>("tsFestivos");
 }
 
 }  // namespace tornix::db25
