@@ -23,7 +23,8 @@ CREATE TABLE TSChecadas (
   Retardos INTEGER DEFAULT 0 NOT NULL,
   PRIMARY KEY (NumChecada)
 );
-CREATE ASC INDEX TSID_Checadas ON TSChecadas (ID, Fecha);
+-- One raw record per key and instant, also between concurrent writers.
+CREATE UNIQUE ASC INDEX TSID_Checadas ON TSChecadas (ID, Fecha);
 CREATE GENERATOR NumTSChecada;
 
 CREATE TABLE TSMensajesAdmin (

@@ -5,9 +5,11 @@
 #include "server/Servidor.h"
 #include "AyudaBD.h"
 #include "attendance/db/testsupport/TestDb.h"
-#include "shared/testsupport/TestSupport.h"
+#include "server/LecturaRegistros.h"
 #include "server/ThreadRegistros.h"
+#include "shared/testsupport/TestSupport.h"
 
+#include <QSemaphore>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -418,6 +420,43 @@ class TstRegistros : public QObject {
     QVERIFY(std::all_of(nucleo->Registros.begin(), nucleo->Registros.end(),
                         [](const QPointer<QThread>& s) { return !s || s->isFinished(); }));
     QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM TSProcesos")).toInt(), 1);
+  }
+
+  void dosLectoresGuardanCadaChecadaUnaVez() {
+    // Two servers on one database: each has its own punch-write lock, so their
+    // calls of the engine run in concurrent transactions. Keys without an employee
+    // are stored in TSChecadas alone.
+    QVector<Checada> lista;
+    const QDateTime base0(QDate::currentDate(), QTime(7, 0));
+    for (int id = 900; id < 915; ++id)
+      for (int i = 0; i < 12; ++i) lista.append({id, 1, 0, 0, base0.addSecs(61 * i + id)});
+    const ParametrosDB p = base->parametros();
+    constexpr int kLectores = 4;
+    QSemaphore listos, salida;
+    QList<QFuture<int>> lectores;
+    for (int l = 0; l < kLectores; ++l) {
+      lectores.append(QtConcurrent::run([&, l] {
+        auto c = test::conecta(p);
+        listos.release();
+        salida.acquire();
+        int fallas = 0;
+        for (const Checada& ch : lista)
+          if (!RegistraChecada(c->db(), ch,
+                               OrigenChecada{QStringLiteral("S"), QStringLiteral("M"), ip(70), 1, 1, 1, l + 1}))
+            ++fallas;
+        return fallas;
+      }));
+    }
+    listos.acquire(kLectores);
+    salida.release(kLectores);
+    for (auto& f : lectores) {
+      f.waitForFinished();
+      QCOMPARE(f.result(), 0);
+    }
+    QCOMPARE(tsChecadas(), int(lista.size()));
+    QCOMPARE(
+        uno(db(), QStringLiteral("SELECT COUNT(*) FROM (SELECT ID, Fecha FROM TSChecadas GROUP BY ID, Fecha)")).toInt(),
+        int(lista.size()));
   }
 };
 

@@ -37,11 +37,16 @@ BEGIN
   /* Paths that store no punch (unknown employee, no company row, no days). */
   DELETE FROM Checadas WHERE NumChecada = :XNUMCHECADA AND TipoChecada = -1;
 
+  /* The unique index on (ID, Fecha) settles a race with a concurrent call for
+     the same key and instant: the record it stored first stands. */
   IF (NOT EXISTS(SELECT 1 FROM TSChecadas WHERE ID = :ACLAVEEMPLEADO AND Fecha = :AHORACHECADA)) THEN
+  BEGIN
     INSERT INTO TSChecadas (NumChecada, ID, Fecha, TipoChecada, Verificacion, WorkCode, Serial, Modelo, IP,
                             Estacion, ID_Programa, ID_ProgramaDia, ID_Proceso, Mensaje, Minutos, Retardos)
     VALUES (GEN_ID(NumTSChecada, 1), :ACLAVEEMPLEADO, :AHORACHECADA, :ATIPOCHECADA, :AVERIFICACION, :AWORKCODE,
             SUBSTRING(COALESCE(:ASERIAL, '') FROM 1 FOR 60), SUBSTRING(COALESCE(:AMODELO, '') FROM 1 FOR 80),
             COALESCE(:AIP, ''), :AESTACION, :AID_PROGRAMA, :AID_PROGRAMADIA, :AID_PROCESO,
             COALESCE(:XMENSAJE, 0), COALESCE(:XMINUTOS, 0), COALESCE(:XRETARDOS, 0));
+    WHEN GDSCODE unique_key_violation, GDSCODE no_dup DO EXIT;
+  END
 END^

@@ -323,7 +323,7 @@ class TstEsquema : public QObject {
     auto fila = [](const char* indice, const char* tabla, const char* campos, bool unico = false) {
       QTest::newRow(indice) << QString::fromLatin1(tabla) << QString::fromLatin1(campos) << unico;
     };
-    fila("TSID_Checadas", "TSChecadas", "ID,Fecha");
+    fila("TSID_Checadas", "TSChecadas", "ID,Fecha", true);
     fila("ID_ClaveEmpleado", "Asistencia", "ClaveEmpleado");
     fila("ID_Entrada", "Asistencia", "Entrada");
     fila("ID_EmpleadoEntrada", "Asistencia", "ClaveEmpleado,Entrada");
