@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSettings>
 #include <QSqlError>
 
@@ -31,8 +32,9 @@ Lectura Lee(ParametrosDB& out, const QString& ruta) {
   out.servidor = ini.value(QStringLiteral("Server"), QStringLiteral("LocalHost")).toString();
   out.baseDatos = ini.value(QStringLiteral("DataBase")).toString();
   out.usuario = ini.value(QStringLiteral("UserName")).toString();
-  const auto pass = secretos::Desprotege(ini.value(QStringLiteral("Password")).toString());
-  out.password = pass.value_or(QString());
+  const QString guardado = ini.value(QStringLiteral("Password")).toString();
+  out.password = secretos::Desprotege(guardado).value_or(QString());
+  out.passwordEnClaro = !guardado.isEmpty() && !secretos::EsProtegido(guardado);
   bool ok = false;
   const int puerto = ini.value(QStringLiteral("Port")).toString().trimmed().toInt(&ok);
   out.puerto = ok && puerto > 0 && puerto < 65536 ? puerto : 3050;
@@ -50,6 +52,19 @@ bool Escribe(const ParametrosDB& p, const QString& ruta, const QString& seccion)
   ini.endGroup();
   ini.sync();
   return ini.status() == QSettings::NoError;
+}
+
+void ProtegePassword(const QString& password, const QString& ruta) {
+  static QMutex m;
+  QMutexLocker g(&m);
+  QSettings ini(ruta.isEmpty() ? rutaTornixIni() : ruta, QSettings::IniFormat);
+  const QString clave = QStringLiteral("FireBirdTornix25/Password");
+  const QString guardado = ini.value(clave).toString();
+  if (guardado.isEmpty() || secretos::EsProtegido(guardado) || guardado != password) return;
+  const QString protegido = secretos::Protege(password);
+  if (protegido.isEmpty() || secretos::Desprotege(protegido) != password) return;
+  ini.setValue(clave, protegido);
+  ini.sync();
 }
 
 }  // namespace tornixini
@@ -134,7 +149,9 @@ ResultadoConexion ConnectDB(Conexion& c, const QString& contexto, const QString&
     r.error = abierta.error();
     Bitacora(contextoConexion.isEmpty() ? contexto : contextoConexion, kMsgConexionDB, r.error);
     r.falla = ResultadoConexion::Conexion;
+    return r;
   }
+  if (p.passwordEnClaro) tornixini::ProtegePassword(p.password);
   return r;
 }
 

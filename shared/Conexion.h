@@ -14,6 +14,8 @@ struct ParametrosDB {
   QString password;  // clear value
   int puerto = 3050;
   QString rol;  // database role of the connection; none when empty
+  // The file held the password in clear (written by an older version or by hand).
+  bool passwordEnClaro = false;
 
   // Server "embedded" (any letter case) opens the file with the embedded engine.
   bool embebido() const;
@@ -30,6 +32,9 @@ Lectura Lee(ParametrosDB& out, const QString& ruta = {});
 // Another section of the same five keys (Enlace_FireBirdTornix25) when named.
 bool Escribe(const ParametrosDB& p, const QString& ruta = {},
              const QString& seccion = QStringLiteral("FireBirdTornix25"));
+// Rewrites a Password still stored in clear, and equal to `password`, in the
+// stored form; the value stays as it is when it cannot be protected.
+void ProtegePassword(const QString& password, const QString& ruta = {});
 }  // namespace tornixini
 
 // Points FIREBIRD at the project's embedded-engine folder when it is not set yet
@@ -57,7 +62,8 @@ class Conexion {
 };
 
 // ConnectDB of every window and thread: Tornix.ini, the three log lines under the
-// caller's context, and the error text for the caller's message box.
+// caller's context, and the error text for the caller's message box. A password
+// read in clear is stored protected once it has opened a connection.
 struct ResultadoConexion {
   enum Falla { Ninguna, SinArchivo, Incompleta, Conexion } falla = Ninguna;
   QString error;  // server's text when falla == Conexion

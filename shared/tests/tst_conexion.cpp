@@ -4,6 +4,7 @@
 #include "shared/testsupport/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QSqlError>
@@ -102,8 +103,60 @@ class TstConexion : public QObject {
     QCOMPARE(p.password, QStringLiteral("masterkey"));
     QCOMPARE(p.puerto, 3050);
     QVERIFY(p.embebido());
+    QVERIFY(p.passwordEnClaro);
+    const QString clave = QStringLiteral("FireBirdTornix25/Password");
+
+    // A connection that fails leaves the file as it is.
+    ini.setValue(QStringLiteral("FireBirdTornix25/DataBase"), home.ruta(QStringLiteral("no-existe.fdb")));
+    ini.sync();
     Conexion c(QStringLiteral("t"));
+    QVERIFY(!ConnectDB(c, QStringLiteral("X")).ok());
+    ini.sync();
+    QCOMPARE(ini.value(clave).toString(), QStringLiteral("masterkey"));
+
+    // The first connection made with it stores the protected form.
+    ini.setValue(QStringLiteral("FireBirdTornix25/DataBase"), db.archivo());
+    ini.sync();
     QVERIFY(ConnectDB(c, QStringLiteral("X")).ok());
+    QFile f(home.ruta(QStringLiteral("Tornix.ini")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(!f.readAll().contains("masterkey"));
+    ini.sync();
+    QVERIFY(secretos::EsProtegido(ini.value(clave).toString()));
+    QCOMPARE(ini.value(QStringLiteral("FireBirdTornix25/Port")).toString(), QStringLiteral("abc"));
+    QCOMPARE(tornixini::Lee(p), tornixini::Lectura::Ok);
+    QCOMPARE(p.password, QStringLiteral("masterkey"));
+    QVERIFY(!p.passwordEnClaro);
+    QVERIFY(ConnectDB(c, QStringLiteral("X")).ok());
+  }
+
+  void comandoTornixIni() {
+    test::TestHome home;
+    const QString ini = home.ruta(QStringLiteral("Tornix.ini"));
+    auto corre = [&](const QStringList& args, const QByteArray& entrada = {}) {
+      QProcess p;
+      p.start(qEnvironmentVariable("TORNIX_BUILD_DIR") + QStringLiteral("/bin/tornix-ini"), args);
+      if (!p.waitForStarted(10000)) return -1;
+      p.write(entrada);
+      p.closeWriteChannel();
+      return p.waitForFinished(30000) ? p.exitCode() : -1;
+    };
+    QCOMPARE(corre({ini, QStringLiteral("FireBirdTornix25"), QStringLiteral("Server"), QStringLiteral("embedded")}), 0);
+    QCOMPARE(corre({ini, QStringLiteral("FireBirdTornix25"), QStringLiteral("Password")}, "clave secreta\n"), 0);
+    QCOMPARE(corre({ini, QStringLiteral("Registros"), QStringLiteral("NumDias"), QStringLiteral("7")}), 0);
+    QCOMPARE(corre({ini, QStringLiteral("FireBirdTornix25")}), 2);
+
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(!f.readAll().contains("secreta"));
+    QSettings s(ini, QSettings::IniFormat);
+    QVERIFY(secretos::EsProtegido(s.value(QStringLiteral("FireBirdTornix25/Password")).toString()));
+    QCOMPARE(s.value(QStringLiteral("Registros/NumDias")).toString(), QStringLiteral("7"));
+    ParametrosDB p;
+    tornixini::Lee(p);
+    QCOMPARE(p.servidor, QStringLiteral("embedded"));
+    QCOMPARE(p.password, QStringLiteral("clave secreta"));
+    QVERIFY(!p.passwordEnClaro);
   }
 
   void puerto_data() {

@@ -1,0 +1,62 @@
+// tornix-ini: writes one key of an installation's Tornix.ini.
+//   tornix-ini ARCHIVO SECCION CLAVE VALOR
+//   tornix-ini ARCHIVO SECCION CLAVE        (the value is the first line of standard input)
+// A key named Password gets the value's protected form, under the key file of
+// the folder that holds ARCHIVO, the installation folder. Giving a secret on
+// standard input keeps it off the command line.
+#include "shared/Secretos.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+int uso() {
+  std::fprintf(stderr,
+               "Uso: tornix-ini ARCHIVO SECCION CLAVE [VALOR]\n"
+               "  Sin VALOR se toma la primera línea de la entrada estándar.\n"
+               "  Las claves Password se guardan protegidas.\n");
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  if (args.size() != 3 && args.size() != 4) return uso();
+  const QString archivo = QFileInfo(args[0]).absoluteFilePath();
+  const QString seccion = args[1].trimmed(), clave = args[2].trimmed();
+  if (seccion.isEmpty() || clave.isEmpty() || seccion.contains(QLatin1Char('/')) || clave.contains(QLatin1Char('/')))
+    return uso();
+  QString valor;
+  if (args.size() == 4) {
+    valor = args[3];
+  } else {
+    QTextStream in(stdin);
+    valor = in.readLine();
+  }
+
+  if (clave.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 && !valor.isEmpty()) {
+    // The key file belongs to the installation folder, where Tornix.ini lives.
+    qputenv("TORNIX_HOME", QFile::encodeName(QFileInfo(archivo).absolutePath()));
+    const QString protegido = tornix::secretos::Protege(valor);
+    if (protegido.isEmpty()) {
+      std::fprintf(stderr, "%s: no se pudo proteger el valor (archivo de llave Tornix.key)\n", qPrintable(archivo));
+      return 1;
+    }
+    valor = protegido;
+  }
+
+  QSettings ini(archivo, QSettings::IniFormat);
+  ini.setValue(seccion + QLatin1Char('/') + clave, valor);
+  ini.sync();
+  if (ini.status() != QSettings::NoError) {
+    std::fprintf(stderr, "%s: no se pudo escribir\n", qPrintable(archivo));
+    return 1;
+  }
+  return 0;
+}
