@@ -43,6 +43,12 @@ void LeeChecadas(CZKEM& zk, bool tft, const std::function<bool(const QDateTime&)
   }
 }
 
+QString TextoFalla(const CZKEM& zk, const QString& paso) {
+  int codigo = 0;
+  zk.GetLastError(codigo);
+  return QStringLiteral("%1: Código de Error: %2 %3").arg(paso).arg(codigo).arg(CZKEM::TextoError(codigo));
+}
+
 namespace {
 // P_R_ASISTENCIA(ACLAVEEMPLEADO, AHORACHECADA, ATIPOCHECADA, AVERIFICACION, AWORKCODE, ASERIAL, AMODELO, AIP,
 //                AESTACION, AID_PROGRAMA, AID_PROGRAMADIA, AID_PROCESO)

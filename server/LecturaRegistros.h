@@ -24,6 +24,10 @@ void LeeChecadas(CZKEM& zk, bool tft, const std::function<bool(const QDateTime&)
                  int& leidos, const std::function<void(int leidos)>& progreso,
                  const std::function<void(const QString& error)>& errorRegistro);
 
+// The reason of the terminal call `paso` that just failed, for a log line: the
+// call, the client's error code and its text.
+QString TextoFalla(const CZKEM& zk, const QString& paso);
+
 // Where a punch was read: the terminal as it reported itself and the run.
 struct OrigenChecada {
   QString Serial, Modelo, IP;

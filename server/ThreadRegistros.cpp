@@ -240,15 +240,34 @@ void TRegistrosThread::LeeTerminal() {
       return;
     }
     CZKEM& zk = sesion.zk();
-    zk.GetProductCode(1, sProductName);
-    zk.GetSerialNumber(1, sSerial);
-    if (sSerial.trimmed() != FSerial.trimmed()) Log(TextoSerialDistinto(sSerial, FSerial, FIP, FEstacion));
+    // A failed step is logged with its reason; once the client lost the session
+    // nothing more can be asked of the terminal.
+    auto falla = [&](const QString& paso) {
+      Log(QStringLiteral("Estación: %1|IP: %2|Error: ").arg(FEstacion).arg(FIP), TextoFalla(zk, paso));
+      return !zk.Conectado();
+    };
+    if (!zk.GetProductCode(1, sProductName) && falla(QStringLiteral("GetProductCode"))) {
+      StatusHilo = kConErrores;
+      return;
+    }
+    if (!zk.GetSerialNumber(1, sSerial)) {
+      if (falla(QStringLiteral("GetSerialNumber"))) {
+        StatusHilo = kConErrores;
+        return;
+      }
+    } else if (sSerial.trimmed() != FSerial.trimmed()) {
+      Log(TextoSerialDistinto(sSerial, FSerial, FIP, FEstacion));
+    }
     const bool tft = zk.IsTFTMachine(1);
-    sesion.Deshabilita();
+    if (!sesion.Deshabilita() && falla(QStringLiteral("EnableDevice"))) {
+      StatusHilo = kConErrores;
+      return;
+    }
     resultado = kOk;
     if (!zk.ReadGeneralLogData(1)) {
       int codigo = 0;
       zk.GetLastError(codigo);
+      if (codigo != CZKEM::ErrSinDatos) falla(QStringLiteral("ReadGeneralLogData"));
       sesion.Cierra();
       StatusHilo = codigo == CZKEM::ErrSinDatos ? kOk : kConErrores;
       return;

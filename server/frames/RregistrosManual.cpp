@@ -266,6 +266,7 @@ int TfrmRregistrosManual::LeeAttLogs(const QString& ip, int estacion, int& nuevo
   if (!sesion->ReadGeneralLogData(1)) {
     int codigo = 0;
     sesion->GetLastError(codigo);
+    if (codigo != 0) Linea(estacion, ip, server::TextoFalla(sesion.zk(), QStringLiteral("ReadGeneralLogData")));
     sesion.Cierra();
     // A log that cannot be read closes its process row as failed; an empty log as done.
     if (idProceso > 0) UpdateProceso(idProceso, codigo != 0 ? 2 : 1);

@@ -244,6 +244,8 @@ class TstRegistros : public QObject {
     QCOMPARE(a.status, int(kConErrores));
     QCOMPARE(statusDia(1), int(kTerminadoConErrores));
     QCOMPARE(tsChecadas(), 0);
+    QVERIFY(
+        enBitacora(QStringLiteral("|Estación: 1|IP: %1|Error: |ReadGeneralLogData: Código de Error: -2 ").arg(ip(10))));
     diaPendiente(2);
     const Lectura b = lee(ip(10), 1, 0, 7, 2);
     QCOMPARE(b.status, int(kOk));
@@ -252,6 +254,42 @@ class TstRegistros : public QObject {
     QCOMPARE(
         uno(db(), QStringLiteral("SELECT COUNT(*) FROM (SELECT ID, Fecha FROM TSChecadas GROUP BY ID, Fecha)")).toInt(),
         20 * 4 * 5);
+  }
+
+  void razonDeCadaFalla_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("falla");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("razon");
+    // A log read the unit refuses; an options request it never answers (the
+    // client gives up and the session is gone); a unit without a serial number.
+    QTest::newRow("lectura rechazada") << 15 << 0 << int(kConErrores)
+                                       << QStringLiteral("ReadGeneralLogData: Código de Error: -3 ");
+    QTest::newRow("opciones sin respuesta")
+        << 16 << 1 << int(kConErrores) << QStringLiteral("GetProductCode: Código de Error: -2 ");
+    QTest::newRow("sin numero de serie") << 17 << 2 << int(kOk)
+                                         << QStringLiteral("GetSerialNumber: Código de Error: 0 ");
+  }
+  void razonDeCadaFalla() {
+    QFETCH(int, n);
+    QFETCH(int, falla);
+    QFETCH(int, status);
+    QFETCH(QString, razon);
+    auto emu = terminal(n, zk::Generacion::TFT, [&](zk::EstadoTerminal& e) {
+      e.generaUsuarios(2);
+      e.generaChecadas(1, 1, QDate::currentDate());
+      if (falla == 2) e.opciones.remove("~SerialNumber");
+    });
+    if (falla == 0) emu->emu.rechazaComando(zk::cmd::PREPARE_BUFFER);
+    if (falla == 1) emu->emu.rechazaComando(zk::cmd::OPTIONS_RRQ, -1);
+    const Lectura r = lee(ip(n), 4);
+    QCOMPARE(r.status, status);
+    QCOMPARE(statusProceso(r.idProceso), status);
+    const QStringList log = home->bitacora();
+    QCOMPARE(log.filter(QStringLiteral("|Estación: 4|IP: %1|Error: |%2").arg(ip(n), razon)).size(), 1);
+    QVERIFY(log.filter(QStringLiteral("difiere")).isEmpty());
+    QTRY_COMPARE(emu->emu.sesiones(), 0);
+    QVERIFY(!emu->emu.deshabilitado());
   }
 
   void checadaRechazadaMarcaFalla() {

@@ -151,6 +151,27 @@ class TstLecturaManual : public QObject {
     QCOMPARE(d.gcChecadas->modelo()->rowCount(), 0);
   }
 
+  // A log the terminal refuses to hand over: "Error" on screen, its reason in the
+  // log, the process row closed as failed.
+  void lecturaRechazadaDejaSuRazon() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    const QString ip = test::IpLoopback(36);
+    test::TerminalEmulada t(ip, zk::Generacion::TFT, 0, QStringLiteral("S"), QStringLiteral("M"));
+    QVERIFY(t.ok());
+    t.checadas({"1 " + en(kDia, "08:00:00")});
+    t->rechazaComando(zk::cmd::PREPARE_BUFFER);
+    estacion(e, 1, ip, QString());
+    TfrmRregistrosManual d;
+    d.PonSel(0, true);
+    lee(d);
+    QCOMPARE(d.StatusDe(0), QStringLiteral("Error"));
+    const QString razon =
+        QStringLiteral("|Lectura de Registros Manual|1|%1|Error: ReadGeneralLogData: Código de Error: -3 ");
+    QCOMPARE(e.home.bitacora().filter(razon.arg(ip)).size(), 1);
+    QCOMPARE(e.entero(QStringLiteral("SELECT Status FROM TSProcesos")), 2);
+  }
+
   // The run's day row exists before the first terminal is read, so a number taken
   // meanwhile (largest plus one) is another; a cancelled run keeps its rows.
   void numeroReservadoYCancelar() {
