@@ -4,6 +4,7 @@
 #include "shared/Instalacion.h"
 #include "shared/Mensajes.h"
 #include "shared/Password.h"
+#include "CorridasAbiertas.h"
 #include "ThreadRegistros.h"
 #include "shared/Tools.h"
 
@@ -252,6 +253,8 @@ void TfrmMainServer::FormCreate() {
   aseguraCarpeta(QStringLiteral("Procesados"));
   nucleo_.programador.bConnectedDB = false;
   Bitacora(kTitulo, QStringLiteral("Inicio de TornixServer"));
+  // Runs an earlier instance left open are closed at the first connection.
+  CorridasAbiertas::Instancia().Activa(rutaInstalacion(QStringLiteral("TornixServer.corridas")));
   TimerTimer();
   Timer->start(nucleo_.programador.MsAlSiguienteMinuto());
 }
@@ -455,8 +458,11 @@ void TfrmMainServer::FormClose() {
     PageControl->removeTab(0);
     delete t;
   }
+  // One bounded wait for the workers; rows of those still running stay recorded
+  // and are closed at the next start.
+  if (!nucleo_.Detiene(esperaCierreMs))
+    Bitacora(kTitulo, QStringLiteral("Procesos sin terminar al salir: %1").arg(nucleo_.Procesos));
   Bitacora(kTitulo, QStringLiteral("Fin de TornixServer"));
-  nucleo_.Detiene(esperaCierreMs);
   cerrado_ = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "shared/Instalacion.h"
 #include "zkem/sdk/SesionTerminal.h"
+#include "CorridasAbiertas.h"
 #include "ThreadRegistros.h"
 #include "ThreadSincronizar.h"
 #include "ThreadTest.h"
@@ -58,7 +59,10 @@ NucleoServidor::NucleoServidor(Programador::Reloj reloj, QObject* parent)
   RegistraArrancador(kTestConectividad, hilo(+[]() -> TThreadTerminales* { return new TThreadTest; }));
 }
 
-NucleoServidor::~NucleoServidor() { Detiene(30000); }
+NucleoServidor::~NucleoServidor() {
+  // A close already waited for the workers (FormClose): no second wait.
+  Detiene(detenido_ ? 0 : 30000);
+}
 
 void NucleoServidor::RegistraArrancador(int tipo, Arrancador arrancador) {
   arrancadores_.insert(tipo, std::move(arrancador));
@@ -72,7 +76,15 @@ bool NucleoServidor::ConnectDB() {
   const ResultadoConexion r = tornix::ConnectDB(conexion_, kContexto);
   if (r.falla == ResultadoConexion::Conexion)
     emit Globo(QStringLiteral("Error al conectarse al DB, consulte la bitácora"), true);
+  if (r.ok() && CorridasAbiertas::Instancia().Heredadas() > 0)
+    CorridasAbiertas::Instancia().CierraHeredadas(conexion_.db(), kContexto);
   return r.ok();
+}
+
+bool NucleoServidor::HilosActivos() const {
+  for (const QPointer<QThread>& h : hilos_)
+    if (h && h->isRunning()) return true;
+  return false;
 }
 
 bool NucleoServidor::GeneraProgramaDia(const QDateTime& t) { return db_.GeneraProgramaDia(t); }

@@ -62,6 +62,8 @@ class NucleoServidor : public QObject, public Programador::Entorno {
   // True when every worker ended.
   bool Detiene(int ms);
   bool detenido() const { return detenido_; }
+  // Whether a worker is still running.
+  bool HilosActivos() const;
 
   Conexion& conexion() { return conexion_; }
   ProgramaDiaDB& programaDia() { return db_; }

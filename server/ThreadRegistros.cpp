@@ -1,5 +1,6 @@
 #include "ThreadRegistros.h"
 
+#include "CorridasAbiertas.h"
 #include "LecturaRegistros.h"
 
 #include "shared/Conexion.h"
@@ -188,10 +189,15 @@ bool TRegistrosThread::ConnectDB() { return tornix::ConnectDB(*con_, Prefijo()).
 QSqlDatabase TRegistrosThread::db() const { return con_->db(); }
 
 void TRegistrosThread::UpdateProgramaDia(int status) {
+  CorridasAbiertas& abiertas = CorridasAbiertas::Instancia();
+  if (status == kEjecutando) abiertas.Abre(CorridasAbiertas::Dia, FIDProgramaDia, db());
   for (int intento = 0;; ++intento) {
     const Resultado<> e = ejecutaEnTransaccion(
         db(), QStringLiteral("UPDATE TSProgramaDia SET Status = ? WHERE ID_ProgramaDia = ?"), {status, FIDProgramaDia});
-    if (e) return;
+    if (e) {
+      if (status != kEjecutando) abiertas.Cierra(CorridasAbiertas::Dia, FIDProgramaDia, db());
+      return;
+    }
     if (!esConflicto(e) || intento >= 50) {
       Log(QStringLiteral("Error al actualizar el Programa Diarioxxxxx|Error: ") + e.error());
       return;
@@ -217,6 +223,7 @@ void TRegistrosThread::InsertProceso() {
                                    : QStringLiteral("Error al actualizar el Proceso|"),
         e);
   });
+  if (IDProceso > 0) CorridasAbiertas::Instancia().Abre(CorridasAbiertas::Proceso, IDProceso, db());
 }
 
 void TRegistrosThread::LeeTerminal() {
@@ -311,7 +318,10 @@ void TRegistrosThread::UpdateProceso() {
   const Resultado<> e = ejecutaEnTransaccion(
       db(), QStringLiteral("UPDATE TSProcesos SET Status = ?, FechaFIN = CURRENT_TIMESTAMP WHERE ID_Proceso = ?"),
       {StatusHilo, IDProceso});
-  if (!e) Log(QStringLiteral("Error al actualizar TSProcesos|"), e.error());
+  if (!e)
+    Log(QStringLiteral("Error al actualizar TSProcesos|"), e.error());
+  else
+    CorridasAbiertas::Instancia().Cierra(CorridasAbiertas::Proceso, IDProceso, db());
 }
 
 }  // namespace tornix::server

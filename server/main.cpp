@@ -62,5 +62,10 @@ int main(int argc, char** argv) {
   }
 
   ventana.show();
-  return app.exec();
+  const int codigo = app.exec();
+  // Workers the close gave up on (a terminal or a database that keeps them) are
+  // not waited for again: the process ends here, and the rows they held open are
+  // closed at the next start.
+  if (ventana.nucleo().HilosActivos()) ::_exit(codigo);
+  return codigo;
 }

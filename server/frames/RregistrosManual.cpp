@@ -1,6 +1,7 @@
 #include "RregistrosManual.h"
 
 #include "shared/GridKit.h"
+#include "server/CorridasAbiertas.h"
 #include "server/LecturaRegistros.h"
 #include "server/ThreadRegistros.h"
 #include "ProgramasDB.h"
@@ -164,12 +165,14 @@ int TfrmRregistrosManual::InsertProceso(int idProgramaDia, int estacion, const Q
   p.Modelo = modelo;
   p.Serial = serial;
   QMutexLocker candado(&server::CandadoProcesos());
-  return server::InsertProceso(conexion_.db(), p, [](server::FallaProceso f, const QString& error) {
+  const int id = server::InsertProceso(conexion_.db(), p, [](server::FallaProceso f, const QString& error) {
     if (f == server::FallaProceso::Lectura)
       Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSProcesos"), error);
     else
       Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa|Error: "), error);
   });
+  if (id > 0) server::CorridasAbiertas::Instancia().Abre(server::CorridasAbiertas::Proceso, id, conexion_.db());
+  return id;
 }
 
 bool TfrmRregistrosManual::UpdateProceso(int idProceso, int status) {
@@ -177,7 +180,10 @@ bool TfrmRregistrosManual::UpdateProceso(int idProceso, int status) {
                                              QStringLiteral("UPDATE TSProcesos SET Status = :Status, FechaFIN = "
                                                             "CURRENT_TIMESTAMP WHERE ID_Proceso = :ID_Proceso"),
                                              {status, idProceso});
-  if (r) return true;
+  if (r) {
+    server::CorridasAbiertas::Instancia().Cierra(server::CorridasAbiertas::Proceso, idProceso, conexion_.db());
+    return true;
+  }
   Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa|Error: "), r.error());
   return false;
 }

@@ -1,0 +1,172 @@
+#include "server/CorridasAbiertas.h"
+
+#include "shared/Tools.h"
+#include "shared/Transaccion.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QVariant>
+
+namespace tornix::server {
+
+namespace {
+
+// One statement in its own transaction: the rows it changed.
+Resultado<int> ejecuta(const QSqlDatabase& db, const QString& sql, int id) {
+  Transaccion t(db);
+  if (!t.iniciada()) return Error{t.error()};
+  int n = 0;
+  {
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) return Error{q.lastError().text()};
+    q.addBindValue(id);
+    if (!q.exec()) return Error{q.lastError().text()};
+    n = q.numRowsAffected();
+  }
+  if (Resultado<> r = t.confirma(); !r) return Error{r.error()};
+  return n;
+}
+
+}  // namespace
+
+CorridasAbiertas& CorridasAbiertas::Instancia() {
+  static CorridasAbiertas r;
+  return r;
+}
+
+QString CorridasAbiertas::Base(const QSqlDatabase& db) {
+  return db.hostName().trimmed().toLower() + QLatin1Char(':') + db.databaseName().trimmed();
+}
+
+void CorridasAbiertas::Activa(const QString& archivo) {
+  QMutexLocker g(&m_);
+  archivo_ = archivo;
+  abiertas_.clear();
+  heredadas_.clear();
+  QFile f(archivo);
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+  QTextStream in(&f);
+  while (!in.atEnd()) {
+    const QStringList c = in.readLine().split(QLatin1Char('\t'));
+    bool ok = false;
+    if (c.size() != 3 || c[0].size() != 1) continue;
+    const int id = c[1].toInt(&ok);
+    const QChar t = c[0].at(0);
+    if (!ok || (t != QLatin1Char(Proceso) && t != QLatin1Char(Dia))) continue;
+    const Entrada e{Tipo(t.toLatin1()), id, c[2]};
+    if (!heredadas_.contains(e)) heredadas_.append(e);
+  }
+}
+
+void CorridasAbiertas::Desactiva() {
+  QMutexLocker g(&m_);
+  archivo_.clear();
+  abiertas_.clear();
+  heredadas_.clear();
+}
+
+bool CorridasAbiertas::activa() const {
+  QMutexLocker g(&m_);
+  return !archivo_.isEmpty();
+}
+
+void CorridasAbiertas::Abre(Tipo tipo, int id, const QSqlDatabase& db) {
+  QMutexLocker g(&m_);
+  if (archivo_.isEmpty()) return;
+  const Entrada e{tipo, id, Base(db)};
+  if (abiertas_.contains(e)) return;
+  abiertas_.append(e);
+  Guarda();
+}
+
+void CorridasAbiertas::Cierra(Tipo tipo, int id, const QSqlDatabase& db) {
+  QMutexLocker g(&m_);
+  if (archivo_.isEmpty()) return;
+  if (abiertas_.removeAll(Entrada{tipo, id, Base(db)}) > 0) Guarda();
+}
+
+int CorridasAbiertas::Heredadas() const {
+  QMutexLocker g(&m_);
+  return int(heredadas_.size());
+}
+
+int CorridasAbiertas::CierraHeredadas(const QSqlDatabase& db, const QString& contexto) {
+  QMutexLocker g(&m_);
+  const QString base = Base(db);
+  int cerradas = 0;
+  bool cambio = false;
+  // Process rows first: a day row is closed after its processes.
+  for (const Tipo tipo : {Proceso, Dia}) {
+    for (auto it = heredadas_.begin(); it != heredadas_.end();) {
+      if (it->tipo != tipo || it->base != base) {
+        ++it;
+        continue;
+      }
+      Resultado<int> n = 0;
+      if (tipo == Proceso) {
+        QString ip;
+        int estacion = 0;
+        {
+          QSqlQuery q(db);
+          q.prepare(QStringLiteral("SELECT Estacion, IP FROM TSProcesos WHERE ID_Proceso = ?"));
+          q.addBindValue(it->id);
+          if (q.exec() && q.next()) {
+            estacion = q.value(0).toInt();
+            ip = q.value(1).toString().trimmed();
+          }
+        }
+        n = ejecuta(db,
+                    QStringLiteral("UPDATE TSProcesos SET Status = 2, FechaFIN = CURRENT_TIMESTAMP "
+                                   "WHERE ID_Proceso = ? AND Status = 0"),
+                    it->id);
+        if (n && *n > 0)
+          Bitacora(contexto, QStringLiteral("Proceso interrumpido en una ejecución anterior, cerrado con errores|PR:%1|"
+                                            "IP: %2|Estación: %3")
+                                 .arg(it->id)
+                                 .arg(ip)
+                                 .arg(estacion));
+      } else {
+        n = ejecuta(db, QStringLiteral("UPDATE TSProgramaDia SET Status = 3 WHERE ID_ProgramaDia = ? AND Status = 1"),
+                    it->id);
+        if (n && *n > 0)
+          Bitacora(contexto,
+                   QStringLiteral("Programa del día interrumpido en una ejecución anterior, cerrado con errores|"
+                                  "ID_ProgramaDia: %1")
+                       .arg(it->id));
+      }
+      if (!n) {
+        Bitacora(contexto,
+                 tipo == Proceso ? QStringLiteral("Error al actualizar TSProcesos|")
+                                 : QStringLiteral("Error al actualizar el Programa del día|Error: "),
+                 n.error());
+        ++it;
+        continue;
+      }
+      cerradas += *n;
+      it = heredadas_.erase(it);
+      cambio = true;
+    }
+  }
+  if (cambio) Guarda();
+  return cerradas;
+}
+
+void CorridasAbiertas::Guarda() {
+  if (archivo_.isEmpty()) return;
+  if (abiertas_.isEmpty() && heredadas_.isEmpty()) {
+    QFile::remove(archivo_);
+    return;
+  }
+  QSaveFile f(archivo_);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return;
+  QTextStream out(&f);
+  for (const QList<Entrada>* l : {&heredadas_, &abiertas_})
+    for (const Entrada& e : *l) out << QChar::fromLatin1(char(e.tipo)) << '\t' << e.id << '\t' << e.base << '\n';
+  out.flush();
+  f.commit();
+}
+
+}  // namespace tornix::server
