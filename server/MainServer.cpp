@@ -155,6 +155,7 @@ TfrmMainServer::TfrmMainServer(Programador::Reloj reloj, QWidget* parent)
   connect(PageControl, &QTabWidget::tabCloseRequested, this, &TfrmMainServer::PageControlCloseBtnClick);
   connect(&nucleo_, &NucleoServidor::Globo, this, &TfrmMainServer::Globo);
   connect(&nucleo_, &NucleoServidor::FinPedido, this, &TfrmMainServer::Termina, Qt::QueuedConnection);
+  connect(&nucleo_, &NucleoServidor::ServidorDisponible, this, &TfrmMainServer::TimerTimer);
   for (auto a = arrancadores().cbegin(); a != arrancadores().cend(); ++a)
     nucleo_.RegistraArrancador(a.key(), a.value());
 
@@ -260,7 +261,7 @@ void TfrmMainServer::FormCreate() {
 }
 
 void TfrmMainServer::TimerTimer() {
-  if (cerrando_) return;
+  if (cerrando_ || !bStatusServer) return;
   nucleo_.TimerTimer();
   // The next tick at the start of the next minute, whatever this one took.
   if (Timer->isActive()) Timer->start(nucleo_.programador.MsAlSiguienteMinuto());

@@ -73,6 +73,16 @@ bool NucleoServidor::ConnectDB() {
     QSqlQuery q(conexion_.db());
     if (q.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")) && q.next()) return true;
   }
+  // Until the first connection, a database server is reached from a helper
+  // thread, so that one that never answers does not hold the window: the tick
+  // does nothing without the database and runs again as soon as the server
+  // answered. Later reconnections wait at most the client's connect time-out.
+  ParametrosDB p;
+  if (!programador.bConnectedDB && !sondeoOk_ && tornixini::Lee(p) == tornixini::Lectura::Ok && !p.embebido()) {
+    Sondea();
+    return false;
+  }
+  sondeoOk_ = false;
   const ResultadoConexion r = tornix::ConnectDB(conexion_, kContexto);
   if (r.falla == ResultadoConexion::Conexion)
     emit Globo(QStringLiteral("Error al conectarse al DB, consulte la bitácora"), true);
@@ -81,7 +91,29 @@ bool NucleoServidor::ConnectDB() {
   return r.ok();
 }
 
+void NucleoServidor::Sondea() {
+  if (sondeo_) return;
+  auto resultado = std::make_shared<ResultadoConexion>();
+  QThread* h = QThread::create([resultado] {
+    Conexion c(QStringLiteral("Sondeo"));
+    *resultado = tornix::ConnectDB(c, kContexto);
+  });
+  sondeo_ = h;
+  // The thread outlives this object when the server keeps it waiting.
+  connect(h, &QThread::finished, h, &QObject::deleteLater);
+  connect(h, &QThread::finished, this, [this, resultado] {
+    sondeo_.clear();
+    if (resultado->falla == ResultadoConexion::Conexion)
+      emit Globo(QStringLiteral("Error al conectarse al DB, consulte la bitácora"), true);
+    if (!resultado->ok() || detenido_) return;
+    sondeoOk_ = true;
+    emit ServidorDisponible();
+  });
+  h->start();
+}
+
 bool NucleoServidor::HilosActivos() const {
+  if (sondeo_ && sondeo_->isRunning()) return true;
   for (const QPointer<QThread>& h : hilos_)
     if (h && h->isRunning()) return true;
   return false;

@@ -62,7 +62,7 @@ class NucleoServidor : public QObject, public Programador::Entorno {
   // True when every worker ended.
   bool Detiene(int ms);
   bool detenido() const { return detenido_; }
-  // Whether a worker is still running.
+  // Whether a worker (or a connection attempt) is still running.
   bool HilosActivos() const;
 
   Conexion& conexion() { return conexion_; }
@@ -89,16 +89,23 @@ class NucleoServidor : public QObject, public Programador::Entorno {
   void Globo(const QString& texto, bool error);
   // The connection was lost at a change of hour.
   void FinPedido();
+  // The database server answered an attempt made off this thread: the tick that
+  // found no connection may run again.
+  void ServidorDisponible();
   void ProcesoTerminado(QThread* hilo);
 
  private:
   void Lanza(QThread* hilo, QThread::Priority prioridad = QThread::InheritPriority);
+  // Opens and closes a connection with the settings on a thread of its own.
+  void Sondea();
 
   Conexion conexion_;
   ProgramaDiaDB db_;
   QHash<int, Arrancador> arrancadores_;
   QList<QPointer<QThread>> hilos_;
   bool detenido_ = false;
+  QPointer<QThread> sondeo_;  // the connection attempt under way
+  bool sondeoOk_ = false;     // it succeeded: the next ConnectDB opens the window's connection
 };
 
 }  // namespace tornix::server

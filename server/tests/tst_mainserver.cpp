@@ -7,6 +7,7 @@
 #include "shared/Mensajes.h"
 #include "shared/Password.h"
 #include "attendance/db/testsupport/TestDb.h"
+#include "shared/testsupport/ServidorFirebird.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QAction>
@@ -18,6 +19,8 @@
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -186,6 +189,47 @@ class TstMainServer : public QObject {
     QVERIFY(w.close());
     QVERIFY(home.bitacora().last().endsWith(QStringLiteral("|Tornix Server|Fin de TornixServer")));
     QVERIFY(w.nucleo().detenido());
+  }
+
+  // A database server that accepts and never answers: the window does not wait
+  // for it, the failed attempt is logged, and a tick after the database is back
+  // connects.
+  void servidorDeBaseQueNoResponde() {
+    test::TestHome home;
+    QTcpServer mudo;
+    QVERIFY(mudo.listen(QHostAddress::LocalHost));
+    ParametrosDB p;
+    p.servidor = QStringLiteral("127.0.0.1");
+    p.puerto = mudo.serverPort();
+    p.baseDatos = QStringLiteral("/tornix/no-responde.fdb");
+    p.usuario = QStringLiteral("SYSDBA");
+    p.password = QStringLiteral("clave");
+    home.escribeTornixIni(p);
+
+    TfrmMainServer w;  // its first tick runs here
+    QVERIFY(!w.nucleo().programador.bConnectedDB);
+    // The attempt waits for the server while this thread goes on, and so does a
+    // tick meanwhile: nothing has failed yet.
+    QTRY_VERIFY(mudo.hasPendingConnections());
+    QTcpSocket* cliente = mudo.nextPendingConnection();
+    w.TimerTimer();
+    QVERIFY(!w.nucleo().programador.bConnectedDB);
+    QVERIFY(!contiene(home.bitacora(), QStringLiteral("Error al conectarse")));
+
+    cliente->abort();  // the server gives up: the attempt fails and says why
+    QTRY_VERIFY(contiene(home.bitacora(), QStringLiteral("|Tornix Server|Error al conectarse con la DB|")));
+    QVERIFY(!contiene(home.bitacora(), QStringLiteral("clave")));
+    QTRY_COMPARE(w.statusBar()->currentMessage(), QStringLiteral("Error al conectarse al DB, consulte la bitácora"));
+
+    // The server answers again: the next tick reaches it off this thread, then connects.
+    test::TestDb base;
+    QVERIFY2(base.ok(), qPrintable(base.error()));
+    test::ServidorFirebird fb;
+    QVERIFY2(fb.ok(), qPrintable(fb.error()));
+    home.escribeTornixIni(fb.parametros(base.archivo()));
+    w.TimerTimer();
+    QTRY_VERIFY_WITH_TIMEOUT(w.nucleo().programador.bConnectedDB, 30000);
+    QVERIFY(w.nucleo().conexion().abierta());
   }
 
   void unaSolaInstancia() {

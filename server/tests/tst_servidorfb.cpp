@@ -152,8 +152,10 @@ class TstServidorFb : public QObject {
                     {dia}));
 
     NucleoServidor nucleo([ahora] { return ahora; });
+    // A server is first reached off this thread; its answer runs the tick again.
+    QObject::connect(&nucleo, &NucleoServidor::ServidorDisponible, &nucleo, &NucleoServidor::TimerTimer);
     nucleo.programador.TimerTimer();
-    QCOMPARE(nucleo.Procesos, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(nucleo.programador.bConnectedDB, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(nucleo.Procesos, 0, 120000);
     QCOMPARE(uno(c->db(), QStringLiteral("SELECT COUNT(*) FROM TSChecadas")).toInt(), 3 * 2 * 2);
     QCOMPARE(uno(c->db(), QStringLiteral("SELECT Status FROM TSProcesos")).toInt(), 1);
