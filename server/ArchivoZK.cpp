@@ -1,5 +1,6 @@
 #include "server/ArchivoZK.h"
 
+#include "server/CorridasAbiertas.h"
 #include "server/LecturaRegistros.h"
 #include "shared/Transaccion.h"
 #include "server/ThreadRegistros.h"
@@ -79,7 +80,10 @@ bool ImportacionZK::UpdateProceso(int idProceso, int status, int estacion) {
       QStringLiteral(
           "UPDATE TSProcesos SET Status = ?, Estacion = ?, FechaFIN = CURRENT_TIMESTAMP WHERE ID_Proceso = ?"),
       {status, estacion, idProceso});
-  if (r) return true;
+  if (r) {
+    CorridasAbiertas::Instancia().Cierra(CorridasAbiertas::Proceso, idProceso, db());
+    return true;
+  }
   Bitacora(kContexto, QStringLiteral("Error al actualizar el Proceso"), r.error());
   return false;
 }

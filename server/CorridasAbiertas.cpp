@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTextStream>
 #include <QVariant>
 
@@ -14,20 +15,28 @@ namespace tornix::server {
 
 namespace {
 
-// One statement in its own transaction: the rows it changed.
-Resultado<int> ejecuta(const QSqlDatabase& db, const QString& sql, int id) {
-  Transaccion t(db);
-  if (!t.iniciada()) return Error{t.error()};
-  int n = 0;
-  {
-    QSqlQuery q(db);
-    if (!q.prepare(sql)) return Error{q.lastError().text()};
-    q.addBindValue(id);
-    if (!q.exec()) return Error{q.lastError().text()};
-    n = q.numRowsAffected();
+// The status of row `id` of a run table and, for process rows, where it read; a
+// row that is not there reads as status -1.
+struct Fila {
+  int status = -1;
+  int estacion = 0;
+  QString ip;
+};
+
+Resultado<Fila> leeFila(const QSqlDatabase& db, const QString& sql, int id) {
+  QSqlQuery q(db);
+  if (!q.prepare(sql)) return Error{q.lastError().text()};
+  q.addBindValue(id);
+  if (!q.exec()) return Error{q.lastError().text()};
+  Fila f;
+  if (q.next()) {
+    f.status = q.value(0).toInt();
+    if (q.record().count() > 2) {
+      f.estacion = q.value(1).toInt();
+      f.ip = q.value(2).toString().trimmed();
+    }
   }
-  if (Resultado<> r = t.confirma(); !r) return Error{r.error()};
-  return n;
+  return f;
 }
 
 }  // namespace
@@ -105,47 +114,45 @@ int CorridasAbiertas::CierraHeredadas(const QSqlDatabase& db, const QString& con
         ++it;
         continue;
       }
-      Resultado<int> n = 0;
-      if (tipo == Proceso) {
-        QString ip;
-        int estacion = 0;
-        {
-          QSqlQuery q(db);
-          q.prepare(QStringLiteral("SELECT Estacion, IP FROM TSProcesos WHERE ID_Proceso = ?"));
-          q.addBindValue(it->id);
-          if (q.exec() && q.next()) {
-            estacion = q.value(0).toInt();
-            ip = q.value(1).toString().trimmed();
-          }
-        }
-        n = ejecuta(db,
-                    QStringLiteral("UPDATE TSProcesos SET Status = 2, FechaFIN = CURRENT_TIMESTAMP "
-                                   "WHERE ID_Proceso = ? AND Status = 0"),
-                    it->id);
-        if (n && *n > 0)
+      const bool proceso = tipo == Proceso;
+      Resultado<Fila> f =
+          leeFila(db,
+                  proceso ? QStringLiteral("SELECT Status, Estacion, IP FROM TSProcesos WHERE ID_Proceso = ?")
+                          : QStringLiteral("SELECT Status FROM TSProgramaDia WHERE ID_ProgramaDia = ?"),
+                  it->id);
+      // Only a row still open is closed: one the dead instance closed itself stays as it is.
+      const bool abierta = f && f->status == (proceso ? 0 : 1);
+      Resultado<> r;
+      if (abierta)
+        r = ejecutaEnTransaccion(
+            db,
+            proceso ? QStringLiteral("UPDATE TSProcesos SET Status = 2, FechaFIN = CURRENT_TIMESTAMP "
+                                     "WHERE ID_Proceso = ? AND Status = 0")
+                    : QStringLiteral("UPDATE TSProgramaDia SET Status = 3 WHERE ID_ProgramaDia = ? AND Status = 1"),
+            {it->id});
+      const QString error = !f ? f.error() : r.error();
+      if (!f || !r) {
+        Bitacora(contexto,
+                 proceso ? QStringLiteral("Error al actualizar TSProcesos|")
+                         : QStringLiteral("Error al actualizar el Programa del día|Error: "),
+                 error);
+        ++it;
+        continue;
+      }
+      if (abierta) {
+        if (proceso)
           Bitacora(contexto, QStringLiteral("Proceso interrumpido en una ejecución anterior, cerrado con errores|PR:%1|"
                                             "IP: %2|Estación: %3")
                                  .arg(it->id)
-                                 .arg(ip)
-                                 .arg(estacion));
-      } else {
-        n = ejecuta(db, QStringLiteral("UPDATE TSProgramaDia SET Status = 3 WHERE ID_ProgramaDia = ? AND Status = 1"),
-                    it->id);
-        if (n && *n > 0)
+                                 .arg(f->ip)
+                                 .arg(f->estacion));
+        else
           Bitacora(contexto,
                    QStringLiteral("Programa del día interrumpido en una ejecución anterior, cerrado con errores|"
                                   "ID_ProgramaDia: %1")
                        .arg(it->id));
+        ++cerradas;
       }
-      if (!n) {
-        Bitacora(contexto,
-                 tipo == Proceso ? QStringLiteral("Error al actualizar TSProcesos|")
-                                 : QStringLiteral("Error al actualizar el Programa del día|Error: "),
-                 n.error());
-        ++it;
-        continue;
-      }
-      cerradas += *n;
       it = heredadas_.erase(it);
       cambio = true;
     }

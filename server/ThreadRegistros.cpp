@@ -66,7 +66,11 @@ int InsertProceso(const QSqlDatabase& db, const NuevoProceso& p,
                        "CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, ?, ?, ?, ?, ?, ?)"),
         {id, p.IDPrograma, p.IDProgramaDia, p.TipoProceso, p.TipoEjecucion, p.Intentos, p.Status, p.Estacion, p.IP,
          p.Modelo, p.Serial});
-    if (e) return id;
+    if (e) {
+      // An open row is recorded, so that a start after a crash closes it.
+      if (p.Status == kSinEjecutar) CorridasAbiertas::Instancia().Abre(CorridasAbiertas::Proceso, id, d);
+      return id;
+    }
     if (!esLlaveDuplicada(e) || intento + 1 >= kIntentos) {
       if (error) error(FallaProceso::Insercion, e.error());
       return -1;
@@ -223,7 +227,6 @@ void TRegistrosThread::InsertProceso() {
                                    : QStringLiteral("Error al actualizar el Proceso|"),
         e);
   });
-  if (IDProceso > 0) CorridasAbiertas::Instancia().Abre(CorridasAbiertas::Proceso, IDProceso, db());
 }
 
 void TRegistrosThread::LeeTerminal() {

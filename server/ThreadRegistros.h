@@ -27,7 +27,8 @@ enum StatusDia : int { kPendiente = 0, kEjecutando = 1, kTerminado = 2, kTermina
 
 // A new TSProcesos row. The key is the largest existing one plus one; a key taken
 // meanwhile by another program is retried with the next one. The caller holds
-// CandadoProcesos(). Returns the key, or -1 after logging through `error`.
+// CandadoProcesos(). A row inserted open (kSinEjecutar) is recorded in
+// CorridasAbiertas until its close. Returns the key, or -1 after logging through `error`.
 struct NuevoProceso {
   int IDPrograma = 0, IDProgramaDia = 0, TipoProceso = 0, TipoEjecucion = 1, Intentos = 1, Status = 0;
   int Estacion = 0;

@@ -165,14 +165,12 @@ int TfrmRregistrosManual::InsertProceso(int idProgramaDia, int estacion, const Q
   p.Modelo = modelo;
   p.Serial = serial;
   QMutexLocker candado(&server::CandadoProcesos());
-  const int id = server::InsertProceso(conexion_.db(), p, [](server::FallaProceso f, const QString& error) {
+  return server::InsertProceso(conexion_.db(), p, [](server::FallaProceso f, const QString& error) {
     if (f == server::FallaProceso::Lectura)
       Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSProcesos"), error);
     else
       Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa|Error: "), error);
   });
-  if (id > 0) server::CorridasAbiertas::Instancia().Abre(server::CorridasAbiertas::Proceso, id, conexion_.db());
-  return id;
 }
 
 bool TfrmRregistrosManual::UpdateProceso(int idProceso, int status) {
