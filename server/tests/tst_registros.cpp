@@ -462,8 +462,10 @@ class TstRegistros : public QObject {
 
   void dosLectoresGuardanCadaChecadaUnaVez() {
     // Two servers on one database: each has its own punch-write lock, so their
-    // calls of the engine run in concurrent transactions. Keys without an employee
-    // are stored in TSChecadas alone.
+    // calls of the engine run in concurrent transactions: a scheduled reading
+    // writing its group in one transaction, and single punches as the manual
+    // reading and the push listener write them. Keys without an employee are
+    // stored in TSChecadas alone.
     QVector<Checada> lista;
     const QDateTime base0(QDate::currentDate(), QTime(7, 0));
     for (int id = 900; id < 915; ++id)
@@ -475,13 +477,15 @@ class TstRegistros : public QObject {
     for (int l = 0; l < kLectores; ++l) {
       lectores.append(QtConcurrent::run([&, l] {
         auto c = test::conecta(p);
+        const OrigenChecada o{QStringLiteral("S"), QStringLiteral("M"), ip(70), 1, 1, 1, l + 1};
         listos.release();
         salida.acquire();
         int fallas = 0;
-        for (const Checada& ch : lista)
-          if (!RegistraChecada(c->db(), ch,
-                               OrigenChecada{QStringLiteral("S"), QStringLiteral("M"), ip(70), 1, 1, 1, l + 1}))
-            ++fallas;
+        if (l == 0)
+          RegistraChecadas(c->db(), lista, o, [&](const Checada&, const QString&) { ++fallas; });
+        else
+          for (const Checada& ch : lista)
+            if (!RegistraChecada(c->db(), ch, o)) ++fallas;
         return fallas;
       }));
     }
