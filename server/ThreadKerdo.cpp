@@ -166,9 +166,7 @@ void TKerdoThread::Finaliza(bool conErrores) {
 bool TKerdoThread::ConnectDB() { return tornix::ConnectDB(*con_, Prefijo()).ok(); }
 
 void TKerdoThread::UpdateProgramaDia() {
-  const Resultado<> e =
-      ejecutaEnTransaccion(con_->db(), QStringLiteral("UPDATE TSProgramaDia SET Status = ? WHERE ID_ProgramaDia = ?"),
-                           {StatusProceso, FIDProgramaDia});
+  const Resultado<> e = ActualizaProgramaDia(con_->db(), FIDProgramaDia, StatusProceso);
   if (!e) {
     Log(QStringLiteral("Error al actualizar el Programa Diarioxxxxx|Error: ") + e.error());
     return;
@@ -193,9 +191,7 @@ void TKerdoThread::InsertProceso() {
 
 void TKerdoThread::UpdateProceso() {
   procesoCerrado_ = true;
-  const Resultado<> e = ejecutaEnTransaccion(
-      con_->db(), QStringLiteral("UPDATE TSProcesos SET Status = ?, FechaFIN = CURRENT_TIMESTAMP WHERE ID_Proceso = ?"),
-      {StatusHilo, IDProceso});
+  const Resultado<> e = CierraProceso(con_->db(), IDProceso, StatusHilo);
   if (!e) Log(QStringLiteral("Error al actualizar TSProcesos|"), e.error());
 }
 

@@ -91,6 +91,23 @@ QString TextoSerialDistinto(const QString& leido, const QString& guardado, const
       .arg(estacion);
 }
 
+Resultado<> ActualizaProgramaDia(const QSqlDatabase& db, int idProgramaDia, int status) {
+  CorridasAbiertas& abiertas = CorridasAbiertas::Instancia();
+  if (status == kEjecutando) abiertas.Abre(CorridasAbiertas::Dia, idProgramaDia, db);
+  Resultado<> r = ejecutaEnTransaccion(
+      db, QStringLiteral("UPDATE TSProgramaDia SET Status = ? WHERE ID_ProgramaDia = ?"), {status, idProgramaDia});
+  if (r && status != kEjecutando) abiertas.Cierra(CorridasAbiertas::Dia, idProgramaDia, db);
+  return r;
+}
+
+Resultado<> CierraProceso(const QSqlDatabase& db, int idProceso, int status) {
+  Resultado<> r = ejecutaEnTransaccion(
+      db, QStringLiteral("UPDATE TSProcesos SET Status = ?, FechaFIN = CURRENT_TIMESTAMP WHERE ID_Proceso = ?"),
+      {status, idProceso});
+  if (r) CorridasAbiertas::Instancia().Cierra(CorridasAbiertas::Proceso, idProceso, db);
+  return r;
+}
+
 bool CorridaDia::Primero() {
   QMutexLocker g(&m_);
   const bool r = primero_;
@@ -193,15 +210,9 @@ bool TRegistrosThread::ConnectDB() { return tornix::ConnectDB(*con_, Prefijo()).
 QSqlDatabase TRegistrosThread::db() const { return con_->db(); }
 
 void TRegistrosThread::UpdateProgramaDia(int status) {
-  CorridasAbiertas& abiertas = CorridasAbiertas::Instancia();
-  if (status == kEjecutando) abiertas.Abre(CorridasAbiertas::Dia, FIDProgramaDia, db());
   for (int intento = 0;; ++intento) {
-    const Resultado<> e = ejecutaEnTransaccion(
-        db(), QStringLiteral("UPDATE TSProgramaDia SET Status = ? WHERE ID_ProgramaDia = ?"), {status, FIDProgramaDia});
-    if (e) {
-      if (status != kEjecutando) abiertas.Cierra(CorridasAbiertas::Dia, FIDProgramaDia, db());
-      return;
-    }
+    const Resultado<> e = ActualizaProgramaDia(db(), FIDProgramaDia, status);
+    if (e) return;
     if (!esConflicto(e) || intento >= 50) {
       Log(QStringLiteral("Error al actualizar el Programa Diarioxxxxx|Error: ") + e.error());
       return;
@@ -318,13 +329,8 @@ void TRegistrosThread::Nuevos() {
 
 void TRegistrosThread::UpdateProceso() {
   procesoCerrado_ = true;
-  const Resultado<> e = ejecutaEnTransaccion(
-      db(), QStringLiteral("UPDATE TSProcesos SET Status = ?, FechaFIN = CURRENT_TIMESTAMP WHERE ID_Proceso = ?"),
-      {StatusHilo, IDProceso});
-  if (!e)
-    Log(QStringLiteral("Error al actualizar TSProcesos|"), e.error());
-  else
-    CorridasAbiertas::Instancia().Cierra(CorridasAbiertas::Proceso, IDProceso, db());
+  const Resultado<> e = CierraProceso(db(), IDProceso, StatusHilo);
+  if (!e) Log(QStringLiteral("Error al actualizar TSProcesos|"), e.error());
 }
 
 }  // namespace tornix::server

@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/Resultado.h"
+
 #include <QDateTime>
 #include <QMutex>
 #include <QString>
@@ -41,6 +43,13 @@ int InsertProceso(const QSqlDatabase& db, const NuevoProceso& p,
 // Log texts of a scheduled worker's terminal step, each ending "|IP: ip|Estación: n":
 // a connection that failed (the key refused, else the error code) and a serial
 // that differs from the stored one.
+// Status writes of the run rows, each in its own transaction. They keep the
+// record of CorridasAbiertas: a day row is open from kEjecutando to a final
+// status, a process row until CierraProceso.
+Resultado<> ActualizaProgramaDia(const QSqlDatabase& db, int idProgramaDia, int status);
+// Ends a process row with `status` and its end time.
+Resultado<> CierraProceso(const QSqlDatabase& db, int idProceso, int status);
+
 QString TextoSinConexion(bool claveRechazada, int codigo, const QString& ip, int estacion);
 QString TextoSerialDistinto(const QString& leido, const QString& guardado, const QString& ip, int estacion);
 

@@ -1,6 +1,5 @@
 #include "server/ThreadTerminales.h"
 
-#include "server/CorridasAbiertas.h"
 #include "server/ProgramaDia.h"
 #include "server/ThreadRegistros.h"
 #include "shared/Conexion.h"
@@ -84,15 +83,8 @@ bool TThreadTerminales::ConnectDB() { return tornix::ConnectDB(*con_, cfg_.conte
 void TThreadTerminales::DisconnectDB() { con_.reset(); }
 
 void TThreadTerminales::UpdateProgramaDia() {
-  CorridasAbiertas& abiertas = CorridasAbiertas::Instancia();
-  if (StatusProceso == kEjecutando) abiertas.Abre(CorridasAbiertas::Dia, FIDProgramaDia, con_->db());
-  const Resultado<> r =
-      ejecutaEnTransaccion(con_->db(), QStringLiteral("UPDATE TSProgramaDia SET Status = ? WHERE ID_ProgramaDia = ?"),
-                           {StatusProceso, FIDProgramaDia});
-  if (!r)
-    Log(QStringLiteral("Error al actualizar el Programa Diario|Error: "), r.error());
-  else if (StatusProceso != kEjecutando)
-    abiertas.Cierra(CorridasAbiertas::Dia, FIDProgramaDia, con_->db());
+  const Resultado<> r = ActualizaProgramaDia(con_->db(), FIDProgramaDia, StatusProceso);
+  if (!r) Log(QStringLiteral("Error al actualizar el Programa Diario|Error: "), r.error());
 }
 
 bool TThreadTerminales::LeeProgramaTerminal(QVector<TerminalPrograma>& lista) {
@@ -124,13 +116,8 @@ void TThreadTerminales::InsertProceso() {
 
 void TThreadTerminales::UpdateProceso() {
   procesoAbierto_ = false;
-  const Resultado<> r = ejecutaEnTransaccion(
-      con_->db(), QStringLiteral("UPDATE TSProcesos SET Status = ?, FechaFIN = CURRENT_TIMESTAMP WHERE ID_Proceso = ?"),
-      {StatusHilo, IDProceso});
-  if (!r)
-    Bitacora(cfg_.contextoProceso, QStringLiteral("Error al actualizar TSProcesos"), r.error());
-  else
-    CorridasAbiertas::Instancia().Cierra(CorridasAbiertas::Proceso, IDProceso, con_->db());
+  const Resultado<> r = CierraProceso(con_->db(), IDProceso, StatusHilo);
+  if (!r) Bitacora(cfg_.contextoProceso, QStringLiteral("Error al actualizar TSProcesos"), r.error());
 }
 
 }  // namespace tornix::server

@@ -1,7 +1,6 @@
 #include "RregistrosManual.h"
 
 #include "shared/GridKit.h"
-#include "server/CorridasAbiertas.h"
 #include "server/LecturaRegistros.h"
 #include "server/ThreadRegistros.h"
 #include "ProgramasDB.h"
@@ -174,14 +173,8 @@ int TfrmRregistrosManual::InsertProceso(int idProgramaDia, int estacion, const Q
 }
 
 bool TfrmRregistrosManual::UpdateProceso(int idProceso, int status) {
-  const Resultado<> r = ejecutaEnTransaccion(conexion_.db(),
-                                             QStringLiteral("UPDATE TSProcesos SET Status = :Status, FechaFIN = "
-                                                            "CURRENT_TIMESTAMP WHERE ID_Proceso = :ID_Proceso"),
-                                             {status, idProceso});
-  if (r) {
-    server::CorridasAbiertas::Instancia().Cierra(server::CorridasAbiertas::Proceso, idProceso, conexion_.db());
-    return true;
-  }
+  const Resultado<> r = server::CierraProceso(conexion_.db(), idProceso, status);
+  if (r) return true;
   Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa|Error: "), r.error());
   return false;
 }
