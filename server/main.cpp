@@ -1,6 +1,7 @@
 // TornixServer: scheduled collection of the terminals' attendance logs.
 #include "MainServer.h"
 #include "server/frames/FramesServidor.h"
+#include "shared/Idioma.h"
 #include "shared/Mensajes.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("TornixServer"));
   QApplication::setApplicationDisplayName(QStringLiteral("TornixServer"));
   QApplication::setQuitOnLastWindowClosed(false);
+  tornix::InstalaTraduccionesQt();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
   tornix::registraFramesServidor();
 

@@ -4,6 +4,7 @@
 #include "attendance/shell/Main.h"
 #include "attendance/shell/RegistroShell.h"
 #include "shared/Conexion.h"
+#include "shared/Idioma.h"
 #include "shared/Mensajes.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("TornixDB 2.5"));
   // The run ends when the main window closes, not when the wizard does.
   QApplication::setQuitOnLastWindowClosed(false);
+  tornix::InstalaTraduccionesQt();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix"));
   tornix::db25::InstalaAvisos();
   tornix::PreparaMotorEmbebido();
