@@ -2,6 +2,7 @@
 // the database and the terminals.
 #include "MainEnroll.h"
 #include "VentanasEnroll.h"
+#include "shared/Idioma.h"
 #include "shared/Mensajes.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("TornixEnroll"));
   // The windows' captions carry the program's name already.
   QApplication::setApplicationDisplayName(QStringLiteral("Tornix Enroll"));
+  tornix::InstalaTraduccionesQt();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
   tornix::enroll::registraVentanasEnroll();
 
