@@ -2,7 +2,6 @@
 
 #include "server/frames/ProgramasDB.h"
 #include "shared/GridKit.h"
-#include "shared/Mensajes.h"
 #include "shared/Tools.h"
 
 #include <QDateEdit>
@@ -10,13 +9,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace tornix {
 
@@ -38,7 +35,7 @@ QString TextoTipoEnvio(const QVariant& v) {
 }
 
 // A punch without a process row shows nothing here.
-QString TextoTipoEjecucion(const QVariant& v) {
+QString TextoEjecucionChecada(const QVariant& v) {
   if (v.isNull()) return {};
   switch (v.toInt()) {
     case 0: return QStringLiteral("Manual");
@@ -86,68 +83,32 @@ void DelegadoFoto::paint(QPainter* p, const QStyleOptionViewItem& o, const QMode
   p->drawImage(o.rect, v.value<QImage>());
 }
 
-TfraConsultaPorFechas::TfraConsultaPorFechas(QWidget* owner) : QFrame(owner), conexion_(QStringLiteral("Consulta")) {
-  auto* raiz = new QVBoxLayout(this);
-  auto* barra = new QHBoxLayout;
-  barra->addWidget(new QLabel(QStringLiteral("Del")));
+TfraConsultaPorFechas::TfraConsultaPorFechas(QWidget* owner)
+    : TfraConsultaServidor(owner, Config{QStringLiteral("Consulta"), QStringLiteral("gcRegistros"), kTituloExporta,
+                                         QStringLiteral("Consultar Registros")}) {
+  barra_->insertWidget(0, new QLabel(QStringLiteral("Del")));
   dtFechaINI = new QDateEdit;
   dtFechaINI->setObjectName(QStringLiteral("dtFechaINI"));
   dtFechaINI->setCalendarPopup(true);
-  barra->addWidget(dtFechaINI);
-  barra->addWidget(new QLabel(QStringLiteral("al")));
+  barra_->insertWidget(1, dtFechaINI);
+  barra_->insertWidget(2, new QLabel(QStringLiteral("al")));
   dtFechaFIN = new QDateEdit;
   dtFechaFIN->setObjectName(QStringLiteral("dtFechaFIN"));
   dtFechaFIN->setCalendarPopup(true);
-  barra->addWidget(dtFechaFIN);
-  btnRefresh = new QPushButton(QStringLiteral("Actualizar"));
-  btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
-  barra->addWidget(btnRefresh);
-  barra->addStretch();
-  auto boton = [&](const char* nombre, const char* texto, const char* hint) {
-    auto* b = new QPushButton(QString::fromUtf8(texto));
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setToolTip(QString::fromUtf8(hint));
-    barra->addWidget(b);
-    return b;
-  };
-  btnExportaExcel = boton("btnExportaExcel", "Excel", "Exporta a Excel");
-  btnExportaXLM = boton("btnExportaXLM", "XML", "Exporta a XLM");
-  btnExportaTXT = boton("btnExportaTXT", "TXT", "Exporta a TXT");
-  btnExportaHTML = boton("btnExportaHTML", "HTML", "Exporta a HTML");
-  raiz->addLayout(barra);
+  barra_->insertWidget(3, dtFechaFIN);
 
   modelo_ = new QStandardItemModel(this);
-  gcRegistros = new GridKit(this);
-  gcRegistros->setObjectName(QStringLiteral("gcRegistros"));
+  gcRegistros = grid_;
   gcRegistros->setModel(modelo_);
-  gcRegistros->tabla()->setObjectName(QStringLiteral("gcRegistrosDBTableView"));
   gcRegistros->tabla()->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   delegadoFoto_ = new DelegadoFoto(this);
-  raiz->addWidget(gcRegistros, 1);
-
-  connect(btnRefresh, &QPushButton::clicked, this, &TfraConsultaPorFechas::btnRefreshClick);
-  connect(btnExportaExcel, &QPushButton::clicked, this, &TfraConsultaPorFechas::btnExportaExcelClick);
-  connect(btnExportaXLM, &QPushButton::clicked, this, &TfraConsultaPorFechas::btnExportaXLMClick);
-  connect(btnExportaTXT, &QPushButton::clicked, this, &TfraConsultaPorFechas::btnExportaTXTClick);
-  connect(btnExportaHTML, &QPushButton::clicked, this, &TfraConsultaPorFechas::btnExportaHTMLClick);
 }
-
-TfraConsultaPorFechas::~TfraConsultaPorFechas() { conexion_.cierra(); }
 
 void TfraConsultaPorFechas::InitDatos() {
   const QDate hoy = QDate::currentDate();
   dtFechaINI->setDate(hoy);
   dtFechaFIN->setDate(hoy);
   if (ConnectDB()) OpenDataRegistros(dtFechaINI->date(), dtFechaFIN->date());
-}
-
-bool TfraConsultaPorFechas::ConnectDB() {
-  const ResultadoConexion r =
-      tornix::ConnectDB(conexion_, QStringLiteral("TornixServer"), QStringLiteral("Consultar Registros"));
-  if (r.falla == ResultadoConexion::Conexion)
-    mensajes::Error(this, QStringLiteral("Tornix Server"),
-                    QStringLiteral("Error al conextares con la DB \r\r") + r.error);
-  return r.ok();
 }
 
 QStandardItem* TfraConsultaPorFechas::Celda(const QVariant& v) {
@@ -193,15 +154,6 @@ bool TfraConsultaPorFechas::OpenDataRegistros(const QDate& inicio, const QDate& 
   }
   return true;
 }
-
-void TfraConsultaPorFechas::btnRefreshClick() {
-  if (ConnectDB()) OpenDataRegistros(dtFechaINI->date(), dtFechaFIN->date());
-}
-
-void TfraConsultaPorFechas::btnExportaExcelClick() { gcRegistros->exportaExcel(kTituloExporta); }
-void TfraConsultaPorFechas::btnExportaXLMClick() { gcRegistros->exportaXML(kTituloExporta); }
-void TfraConsultaPorFechas::btnExportaTXTClick() { gcRegistros->exportaTXT(kTituloExporta); }
-void TfraConsultaPorFechas::btnExportaHTMLClick() { gcRegistros->exportaHTML(kTituloExporta); }
 
 TfraConsultarRegistros* TfraConsultarRegistros::Instancia = nullptr;
 
@@ -284,7 +236,7 @@ QList<QStandardItem*> TfraConsultarRegistros::Fila(const QSqlQuery& q) const {
   for (int i = 7; i <= 21; ++i) f << Celda(q.value(i));
   f << Texto(TextoTipoEnvio(q.value(22)));
   for (int i = 23; i <= 29; ++i) f << Celda(q.value(i));
-  f << Texto(TextoTipoEjecucion(q.value(30)));
+  f << Texto(TextoEjecucionChecada(q.value(30)));
   return f;
 }
 

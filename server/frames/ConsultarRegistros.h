@@ -1,12 +1,11 @@
 #pragma once
+#include "server/frames/ConsultaServidor.h"
 #include "shared/Conexion.h"
 
 #include <QDate>
-#include <QFrame>
+#include <QDateEdit>
 #include <QStyledItemDelegate>
 
-class QDateEdit;
-class QPushButton;
 class QSqlQuery;
 class QStandardItem;
 class QStandardItemModel;
@@ -31,38 +30,24 @@ class DelegadoFoto : public QStyledItemDelegate {
   void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override;
 };
 
-// The frames that list what reached the database between two dates: the range,
-// the refresh, the grid with its four exports, the frame's own connection.
-class TfraConsultaPorFechas : public QFrame {
+// The frames that list what reached the database between two dates: the range
+// before the refresh, the grid of the punches.
+class TfraConsultaPorFechas : public TfraConsultaServidor {
   Q_OBJECT
  public:
-  ~TfraConsultaPorFechas() override;
-
   QDateEdit* dtFechaINI;
   QDateEdit* dtFechaFIN;
-  QPushButton* btnRefresh;
   GridKit* gcRegistros;
-  QPushButton* btnExportaExcel;
-  QPushButton* btnExportaXLM;
-  QPushButton* btnExportaTXT;
-  QPushButton* btnExportaHTML;
 
-  bool ConnectDB();
   // Rows whose Fecha lies from the start date at 00:00:00.001 to the end date at
   // 23:59:59.999; a failed query is logged and leaves the grid as it was.
   bool OpenDataRegistros(const QDate& inicio, const QDate& fin);
-
- public slots:
-  void btnRefreshClick();
-  void btnExportaExcelClick();
-  void btnExportaXLMClick();
-  void btnExportaTXTClick();
-  void btnExportaHTMLClick();
 
  protected:
   explicit TfraConsultaPorFechas(QWidget* owner);
   // Create: dates to now, connection, first query.
   void InitDatos();
+  bool AbreDatos() override { return OpenDataRegistros(dtFechaINI->date(), dtFechaFIN->date()); }
   // The statement, with the range's two ends as its parameters.
   virtual QString Consulta() const = 0;
   virtual QStringList Titulos() const = 0;
@@ -75,7 +60,6 @@ class TfraConsultaPorFechas : public QFrame {
   static QList<QStandardItem*> CeldasFecha(const QDateTime& f);  // Año, Mes, Día Mes, Día Semana, Día Año
   static QStandardItem* Celda(const QVariant& v);
 
-  Conexion conexion_;
   QStandardItemModel* modelo_;
   DelegadoFoto* delegadoFoto_;
 };

@@ -1,8 +1,11 @@
 #include "FramesServidor.h"
 
 #include "ClavesTerminales.h"
+#include "ConsultarBitacora.h"
+#include "ConsultarProgramas.h"
 #include "ConsultarRegistros.h"
 #include "ConsultarRegistrosConFoto.h"
+#include "Ejecucion.h"
 #include "Informacion.h"
 #include "Kerdo.h"
 #include "LecturaArchivoZK.h"
@@ -61,6 +64,9 @@ void registraFramesServidor() {
   registra<TfraWebServer>("tsWebServer");
   registra<TfraConsultarRegistros>("tsConsultarRegistros");
   registra<TfraConsultarRegistrosConFoto>("tsConsultarRegistrosConFoto");
+  registra<TfraConsultarProgramas>("tsConsultarProgramas");
+  registra<TfraEjecucion>("tsEjecucion");
+  registra<TfraConsultarBitacora>("tsConsultarBitacora");
   dialogo<TfrmLecturaArchivoZK>("mnuLecturaDeArchivoZK");
   dialogo<TfrmEstaciones>("mnuEstaciones");
   dialogo<TfrmMantenimiento>("mnuMantenimiento");

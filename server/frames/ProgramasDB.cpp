@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace tornix {
 
 namespace {
@@ -123,18 +125,21 @@ QTime ProgramasDB::PrimerMinutoLibre(int dia, int idPrograma, const QTime& desde
   return hora;
 }
 
-Resultado<QVector<EntradaPrograma>> ProgramasDB::Programas() {
+namespace {
+// Schedule entries of one kind, or of all when `tipo` is empty.
+Resultado<QVector<EntradaPrograma>> leeEntradas(const QSqlDatabase& db, std::optional<int> tipo,
+                                                const QString& contexto) {
   QVector<EntradaPrograma> out;
-  QSqlQuery q(QSqlDatabase::database(conexion_, false));
+  QSqlQuery q(db);
   q.setForwardOnly(true);
-  q.prepare(
-      QStringLiteral("SELECT P.ID_Programa, P.Dia, P.Hora, P.TipoProceso, T.DescripcionTipoProceso "
-                     "FROM TSProgramas P LEFT JOIN TSTipoProceso T ON T.TipoProceso = P.TipoProceso "
-                     "WHERE P.TipoProceso = :TipoProceso "
-                     "ORDER BY P.TipoProceso, P.Dia, SUBSTRING(CAST(P.Hora AS VARCHAR(13)) FROM 1 FOR 5)"));
-  q.bindValue(0, tipo_);
+  q.prepare(QStringLiteral("SELECT P.ID_Programa, P.Dia, P.Hora, P.TipoProceso, T.DescripcionTipoProceso "
+                           "FROM TSProgramas P LEFT JOIN TSTipoProceso T ON T.TipoProceso = P.TipoProceso ") +
+            (tipo ? QStringLiteral("WHERE P.TipoProceso = :TipoProceso ORDER BY P.TipoProceso, ")
+                  : QStringLiteral("ORDER BY ")) +
+            QStringLiteral("P.Dia, SUBSTRING(CAST(P.Hora AS VARCHAR(13)) FROM 1 FOR 5)"));
+  if (tipo) q.bindValue(0, *tipo);
   if (!q.exec()) {
-    Bitacora(contexto_, kLeerGrid, q.lastError().text());
+    Bitacora(contexto, kLeerGrid, q.lastError().text());
     return Error{q.lastError().text()};
   }
   while (q.next()) {
@@ -147,6 +152,81 @@ Resultado<QVector<EntradaPrograma>> ProgramasDB::Programas() {
     out.push_back(e);
   }
   return out;
+}
+}  // namespace
+
+Resultado<QVector<EntradaPrograma>> ProgramasDB::Programas() {
+  return leeEntradas(QSqlDatabase::database(conexion_, false), tipo_, contexto_);
+}
+
+Resultado<QVector<EntradaPrograma>> ProgramacionGeneral(const QSqlDatabase& db, const QString& contexto) {
+  return leeEntradas(db, std::nullopt, contexto);
+}
+
+Resultado<QVector<EjecucionProceso>> LeeEjecucion(const QSqlDatabase& db, const QDate& desde, const QDate& hasta,
+                                                  const QString& contexto) {
+  QVector<EjecucionProceso> out;
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(
+      QStringLiteral("SELECT D.ID_ProgramaDia, D.Fecha, D.TipoProceso, T.DescripcionTipoProceso, P.ID_Programa, "
+                     "P.Status, P.TipoEjecucion, P.Estacion, P.IP, P.Modelo, P.Serial, P.FechaINI, P.FechaFIN, "
+                     "P.ID_Proceso FROM TSProgramaDia D "
+                     "LEFT JOIN TSProcesos P ON P.ID_ProgramaDia = D.ID_ProgramaDia "
+                     "LEFT JOIN TSTipoProceso T ON T.TipoProceso = D.TipoProceso "
+                     "WHERE D.Fecha BETWEEN :Desde AND :Hasta ORDER BY D.Fecha DESC, D.ID_ProgramaDia DESC, "
+                     "P.ID_Proceso"));
+  q.bindValue(0, QDateTime(desde, QTime(0, 0, 0, 1)));
+  q.bindValue(1, QDateTime(hasta, QTime(23, 59, 59, 999)));
+  if (!q.exec()) {
+    Bitacora(contexto, kLeerGrid, q.lastError().text());
+    return Error{q.lastError().text()};
+  }
+  // A column of the left join without its row: an empty value, not a typed zero.
+  auto valor = [&q](int i) { return q.isNull(i) ? QVariant() : q.value(i); };
+  while (q.next()) {
+    EjecucionProceso e;
+    e.idProgramaDia = q.value(0).toInt();
+    e.fecha = q.value(1).toDateTime();
+    e.tipoProceso = q.value(2).toInt();
+    e.descripcion = q.value(3).toString();
+    e.idPrograma = valor(4);
+    e.status = valor(5);
+    e.tipoEjecucion = valor(6);
+    e.estacion = valor(7);
+    e.ip = valor(8);
+    e.modelo = valor(9);
+    e.serial = valor(10);
+    e.fechaIni = valor(11);
+    e.fechaFin = valor(12);
+    e.idProceso = valor(13);
+    out.push_back(e);
+  }
+  return out;
+}
+
+QString TextoStatusProceso(const QVariant& status) {
+  if (status.isNull()) return QStringLiteral("?");
+  switch (status.toInt()) {
+    case 0: return QStringLiteral("Sin ejecutar");
+    case 1: return QStringLiteral("Ok");
+    case 2: return QStringLiteral("Con errores");
+    case 4: return QStringLiteral("Falta Password");
+    default: return QStringLiteral("?");
+  }
+}
+
+QString TextoTipoEjecucion(const QVariant& tipo) {
+  if (tipo.isNull()) return {};
+  switch (tipo.toInt()) {
+    case 0: return QStringLiteral("Manual");
+    case 1: return QStringLiteral("Automática");
+    default: return {};
+  }
+}
+
+QString TextoDescripcionProceso(int tipoProceso, const QString& descripcion) {
+  return tipoProceso == server::kKerdo ? QStringLiteral("Kerdo") : descripcion;
 }
 
 Resultado<QVector<TerminalGrid>> ProgramasDB::Terminales() {

@@ -3,7 +3,9 @@
 #include "shared/Resultado.h"
 
 #include <QString>
+#include <QDateTime>
 #include <QTime>
+#include <QVariant>
 #include <QVector>
 
 namespace tornix {
@@ -30,6 +32,32 @@ Resultado<int> LeeEntero(const QSqlDatabase& db, const QString& sql, const QVari
 QString NombreDia(int dia);
 // Weekday number of a date, 1 Monday ... 7 Sunday.
 inline int NumeroDia(const QDate& d) { return d.dayOfWeek(); }
+
+// The whole weekly schedule, every kind, ordered by day and "HH:MM"; a failed
+// read is logged under the context.
+Resultado<QVector<EntradaPrograma>> ProgramacionGeneral(const QSqlDatabase& db, const QString& contexto);
+
+// One row of the execution query: a day run with one of its processes (the
+// process fields null when the run has none yet).
+struct EjecucionProceso {
+  int idProgramaDia = 0;
+  QDateTime fecha;
+  int tipoProceso = 0;
+  QString descripcion;  // DescripcionTipoProceso
+  QVariant idPrograma, status, tipoEjecucion, estacion, ip, modelo, serial, fechaIni, fechaFin, idProceso;
+};
+// The day runs whose Fecha lies from `desde` 00:00:00.001 to `hasta` 23:59:59.999
+// with their processes, latest first; a failed read is logged under the context.
+Resultado<QVector<EjecucionProceso>> LeeEjecucion(const QSqlDatabase& db, const QDate& desde, const QDate& hasta,
+                                                  const QString& contexto);
+
+// Texts of the execution query: the process status (0 "Sin ejecutar", 1 "Ok",
+// 2 "Con errores", 4 "Falta Password", anything else or none "?"), the kind of
+// execution (0 "Manual", 1 "Automática", else empty) and the kind's description
+// ("Kerdo" for 100).
+QString TextoStatusProceso(const QVariant& status);
+QString TextoTipoEjecucion(const QVariant& tipo);
+QString TextoDescripcionProceso(int tipoProceso, const QString& descripcion);
 
 // Statements of the schedule editors on one open connection, for one kind of run.
 // Schedule times compare by hour and minute only. Failures write one log line
