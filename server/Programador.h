@@ -10,7 +10,7 @@ namespace tornix::server {
 
 // The scheduler tick without any window: regenerates today's run list at every
 // change of clock hour (and of date) and starts each minute's runs exactly once,
-// in the order of kinds 1, 0, 100, 2. Driven by an injected clock.
+// in the order of kinds 1, 0, 100, 2, 3. Driven by an injected clock.
 class Programador {
  public:
   // What the tick needs from its host.
@@ -30,7 +30,7 @@ class Programador {
   using Reloj = std::function<QDateTime()>;
 
   // Kinds in the order a tick starts them.
-  static constexpr int kOrden[] = {kTestConectividad, kSincronizacion, kKerdo, kLecturaRegistros};
+  static constexpr int kOrden[] = {kTestConectividad, kSincronizacion, kKerdo, kLecturaRegistros, kRespaldo};
   // A tick that comes late still starts the runs of the minutes it skipped, up to
   // this many minutes back on the same date.
   static constexpr int kMinutosRecuperables = 10;

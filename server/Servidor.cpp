@@ -6,6 +6,7 @@
 #include "ThreadRegistros.h"
 #include "ThreadSincronizar.h"
 #include "ThreadTest.h"
+#include "ThreadRespaldos.h"
 #include "shared/Tools.h"
 
 #include <QDeadlineTimer>
@@ -25,6 +26,7 @@ QString textoGlobo(int tipo) {
     case kTestConectividad: return QStringLiteral("Proceso iniciado. Ejecutando Test...");
     case kSincronizacion: return QStringLiteral("Proceso iniciado. Ejecutando Sincronización...");
     case kKerdo: return QStringLiteral("Proceso iniciado. Ejecutando lectura de archivo Kerdo...");
+    case kRespaldo: return QStringLiteral("Proceso iniciado. Ejecutando respaldo de la DB...");
     default: return QStringLiteral("Proceso iniciado. Ejecutando lectura de Registros...");
   }
 }
@@ -57,6 +59,15 @@ NucleoServidor::NucleoServidor(Programador::Reloj reloj, QObject* parent)
   };
   RegistraArrancador(kSincronizacion, hilo(+[]() -> TThreadTerminales* { return new TThreadSincronizar; }));
   RegistraArrancador(kTestConectividad, hilo(+[]() -> TThreadTerminales* { return new TThreadTest; }));
+  // The scheduled backup: one worker per run.
+  RegistraArrancador(kRespaldo, [](NucleoServidor& n, int IDPrograma, int IDProgramaDia, const QDateTime&) -> QThread* {
+    auto* t = new TRespaldosThread;
+    t->FIDPrograma = IDPrograma;
+    t->FIDProgramaDia = IDProgramaDia;
+    t->FReloj = n.relojHilos;
+    connect(t, &TRespaldosThread::FinDeProceso, &n, &NucleoServidor::UpdateNumProceso, Qt::QueuedConnection);
+    return t;
+  });
 }
 
 NucleoServidor::~NucleoServidor() {

@@ -94,10 +94,17 @@ QString TextoSerialDistinto(const QString& leido, const QString& guardado, const
 Resultado<> ActualizaProgramaDia(const QSqlDatabase& db, int idProgramaDia, int status) {
   CorridasAbiertas& abiertas = CorridasAbiertas::Instancia();
   if (status == kEjecutando) abiertas.Abre(CorridasAbiertas::Dia, idProgramaDia, db);
-  Resultado<> r = ejecutaEnTransaccion(
-      db, QStringLiteral("UPDATE TSProgramaDia SET Status = ? WHERE ID_ProgramaDia = ?"), {status, idProgramaDia});
-  if (r && status != kEjecutando) abiertas.Cierra(CorridasAbiertas::Dia, idProgramaDia, db);
-  return r;
+  // Another worker may hold the day row for a moment: a conflict is tried again.
+  for (int intento = 0;; ++intento) {
+    const Resultado<> r = ejecutaEnTransaccion(
+        db, QStringLiteral("UPDATE TSProgramaDia SET Status = ? WHERE ID_ProgramaDia = ?"), {status, idProgramaDia});
+    if (r) {
+      if (status != kEjecutando) abiertas.Cierra(CorridasAbiertas::Dia, idProgramaDia, db);
+      return r;
+    }
+    if (!esConflicto(r) || intento >= 50) return r;
+    QThread::msleep(20);
+  }
 }
 
 Resultado<> CierraProceso(const QSqlDatabase& db, int idProceso, int status) {
@@ -210,15 +217,8 @@ bool TRegistrosThread::ConnectDB() { return tornix::ConnectDB(*con_, Prefijo()).
 QSqlDatabase TRegistrosThread::db() const { return con_->db(); }
 
 void TRegistrosThread::UpdateProgramaDia(int status) {
-  for (int intento = 0;; ++intento) {
-    const Resultado<> e = ActualizaProgramaDia(db(), FIDProgramaDia, status);
-    if (e) return;
-    if (!esConflicto(e) || intento >= 50) {
-      Log(QStringLiteral("Error al actualizar el Programa Diarioxxxxx|Error: ") + e.error());
-      return;
-    }
-    QThread::msleep(20);
-  }
+  const Resultado<> e = ActualizaProgramaDia(db(), FIDProgramaDia, status);
+  if (!e) Log(QStringLiteral("Error al actualizar el Programa Diarioxxxxx|Error: ") + e.error());
 }
 
 void TRegistrosThread::InsertProceso() {

@@ -52,6 +52,11 @@ Resultado<> CierraProceso(const QSqlDatabase& db, int idProceso, int status);
 
 QString TextoSinConexion(bool claveRechazada, int codigo, const QString& ip, int estacion);
 QString TextoSerialDistinto(const QString& leido, const QString& guardado, const QString& ip, int estacion);
+// The status of a TSProgramaDia row, in its own transaction; retried while a
+// concurrent transaction holds the row (the threads of a run share it).
+Resultado<> ActualizaProgramaDia(const QSqlDatabase& db, int idProgramaDia, int status);
+// The final status and FechaFIN of a TSProcesos row, in its own transaction.
+Resultado<> CierraProceso(const QSqlDatabase& db, int idProceso, int status);
 
 // What the threads of one run share: the day row gets its final status once,
 // from the last thread to end: 3 when any of them failed, else 2.

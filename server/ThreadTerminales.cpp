@@ -4,7 +4,6 @@
 #include "server/ThreadRegistros.h"
 #include "shared/Conexion.h"
 #include "shared/Tools.h"
-#include "shared/Transaccion.h"
 
 #include <QMutexLocker>
 

@@ -1,20 +1,18 @@
 #include "CreaBaseDeDatos.h"
 
-#include <QByteArray>
+#include "ClienteFirebird.h"
 
-#include <ibase.h>
+#include <QByteArray>
 
 namespace tornix::db {
 
-namespace {
-// Database name as the client library takes it: a file, or host[/port]:file.
-QString cadenaDestino(const ParametrosDB& p) {
-  if (p.embebido()) return p.baseDatos;
+QString DestinoCliente(const ParametrosDB& p, const QString& objeto) {
+  if (p.embebido()) return objeto;
   return p.servidor.trimmed() + (p.puerto != 3050 ? QStringLiteral("/%1").arg(p.puerto) : QString()) +
-         QLatin1Char(':') + p.baseDatos;
+         QLatin1Char(':') + objeto;
 }
 
-QString textoEstado(const ISC_STATUS* status) {
+QString TextoEstado(const ISC_STATUS* status) {
   QString texto;
   char buf[512];
   const ISC_STATUS* pv = status;
@@ -24,11 +22,10 @@ QString textoEstado(const ISC_STATUS* status) {
   }
   return texto;
 }
-}  // namespace
 
 Resultado<> CreaBaseDeDatos(const ParametrosDB& p) {
   PreparaMotorEmbebido();
-  const QString destino = cadenaDestino(p);
+  const QString destino = DestinoCliente(p, p.baseDatos);
   auto cita = [](QString s) {
     return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
   };
@@ -39,7 +36,7 @@ Resultado<> CreaBaseDeDatos(const ParametrosDB& p) {
   ISC_STATUS_ARRAY status{};
   isc_db_handle db = 0;
   isc_tr_handle tr = 0;
-  if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), 3, nullptr)) return Error{textoEstado(status)};
+  if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), 3, nullptr)) return Error{TextoEstado(status)};
   isc_detach_database(status, &db);
   // Loading the schema statement by statement is bound by synchronous writes; the
   // creator turns them back on when the load is complete.
@@ -51,7 +48,7 @@ namespace {
 // parameters; the handle is the caller's to detach or drop.
 Resultado<> adjunta(const ParametrosDB& p, const QByteArray& extra, isc_db_handle& db) {
   PreparaMotorEmbebido();
-  const QByteArray nombre = cadenaDestino(p).toLocal8Bit();
+  const QByteArray nombre = DestinoCliente(p, p.baseDatos).toLocal8Bit();
   const QByteArray usuario = p.usuario.toUtf8();
   const QByteArray password = p.password.toUtf8();
   QByteArray dpb;
@@ -61,7 +58,7 @@ Resultado<> adjunta(const ParametrosDB& p, const QByteArray& extra, isc_db_handl
   dpb.append(extra);
   ISC_STATUS_ARRAY status{};
   if (isc_attach_database(status, 0, nombre.constData(), &db, short(dpb.size()), dpb.constData()))
-    return Error{textoEstado(status)};
+    return Error{TextoEstado(status)};
   return {};
 }
 }  // namespace
@@ -81,7 +78,7 @@ Resultado<> BorraBaseDeDatos(const ParametrosDB& p) {
   if (Resultado<> r = adjunta(p, {}, db); !r) return r;
   ISC_STATUS_ARRAY status{};
   if (isc_drop_database(status, &db)) {
-    const QString error = textoEstado(status);
+    const QString error = TextoEstado(status);
     isc_detach_database(status, &db);
     return Error{error};
   }

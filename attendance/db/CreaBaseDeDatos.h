@@ -15,6 +15,11 @@ Resultado<> CreaBaseDeDatos(const ParametrosDB& p);
 // is no database.
 Resultado<> BorraBaseDeDatos(const ParametrosDB& p);
 
+// The name the client library takes for an object of the server (a database
+// file, "service_mgr"): the object alone for the embedded engine, else
+// host[/port]:object.
+QString DestinoCliente(const ParametrosDB& p, const QString& objeto);
+
 // Turns the database's synchronous (forced) writes on or off; needs the owner.
 Resultado<> EscrituraForzada(const ParametrosDB& p, bool activa);
 

@@ -12,6 +12,7 @@
 #include "Logs.h"
 #include "Mantenimiento.h"
 #include "Registros.h"
+#include "RespaldoManual.h"
 #include "Respaldos.h"
 #include "Sincronizar.h"
 #include "SincronizarManual.h"
@@ -76,6 +77,7 @@ void registraFramesServidor() {
   TfraSincronizar::AbreManual = abreManual<TfrmSincronizarManual>;
   TfraTest::AbreManual = abreManual<TfrmTestManual>;
   server::TfrmMainServer::RegistraArrancador(server::kKerdo, &server::TKerdoThread::Arrancador);
+  TfraRespaldos::AbreManual = abreManual<TfrmRespaldoManual>;
 }
 
 }  // namespace tornix

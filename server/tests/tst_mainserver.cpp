@@ -267,8 +267,8 @@ class TstMainServer : public QObject {
     TfrmMainServer w([&] { return ahora; });
     QCOMPARE(w.nucleo().programador.cdsProgramas().filas().size(), 5);
     // The test and the synchronisation start their workers (their programmes have no
-    // terminals and end at once); the import and the backup have none here.
-    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Proceso iniciado. Ejecutando Sincronización..."));
+    // terminals and end at once), then the backup its own; the import has none here.
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Proceso iniciado. Ejecutando respaldo de la DB..."));
     QTRY_COMPARE(w.nucleo().Procesos, 0);
     {
       auto c = test::conecta(base.parametros());
@@ -278,7 +278,7 @@ class TstMainServer : public QObject {
                                 "ORDER BY TipoProceso")));
       QStringList estados;
       while (q.next()) estados << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
-      QCOMPARE(estados, (QStringList{"0=2", "1=2", "3=0", "100=0"}));
+      QCOMPARE(estados, (QStringList{"0=2", "1=2", "3=2", "100=0"}));
     }
 
     // A starter registered by the area of the kind gets its run.

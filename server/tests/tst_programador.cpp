@@ -109,7 +109,7 @@ class TstProgramador : public QObject {
     p.TimerTimer();
     QVector<int> tipos;
     for (const Inicio& i : s.inicios) tipos << i.tipo;
-    QCOMPARE(tipos, (QVector<int>{kTestConectividad, kSincronizacion, kKerdo, kLecturaRegistros}));
+    QCOMPARE(tipos, (QVector<int>{kTestConectividad, kSincronizacion, kKerdo, kLecturaRegistros, kRespaldo}));
   }
 
   void unaCorridaEnCadaMinutoDelDia() {

@@ -3,6 +3,7 @@
 // server of this test process: the connection helper, the creation of a company
 // database with its engine, and one scheduled reading by the server core.
 #include "AyudaBD.h"
+#include "DosMotores.h"
 #include "attendance/db/CreaBaseEmpresa.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "attendance/motor/InstaladorMotor.h"
@@ -25,25 +26,13 @@ using tornix::server::pruebas::uno;
 class TstServidorFb : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<test::ServidorFirebird> fb;
-
-  // Settings for a database file: through the private server or embedded.
-  ParametrosDB parametros(bool servidor, const QString& archivo) const {
-    return servidor ? fb->parametros(archivo) : test::TestDb::embebida(archivo);
-  }
-
-  static void modos() {
-    QTest::addColumn<bool>("servidor");
-    QTest::newRow("embebida") << false;
-    QTest::newRow("servidor") << true;
-  }
+  pruebas::DosMotores motores;
+  ParametrosDB parametros(bool servidor, const QString& archivo) const { return motores.parametros(servidor, archivo); }
+  static void modos() { pruebas::DosMotores::modos(); }
 
  private slots:
-  void initTestCase() {
-    fb = std::make_unique<test::ServidorFirebird>();
-    QVERIFY2(fb->ok(), qPrintable(fb->error()));
-  }
-  void cleanupTestCase() { fb.reset(); }
+  void initTestCase() { QVERIFY2(motores.arranca(), qPrintable(motores.fb->error())); }
+  void cleanupTestCase() { motores.fb.reset(); }
 
   // Tornix.ini names host and port and holds the password protected; ConnectDB reaches the database through them.
   void conexion_data() { modos(); }
@@ -81,7 +70,7 @@ class TstServidorFb : public QObject {
     test::TestHome home;
     test::TestDb base;
     QVERIFY2(base.ok(), qPrintable(base.error()));
-    ParametrosDB p = fb->parametros(base.archivo());
+    ParametrosDB p = motores.fb->parametros(base.archivo());
     p.password = password;
     p.puerto += desvioPuerto;
     home.escribeTornixIni(p);
