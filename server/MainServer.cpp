@@ -11,8 +11,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCryptographicHash>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocalServer>
@@ -20,12 +22,14 @@
 #include <QLockFile>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -234,8 +238,10 @@ void TfrmMainServer::CreaMenus() {
 
   mnuAyuda = menuBar()->addMenu(QStringLiteral("Ayuda"));
   mnuAyuda->setObjectName(QStringLiteral("mnuAyuda"));
-  item(mnuAyuda, QStringLiteral("Contenido"), QStringLiteral("mnuContenido"));
-  item(mnuAyuda, QStringLiteral("Acerda de..."), QStringLiteral("mnuAcercaDe"));
+  connect(item(mnuAyuda, QStringLiteral("Contenido"), QStringLiteral("mnuContenido")), &QAction::triggered, this,
+          &TfrmMainServer::mnuContenidoClick);
+  connect(item(mnuAyuda, QStringLiteral("Acerda de..."), QStringLiteral("mnuAcercaDe")), &QAction::triggered, this,
+          &TfrmMainServer::mnuAcercaDeClick);
 }
 
 void TfrmMainServer::FormCreate() {
@@ -417,6 +423,35 @@ void TfrmMainServer::mnuSkinClick() {
 }
 
 void TfrmMainServer::mnuSalirClick() { close(); }
+
+QString TfrmMainServer::ArchivoAyuda() {
+  QFile fuente(QStringLiteral(":/tornix/server/ayuda/TornixServer.html"));
+  const QString carpeta = aseguraCarpeta(QStringLiteral("Ayuda"));
+  if (carpeta.isEmpty() || !fuente.open(QIODevice::ReadOnly)) return {};
+  const QByteArray pagina = fuente.readAll();
+  const QString archivo = QDir(carpeta).absoluteFilePath(QStringLiteral("TornixServer.html"));
+  QFile destino(archivo);
+  if (destino.open(QIODevice::ReadOnly) && destino.readAll() == pagina) return archivo;
+  destino.close();
+  QSaveFile nuevo(archivo);
+  if (!nuevo.open(QIODevice::WriteOnly) || nuevo.write(pagina) != pagina.size() || !nuevo.commit()) return {};
+  return archivo;
+}
+
+void TfrmMainServer::mnuContenidoClick() {
+  const QString archivo = ArchivoAyuda();
+  if (archivo.isEmpty()) {
+    mensajes::Error(this, kTitulo, QStringLiteral("No se pudo abrir la ayuda"));
+    return;
+  }
+  // Without a display there is no browser to hand the page to.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
+}
+
+void TfrmMainServer::mnuAcercaDeClick() {
+  mensajes::Informacion(this, QStringLiteral("Acerca de Tornix Server"), kTitulo + TraeVersion());
+}
 
 void TfrmMainServer::closeEvent(QCloseEvent* e) {
   if (cerrado_) {

@@ -79,6 +79,9 @@ class TfrmMainServer : public QMainWindow {
   void Globo(const QString& texto, bool error);
   // Ends the program: no new work, bounded wait for the workers, last log line.
   void Termina();
+  // The help page, written into the installation's Ayuda folder from the program's
+  // own copy; its path, or empty when it cannot be written.
+  static QString ArchivoAyuda();
 
   QLabel* pnlMensaje;
   BotonServicio* imgBotonServicio;
@@ -107,6 +110,8 @@ class TfrmMainServer : public QMainWindow {
   void mnuPasswordClick();
   void mnuSkinClick();
   void mnuSalirClick();
+  void mnuContenidoClick();
+  void mnuAcercaDeClick();
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -39,8 +39,7 @@ class TfrmRespaldoManual : public QDialog {
   void btnGuardarConfiguracionClick();
   void btnRespaldosManualClick();
   void cbMostrarPasswordClick();
-
- protected:
+  // Closing waits while a backup runs.
   void reject() override;
 
  private:

@@ -2,6 +2,8 @@
 // main window, each driven through its named controls.
 #include "Entorno.h"
 #include "shared/Estaciones.h"
+#include "shared/Instalacion.h"
+#include "shared/SelectSkins.h"
 #include "server/MainServer.h"
 #include "server/frames/FramesServidor.h"
 #include "zkem/emulator/TerminalEmulada.h"
@@ -14,6 +16,7 @@
 #include "server/frames/Logs.h"
 #include "server/frames/Mantenimiento.h"
 #include "server/frames/Registros.h"
+#include "server/frames/RespaldoManual.h"
 #include "server/frames/Respaldos.h"
 #include "server/frames/RregistrosManual.h"
 #include "server/frames/Sincronizar.h"
@@ -26,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QButtonGroup>
 #include <QLineEdit>
@@ -303,6 +307,102 @@ class TstVentanas : public QObject {
     QCOMPARE(e.valor(QStringLiteral(
                  "SELECT Estacion || '|' || Descripcion || '|' || Modelo || '|' || Serial FROM TSTerminales")),
              QStringLiteral("1|Acceso|M42|SN42"));
+  }
+
+  // With the service stopped every option link opens its frame once on its own
+  // tab, every menu item its window, and the tray toggles the window.
+  void cadaOpcionYCadaMenu() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    server::TfrmMainServer w;
+    w.Servicio();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QList<std::tuple<const char*, const char*, const char*>> links{
+        {"wlblTerminales", "tsTerminales", "Terminales"},
+        {"wlblSincronizar", "tsSincronizar", "Sincronizar"},
+        {"wlblTest", "tsTest", "Test de conectividad"},
+        {"wlblRegistros", "tsRegistros", "Lectura de Registros"},
+        {"wlblRespaldos", "tsRespaldos", "Respaldos"},
+        {"wlblProgramacionGeneral", "tsConsultarProgramas", "Programación General"},
+        {"wlblConsultarRegistros", "tsConsultarRegistros", "Consultar Registros"},
+        {"wlblEjecucion", "tsEjecucion", "Ejecución"},
+        {"wlblBitacoraDelSistema", "tsConsultarBitacora", "Bitácora del Sistema"},
+        {"wlblWebServer", "tsWebServer", "Web Server"},
+        {"wlblConsultarRegistrosConFoto", "tsConsultarRegistrosConFoto", "Consultar Registros con Foto"},
+        {"wlblKERDO", "tsKerdo", "Altas y Bajas (KERDO)"}};
+    for (const auto& [link, tab, caption] : links) {
+      auto* l = w.findChild<QPushButton*>(QString::fromLatin1(link));
+      QVERIFY2(l && l->isEnabled(), link);
+      QTest::mouseClick(l, Qt::LeftButton);
+      QTest::mouseClick(l, Qt::LeftButton);
+      const int i = w.PageControl->currentIndex();
+      QCOMPARE(w.PageControl->widget(i)->objectName(), QString::fromLatin1(tab));
+      QCOMPARE(w.PageControl->tabText(i), QString::fromUtf8(caption));
+      QVERIFY2(w.Frame(QString::fromLatin1(tab)), tab);
+    }
+    QCOMPARE(w.PageControl->count(), links.size());
+
+    // The backup schedule's button opens the manual backup.
+    bool respaldo = false;
+    enElModal<TfrmRespaldoManual>(
+        [&](TfrmRespaldoManual* d) { respaldo = d->feArchivoFuente->text() == e.db.archivo(); });
+    clic(w.Frame(QStringLiteral("tsRespaldos")), "btnRespaldosManual");
+    QVERIFY(respaldo);
+    QVERIFY(!TfrmRespaldoManual::Instancia);
+
+    const QList<std::pair<const char*, const char*>> dialogos{{"mnuEstaciones", "TfrmEstaciones"},
+                                                              {"mnuPassword", "TfrmPassword"},
+                                                              {"mnuMantenimiento", "TfrmMantenimiento"},
+                                                              {"mnuEstablecerClaves", "TfrmClavesTerminales"},
+                                                              {"mnuInformacionBasica", "TfrmInformacion"},
+                                                              {"mnuBitacora", "TfrmLogs"},
+                                                              {"mnuLecturaDeArchivoZK", "TfrmLecturaArchivoZK"}};
+    for (const auto& [menu, clase] : dialogos) {
+      QString visto;
+      QTimer::singleShot(0, [&visto] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        visto = QString::fromLatin1(d->metaObject()->className()).section(QLatin1String("::"), -1);
+        d->reject();
+      });
+      auto* item = w.findChild<QAction*>(QString::fromLatin1(menu));
+      QVERIFY2(item && item->isEnabled(), menu);
+      item->trigger();
+      QCOMPARE(visto, QString::fromLatin1(clase));
+    }
+
+    w.findChild<QAction*>(QStringLiteral("mnuSkin"))->trigger();
+    auto* skins = w.findChild<TfrmSelectSkins*>();
+    QVERIFY(skins && skins->isVisible());
+    skins->close();
+    const QList<std::pair<const char*, QTabWidget::TabPosition>> pestanas{{"mnuTabAbajo", QTabWidget::South},
+                                                                          {"mnuTabDerecha", QTabWidget::East},
+                                                                          {"mnuTabIzquierda", QTabWidget::West},
+                                                                          {"mnuTabArriba", QTabWidget::North}};
+    for (const auto& [menu, posicion] : pestanas) {
+      w.findChild<QAction*>(QString::fromLatin1(menu))->trigger();
+      QCOMPARE(w.PageControl->tabPosition(), posicion);
+    }
+
+    // "Contenido" writes the program's help page beside it (no browser offscreen).
+    w.findChild<QAction*>(QStringLiteral("mnuContenido"))->trigger();
+    QFile ayuda(rutaInstalacion(QStringLiteral("Ayuda/TornixServer.html")));
+    QVERIFY(ayuda.open(QIODevice::ReadOnly));
+    QVERIFY(ayuda.readAll().contains("<title>Tornix Server - Ayuda</title>"));
+    QVERIFY(e.mensajes.isEmpty());
+    w.findChild<QAction*>(QStringLiteral("mnuAcercaDe"))->trigger();
+    QCOMPARE(e.mensajes.size(), 1);
+    QVERIFY(e.mensajes[0].startsWith(QStringLiteral("Tornix Server")));
+
+    w.TrayIconDblClick();
+    QTRY_VERIFY(w.isMinimized() || !w.isVisible());
+    w.TrayIconDblClick();
+    QTRY_VERIFY(w.isVisible() && !w.isMinimized());
+
+    w.findChild<QAction*>(QStringLiteral("mnuSalir"))->trigger();
+    QTRY_VERIFY(!w.isVisible());
+    QVERIFY(!TfraTerminales::Instancia && !TfraRespaldos::Instancia);
   }
 };
 
