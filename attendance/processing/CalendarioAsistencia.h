@@ -1,0 +1,125 @@
+#pragma once
+#include "attendance/app/Contexto.h"
+
+#include <QString>
+#include <QTime>
+#include <QVector>
+
+#include <functional>
+
+namespace tornix::db25 {
+
+inline const QString kLabor = QStringLiteral("Labor");
+inline const QString kDescanso = QStringLiteral("Descanso");
+
+// One day of a calendar's pattern as the editor shows it.
+struct DiaCalendario {
+  int Posicion = 0;  // 1 to N
+  QString Tipo;      // "Labor", "Descanso"; empty: not initialised
+  int Dia = 1;       // weekday number 1 Monday .. 7 Sunday
+  QTime Entrada{0, 0};
+  int Horas = 0;
+  int Minutos = 0;
+  int EntradaTolerancia = 0;
+  int DiaSalida = 1;
+  QTime Salida{0, 0};
+  int SalidaTolerancia = 0;
+  int DiaEntradaComida = 1;
+  QTime EntradaComida{0, 0};
+  int HorasComida = 0;
+  int MinutosComida = 0;
+  int EntradaComidaTolerancia = 0;
+  int DiaSalidaComida = 1;
+  QTime SalidaComida{0, 0};
+  int SalidaComidaTolerancia = 0;
+  double HorasEfectivas = 0;
+
+  bool labor() const { return Tipo == kLabor; }
+  int minutosLabor() const { return Horas * 60 + Minutos; }
+  int minutosComida() const { return HorasComida * 60 + MinutosComida; }
+  bool operator==(const DiaCalendario&) const = default;
+};
+
+// The editor's default values for new days.
+struct DefaultsCalendario {
+  QTime Entrada{8, 0};
+  QTime EntradaComida{13, 0};
+  int HorasLabor = 11;
+  int MinutosLabor = 0;
+  int HorasComida = 1;
+  int MinutosComida = 0;
+};
+
+// Day i (0-based) back to the defaults; the weekday follows the previous day's;
+// without a type, weekdays above 5 rest. Then the hours are recomputed.
+void InicializaDia(QVector<DiaCalendario>& dias, int i, const DefaultsCalendario& d, const QString& tipo = {});
+// Exits, lunch ends, their weekdays and the effective hours of every day.
+void ActualizaHoras(QVector<DiaCalendario>& dias);
+// n days: the last ones dropped or initialised days appended; positions 1 to n.
+void AjustaNumDias(QVector<DiaCalendario>& dias, int n, const DefaultsCalendario& d);
+// A pasted value of a numeric column clamped to what the column holds (hours 72,
+// minutes 59, tolerances 180); other columns unchanged.
+int ValorPegado(const QString& columna, int valor);
+// The week of each day: 1, raised at a Monday that follows a Sunday.
+QVector<int> SemanasDe(const QVector<DiaCalendario>& dias);
+
+// A stored calendar.
+struct Calendario {
+  int ClaveCalendario = 0;
+  QString DescripcionCalendario;
+  QVector<DiaCalendario> dias;
+};
+
+// Reads and writes CalendarioMaestro / CalendarioDetalle and repositions the
+// calendar's employees. Database errors come back as texts.
+class CalendariosDB {
+ public:
+  explicit CalendariosDB(Contexto& ctx) : ctx_(ctx) {}
+
+  // Largest key plus one; 1 for an empty table.
+  int UltimaClave();
+  bool ExisteClaveCalendario(int clave);
+  // The calendar with its days in pattern order; no value when the key is missing
+  // (error "master") or has no days (error "detalle").
+  Resultado<Calendario> Lee(int clave);
+  // Master, details and (when asked) the employees' positions, in one transaction.
+  Resultado<> Escribe(const Calendario& c, bool nuevo, bool reposicionaEmpleados,
+                      const std::function<void(int actual, int total)>& progreso = {});
+  // Master and details in one transaction.
+  Resultado<> Suprime(int clave);
+
+  static const QString kSinMaestro;
+  static const QString kSinDetalle;
+
+ private:
+  Resultado<> Reposiciona(int clave, int semanas, const std::function<void(int, int)>& progreso);
+  Contexto& ctx_;
+};
+
+// The editor's state and operations, with its messages; the frame shows it.
+class EditorCalendario {
+ public:
+  explicit EditorCalendario(Contexto& ctx);
+
+  DefaultsCalendario defaults;
+  QVector<DiaCalendario> dias;
+  int claveEdit = 0;   // key typed in the editor
+  int claveLabel = 0;  // key loaded or last saved; 0 none
+  QString descripcion;
+  bool nuevoRegistro = false;
+  bool aplicarAEmpleados = true;
+
+  void Nuevo();
+  // Nuevo, new-record mode, the next key.
+  void NuevoRegistro();
+  bool TraeCalendario(int clave);
+  bool Guarda(const std::function<void(int, int)>& progreso = {});
+  bool Suprime();
+  CalendariosDB& base() { return db_; }
+
+ private:
+  Contexto& ctx_;
+  CalendariosDB db_;
+};
+
+}  // namespace tornix::db25

@@ -1,0 +1,329 @@
+#include "RegistroManual.h"
+
+#include "shared/Transaccion.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace tornix::db25 {
+
+namespace {
+
+Resultado<> Ejecuta(QSqlQuery& q, const QString& sql, const QVariantList& valores) {
+  q.prepare(sql);
+  for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+  if (!q.exec()) return Error{q.lastError().text()};
+  return {};
+}
+
+int ContarComentarios(const QSqlDatabase& db, int empleado, const QDate& fecha, bool* ok) {
+  QSqlQuery q(db);
+  q.prepare(
+      QStringLiteral("Select Count(*) As Cantidad From Comentarios Where Cast(Fecha as Date)=:Fecha and "
+                     "ClaveEmpleado=:ClaveEmpleado "));
+  q.bindValue(0, fecha);
+  q.bindValue(1, empleado);
+  *ok = q.exec() && q.next();
+  return *ok ? q.value(0).toInt() : 0;
+}
+
+// The update or insert of a day's comment on the caller's transaction.
+Resultado<> EscribeComentario(const QSqlDatabase& db, const ComentarioDia& c, bool existe, const QString& login) {
+  QSqlQuery q(db);
+  const QString texto = c.texto.left(250);
+  if (existe)
+    return Ejecuta(q,
+                   QStringLiteral("Update Comentarios Set Comentario=:Comentario, LoginAplico=:LoginAplico, "
+                                  "FechaAplico=Current_TimeStamp Where Cast(Fecha as Date)=:Fecha and "
+                                  "ClaveEmpleado=:ClaveEmpleado "),
+                   {texto, login.left(20), c.fecha, c.empleado});
+  return Ejecuta(q,
+                 QStringLiteral("Insert Into Comentarios (ClaveEmpleado,Fecha,LoginAplico,FechaAplico,Comentario) "
+                                "Values (:ClaveEmpleado,:Fecha,:LoginAplico,Current_TimeStamp,:Comentario) "),
+                 {c.empleado, QDateTime(c.fecha, QTime(0, 0)), login.left(20), texto});
+}
+
+}  // namespace
+
+QString TextoRespuesta(int mensaje, int minutos, int retardos) {
+  const QString m = QString::number(minutos);
+  const QString r = QString::number(retardos);
+  switch (mensaje) {
+    case 0: return QStringLiteral("¡Su horario no esta definido!");
+    case 1: return QStringLiteral("¡Usted esta dado de baja y no puede checar!");
+    case 2: return QStringLiteral("Entrada con Horario Abierto");
+    case 3: return QStringLiteral("Salida con Horario Abierto, estancia: ") + m + QStringLiteral(" minutos");
+    case 4:
+      return QStringLiteral("Horario abierto, su estancia debe ser de al menos ") + m + QStringLiteral(" minutos");
+    case 5: return QStringLiteral("¡El día de hoy usted tiene una sanción!");
+    case 6: return QStringLiteral("¡ Salida después de su horario !");
+    case 7: return QStringLiteral("Entrada");
+    case 8: return QStringLiteral("Entrada con retardo");
+    case 9: return QStringLiteral("Usted ya checó su Entrada");
+    case 10: return QStringLiteral("Inicia su horario de comida");
+    case 11: return QStringLiteral("Usted ya inicio su horario de comida");
+    case 12: return QStringLiteral("Termina su horario de comida");
+    case 13: return QStringLiteral("Usted ya termino su horario de comida");
+    case 14: return QStringLiteral("Salida");
+    case 15: return QStringLiteral("Usted ya checo su Salida");
+    case 16: return QStringLiteral("Aun no es hora de entrar");
+    case 17: return QStringLiteral("Aun no es hora de ir a comer");
+    case 18: return QStringLiteral("Aun no termina su horario de comida");
+    case 19: return QStringLiteral("Aun no es hora de salir");
+    case 20: return QStringLiteral("Entrada en día no hábil");
+    case 21:
+      return QStringLiteral("Entrada en día no hábil, su estancia debe ser de al menos ") + m +
+             QStringLiteral(" minutos");
+    case 22: return QStringLiteral("Salida en día no hábil, estancia: ") + m + QStringLiteral(" minutos");
+    case 23: return QStringLiteral("Su entrada en día no hábil no esta autorizada");
+    case 24: return QStringLiteral("¡¡ ") + r + QStringLiteral(" RETARDOS ES FALTA !!");
+    case 25: return QStringLiteral("Entrada ¡¡ TIENES UN RETARDO ACUMULADO !!");
+    case 26: return QStringLiteral("Entrada ¡¡ TIENES ") + r + QStringLiteral(" RETARDOS ACUMULADOS !!");
+    case 27: return QStringLiteral("Entrada tarde. Tienes un retardo en la semana.");
+    case 28: return QStringLiteral("Entrada tarde. Tienes un retardo en la quincena.");
+    case 29: return QStringLiteral("Entrada tarde. Tienes un retardo en el mes.");
+    case 30: return QStringLiteral("Entrada tarde. Tienes ") + r + QStringLiteral(" retardos en la semana.");
+    case 31: return QStringLiteral("Entrada tarde. Tienes ") + r + QStringLiteral(" retardos en la quincena.");
+    case 32: return QStringLiteral("Entrada tarde. Tienes ") + r + QStringLiteral(" retardos en el mes.");
+    case 33: return QStringLiteral("Entrada a tiempo. Tienes un retardo en la semana.");
+    case 34: return QStringLiteral("Entrada a tiempo. Tienes un retardo en la quincena.");
+    case 35: return QStringLiteral("Entrada a tiempo. Tienes un retardo en el mes.");
+    case 36: return QStringLiteral("Entrada a tiempo. Tienes ") + r + QStringLiteral(" retardos en la semana.");
+    case 37: return QStringLiteral("Entrada a tiempo. Tienes ") + r + QStringLiteral(" retardos en la quincena.");
+    case 38: return QStringLiteral("Entrada a tiempo. Tienes ") + r + QStringLiteral(" retardos en el mes.");
+    case 39: return QStringLiteral("Entrada a tiempo.");
+    case 40: return QStringLiteral("¡¡ Usted no ha checado su entrada !!");
+    case 41: return QStringLiteral("Entrada Tiempo Extra");
+    case 42: return QStringLiteral("Salida Tiempo Extra");
+    case 100: return QStringLiteral("Inicio Receso");
+    case 101: return QStringLiteral("Fin Receso");
+    case 150: return QStringLiteral("?");
+    default: return {};
+  }
+}
+
+QDateTime HoraChecadaTecleada(const QDate& fecha, const QTime& hora) {
+  return QDateTime(fecha, QTime(hora.hour(), hora.minute(), 1, 0));
+}
+
+QByteArray EscribeLineaChecada(const LineaChecada& l) {
+  return QStringLiteral("%1%2%3%4\r\n")
+      .arg(l.ClaveEmpleado, 15)
+      .arg(l.Estacion, 5)
+      .arg(l.Fecha.toString(QStringLiteral("ddMMyyyyHHmmss")))
+      .arg(l.Origen)
+      .toLatin1();
+}
+
+LineaChecada LeeLineaChecada(const QString& linea) {
+  LineaChecada l;
+  QString s = linea;
+  while (s.endsWith(QLatin1Char('\n')) || s.endsWith(QLatin1Char('\r'))) s.chop(1);
+  bool ok = false;
+  const int clave = s.left(15).trimmed().toInt(&ok);
+  l.ClaveEmpleado = ok ? clave : 0;
+  const int estacion = s.mid(15, 5).trimmed().toInt(&ok);
+  l.Estacion = ok ? estacion : -1;
+  const QString f = s.mid(20).trimmed();
+  const auto n = [&](int pos, int len) {
+    bool bien = false;
+    const int v = f.mid(pos, len).toInt(&bien);
+    return bien && f.mid(pos, len).size() == len ? v : -1;
+  };
+  const QDate d(n(4, 4), n(2, 2), n(0, 2));
+  const QTime t(n(8, 2), n(10, 2), n(12, 2));
+  if (d.isValid() && t.isValid()) l.Fecha = QDateTime(d, t);
+  const int origen = f.mid(14).toInt(&ok);
+  l.Origen = ok ? origen : 0;
+  return l;
+}
+
+QString ResultadoImportacion::resumen() const {
+  QString s = QStringLiteral("Se procesaron %1 checadas de %2 registros").arg(procesadas).arg(leidas);
+  if (fueraDeAlcance > 0) s += QStringLiteral(" (%1 de empleados fuera de su acceso)").arg(fueraDeAlcance);
+  return s;
+}
+
+Resultado<RespuestaChecada> RegistroManual::ChecaAsistencia(int empleado, const QDateTime& hora, int estacion,
+                                                            const std::optional<ComentarioDia>& comentario) {
+  bool existe = false;
+  if (comentario && !comentario->texto.trimmed().isEmpty()) {
+    bool ok = false;
+    existe = ContarComentarios(ctx_.db(), comentario->empleado, comentario->fecha, &ok) > 0;
+  } else {
+    existe = true;  // an empty memo only clears an existing comment
+  }
+  Transaccion t(ctx_.db());
+  if (!t.iniciada()) return Error{t.error()};
+  RespuestaChecada r;
+  {
+    QSqlQuery q(ctx_.db());
+    q.setForwardOnly(true);
+    auto e =
+        Ejecuta(q,
+                QStringLiteral("Select   Mensaje,   CambiosAEmpleados,   NuevosMonitores,   Retardos,   Minutos,   "
+                               "Aviso From P_REGISTRA_ASISTENCIA(:ClaveEmpleado, :HoraChecada, "
+                               ":FechaUltimoEvento, :FechaMonitor, 1, :Estacion, 0) "),
+                {empleado, hora, hora, hora, estacion == 0 ? -1000 : -estacion});
+    if (!e) return Error{e.error()};
+    if (q.next()) {
+      r.Mensaje = q.value(0).isNull() ? -1 : q.value(0).toInt();
+      r.Retardos = q.value(3).toInt();
+      r.Minutos = q.value(4).toInt();
+      r.Aviso = q.value(5).toString().trimmed();
+      r.Estado = TextoRespuesta(r.Mensaje, r.Minutos, r.Retardos);
+    }
+    q.finish();
+    if (comentario)
+      if (e = EscribeComentario(ctx_.db(), *comentario, existe, ctx_.gUserName); !e) return Error{e.error()};
+  }
+  if (auto c = t.confirma(); !c) return Error{c.error()};
+  return r;
+}
+
+bool RegistroManual::ExisteComentario(int empleado, const QDate& fecha) {
+  bool ok = false;
+  return ContarComentarios(ctx_.db(), empleado, fecha, &ok) > 0;
+}
+
+QString RegistroManual::TraeComentario(int empleado, const QDate& fecha) {
+  QSqlQuery q(ctx_.db());
+  q.prepare(
+      QStringLiteral("Select Comentario From Comentarios Where Cast(Fecha as Date)=:Fecha and "
+                     "ClaveEmpleado=:ClaveEmpleado "));
+  q.bindValue(0, fecha);
+  q.bindValue(1, empleado);
+  return q.exec() && q.next() ? q.value(0).toString() : QString();
+}
+
+Resultado<> RegistroManual::GuardaComentario(const ComentarioDia& c) {
+  const bool existe = ExisteComentario(c.empleado, c.fecha);
+  Transaccion t(ctx_.db());
+  if (!t.iniciada()) return Error{t.error()};
+  if (auto r = EscribeComentario(ctx_.db(), c, existe, ctx_.gUserName); !r) return r;
+  return t.confirma();
+}
+
+std::optional<HorarioDia> RegistroManual::TraeHorarioDelDia(int empleado, const QDate& fecha) {
+  QSqlQuery q(ctx_.db());
+  q.setForwardOnly(true);
+  q.prepare(
+      QStringLiteral("Select Entrada,Salida,EntradaComida,SalidaComida,MinutosParaComida,NumAsistencia From "
+                     "Asistencia Where Cast(Entrada as Date)=:Fecha and ClaveEmpleado=:ClaveEmpleado "
+                     "Order By NumAsistencia "));
+  q.bindValue(0, fecha);
+  q.bindValue(1, empleado);
+  if (!q.exec() || !q.next()) return std::nullopt;
+  HorarioDia h;
+  h.Entrada = q.value(0).toDateTime();
+  h.Salida = q.value(1).toDateTime();
+  h.EntradaComida = q.value(2).toDateTime();
+  h.SalidaComida = q.value(3).toDateTime();
+  h.MinutosParaComida = q.value(4).toInt();
+  h.NumAsistencia = q.value(5).toInt();
+  return h;
+}
+
+QVector<QDateTime> RegistroManual::ChecadasDelDia(const HorarioDia& h) {
+  QVector<QDateTime> v{h.Entrada};
+  if (h.MinutosParaComida > 0) v << h.EntradaComida << h.SalidaComida;
+  v << h.Salida.addSecs(1);
+  return v;
+}
+
+Resultado<> RegistroManual::RecorreHorario(const HorarioDia& h, int minutos, const ComentarioDia& comentario) {
+  const bool existe = ExisteComentario(comentario.empleado, comentario.fecha);
+  const qint64 s = qint64(minutos) * 60;
+  Transaccion t(ctx_.db());
+  if (!t.iniciada()) return Error{t.error()};
+  {
+    QSqlQuery q(ctx_.db());
+    auto r = h.MinutosParaComida > 0
+                 ? Ejecuta(q,
+                           QStringLiteral("Update Asistencia Set Entrada=:Entrada, Salida=:Salida, "
+                                          "EntradaComida=:EntradaComida, SalidaComida=:SalidaComida "
+                                          "Where NumAsistencia=:NumAsistencia "),
+                           {h.Entrada.addSecs(s), h.Salida.addSecs(s), h.EntradaComida.addSecs(s),
+                            h.SalidaComida.addSecs(s), h.NumAsistencia})
+                 : Ejecuta(q,
+                           QStringLiteral("Update Asistencia Set Entrada=:Entrada, Salida=:Salida "
+                                          "Where NumAsistencia=:NumAsistencia "),
+                           {h.Entrada.addSecs(s), h.Salida.addSecs(s), h.NumAsistencia});
+    if (!r) return r;
+    if (r = EscribeComentario(ctx_.db(), comentario, existe, ctx_.gUserName); !r) return r;
+  }
+  return t.confirma();
+}
+
+Resultado<> RegistroManual::InitDia(int empleado, int dias) {
+  Transaccion t(ctx_.db());
+  if (!t.iniciada()) return Error{t.error()};
+  {
+    QSqlQuery q(ctx_.db());
+    if (auto r = Ejecuta(q, QStringLiteral("Select DiasAgregados From P_INIT_DIA(:ClaveEmpleado, :NumDias) "),
+                         {empleado, dias});
+        !r)
+      return r;
+    if (!q.next()) return Error{QString()};
+  }
+  return t.confirma();
+}
+
+bool RegistroManual::Integrado(int empleado, const QDateTime& hora) {
+  QSqlQuery q(ctx_.db());
+  q.prepare(
+      QStringLiteral("Select Count(*) As Existe From Checadas Where ClaveEmpleado=:ClaveEmpleado and "
+                     "Fecha=:HoraChecada "));
+  q.bindValue(0, empleado);
+  q.bindValue(1, hora);
+  return q.exec() && q.next() && q.value(0).toInt() > 0;
+}
+
+bool RegistroManual::EnAlcance(int empleado) {
+  if (ctx_.gClaveDepartamento <= 0 && ctx_.gClaveProyecto <= 0) return true;
+  if (const auto i = alcance_.constFind(empleado); i != alcance_.cend()) return *i;
+  QSqlQuery q(ctx_.db());
+  q.prepare(
+      QStringLiteral("Select ClaveDepartamento, ClaveProyecto From Empleados Where ClaveEmpleado=:ClaveEmpleado "));
+  q.bindValue(0, empleado);
+  // An employee unknown here is left to the engine, which answers for it.
+  bool si = true;
+  if (q.exec() && q.next())
+    si = (ctx_.gClaveDepartamento <= 0 || q.value(0).toInt() == ctx_.gClaveDepartamento) &&
+         (ctx_.gClaveProyecto <= 0 || q.value(1).toInt() == ctx_.gClaveProyecto);
+  alcance_.insert(empleado, si);
+  return si;
+}
+
+ResultadoImportacion RegistroManual::ImportaArchivo(const QString& ruta, const std::function<bool(int, int)>& avance) {
+  ResultadoImportacion r;
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) {
+    r.errores << f.errorString();
+    return r;
+  }
+  alcance_.clear();
+  while (!f.atEnd()) {
+    const QByteArray linea = f.readLine();
+    ++r.leidas;
+    const LineaChecada l = LeeLineaChecada(QString::fromLatin1(linea));
+    if (l.procesable()) {
+      if (!EnAlcance(l.ClaveEmpleado)) {
+        ++r.fueraDeAlcance;
+      } else {
+        ++r.procesadas;
+        if (!Integrado(l.ClaveEmpleado, l.Fecha))
+          if (const auto c = ChecaAsistencia(l.ClaveEmpleado, l.Fecha, l.Estacion); !c)
+            r.errores << QStringLiteral("Error: ") + c.error();
+      }
+    }
+    if (avance && !avance(r.procesadas, r.leidas)) {
+      r.cancelada = true;
+      break;
+    }
+  }
+  return r;
+}
+
+}  // namespace tornix::db25

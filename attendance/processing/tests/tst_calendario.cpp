@@ -1,0 +1,264 @@
+// Attendance calendars: the editor's computations on its days, the save with
+// its weeks and the repositioning of the calendar's employees, and the delete.
+#include "attendance/app/tests/BaseContexto.h"
+#include "attendance/processing/CalendarioAsistencia.h"
+
+#include <QtTest>
+
+using namespace tornix::db25;
+using tornix::db25::test::BaseContexto;
+
+namespace {
+
+DiaCalendario Labor(int dia, QTime entrada, int horas, int minutos = 0, int horasComida = 0,
+                    QTime entradaComida = QTime(0, 0)) {
+  DiaCalendario d;
+  d.Tipo = kLabor;
+  d.Dia = d.DiaEntradaComida = dia;
+  d.Entrada = entrada;
+  d.Horas = horas;
+  d.Minutos = minutos;
+  d.HorasComida = horasComida;
+  d.EntradaComida = entradaComida;
+  return d;
+}
+
+QVector<DiaCalendario> Semana(const DefaultsCalendario& d = {}) {
+  QVector<DiaCalendario> dias;
+  AjustaNumDias(dias, 7, d);
+  return dias;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(DiaCalendario)
+
+class TstCalendario : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void horas_data() {
+    QTest::addColumn<DiaCalendario>("dia");
+    QTest::addColumn<QTime>("salida");
+    QTest::addColumn<int>("diaSalida");
+    QTest::addColumn<QTime>("salidaComida");
+    QTest::addColumn<int>("diaSalidaComida");
+    QTest::addColumn<double>("efectivas");
+    QTest::newRow("nocturno domingo") << Labor(7, QTime(22, 0), 10) << QTime(8, 0) << 1 << QTime(0, 0) << 7 << 10.0;
+    QTest::newRow("72 horas desde sabado") << Labor(6, QTime(8, 0), 72) << QTime(8, 0) << 2 << QTime(0, 0) << 6 << 72.0;
+    QTest::newRow("comida tras medianoche")
+        << Labor(5, QTime(20, 0), 9, 30, 1, QTime(23, 30)) << QTime(5, 30) << 6 << QTime(0, 30) << 6 << 8.5;
+    QTest::newRow("comida igual a la jornada")
+        << Labor(2, QTime(9, 0), 1, 0, 1, QTime(9, 30)) << QTime(10, 0) << 2 << QTime(0, 0) << 2 << 1.0;
+  }
+  void horas() {
+    QFETCH(DiaCalendario, dia);
+    QVector<DiaCalendario> dias{dia};
+    ActualizaHoras(dias);
+    const DiaCalendario& x = dias.first();
+    QTEST(x.Salida, "salida");
+    QTEST(x.DiaSalida, "diaSalida");
+    QTEST(x.SalidaComida, "salidaComida");
+    QTEST(x.DiaSalidaComida, "diaSalidaComida");
+    QTEST(x.HorasEfectivas, "efectivas");
+  }
+
+  void diasNuevos() {
+    // Defaults: Monday to Friday labour, weekend rest with everything zeroed;
+    // raising the count continues the weekdays and keeps what was edited.
+    QVector<DiaCalendario> dias = Semana();
+    QCOMPARE(dias[0].Salida, QTime(19, 0));
+    QCOMPARE(dias[0].SalidaComida, QTime(14, 0));
+    QCOMPARE(dias[0].HorasEfectivas, 10.0);
+    QCOMPARE(dias[0].EntradaTolerancia, 10);
+    QCOMPARE(dias[5].Tipo, kDescanso);
+    QCOMPARE(dias[5].Entrada, QTime(0, 0));
+    QCOMPARE(dias[5].EntradaTolerancia, 0);
+    dias[1].Entrada = QTime(7, 0);
+    AjustaNumDias(dias, 9, {});
+    QCOMPARE(dias.size(), 9);
+    QCOMPARE(dias[7].Dia, 1);
+    QCOMPARE(dias[8].Posicion, 9);
+    QCOMPARE(dias[1].Entrada, QTime(7, 0));
+    QCOMPARE(SemanasDe(dias), (QVector<int>{1, 1, 1, 1, 1, 1, 1, 2, 2}));
+    // A day without lunch by default keeps no lunch times.
+    DefaultsCalendario sinComida;
+    sinComida.HorasComida = 0;
+    dias = Semana(sinComida);
+    QCOMPARE(dias[0].EntradaComida, QTime(0, 0));
+    QCOMPARE(dias[0].EntradaComidaTolerancia, 0);
+    QCOMPARE(dias[0].HorasEfectivas, 11.0);
+  }
+
+  void pegado_data() {
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<int>("valor");
+    QTest::addColumn<int>("queda");
+    QTest::newRow("horas") << "Horas" << 100 << 72;
+    QTest::newRow("minutos comida") << "MinutosComida" << 75 << 59;
+    QTest::newRow("tolerancia alta") << "SalidaComidaTolerancia" << 300 << 180;
+    QTest::newRow("tolerancia dentro") << "EntradaTolerancia" << 30 << 30;
+    QTest::newRow("dia") << "Dia" << 9 << 9;
+  }
+  void pegado() {
+    QFETCH(QString, columna);
+    QFETCH(int, valor);
+    QTEST(ValorPegado(columna, valor), "queda");
+  }
+
+  void guardaYCarga() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    b.ctx.gBitacora = 1;
+    EditorCalendario e(b.ctx);
+    QCOMPARE(e.base().UltimaClave(), 1);
+    e.NuevoRegistro();
+    QCOMPARE(e.claveEdit, 1);
+    e.claveEdit = 0;  // typed 0: the save takes the next key
+    e.descripcion = QStringLiteral("Rotativo");
+    AjustaNumDias(e.dias, 8, e.defaults);
+    e.dias[6] = Labor(7, QTime(22, 0), 10);
+    e.dias[6].Posicion = 7;
+    QVERIFY(e.Guarda());
+    QCOMPARE(b.avisos.last(), QStringLiteral("El registro ha sido Añadido"));
+    QCOMPARE(e.claveLabel, 1);
+    QVERIFY(!e.nuevoRegistro);
+    QCOMPARE(b.valor("Select Max(Semana) From CalendarioDetalle Where ClaveCalendario=1").toInt(), 2);
+    QCOMPARE(b.valor("Select Semana From CalendarioDetalle Where ClaveCalendario=1 and DifDias=8").toInt(), 2);
+    QCOMPARE(b.valor("Select MinutosPorTrabajar || '/' || MinutosParaComida || '/' || Tipo || '/' || Salida "
+                     "From CalendarioDetalle Where DifDias=7")
+                 .toString(),
+             QStringLiteral("600/0/0/08:00:00.0000"));
+    QCOMPARE(b.valor("Select Count(*) From CalendarioDetalle Where Tipo=1 and (EntradaTolerancia<>0 or "
+                     "MinutosPorTrabajar<>0 or Entrada<>'00:00')")
+                 .toInt(),
+             0);
+    QCOMPARE(b.valor("Select Referencia From Bitacora").toString(),
+             QStringLiteral("Calendario de Asistencia. Añadió: 1"));
+
+    // Stored values out of range load as the defaults; the editor's defaults
+    // follow the first day.
+    QCOMPARE(b.ejecuta("Update CalendarioDetalle Set MinutosPorTrabajar=5000, MinutosParaComida=300 Where DifDias=1"),
+             QString());
+    EditorCalendario otro(b.ctx);
+    QVERIFY(otro.TraeCalendario(1));
+    QCOMPARE(otro.dias.size(), 8);
+    QCOMPARE(otro.descripcion, QStringLiteral("Rotativo"));
+    QCOMPARE(otro.dias[0].Horas, 11);
+    QCOMPARE(otro.dias[0].HorasComida, 0);
+    QCOMPARE(otro.defaults.HorasComida, 0);
+    QCOMPARE(otro.dias[6].DiaSalida, 1);
+    QCOMPARE(otro.dias[6].Salida, QTime(8, 0));
+
+    // Saving again rewrites the details instead of adding to them.
+    otro.dias.removeLast();
+    QVERIFY(otro.Guarda());
+    QCOMPARE(b.avisos.last(), QStringLiteral("El registro ha sido Modificado"));
+    QCOMPARE(b.valor("Select Count(*) From CalendarioDetalle Where ClaveCalendario=1").toInt(), 7);
+  }
+
+  void guardaRechazado() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    EditorCalendario e(b.ctx);
+    e.descripcion = QStringLiteral("X");
+    QVERIFY(!e.Guarda());
+    e.NuevoRegistro();
+    QVERIFY(!e.Guarda());
+    e.descripcion = QStringLiteral("Base");
+    QVERIFY(e.Guarda());
+    e.NuevoRegistro();
+    e.claveEdit = 1;
+    e.descripcion = QStringLiteral("Otro");
+    QVERIFY(!e.Guarda());
+    EditorCalendario viejo(b.ctx);
+    QVERIFY(viejo.TraeCalendario(1));
+    QCOMPARE(b.ejecuta("Delete From CalendarioMaestro"), QString());
+    QVERIFY(!viejo.Guarda());
+    QVERIFY(!viejo.TraeCalendario(1));
+    QCOMPARE(b.ejecuta("Insert Into CalendarioMaestro (ClaveCalendario, DescripcionCalendario) Values (5, 'Vacio')"),
+             QString());
+    QVERIFY(!viejo.TraeCalendario(5));
+    QCOMPARE(b.avisos,
+             (QStringList{QStringLiteral("Seleccione el Registro que desea Modificar"),
+                          QStringLiteral("Falta la descripción"), QStringLiteral("El registro ha sido Añadido"),
+                          QStringLiteral("La clave 1 ya esta asignada a otro Calendario"),
+                          QStringLiteral("El Calendario de Asistencia ha sido suprimido por otro medio"),
+                          QStringLiteral("La clave 1 no ha sido registrada"),
+                          QStringLiteral("Error: La clave 5 no tiene días asignados")}));
+  }
+
+  void reposicionaEmpleados() {
+    // Two weeks: only the second week's Sunday is a labour day (06:00).
+    BaseContexto b;
+    QVERIFY(b.ok);
+    EditorCalendario e(b.ctx);
+    e.NuevoRegistro();
+    e.descripcion = QStringLiteral("Dos semanas");
+    AjustaNumDias(e.dias, 14, e.defaults);
+    e.dias[13] = Labor(7, QTime(6, 0), 8);
+    QVERIFY(e.Guarda());
+
+    // Both positioned ten days ahead at (3, week 2): walking back gives today
+    // (Sunday of week 2 when today is ten days before). Employee 1 checked in today.
+    const QDate hoy = b.valor("Select Current_Date From RDB$Database").toDate();
+    for (int emp : {1, 2}) {
+      QCOMPARE(b.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, ClaveCalendario, FechaCalendario, NumDia, "
+                         "Semana) Values (?, 'E', 1, ?, 3, 2)",
+                         {emp, QDateTime(hoy.addDays(10), QTime(0, 0))}),
+               QString());
+      for (int k = 0; k < 3; ++k)
+        QCOMPARE(b.ejecuta("Insert Into Asistencia (NumAsistencia, ClaveEmpleado, Entrada, StatusEntrada) "
+                           "Values (?, ?, ?, ?)",
+                           {900000 + emp * 10 + k, emp, QDateTime(hoy.addDays(k), QTime(9, 0)),
+                            emp == 1 && k == 0 ? "S" : "N"}),
+                 QString());
+    }
+    e.aplicarAEmpleados = true;
+    int avances = 0;
+    QVERIFY(e.Guarda([&](int actual, int total) {
+      QCOMPARE(total, 2);
+      avances = actual;
+    }));
+    QCOMPARE(avances, 2);
+    // The employee who checked in keeps today's row; the other's today is regenerated.
+    QCOMPARE(b.valor("Select NumAsistencia From Asistencia Where ClaveEmpleado=1 and Cast(Entrada as Date)=?", {hoy})
+                 .toInt(),
+             900010);
+    QCOMPARE(b.valor("Select Count(*) From Asistencia Where NumAsistencia > 900000 and ClaveEmpleado=2").toInt(), 0);
+    QCOMPARE(b.valor("Select NumDia || '/' || Extract(Hour From Entrada) From Asistencia Where ClaveEmpleado=2 and "
+                     "Cast(Entrada as Date)=?",
+                     {hoy})
+                 .toString(),
+             QStringLiteral("7/6"));
+    // Employee 1 resumes tomorrow at Monday of week 1.
+    QCOMPARE(
+        b.valor("Select NumDia From Asistencia Where ClaveEmpleado=1 and Cast(Entrada as Date)=?", {hoy.addDays(1)})
+            .toInt(),
+        1);
+    QVERIFY(b.valor("Select Count(*) From Asistencia Where ClaveEmpleado=2").toInt() >= 60);
+  }
+
+  void suprime() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    EditorCalendario e(b.ctx);
+    QVERIFY(!e.Suprime());
+    e.NuevoRegistro();
+    e.descripcion = QStringLiteral("Borrar");
+    QVERIFY(e.Guarda());
+    QCOMPARE(b.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, ClaveCalendario) Values (7, 'E', 1)"), QString());
+    b.avisos.clear();
+    QVERIFY(e.Suprime());
+    QCOMPARE(b.avisos, (QStringList{QStringLiteral("¿Esta seguro de suprimir este registro?"),
+                                    QStringLiteral("El registro ha sido Suprimido")}));
+    QCOMPARE(b.valor("Select Count(*) From CalendarioMaestro").toInt() +
+                 b.valor("Select Count(*) From CalendarioDetalle").toInt(),
+             0);
+    QCOMPARE(b.valor("Select ClaveCalendario From Empleados").toInt(), 1);
+    QCOMPARE(e.claveLabel, 0);
+  }
+};
+
+QTEST_GUILESS_MAIN(TstCalendario)
+#include "tst_calendario.moc"
