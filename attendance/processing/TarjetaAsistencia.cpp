@@ -1,0 +1,155 @@
+#include "TarjetaAsistencia.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace tornix::db25 {
+
+int MinutosEntre(const QDateTime& desde, const QDateTime& hasta) {
+  const auto minuto = [](const QDateTime& x) {
+    return x.date().toJulianDay() * 1440 + x.time().hour() * 60 + x.time().minute();
+  };
+  return int(minuto(hasta) - minuto(desde));
+}
+
+QString TextoTiempo(int minutos) {
+  if (minutos <= 0) return QStringLiteral("00:00");
+  return QStringLiteral("%1:%2").arg(minutos / 60).arg(minutos % 60, 2, 10, QLatin1Char('0'));
+}
+
+void ActTiempos(DiaTarjeta& d, const FlagsTarjeta& f, int autorizado) {
+  d.MinutosTrabajados = d.MinutosDeComida = d.tiempoLaborado = d.TiempoExtra = d.TiempoExtraAutorizado = 0;
+  d.RetardoEntrada = 0;
+  d.MinutosPorTrabajar = MinutosEntre(d.Entrada, d.Salida);
+  d.MinutosParaComida = MinutosEntre(d.EntradaComida, d.SalidaComida);
+  d.TiempoExtraAutorizado = autorizado;
+  if (!d.labor()) {
+    if (d.entrada()) d.Entrada = d.RegistroEntrada;
+    if (d.salida()) d.Salida = d.RegistroSalida;
+  }
+  const QDateTime &E = d.Entrada, &S = d.Salida, &RE = d.RegistroEntrada, &RS = d.RegistroSalida;
+  if (d.StatusEntradaComida == QLatin1Char('S') && d.StatusSalidaComida == QLatin1Char('S'))
+    d.MinutosDeComida = MinutosEntre(d.RegistroEntradaComida, d.RegistroSalidaComida);
+  else if (f.descontarComidaIncompleta)
+    d.MinutosDeComida = MinutosEntre(d.EntradaComida, d.SalidaComida);
+  d.StatusAsistencia = 0;
+  if (!d.entrada() || !d.salida()) {
+    if (d.labor()) d.StatusAsistencia = 1;
+    d.MinutosTrabajados = 0;
+  } else {
+    d.RetardoEntrada = MinutosEntre(E, RE);
+    const int a = f.TiempoExtraAntes, p = f.TiempoExtraDespues;
+    if (a == 1 && p == 1) {
+      d.MinutosTrabajados = RE < E ? MinutosEntre(RE, RS) : MinutosEntre(E, RS);
+      if (!(RE < E) && RS < S) d.MinutosTrabajados = MinutosEntre(E, S);
+    } else if (a == 1 && p == 0) {
+      d.MinutosTrabajados = RE < E ? MinutosEntre(RE, S) : MinutosEntre(E, S);
+    } else if (a == 0 && p == 1) {
+      d.MinutosTrabajados = MinutosEntre(E, RS);
+      if (RS < S) d.MinutosTrabajados = MinutosEntre(E, S);
+    } else if (a == 0 && p == 0) {
+      d.MinutosTrabajados = MinutosEntre(E, S);
+    }
+    d.TiempoExtra = d.MinutosTrabajados - d.MinutosPorTrabajar;
+    d.tiempoLaborado = d.MinutosPorTrabajar - d.RetardoEntrada;
+  }
+  if (f.DescontarComida == 1) d.tiempoLaborado -= d.MinutosDeComida;
+  if (!d.labor() && f.TiempoExtraEnCualquierDia == 1) {
+    if (!d.entrada() || !d.salida()) {
+      d.TiempoExtra = d.TiempoExtraAutorizado = d.tiempoLaborado = 0;
+    } else {
+      d.tiempoLaborado = d.TiempoExtra = MinutosEntre(RE, RS);
+    }
+  }
+}
+
+QString CodigoTipoChecada(int tipo) {
+  switch (tipo) {
+    case 0: return QStringLiteral("X");
+    case 1: return QStringLiteral("E");
+    case 2: return QStringLiteral("EC");
+    case 3: return QStringLiteral("S");
+    case 4: return QStringLiteral("SC");
+    default: return {};
+  }
+}
+
+QString TextoOrigen(int origen) {
+  switch (origen) {
+    case 0: return QStringLiteral("Reloj");
+    case 1: return QStringLiteral("Manual");
+    case 2: return QStringLiteral("Por Archivo");
+    default: return QStringLiteral("No definido");
+  }
+}
+
+Resultado<QVector<DiaTarjeta>> TarjetaDB::TraeDias(int empleado, const QDate& fecha) {
+  QSqlQuery q(ctx_.db());
+  q.setForwardOnly(true);
+  q.prepare(
+      QStringLiteral("Select * From V_GENERAL_DE_ASISTENCIA Where ClaveEmpleado=:ClaveEmpleado and "
+                     "Cast(Entrada as Date)=:Fecha Order By Entrada "));
+  q.bindValue(0, empleado);
+  q.bindValue(1, fecha);
+  if (!q.exec()) return Error{q.lastError().text()};
+  QVector<DiaTarjeta> dias;
+  const QDateTime cero(QDate(1899, 12, 30), QTime(0, 0));
+  const auto v = [&](const char* c) { return q.value(QLatin1String(c)); };
+  const auto fechaHora = [&](const char* c) {
+    const QVariant x = v(c);
+    return x.isNull() ? cero : x.toDateTime();
+  };
+  const auto status = [&](const char* c) {
+    const QString s = v(c).toString().trimmed();
+    return s.isEmpty() ? QChar('N') : s.at(0);
+  };
+  while (q.next()) {
+    DiaTarjeta d;
+    d.NumAsistencia = v("NumAsistencia").toInt();
+    d.TipoDia = v("TipoDia").toInt();
+    d.Entrada = fechaHora("Entrada");
+    d.EntradaComida = fechaHora("EntradaComida");
+    d.SalidaComida = fechaHora("SalidaComida");
+    d.Salida = fechaHora("Salida");
+    d.RegistroEntrada = fechaHora("RegistroEntrada");
+    d.RegistroEntradaComida = fechaHora("RegistroEntradaComida");
+    d.RegistroSalidaComida = fechaHora("RegistroSalidaComida");
+    d.RegistroSalida = fechaHora("RegistroSalida");
+    d.StatusEntrada = status("StatusEntrada");
+    d.StatusEntradaComida = status("StatusEntradaComida");
+    d.StatusSalidaComida = status("StatusSalidaComida");
+    d.StatusSalida = status("StatusSalida");
+    d.SalidaTolerancia = v("SalidaTolerancia").toInt();
+    d.HorarioAbierto = v("HorarioAbierto").toString().trimmed() == QLatin1String("Si") ? 1 : 0;
+    d.ControlDeAsistencia = v("ControlDeAsistencia").toInt();
+    d.RetardoEntrada = v("RetardoEntrada").toInt();
+    d.MinutosParaComida = v("MinutosParaComida").toInt();
+    d.TiempoExtraAutorizado = v("TiempoExtraAutorizado").toInt();
+    d.ClaveIncidencia = v("ClaveIncidencia").toInt();
+    d.DescripcionIncidencia = v("DescripcionIncidencia").toString().trimmed();
+    d.MinutosEntrarTarde = v("MinutosEntrarTarde").toInt();
+    d.MinutosSalirTemprano = v("MinutosSalirTemprano").toInt();
+    d.Folio = v("Folio").toString().trimmed();
+    d.Observaciones = v("Observaciones").toString();
+    dias << d;
+  }
+  return dias;
+}
+
+Resultado<QVector<ChecadaTarjeta>> TarjetaDB::TraeChecadas(int empleado, const QDate& fecha) {
+  QSqlQuery q(ctx_.db());
+  q.setForwardOnly(true);
+  q.prepare(
+      QStringLiteral("Select Fecha,Origen,TipoChecada,NumChecada From Checadas Where ClaveEmpleado=:ClaveEmpleado "
+                     "and Cast(Fecha as Date) Between :FechaINI and :FechaFIN  Order By Fecha "));
+  q.bindValue(0, empleado);
+  q.bindValue(1, fecha);
+  q.bindValue(2, fecha.addDays(1));
+  if (!q.exec()) return Error{q.lastError().text()};
+  QVector<ChecadaTarjeta> v;
+  while (q.next()) v.push_back({q.value(0).toDateTime(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()});
+  return v;
+}
+
+}  // namespace tornix::db25

@@ -1,0 +1,87 @@
+#pragma once
+#include "attendance/app/Contexto.h"
+
+#include <QChar>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+namespace tornix::db25 {
+
+// Day types of a day row, by TipoDia.
+inline constexpr int kTipoDiaLabor = 1;
+
+// The working copy of one day row of the time card.
+struct DiaTarjeta {
+  int NumAsistencia = 0;
+  int TipoDia = 0;
+  int StatusAsistencia = 0;  // 0 "Normal", 1 "Falta"
+  QDateTime Entrada, EntradaComida, SalidaComida, Salida;
+  QDateTime RegistroEntrada, RegistroEntradaComida, RegistroSalidaComida, RegistroSalida;
+  QChar StatusEntrada{'N'}, StatusEntradaComida{'N'}, StatusSalidaComida{'N'}, StatusSalida{'N'};
+  int SalidaTolerancia = 0;
+  int HorarioAbierto = 0;
+  int ControlDeAsistencia = 0;
+  int RetardoEntrada = 0;
+  int MinutosPorTrabajar = 0;
+  int MinutosTrabajados = 0;
+  int MinutosParaComida = 0;
+  int MinutosDeComida = 0;
+  int TiempoExtra = 0;
+  int TiempoExtraAutorizado = 0;
+  int tiempoLaborado = 0;  // the figure shown as worked time
+  // The day's incidence (first row of the date).
+  int ClaveIncidencia = 0;
+  QString DescripcionIncidencia;
+  int MinutosEntrarTarde = 0;
+  int MinutosSalirTemprano = 0;
+  QString Folio;
+  QString Observaciones;
+
+  bool labor() const { return TipoDia == kTipoDiaLabor; }
+  bool entrada() const { return StatusEntrada == QLatin1Char('S'); }
+  bool salida() const { return StatusSalida == QLatin1Char('S'); }
+};
+
+// The employee's flags the card's minutes depend on (-1: no employee loaded).
+struct FlagsTarjeta {
+  int TiempoExtraAntes = -1;
+  int TiempoExtraDespues = -1;
+  int TiempoExtraEnCualquierDia = 0;
+  int DescontarComida = 0;
+  bool descontarComidaIncompleta = false;  // deduct the scheduled meal when not punched
+};
+
+// Minutes from `desde` to `hasta` by minute, correct across a year's end.
+int MinutosEntre(const QDateTime& desde, const QDateTime& hasta);
+// A figure of minutes as "h:mm"; "00:00" for 0 or less.
+QString TextoTiempo(int minutos);
+
+// Recomputes the minutes, the status and (on a day that is not a labour day)
+// the schedule from the punches, with `autorizado` minutes of authorised overtime.
+void ActTiempos(DiaTarjeta& d, const FlagsTarjeta& f, int autorizado);
+
+// One punch of the card's grid.
+struct ChecadaTarjeta {
+  QDateTime Fecha;
+  int Origen = 0;
+  int TipoChecada = 0;
+  int NumChecada = 0;
+};
+QString CodigoTipoChecada(int tipo);  // "X", "E", "EC", "S", "SC"
+QString TextoOrigen(int origen);      // "Reloj", "Manual", "Por Archivo", "No definido"
+
+// The card's reads: the day rows of a date (through the general view) and the
+// punches of that date and the next.
+class TarjetaDB {
+ public:
+  explicit TarjetaDB(Contexto& ctx) : ctx_(ctx) {}
+  Resultado<QVector<DiaTarjeta>> TraeDias(int empleado, const QDate& fecha);
+  Resultado<QVector<ChecadaTarjeta>> TraeChecadas(int empleado, const QDate& fecha);
+
+ private:
+  Contexto& ctx_;
+};
+
+}  // namespace tornix::db25
