@@ -24,8 +24,8 @@ struct Tablero : BaseContexto {
     };
     for (const QVariantList& f : filas) {
       listo = listo && ejecuta(
-                           "Insert Into Empleados (ClaveEmpleado, Nombre, Status, ClaveDepartamento, "
-                           "LimiteParaChecar) Values (?, ?, ?, ?, ?)",
+                           "Insert Into Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, "
+                           "Status, ClaveDepartamento, LimiteParaChecar) Values (?, ?, 'P', 'M', ?, ?, ?)",
                            {f[0], f[1], f[2], f[3], f[4]})
                            .isEmpty();
       listo = listo && ejecuta(

@@ -1,0 +1,148 @@
+#include "AplicacionIncidencias.h"
+
+#include "attendance/app/Avisos.h"
+#include "shared/Transaccion.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace tornix::db25 {
+
+namespace {
+
+QDateTime Inicio(const QDate& d) { return QDateTime(d, QTime(0, 0, 0, 1)); }
+
+// One selectable procedure in its own transaction; its first column, or the error.
+Resultado<int> Llama(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  Transaccion t(db);
+  if (!t.iniciada()) return Error{t.error()};
+  int mensaje = -1;
+  {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+    if (!q.exec()) return Error{q.lastError().text()};
+    if (q.next()) mensaje = q.value(0).toInt();
+  }
+  if (auto r = t.confirma(); !r) return Error{r.error()};
+  return mensaje;
+}
+
+}  // namespace
+
+QVector<QDate> DiasDelPeriodo(const QDate& desde, const QDate& hasta) {
+  QVector<QDate> v{desde};
+  for (QDate d = desde.addDays(1); d <= hasta; d = d.addDays(1)) v << d;
+  return v;
+}
+
+QString PrefijoAplicacion(int mensaje) {
+  switch (mensaje) {
+    case 0: return QStringLiteral("Error al procesar = > ");
+    case 1: return QStringLiteral("Procesada = > ");
+    case 2: return QStringLiteral("No se proceso debido a que ya hay una incidencia igual = > ");
+    case 3: return QStringLiteral("No existe en el catálogo = > ");
+    case 4: return QStringLiteral("El empleado no esta dado de alta = > ");
+    case 5: return QStringLiteral("No se puede aplicar la incidencia de uso interno: FXR = > ");
+    case 6: return QStringLiteral("Ya estan las dos incidencias ocupadas = > ");
+    case 7: return QStringLiteral("Las Incidencias son incompatibles, una es sancion y la otra no = > ");
+    case 8: return QStringLiteral("No se proceso debido a que ya hay dos incidencias en el día = > ");
+    case 9: return QStringLiteral("Error: No hay calendario = > ");
+    default: return {};
+  }
+}
+
+QString PrefijoSupresion(int mensaje) {
+  switch (mensaje) {
+    case 0: return QStringLiteral("Error al procesar = > ");
+    case 1: return QStringLiteral("Procesada (Suprimida) = > ");
+    case 2: return QStringLiteral("No esta registrada = > ");
+    case 3: return QStringLiteral("No existe en el catálogo = > ");
+    case 4: return QStringLiteral("El empleado no esta dado de alta = > ");
+    case 5: return QStringLiteral("Incidencia de uso interno: FXR = > ");
+    default: return {};
+  }
+}
+
+void AplicacionIncidencias::Linea(const QString& prefijo, int empleado, const QDate& dia, int incidencia) {
+  if (prefijo.isEmpty()) return;
+  resultados << prefijo + QStringLiteral("Empleado: %1 Fecha: %2 Incidencia: %3")
+                              .arg(empleado)
+                              .arg(dia.toString(QStringLiteral("dd/MM/yy")))
+                              .arg(incidencia);
+}
+
+int AplicacionIncidencias::Guardar(const ParametrosIncidencia& p, int empleado, const QDate& dia) {
+  const auto r =
+      Llama(ctx_.db(),
+            QStringLiteral("Select Mensaje From P_APLICA_INCIDENCIAS(:ClaveEmpleado, :Fecha, :ClaveIncidencia, "
+                           ":MinutosEntrarTarde, :MinutosSalirTemprano, :Folio, :Observaciones, :Num) "),
+            {empleado, Inicio(dia), p.incidencia, p.minutosEntrarTarde, p.minutosSalirTemprano, p.folio.left(10),
+             p.observaciones.left(250), p.num});
+  if (!r) {
+    avisos::Error(QStringLiteral("Error al actualizar los datos ") + r.error());
+    return -1;
+  }
+  Linea(PrefijoAplicacion(*r), empleado, dia, p.incidencia);
+  if (*r != 1) {
+    hayRechazos = true;
+    return *r;
+  }
+  // The details go to the row just applied, whichever slot the engine chose; a
+  // refused call leaves every row alone.
+  const auto d = ejecutaEnTransaccion(
+      ctx_.db(),
+      QStringLiteral("Update Incidencias Set PorCienFalta=:PorCienFalta, PagaEmpresa=:PagaEmpresa, "
+                     "PorCienEmpresa=:PorCienEmpresa, CertificadoIMSS=:CertificadoIMSS, PorCienIMSS=:PorCienIMSS "
+                     "Where ClaveEmpleado=:ClaveEmpleado and ClaveIncidencia=:ClaveIncidencia and "
+                     "FechaIncidencia=:FechaIncidencia "),
+      {p.porCienFalta, p.pagaEmpresa, p.porCienEmpresa, p.certificadoIMSS.left(20), p.porCienIMSS, empleado,
+       p.incidencia, dia});
+  if (!d) avisos::Error(QStringLiteral("Error al actualizar los datos ") + d.error());
+  return *r;
+}
+
+int AplicacionIncidencias::Suprimir(const ParametrosIncidencia& p, int empleado, const QDate& dia) {
+  const auto r = Llama(ctx_.db(),
+                       QStringLiteral("Select Mensaje From P_SUPRIME_INCIDENCIAS(:ClaveEmpleado, :Fecha, "
+                                      ":ClaveIncidencia, :Folio, :Observaciones) "),
+                       {empleado, Inicio(dia), p.incidencia, p.folio.left(10), p.observaciones.left(250)});
+  if (!r) {
+    avisos::Error(QStringLiteral("Error al suprimir las incidencias ") + r.error());
+    return -1;
+  }
+  Linea(PrefijoSupresion(*r), empleado, dia, p.incidencia);
+  if (*r != 1) hayRechazos = true;
+  return *r;
+}
+
+QVector<int> AplicacionIncidencias::Aplica(const ParametrosIncidencia& p, const QVector<int>& empleados, bool reglas,
+                                           const std::function<bool(int, int)>& avance) {
+  QVector<int> codigos;
+  const QVector<QDate> dias = DiasDelPeriodo(p.desde, p.hasta);
+  const int total = int(dias.size() * empleados.size());
+  int hechas = 0;
+  for (const QDate& dia : dias)
+    for (int e : empleados) {
+      if (!reglas || ctx_.ValidaReglasIncidencia(p.incidencia, e, dia)) codigos << Guardar(p, e, dia);
+      if (avance && !avance(++hechas, total)) return codigos;
+    }
+  return codigos;
+}
+
+QVector<int> AplicacionIncidencias::Suprime(const ParametrosIncidencia& p, const QVector<int>& empleados,
+                                            const std::function<bool(int, int)>& avance) {
+  QVector<int> codigos;
+  const QVector<QDate> dias = DiasDelPeriodo(p.desde, p.hasta);
+  const int total = int(dias.size() * empleados.size());
+  int hechas = 0;
+  for (const QDate& dia : dias)
+    for (int e : empleados) {
+      codigos << Suprimir(p, e, dia);
+      if (avance && !avance(++hechas, total)) return codigos;
+    }
+  return codigos;
+}
+
+}  // namespace tornix::db25

@@ -1,0 +1,62 @@
+#pragma once
+#include "attendance/app/Contexto.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+namespace tornix::db25 {
+
+// What one application or removal run sends to the engine.
+struct ParametrosIncidencia {
+  int incidencia = 0;
+  QDate desde, hasta;
+  int minutosEntrarTarde = 0;
+  int minutosSalirTemprano = 0;
+  QString folio;
+  QString observaciones;
+  int num = 1;  // 2: the day's second incidence
+  // Payroll details of an applied row.
+  double porCienFalta = 100;
+  int pagaEmpresa = 0;
+  double porCienEmpresa = 0;
+  QString certificadoIMSS;
+  double porCienIMSS = 0;
+};
+
+// The days of a period from its first day, which is always processed.
+QVector<QDate> DiasDelPeriodo(const QDate& desde, const QDate& hasta);
+// The result-line prefix of an engine code; empty for a code outside the table.
+QString PrefijoAplicacion(int mensaje);
+QString PrefijoSupresion(int mensaje);
+
+// Applies or removes an incidence through the engine, one call per employee and
+// day in its own transaction, with one result line per call.
+class AplicacionIncidencias {
+ public:
+  explicit AplicacionIncidencias(Contexto& ctx) : ctx_(ctx) {}
+
+  QStringList resultados;
+  bool hayRechazos = false;  // a call returned a code other than 1
+
+  // Days (outer) by employees (inner); with `reglas`, days the incidence's rules
+  // refuse are skipped with the rule's message. `avance(hechas, total)` after each
+  // call may cancel by returning false. The engine code of each call, in order.
+  QVector<int> Aplica(const ParametrosIncidencia& p, const QVector<int>& empleados, bool reglas,
+                      const std::function<bool(int, int)>& avance = {});
+  QVector<int> Suprime(const ParametrosIncidencia& p, const QVector<int>& empleados,
+                       const std::function<bool(int, int)>& avance = {});
+
+  // One call; -1 when it failed (the error is shown).
+  int Guardar(const ParametrosIncidencia& p, int empleado, const QDate& dia);
+  int Suprimir(const ParametrosIncidencia& p, int empleado, const QDate& dia);
+
+ private:
+  void Linea(const QString& prefijo, int empleado, const QDate& dia, int incidencia);
+  Contexto& ctx_;
+};
+
+}  // namespace tornix::db25
