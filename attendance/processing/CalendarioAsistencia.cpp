@@ -266,7 +266,11 @@ Resultado<> CalendariosDB::Reposiciona(int clave, int semanas, const std::functi
         "Update Empleados Set FechaCalendario=:FechaCalendario, NumDia=:NumDia, Semana=:Semana "
         "Where ClaveEmpleado=:ClaveEmpleado ");
     if (p.hoy > p.fecha) {
-      r = Ejecuta(q, actualiza, {QDateTime::currentDateTime(), QDate::currentDate().dayOfWeek(), 1, p.empleado});
+      // The server's moment and weekday, like the rest of the repositioning.
+      r = Ejecuta(q,
+                  QStringLiteral("Update Empleados Set FechaCalendario=Current_TimeStamp, NumDia=:NumDia, Semana=1 "
+                                 "Where ClaveEmpleado=:ClaveEmpleado "),
+                  {p.hoy.dayOfWeek(), p.empleado});
       if (!r) return r;
     } else if (p.hoy < p.fecha) {
       QDate fecha = p.fecha;

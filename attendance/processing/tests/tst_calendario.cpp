@@ -214,13 +214,20 @@ class TstCalendario : public QObject {
                             emp == 1 && k == 0 ? "S" : "N"}),
                  QString());
     }
+    // Employee 3's position lies in the past: it restarts today, week 1.
+    QCOMPARE(b.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, ClaveCalendario, FechaCalendario, NumDia, "
+                       "Semana) Values (3, 'E', 1, ?, 3, 2)",
+                       {QDateTime(hoy.addDays(-5), QTime(0, 0))}),
+             QString());
     e.aplicarAEmpleados = true;
     int avances = 0;
     QVERIFY(e.Guarda([&](int actual, int total) {
-      QCOMPARE(total, 2);
+      QCOMPARE(total, 3);
       avances = actual;
     }));
-    QCOMPARE(avances, 2);
+    QCOMPARE(avances, 3);
+    QCOMPARE(b.valor("Select NumDia From Asistencia Where ClaveEmpleado=3 and Cast(Entrada as Date)=?", {hoy}).toInt(),
+             hoy.dayOfWeek());
     // The employee who checked in keeps today's row; the other's today is regenerated.
     QCOMPARE(b.valor("Select NumAsistencia From Asistencia Where ClaveEmpleado=1 and Cast(Entrada as Date)=?", {hoy})
                  .toInt(),
