@@ -1,5 +1,6 @@
 // TornixDB25: company databases, employees, attendance, reports and payroll.
 #include "attendance/catalogos/FramesCatalogos.h"
+#include "attendance/admin/RegistroAdmin.h"
 #include "attendance/setup/NuevaEmpresa.h"
 #include "attendance/shell/Main.h"
 #include "attendance/shell/RegistroShell.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   tornix::db25::registraShell();
   tornix::db25::registraAsistente();
   tornix::db25::registraCatalogos();
+  tornix::db25::registraAdmin();
 
   tornix::db25::TMainForm ventana;
   QObject::connect(&ventana, &tornix::db25::TMainForm::terminada, &app, &QApplication::quit, Qt::QueuedConnection);

@@ -1,0 +1,199 @@
+#include "Accesos.h"
+
+#include "attendance/admin/Selectores.h"
+#include "attendance/app/Avisos.h"
+#include "attendance/shell/Main.h"
+#include "shared/Transaccion.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tornix::db25 {
+
+namespace {
+
+QToolButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& hint) {
+  auto* b = new QToolButton(padre);
+  b->setObjectName(QString::fromLatin1(nombre));
+  b->setText(texto);
+  b->setToolTip(hint);
+  return b;
+}
+
+}  // namespace
+
+TfrmAccesos::TfrmAccesos(TMainForm& main, QWidget* parent) : QWidget(parent), main_(main) {
+  setObjectName(QStringLiteral("frmAccesos"));
+  auto* v = new QVBoxLayout(this);
+  auto* barra = new QHBoxLayout;
+  btnNuevo = boton(this, "btnNuevo", QStringLiteral("Nuevo"), QStringLiteral("Nuevo (Ctrl+U)"));
+  btnGuardar = boton(this, "btnGuardar", QStringLiteral("Guardar"), QStringLiteral("Guardar (Ctrl+G)"));
+  btnAyuda = boton(this, "btnAyuda", QStringLiteral("Ayuda"), QStringLiteral("Ayuda (F1)"));
+  for (QToolButton* b : {btnNuevo, btnGuardar, btnAyuda}) barra->addWidget(b);
+  barra->addStretch();
+  v->addLayout(barra);
+
+  auto* datos = new QFormLayout;
+  auto* fila = new QHBoxLayout;
+  edLogin = new QLineEdit(this);
+  edLogin->setObjectName(QStringLiteral("edLogin"));
+  edLogin->setMaxLength(20);
+  sbSeleccionaUsuarios = boton(this, "sbSeleccionaUsuarios", QStringLiteral("..."),
+                               QStringLiteral("Seleccionar un Usuario del sistema (Ctrl+B)"));
+  lblLogin = new QLabel(this);
+  lblLogin->setObjectName(QStringLiteral("lblLogin"));
+  fila->addWidget(edLogin);
+  fila->addWidget(sbSeleccionaUsuarios);
+  fila->addWidget(lblLogin);
+  fila->addStretch();
+  datos->addRow(QStringLiteral("Login"), fila);
+  lblNombre = new QLabel(this);
+  lblNombre->setObjectName(QStringLiteral("lblNombre"));
+  lblNivel = new QLabel(this);
+  lblNivel->setObjectName(QStringLiteral("lblNivel"));
+  datos->addRow(QStringLiteral("Nombre"), lblNombre);
+  datos->addRow(QStringLiteral("Nivel"), lblNivel);
+  v->addLayout(datos);
+
+  sgAccesos = new QTableWidget(this);
+  sgAccesos->setObjectName(QStringLiteral("sgAccesos"));
+  sgAccesos->setToolTip(QStringLiteral("De doble clic en la celda para cambiar su selección"));
+  sgAccesos->setColumnCount(6);
+  sgAccesos->setHorizontalHeaderLabels({QString(), QStringLiteral("Opción"), QStringLiteral("Acceso"),
+                                        QStringLiteral("Añadir"), QStringLiteral("Modificar"),
+                                        QStringLiteral("Suprimir")});
+  sgAccesos->verticalHeader()->hide();
+  sgAccesos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  sgAccesos->setSelectionMode(QAbstractItemView::SingleSelection);
+  sgAccesos->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  v->addWidget(sgAccesos, 1);
+
+  connect(btnNuevo, &QToolButton::clicked, this, &TfrmAccesos::btnNuevoClick);
+  connect(btnGuardar, &QToolButton::clicked, this, &TfrmAccesos::btnGuardarClick);
+  connect(btnAyuda, &QToolButton::clicked, this, &TfrmAccesos::btnAyudaClick);
+  connect(sbSeleccionaUsuarios, &QToolButton::clicked, this, &TfrmAccesos::sbSeleccionaUsuariosClick);
+  connect(edLogin, &QLineEdit::returnPressed, this, [this] { TraeUsuario(edLogin->text()); });
+  connect(sgAccesos, &QTableWidget::cellDoubleClicked, this, &TfrmAccesos::sgAccesosDblClick);
+  AtajoDeFrame(this, QKeySequence(QStringLiteral("Ctrl+U")), btnNuevo);
+  AtajoDeFrame(this, QKeySequence(QStringLiteral("Ctrl+G")), btnGuardar);
+  AtajoDeFrame(this, QKeySequence(QStringLiteral("Ctrl+B")), sbSeleccionaUsuarios);
+  AtajoDeFrame(this, QKeySequence(Qt::Key_F1), btnAyuda);
+  auto* modificar = new QShortcut(QKeySequence(QStringLiteral("Ctrl+A")), this);
+  modificar->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(modificar, &QShortcut::activated, this, &TfrmAccesos::mnuModificarClick);
+  Nuevo();
+}
+
+void TfrmAccesos::Nuevo() {
+  derechos_.Nuevo();
+  accesos_.clear();
+  edLogin->clear();
+  lblLogin->clear();
+  lblNombre->clear();
+  lblNivel->clear();
+  PintaGrid();
+}
+
+void TfrmAccesos::PintaGrid() {
+  const auto& filas = derechos_.filas();
+  sgAccesos->setRowCount(filas.size());
+  for (int r = 0; r < filas.size(); ++r) {
+    auto celda = [&](int c, const QString& t) {
+      auto* it = sgAccesos->item(r, c);
+      if (!it) {
+        it = new QTableWidgetItem;
+        it->setTextAlignment(c == 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        sgAccesos->setItem(r, c, it);
+      }
+      it->setText(t);
+      if (c >= TablaDerechos::Acceso)
+        it->setForeground(t == QLatin1String("Si") ? QColor(Qt::darkGreen) : QColor(Qt::red));
+    };
+    celda(0, QString::number(filas[r].posicion));
+    celda(1, filas[r].opcion);
+    for (int c = TablaDerechos::Acceso; c <= TablaDerechos::Suprimir; ++c) celda(c, derechos_.Celda(r, c));
+  }
+}
+
+void TfrmAccesos::TraeUsuario(const QString& login) {
+  QSqlQuery q(main_.ctx().db());
+  q.prepare(QStringLiteral("Select * From Usuarios Where Login=:Login "));
+  q.bindValue(QStringLiteral(":Login"), login);
+  if (!q.exec()) {
+    avisos::Error(QStringLiteral("Error: ") + q.lastError().text());
+    return;
+  }
+  if (!q.next()) {
+    lblLogin->clear();
+    lblNivel->clear();
+    lblNombre->clear();
+    avisos::Simple(QStringLiteral("Este login no ha sido registrado"));
+    return;
+  }
+  auto t = [&](const char* c) { return q.value(QString::fromLatin1(c)).toString().trimmed(); };
+  lblLogin->setText(t("Login"));
+  edLogin->setText(t("Login"));
+  lblNombre->setText(QStringList{t("Nombre"), t("ApellidoPaterno"), t("ApellidoMaterno")}.join(QLatin1Char(' ')));
+  lblNivel->setText(q.value(QStringLiteral("Nivel")).toInt() != 0 ? QStringLiteral("Administrador")
+                                                                  : QStringLiteral("Normal"));
+  accesos_ = q.value(QStringLiteral("Accesos")).toString();
+  PoneAccesos();
+}
+
+void TfrmAccesos::PoneAccesos() {
+  if (derechos_.PoneAccesos(accesos_)) PintaGrid();
+}
+
+void TfrmAccesos::sgAccesosDblClick() {
+  if (lblLogin->text().isEmpty()) {
+    avisos::Informacion(QStringLiteral("Seleccione un usuario del sistema válido"));
+    return;
+  }
+  if (derechos_.Alterna(sgAccesos->currentRow(), sgAccesos->currentColumn())) PintaGrid();
+}
+
+void TfrmAccesos::btnGuardarClick() {
+  if (!main_.TraeAcceso(QStringLiteral("mnuAccesos")).Modificar) {
+    main_.SinAcceso();
+    return;
+  }
+  if (lblLogin->text().isEmpty()) {
+    avisos::Informacion(QStringLiteral("Seleccione un usuario del sistema válido"));
+    return;
+  }
+  main_.ctx().RegistraBitacora(QStringLiteral("Accesos. Modificó: ") + lblLogin->text());
+  const auto r =
+      ejecutaEnTransaccion(main_.ctx().db(), QStringLiteral("Update Usuarios Set Accesos=:Accesos Where Login=:Login "),
+                           {CreaStrAcceso(), lblLogin->text()});
+  if (!r.ok()) {
+    avisos::Error(QStringLiteral("Error al actualizar los datos \n\n") + r.error());
+    return;
+  }
+  avisos::Informacion(QStringLiteral("Los derechos del usuario han sido actualizados"));
+}
+
+void TfrmAccesos::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Accesos")); }
+
+void TfrmAccesos::sbSeleccionaUsuariosClick() {
+  Selecciona(QStringLiteral("TfrmSeleccionarUsuarios"), this, sbSeleccionaUsuarios, QStringLiteral("Accesos"));
+}
+
+void TfrmAccesos::mnuModificarClick() {
+  edicion_ = !edicion_;
+  for (QToolButton* b : {btnGuardar, btnNuevo}) {
+    b->setVisible(edicion_);
+    b->setEnabled(edicion_);
+  }
+}
+
+}  // namespace tornix::db25

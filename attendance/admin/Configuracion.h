@@ -1,0 +1,85 @@
+#pragma once
+#include "attendance/admin/DatosEmpresa.h"
+
+#include <QDialog>
+#include <QHash>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QTabWidget;
+class QTimeEdit;
+class QToolButton;
+class QWidget;
+
+namespace tornix::db25 {
+
+class TMainForm;
+
+// "Configuración General": the company row, its data and the settings of the
+// engine and the program. Its result is Accepted after a save succeeded.
+class TfrmConfiguracion : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmConfiguracion(TMainForm& main, QWidget* parent = nullptr);
+
+  // Reads the company row into the controls.
+  void LeeDatos();
+  // The controls as a company row.
+  DatosEmpresa Datos() const;
+  bool Guardado() const { return guardado_; }
+
+  QLabel* lblClaveEmpresa;
+  QLabel* lblRazonSocial;
+  QTabWidget* PageControl;
+  QWidget* tsEmpresa;
+  QWidget* tsDireccion;
+  QWidget* tsContacto;
+  QWidget* tsParametros;
+  QWidget* tsConfiguracionEspecial;
+  QHash<QString, QLineEdit*> edits;  // company data by column ("RFC" -> edRFC)
+  QDateEdit* edFechaInicioOperaciones;
+  QLabel* lblEstado;
+  QToolButton* sbSeleccionaEstado;
+  QSpinBox* edToleranciaEntrada;
+  QSpinBox* edToleranciaSalida;
+  QSpinBox* edToleranciaEntradaComida;
+  QSpinBox* edToleranciaSalidaComida;
+  QSpinBox* edMinutosHorarioAbierto;
+  QCheckBox* cbControlDeRetardos;
+  QSpinBox* edRetardos;
+  QComboBox* cbPeriodo;
+  QCheckBox* cbBitacora;
+  QDoubleSpinBox* edValorTicketComida;
+  QButtonGroup* rgTipoNomina;
+  QCheckBox* cbEntradaSalidaManual;
+  QSpinBox* edEstanciaMinima;
+  QLabel* lblEstanciaMinima;
+  QSpinBox* edMinutosRetardo;
+  QTimeEdit* edEntradaComida;
+  QTimeEdit* edSalidaComida;
+  QWidget* gbHorarioComida;
+  QToolButton* btnGuardar;
+  QToolButton* btnAyuda;
+
+ public slots:
+  // Closing answers Accepted when a save succeeded.
+  void reject() override;
+  void btnGuardarClick();
+  void btnAyudaClick();
+  void sbSeleccionaEstadoClick();
+  void ConfiguracionEspecial();
+
+ private:
+  TMainForm& main_;
+  bool existe_ = false;
+  bool guardado_ = false;
+  DatosEmpresa leidos_;
+};
+
+}  // namespace tornix::db25

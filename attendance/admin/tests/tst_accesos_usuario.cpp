@@ -1,0 +1,169 @@
+// The rights editor: the grid rules (report options, toggles, the hex text both
+// ways) and the module on a fresh company database (load, short text, save).
+#include "attendance/admin/Accesos.h"
+#include "attendance/admin/Derechos.h"
+#include "attendance/app/Accesos.h"
+#include "attendance/app/Avisos.h"
+#include "attendance/db/testsupport/TestDb.h"
+#include "attendance/shell/Main.h"
+#include "shared/Transaccion.h"
+#include "shared/testsupport/TestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace tornix;
+using namespace tornix::db25;
+
+namespace {
+
+int filaReporte(const TablaDerechos& t) {
+  for (int r = 0; r < t.filas().size(); ++r)
+    if (t.filas()[r].reporte) return r;
+  return -1;
+}
+int filaNormal(const TablaDerechos& t) {
+  for (int r = 0; r < t.filas().size(); ++r)
+    if (!t.filas()[r].reporte) return r;
+  return -1;
+}
+
+}  // namespace
+
+class TstAccesosUsuario : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void todasLasOpciones() {
+    TablaDerechos t;
+    t.Nuevo();
+    QCOMPARE(t.filas().size(), 55);
+    QVERIFY(t.PoneAccesos(AccesosAdministrador()));
+    const int rep = filaReporte(t), nor = filaNormal(t);
+    QVERIFY(rep >= 0 && nor >= 0);
+    QCOMPARE(t.Celda(nor, TablaDerechos::Acceso), QStringLiteral("Si"));
+    QCOMPARE(t.Celda(nor, TablaDerechos::Suprimir), QStringLiteral("Si"));
+    QCOMPARE(t.Celda(rep, TablaDerechos::Acceso), QStringLiteral("Si"));
+    QCOMPARE(t.Celda(rep, TablaDerechos::Anadir), QString());
+    // A report option's text digit keeps only Acceso.
+    QCOMPARE(t.CreaStrAcceso().at(t.filas()[rep].posicion - 1), QLatin1Char('8'));
+    QCOMPARE(t.CreaStrAcceso().at(t.filas()[nor].posicion - 1), QLatin1Char('F'));
+  }
+
+  // Round trip of each digit through a non-report option.
+  void digitosIdaYVuelta() {
+    TablaDerechos t;
+    t.Nuevo();
+    const int nor = filaNormal(t);
+    const int p = t.filas()[nor].posicion;
+    for (const QChar d : QStringLiteral("0123456789ABCDEF")) {
+      QString texto(80, QLatin1Char('0'));
+      texto[p - 1] = d;
+      QVERIFY(t.PoneAccesos(texto));
+      QCOMPARE(t.CreaStrAcceso().at(p - 1), d);
+    }
+  }
+
+  void alternar_data() {
+    QTest::addColumn<QVector<int>>("clics");  // columns double-clicked in order on one option
+    QTest::addColumn<QString>("derechos");    // Acceso, Añadir, Modificar, Suprimir afterwards
+    QTest::newRow("Modificar opens too") << QVector<int>{4} << "SNSN";
+    QTest::newRow("Acceso off clears all") << QVector<int>{4, 3, 5, 2} << "NNNN";
+    QTest::newRow("Acceso alone") << QVector<int>{2} << "SNNN";
+    QTest::newRow("write right off keeps Acceso") << QVector<int>{3, 3} << "SNNN";
+    QTest::newRow("fixed columns do nothing") << QVector<int>{0, 1} << "NNNN";
+  }
+  void alternar() {
+    QFETCH(QVector<int>, clics);
+    QFETCH(QString, derechos);
+    TablaDerechos t;
+    t.Nuevo();
+    const int nor = filaNormal(t);
+    for (int c : clics) t.Alterna(nor, c);
+    QString r;
+    for (int c = 2; c <= 5; ++c) r += t.Celda(nor, c) == QLatin1String("Si") ? QLatin1Char('S') : QLatin1Char('N');
+    QCOMPARE(r, derechos);
+  }
+
+  void reporteSoloAcceso() {
+    TablaDerechos t;
+    t.Nuevo();
+    const int rep = filaReporte(t);
+    QVERIFY(!t.Alterna(rep, TablaDerechos::Modificar));
+    QVERIFY(t.Alterna(rep, TablaDerechos::Acceso));
+    QCOMPARE(t.Celda(rep, TablaDerechos::Modificar), QString());
+  }
+
+  void soloAccesoDeLaPrimera() {
+    TablaDerechos t;
+    t.Nuevo();
+    QCOMPARE(t.filas().first().posicion, 1);
+    t.Alterna(0, TablaDerechos::Acceso);
+    QCOMPARE(t.CreaStrAcceso(), QStringLiteral("8") + QString(79, QLatin1Char('0')));
+  }
+
+  // The module: no user loaded refuses toggles and saves; a user loads with a
+  // short text leaving the grid; a save writes the grid's text and the audit row.
+  void modulo() {
+    test::TestHome home;
+    test::TestDb base;
+    QVERIFY(base.ok());
+    QStringList avisos;
+    avisos::EstableceReceptor([&](avisos::Tipo, const QString& t) {
+      avisos << t;
+      return true;
+    });
+    TMainForm::QuitaRegistros();
+    TMainForm m;
+    QVERIFY(m.ctx().Conecta(base.parametros()).ok());
+    m.ctx().gUserName = QStringLiteral("SYSDBA");
+    m.ctx().gBitacora = 1;
+    m.InitAccesos();
+    m.PoneAccesos(AccesosAdministrador());
+    QVERIFY(ejecutaEnTransaccion(m.ctx().db(),
+                                 "Insert Into Usuarios (Login,Nombre,ApellidoPaterno,ApellidoMaterno,Nivel,Accesos) "
+                                 "Values ('juan','Juan','Pérez','Gómez',0,'FFF')")
+                .ok());
+    TfrmAccesos f(m);
+    f.sgAccesos->setCurrentCell(0, 2);
+    f.sgAccesosDblClick();
+    f.btnGuardarClick();
+    QCOMPARE(avisos,
+             (QStringList{"Seleccione un usuario del sistema válido", "Seleccione un usuario del sistema válido"}));
+
+    avisos.clear();
+    f.TraeUsuario(QStringLiteral("nadie"));
+    QCOMPARE(avisos, QStringList{"Este login no ha sido registrado"});
+
+    f.TraeUsuario(QStringLiteral("juan"));
+    QCOMPARE(f.lblNombre->text(), QStringLiteral("Juan Pérez Gómez"));
+    QCOMPARE(f.lblNivel->text(), QStringLiteral("Normal"));
+    QCOMPARE(f.sgAccesos->item(0, 2)->text(), QStringLiteral("No"));  // short text: grid unchanged
+    f.sgAccesos->setCurrentCell(0, 2);
+    f.sgAccesosDblClick();
+    QCOMPARE(f.sgAccesos->item(0, 2)->text(), QStringLiteral("Si"));
+    avisos.clear();
+    f.btnGuardarClick();
+    QCOMPARE(avisos, QStringList{"Los derechos del usuario han sido actualizados"});
+    QSqlQuery q(m.ctx().db());
+    QVERIFY(q.exec("Select Accesos From Usuarios Where Login='juan'") && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("8") + QString(79, QLatin1Char('0')));
+    QVERIFY(q.exec("Select Count(*) From Bitacora Where Referencia='Accesos. Modificó: juan'") && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+
+    // A full text shows on the grid.
+    QVERIFY(
+        ejecutaEnTransaccion(m.ctx().db(), "Update Usuarios Set Accesos=? Where Login='juan'", {AccesosAdministrador()})
+            .ok());
+    f.TraeUsuario(QStringLiteral("juan"));
+    QCOMPARE(f.sgAccesos->item(0, 5)->text(), QStringLiteral("Si"));
+    avisos::EstableceReceptor({});
+  }
+};
+
+QTEST_MAIN(TstAccesosUsuario)
+#include "tst_accesos_usuario.moc"
