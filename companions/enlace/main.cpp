@@ -1,0 +1,14 @@
+// Enlace: the database connection settings shared by the programs.
+#include "MainEnlace.h"
+#include "shared/Mensajes.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Enlace"));
+  tornix::mensajes::EstableceTitulo(tornix::enlace::kTituloMensajes);
+  tornix::enlace::TfrmMainEnlace ventana;
+  ventana.show();
+  return app.exec();
+}
