@@ -1,0 +1,505 @@
+#include "MainTornixDetector.h"
+
+#include "shared/Apariencia.h"
+#include "shared/Estaciones.h"
+#include "shared/GridKit.h"
+#include "shared/Mensajes.h"
+#include "shared/Ping.h"
+#include "shared/Tools.h"
+#include "shared/Transaccion.h"
+#include "zkem/sdk/SesionTerminal.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFutureWatcher>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace tornix::detector {
+
+namespace {
+const QString kTitulo = QStringLiteral("Registro de Tornix Detector");
+const QString kEnlace = QStringLiteral(" (Ejecute Enlace.exe o instale Tornix 2.5)");
+
+QSpinBox* numero(QWidget* padre, const char* nombre, int valor) {
+  auto* s = new QSpinBox(padre);
+  s->setObjectName(QString::fromLatin1(nombre));
+  s->setRange(0, 254);
+  s->setValue(valor);
+  return s;
+}
+
+QLineEdit* clave(QWidget* padre, const char* nombre) {
+  auto* e = new QLineEdit(padre);
+  e->setObjectName(QString::fromLatin1(nombre));
+  e->setEchoMode(QLineEdit::Password);
+  return e;
+}
+
+QCheckBox* mostrar(QWidget* padre, const char* nombre, QLineEdit* edit) {
+  auto* c = new QCheckBox(QStringLiteral("Mostrar"), padre);
+  c->setObjectName(QString::fromLatin1(nombre));
+  QObject::connect(c, &QCheckBox::toggled, edit,
+                   [edit](bool si) { edit->setEchoMode(si ? QLineEdit::Normal : QLineEdit::Password); });
+  return c;
+}
+}  // namespace
+
+TfrmMainTornixDetector::TfrmMainTornixDetector(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("frmMainTornixDetector"));
+  auto boton = [this](const QString& texto, const char* nombre) {
+    auto* b = new QPushButton(texto, this);
+    b->setObjectName(QString::fromLatin1(nombre));
+    return b;
+  };
+
+  PageControl = new QTabWidget(this);
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+
+  tsAutomatico = new QWidget(PageControl);
+  tsAutomatico->setObjectName(QStringLiteral("tsAutomatico"));
+  seIPUno = numero(tsAutomatico, "seIPUno", 192);
+  seIPDos = numero(tsAutomatico, "seIPDos", 168);
+  seIPTres = numero(tsAutomatico, "seIPTres", 1);
+  seIPCuatro = numero(tsAutomatico, "seIPCuatro", 1);
+  seIPFin = numero(tsAutomatico, "seIPFin", 254);
+  lblIPHasta = new QLabel(tsAutomatico);
+  lblIPHasta->setObjectName(QStringLiteral("lblIPHasta"));
+  edPasswordGeneral = clave(tsAutomatico, "edPasswordGeneral");
+  cbMostrarGeneral = mostrar(tsAutomatico, "cbMostrarGeneral", edPasswordGeneral);
+  btnBuscar = boton(QStringLiteral("Buscar"), "btnBuscar");
+  btnCancelar = boton(QStringLiteral("Cancelar"), "btnCancelar");
+  lblIPLocal = new QLabel(tsAutomatico);
+  lblIPLocal->setObjectName(QStringLiteral("lblIPLocal"));
+  {
+    auto* g = new QGridLayout(tsAutomatico);
+    g->addWidget(new QLabel(QStringLiteral("Rango de direcciones"), tsAutomatico), 0, 0, 1, 6);
+    auto* rango = new QHBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(seIPUno), static_cast<QWidget*>(seIPDos), static_cast<QWidget*>(seIPTres),
+                       static_cast<QWidget*>(seIPCuatro)})
+      rango->addWidget(w);
+    rango->addWidget(new QLabel(QStringLiteral("a"), tsAutomatico));
+    rango->addWidget(lblIPHasta);
+    rango->addWidget(new QLabel(QStringLiteral("."), tsAutomatico));
+    rango->addWidget(seIPFin);
+    rango->addStretch();
+    g->addLayout(rango, 1, 0, 1, 6);
+    g->addWidget(new QLabel(QStringLiteral("Password:"), tsAutomatico), 2, 0);
+    g->addWidget(edPasswordGeneral, 2, 1);
+    g->addWidget(cbMostrarGeneral, 2, 2);
+    g->addWidget(btnBuscar, 2, 3);
+    g->addWidget(btnCancelar, 2, 4);
+    g->addWidget(new QLabel(QStringLiteral("IP Local: "), tsAutomatico), 3, 0);
+    g->addWidget(lblIPLocal, 3, 1, 1, 5);
+    g->setColumnStretch(5, 1);
+    g->setRowStretch(4, 1);
+  }
+  PageControl->addTab(tsAutomatico, QStringLiteral("Automático"));
+
+  tsManual = new QWidget(PageControl);
+  tsManual->setObjectName(QStringLiteral("tsManual"));
+  edIPDN = new QLineEdit(tsManual);
+  edIPDN->setObjectName(QStringLiteral("edIPDN"));
+  btnPing = boton(QStringLiteral("Ping"), "btnPing");
+  btnIPND = boton(QStringLiteral("IP > ND"), "btnIPND");
+  btnNDIP = boton(QStringLiteral("ND > IP"), "btnNDIP");
+  mmManual = new QPlainTextEdit(tsManual);
+  mmManual->setObjectName(QStringLiteral("mmManual"));
+  mmManual->setReadOnly(true);
+  edPassword = clave(tsManual, "edPassword");
+  cbMostrar = mostrar(tsManual, "cbMostrar", edPassword);
+  btnBuscarManual = boton(QStringLiteral("Buscar"), "btnBuscarManual");
+  {
+    auto* g = new QGridLayout(tsManual);
+    g->addWidget(new QLabel(QStringLiteral("Dirección IP o Nombre de Dominio"), tsManual), 0, 0);
+    g->addWidget(edIPDN, 0, 1);
+    g->addWidget(btnPing, 0, 2);
+    g->addWidget(btnIPND, 0, 3);
+    g->addWidget(btnNDIP, 0, 4);
+    g->addWidget(mmManual, 1, 0, 1, 5);
+    g->addWidget(new QLabel(QStringLiteral("Password:"), tsManual), 2, 0);
+    g->addWidget(edPassword, 2, 1);
+    g->addWidget(cbMostrar, 2, 2);
+    g->addWidget(btnBuscarManual, 2, 3);
+  }
+  PageControl->addTab(tsManual, QStringLiteral("Manual"));
+
+  tsMensajes = new QWidget(PageControl);
+  tsMensajes->setObjectName(QStringLiteral("tsMensajes"));
+  mmMensajes = new QPlainTextEdit(tsMensajes);
+  mmMensajes->setObjectName(QStringLiteral("mmMensajes"));
+  mmMensajes->setReadOnly(true);
+  (new QVBoxLayout(tsMensajes))->addWidget(mmMensajes);
+  PageControl->addTab(tsMensajes, QStringLiteral("Mensajes"));
+
+  modelo_ = new ModeloLista<DatosEstacion>(
+      {{QStringLiteral("Estación"), [](const DatosEstacion& e) { return QVariant(e.estacion); }},
+       {QStringLiteral("Descripción"), [](const DatosEstacion& e) { return QVariant(e.descripcion); }},
+       {QStringLiteral("IP"), [](const DatosEstacion& e) { return QVariant(e.ip); }},
+       {QStringLiteral("Modelo"), [](const DatosEstacion& e) { return QVariant(e.modelo); }},
+       {QStringLiteral("Serial"), [](const DatosEstacion& e) { return QVariant(e.serial); }}},
+      this);
+  gcTerminales = new GridKit(this);
+  gcTerminales->setObjectName(QStringLiteral("gcTerminales"));
+  gcTerminales->setModel(modelo_);
+  mnuSuprimir = new QAction(QStringLiteral("Suprimir"), this);
+  mnuSuprimir->setObjectName(QStringLiteral("mnuSuprimir"));
+  gcTerminales->tabla()->setContextMenuPolicy(Qt::ActionsContextMenu);
+  gcTerminales->tabla()->addAction(mnuSuprimir);
+
+  pnlStatus = new QLabel(this);
+  pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  ProgressBar->setRange(0, 0);  // marquee
+  ProgressBar->setFixedWidth(240);
+  ProgressBar->hide();
+  auto* pie = new QHBoxLayout;
+  pie->addWidget(pnlStatus, 1);
+  pie->addWidget(ProgressBar);  // kept centred by the stretches around it
+  pie->addStretch(1);
+
+  auto* central = new QWidget(this);
+  auto* raiz = new QVBoxLayout(central);
+  raiz->addWidget(PageControl);
+  raiz->addWidget(gcTerminales, 1);
+  raiz->addLayout(pie);
+  setCentralWidget(central);
+
+  mnuArchivo = MenuArchivo(menuBar(), this, [this] { mnuEstacionesClick(); });
+  mnuApariencia = MenuApariencia(menuBar(), this, &skins_, PageControl, false);
+  mnuAyuda = MenuAyuda(menuBar());
+
+  connect(btnBuscar, &QPushButton::clicked, this, &TfrmMainTornixDetector::btnBuscarClick);
+  connect(btnBuscarManual, &QPushButton::clicked, this, &TfrmMainTornixDetector::btnBuscarManualClick);
+  connect(btnCancelar, &QPushButton::clicked, this, &TfrmMainTornixDetector::btnCancelarClick);
+  connect(btnPing, &QPushButton::clicked, this, &TfrmMainTornixDetector::btnPingClick);
+  connect(btnIPND, &QPushButton::clicked, this, &TfrmMainTornixDetector::btnIPNDClick);
+  connect(btnNDIP, &QPushButton::clicked, this, &TfrmMainTornixDetector::btnNDIPClick);
+  connect(mnuSuprimir, &QAction::triggered, this, &TfrmMainTornixDetector::mnuSuprimirClick);
+  for (QSpinBox* s : {seIPUno, seIPDos, seIPTres})
+    connect(s, &QSpinBox::valueChanged, this, &TfrmMainTornixDetector::ActIPHasta);
+
+  resize(820, 600);
+  FormCreate();
+}
+
+TfrmMainTornixDetector::~TfrmMainTornixDetector() { CancelaYEspera(kEsperaCierreMs); }
+
+void TfrmMainTornixDetector::FormCreate() {
+  setWindowTitle(kTitulo + TraeVersion());
+  Menus(true);
+  CargaApariencia(skins_, PageControl, QStringLiteral("Office2010 Blue"));
+  ActIPHasta();
+  lblIPLocal->setText(TraeIPLocal() + QStringLiteral(" (") + QHostInfo::localHostName() + QStringLiteral(")"));
+  pnlStatus->clear();
+  Procesos = TotalProcesos = 0;
+  if (!ConnectDB()) {
+    mensajes::Error(this, QStringLiteral("Tornix Detector"),
+                    QStringLiteral("Error al conectarse con la DB, hay más detalles en la bitácora") + kEnlace);
+    return;
+  }
+  iniciado_ = OpenData();
+  if (!iniciado_)
+    mensajes::Error(this, QString(),
+                    QStringLiteral("Error al leer la tabla de Terminales (Ejecute Enlace.exe o instale Tornix 2.5."));
+}
+
+bool TfrmMainTornixDetector::ConnectDB() {
+  const ResultadoConexion r = tornix::ConnectDB(conn_, kContexto);
+  if (r.falla == ResultadoConexion::Conexion)
+    mensajes::Error(this, QString(), kMsgConexionDB + kEnlace + QStringLiteral(" \n\n") + r.error);
+  return r.ok();
+}
+
+bool TfrmMainTornixDetector::OpenData() {
+  const Resultado<QVector<DatosEstacion>> lista = EstacionesDB(conn_, kContexto).Lista();
+  if (!lista) {
+    Bitacora(kContexto, QStringLiteral("Error al leer la tabla|Error: "), lista.error());
+    return false;
+  }
+  modelo_->ponFilas(*lista);
+  gcTerminales->tabla()->resizeColumnsToContents();
+  return true;
+}
+
+void TfrmMainTornixDetector::Refresh() {
+  if (OpenData()) return;
+  mensajes::Error(this, QString(),
+                  QStringLiteral("Error al leer la tabla de Terminales (Ejecute Enlace.exe o instale Tornix 2.5."));
+  close();
+  QCoreApplication::exit(1);
+}
+
+bool TfrmMainTornixDetector::ExisteSerial(const QString& serial) {
+  QSqlQuery q(conn_.db());
+  q.prepare(QStringLiteral("SELECT COUNT(*) FROM TSTerminales WHERE Serial = ?"));
+  q.addBindValue(serial);
+  if (!q.exec() || !q.next()) {
+    Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSTerminales|Error: "), q.lastError().text());
+    return false;
+  }
+  return q.value(0).toInt() > 0;
+}
+
+int TfrmMainTornixDetector::MaxEstacion() { return EstacionesDB(conn_, kContexto).MaxEstacion(); }
+
+bool TfrmMainTornixDetector::InsertEstacion(const QString& ip, const QString& modelo, const QString& serial,
+                                            const QString& password) {
+  const int estacion = MaxEstacion();
+  if (estacion < 0) return false;
+  DatosEstacion e;
+  e.estacion = estacion;
+  e.descripcion = QStringLiteral("Estación %1").arg(estacion);
+  e.ip = ip;
+  e.modelo = modelo;
+  e.serial = serial;
+  e.password = password;
+  return EstacionesDB(conn_, kContexto).InsertEstacion(e);
+}
+
+bool TfrmMainTornixDetector::UpdateEstacion(const QString& serial, const QString& ip, const QString& modelo,
+                                            const QString& password) {
+  const Resultado<> r = ejecutaEnTransaccion(
+      conn_.db(), QStringLiteral("UPDATE TSTerminales SET IP = ?, Modelo = ?, PasswordFB = ? WHERE Serial = ?"),
+      {ip, modelo, password, serial});
+  if (r) return true;
+  Bitacora(kContexto, QStringLiteral("Error al modificar la Estación en la DB|Error: "), r.error());
+  return false;
+}
+
+bool TfrmMainTornixDetector::DeleteEstacion(int estacion) {
+  const Resultado<> r =
+      ejecutaEnTransaccion(conn_.db(), QStringLiteral("DELETE FROM TSTerminales WHERE Estacion = ?"), {estacion});
+  if (r) return true;
+  Bitacora(kContexto, QStringLiteral("Error al suprimir la Estación en la DB|Error: "), r.error());
+  return false;
+}
+
+void TfrmMainTornixDetector::ActIPHasta() {
+  lblIPHasta->setText(seIPUno->text() + QLatin1Char('.') + seIPDos->text() + QLatin1Char('.') + seIPTres->text());
+}
+
+void TfrmMainTornixDetector::Menus(bool estado) {
+  for (QMenu* m : {mnuArchivo, mnuApariencia, mnuAyuda}) m->menuAction()->setEnabled(estado);
+  PageControl->setEnabled(estado);
+}
+
+// --- searches -------------------------------------------------------------------
+
+void TfrmMainTornixDetector::Buscando(bool si) {
+  btnBuscar->setEnabled(!si);
+  btnBuscarManual->setEnabled(!si);
+}
+
+void TfrmMainTornixDetector::btnBuscarClick() {
+  if (Procesos > 0) return;
+  if (seIPFin->value() < seIPCuatro->value()) {
+    mensajes::Error(this, QStringLiteral("Tornix Server"), QStringLiteral("Error en el rango de direcciones"));
+    return;
+  }
+  QStringList direcciones;
+  for (int n = seIPCuatro->value(); n <= seIPFin->value(); ++n)
+    direcciones << lblIPHasta->text() + QLatin1Char('.') + QString::number(n);
+  PageControl->setCurrentWidget(tsMensajes);
+  mmMensajes->clear();
+  ProgressBar->show();
+  Busca(direcciones, SesionTerminal::ClaveDeTexto(edPasswordGeneral->text()));
+}
+
+void TfrmMainTornixDetector::btnBuscarManualClick() {
+  if (Procesos > 0) return;
+  const QString ip = edIPDN->text().trimmed();
+  if (ip.isEmpty()) {
+    mensajes::Error(this, QStringLiteral("Tornix Server"), QStringLiteral("Seleccine una IP válida"));
+    return;
+  }
+  PageControl->setCurrentWidget(tsMensajes);
+  mmMensajes->appendPlainText(QString());
+  Busca({ip}, SesionTerminal::ClaveDeTexto(edPassword->text()));
+}
+
+void TfrmMainTornixDetector::Busca(const QStringList& direcciones, int clave) {
+  Procesos = TotalProcesos = int(direcciones.size());
+  bCancelar = false;
+  pendientes_ = direcciones;
+  claveBusqueda_ = clave;
+  Buscando(true);
+  pnlStatus->setText(QStringLiteral("Por checar %1 nodos de %2").arg(Procesos).arg(TotalProcesos));
+  LanzaSondas();
+}
+
+void TfrmMainTornixDetector::LanzaSondas() {
+  while (!bCancelar && !pendientes_.isEmpty() && activas_.size() < kMaxSondas) {
+    auto* sonda = new TThreadPing;
+    sonda->FIP = pendientes_.takeFirst();
+    sonda->FPassword = claveBusqueda_;
+    connect(sonda, &TThreadPing::Termino, this, [this, sonda](const ResultadoSonda& r) { AlTerminarSonda(sonda, r); });
+    connect(sonda, &QThread::finished, sonda, &QObject::deleteLater);
+    activas_.insert(sonda);
+    sonda->start(QThread::HighPriority);
+  }
+}
+
+void TfrmMainTornixDetector::AlTerminarSonda(TThreadPing* sonda, const ResultadoSonda& r) {
+  activas_.remove(sonda);
+  if (!r.mensaje.isEmpty()) EscribeBitacora(r.mensaje);
+  if (r.terminal && !bCancelar) RegistraTerminal(r);
+  FinProceso();
+  LanzaSondas();
+}
+
+void TfrmMainTornixDetector::RegistraTerminal(const ResultadoSonda& r) {
+  mmMensajes->appendPlainText(QStringLiteral("Respondiendo desde %1 en %2 msecs").arg(r.ip).arg(r.status));
+  const QString serial = r.serial.trimmed();
+  if (serial.isEmpty()) return;
+  const QString clave = QString::number(r.clave);
+  if (ExisteSerial(serial))
+    UpdateEstacion(serial, r.ip, r.modelo, clave);
+  else
+    InsertEstacion(r.ip, r.modelo, serial, clave);
+}
+
+void TfrmMainTornixDetector::FinProceso() {
+  if (Procesos <= 0) return;
+  --Procesos;
+  if (Procesos != 0) {
+    pnlStatus->setText(QStringLiteral("Por checar %1 nodos de %2").arg(Procesos).arg(TotalProcesos));
+    return;
+  }
+  Buscando(false);
+  Refresh();
+  ProgressBar->hide();
+  pnlStatus->setText(QStringLiteral("Fin"));
+}
+
+void TfrmMainTornixDetector::btnCancelarClick() {
+  if (Procesos <= 0) return;
+  bCancelar = true;
+  // Addresses not probed yet are dropped; the running probes are asked to stop.
+  Procesos -= int(pendientes_.size());
+  pendientes_.clear();
+  for (TThreadPing* s : std::as_const(activas_)) s->requestInterruption();
+  if (Procesos <= 0) {
+    Procesos = 1;
+    FinProceso();
+  }
+}
+
+void TfrmMainTornixDetector::CancelaYEspera(int ms) {
+  bCancelar = true;
+  pendientes_.clear();
+  const QDeadlineTimer plazo(ms);
+  for (TThreadPing* s : std::as_const(activas_)) s->requestInterruption();
+  for (TThreadPing* s : std::as_const(activas_)) {
+    s->disconnect(this);
+    if (!s->wait(plazo)) Bitacora(kContexto, QStringLiteral("Sonda en curso al cerrar: ") + s->FIP);
+  }
+  activas_.clear();
+  Procesos = 0;
+}
+
+void TfrmMainTornixDetector::closeEvent(QCloseEvent* e) {
+  CancelaYEspera(kEsperaCierreMs);
+  QMainWindow::closeEvent(e);
+}
+
+// --- grid and menus -------------------------------------------------------------
+
+void TfrmMainTornixDetector::mnuSuprimirClick() {
+  const int fila = gcTerminales->filaActual();
+  if (fila < 0) return;
+  if (!DeleteEstacion(modelo_->fila(fila).estacion)) return;
+  QVector<DatosEstacion> filas = modelo_->filas();
+  filas.removeAt(fila);
+  modelo_->ponFilas(filas);
+}
+
+void TfrmMainTornixDetector::mnuEstacionesClick() {
+  {
+    TfrmEstaciones d(this);
+    d.exec();
+  }
+  Refresh();
+}
+
+// --- network tools of the tab "Manual" --------------------------------------------
+
+void TfrmMainTornixDetector::btnPingClick() {
+  const QString host = edIPDN->text().trimmed();
+  if (host.isEmpty()) {
+    mensajes::Error(this, QStringLiteral("Tornix Server"), QStringLiteral("No hay una IP válida"));
+    return;
+  }
+  mmManual->appendPlainText(QStringLiteral("Resolviendo host ") + host);
+  QHostInfo::lookupHost(host, this, [this, host](const QHostInfo& info) {
+    QHostAddress direccion;
+    for (const QHostAddress& a : info.addresses())
+      if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+        direccion = a;
+        break;
+      }
+    if (info.error() != QHostInfo::NoError || direccion.isNull()) {
+      mmManual->appendPlainText(QStringLiteral("Desconocido Host ") + host);
+      return;
+    }
+    const QString ip = direccion.toString();
+    mmManual->appendPlainText(QStringLiteral("Haciendo ping a %1 con 56 bytes de datos").arg(host));
+    auto* w = new QFutureWatcher<Resultado<int>>(this);
+    connect(w, &QFutureWatcher<Resultado<int>>::finished, this, [this, w, ip] {
+      const Resultado<int> r = w->result();
+      w->deleteLater();
+      if (r && *r >= 0)
+        mmManual->appendPlainText(QStringLiteral("Respuesta desde %1 bytes=56 tiempo=%2ms").arg(ip).arg(*r));
+      else if (r)
+        mmManual->appendPlainText(QStringLiteral("Respuesta desde %1: Host de destino inaccesible.").arg(ip));
+      else
+        mmManual->appendPlainText(
+            QStringLiteral("No se puede hacer ping con (%1) : %2. Status = -1").arg(ip, r.error()));
+    });
+    w->setFuture(QtConcurrent::run([ip] { return Ping(ip); }));
+  });
+}
+
+void TfrmMainTornixDetector::btnIPNDClick() {
+  const QString texto = edIPDN->text().trimmed();
+  if (texto.isEmpty()) {
+    mensajes::Error(this, QStringLiteral("Tornix Server"), QStringLiteral("No hay una IP válida"));
+    return;
+  }
+  QHostInfo::lookupHost(texto, this, [this](const QHostInfo& info) {
+    if (!info.hostName().isEmpty()) mmManual->appendPlainText(info.hostName());
+  });
+}
+
+void TfrmMainTornixDetector::btnNDIPClick() {
+  const QString texto = edIPDN->text().trimmed();
+  if (texto.isEmpty()) {
+    mensajes::Error(this, QStringLiteral("Tornix Server"), QStringLiteral("No hay un URL válido"));
+    return;
+  }
+  QHostInfo::lookupHost(texto, this, [this](const QHostInfo& info) {
+    for (const QHostAddress& a : info.addresses())
+      if (!a.isNull()) mmManual->appendPlainText(a.toString());
+  });
+}
+
+}  // namespace tornix::detector

@@ -1,0 +1,176 @@
+// TornixDetector over a loopback range: emulated terminals on some addresses, a
+// listener on port 135 standing in for a computer on another, nothing on the rest.
+#include "companions/detector/MainTornixDetector.h"
+#include "server/frames/tests/Entorno.h"
+#include "zkem/emulator/TerminalEmulada.h"
+#include "zkem/protocolo/Protocolo.h"
+#include "zkem/sdk/CZKEM.h"
+
+#include <QHostAddress>
+#include <QLabel>
+#include "shared/GridKit.h"
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTcpServer>
+
+using namespace tornix;
+using detector::TfrmMainTornixDetector;
+using test::TerminalEmulada;
+
+namespace {
+
+QString ip(int n) { return test::IpLoopback(n); }
+
+// The window's range set to addresses `desde`..`hasta` of the test's block.
+void ponRango(TfrmMainTornixDetector& w, int desde, int hasta) {
+  const QStringList partes = ip(1).split(QLatin1Char('.'));
+  w.seIPUno->setValue(partes[0].toInt());
+  w.seIPDos->setValue(partes[1].toInt());
+  w.seIPTres->setValue(partes[2].toInt());
+  w.seIPCuatro->setValue(desde);
+  w.seIPFin->setValue(hasta);
+}
+
+constexpr int kFin = 60000;  // bound of a whole search
+
+}  // namespace
+
+class TstDetector : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { CZKEM::TiemposPorOmision(1000, 2000, 2000, 5000); }
+
+  // Terminals answer on 1, 2 and 3 (3 with a key nobody typed), a computer on 4,
+  // nothing on 5 to 8: the known serial updates both of its stations, the new
+  // one is inserted with the next number, and the search ends with "Fin".
+  void buscaRango() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    QVERIFY(e.estacion(5, QStringLiteral("10.0.0.5"), QStringLiteral("7"), QStringLiteral("SER-A")));
+    QVERIFY(e.estacion(6, QStringLiteral("10.0.0.6"), QStringLiteral("7"), QStringLiteral("SER-A")));
+    TerminalEmulada a(ip(1), zk::Generacion::TFT, 0, QStringLiteral("SER-A"), QStringLiteral("MA"));
+    TerminalEmulada b(ip(2), zk::Generacion::BW, 1234, QStringLiteral("SER-B"), QStringLiteral("MB"));
+    TerminalEmulada c(ip(3), zk::Generacion::BW, 999, QStringLiteral("SER-C"), QStringLiteral("MC"));
+    TerminalEmulada pc(ip(4), zk::Generacion::BW, 0, QStringLiteral("SER-PC"), QStringLiteral("MPC"));
+    for (auto* t : {&a, &b, &c, &pc}) QVERIFY2(t->ok(), qPrintable(t->error()));
+    QTcpServer puerto135;
+    QVERIFY2(puerto135.listen(QHostAddress(ip(4)), 135), qPrintable(puerto135.errorString()));
+
+    TfrmMainTornixDetector w;
+    QVERIFY(w.iniciado());
+    QCOMPARE(w.Estaciones().size(), 2);
+    ponRango(w, 1, 8);
+    w.edPasswordGeneral->setText(QStringLiteral("1234"));
+    w.btnBuscar->click();
+    QCOMPARE(w.TotalProcesos, 8);
+    QVERIFY(!w.btnBuscar->isEnabled());  // no second search while this one runs
+    QVERIFY(!w.btnBuscarManual->isEnabled());
+    QVERIFY(!w.ProgressBar->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(w.pnlStatus->text(), QStringLiteral("Fin"), kFin);
+    QCOMPARE(w.Procesos, 0);
+    QVERIFY(w.ProgressBar->isHidden());
+    QVERIFY(w.btnBuscar->isEnabled());
+
+    QCOMPARE(e.valor(QStringLiteral("SELECT COUNT(*) FROM TSTerminales WHERE Serial = 'SER-A' AND IP = '%1' AND "
+                                    "Modelo = 'MA' AND PasswordFB = '0'")
+                         .arg(ip(1))),
+             QStringLiteral("2"));
+    QCOMPARE(e.valor(QStringLiteral("SELECT Descripcion FROM TSTerminales WHERE Estacion = 5")), QStringLiteral("T5"));
+    QCOMPARE(e.valor(QStringLiteral("SELECT Estacion || '|' || Descripcion || '|' || IP || '|' || Modelo || '|' || "
+                                    "PasswordFB FROM TSTerminales WHERE Serial = 'SER-B'")),
+             QStringLiteral("7|Estación 7|%1|MB|1234").arg(ip(2)));
+    QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSTerminales")), 3);
+    QCOMPARE(w.Estaciones().size(), 3);         // the grid was refreshed at the end
+    QCOMPARE(pc->cuenta(zk::cmd::CONNECT), 0);  // a computer is never connected as a terminal
+
+    const QStringList lineas = w.mmMensajes->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lineas.size(), 2);
+    for (const QString& l : lineas) QVERIFY2(l.startsWith(QStringLiteral("Respondiendo desde ")), qPrintable(l));
+    QVERIFY(lineas.join(QLatin1Char(' ')).contains(ip(1) + QStringLiteral(" en ")));
+    QVERIFY(lineas.join(QLatin1Char(' ')).contains(ip(2) + QStringLiteral(" en ")));
+  }
+
+  // A reversed range starts nothing; one address of the tab "Manual" registers its
+  // terminal; an empty address is refused.
+  void rangoYManual() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    TerminalEmulada t(ip(9), zk::Generacion::TFT, 0, QStringLiteral("SER-M"), QStringLiteral("MM"));
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    TfrmMainTornixDetector w;
+    QVERIFY(w.iniciado());
+    ponRango(w, 9, 8);
+    w.btnBuscar->click();
+    QCOMPARE(e.mensajes, QStringList{QStringLiteral("Error en el rango de direcciones")});
+    QCOMPARE(w.TotalProcesos, 0);
+
+    w.btnBuscarManual->click();
+    QCOMPARE(e.mensajes.last(), QStringLiteral("Seleccine una IP válida"));
+
+    w.edIPDN->setText(QStringLiteral("  ") + ip(9) + QStringLiteral(" "));
+    w.btnBuscarManual->click();
+    QCOMPARE(w.TotalProcesos, 1);
+    QVERIFY(w.ProgressBar->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(w.pnlStatus->text(), QStringLiteral("Fin"), kFin);
+    QCOMPARE(w.Estaciones().size(), 1);
+    QCOMPARE(w.Estaciones()[0].serial, QStringLiteral("SER-M"));
+    QCOMPARE(w.Estaciones()[0].descripcion, QStringLiteral("Estación 1"));
+
+    // "Suprimir" of the grid deletes the focused station.
+    w.gcTerminales->tabla()->setCurrentIndex(w.gcTerminales->tabla()->model()->index(0, 0));
+    w.mnuSuprimir->trigger();
+    QCOMPARE(w.Estaciones().size(), 0);
+    QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSTerminales")), 0);
+  }
+
+  // "Cancelar" stops launching probes and the search ends; closing during a search
+  // waits for the running probes and returns.
+  void cancelaYCierra() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    {
+      TfrmMainTornixDetector w;
+      QVERIFY(w.iniciado());
+      ponRango(w, 1, 254);
+      w.btnBuscar->click();
+      QCOMPARE(w.TotalProcesos, 254);
+      w.btnCancelar->click();
+      QVERIFY(w.Procesos <= TfrmMainTornixDetector::kMaxSondas);
+      QTRY_COMPARE_WITH_TIMEOUT(w.pnlStatus->text(), QStringLiteral("Fin"), kFin);
+      QVERIFY(w.btnBuscar->isEnabled());
+    }
+    {
+      TfrmMainTornixDetector w;
+      QVERIFY(w.iniciado());
+      ponRango(w, 1, 254);
+      w.btnBuscar->click();
+      QVERIFY(w.Procesos > 0);
+      w.close();
+      QCOMPARE(w.Procesos, 0);
+    }
+  }
+
+  // Without Tornix.ini the window reports it and does not start.
+  void sinConfiguracion() {
+    test::TestHome home;
+    QStringList mensajes;
+    mensajes::EstableceInterceptor([&](mensajes::Tipo, const QString&, const QString& t) {
+      mensajes << t;
+      return mensajes::Aceptar;
+    });
+    TfrmMainTornixDetector w;
+    mensajes::EstableceInterceptor({});
+    QVERIFY(!w.iniciado());
+    QCOMPARE(mensajes, QStringList{QStringLiteral(
+                           "Error al conectarse con la DB, hay más detalles en la bitácora (Ejecute Enlace.exe o "
+                           "instale Tornix 2.5)")});
+    QVERIFY(home.bitacora().last().endsWith(QStringLiteral("|TornixDetector|") + kMsgSinIni));
+  }
+};
+
+QTEST_MAIN(TstDetector)
+#include "tst_detector.moc"

@@ -1,0 +1,37 @@
+#pragma once
+// Skin and tab position of the companion windows: read from a registry key when
+// the folder Skins exists beside the program, the "Apariencia" menu that changes
+// them, and the "Archivo" and "Ayuda" menus the windows share.
+#include <QString>
+
+#include <functional>
+
+class QMenu;
+class QMenuBar;
+class QTabWidget;
+class QWidget;
+
+namespace tornix {
+
+class GestorSkins;
+
+// "Top", "Bottom", "Left" or "Right"; any other value leaves the position as it is.
+void PosicionTabs(QTabWidget* tabs, const QString& posicion);
+// Stores the tab position as the value Tab of the registry key.
+void RegTabPosition(const QString& posicion, const QString& claveRegistro = QStringLiteral("TornixServer"));
+
+// Only when the folder Skins exists: the skin of the key, then its Tab ("Top" when empty).
+void CargaApariencia(GestorSkins& skins, QTabWidget* tabs, const QString& skinPorOmision,
+                     const QString& claveRegistro = QStringLiteral("TornixServer"));
+
+// Adds "Apariencia" ("Skin", and "Pestañas" with "Arriba", "Abajo", "Derecha",
+// "Izquierda" when there are tabs). The skin chooser opens modally or not.
+QMenu* MenuApariencia(QMenuBar* barra, QWidget* ventana, GestorSkins* skins, QTabWidget* tabs, bool skinModal,
+                      const QString& claveRegistro = QStringLiteral("TornixServer"));
+
+// "Archivo" with "Estaciones" (runs `estaciones`) and "Salir" (closes the window).
+QMenu* MenuArchivo(QMenuBar* barra, QWidget* ventana, const std::function<void()>& estaciones);
+// "Ayuda" with "Contenido" and "Acerda de...", neither with an action.
+QMenu* MenuAyuda(QMenuBar* barra);
+
+}  // namespace tornix
