@@ -1,0 +1,14 @@
+// TornixLecturaManual: the server's manual reading and terminal tools in one window.
+#include "MainLecturaManual.h"
+#include "shared/Mensajes.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("TornixLecturaManual"));
+  tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
+  tornix::lecturamanual::TfrmMainLecturaManual ventana;
+  ventana.show();
+  return app.exec();
+}
