@@ -1,0 +1,180 @@
+#include "MainTornixMonitor.h"
+
+#include "shared/Apariencia.h"
+#include "shared/Estaciones.h"
+#include "shared/GridKit.h"
+#include "shared/Mensajes.h"
+#include "shared/Tools.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tornix::monitor {
+
+namespace {
+// The picture of a person without photo: a plain silhouette.
+QPixmap fotoFondo() {
+  QPixmap p(180, 220);
+  p.fill(QColor(0xe8, 0xec, 0xf2));
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(Qt::NoPen);
+  g.setBrush(QColor(0xa8, 0xb4, 0xc4));
+  g.drawEllipse(QPointF(90, 80), 42, 46);
+  g.drawEllipse(QRectF(20, 140, 140, 130));
+  return p;
+}
+}  // namespace
+
+TfrmMainTornixMonitor::TfrmMainTornixMonitor(QWidget* parent) : QMainWindow(parent), imgFotoFondo(fotoFondo()) {
+  setObjectName(QStringLiteral("frmMainTornixMonitor"));
+  PageControl = new QTabWidget(this);
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+
+  tsMonitor = new QWidget(PageControl);
+  tsMonitor->setObjectName(QStringLiteral("tsMonitor"));
+  imgFoto = new QLabel(tsMonitor);
+  imgFoto->setObjectName(QStringLiteral("imgFoto"));
+  imgFoto->setFixedSize(imgFotoFondo.size());
+  imgFoto->setAlignment(Qt::AlignCenter);
+  imgFoto->setScaledContents(false);
+  pnlNombre = new QLabel(tsMonitor);
+  pnlNombre->setObjectName(QStringLiteral("pnlNombre"));
+  pnlNombre->setWordWrap(true);
+  pnlNombre->setFixedWidth(imgFotoFondo.width() + 40);
+  cds = new QStandardItemModel(this);
+  gcChecadas = new GridKit(tsMonitor);
+  gcChecadas->setObjectName(QStringLiteral("gcChecadas"));
+  auto* izquierda = new QVBoxLayout;
+  izquierda->addWidget(imgFoto, 0, Qt::AlignHCenter);
+  izquierda->addWidget(pnlNombre);
+  izquierda->addStretch();
+  auto* monitor = new QHBoxLayout(tsMonitor);
+  monitor->addLayout(izquierda);
+  monitor->addWidget(gcChecadas, 1);
+  PageControl->addTab(tsMonitor, QStringLiteral("Monitor"));
+
+  tsTerminales = new QWidget(PageControl);
+  tsTerminales->setObjectName(QStringLiteral("tsTerminales"));
+  Terminales = new TfraTerminalesMonitor(tsTerminales);
+  auto* t = new QVBoxLayout(tsTerminales);
+  t->setContentsMargins(0, 0, 0, 0);
+  t->addWidget(Terminales);
+  PageControl->addTab(tsTerminales, QStringLiteral("Terminales"));
+
+  pnlStatus = new QLabel(this);
+  pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+  auto* central = new QWidget(this);
+  auto* raiz = new QVBoxLayout(central);
+  raiz->addWidget(PageControl, 1);
+  raiz->addWidget(pnlStatus);
+  setCentralWidget(central);
+
+  mnuArchivo = MenuArchivo(menuBar(), this, [this] { mnuEstacionesClick(); });
+  mnuApariencia = MenuApariencia(menuBar(), this, &skins_, PageControl, true);
+  mnuAyuda = MenuAyuda(menuBar());
+
+  connect(Terminales, &TfraTerminalesMonitor::Identificacion, this, &TfrmMainTornixMonitor::CZKEMVerify);
+  Revision = new QTimer(this);
+  Revision->setObjectName(QStringLiteral("Revision"));
+  connect(Revision, &QTimer::timeout, Terminales, &TfraTerminalesMonitor::RevisaConexiones);
+
+  resize(900, 560);
+  FormCreate();
+}
+
+TfrmMainTornixMonitor::~TfrmMainTornixMonitor() = default;
+
+void TfrmMainTornixMonitor::FormCreate() {
+  setWindowTitle(QStringLiteral("Tornix Monitor") + TraeVersion());
+  CargaApariencia(skins_, PageControl, QStringLiteral("Office2010 Blue"));
+  ConnectDB();
+  Nombre.clear();
+  imgFoto->setPixmap(imgFotoFondo);
+  CreaColumnas();
+  Revision->start(kRevisionMs);
+}
+
+bool TfrmMainTornixMonitor::ConnectDB() {
+  const ResultadoConexion r = tornix::ConnectDB(conn_, kContexto);
+  if (r.falla == ResultadoConexion::Conexion)
+    mensajes::Error(this, QString(), kMsgConexionDB + QStringLiteral(" \n\n") + r.error);
+  return r.ok();
+}
+
+void TfrmMainTornixMonitor::CreaColumnas() {
+  cds->clear();
+  cds->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Nombre"), QStringLiteral("Fecha")});
+  gcChecadas->setModel(cds);
+  gcChecadas->tabla()->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
+void TfrmMainTornixMonitor::TraeID(int id) {
+  imgFoto->setPixmap(imgFotoFondo);
+  Nombre.clear();
+  QSqlQuery q(conn_.db());
+  q.prepare(QStringLiteral("SELECT Nombre, FotoActiva, Foto1, Foto2, Foto3 FROM TSUsuarios WHERE ID = ?"));
+  q.addBindValue(id);
+  auto falla = [id](const QString& error) {
+    Bitacora(kContexto, QStringLiteral("Formato de foto no soportado. Use JPG|ID: %1|Error").arg(id) + error);
+  };
+  if (!q.exec()) {
+    falla(q.lastError().text());
+    return;
+  }
+  if (!q.next()) {
+    pnlNombre->setText(QStringLiteral("ID: %1 Nombre: ? ").arg(id));
+    Nombre = QStringLiteral("?");
+    return;
+  }
+  const QString nombre = q.value(0).toString().trimmed();
+  pnlNombre->setText(QStringLiteral("ID: %1 Nombre: ").arg(id) + nombre);
+  Nombre = nombre;
+  const int activa = q.value(1).toInt();
+  const QVariant foto = q.value(activa == 2 ? 3 : activa == 3 ? 4 : 2);
+  if (foto.isNull() || foto.toByteArray().isEmpty()) return;
+  QPixmap p;
+  if (!p.loadFromData(foto.toByteArray(), "JPG")) {
+    falla(QStringLiteral("La foto no es una imagen JPEG"));
+    return;
+  }
+  imgFoto->setPixmap(p.scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TfrmMainTornixMonitor::CZKEMVerify(int, int userID) {
+  TraeID(userID);
+  QList<QStandardItem*> fila{new QStandardItem, new QStandardItem(Nombre), new QStandardItem};
+  fila[0]->setData(userID, Qt::DisplayRole);
+  fila[2]->setData(QDateTime::currentDateTime(), Qt::DisplayRole);
+  for (QStandardItem* i : fila) i->setEditable(false);
+  cds->insertRow(0, fila);  // newest first
+}
+
+void TfrmMainTornixMonitor::mnuEstacionesClick() {
+  TfrmEstaciones d(this);
+  d.exec();
+}
+
+void TfrmMainTornixMonitor::closeEvent(QCloseEvent* e) {
+  Revision->stop();
+  // Every watched terminal is released and back to work for its users.
+  Terminales->cbSelTerminales->setChecked(true);
+  Terminales->cbSelTerminalesClick();
+  Terminales->btnDesconectarClick();
+  QMainWindow::closeEvent(e);
+}
+
+}  // namespace tornix::monitor

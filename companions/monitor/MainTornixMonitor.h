@@ -1,0 +1,69 @@
+#pragma once
+// TornixMonitor: identifications of the watched terminals as they happen, with
+// the person's name and active photo.
+#include "TerminalesMonitor.h"
+#include "shared/Conexion.h"
+#include "shared/SelectSkins.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QPixmap>
+
+class QLabel;
+class QStandardItemModel;
+class QTabWidget;
+class QTimer;
+class QMenu;
+
+namespace tornix {
+class GridKit;
+}
+
+namespace tornix::monitor {
+
+class TfrmMainTornixMonitor : public QMainWindow {
+  Q_OBJECT
+ public:
+  // How often the open sessions are checked for a dropped connection.
+  static constexpr int kRevisionMs = 10000;
+
+  explicit TfrmMainTornixMonitor(QWidget* parent = nullptr);
+  ~TfrmMainTornixMonitor() override;
+
+  QString Nombre;  // the name of the last identification
+
+  QTabWidget* PageControl;
+  QWidget* tsMonitor;
+  QWidget* tsTerminales;
+  QLabel* imgFoto;
+  QLabel* pnlNombre;
+  GridKit* gcChecadas;
+  QStandardItemModel* cds;
+  TfraTerminalesMonitor* Terminales;
+  QLabel* pnlStatus;
+  QTimer* Revision;
+  QMenu* mnuArchivo;
+  QMenu* mnuApariencia;
+  QMenu* mnuAyuda;
+  QPixmap imgFotoFondo;  // shown for a person without photo
+
+  bool ConnectDB();
+  // Shows the name and photo of a user number and sets Nombre.
+  void TraeID(int id);
+  void CreaColumnas();
+
+ public slots:
+  void CZKEMVerify(int estacion, int userID);
+  void mnuEstacionesClick();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void FormCreate();
+
+  Conexion conn_{QStringLiteral("TornixMonitor")};
+  GestorSkins skins_;
+};
+
+}  // namespace tornix::monitor

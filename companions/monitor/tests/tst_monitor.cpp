@@ -1,0 +1,159 @@
+// TornixMonitor against emulated terminals: live identifications with name and
+// photo, sessions kept by station, a dropped terminal shown and picked up again.
+#include "companions/monitor/MainTornixMonitor.h"
+#include "server/frames/tests/Entorno.h"
+#include "shared/GridKit.h"
+#include "zkem/emulator/TerminalEmulada.h"
+#include "zkem/sdk/CZKEM.h"
+
+#include <QBuffer>
+#include <QHostAddress>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+using namespace tornix;
+using monitor::TfrmMainTornixMonitor;
+using test::TerminalEmulada;
+
+namespace {
+
+QString ip(int n) { return test::IpLoopback(n); }
+
+QByteArray jpeg(const QColor& color) {
+  QImage img(60, 80, QImage::Format_RGB32);
+  img.fill(color);
+  QByteArray b;
+  QBuffer buf(&b);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "JPG");
+  return b;
+}
+
+bool usuario(test::Entorno& e, int id, const QString& nombre, int activa, const QString& columna,
+             const QByteArray& foto) {
+  const Resultado<> r = ejecutaEnTransaccion(
+      e.c->db(),
+      QStringLiteral("INSERT INTO TSUsuarios (ID, Nombre, ClaveDepartamento, FotoActiva, %1) VALUES (?, ?, 1, ?, ?)")
+          .arg(columna),
+      {id, nombre, activa, foto.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(foto)});
+  if (!r) qWarning() << r.error();
+  return r.ok();
+}
+
+// The row of a station in the terminal list, -1 when absent.
+int filaDe(monitor::TfraTerminalesMonitor* t, int estacion) {
+  const int c = t->Columna(QStringLiteral("Estacion"));
+  for (int f = 0; f < t->Registros(); ++f)
+    if (t->Celda(f, c).toInt() == estacion) return f;
+  return -1;
+}
+
+QString status(monitor::TfraTerminalesMonitor* t, int estacion) { return t->StatusDe(filaDe(t, estacion)); }
+
+QRgb centro(const QLabel* l) {
+  const QImage i = l->pixmap().toImage();
+  return i.pixel(i.width() / 2, i.height() / 2);
+}
+
+constexpr int kEspera = 10000;
+
+}  // namespace
+
+class TstMonitor : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { CZKEM::TiemposPorOmision(1000, 2000, 2000, 5000); }
+
+  void monitor() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    QVERIFY(e.estacion(10, ip(1)));
+    QVERIFY(e.estacion(20, ip(2), QStringLiteral("55")));
+    QVERIFY(e.estacion(30, ip(3)));  // its unit asks for a key the station does not store
+    QVERIFY(usuario(e, 7, QStringLiteral("Ana Pérez"), 2, QStringLiteral("Foto2"), jpeg(Qt::red)));
+    QVERIFY(usuario(e, 8, QStringLiteral("Beto"), 5, QStringLiteral("Foto2"), jpeg(Qt::green)));
+    TerminalEmulada a(ip(1), zk::Generacion::TFT, 0, QStringLiteral("S1"), QStringLiteral("M1"));
+    TerminalEmulada b(ip(2), zk::Generacion::TFT, 55, QStringLiteral("S2"), QStringLiteral("M2"));
+    TerminalEmulada c(ip(3), zk::Generacion::TFT, 999, QStringLiteral("S3"), QStringLiteral("M3"));
+    for (auto* t : {&a, &b, &c}) QVERIFY2(t->ok(), qPrintable(t->error()));
+
+    TfrmMainTornixMonitor w;
+    auto* t = w.Terminales;
+    QCOMPARE(t->Registros(), 3);
+    const QImage fondo = w.imgFotoFondo.toImage();
+    for (int f = 0; f < 3; ++f) t->PonSel(f, true);
+    t->btnConectar->click();
+    QCOMPARE(status(t, 10), QStringLiteral("Conectada"));
+    QCOMPARE(status(t, 20), QStringLiteral("Conectada"));
+    QCOMPARE(status(t, 30), QStringLiteral("Protegida por password"));
+    QCOMPARE(t->Sesiones(), 2);
+    QVERIFY(!a->deshabilitado());  // the terminal keeps working for its users
+
+    // A person with a photo, one whose active photo column is empty, and an unknown number.
+    a->emiteChecada(QStringLiteral("7"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.cds->rowCount(), 1, kEspera);
+    QCOMPARE(w.cds->item(0, 0)->data(Qt::DisplayRole).toInt(), 7);
+    QCOMPARE(w.cds->item(0, 1)->text(), QStringLiteral("Ana Pérez"));
+    QVERIFY(w.cds->item(0, 2)->data(Qt::DisplayRole).toDateTime().isValid());
+    QCOMPARE(w.pnlNombre->text(), QStringLiteral("ID: 7 Nombre: Ana Pérez"));
+    QVERIFY(qRed(centro(w.imgFoto)) > 200 && qGreen(centro(w.imgFoto)) < 60);
+
+    b->emiteChecada(QStringLiteral("8"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.cds->rowCount(), 2, kEspera);
+    QCOMPARE(w.cds->item(0, 1)->text(), QStringLiteral("Beto"));
+    QCOMPARE(w.imgFoto->pixmap().toImage(), fondo);  // FotoActiva 5 takes Foto1, which is empty
+
+    a->emiteChecada(QStringLiteral("9"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.cds->rowCount(), 3, kEspera);
+    QCOMPARE(w.cds->item(0, 0)->data(Qt::DisplayRole).toInt(), 9);
+    QCOMPARE(w.cds->item(0, 1)->text(), QStringLiteral("?"));
+    QCOMPARE(w.pnlNombre->text(), QStringLiteral("ID: 9 Nombre: ? "));
+    QCOMPARE(w.imgFoto->pixmap().toImage(), fondo);
+    QCOMPARE(w.cds->item(2, 0)->data(Qt::DisplayRole).toInt(), 7);  // newest first
+
+    // A station listed ahead of the others moves every row; the sessions stay with
+    // their stations, and a disconnect acts on the ticked station's own session.
+    QVERIFY(e.estacion(5, QStringLiteral("")));
+    t->btnRefresh->click();
+    QCOMPARE(t->Registros(), 4);
+    QCOMPARE(filaDe(t, 20), 2);
+    QCOMPARE(status(t, 20), QStringLiteral("Conectada"));
+    b->emiteChecada(QStringLiteral("7"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.cds->rowCount(), 4, kEspera);
+    t->PonSel(filaDe(t, 20), true);
+    t->PonSel(filaDe(t, 5), true);
+    t->btnDesconectar->click();
+    QCOMPARE(status(t, 20), QStringLiteral("Desconectada"));
+    QCOMPARE(status(t, 5), QStringLiteral("Desconectada"));
+    QTRY_COMPARE_WITH_TIMEOUT(b->sesiones(), 0, kEspera);
+    QCOMPARE(a->sesiones(), 1);
+    QVERIFY(t->SesionActiva(10));
+    // Connecting a row without address leaves it alone.
+    t->PonSel(filaDe(t, 20), false);
+    t->btnConectar->click();
+    QCOMPARE(status(t, 5), QStringLiteral("IP no válida"));
+
+    // The terminal drops away: shown in its row, connected again once it is back.
+    a->detiene();
+    t->RevisaConexiones();
+    QVERIFY(!t->SesionActiva(10));
+    QCOMPARE(status(t, 10), QStringLiteral("Conexión perdida, reconectando..."));
+    QVERIFY(a->inicia(QHostAddress(a.ip)));
+    t->RevisaConexiones();
+    QVERIFY(t->SesionActiva(10));
+    QCOMPARE(status(t, 10), QStringLiteral("Conectada"));
+    a->emiteChecada(QStringLiteral("8"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.cds->rowCount(), 5, kEspera);
+    QCOMPARE(w.cds->item(0, 0)->data(Qt::DisplayRole).toInt(), 8);
+
+    // Closing releases every session.
+    w.close();
+    QTRY_COMPARE_WITH_TIMEOUT(a->sesiones(), 0, kEspera);
+    QCOMPARE(t->Sesiones(), 0);
+  }
+};
+
+QTEST_MAIN(TstMonitor)
+#include "tst_monitor.moc"
