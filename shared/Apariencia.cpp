@@ -1,6 +1,7 @@
 #include "Apariencia.h"
 
 #include "Instalacion.h"
+#include "Pestanas.h"
 #include "SelectSkins.h"
 
 #include <QAction>
@@ -10,29 +11,10 @@
 
 namespace tornix {
 
-void PosicionTabs(QTabWidget* tabs, const QString& posicion) {
-  if (!tabs) return;
-  if (posicion == QLatin1String("Top"))
-    tabs->setTabPosition(QTabWidget::North);
-  else if (posicion == QLatin1String("Bottom"))
-    tabs->setTabPosition(QTabWidget::South);
-  else if (posicion == QLatin1String("Left"))
-    tabs->setTabPosition(QTabWidget::West);
-  else if (posicion == QLatin1String("Right"))
-    tabs->setTabPosition(QTabWidget::East);
-}
-
-void RegTabPosition(const QString& posicion, const QString& claveRegistro) {
-  auto reg = registro(claveRegistro);
-  reg->setValue(QStringLiteral("Tab"), posicion);
-  reg->sync();
-}
-
 void CargaApariencia(GestorSkins& skins, QTabWidget* tabs, const QString& skinPorOmision,
                      const QString& claveRegistro) {
   if (!CargaSkin(skins, claveRegistro, skinPorOmision)) return;
-  const QString tab = registro(claveRegistro)->value(QStringLiteral("Tab")).toString().trimmed();
-  PosicionTabs(tabs, tab.isEmpty() ? QStringLiteral("Top") : tab);
+  if (tabs) PosicionTabs(tabs, LeeTabPosition(claveRegistro));
 }
 
 QMenu* MenuApariencia(QMenuBar* barra, QWidget* ventana, GestorSkins* skins, QTabWidget* tabs, bool skinModal,
@@ -49,19 +31,7 @@ QMenu* MenuApariencia(QMenuBar* barra, QWidget* ventana, GestorSkins* skins, QTa
       d->show();
   });
   if (!tabs) return menu;
-  QMenu* pestanas = menu->addMenu(QStringLiteral("Pestañas"));
-  pestanas->setObjectName(QStringLiteral("mnuPestanas"));
-  const std::pair<const char*, const char*> posiciones[] = {
-      {"Arriba", "Top"}, {"Abajo", "Bottom"}, {"Derecha", "Right"}, {"Izquierda", "Left"}};
-  for (const auto& [caption, posicion] : posiciones) {
-    const QString p = QString::fromLatin1(posicion);
-    QAction* a = pestanas->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QStringLiteral("mnuTab") + QString::fromUtf8(caption));
-    QObject::connect(a, &QAction::triggered, ventana, [=] {
-      PosicionTabs(tabs, p);
-      RegTabPosition(p, claveRegistro);
-    });
-  }
+  MenuPestanas(menu, tabs, claveRegistro);
   return menu;
 }
 

@@ -15,11 +15,6 @@ namespace tornix {
 
 class GestorSkins;
 
-// "Top", "Bottom", "Left" or "Right"; any other value leaves the position as it is.
-void PosicionTabs(QTabWidget* tabs, const QString& posicion);
-// Stores the tab position as the value Tab of the registry key.
-void RegTabPosition(const QString& posicion, const QString& claveRegistro = QStringLiteral("TornixServer"));
-
 // Only when the folder Skins exists: the skin of the key, then its Tab ("Top" when empty).
 void CargaApariencia(GestorSkins& skins, QTabWidget* tabs, const QString& skinPorOmision,
                      const QString& claveRegistro = QStringLiteral("TornixServer"));
