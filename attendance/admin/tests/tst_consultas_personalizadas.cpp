@@ -169,4 +169,4 @@ class TstConsultas : public QObject {
 };
 
 QTEST_MAIN(TstConsultas)
-#include "tst_consultas.moc"
+#include "tst_consultas_personalizadas.moc"
