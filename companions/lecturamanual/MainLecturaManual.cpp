@@ -83,6 +83,7 @@ void TfrmMainLecturaManual::FormCreate() {
   aseguraCarpeta(QStringLiteral("ArchivosZK"));
   TabTerminales();
   TabConsultarRegistros();
+  TabConsultarBitacora();
   PageControl->setCurrentIndex(0);
 }
 
@@ -131,6 +132,13 @@ void TfrmMainLecturaManual::TabConsultarRegistros() {
   if (consultarRegistros_ && MuestraTab(nombre)) return;
   consultarRegistros_ = new TfraConsultarRegistros(this);
   AgregaTab(consultarRegistros_, nombre, QStringLiteral("Consultar Registros"));
+}
+
+void TfrmMainLecturaManual::TabConsultarBitacora() {
+  const QString nombre = QStringLiteral("tsConsultarBitacora");
+  if (consultarBitacora_ && MuestraTab(nombre)) return;
+  consultarBitacora_ = new TfraConsultarBitacora(this);
+  AgregaTab(consultarBitacora_, nombre, QStringLiteral("Bitácora del Sistema"));
 }
 
 void TfrmMainLecturaManual::mnuEstacionesClick() { abre<TfrmEstaciones>(this); }

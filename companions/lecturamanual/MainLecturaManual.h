@@ -3,6 +3,7 @@
 // terminal list and the punch query on tabs, the manual reading, the ZK file
 // import and the terminal dialogs in the menus. Every hosted frame and dialog
 // owns its connection.
+#include "server/frames/ConsultarBitacora.h"
 #include "server/frames/ConsultarRegistros.h"
 #include "server/frames/SincronizarManual.h"
 #include "server/frames/Terminales.h"
@@ -33,9 +34,11 @@ class TfrmMainLecturaManual : public QMainWindow {
 
   TfraTerminales* Terminales() const { return terminales_; }
   TfraConsultarRegistros* ConsultarRegistros() const { return consultarRegistros_; }
+  TfraConsultarBitacora* ConsultarBitacora() const { return consultarBitacora_; }
 
   void TabTerminales();
   void TabConsultarRegistros();
+  void TabConsultarBitacora();
   void Menus(bool estado);
 
  public slots:
@@ -57,6 +60,7 @@ class TfrmMainLecturaManual : public QMainWindow {
   GestorSkins skins_;
   QPointer<TfraTerminales> terminales_;
   QPointer<TfraConsultarRegistros> consultarRegistros_;
+  QPointer<TfraConsultarBitacora> consultarBitacora_;
   QPointer<TfrmSincronizarManual> sincronizar_;  // kept for the life of the window
 };
 

@@ -51,13 +51,16 @@ class TstLecturaManual : public QObject {
     TfrmMainLecturaManual w;
     QVERIFY(QFileInfo(e.home.ruta(QStringLiteral("ArchivosZK"))).isDir());
     QVERIFY(w.windowTitle().startsWith(QStringLiteral("Tornix Lectura Manual de Registros")));
-    QCOMPARE(w.PageControl->count(), 2);
+    QCOMPARE(w.PageControl->count(), 3);
     QCOMPARE(w.PageControl->currentIndex(), 0);
     QCOMPARE(w.PageControl->tabPosition(), QTabWidget::South);
     QCOMPARE(w.PageControl->widget(0)->objectName(), QStringLiteral("tsTerminales"));
     QCOMPARE(w.PageControl->tabText(0), QStringLiteral("Terminales"));
     QCOMPARE(w.PageControl->widget(1)->objectName(), QStringLiteral("tsConsultarRegistros"));
     QCOMPARE(w.PageControl->tabText(1), QStringLiteral("Consultar Registros"));
+    QCOMPARE(w.PageControl->widget(2)->objectName(), QStringLiteral("tsConsultarBitacora"));
+    QCOMPARE(w.PageControl->tabText(2), QStringLiteral("Bitácora del Sistema"));
+    QVERIFY(w.ConsultarBitacora());
 
     TfraTerminales* t = w.Terminales();
     QVERIFY(t);
@@ -73,7 +76,7 @@ class TstLecturaManual : public QObject {
     w.PageControl->setCurrentIndex(1);
     w.TabTerminales();
     QCOMPARE(w.Terminales(), t);
-    QCOMPARE(w.PageControl->count(), 2);
+    QCOMPARE(w.PageControl->count(), 3);
     QCOMPARE(w.PageControl->currentIndex(), 0);
   }
 
