@@ -315,8 +315,13 @@ class TstRespaldo : public QObject {
 
     NucleoServidor nucleo([ahora] { return ahora; });
     nucleo.relojHilos = [ahora] { return ahora; };
+    // A server is first reached off this thread; its answer runs the tick again.
+    QObject::connect(&nucleo, &NucleoServidor::ServidorDisponible, &nucleo, &NucleoServidor::TimerTimer);
     nucleo.programador.TimerTimer();
-    QCOMPARE(nucleo.Procesos, 1);
+    if (servidor)
+      QTRY_VERIFY_WITH_TIMEOUT(nucleo.programador.bConnectedDB, 30000);
+    else
+      QCOMPARE(nucleo.Procesos, 1);
     QTRY_COMPARE_WITH_TIMEOUT(nucleo.Procesos, 0, 120000);
 
     QSqlQuery q(c->db());
