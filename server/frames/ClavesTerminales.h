@@ -1,5 +1,5 @@
 #pragma once
-#include "server/frames/TerminalesLote.h"
+#include "shared/TerminalesLote.h"
 
 class QLineEdit;
 

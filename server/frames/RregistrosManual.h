@@ -1,5 +1,5 @@
 #pragma once
-#include "TerminalesLote.h"
+#include "shared/TerminalesLote.h"
 
 #include <QDateTime>
 

@@ -8,7 +8,7 @@
 #include "shared/Mensajes.h"
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"
-#include "TerminalesLote.h"
+#include "shared/TerminalesLote.h"
 #include "zkem/sdk/SesionTerminal.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "Entorno.h"
 #include "shared/GridKit.h"
-#include "server/frames/TerminalesLote.h"
+#include "shared/TerminalesLote.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "TerminalesLote.h"
 
+#include "shared/Estaciones.h"
 #include "shared/GridKit.h"
 #include "shared/Instalacion.h"
 #include "shared/Mensajes.h"
-#include "ProgramasDB.h"
 #include "zkem/sdk/SesionTerminal.h"
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"
@@ -165,12 +165,15 @@ bool TfrmTerminalesLote::ConnectDB() {
 }
 
 bool TfrmTerminalesLote::OpenDataTerminales() {
-  // The statements of the schedule editors read the same list; their log lines
-  // carry this dialog's context.
-  const Resultado<QVector<TerminalGrid>> lista = ProgramasDB(conexion_, 0, cfg_.contexto).Terminales();
+  const Resultado<QVector<DatosEstacion>> lista = EstacionesDB(conexion_, cfg_.contexto).Lista();
+  if (!lista) Bitacora(cfg_.contexto, QStringLiteral("Error al leer la tabla|Error: "), lista.error());
   QVector<FilaLote> filas;
   if (lista)
-    for (const TerminalGrid& t : *lista) filas.push_back({QString(), t, QVector<QVariant>(cfg_.columnas.size())});
+    for (DatosEstacion t : *lista) {
+      if (cfg_.sinUSB && t.ip.contains(QLatin1String("USB"))) continue;
+      t.password.clear();
+      filas.push_back({QString(), std::move(t), QVector<QVariant>(cfg_.columnas.size())});
+    }
   modelo_->ponFilas(std::move(filas));
   return lista.ok();
 }

@@ -1,7 +1,7 @@
 #pragma once
-#include "ProgramasDB.h"
 #include "shared/Conexion.h"
 #include "shared/ModeloLista.h"
+#include "shared/SeleccionarEstaciones.h"
 
 #include <QDialog>
 #include <QString>
@@ -64,6 +64,7 @@ class TfrmTerminalesLote : public QDialog {
       QString caption, nombre;
     };
     QVector<Columna> columnas;
+    bool sinUSB = false;  // stations whose IP contains "USB" are not listed
   };
   TfrmTerminalesLote(QWidget* parent, const Config& cfg);
   ~TfrmTerminalesLote() override;
@@ -141,7 +142,7 @@ class TfrmTerminalesLote : public QDialog {
   // A terminal of the list and the status text of its last pass.
   struct FilaLote {
     QString status;
-    TerminalGrid terminal;
+    DatosEstacion terminal;    // no key
     QVector<QVariant> extras;  // the member's columns
   };
   ModeloLista<FilaLote>* modelo_;
