@@ -3,6 +3,7 @@
 #include "attendance/admin/RegistroAdmin.h"
 #include "attendance/setup/NuevaEmpresa.h"
 #include "attendance/shell/Main.h"
+#include "attendance/shell/Password.h"
 #include "attendance/shell/RegistroShell.h"
 #include "shared/Conexion.h"
 #include "shared/Idioma.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   tornix::PreparaMotorEmbebido();
 
   tornix::db25::registraShell();
+  tornix::db25::registraLogin();
   tornix::db25::registraAsistente();
   tornix::db25::registraCatalogos();
   tornix::db25::registraAdmin();

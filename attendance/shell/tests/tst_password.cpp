@@ -1,0 +1,147 @@
+// The login window on the main window: the saved-company grid, the fields a row
+// fills, a login that opens the working area and the promotion window after it.
+#include "attendance/app/ListaEmpresas.h"
+#include "attendance/db/testsupport/TestDb.h"
+#include "attendance/shell/Main.h"
+#include "attendance/shell/Password.h"
+#include "attendance/shell/Publicidad.h"
+#include "shared/GridKit.h"
+#include "shared/Instalacion.h"
+#include "shared/Mensajes.h"
+#include "shared/Transaccion.h"
+#include "shared/testsupport/TestSupport.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace tornix;
+using namespace tornix::db25;
+
+class TstPassword : public QObject {
+  Q_OBJECT
+  std::unique_ptr<test::TestHome> home_;
+  QStringList mensajes_;
+
+  static void guardaEmpresa(const QString& razon, const QString& password) {
+    const QByteArray clave = *ClaveListaEmpresas();
+    EmpresaGuardada e;
+    e.RazonSocial = razon;
+    e.Servidor = QStringLiteral("embedded");
+    e.DataBase = QStringLiteral("/datos/%1.fdb").arg(razon);
+    e.NombreDeUsuario = QStringLiteral("SYSDBA");
+    e.ClaveDeAcceso = *CifraClave(clave, password);
+    QVector<EmpresaGuardada> filas = LeeEmpresas(RutaEmpresas25());
+    filas << e;
+    QVERIFY(EscribeEmpresas(RutaEmpresas25(), filas).ok());
+  }
+
+ private slots:
+  void init() {
+    home_ = std::make_unique<test::TestHome>();
+    QSettings(rutaTornixIni(), QSettings::IniFormat)
+        .setValue(QStringLiteral("TornixDB25/ClaveListaEmpresas"),
+                  QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123456"));
+    mensajes_.clear();
+    InstalaAvisos();
+    mensajes::EstableceInterceptor([this](mensajes::Tipo, const QString&, const QString& t) {
+      mensajes_ << t;
+      return mensajes::Aceptar;
+    });
+    TMainForm::QuitaRegistros();
+    registraLogin();
+  }
+  void cleanup() {
+    mensajes::EstableceInterceptor({});
+    TMainForm::QuitaRegistros();
+    home_.reset();
+  }
+
+  // The grid never shows the enciphered password; a click fills the fields with
+  // the row's values and its password deciphered; the arrow folds the panel.
+  void listaDeEmpresas() {
+    guardaEmpresa(QStringLiteral("Uno"), QStringLiteral("clave1"));
+    guardaEmpresa(QStringLiteral("Dos"), QStringLiteral("clave2"));
+    TMainForm m;
+    auto* w = new TfrmPassword(m);
+    const QAbstractItemModel* modelo = w->cxViewEmpresas->modelo();
+    QCOMPARE(modelo->columnCount(), 5);
+    QStringList titulos;
+    for (int c = 0; c < modelo->columnCount(); ++c) titulos << modelo->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titulos, (QStringList{QString(), QStringLiteral("Empresa"), QStringLiteral("Servidor"),
+                                   QStringLiteral("Base de Datos"), QString()}));
+    const QString cifrada = LeeEmpresas(RutaEmpresas25())[1].ClaveDeAcceso;
+    QVERIFY(modelo->match(modelo->index(0, 0), Qt::DisplayRole, cifrada, -1, Qt::MatchFixedString | Qt::MatchRecursive)
+                .isEmpty());
+    // Sorted by Num descending: the last saved row shows first.
+    const QAbstractItemModel* vista = w->cxViewEmpresas->tabla()->model();
+    QCOMPARE(vista->index(0, 1).data().toString(), QStringLiteral("Dos"));
+
+    w->cxViewEmpresasCellClick(1);
+    QCOMPARE(w->edServidor->text(), QStringLiteral("embedded"));
+    QCOMPARE(w->edDataBase->text(), QStringLiteral("/datos/Dos.fdb"));
+    QCOMPARE(w->edNombreDeUsuario->text(), QStringLiteral("SYSDBA"));
+    QCOMPARE(w->edClaveDeAcceso->text(), QStringLiteral("clave2"));
+
+    QCOMPARE(w->pnlSuperior->height(), TfrmPassword::kPanelPlegado);
+    w->imgSelectEmpresaClick();
+    QCOMPARE(w->pnlSuperior->height(), TfrmPassword::kPanelDesplegado);
+    QVERIFY(mensajes_.isEmpty());
+    delete w;
+  }
+
+  // A login through the window: it closes, the main window's working area shows,
+  // and the promotion window follows when it is wanted.
+  void ingresoYPublicidad() {
+    test::TestDb base;
+    QVERIFY2(base.ok(), qPrintable(base.error()));
+    {
+      auto c = test::conecta(base.parametros());
+      QCOMPARE(ejecutaEnTransaccion(c->db(),
+                                    QStringLiteral("INSERT INTO Empresa (ClaveEmpresa, RazonSocial, "
+                                                   "TipoRelojChecador, Version) VALUES (1, 'Uno', 2, ?)"),
+                                    {kVersionPrograma})
+                   .error(),
+               QString());
+    }
+    TMainForm m;
+    QPointer<TfrmPassword> w = new TfrmPassword(m);
+    w->show();
+    // Each activation reads the last server and database; type after it.
+    (void)QTest::qWaitForWindowActive(w);
+    w->edNombreDeUsuario->setText(QStringLiteral("sysdba"));
+    w->edClaveDeAcceso->setText(QStringLiteral("x"));
+    w->edServidor->setText(QStringLiteral("embedded"));
+    w->edDataBase->setText(base.archivo());
+    w->cbRecordar->setChecked(true);
+    bool publicidad = false;
+    QTimer cierra;
+    connect(&cierra, &QTimer::timeout, this, [&publicidad] {
+      if (auto* p = qobject_cast<TfrmPublicidad*>(QApplication::activeModalWidget())) {
+        publicidad = true;
+        p->close();
+      }
+    });
+    cierra.start(10);
+    QTest::mouseClick(w->bbAceptar, Qt::LeftButton);
+    QVERIFY2(mensajes_.isEmpty(), qPrintable(mensajes_.join(QLatin1Char('\n'))));
+    QTRY_VERIFY(w.isNull());
+    QVERIFY(publicidad);
+    QVERIFY(m.windowTitle().endsWith(QStringLiteral("  Uno")));
+    QVERIFY(!m.sPageControl->isHidden());
+    QCOMPARE(m.ctx().gNivel, 1);
+    QCOMPARE(LeeEmpresas(RutaEmpresas25()).size(), 1);
+    QCOMPARE(registro(QStringLiteral("Tornix"))->value(QStringLiteral("DataBase")).toString(), base.archivo());
+  }
+};
+
+QTEST_MAIN(TstPassword)
+#include "tst_password.moc"
