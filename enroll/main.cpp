@@ -1,6 +1,7 @@
 // TornixEnroll: terminal users, fingerprints, faces, cards and photos between
 // the database and the terminals.
 #include "MainEnroll.h"
+#include "VentanasAcceso.h"
 #include "VentanasEnroll.h"
 #include "shared/Idioma.h"
 #include "shared/Mensajes.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   tornix::InstalaTraduccionesQt();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
   tornix::enroll::registraVentanasEnroll();
+  tornix::enroll::registraAccesoEnroll();
 
   tornix::enroll::TfrmMainEnroll ventana;
   ventana.show();

@@ -1,0 +1,98 @@
+#include "DifundirMensajes.h"
+
+#include "AccesoTerminal.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tornix::enroll {
+
+namespace {
+TfrmLoteAcceso::Textos textos() {
+  TfrmLoteAcceso::Textos t;
+  t.caption = QStringLiteral("Difundir Mensajes");
+  t.contexto = t.caption;
+  t.accion = QStringLiteral("btnDifundir");
+  t.textoAccion = QStringLiteral("Difundir");
+  t.grid = QStringLiteral("gcUsuarios");
+  t.check = QStringLiteral("cbSelUsuarios");
+  t.pregunta = QStringLiteral("¡ Los mensajes de las terminales seleccionadas serán sustituidos !\n¿Desea continuar?");
+  t.sinEntradas = QStringLiteral("No hay usuarios en la DB");
+  t.errAbrir = QStringLiteral("Error al abrir la tabla de TSUsuarios");
+  t.controlAcceso = false;
+  t.erroresCuentan = true;
+  return t;
+}
+}  // namespace
+
+TfrmDifundirMensajes::TfrmDifundirMensajes(QWidget* parent) : TfrmLoteAcceso(parent, textos()) {
+  auto* datos = new QFormLayout;
+  lblClaveSMS = new QLabel;
+  lblClaveSMS->setObjectName(QStringLiteral("lblClaveSMS"));
+  lblMensaje = new QLabel;
+  lblMensaje->setObjectName(QStringLiteral("lblMensaje"));
+  auto* mensaje = new QHBoxLayout;
+  mensaje->addWidget(lblClaveSMS);
+  mensaje->addWidget(lblMensaje, 1);
+  datos->addRow(QStringLiteral("Mensaje:"), mensaje);
+  lblPeriodo = new QLabel;
+  lblPeriodo->setObjectName(QStringLiteral("lblPeriodo"));
+  datos->addRow(QStringLiteral("Período:"), lblPeriodo);
+  cbPublico = new QCheckBox(QStringLiteral("Público"));
+  cbPublico->setObjectName(QStringLiteral("cbPublico"));
+  datos->addRow(cbPublico);
+  pnlArriba->insertLayout(0, datos);
+}
+
+bool TfrmDifundirMensajes::CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) {
+  DefCatalogo d;
+  d.lista = QStringLiteral(
+      "SELECT U.ID, U.Nombre, U.ClaveRol, U.ClaveDepartamento, D.DescripcionDepartamento FROM TSUsuarios U "
+      "LEFT JOIN Departamentos D ON D.ClaveDepartamento = U.ClaveDepartamento ORDER BY U.ID");
+  d.contexto = t_.contexto;
+  d.errLista = QStringLiteral("Error al leer la tabla TSUsuarios");
+  titulos = QStringList{QStringLiteral("ID"), QStringLiteral("Nombre"), QStringLiteral("Rol"),
+                        QStringLiteral("ClaveDepartamento"), QStringLiteral("Departamento")};
+  const auto lista = CatalogoDB(conexion_.db(), d).Lista();
+  if (lista) filas = *lista;
+  return lista.ok();
+}
+
+bool TfrmDifundirMensajes::AntesDeEntradas(CZKEM& zk, const HechosTerminal&, int estacion, const QString& ip) {
+  if (cbPublico->isChecked())
+    Status(QStringLiteral("Actualizando mensaje público, estación %1 en %2").arg(estacion).arg(ip));
+  EscribeMensaje(zk, ClaveSMS, cbPublico->isChecked(), Minutos, FechaINI, Mensaje);
+  return true;
+}
+
+bool TfrmDifundirMensajes::RecorreEntradas() const { return !cbPublico->isChecked(); }
+
+bool TfrmDifundirMensajes::EscribeEntrada(CZKEM& zk, const HechosTerminal& h, int estacion, const QString& ip, int r,
+                                          int n) {
+  const int id = Entrada(r).value(0).toInt();
+  Status(QStringLiteral("Actualizando mensaje al usuario: %1, estación %2 en %3 registro %4 de %5")
+             .arg(id)
+             .arg(estacion)
+             .arg(ip)
+             .arg(r)
+             .arg(n - 1));
+  QCoreApplication::processEvents();
+  if (EnlazaMensaje(zk, h.isTFTMachine, id, ClaveSMS)) return true;
+  Log(QStringLiteral("Error al escribir mensaje (posiblemente esta función no este soportada por la "
+                     "terminal)|Estación:%1|%2")
+          .arg(estacion)
+          .arg(ip));
+  return false;
+}
+
+QString TfrmDifundirMensajes::TextoStatus(int codigo, int leidos, int nuevos) const {
+  if (codigo == int(ResultadoTerminal::ConErrores)) return QStringLiteral("Actualizada (con errores)");
+  return TfrmLoteAcceso::TextoStatus(codigo, leidos, nuevos);
+}
+
+void TfrmDifundirMensajes::AlConcluir(bool, int) { Status(QStringLiteral("Fin del proceso")); }
+
+}  // namespace tornix::enroll

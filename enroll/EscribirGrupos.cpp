@@ -1,0 +1,60 @@
+#include "EscribirGrupos.h"
+
+#include "AccesoTerminal.h"
+#include "shared/GridKit.h"
+#include "shared/Tools.h"
+
+#include <QCoreApplication>
+#include <QTableView>
+
+namespace tornix::enroll {
+
+namespace {
+TfrmLoteAcceso::Textos textos() {
+  TfrmLoteAcceso::Textos t;
+  t.caption = t.contexto = QStringLiteral("Propagar Grupos de Acceso");
+  t.grid = QStringLiteral("gcGrupos");
+  t.check = QStringLiteral("cbSelGrupos");
+  t.pregunta = QStringLiteral("¡ Los Grupos de las terminales seleccionadas serán sustituidas !\r\n¿Desea continuar?");
+  t.sinEntradas = QStringLiteral("No hay Grupos en la DB");
+  t.errAbrir = QStringLiteral("Error al abrir la tabla de Grupos");
+  return t;
+}
+}  // namespace
+
+TfrmEscribirGrupos::TfrmEscribirGrupos(QWidget* parent) : TfrmLoteAcceso(parent, textos()) {}
+
+bool TfrmEscribirGrupos::CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) {
+  DefCatalogo d = DefGrupos(ClaveGrupo);
+  d.contexto = t_.contexto;
+  titulos = d.titulos;
+  const auto lista = CatalogoDB(conexion_.db(), d).Lista();
+  if (lista) filas = *lista;
+  return lista.ok();
+}
+
+bool TfrmEscribirGrupos::EscribeEntrada(CZKEM& zk, const HechosTerminal& h, int estacion, const QString& ip, int r,
+                                        int n) {
+  const FilaCatalogo& f = Entrada(r);
+  const int grupo = f.value(0).toInt();
+  Status(QStringLiteral("Escribiendo Grupo %1, estación %2 en %3 registro %4 de %5")
+             .arg(grupo)
+             .arg(estacion)
+             .arg(ip)
+             .arg(r)
+             .arg(n - 1));
+  QCoreApplication::processEvents();
+  // A group beyond the model's range is passed over.
+  const Envio e = EscribeGrupo(zk, h.isTFTMachine, grupo, {f.value(2).toInt(), f.value(3).toInt(), f.value(4).toInt()});
+  if (e == Envio::Rechazado)
+    Bitacora(QStringLiteral("Propagar Grupos"),
+             QStringLiteral("Error al aplicar el Grupo|%1|%2").arg(estacion).arg(ip));
+  return e != Envio::Rechazado;
+}
+
+void TfrmEscribirGrupos::showEvent(QShowEvent* e) {
+  TfrmLoteAcceso::showEvent(e);
+  gcTerminales->tabla()->resizeColumnsToContents();
+}
+
+}  // namespace tornix::enroll

@@ -1,0 +1,21 @@
+#pragma once
+// "Propagar Grupos de Acceso": the ticked groups to the ticked terminals, each
+// within its model's range.
+
+#include "LoteAcceso.h"
+
+namespace tornix::enroll {
+
+class TfrmEscribirGrupos : public TfrmLoteAcceso {
+  Q_OBJECT
+ public:
+  explicit TfrmEscribirGrupos(QWidget* parent = nullptr);
+  int ClaveGrupo = 0;  // 0: every group
+
+ protected:
+  bool CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) override;
+  bool EscribeEntrada(CZKEM& zk, const HechosTerminal& h, int estacion, const QString& ip, int r, int n) override;
+  void showEvent(QShowEvent* e) override;
+};
+
+}  // namespace tornix::enroll

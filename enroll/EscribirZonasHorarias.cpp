@@ -1,0 +1,56 @@
+#include "EscribirZonasHorarias.h"
+
+#include "AccesoTerminal.h"
+
+#include <QCoreApplication>
+
+namespace tornix::enroll {
+
+namespace {
+TfrmLoteAcceso::Textos textos() {
+  TfrmLoteAcceso::Textos t;
+  t.caption = t.contexto = QStringLiteral("Propagar Zonas Horarias");
+  t.grid = QStringLiteral("gcZonasHorarias");
+  t.check = QStringLiteral("cbSelZH");
+  t.pregunta =
+      QStringLiteral("¡ Las Zonas Horarias de las terminales seleccionadas serán sustituidas !\r\n¿Desea continuar?");
+  t.sinEntradas = QStringLiteral("No hay Zonas Horarias en la DB");
+  t.errAbrir = QStringLiteral("Error al abrir la tabla de Zonas Horarias");
+  return t;
+}
+}  // namespace
+
+TfrmEscribirZonasHorarias::TfrmEscribirZonasHorarias(QWidget* parent) : TfrmLoteAcceso(parent, textos()) {}
+
+bool TfrmEscribirZonasHorarias::CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) {
+  DefCatalogo d = DefZonasHorarias(ClaveZH);
+  d.contexto = t_.contexto;
+  titulos = d.titulos;
+  const auto lista = CatalogoDB(conexion_.db(), d).Lista();
+  if (lista) filas = *lista;
+  return lista.ok();
+}
+
+bool TfrmEscribirZonasHorarias::EscribeEntrada(CZKEM& zk, const HechosTerminal&, int estacion, const QString& ip, int r,
+                                               int n) {
+  const int clave = Entrada(r).value(0).toInt();
+  Status(QStringLiteral("Escribiendo Zona Horaria %1, estación %2 en %3 registro %4 de %5")
+             .arg(clave)
+             .arg(estacion)
+             .arg(ip)
+             .arg(r)
+             .arg(n - 1));
+  QCoreApplication::processEvents();
+  const Envio e = EscribeZona(zk, clave, Entrada(r).value(9).toString());
+  if (e == Envio::FueraDeRango)
+    Log(QStringLiteral("Zona Horaria %1 fuera del rango de la terminal (1 a %2)|%3|%4")
+            .arg(clave)
+            .arg(zh::kMaxZona)
+            .arg(estacion)
+            .arg(ip));
+  else if (e == Envio::Rechazado)
+    Log(QStringLiteral("Error al aplicar la ZH|%1|%2").arg(estacion).arg(ip));
+  return e == Envio::Hecho;
+}
+
+}  // namespace tornix::enroll

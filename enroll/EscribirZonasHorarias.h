@@ -1,0 +1,19 @@
+#pragma once
+// "Propagar Zonas Horarias": the ticked time zones to the ticked terminals.
+
+#include "LoteAcceso.h"
+
+namespace tornix::enroll {
+
+class TfrmEscribirZonasHorarias : public TfrmLoteAcceso {
+  Q_OBJECT
+ public:
+  explicit TfrmEscribirZonasHorarias(QWidget* parent = nullptr);
+  int ClaveZH = 0;  // 0: every zone
+
+ protected:
+  bool CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) override;
+  bool EscribeEntrada(CZKEM& zk, const HechosTerminal& h, int estacion, const QString& ip, int r, int n) override;
+};
+
+}  // namespace tornix::enroll

@@ -1,0 +1,177 @@
+#include "Grupos.h"
+
+#include "EscribirGrupos.h"
+#include "SeleccionarCatalogo.h"
+#include "ZH.h"
+#include "shared/GridKit.h"
+#include "shared/Tools.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tornix::enroll {
+
+namespace {
+const QString kContexto = QStringLiteral("Grupos");
+
+TfraCatalogoEnroll::Textos textos() {
+  TfraCatalogoEnroll::Textos t;
+  t.clave = QStringLiteral("ClaveGrupo");
+  t.descripcion = QStringLiteral("edDescripcionGrupo");
+  t.grid = QStringLiteral("gcGrupos");
+  t.pideNuevo = QStringLiteral("Para registrar un nuevo Grupo oprima el botón Nuevo");
+  t.errModificar = QStringLiteral("Error al modificar el Grupo, consulte la bitácora");
+  t.errAnadir = QStringLiteral("Error al añadir el Grupo, consulte la bitácora");
+  t.pideClaveSuprimir = QStringLiteral("Seleccione el Grupo que desea suprimir");
+  t.noExiste = QStringLiteral("El Grupo ya ha sido suprimido o no existe");
+  t.suprimido = QStringLiteral("¡Se suprimió el Grupo de la DB!");
+  t.errSuprimir = QStringLiteral("Error al suprimir el Grupo, consulte la bitácora");
+  t.tituloExporta = QStringLiteral("Tornix Grupos");
+  return t;
+}
+}  // namespace
+
+TfraGrupos::TfraGrupos(QWidget* owner) : TfraCatalogoEnroll(owner, DefGrupos(), textos()) {
+  for (int n = 0; n < 3; ++n) {
+    auto* fila = new QHBoxLayout;
+    edClaveZH[n] = new QSpinBox;
+    edClaveZH[n]->setObjectName(QStringLiteral("edClaveZH%1").arg(n + 1));
+    edClaveZH[n]->setRange(0, 999999999);
+    btnBuscaZH[n] = new QPushButton(QStringLiteral("..."));
+    btnBuscaZH[n]->setObjectName(QStringLiteral("btnBuscaZH%1").arg(n + 1));
+    btnBuscaZH[n]->setFixedWidth(32);
+    lblClaveZH[n] = new QLabel;
+    lblClaveZH[n]->setObjectName(QStringLiteral("lblClaveZH%1").arg(n + 1));
+    lblClaveZH[n]->setMinimumWidth(30);
+    lblDescripcionZH[n] = new QLabel;
+    lblDescripcionZH[n]->setObjectName(QStringLiteral("lblDescripcionZH%1").arg(n + 1));
+    fila->addWidget(edClaveZH[n]);
+    fila->addWidget(btnBuscaZH[n]);
+    fila->addWidget(lblClaveZH[n]);
+    fila->addWidget(lblDescripcionZH[n], 1);
+    editor->addRow(QStringLiteral("Zona Horaria %1").arg(n + 1), fila);
+    connect(btnBuscaZH[n], &QPushButton::clicked, this, [this, n] { btnBuscaZHClick(n + 1); });
+  }
+  btnPropagaGrupo = new QPushButton(QStringLiteral("Propagar"));
+  btnPropagaGrupo->setObjectName(QStringLiteral("btnPropagaGrupo"));
+  btnPropagaGrupo->setToolTip(QStringLiteral("Propagar Grupo"));
+  botones->insertWidget(3, btnPropagaGrupo);
+  btnVerPerfilDeAccesoPersonal = new QPushButton(QStringLiteral("Ver Perfil de Acceso"));
+  btnVerPerfilDeAccesoPersonal->setObjectName(QStringLiteral("btnVerPerfilDeAccesoPersonal"));
+  bajoGrid->addWidget(btnVerPerfilDeAccesoPersonal);
+  QVector<ModeloLista<FilaCatalogo>::Columna> columnas;
+  const QStringList titulos = QStringList{QStringLiteral("ClaveZH")} + zh::NombresDias();
+  for (int c = 0; c < titulos.size(); ++c)
+    columnas.push_back({titulos[c], [c](const FilaCatalogo& f) { return f.value(c); }});
+  perfil_ = new ModeloLista<FilaCatalogo>(columnas, this);
+  cxPerfil = new GridKit(this);
+  cxPerfil->setObjectName(QStringLiteral("cxPerfil"));
+  cxPerfil->setModel(perfil_);
+  bajoGrid->addWidget(cxPerfil);
+  connect(btnPropagaGrupo, &QPushButton::clicked, this, &TfraGrupos::btnPropagaGrupoClick);
+  connect(btnVerPerfilDeAccesoPersonal, &QPushButton::clicked, this, &TfraGrupos::btnVerPerfilDeAccesoPersonalClick);
+
+  Nuevo();
+  edClave->setValue(0);
+  if (ConnectDB() && !OpenData())
+    Bitacora(QStringLiteral("TornixEnroll"), QStringLiteral("Error al abrir la tabla de Grupos"));
+  NumZH = 1;
+}
+
+void TfraGrupos::vaciaSlot(int n) {
+  edClaveZH[n]->setValue(0);
+  lblClaveZH[n]->clear();
+  lblDescripcionZH[n]->clear();
+}
+
+void TfraGrupos::AlNuevo() {
+  for (int n = 0; n < 3; ++n) vaciaSlot(n);
+}
+
+void TfraGrupos::TraeZH(int claveZH) {
+  QSqlQuery q(conexion_.db());
+  q.prepare(QStringLiteral("SELECT FIRST 1 ClaveZH, DescripcionZH FROM TSZonasHorarias WHERE ClaveZH = ?"));
+  q.addBindValue(claveZH);
+  if (!q.exec()) {
+    Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSZonasHorarias|Error: "), q.lastError().text());
+    return;
+  }
+  const int n = NumZH - 1;
+  if (!q.next()) {
+    Bitacora(kContexto, QStringLiteral("La Zona Horaria %1 no existe").arg(claveZH));
+    if (n >= 0 && n < 3) vaciaSlot(n);
+    return;
+  }
+  if (n < 0 || n >= 3) return;
+  edClaveZH[n]->setValue(q.value(0).toInt());
+  lblClaveZH[n]->setText(q.value(0).toString());
+  lblDescripcionZH[n]->setText(q.value(1).toString());
+}
+
+void TfraGrupos::CargaFila(const FilaCatalogo& f) {
+  for (int n = 1; n <= 3; ++n) {
+    NumZH = n;
+    TraeZH(f.value(n + 1).toInt());
+  }
+  NumZH = 1;
+  perfil_->ponFilas({});
+}
+
+int TfraGrupos::ClaveSlot(int n) const { return lblClaveZH[n - 1]->text().trimmed().toInt(); }
+
+QVariantList TfraGrupos::Valores() { return {edDescripcion->text(), ClaveSlot(1), ClaveSlot(2), ClaveSlot(3)}; }
+
+bool TfraGrupos::TraePerfilHorario(int claveZH1, int claveZH2, int claveZH3) {
+  QSqlQuery q(conexion_.db());
+  q.prepare(QStringLiteral("SELECT ClaveZH, %1 FROM TSZonasHorarias WHERE ClaveZH = ? OR ClaveZH = ? OR ClaveZH = ? "
+                           "ORDER BY ClaveZH")
+                .arg(zh::ColumnasDiasSQL()));
+  q.addBindValue(claveZH1);
+  q.addBindValue(claveZH2);
+  q.addBindValue(claveZH3);
+  if (!q.exec()) {
+    Bitacora(kContexto, QStringLiteral("Error al leer la tabla de Zonas Horarias|Error: "), q.lastError().text());
+    return false;
+  }
+  QVector<FilaCatalogo> filas;
+  while (q.next()) {
+    FilaCatalogo f;
+    for (int c = 0; c < 8; ++c) f << q.value(c);
+    filas.push_back(f);
+  }
+  perfil_->ponFilas(filas);
+  cxPerfil->tabla()->resizeColumnsToContents();
+  return true;
+}
+
+int TfraGrupos::FilasPerfil() const { return perfil_->rowCount(); }
+const FilaCatalogo& TfraGrupos::FilaPerfil(int r) const { return perfil_->fila(r); }
+
+void TfraGrupos::btnBuscaZHClick(int n) {
+  NumZH = n;
+  TfrmSeleccionarZonasHorarias picker(this);
+  QPushButton* b = btnBuscaZH[n - 1];
+  picker.move(b->mapToGlobal(QPoint(1, b->height())));
+  picker.Opcion = QStringLiteral("Grupos");
+  picker.ptr_Frame = this;
+  picker.exec();
+}
+
+void TfraGrupos::btnVerPerfilDeAccesoPersonalClick() { TraePerfilHorario(ClaveSlot(1), ClaveSlot(2), ClaveSlot(3)); }
+
+void TfraGrupos::btnPropagaGrupoClick() {
+  TfrmEscribirGrupos d(this);
+  d.ClaveGrupo = lblClave->text().toInt();
+  d.InitDatos();
+  d.exec();
+}
+
+}  // namespace tornix::enroll

@@ -1,0 +1,144 @@
+#include "LoteAcceso.h"
+
+#include "shared/ColumnaSelClic.h"
+#include "shared/GridKit.h"
+#include "shared/Mensajes.h"
+#include "shared/Tools.h"
+#include "zkem/sdk/SesionTerminal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tornix::enroll {
+
+namespace {
+
+const QString kCancelado = QStringLiteral("¡ Proceso cancelado por el usuario !");
+
+TfrmTerminalesLote::Config config(const TfrmLoteAcceso::Textos& t) {
+  TfrmTerminalesLote::Config c;
+  c.caption = t.caption;
+  c.accion = t.accion;
+  c.textoAccion = t.textoAccion;
+  c.contexto = t.contexto;
+  c.textoInicio = QStringLiteral("Actualizando terminales...");
+  c.textoProgreso = QStringLiteral("Actualizando...");
+  c.textoCancelado = kCancelado;
+  c.sinUSB = true;
+  return c;
+}
+
+}  // namespace
+
+TfrmLoteAcceso::TfrmLoteAcceso(QWidget* parent, const Textos& t) : TfrmTerminalesLote(parent, config(t)), t_(t) {
+  cbSelEntradas = new QCheckBox(QStringLiteral("Sel"));
+  cbSelEntradas->setObjectName(t.check);
+  cbSelEntradas->setChecked(true);
+  pnlArriba->addWidget(cbSelEntradas);
+  selEntradas_ = new ColumnaSelClic(this);
+  gcEntradas = new GridKit(this);
+  gcEntradas->setObjectName(t.grid);
+  pnlArriba->addWidget(gcEntradas, 1);
+  connect(cbSelEntradas, &QCheckBox::clicked, this, &TfrmLoteAcceso::cbSelEntradasClick);
+  connect(gcEntradas->tabla(), &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& i) { selEntradas_->Clic(gcEntradas, i); });
+  resize(900, 640);
+}
+
+TfrmLoteAcceso::~TfrmLoteAcceso() = default;
+
+void TfrmLoteAcceso::InitDatos() {
+  if (!ConnectDB()) return;
+  QStringList titulos;
+  QVector<FilaCatalogo> filas;
+  const bool ok = CargaEntradas(titulos, filas);
+  QVector<ModeloLista<FilaCatalogo>::Columna> columnas;
+  for (int c = 0; c < titulos.size(); ++c)
+    columnas.push_back({titulos[c], [c](const FilaCatalogo& f) { return f.value(c); }});
+  delete entradas_;
+  entradas_ = new ModeloLista<FilaCatalogo>(columnas, this);
+  entradas_->ponFilas(filas);
+  selEntradas_->setSourceModel(entradas_);
+  gcEntradas->setModel(selEntradas_);
+  selEntradas_->marcaTodos(true);
+  gcEntradas->tabla()->resizeColumnsToContents();
+  AlCargarEntradas();
+  if (!ok) Log(t_.errAbrir);
+  if (!OpenDataTerminales()) {
+    Log(QStringLiteral("Error al abrir la tabla de TSTerminales"));
+    return;
+  }
+  for (int i = 0; i < Registros(); ++i) PonSel(i, false);
+  gcTerminales->tabla()->resizeColumnsToContents();
+}
+
+int TfrmLoteAcceso::Entradas() const { return entradas_ ? entradas_->rowCount() : 0; }
+const FilaCatalogo& TfrmLoteAcceso::Entrada(int r) const { return entradas_->fila(r); }
+bool TfrmLoteAcceso::EntradaMarcada(int r) const { return selEntradas_->marcado(r); }
+void TfrmLoteAcceso::MarcaEntrada(int r, bool si) { selEntradas_->marca(r, si); }
+
+void TfrmLoteAcceso::cbSelEntradasClick() {
+  QCoreApplication::processEvents();
+  selEntradas_->marcaTodos(cbSelEntradas->isChecked());
+}
+
+void TfrmLoteAcceso::Log(const QString& mensaje, const QString& error) const { Bitacora(t_.contexto, mensaje, error); }
+
+bool TfrmLoteAcceso::AntesDeEjecutar() {
+  if (mensajes::Pregunta(this, QStringLiteral("Tornix Server"), t_.pregunta) != mensajes::Si) return false;
+  if (Entradas() == 0) {
+    mensajes::Informacion(this, t_.tituloSinEntradas, t_.sinEntradas);
+    return false;
+  }
+  if (Registros() == 0) {
+    mensajes::Informacion(this, t_.tituloSinEntradas, QStringLiteral("No hay terminales en la DB"));
+    return false;
+  }
+  return true;
+}
+
+QString TfrmLoteAcceso::TextoStatus(int codigo, int, int) const {
+  return TextoResultado(static_cast<ResultadoTerminal>(codigo));
+}
+
+int TfrmLoteAcceso::ProcesaTerminal(const QString& ip, int estacion, int&, int&) {
+  // The session enables the terminal again and disconnects on every way out.
+  SesionTerminal sesion(NuevoControl());
+  QString falla;
+  const auto r = AbreTerminal(sesion, conexion_.db(), {estacion, ip, false, {}, t_.contexto}, falla);
+  if (r != SesionTerminal::Resultado::Conectada) {
+    Status(TextoFallaConexion(sesion.CodigoError(), ip));
+    return int(r == SesionTerminal::Resultado::ClaveRechazada ? ResultadoTerminal::ClaveRechazada
+                                                              : ResultadoTerminal::Error);
+  }
+  CZKEM& zk = sesion.zk();
+  sesion.Deshabilita();
+  HechosTerminal h;
+  LeeHechos(zk, h, hModelo | hSerial | hFirmware | hSDK | hTFT);
+  if (t_.controlAcceso) {
+    int acceso = -1;
+    zk.GetACFun(acceso);
+    if (acceso == 0) return int(ResultadoTerminal::SinControlAcceso);
+  }
+  if (!AntesDeEntradas(zk, h, estacion, ip)) return int(ResultadoTerminal::Error);
+  bool errores = false;
+  if (RecorreEntradas()) {
+    const int n = Entradas();
+    for (int i = 0; i < n; ++i) {
+      QCoreApplication::processEvents();
+      if (bCancelar) {
+        Status(kCancelado);
+        return int(ResultadoTerminal::Inconclusa);
+      }
+      if (!EntradaMarcada(i)) continue;
+      if (!EscribeEntrada(zk, h, estacion, ip, i, n)) errores = true;
+    }
+  }
+  return int(errores && t_.erroresCuentan ? ResultadoTerminal::ConErrores : ResultadoTerminal::Actualizada);
+}
+
+}  // namespace tornix::enroll

@@ -1,0 +1,74 @@
+#pragma once
+// The batch writers of access data and messages: a grid of ticked entries (zones,
+// groups or users) above the terminal batch grid; every ticked entry goes to
+// every ticked terminal, one terminal at a time, each connected by the
+// enrollment family's convention and always enabled again and disconnected.
+
+#include "CatalogoEnroll.h"
+#include "ConexionTerminal.h"
+#include "shared/TerminalesLote.h"
+
+class QCheckBox;
+
+namespace tornix {
+class ColumnaSelClic;
+}
+
+namespace tornix::enroll {
+
+class TfrmLoteAcceso : public TfrmTerminalesLote {
+  Q_OBJECT
+ public:
+  struct Textos {
+    QString caption, contexto, accion = QStringLiteral("btnActualizarTerminales");
+    QString textoAccion = QStringLiteral("Actualizar terminales");
+    QString grid, check;  // entry grid and its "Sel" box ("gcZonasHorarias", "cbSelZH")
+    QString pregunta;     // the confirmation before a run
+    QString sinEntradas;  // no entry rows
+    QString tituloSinEntradas = QStringLiteral("Tornix Server");
+    QString errAbrir;             // log line of an entry list that cannot be opened
+    bool controlAcceso = true;    // terminals without access control (GetACFun 0) get nothing
+    bool erroresCuentan = false;  // a refused entry ends the terminal "with errors"
+  };
+  TfrmLoteAcceso(QWidget* parent, const Textos& t);
+  ~TfrmLoteAcceso() override;
+
+  void InitDatos();
+
+  // Entry rows and their ticks.
+  int Entradas() const;
+  const FilaCatalogo& Entrada(int r) const;
+  bool EntradaMarcada(int r) const;
+  void MarcaEntrada(int r, bool si);
+
+  GridKit* gcEntradas;
+  QCheckBox* cbSelEntradas;
+
+ public slots:
+  void cbSelEntradasClick();
+
+ protected:
+  // The entry list: column titles and rows (false when it cannot be read, logged by the reader).
+  virtual bool CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) = 0;
+  // After the entry grid was filled.
+  virtual void AlCargarEntradas() {}
+  // Before the entries of a connected terminal; false ends the terminal with an error.
+  virtual bool AntesDeEntradas(CZKEM&, const HechosTerminal&, int /*estacion*/, const QString& /*ip*/) { return true; }
+  // Whether the entry loop runs on this terminal.
+  virtual bool RecorreEntradas() const { return true; }
+  // One ticked entry (row `r` of `n`); false when the terminal did not take it.
+  virtual bool EscribeEntrada(CZKEM& zk, const HechosTerminal& h, int estacion, const QString& ip, int r, int n) = 0;
+
+  int ProcesaTerminal(const QString& ip, int estacion, int& leidos, int& nuevos) override;
+  bool AntesDeEjecutar() override;
+  QString TextoStatus(int codigo, int leidos, int nuevos) const override;
+  void Log(const QString& mensaje, const QString& error = {}) const;
+
+  Textos t_;
+
+ private:
+  ModeloLista<FilaCatalogo>* entradas_ = nullptr;
+  ColumnaSelClic* selEntradas_;
+};
+
+}  // namespace tornix::enroll

@@ -1,0 +1,95 @@
+#include "PropagarAcceso.h"
+
+#include "ZH.h"
+#include "shared/GridKit.h"
+
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tornix::enroll {
+
+namespace {
+TfrmLoteAcceso::Textos textos(const QString& caption) {
+  TfrmLoteAcceso::Textos t;
+  t.caption = t.contexto = caption;
+  t.grid = QStringLiteral("gcUsuarios");
+  t.check = QStringLiteral("cbSelZH");
+  t.pregunta = QStringLiteral(
+      "¡ Los datos de acceso de los empleados y las terminales seleccionadas serán sustituidas !\n¿Desea continuar?");
+  t.sinEntradas = QStringLiteral("No hay usuarios en la DB");
+  t.tituloSinEntradas = QStringLiteral("Tornix Enroll");
+  t.errAbrir = QStringLiteral("Error al abrir la tabla de TSUsuarios");
+  t.erroresCuentan = true;
+  return t;
+}
+}  // namespace
+
+TfrmPropagarAcceso::TfrmPropagarAcceso(QWidget* parent, const QString& caption, const Def& d)
+    : TfrmLoteAcceso(parent, textos(caption)), d_(d) {
+  QVector<ModeloLista<FilaCatalogo>::Columna> columnas;
+  for (int c = 0; c < d.titulosDetalle.size(); ++c)
+    columnas.push_back({d.titulosDetalle[c], [c](const FilaCatalogo& f) { return f.value(c); }});
+  zonas_ = new ModeloLista<FilaCatalogo>(columnas, this);
+  gcZonasHorarias = new GridKit(this);
+  gcZonasHorarias->setObjectName(QStringLiteral("gcZonasHorarias"));
+  gcZonasHorarias->setModel(zonas_);
+  gcZonasHorarias->setMaximumHeight(130);
+  pnlArriba->addWidget(gcZonasHorarias);
+}
+
+bool TfrmPropagarAcceso::CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) {
+  DefCatalogo u;
+  u.lista = QStringLiteral(
+                "SELECT U.ID, U.Nombre, U.ClaveDepartamento, D.DescripcionDepartamento, %1 FROM TSUsuarios U "
+                "LEFT JOIN Departamentos D ON D.ClaveDepartamento = U.ClaveDepartamento%2%3 ORDER BY U.ID")
+                .arg(d_.columnasUsuario, d_.joinUsuario, ID != 0 ? QStringLiteral(" WHERE U.ID = ?") : QString());
+  u.contexto = t_.contexto;
+  u.errLista = QStringLiteral("Error al leer la tabla TSUsuarios");
+  titulos = QStringList{QStringLiteral("ID"), QStringLiteral("Nombre"), QStringLiteral("ClaveDepartamento"),
+                        QStringLiteral("Departamento")} +
+            d_.titulosUsuario;
+  const auto lista = CatalogoDB(conexion_.db(), u).Lista(ID != 0 ? QVariantList{ID} : QVariantList{});
+  if (lista) filas = *lista;
+
+  DefCatalogo z;
+  z.lista = d_.detalle;
+  z.contexto = t_.contexto;
+  z.errLista = QStringLiteral("Error al leer la tabla de Zonas Horarias");
+  const auto detalle = CatalogoDB(conexion_.db(), z).Lista();
+  if (!detalle) Log(QStringLiteral("Error al abrir la tabla de Zonas Horarias"));
+  detalle_ = detalle ? *detalle : QVector<FilaCatalogo>{};
+  return lista.ok();
+}
+
+void TfrmPropagarAcceso::AlCargarEntradas() {
+  connect(gcEntradas->tabla()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &TfrmPropagarAcceso::muestraDetalle, Qt::UniqueConnection);
+  if (Entradas() > 0) gcEntradas->tabla()->setCurrentIndex(gcEntradas->proxy()->index(0, 1));
+}
+
+QVector<FilaCatalogo> TfrmPropagarAcceso::ZonasDe(int id) const {
+  QVector<FilaCatalogo> out;
+  for (const FilaCatalogo& f : detalle_)
+    if (!f.value(0).isNull() && f.value(0).toString() == QString::number(id)) out.push_back(f);
+  return out;
+}
+
+void TfrmPropagarAcceso::muestraDetalle() {
+  const int r = gcEntradas->filaActual();
+  zonas_->ponFilas(r >= 0 ? ZonasDe(Entrada(r).value(0).toInt()) : QVector<FilaCatalogo>{});
+  gcZonasHorarias->tabla()->resizeColumnsToContents();
+}
+
+void TfrmPropagarAcceso::Progreso(int id, int estacion, const QString& ip, int r, int n) {
+  Status(QStringLiteral("Escribiendo datos de acceso del usuario: %1, estación %2 en %3 registro %4 de %5")
+             .arg(id)
+             .arg(estacion)
+             .arg(ip)
+             .arg(r)
+             .arg(n - 1));
+  QCoreApplication::processEvents();
+}
+
+}  // namespace tornix::enroll

@@ -1,0 +1,40 @@
+#pragma once
+// The access profile of the ticked users written to the ticked terminals: the
+// users' grid with the zones that apply to the focused user below it.
+
+#include "LoteAcceso.h"
+
+namespace tornix::enroll {
+
+class TfrmPropagarAcceso : public TfrmLoteAcceso {
+  Q_OBJECT
+ public:
+  int ID = 0;  // one user, 0 all
+
+  // Zone rows that apply to a user (detail of the user grid).
+  QVector<FilaCatalogo> ZonasDe(int id) const;
+  GridKit* gcZonasHorarias;
+
+  struct Def {
+    QString columnasUsuario;  // user columns after the department
+    QString joinUsuario;      // joins after Departamentos
+    QStringList titulosUsuario;
+    QString detalle;  // zone detail statement, user ID first
+    QStringList titulosDetalle;
+  };
+
+ protected:
+  TfrmPropagarAcceso(QWidget* parent, const QString& caption, const Def& d);
+  bool CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) override;
+  void AlCargarEntradas() override;
+  QString Sitio(int estacion, const QString& ip) const { return QStringLiteral("|%1|%2").arg(estacion).arg(ip); }
+  void Progreso(int id, int estacion, const QString& ip, int r, int n);
+
+ private:
+  void muestraDetalle();
+  Def d_;
+  QVector<FilaCatalogo> detalle_;
+  ModeloLista<FilaCatalogo>* zonas_;
+};
+
+}  // namespace tornix::enroll

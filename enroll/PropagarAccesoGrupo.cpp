@@ -1,0 +1,64 @@
+#include "PropagarAccesoGrupo.h"
+
+#include "AccesoTerminal.h"
+#include "shared/GridKit.h"
+
+namespace tornix::enroll {
+
+namespace {
+// The user's group is TSUsuarios.ClaveGrupo; the last column says whether its TSGrupos row exists.
+constexpr int kGrupo = 4, kExiste = 6;
+
+TfrmPropagarAcceso::Def def() {
+  TfrmPropagarAcceso::Def d;
+  d.columnasUsuario = QStringLiteral(
+      "U.ClaveGrupo, G.DescripcionGrupo, CASE WHEN G.ClaveGrupo IS NULL THEN 0 ELSE 1 END AS GrupoExiste");
+  d.joinUsuario = QStringLiteral(" LEFT JOIN TSGrupos G ON G.ClaveGrupo = U.ClaveGrupo");
+  d.titulosUsuario =
+      QStringList{QStringLiteral("ClaveGrupo"), QStringLiteral("DescripcionGrupo"), QStringLiteral("GrupoExiste")};
+  d.detalle = QStringLiteral(
+                  "SELECT U.ID, G.ClaveGrupo, Z.ClaveZH, Z.DescripcionZH, %1, Z.ZH FROM TSZonasHorarias Z "
+                  "LEFT OUTER JOIN TSGrupos G ON Z.ClaveZH = G.ClaveZH1 OR Z.ClaveZH = G.ClaveZH2 OR "
+                  "Z.ClaveZH = G.ClaveZH3 LEFT OUTER JOIN TSUsuarios U ON U.ClaveGrupo = G.ClaveGrupo "
+                  "ORDER BY U.ID, Z.ClaveZH")
+                  .arg(zh::ColumnasDiasSQL());
+  d.titulosDetalle = QStringList{QStringLiteral("ID"), QStringLiteral("ClaveGrupo"), QStringLiteral("ClaveZH"),
+                                 QStringLiteral("DescripcionZH")} +
+                     zh::NombresDias() + QStringList{QStringLiteral("ZH")};
+  return d;
+}
+}  // namespace
+
+TfrmPropagarAccesoGrupo::TfrmPropagarAccesoGrupo(QWidget* parent)
+    : TfrmPropagarAcceso(parent, QStringLiteral("Propagar Perfil de Acceso por Grupo"), def()) {}
+
+void TfrmPropagarAccesoGrupo::AlCargarEntradas() {
+  TfrmPropagarAcceso::AlCargarEntradas();
+  gcEntradas->ocultaColumna(1 + kExiste, true);  // after "Sel"
+}
+
+bool TfrmPropagarAccesoGrupo::EscribeEntrada(CZKEM& zk, const HechosTerminal& h, int estacion, const QString& ip, int r,
+                                             int n) {
+  const FilaCatalogo& f = Entrada(r);
+  const int id = f.value(0).toInt();
+  const int grupo = f.value(kGrupo).toInt();
+  Progreso(id, estacion, ip, r, n);
+  if (f.value(kExiste).toInt() == 0) {
+    Log(QStringLiteral("El Grupo %1 del usuario %2 no existe en la DB").arg(grupo).arg(id) + Sitio(estacion, ip));
+    return false;
+  }
+  switch (GrupoDeUsuario(zk, h.isTFTMachine, id, grupo)) {
+    case Envio::Hecho: return true;
+    case Envio::Rechazado: Log(QStringLiteral("Error al aplicar el Grupo") + Sitio(estacion, ip)); return false;
+    case Envio::FueraDeRango:
+      Log(QStringLiteral("Grupo %1 del usuario %2 fuera del rango de la terminal (1 a %3)")
+              .arg(grupo)
+              .arg(id)
+              .arg(zh::MaxGrupo(h.isTFTMachine)) +
+          Sitio(estacion, ip));
+      return false;
+  }
+  return false;
+}
+
+}  // namespace tornix::enroll

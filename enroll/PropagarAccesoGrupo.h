@@ -1,0 +1,18 @@
+#pragma once
+// "Propagar Perfil de Acceso por Grupo": each ticked user into its access group.
+
+#include "PropagarAcceso.h"
+
+namespace tornix::enroll {
+
+class TfrmPropagarAccesoGrupo : public TfrmPropagarAcceso {
+  Q_OBJECT
+ public:
+  explicit TfrmPropagarAccesoGrupo(QWidget* parent = nullptr);
+
+ protected:
+  bool EscribeEntrada(CZKEM& zk, const HechosTerminal& h, int estacion, const QString& ip, int r, int n) override;
+  void AlCargarEntradas() override;
+};
+
+}  // namespace tornix::enroll

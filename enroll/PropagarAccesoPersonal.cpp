@@ -1,0 +1,46 @@
+#include "PropagarAccesoPersonal.h"
+
+#include "AccesoTerminal.h"
+
+namespace tornix::enroll {
+
+namespace {
+TfrmPropagarAcceso::Def def() {
+  TfrmPropagarAcceso::Def d;
+  d.columnasUsuario = QStringLiteral("U.ClaveZH1, U.ClaveZH2, U.ClaveZH3");
+  d.titulosUsuario = QStringList{QStringLiteral("ClaveZH1"), QStringLiteral("ClaveZH2"), QStringLiteral("ClaveZH3")};
+  d.detalle = QStringLiteral(
+                  "SELECT U.ID, Z.ClaveZH, Z.DescripcionZH, %1, Z.ZH FROM TSZonasHorarias Z "
+                  "LEFT OUTER JOIN TSUsuarios U ON Z.ClaveZH = U.ClaveZH1 OR Z.ClaveZH = U.ClaveZH2 OR "
+                  "Z.ClaveZH = U.ClaveZH3 ORDER BY U.ID, Z.ClaveZH")
+                  .arg(zh::ColumnasDiasSQL());
+  d.titulosDetalle = QStringList{QStringLiteral("ID"), QStringLiteral("ClaveZH"), QStringLiteral("DescripcionZH")} +
+                     zh::NombresDias() + QStringList{QStringLiteral("ZH")};
+  return d;
+}
+}  // namespace
+
+TfrmPropagarAccesoPersonal::TfrmPropagarAccesoPersonal(QWidget* parent)
+    : TfrmPropagarAcceso(parent, QStringLiteral("Propagar Perfil de Acceso Personal"), def()) {}
+
+bool TfrmPropagarAccesoPersonal::EscribeEntrada(CZKEM& zk, const HechosTerminal&, int estacion, const QString& ip,
+                                                int r, int n) {
+  const FilaCatalogo& f = Entrada(r);
+  const int id = f.value(0).toInt();
+  const zh::Zonas zonas{f.value(4).toInt(), f.value(5).toInt(), f.value(6).toInt()};
+  Progreso(id, estacion, ip, r, n);
+  switch (ZonasDeUsuario(zk, id, zonas)) {
+    case Envio::Hecho: return true;
+    case Envio::Rechazado: Log(QStringLiteral("Error al aplicar la ZH") + Sitio(estacion, ip)); return false;
+    case Envio::FueraDeRango:
+      Log(QStringLiteral("Zonas Horarias %1 del usuario %2 fuera del rango de la terminal (0 a %3)")
+              .arg(zh::TZStr(zonas))
+              .arg(id)
+              .arg(zh::kMaxZona) +
+          Sitio(estacion, ip));
+      return false;
+  }
+  return false;
+}
+
+}  // namespace tornix::enroll

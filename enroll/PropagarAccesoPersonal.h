@@ -1,0 +1,17 @@
+#pragma once
+// "Propagar Perfil de Acceso Personal": each ticked user's three own zones.
+
+#include "PropagarAcceso.h"
+
+namespace tornix::enroll {
+
+class TfrmPropagarAccesoPersonal : public TfrmPropagarAcceso {
+  Q_OBJECT
+ public:
+  explicit TfrmPropagarAccesoPersonal(QWidget* parent = nullptr);
+
+ protected:
+  bool EscribeEntrada(CZKEM& zk, const HechosTerminal& h, int estacion, const QString& ip, int r, int n) override;
+};
+
+}  // namespace tornix::enroll
