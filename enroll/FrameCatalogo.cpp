@@ -88,7 +88,12 @@ bool TfraCatalogoEnroll::OpenData() {
   const Resultado<QVector<FilaCatalogo>> lista = db().Lista();
   QVector<ModeloLista<FilaCatalogo>::Columna> columnas;
   for (int c = 0; c < def_.titulos.size(); ++c)
-    columnas.push_back({def_.titulos[c], [c](const FilaCatalogo& f) { return f.value(c); }});
+    columnas.push_back({def_.titulos[c], [c](const FilaCatalogo& f) {
+                          const QVariant v = f.value(c);
+                          if (v.metaType().id() == QMetaType::QDateTime)
+                            return QVariant(v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+                          return v;
+                        }});
   auto* viejo = modelo_;
   modelo_ = new ModeloLista<FilaCatalogo>(columnas, this);
   modelo_->ponFilas(lista ? *lista : QVector<FilaCatalogo>{});
