@@ -62,7 +62,7 @@ TfrmPassword::TfrmPassword(TMainForm& main)
   setObjectName(QStringLiteral("frmPassword"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Tornix"));
-  resize(520, 420);
+  resize(600, 420);
 
   pnlSuperior = new QWidget;
   pnlSuperior->setObjectName(QStringLiteral("pnlSuperior"));
@@ -75,6 +75,7 @@ TfrmPassword::TfrmPassword(TMainForm& main)
   edNombreDeUsuario = campo("edNombreDeUsuario");
   edClaveDeAcceso = campo("edClaveDeAcceso");
   edClaveDeAcceso->setEchoMode(QLineEdit::Password);
+  edClaveDeAcceso->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
   edServidor = campo("edServidor");
   edDataBase = campo("edDataBase");
   bbDataBase = new QToolButton;
@@ -125,6 +126,7 @@ TfrmPassword::TfrmPassword(TMainForm& main)
   tabla->setSortingEnabled(true);
   tabla->sortByColumn(0, Qt::DescendingOrder);
   tabla->horizontalHeader()->setStretchLastSection(true);
+  tabla->verticalHeader()->hide();
   tabla->setContextMenuPolicy(Qt::CustomContextMenu);
   PopupMenu = new QMenu(this);
   PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
@@ -156,7 +158,10 @@ TfrmPassword::TfrmPassword(TMainForm& main)
 
 TfrmPassword::~TfrmPassword() = default;
 
-void TfrmPassword::MuestraEmpresas() { modelo_->ponFilas(ingreso_.Empresas()); }
+void TfrmPassword::MuestraEmpresas() {
+  modelo_->ponFilas(ingreso_.Empresas());
+  cxViewEmpresas->tabla()->resizeColumnsToContents();
+}
 
 void TfrmPassword::DespliegaPanel(bool desplegado) {
   desplegado_ = desplegado;
@@ -194,7 +199,11 @@ void TfrmPassword::DataBase() {
 
 void TfrmPassword::FormActivate() {
   main_.QuitaAccesos();
-  DataBase();
+  // The last server and database fill the fields when the window comes up, not
+  // when it comes back from one of its own message boxes: what the user typed or
+  // took from the list stays.
+  if (!activada_) DataBase();
+  activada_ = true;
 }
 
 void TfrmPassword::bbAceptarClick() {

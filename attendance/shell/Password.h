@@ -82,6 +82,7 @@ class TfrmPassword : public QDialog {
   ModeloLista<EmpresaGuardada>* modelo_;
   bool desplegado_ = false;
   bool exito_ = false;
+  bool activada_ = false;
 };
 
 // Registers the login window with TornixDB25's main window.

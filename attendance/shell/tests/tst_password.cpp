@@ -85,11 +85,16 @@ class TstPassword : public QObject {
     const QAbstractItemModel* vista = w->cxViewEmpresas->tabla()->model();
     QCOMPARE(vista->index(0, 1).data().toString(), QStringLiteral("Dos"));
 
+    QEvent activa(QEvent::WindowActivate);
+    QApplication::sendEvent(w, &activa);
     w->cxViewEmpresasCellClick(1);
     QCOMPARE(w->edServidor->text(), QStringLiteral("embedded"));
     QCOMPARE(w->edDataBase->text(), QStringLiteral("/datos/Dos.fdb"));
     QCOMPARE(w->edNombreDeUsuario->text(), QStringLiteral("SYSDBA"));
     QCOMPARE(w->edClaveDeAcceso->text(), QStringLiteral("clave2"));
+    // Coming back from a message box keeps what the row filled in.
+    QApplication::sendEvent(w, &activa);
+    QCOMPARE(w->edDataBase->text(), QStringLiteral("/datos/Dos.fdb"));
 
     QCOMPARE(w->pnlSuperior->height(), TfrmPassword::kPanelPlegado);
     w->imgSelectEmpresaClick();
