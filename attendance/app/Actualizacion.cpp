@@ -36,8 +36,9 @@ struct TablaNueva {
 };
 
 QList<TablaNueva> tablasNuevas() {
-  const QString todo = QStringLiteral("GRANT ALL ON %1 TO PUBLIC");
-  const QString lectura = QStringLiteral("GRANT SELECT, INSERT ON %1 TO PUBLIC");
+  // New tables are granted to the program's two roles, never to every login of the server.
+  const QString todo = QStringLiteral("GRANT ALL ON %1 TO Administrador, Normal");
+  const QString lectura = QStringLiteral("GRANT SELECT, INSERT ON %1 TO Administrador, Normal");
   const QString comedor = QStringLiteral(
       "CREATE TABLE %1 (NumChecadaComedor INTEGER DEFAULT 0 NOT NULL, ClaveEmpleado INTEGER DEFAULT 0 NOT NULL, "
       "Fecha TIMESTAMP DEFAULT 'NOW' NOT NULL, TipoChecada SMALLINT DEFAULT 0 NOT NULL, "

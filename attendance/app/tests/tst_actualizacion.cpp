@@ -124,6 +124,11 @@ class TstActualizacion : public QObject {
     QCOMPARE(b.valor("SELECT COUNT(*) FROM Consultas").toInt(), 1);
     QCOMPARE(b.valor("SELECT COUNT(*) FROM TipoTicket").toInt(), 4);
     QCOMPARE(b.valor("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RECESOS'").toInt(), 1);
+    // New tables are the roles', not every server login's.
+    QCOMPARE(b.valor("SELECT LIST(DISTINCT TRIM(RDB$USER), ',') FROM RDB$USER_PRIVILEGES WHERE "
+                     "RDB$RELATION_NAME = 'RECESOS' AND RDB$USER_TYPE IN (8, 13) AND RDB$USER <> 'SYSDBA'")
+                 .toString(),
+             QStringLiteral("ADMINISTRADOR,NORMAL"));
     QCOMPARE(b.valor("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'ID_INCIDENCIASCLAVEEMPLEADO'").toInt(),
              1);
     QCOMPARE(b.valor("SELECT GEN_ID(NumTSChecada, 0) FROM RDB$DATABASE").toInt(), 41);
