@@ -2,12 +2,18 @@
 // groups and short messages on a fresh database.
 #include "EntornoEnroll.h"
 #include "enroll/CatalogoEnroll.h"
+#include "enroll/Departamentos.h"
 #include "enroll/Grupos.h"
+#include "enroll/MainEnroll.h"
+#include "enroll/SeleccionarCatalogo.h"
+#include "enroll/VentanasAcceso.h"
+#include "enroll/VentanasEnroll.h"
 #include "enroll/Mensajes.h"
 #include "enroll/ZH.h"
 #include "enroll/ZonasHorarias.h"
 #include "shared/GridKit.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +36,41 @@ const QString kZona4 = QStringLiteral("23572356060010000600100006001000060010000
 class TstAcceso : public QObject {
   Q_OBJECT
  private slots:
+  void initTestCase() {
+    registraVentanasEnroll();
+    registraAccesoEnroll();
+  }
+
+  // The main window opens the four catalogue tabs with its status line and
+  // enables the access menus; the zone picker fills the group frame's slot.
+  void registroYSelectores() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    TfrmMainEnroll w;
+    QVERIFY(qobject_cast<TfraZonasHorarias*>(w.AbreFrame(QStringLiteral("tsZH"))));
+    QVERIFY(qobject_cast<TfraDepartamentos*>(w.AbreFrame(QStringLiteral("tsDepartamentos"))));
+    QVERIFY(qobject_cast<TfraMensajes*>(w.AbreFrame(QStringLiteral("tsMensajes"))));
+    auto* g = qobject_cast<TfraGrupos*>(w.AbreFrame(QStringLiteral("tsGrupos")));
+    QVERIFY(g && g->pnlMensaje == w.pnlMensaje);
+    for (const char* m : {"mnuPropagarZonasHorarias", "mnuLeerZonasHorarias", "mnuPropagarGrupos", "mnuLeerGrupos",
+                          "mnuPropagarAccesoPersonal", "mnuPropagarAccesoGrupo"}) {
+      auto* a = w.findChild<QAction*>(QLatin1String(m));
+      QVERIFY2(a && a->isEnabled(), m);
+    }
+    TfrmSeleccionarZonasHorarias z;
+    z.Opcion = QStringLiteral("Grupos");
+    z.ptr_Frame = g;
+    QCOMPARE(z.Filas(), 6);
+    g->NumZH = 2;
+    z.EntregaFila(3);
+    QCOMPARE(g->ClaveSlot(2), 4);
+    QVERIFY(g->lblClaveZH[2]->text().isEmpty());
+    TfrmSeleccionarDepartamentos d;
+    d.show();
+    d.EntregaFila(d.grid->filaActual());  // an empty grid keeps the picker open
+    QVERIFY(d.isVisible());
+  }
+
   void diaDeZH_data() {
     QTest::addColumn<QString>("zh");
     QTest::addColumn<int>("dia");
