@@ -1,5 +1,6 @@
 #include "FrameCatalogo.h"
 
+#include "BaseDatos.h"
 #include "shared/GridKit.h"
 #include "shared/Mensajes.h"
 #include "shared/TerminalesLote.h"
@@ -77,12 +78,7 @@ TfraCatalogoEnroll::TfraCatalogoEnroll(QWidget* owner, const DefCatalogo& def, c
 
 TfraCatalogoEnroll::~TfraCatalogoEnroll() = default;
 
-bool TfraCatalogoEnroll::ConnectDB() {
-  const ResultadoConexion r = tornix::ConnectDB(conexion_, def_.contexto);
-  if (r.falla == ResultadoConexion::Conexion)
-    mensajes::Error(this, kTitulo, kMsgConexionDB + QStringLiteral(" \r\r") + r.error);
-  return r.ok();
-}
+bool TfraCatalogoEnroll::ConnectDB() { return ConectaDB(conexion_, def_.contexto, this); }
 
 bool TfraCatalogoEnroll::OpenData() {
   const Resultado<QVector<FilaCatalogo>> lista = db().Lista();

@@ -1,5 +1,6 @@
 #include "LeerAcceso.h"
 
+#include "BaseDatos.h"
 #include "PanelEstacion.h"
 #include "shared/ColumnaSelClic.h"
 #include "shared/GridKit.h"
@@ -106,12 +107,7 @@ void TfrmLeerAcceso::LimpiaEtiquetas() {
   pnlStatus->clear();
 }
 
-bool TfrmLeerAcceso::ConnectDB() {
-  const ResultadoConexion r = tornix::ConnectDB(conexion_, t_.caption);
-  if (r.falla == ResultadoConexion::Conexion)
-    mensajes::Error(this, kTitulo, kMsgConexionDB + QStringLiteral(" \r\r") + r.error);
-  return r.ok();
-}
+bool TfrmLeerAcceso::ConnectDB() { return ConectaDB(conexion_, t_.caption, this); }
 
 void TfrmLeerAcceso::CreaColumnas() { leidos_->ponFilas({}); }
 

@@ -1,5 +1,6 @@
 #include "SeleccionarCatalogo.h"
 
+#include "BaseDatos.h"
 #include "Enroll.h"
 #include "Grupos.h"
 #include "shared/GridKit.h"
@@ -34,12 +35,7 @@ TfrmSeleccionarCatalogo::TfrmSeleccionarCatalogo(QWidget* parent, const QString&
              QStringLiteral("Error al abrir la tabla de ") + caption.mid(QStringLiteral("Seleccionar ").size()));
 }
 
-bool TfrmSeleccionarCatalogo::ConnectDB() {
-  const ResultadoConexion r = tornix::ConnectDB(conexion_, def_.contexto);
-  if (r.falla == ResultadoConexion::Conexion)
-    mensajes::Error(this, QStringLiteral("Tornix Server"), kMsgConexionDB + QStringLiteral(" \r\r") + r.error);
-  return r.ok();
-}
+bool TfrmSeleccionarCatalogo::ConnectDB() { return ConectaDB(conexion_, def_.contexto, this); }
 
 bool TfrmSeleccionarCatalogo::OpenData() {
   const auto lista = CatalogoDB(conexion_.db(), def_).Lista();
