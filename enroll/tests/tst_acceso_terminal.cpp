@@ -10,6 +10,7 @@
 #include "enroll/PropagarAccesoPersonal.h"
 #include "shared/GridKit.h"
 #include "zkem/protocolo/Acceso.h"
+#include "zkem/protocolo/Protocolo.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -154,16 +155,26 @@ class TstAccesoTerminal : public QObject {
     QVERIFY(e.estacion(3, sinControl.ip, QStringLiteral("S3")));
     QVERIFY(e.estacion(4, buena.ip, QStringLiteral("S4")));
     QVERIFY(e.estacion(5, QStringLiteral("USB"), QStringLiteral("S5")));
+    test::TerminalEmulada rechaza(13, vacia);
+    rechaza->rechazaComando(zk::cmd::TZ_WRQ);
+    QVERIFY(e.estacion(6, rechaza.ip, QStringLiteral("S6")));
     TfrmEscribirZonasHorarias z;
     z.ClaveZH = 4;
     z.InitDatos();
     QCOMPARE(z.Entradas(), 1);
-    QCOMPARE(z.Registros(), 4);  // no USB station
+    QCOMPARE(z.Registros(), 5);  // no USB station
     ejecuta(z);
+    // A zone the terminal refuses is only logged.
     QCOMPARE(status(z), QStringList({"Terminal protegida por password", "Error, consulte bitácora",
-                                     "Esta terminal no soporta Zonas Horarias", "Actualizada"}));
+                                     "Esta terminal no soporta Zonas Horarias", "Actualizada", "Actualizada"}));
     QVERIFY(sinControl.emu.estado().zonasHorarias == sinAcceso.zonasHorarias);
     QCOMPARE(int(buena.emu.estado().zonasHorarias.size()), 1);
+    QVERIFY(rechaza.emu.estado().zonasHorarias.empty());
+    QVERIFY(!e.home.bitacora().filter(QStringLiteral("|Propagar Zonas Horarias|Error al aplicar la ZH|6|")).isEmpty());
+    for (test::TerminalEmulada* u : {&sinControl, &buena, &rechaza}) {
+      QTRY_COMPARE(u->emu.sesiones(), 0);
+      QVERIFY(!u->emu.deshabilitado());
+    }
 
     TfrmLeerZonasHorarias lz;
     eligeEstacion(lz, 1, conClave.ip);
