@@ -1,6 +1,7 @@
 #include "FrameCatalogo.h"
 
 #include "BaseDatos.h"
+#include "Navegador.h"
 #include "shared/GridKit.h"
 #include "shared/Mensajes.h"
 #include "shared/TerminalesLote.h"
@@ -62,6 +63,7 @@ TfraCatalogoEnroll::TfraCatalogoEnroll(QWidget* owner, const DefCatalogo& def, c
   grid = new GridKit(this);
   grid->setObjectName(textos.grid);
   derecha->addWidget(grid, 1);
+  if (textos.navegador) derecha->addWidget(NavegadorRegistros(grid, this));
   auto* exporta = new QHBoxLayout;
   lote::BotonesExporta(exporta, grid, textos.tituloExporta);
   exporta->addStretch();

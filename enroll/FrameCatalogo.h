@@ -37,6 +37,7 @@ class TfraCatalogoEnroll : public QWidget {
     QString tituloExporta;
     int largoDescripcion = 0;  // most characters typed (0: no limit)
     QString etiquetaDescripcion = QStringLiteral("Descripción");
+    bool navegador = false;  // the record counter under the grid
   };
   TfraCatalogoEnroll(QWidget* owner, const DefCatalogo& def, const Textos& textos);
   ~TfraCatalogoEnroll() override;

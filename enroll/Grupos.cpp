@@ -1,6 +1,7 @@
 #include "Grupos.h"
 
 #include "EscribirGrupos.h"
+#include "Navegador.h"
 #include "SeleccionarCatalogo.h"
 #include "ZH.h"
 #include "shared/GridKit.h"
@@ -34,6 +35,7 @@ TfraCatalogoEnroll::Textos textos() {
   t.noExiste = QStringLiteral("El Grupo ya ha sido suprimido o no existe");
   t.suprimido = QStringLiteral("¡Se suprimió el Grupo de la DB!");
   t.errSuprimir = QStringLiteral("Error al suprimir el Grupo, consulte la bitácora");
+  t.navegador = true;
   t.tituloExporta = QStringLiteral("Tornix Grupos");
   return t;
 }
@@ -76,6 +78,7 @@ TfraGrupos::TfraGrupos(QWidget* owner) : TfraCatalogoEnroll(owner, DefGrupos(), 
   cxPerfil->setObjectName(QStringLiteral("cxPerfil"));
   cxPerfil->setModel(perfil_);
   bajoGrid->addWidget(cxPerfil);
+  bajoGrid->addWidget(NavegadorRegistros(cxPerfil, this));
   connect(btnPropagaGrupo, &QPushButton::clicked, this, &TfraGrupos::btnPropagaGrupoClick);
   connect(btnVerPerfilDeAccesoPersonal, &QPushButton::clicked, this, &TfraGrupos::btnVerPerfilDeAccesoPersonalClick);
 

@@ -29,6 +29,7 @@ TfraCatalogoEnroll::Textos textos() {
   t.noExiste = QStringLiteral("La Zona Horaria ya ha sido suprimida o no existe");
   t.suprimido = QStringLiteral("¡Se suprimió la Zona Horaria de la DB!");
   t.errSuprimir = QStringLiteral("Error al suprimir la Zona Horaria, consulte la bitácora");
+  t.navegador = true;
   t.tituloExporta = QStringLiteral("Tornix Zonas Horarias");
   return t;
 }
