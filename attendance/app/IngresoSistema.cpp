@@ -33,6 +33,8 @@ QString MensajeServidorIncompatible(const QString& version) {
          QStringLiteral(" del servidor no es compatible con Tornix 2.5\n\nInstale Firebird 2.5 o superior");
 }
 
+bool VersionServidorAceptada(const QString& texto) { return NumeroVersionServidor(texto) >= kVersionServidorMinima; }
+
 QString RolDeUsuario(const QString& usuario) {
   return esSysdba(usuario) ? QStringLiteral("Administrador") : QStringLiteral("Normal");
 }
@@ -113,7 +115,7 @@ Resultado<Paso> IngresoSistema::pasos(const DatosIngreso& d) {
   } else {
     ctx_.ServerVersion();
   }
-  if (ctx_.gVersionServidor.numero < kVersionServidorMinima) {
+  if (!VersionServidorAceptada(ctx_.gVersionServidor.texto)) {
     avisos::Error(MensajeServidorIncompatible(ctx_.gVersionServidor.texto));
     return Paso::Termina;
   }

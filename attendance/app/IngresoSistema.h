@@ -96,6 +96,9 @@ class IngresoSistema {
   QVector<EmpresaGuardada> empresas_;
 };
 
+// Whether the login works with a server of this version text (Firebird 2.1 and later, 3 included).
+bool VersionServidorAceptada(const QString& texto);
+
 // The refusal texts of the login.
 QString MensajeOdsIncompatible();
 QString MensajeServidorIncompatible(const QString& version);

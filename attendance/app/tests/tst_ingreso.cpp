@@ -223,6 +223,25 @@ class TstIngreso : public QObject {
     }
   }
 
+  // The server versions the login works with.
+  void versionesDeServidor_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("aceptada");
+    QTest::newRow("2.0") << "WI-V2.0.7.13318 Firebird 2.0" << false;
+    QTest::newRow("2.1") << "WI-V2.1.5.18496 Firebird 2.1" << true;
+    QTest::newRow("2.5") << "LI-V2.5.9.27139 Firebird 2.5" << true;
+    QTest::newRow("3.0") << "LI-V3.0.11.33703 Firebird 3.0" << true;
+    QTest::newRow("4.0") << "LI-V4.0.2.2816 Firebird 4.0" << true;
+    QTest::newRow("vacía") << "" << false;
+  }
+  void versionesDeServidor() {
+    QFETCH(QString, texto);
+    QFETCH(bool, aceptada);
+    QCOMPARE(VersionServidorAceptada(texto), aceptada);
+    if (!aceptada)
+      QVERIFY(MensajeServidorIncompatible(texto).contains(QStringLiteral(" del servidor no es compatible")));
+  }
+
   // Remembering: the same login twice gives one row, another password another
   // row; a row gives back the fields and the password.
   void recuerdaLogin() {
