@@ -1,6 +1,7 @@
 // TornixDB25: company databases, employees, attendance, reports and payroll.
 #include "attendance/catalogos/FramesCatalogos.h"
 #include "attendance/admin/RegistroAdmin.h"
+#include "attendance/reportes/RegistroReportes.h"
 #include "attendance/setup/NuevaEmpresa.h"
 #include "attendance/shell/Main.h"
 #include "attendance/shell/Password.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   tornix::db25::registraAsistente();
   tornix::db25::registraCatalogos();
   tornix::db25::registraAdmin();
+  tornix::db25::registraReportes();
 
   tornix::db25::TMainForm ventana;
   QObject::connect(&ventana, &tornix::db25::TMainForm::terminada, &app, &QApplication::quit, Qt::QueuedConnection);

@@ -1,0 +1,381 @@
+#include "FrameReporte.h"
+
+#include "attendance/admin/OrdenarEx.h"
+#include "attendance/app/Avisos.h"
+#include "attendance/catalogos/Empleados.h"
+#include "attendance/reports/DisenadorReporte.h"
+#include "attendance/reports/FuenteDatos.h"
+#include "attendance/reports/PlantillasIncluidas.h"
+#include "attendance/reports/VistaPrevia.h"
+#include "attendance/shell/ExportaVista.h"
+#include "attendance/shell/Main.h"
+#include "shared/GridKit.h"
+
+#include <QDateEdit>
+#include <QDoubleValidator>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace tornix::db25 {
+
+namespace {
+
+QToolButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& hint) {
+  auto* b = new QToolButton(padre);
+  b->setObjectName(QString::fromLatin1(nombre));
+  b->setText(texto);
+  b->setToolTip(hint);
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  return b;
+}
+
+QAction* accion(QMenu* menu, const char* nombre, const QString& texto) {
+  QAction* a = menu->addAction(texto);
+  a->setObjectName(QString::fromLatin1(nombre));
+  return a;
+}
+
+// Enter (and the keypad's) in a control runs a callback.
+class FiltroEnter : public QObject {
+ public:
+  FiltroEnter(QObject* padre, std::function<void()> f) : QObject(padre), f_(std::move(f)) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) {
+      const int k = static_cast<QKeyEvent*>(e)->key();
+      if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        f_();
+        return true;
+      }
+    }
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  std::function<void()> f_;
+};
+
+}  // namespace
+
+TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
+    : QWidget(parent),
+      OrdenarPor(d.orden),
+      main_(main),
+      def_(std::move(d)),
+      plantilla_(main.ctx(), def_.numero, def_.plantilla) {
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(2, 2, 2, 2);
+  pnlMenosTop = new QWidget(this);
+  pnlMenosTop->setObjectName(def_.panel);
+  filtros_ = new QHBoxLayout(pnlMenosTop);
+  filtros_->setContentsMargins(4, 4, 4, 4);
+  bbBuscar = boton(pnlMenosTop, "bbBuscar", QStringLiteral("Buscar"), QStringLiteral("Ejecutar Consulta"));
+  filtros_->addStretch();
+  filtros_->addWidget(bbBuscar);
+  v->addWidget(pnlMenosTop);
+
+  auto* abajo = new QHBoxLayout;
+  spnlBarraIzquierda = new QWidget(this);
+  spnlBarraIzquierda->setObjectName(QStringLiteral("spnlBarraIzquierda"));
+  auto* barra = new QVBoxLayout(spnlBarraIzquierda);
+  barra->setContentsMargins(0, 0, 0, 0);
+  btnOrdenar = boton(spnlBarraIzquierda, "btnOrdenar", QStringLiteral("Ordenar"), QStringLiteral("Ordenar"));
+  sbFiltro = boton(spnlBarraIzquierda, "sbFiltro", QStringLiteral("Filtrar"),
+                   QStringLiteral("Agrupar, filtrar y ordenar (para imprmir en un orden diferente use el botón "
+                                  "Ordenar)"));
+  btnImprimir = boton(spnlBarraIzquierda, "btnImprimir", QStringLiteral("Imprimir"), QStringLiteral("Imprimir"));
+  btnExportaExcel =
+      boton(spnlBarraIzquierda, "btnExportaExcel", QStringLiteral("Excel"), QStringLiteral("Exportar a Excel"));
+  btnAyuda = boton(spnlBarraIzquierda, "btnAyuda", QStringLiteral("Ayuda"), QStringLiteral("Ayuda"));
+  JvNavIconButton =
+      boton(spnlBarraIzquierda, "JvNavIconButton", QStringLiteral("Opciones"), QStringLiteral("Opciones Varias"));
+  PopupMenuImprimir = new QMenu(btnImprimir);
+  PopupMenuImprimir->setObjectName(QStringLiteral("PopupMenuImprimir"));
+  mnuImprimir = accion(PopupMenuImprimir, "mnuImprimir", QStringLiteral("Imprimir"));
+  mnuDisenarReporte = accion(PopupMenuImprimir, "mnuDisenarReporte", QStringLiteral("Diseñar"));
+  mnuReporteOriginal = accion(PopupMenuImprimir, "mnuReporteOriginal", QStringLiteral("Original"));
+  btnImprimir->setMenu(PopupMenuImprimir);
+  btnImprimir->setPopupMode(QToolButton::InstantPopup);
+  PopupMenuExportaciones = new QMenu(JvNavIconButton);
+  PopupMenuExportaciones->setObjectName(QStringLiteral("PopupMenuExportaciones"));
+  mnuExportaHTML = accion(PopupMenuExportaciones, "mnuExportaHTML", QStringLiteral("Exportar a HTML"));
+  mnuExportaXML = accion(PopupMenuExportaciones, "mnuExportaXML", QStringLiteral("Exportar a XML"));
+  mnuExportaTXT = accion(PopupMenuExportaciones, "mnuExportaTXT", QStringLiteral("Exportar a TXT"));
+  JvNavIconButton->setMenu(PopupMenuExportaciones);
+  JvNavIconButton->setPopupMode(QToolButton::InstantPopup);
+  for (QToolButton* b : {btnOrdenar, sbFiltro, btnImprimir, btnExportaExcel, btnAyuda, JvNavIconButton})
+    barra->addWidget(b);
+  barra->addStretch();
+  spnlBarraIzquierda->setEnabled(false);
+  abajo->addWidget(spnlBarraIzquierda);
+
+  cxView = new GridKit(this);
+  cxView->setObjectName(def_.vista);
+  modelo = new ModeloReporte(this);
+  cxView->setModel(modelo);
+  cxView->tabla()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  cxView->tabla()->setSortingEnabled(false);
+  cxView->muestraFiltros(false);
+  abajo->addWidget(cxView, 1);
+  v->addLayout(abajo, 1);
+
+  // Design and restore of the template: administrators only.
+  const bool disena = plantilla_.PuedeDisenar();
+  mnuDisenarReporte->setEnabled(disena);
+  mnuReporteOriginal->setEnabled(disena);
+
+  connect(bbBuscar, &QToolButton::clicked, this, &TfrmReporte::bbBuscarClick);
+  connect(btnOrdenar, &QToolButton::clicked, this, &TfrmReporte::btnOrdenarClick);
+  connect(sbFiltro, &QToolButton::clicked, this, &TfrmReporte::sbFiltroClick);
+  connect(mnuImprimir, &QAction::triggered, this, &TfrmReporte::mnuImprimirClick);
+  connect(mnuDisenarReporte, &QAction::triggered, this, &TfrmReporte::mnuDisenarReporteClick);
+  connect(mnuReporteOriginal, &QAction::triggered, this, &TfrmReporte::mnuReporteOriginalClick);
+  connect(btnExportaExcel, &QToolButton::clicked, this, &TfrmReporte::btnExportaExcelClick);
+  connect(mnuExportaHTML, &QAction::triggered, this, &TfrmReporte::mnuExportaHTMLClick);
+  connect(mnuExportaXML, &QAction::triggered, this, &TfrmReporte::mnuExportaXMLClick);
+  connect(mnuExportaTXT, &QAction::triggered, this, &TfrmReporte::mnuExportaTXTClick);
+  connect(btnAyuda, &QToolButton::clicked, this, &TfrmReporte::btnAyudaClick);
+  if (def_.abreEmpleado) {
+    connect(cxView, &GridKit::filaDobleClic, this, [this](int) { cxViewEmpleadosDblClick(); });
+    auto* enter = new FiltroEnter(this, [this] { cxViewEmpleadosDblClick(); });
+    cxView->tabla()->installEventFilter(enter);
+  }
+}
+
+TfrmReporte::~TfrmReporte() = default;
+
+const TablaReporte& TfrmReporte::resultado() const { return modelo->tabla(); }
+
+void TfrmReporte::AgregaFiltro(const QString& etiqueta, QWidget* control) {
+  const int pos = filtros_->count() - 2;  // before the stretch and the search button
+  if (!etiqueta.isEmpty()) {
+    auto* l = new QLabel(etiqueta, pnlMenosTop);
+    l->setBuddy(control);
+    filtros_->insertWidget(pos, l);
+    filtros_->insertWidget(pos + 1, control);
+  } else {
+    filtros_->insertWidget(pos, control);
+  }
+}
+
+void TfrmReporte::BuscaConEnter(QLineEdit* edit) {
+  edit->installEventFilter(new FiltroEnter(edit, [this] { bbBuscarClick(); }));
+}
+
+void TfrmReporte::CreaFiltrosEmpleados(bool periodo, bool claves, bool nombre, bool enterEnClaves) {
+  if (nombre) {
+    edNombre = new QLineEdit(pnlMenosTop);
+    edNombre->setObjectName(QStringLiteral("edNombre"));
+    AgregaFiltro(QStringLiteral("Nombre"), edNombre);
+    BuscaConEnter(edNombre);
+  }
+  if (periodo) {
+    const QDate hoy = QDate::currentDate();
+    dtFechaINI = new QDateEdit(hoy, pnlMenosTop);
+    dtFechaINI->setObjectName(QStringLiteral("dtFechaINI"));
+    dtFechaFIN = new QDateEdit(hoy, pnlMenosTop);
+    dtFechaFIN->setObjectName(QStringLiteral("dtFechaFIN"));
+    for (QDateEdit* d : {dtFechaINI, dtFechaFIN}) {
+      d->setCalendarPopup(true);
+      d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    AgregaFiltro(QStringLiteral("Período del"), dtFechaINI);
+    AgregaFiltro(QStringLiteral("al"), dtFechaFIN);
+  }
+  if (!claves) return;
+  edClaveEmpleadoINI = new QLineEdit(QStringLiteral("0"), pnlMenosTop);
+  edClaveEmpleadoINI->setObjectName(QStringLiteral("edClaveEmpleadoINI"));
+  edClaveEmpleadoFIN = new QLineEdit(QStringLiteral("0"), pnlMenosTop);
+  edClaveEmpleadoFIN->setObjectName(QStringLiteral("edClaveEmpleadoFIN"));
+  for (QLineEdit* e : {edClaveEmpleadoINI, edClaveEmpleadoFIN}) {
+    e->setValidator(new QDoubleValidator(0, 1e9, 0, e));
+    e->setMaximumWidth(80);
+    if (enterEnClaves) BuscaConEnter(e);
+  }
+  AgregaFiltro(QStringLiteral("Clave de"), edClaveEmpleadoINI);
+  AgregaFiltro(QStringLiteral("a"), edClaveEmpleadoFIN);
+}
+
+FiltroPeriodo TfrmReporte::Filtro() const {
+  FiltroPeriodo f;
+  if (edNombre) f.empleados.nombre = edNombre->text();
+  if (edClaveEmpleadoINI) f.empleados.claveIni = edClaveEmpleadoINI->text().toDouble();
+  if (edClaveEmpleadoFIN) f.empleados.claveFin = edClaveEmpleadoFIN->text().toDouble();
+  if (dtFechaINI) f.inicio = dtFechaINI->date();
+  if (dtFechaFIN) f.fin = dtFechaFIN->date();
+  const Contexto& c = const_cast<TMainForm&>(main_).ctx();
+  f.departamentoUsuario = c.gClaveDepartamento;
+  f.proyectoUsuario = c.gClaveProyecto;
+  f.orden = OrdenarPor;
+  return f;
+}
+
+void TfrmReporte::bbBuscarClick() {
+  const Resultado<Sentencia> s = Construye();
+  if (!s) {
+    avisos::Simple(s.error());
+    return;
+  }
+  ultima_ = *s;
+  auto r = EjecutaSentencia(main_.ctx().db(), *s);
+  if (!r) {
+    // The query stays closed: no rows, the action bar as it was.
+    modelo->limpia();
+    cxView->setModel(modelo);
+    avisos::Error(r.error());
+    return;
+  }
+  modelo->ponTabla(std::move(*r));
+  spnlBarraIzquierda->setEnabled(modelo->rowCount() > 0);
+  cxView->setModel(modelo);
+  cxView->tabla()->resizeColumnsToContents();
+  main_.ctx().Diccionario.AplicaTitulos(*modelo);
+  if (modelo->rowCount() > 0) cxView->tabla()->selectRow(0);
+  DespuesDeBuscar();
+}
+
+void TfrmReporte::btnOrdenarClick() {
+  const auto orden = TfrmOrdenarEx::EjecutaTexto(this, cxView);
+  if (!orden) return;
+  OrdenarPor = *orden;
+  bbBuscarClick();
+}
+
+void TfrmReporte::sbFiltroClick() {
+  agrupar_ = !agrupar_;
+  cxView->muestraFiltros(agrupar_);
+  cxView->tabla()->setSortingEnabled(agrupar_);
+  if (!agrupar_) cxView->agrupaPor(-1);
+}
+
+QStringList TfrmReporte::Variables() const {
+  return def_.rango ? kVariablesUsuario + QStringList{QStringLiteral("Rango")} : kVariablesUsuario;
+}
+
+QVariant TfrmReporte::Variable(const QString& nombre) const {
+  if (def_.rango && dtFechaINI && nombre == QLatin1String("Rango"))
+    return TextoRango(dtFechaINI->date(), dtFechaFIN->date());
+  return ValorUsuario(const_cast<TMainForm&>(main_).ctx(), nombre);
+}
+
+std::unique_ptr<reportes::FuenteTabla> TfrmReporte::Fuente() const {
+  const TablaReporte& t = modelo->tabla();
+  QStringList campos;
+  for (const ColumnaReporte& c : t.columnas) campos << c.nombre;
+  auto f = std::make_unique<reportes::FuenteTabla>(campos);
+  const QVector<int> filas = cxView->filasFiltradas();
+  f->reserva(int(filas.size()));
+  for (int r : filas) f->agregaFila(t.filas[r]);
+  f->estableceVariables(Variables(), [this](const QString& n) { return Variable(n); });
+  return f;
+}
+
+void TfrmReporte::mnuImprimirClick() { Imprime(plantilla_); }
+void TfrmReporte::mnuDisenarReporteClick() { Disena(plantilla_); }
+void TfrmReporte::mnuReporteOriginalClick() { Original(plantilla_); }
+
+void TfrmReporte::Imprime(ProtocoloPlantilla& p) {
+  const auto f = Fuente();
+  reportes::MuestraReporte(this, p.Carga(), p.incluida(), *f);
+}
+
+void TfrmReporte::Disena(ProtocoloPlantilla& p) {
+  if (!p.PuedeDisenar()) {
+    main_.SinAcceso();
+    return;
+  }
+  const auto f = Fuente();
+  const reportes::Eleccion e = reportes::EligePlantilla(p.Carga(), p.incluida());
+  if (!e.aviso.isEmpty()) avisos::Informacion(e.aviso);
+  reportes::TfrmDisenadorReporte d(e.incluida ? reportes::TextoIncluido(p.incluida()) : p.actual(), *f, this);
+  if (d.exec() != QDialog::Accepted) return;
+  p.Disenado(d.texto());
+  if (!avisos::Pregunta(QStringLiteral("¿Desea guardar los cambios?"))) return;
+  if (const auto r = p.Guarda(d.texto()); !r) avisos::Error(r.error());
+}
+
+void TfrmReporte::Original(ProtocoloPlantilla& p) {
+  if (!p.Original()) main_.SinAcceso();
+}
+
+void TfrmReporte::btnExportaExcelClick() { ExportaVistaExcel(cxView, def_.tituloExporta); }
+void TfrmReporte::mnuExportaHTMLClick() { ExportaVistaHTML(cxView, def_.tituloExporta); }
+void TfrmReporte::mnuExportaXMLClick() { ExportaVistaXML(cxView, def_.tituloExporta); }
+void TfrmReporte::mnuExportaTXTClick() { ExportaVistaTXT(cxView, def_.tituloExporta); }
+void TfrmReporte::btnAyudaClick() { main_.AyudaTema(def_.temaAyuda); }
+
+void TfrmReporte::cxViewEmpleadosDblClick() {
+  const int fila = cxView->filaActual();
+  if (fila < 0) return;
+  const QVariant clave = modelo->tabla().valor(fila, QStringLiteral("ClaveEmpleado"));
+  // The employee module opens as from its menu item: refused without the right
+  // to open it, its buttons guarded by the user's rights.
+  auto* empleados = qobject_cast<TfrmEmpleados*>(main_.AbreModulo(QStringLiteral("mnuEmpleados")));
+  if (!empleados) return;
+  empleados->TraeEmpleado(clave.toInt(), QString(), 0);
+  empleados->show();
+}
+
+void TfrmReporte::CreaMenuGrid() {
+  PopupMenu = new QMenu(cxView);
+  PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+  mnuSumario = accion(PopupMenu, "mnuSumario", QStringLiteral("Sumario"));
+  mnuSumario->setCheckable(true);
+  mnuSumarioGrupo = accion(PopupMenu, "mnuSumarioGrupo", QStringLiteral("Sumario por grupo"));
+  mnuSumarioGrupo->setCheckable(true);
+  PopupMenu->addSeparator();
+  mnuOculltarMostrarElementos =
+      accion(PopupMenu, "mnuOculltarMostrarElementos", QStringLiteral("Mostrar elementos del grupo"));
+  mnuOculltarMostrarElementos->setData(0);
+  connect(mnuSumario, &QAction::triggered, this, &TfrmReporte::mnuSumarioClick);
+  connect(mnuSumarioGrupo, &QAction::triggered, this, &TfrmReporte::mnuSumarioGrupoClick);
+  connect(mnuOculltarMostrarElementos, &QAction::triggered, this, &TfrmReporte::mnuOculltarMostrarElementosClick);
+  for (QWidget* w : {static_cast<QWidget*>(cxView->tabla()), static_cast<QWidget*>(cxView->arbol())}) {
+    w->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(w, &QWidget::customContextMenuRequested, this,
+            [this, w](const QPoint& p) { PopupMenu->popup(w->mapToGlobal(p)); });
+  }
+}
+
+void TfrmReporte::mnuSumarioClick() { cxView->muestraPie(mnuSumario->isChecked()); }
+
+void TfrmReporte::mnuSumarioGrupoClick() {
+  // The grid's group rows always carry their members' summaries; the item keeps
+  // only its check mark.
+}
+
+void TfrmReporte::mnuOculltarMostrarElementosClick() {
+  if (mnuOculltarMostrarElementos->data().toInt() == 0) {
+    mnuOculltarMostrarElementos->setData(1);
+    mnuOculltarMostrarElementos->setText(QStringLiteral("Ocultar elementos del grupo"));
+    main_.ExpandViewGroups(cxView, 10);
+  } else {
+    mnuOculltarMostrarElementos->setData(0);
+    mnuOculltarMostrarElementos->setText(QStringLiteral("Mostrar elementos del grupo"));
+    main_.ExpandViewGroups(cxView, -1);
+  }
+}
+
+void TfrmReporte::Cuenta(const QString& campo) {
+  if (const int c = modelo->tabla().columna(campo); c >= 0) cxView->setResumen(c, GridKit::Resumen::Cuenta);
+}
+
+void TfrmReporte::Suma(const QString& campo) {
+  if (const int c = modelo->tabla().columna(campo); c >= 0) cxView->setResumen(c, GridKit::Resumen::Suma);
+}
+
+void TfrmReporte::ImprimeDirecto() {
+  btnImprimir->setMenu(nullptr);
+  btnImprimir->setPopupMode(QToolButton::DelayedPopup);
+  connect(btnImprimir, &QToolButton::clicked, this, &TfrmReporte::mnuImprimirClick);
+}
+
+}  // namespace tornix::db25
