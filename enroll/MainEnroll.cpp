@@ -2,6 +2,7 @@
 
 #include "shared/AnfitrionFrames.h"
 #include "shared/Instalacion.h"
+#include "shared/PanelEnlaces.h"
 #include "shared/Pestanas.h"
 #include "shared/Tools.h"
 
@@ -25,14 +26,8 @@ const QString kRegistro = QStringLiteral("TornixServer");
 auto& fabricasFrame() { return Registro<TfrmMainEnroll, TfrmMainEnroll::FabricaFrame>(); }
 auto& fabricasDialogo() { return Registro<TfrmMainEnroll, TfrmMainEnroll::FabricaDialogo>(); }
 
-struct Enlace {
-  const char* caption;
-  const char* nombre;
-  const char* tab;
-};
-
 // The navigation labels, top to bottom; the tab caption is the label's text.
-const Enlace kEnlaces[] = {
+const EnlacePanel kEnlaces[] = {
     {"Enroll", "wlblEnroll", "tsEnroll"},
     {"Departamentos", "wlblDepartamentos", "tsDepartamentos"},
     {"Zonas Horarias", "wlblZonasHorarias", "tsZH"},
@@ -42,7 +37,7 @@ const Enlace kEnlaces[] = {
 };
 
 QString captionDe(const QString& tab) {
-  for (const Enlace& e : kEnlaces)
+  for (const EnlacePanel& e : kEnlaces)
     if (tab == QLatin1String(e.tab)) return QString::fromUtf8(e.caption);
   return tab;
 }
@@ -110,28 +105,10 @@ void TfrmMainEnroll::FormCreate() {
 }
 
 void TfrmMainEnroll::CreaNavegacion() {
-  auto* v = new QVBoxLayout(pnlNavegacion);
-  v->setContentsMargins(4, 4, 4, 4);
-  imgPin = new QToolButton(pnlNavegacion);
-  imgPin->setObjectName(QStringLiteral("imgPin"));
-  imgPin->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowLeft));
-  imgPin->setAutoRaise(true);
-  connect(imgPin, &QToolButton::clicked, this, &TfrmMainEnroll::imgPinClick);
-  v->addWidget(imgPin, 0, Qt::AlignRight);
-  for (const Enlace& e : kEnlaces) {
-    auto* b = new QPushButton(QString::fromUtf8(e.caption), pnlNavegacion);
-    b->setObjectName(QString::fromUtf8(e.nombre));
-    b->setFlat(true);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { text-align: left; color: palette(link); } "
-                       "QPushButton:disabled { color: palette(mid); }"));
-    b->setCursor(Qt::PointingHandCursor);
-    const QString tab = QString::fromUtf8(e.tab);
-    b->setEnabled(fabricasFrame().contains(tab));
-    connect(b, &QPushButton::clicked, this, [this, tab] { AbreFrame(tab); });
-    v->addWidget(b);
-  }
-  v->addStretch(1);
+  CreaPanelEnlaces(
+      pnlNavegacion, kEnlaces, [](const EnlacePanel& e) { return fabricasFrame().contains(QString::fromUtf8(e.tab)); },
+      [this](const EnlacePanel& e) { AbreFrame(QString::fromUtf8(e.tab)); });
+  imgPin = pnlNavegacion->findChild<QToolButton*>(QStringLiteral("imgPin"));
 }
 
 void TfrmMainEnroll::CreaMenus() {
@@ -201,13 +178,6 @@ void TfrmMainEnroll::AbreDialogo(const QString& menuName) {
   const auto it = fabricasDialogo().constFind(menuName);
   if (it == fabricasDialogo().constEnd()) return;
   anfitrion_->Ejecuta([this, it] { return (*it)(this); });
-}
-
-void TfrmMainEnroll::imgPinClick() {
-  const bool abrir = pnlNavegacion->maximumWidth() == 30;
-  pnlNavegacion->setFixedWidth(abrir ? 160 : 30);
-  imgPin->setIcon(QApplication::style()->standardIcon(abrir ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
-  for (QPushButton* b : pnlNavegacion->findChildren<QPushButton*>()) b->setVisible(abrir);
 }
 
 void TfrmMainEnroll::mnuSkinClick() {

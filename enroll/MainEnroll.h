@@ -66,7 +66,6 @@ class TfrmMainEnroll : public QMainWindow {
 
  public slots:
   void PageControlCloseBtnClick(int index);
-  void imgPinClick();
   void mnuSkinClick();
   void mnuSalirClick();
 

@@ -3,6 +3,8 @@
 #include "shared/ChecaPassword.h"
 #include "shared/Instalacion.h"
 #include "shared/Mensajes.h"
+#include "shared/PanelEnlaces.h"
+#include "shared/Pestanas.h"
 #include "shared/Password.h"
 #include "CorridasAbiertas.h"
 #include "ThreadRegistros.h"
@@ -55,28 +57,36 @@ QHash<int, NucleoServidor::Arrancador>& arrancadores() {
   return a;
 }
 
-struct Opcion {
-  const char* caption;
-  const char* handler;
-  const char* tab;
-  const char* tabCaption;
+// The option links, top to bottom.
+const EnlacePanel kOpciones[] = {
+    {"Terminales", "wlblTerminales", "tsTerminales"},
+    {"Sincronizar", "wlblSincronizar", "tsSincronizar"},
+    {"Test de conectividad", "wlblTest", "tsTest"},
+    {"Lectura de registros", "wlblRegistros", "tsRegistros"},
+    {"Respaldos", "wlblRespaldos", "tsRespaldos"},
+    {"Programación General", "wlblProgramacionGeneral", "tsConsultarProgramas"},
+    {"Consultar Registros", "wlblConsultarRegistros", "tsConsultarRegistros"},
+    {"Ejecución", "wlblEjecucion", "tsEjecucion"},
+    {"Bitácora del Sistema", "wlblBitacoraDelSistema", "tsConsultarBitacora"},
+    {"Web Server", "wlblWebServer", "tsWebServer"},
+    {"Registros con Foto", "wlblConsultarRegistrosConFoto", "tsConsultarRegistrosConFoto"},
+    {"KERDO", "wlblKERDO", "tsKerdo"},
 };
 
-// The option links, top to bottom.
-const Opcion kOpciones[] = {
-    {"Terminales", "wlblTerminales", "tsTerminales", "Terminales"},
-    {"Sincronizar", "wlblSincronizar", "tsSincronizar", "Sincronizar"},
-    {"Test de conectividad", "wlblTest", "tsTest", "Test de conectividad"},
-    {"Lectura de registros", "wlblRegistros", "tsRegistros", "Lectura de Registros"},
-    {"Respaldos", "wlblRespaldos", "tsRespaldos", "Respaldos"},
-    {"Programación General", "wlblProgramacionGeneral", "tsConsultarProgramas", "Programación General"},
-    {"Consultar Registros", "wlblConsultarRegistros", "tsConsultarRegistros", "Consultar Registros"},
-    {"Ejecución", "wlblEjecucion", "tsEjecucion", "Ejecución"},
-    {"Bitácora del Sistema", "wlblBitacoraDelSistema", "tsConsultarBitacora", "Bitácora del Sistema"},
-    {"Web Server", "wlblWebServer", "tsWebServer", "Web Server"},
-    {"Registros con Foto", "wlblConsultarRegistrosConFoto", "tsConsultarRegistrosConFoto",
-     "Consultar Registros con Foto"},
-    {"KERDO", "wlblKERDO", "tsKerdo", "Altas y Bajas (KERDO)"},
+// The caption of each option's tab where it differs from the link.
+const QHash<QString, const char*> kCaptionTab = {
+    {QStringLiteral("tsTerminales"), "Terminales"},
+    {QStringLiteral("tsSincronizar"), "Sincronizar"},
+    {QStringLiteral("tsTest"), "Test de conectividad"},
+    {QStringLiteral("tsRegistros"), "Lectura de Registros"},
+    {QStringLiteral("tsRespaldos"), "Respaldos"},
+    {QStringLiteral("tsConsultarProgramas"), "Programación General"},
+    {QStringLiteral("tsConsultarRegistros"), "Consultar Registros"},
+    {QStringLiteral("tsEjecucion"), "Ejecución"},
+    {QStringLiteral("tsConsultarBitacora"), "Bitácora del Sistema"},
+    {QStringLiteral("tsWebServer"), "Web Server"},
+    {QStringLiteral("tsConsultarRegistrosConFoto"), "Consultar Registros con Foto"},
+    {QStringLiteral("tsKerdo"), "Altas y Bajas (KERDO)"},
 };
 
 QPixmap imagen(QStyle::StandardPixmap p, bool hover) {
@@ -171,25 +181,11 @@ TfrmMainServer::~TfrmMainServer() {
 }
 
 void TfrmMainServer::CreaOpciones() {
-  auto* v = new QVBoxLayout(pnlOpciones);
-  auto* imgPin = new QToolButton(pnlOpciones);
-  imgPin->setObjectName(QStringLiteral("imgPin"));
-  imgPin->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowLeft));
-  imgPin->setAutoRaise(true);
-  connect(imgPin, &QToolButton::clicked, this, &TfrmMainServer::imgPinClick);
-  v->addWidget(imgPin, 0, Qt::AlignRight);
-  for (const Opcion& o : kOpciones) {
-    auto* b = new QPushButton(QString::fromUtf8(o.caption), pnlOpciones);
-    b->setObjectName(QString::fromUtf8(o.handler));
-    b->setFlat(true);
-    b->setStyleSheet(QStringLiteral("text-align: left; color: palette(link);"));
-    b->setCursor(Qt::PointingHandCursor);
-    const QString tab = QString::fromUtf8(o.tab), caption = QString::fromUtf8(o.tabCaption);
-    b->setEnabled(fabricasFrame().contains(tab));
-    connect(b, &QPushButton::clicked, this, [this, tab, caption] { AbreFrame(tab, caption); });
-    v->addWidget(b);
-  }
-  v->addStretch(1);
+  CreaPanelEnlaces(
+      pnlOpciones, kOpciones, [](const EnlacePanel& e) { return fabricasFrame().contains(QString::fromUtf8(e.tab)); },
+      [this](const EnlacePanel& e) {
+        AbreFrame(QString::fromUtf8(e.tab), QString::fromUtf8(kCaptionTab.value(QString::fromUtf8(e.tab))));
+      });
 }
 
 void TfrmMainServer::CreaMenus() {
@@ -215,18 +211,7 @@ void TfrmMainServer::CreaMenus() {
   mnuApariencia->setObjectName(QStringLiteral("mnuApariencia"));
   connect(item(mnuApariencia, QStringLiteral("Skin"), QStringLiteral("mnuSkin")), &QAction::triggered, this,
           &TfrmMainServer::mnuSkinClick);
-  QMenu* tabs = mnuApariencia->addMenu(QStringLiteral("Pestañas"));
-  tabs->setObjectName(QStringLiteral("mnuPestanas"));
-  const std::pair<const char*, const char*> posiciones[] = {
-      {"Arriba", "Top"}, {"Abajo", "Bottom"}, {"Derecha", "Right"}, {"Izquierda", "Left"}};
-  for (const auto& [caption, posicion] : posiciones) {
-    const QString p = QString::fromLatin1(posicion);
-    QAction* a = item(tabs, QString::fromUtf8(caption), QStringLiteral("mnuTab") + QString::fromUtf8(caption));
-    connect(a, &QAction::triggered, this, [this, p] {
-      PosicionTabs(p);
-      RegTabPosition(p);
-    });
-  }
+  MenuPestanas(mnuApariencia, PageControl, kRegistro);
 
   mnuTerminales = menuBar()->addMenu(QStringLiteral("Terminales"));
   mnuTerminales->setObjectName(QStringLiteral("mnuTerminales"));
@@ -252,10 +237,8 @@ void TfrmMainServer::FormCreate() {
   nucleo_.Procesos = 0;
   bStatusServer = true;
   Menus(false);
-  if (CargaSkin(skins_, kRegistro, QStringLiteral("Office2010 Blue"))) {
-    const QString tab = registro(kRegistro)->value(QStringLiteral("Tab")).toString().trimmed();
-    PosicionTabs(tab.isEmpty() ? QStringLiteral("Top") : tab);
-  }
+  if (CargaSkin(skins_, kRegistro, QStringLiteral("Office2010 Blue")))
+    PosicionTabs(PageControl, LeeTabPosition(kRegistro));
   aseguraCarpeta(QStringLiteral("EnProceso"));
   aseguraCarpeta(QStringLiteral("Procesados"));
   nucleo_.programador.bConnectedDB = false;
@@ -361,14 +344,6 @@ void TfrmMainServer::PageControlCloseBtnClick(int index) {
   tab->deleteLater();
 }
 
-void TfrmMainServer::imgPinClick() {
-  pinAbierto_ = !pinAbierto_;
-  pnlOpciones->setFixedWidth(pinAbierto_ ? 160 : 30);
-  if (auto* pin = pnlOpciones->findChild<QToolButton*>(QStringLiteral("imgPin")))
-    pin->setIcon(QApplication::style()->standardIcon(pinAbierto_ ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight));
-  for (QPushButton* b : pnlOpciones->findChildren<QPushButton*>()) b->setVisible(pinAbierto_);
-}
-
 void TfrmMainServer::TrayIconDblClick() {
   if (isMinimized() || isHidden()) {
     showNormal();
@@ -378,23 +353,6 @@ void TfrmMainServer::TrayIconDblClick() {
     showMinimized();
     if (TrayIcon) hide();
   }
-}
-
-void TfrmMainServer::PosicionTabs(const QString& posicion) {
-  if (posicion == QLatin1String("Top"))
-    PageControl->setTabPosition(QTabWidget::North);
-  else if (posicion == QLatin1String("Bottom"))
-    PageControl->setTabPosition(QTabWidget::South);
-  else if (posicion == QLatin1String("Left"))
-    PageControl->setTabPosition(QTabWidget::West);
-  else if (posicion == QLatin1String("Right"))
-    PageControl->setTabPosition(QTabWidget::East);
-}
-
-void TfrmMainServer::RegTabPosition(const QString& posicion) {
-  auto reg = registro(kRegistro);
-  reg->setValue(QStringLiteral("Tab"), posicion);
-  reg->sync();
 }
 
 void TfrmMainServer::AbreDialogo(const QString& menuName) {

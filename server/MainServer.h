@@ -104,9 +104,7 @@ class TfrmMainServer : public QMainWindow {
   void imgBotonServicioMouseEnter();
   void imgBotonServicioMouseLeave();
   void PageControlCloseBtnClick(int index);
-  void imgPinClick();
   void TrayIconDblClick();
-  void RegTabPosition(const QString& posicion);
   void mnuPasswordClick();
   void mnuSkinClick();
   void mnuSalirClick();
@@ -121,7 +119,6 @@ class TfrmMainServer : public QMainWindow {
   void FormClose();
   void CreaMenus();
   void CreaOpciones();
-  void PosicionTabs(const QString& posicion);
   void AbreDialogo(const QString& menuName);
 
   NucleoServidor nucleo_;
@@ -129,7 +126,6 @@ class TfrmMainServer : public QMainWindow {
   QHash<QString, QPointer<QWidget>> frames_;
   QPointer<TfrmSelectSkins> selectSkins_;
   QPointer<QDialog> dialogo_;
-  bool pinAbierto_ = true;
   bool cerrando_ = false;
   bool cerrado_ = false;
 };

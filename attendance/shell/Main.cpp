@@ -5,6 +5,7 @@
 #include "shared/GridKit.h"
 #include "shared/Instalacion.h"
 #include "shared/Mensajes.h"
+#include "shared/Pestanas.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -301,19 +302,7 @@ void TMainForm::CreaMenuPrincipal() {
   QAction* skins = item(apariencia, "mnuSkins", QStringLiteral("Skins..."));
   skins->setEnabled(registros().dialogos.contains(QStringLiteral("mnuSkins")));
   connect(skins, &QAction::triggered, this, &TMainForm::mnuSkinsClick);
-  QMenu* pestanas = apariencia->addMenu(QStringLiteral("Pestañas"));
-  pestanas->setObjectName(QStringLiteral("mnuPestanas"));
-  const std::pair<const char*, const char*> posiciones[] = {
-      {"mnuTabArriba", "Top"}, {"mnuTabAbajo", "Bottom"}, {"mnuTabDerecha", "Right"}, {"mnuTabIzquierda", "Left"}};
-  const QStringList textos = {QStringLiteral("Arriba"), QStringLiteral("Abajo"), QStringLiteral("Derecha"),
-                              QStringLiteral("Izquierda")};
-  for (int i = 0; i < 4; ++i) {
-    const QString posicion = QString::fromLatin1(posiciones[i].second);
-    connect(item(pestanas, posiciones[i].first, textos[i]), &QAction::triggered, this, [this, posicion] {
-      PosicionTabs(posicion);
-      RegTabPosition(posicion);
-    });
-  }
+  MenuPestanas(apariencia, sPageControl, kRegistro);
   QMenu* ver = mnuMain->addMenu(QStringLiteral("Ver"));
   ver->setObjectName(QStringLiteral("mnuVer"));
   mnuBarraDeHerramientas = item(ver, "mno0BarraDeHerramientas", QStringLiteral("Barra de Herramientas"));
@@ -425,32 +414,11 @@ void TMainForm::FormCreate() {
   QDir::setCurrent(ctx_.gDirectorio);
   auto reg = registro(kRegistro);
   const QString init = reg->value(QStringLiteral("Init")).toString();
-  if (CargaSkin(skins_, kRegistro, QStringLiteral("Snow Leopard"))) {
-    const QString tab = reg->value(QStringLiteral("Tab")).toString().trimmed();
-    PosicionTabs(tab.isEmpty() ? QStringLiteral("Top") : tab);
-  }
+  if (CargaSkin(skins_, kRegistro, QStringLiteral("Snow Leopard"))) PosicionTabs(sPageControl, LeeTabPosition(kRegistro));
   if (init == QLatin1String("Si") && registros().asistente) {
     if (!asistente_) asistente_ = registros().asistente(*this);
     if (asistente_) asistente_->exec();
   }
-}
-
-void TMainForm::PosicionTabs(const QString& posicion) {
-  if (posicion == QLatin1String("Top")) {
-    sPageControl->setTabPosition(QTabWidget::North);
-  } else if (posicion == QLatin1String("Bottom")) {
-    sPageControl->setTabPosition(QTabWidget::South);
-  } else if (posicion == QLatin1String("Left")) {
-    sPageControl->setTabPosition(QTabWidget::West);
-  } else if (posicion == QLatin1String("Right")) {
-    sPageControl->setTabPosition(QTabWidget::East);
-  }
-}
-
-void TMainForm::RegTabPosition(const QString& posicion) {
-  auto reg = registro(kRegistro);
-  reg->setValue(QStringLiteral("Tab"), posicion);
-  reg->sync();
 }
 
 void TMainForm::Inicia() {

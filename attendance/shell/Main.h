@@ -150,7 +150,6 @@ class TMainForm : public QMainWindow {
   void sbCopiarClick();
   void sbPegarClick();
   void mnuSkinsClick();
-  void RegTabPosition(const QString& posicion);
   void mno0BarraDeHerramientasClick();
   void mno0BarraDeEstadoClick();
   void mnuBarradeOpcionesClick();
@@ -182,7 +181,6 @@ class TMainForm : public QMainWindow {
   void CreaMenuPrincipal();
   void CreaMenuOpciones();
   void CreaAtajos();
-  void PosicionTabs(const QString& posicion);
   void StatusLineResize();
   void ActualizaAtajos();
   bool Disponible(const OpcionModulo& o) const;

@@ -1,5 +1,6 @@
 // Enlace: the database connection settings shared by the programs.
 #include "MainEnlace.h"
+#include "shared/Idioma.h"
 #include "shared/Mensajes.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Enlace"));
+  tornix::InstalaTraduccionesQt();
   tornix::mensajes::EstableceTitulo(tornix::enlace::kTituloMensajes);
   tornix::enlace::TfrmMainEnlace ventana;
   ventana.show();

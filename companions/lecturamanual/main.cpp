@@ -1,5 +1,6 @@
 // TornixLecturaManual: the server's manual reading and terminal tools in one window.
 #include "MainLecturaManual.h"
+#include "shared/Idioma.h"
 #include "shared/Mensajes.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TornixLecturaManual"));
+  tornix::InstalaTraduccionesQt();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
   tornix::lecturamanual::TfrmMainLecturaManual ventana;
   ventana.show();

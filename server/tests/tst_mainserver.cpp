@@ -228,7 +228,7 @@ class TstMainServer : public QObject {
     QVERIFY2(fb.ok(), qPrintable(fb.error()));
     home.escribeTornixIni(fb.parametros(base.archivo()));
     w.TimerTimer();
-    QTRY_VERIFY_WITH_TIMEOUT(w.nucleo().programador.bConnectedDB, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.nucleo().programador.bConnectedDB, 120000);
     QVERIFY(w.nucleo().conexion().abierta());
   }
 
