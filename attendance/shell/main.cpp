@@ -2,6 +2,7 @@
 #include "attendance/catalogos/FramesCatalogos.h"
 #include "attendance/admin/RegistroAdmin.h"
 #include "attendance/reportes/RegistroReportes.h"
+#include "attendance/payroll/FramesNomina.h"
 #include "attendance/setup/NuevaEmpresa.h"
 #include "attendance/shell/Main.h"
 #include "attendance/shell/Password.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   tornix::db25::registraCatalogos();
   tornix::db25::registraAdmin();
   tornix::db25::registraReportes();
+  tornix::nomina::registraNomina();
 
   tornix::db25::TMainForm ventana;
   QObject::connect(&ventana, &tornix::db25::TMainForm::terminada, &app, &QApplication::quit, Qt::QueuedConnection);

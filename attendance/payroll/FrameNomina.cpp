@@ -1,0 +1,407 @@
+#include "FrameNomina.h"
+
+#include "attendance/admin/Orden.h"
+#include "attendance/admin/Ordenar.h"
+#include "attendance/app/Avisos.h"
+#include "attendance/app/ModeloConsulta.h"
+#include "attendance/catalogos/Seleccionar.h"
+#include "attendance/shell/Main.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QEvent>
+#include <QFileDialog>
+#include <QSaveFile>
+#include <QStandardItemModel>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tornix::nomina {
+
+using db25::TMainForm;
+
+namespace {
+
+QSpinBox* clave(const char* nombre) {
+  auto* s = Nombrado(new QSpinBox, nombre);
+  s->setRange(0, 99999999);
+  return s;
+}
+
+// Enter in a key edit.
+class AlIntro : public QObject {
+ public:
+  AlIntro(QObject* padre, std::function<void()> f) : QObject(padre), f_(std::move(f)) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) {
+      const int k = static_cast<QKeyEvent*>(e)->key();
+      if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        f_();
+        return true;
+      }
+    }
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  std::function<void()> f_;
+};
+
+}  // namespace
+
+FrameNomina::FrameNomina(TMainForm& main, const QString& modo, const QString& tituloImpresion, QWidget* parent)
+    : QWidget(parent), main_(main), modo_(modo), tituloImpresion_(tituloImpresion) {
+  auto* raiz = new QVBoxLayout(this);
+  auto* top = Nombrado(new QWidget, "spnlTop");
+  auto* ht = new QHBoxLayout(top);
+  ht->setContentsMargins(0, 0, 0, 0);
+  btnGuardar = Nombrado(new QPushButton(QStringLiteral("Guardar")), "btnGuardar");
+  btnGuardar->setToolTip(QStringLiteral("Guardar (Ctrl+G)"));
+  btnNuevo = Nombrado(new QPushButton(QStringLiteral("Nuevo")), "btnNuevo");
+  btnNuevo->setToolTip(QStringLiteral("Nuevo (Ctrl+U)"));
+  btnAyuda = Nombrado(new QPushButton(QStringLiteral("Ayuda")), "btnAyuda");
+  btnAyuda->setToolTip(QStringLiteral("Ayuda (F1)"));
+  ht->addWidget(btnGuardar);
+  ht->addWidget(btnNuevo);
+  ht->addWidget(btnAyuda);
+  barra_ = new QWidget;
+  auto* hb = new QHBoxLayout(barra_);
+  hb->setContentsMargins(0, 0, 0, 0);
+  ht->addWidget(barra_, 1);
+  raiz->addWidget(top);
+  lblArchivo = Nombrado(new QLabel, "lblArchivo");
+  raiz->addWidget(lblArchivo);
+  sPageControl = Nombrado(new QTabWidget, "sPageControl");
+  raiz->addWidget(sPageControl, 1);
+  db25::AtajoDeFrame(this, QKeySequence(QStringLiteral("Ctrl+G")), btnGuardar);
+  db25::AtajoDeFrame(this, QKeySequence(QStringLiteral("Ctrl+U")), btnNuevo);
+  connect(btnNuevo, &QPushButton::clicked, this, &FrameNomina::Nuevo);
+
+  QVBoxLayout* cuerpo = nullptr;
+  tsEmpleados = pagina("tsEmpleados", QStringLiteral("Seleccionar empleados"), &cuerpo);
+  auto* filtros = new QGridLayout;
+  cuerpo->addLayout(filtros);
+  struct Def {
+    const char *ed, *lbl, *desc, *boton, *titulo, *clase, *hint;
+    QSpinBox** edit;
+    QLabel **clave, **descripcion;
+  };
+  const Def defs[] = {
+      {"edClaveDepartamento", "lblClaveDepartamento", "lblDescripcionDepartamento", "sbSeleccionaDepartamentos",
+       "Departamento", "TfrmSeleccionarDepartamentos", "Seleccionar un Departamento", &edClaveDepartamento,
+       &lblClaveDepartamento, &lblDescripcionDepartamento},
+      {"edClaveCalendario", "lblClaveCalendario", "lblDescripcionCalendario", "sbSeleccionaCalendario", "Calendario",
+       "TfrmSeleccionarCalendarioDeAsistencia", "Seleccionar un Calendario de Asistencia del Cátalogo",
+       &edClaveCalendario, &lblClaveCalendario, &lblDescripcionCalendario},
+      {"edClavePuesto", "lblClavePuesto", "lblDescripcionPuesto", "sbSeleccionaPuestos", "Puesto",
+       "TfrmSeleccionarPuestos", "Seleccionar un Puesto", &edClavePuesto, &lblClavePuesto, &lblDescripcionPuesto},
+      {"edClaveSucursal", "lblClaveSucursal", "lblDescripcionSucursal", "sbSeleccionaSucursales", "Sucursal",
+       "TfrmSeleccionarSucursales", "Seleccionar una Sucursal", &edClaveSucursal, &lblClaveSucursal,
+       &lblDescripcionSucursal},
+  };
+  int fila = 0;
+  for (const Def& d : defs) {
+    *d.edit = clave(d.ed);
+    *d.clave = Nombrado(new QLabel, d.lbl);
+    *d.descripcion = Nombrado(new QLabel, d.desc);
+    auto* boton = Nombrado(new QToolButton, d.boton);
+    boton->setText(QStringLiteral("..."));
+    boton->setToolTip(QString::fromUtf8(d.hint));
+    filtros->addWidget(new QLabel(QString::fromUtf8(d.titulo)), fila, 0);
+    filtros->addWidget(*d.edit, fila, 1);
+    filtros->addWidget(boton, fila, 2);
+    filtros->addWidget(*d.clave, fila, 3);
+    filtros->addWidget(*d.descripcion, fila, 4);
+    const QString que = QString::fromLatin1(d.titulo), clase = QString::fromLatin1(d.clase);
+    QSpinBox* ed = *d.edit;
+    QLabel *lc = *d.clave, *ld = *d.descripcion;
+    ed->installEventFilter(new AlIntro(ed, [=, this] { claveIntro(ed, lc, ld, que); }));
+    connect(boton, &QToolButton::clicked, this,
+            [=, this] { db25::TfrmSeleccionar::Abre(main_, clase, modo_, this, boton); });
+    ++fila;
+  }
+  edNombre = Nombrado(new QLineEdit, "edNombre");
+  edClaveEmpleadoINI = clave("edClaveEmpleadoINI");
+  edClaveEmpleadoFIN = clave("edClaveEmpleadoFIN");
+  bbBuscar = Nombrado(new QPushButton(QStringLiteral("Buscar")), "bbBuscar");
+  filtros->addWidget(new QLabel(QStringLiteral("Nombre")), fila, 0);
+  filtros->addWidget(edNombre, fila, 1, 1, 4);
+  ++fila;
+  filtros->addWidget(new QLabel(QStringLiteral("Clave de")), fila, 0);
+  filtros->addWidget(edClaveEmpleadoINI, fila, 1);
+  filtros->addWidget(new QLabel(QStringLiteral("a")), fila, 2);
+  filtros->addWidget(edClaveEmpleadoFIN, fila, 3);
+  filtros->addWidget(bbBuscar, fila, 4);
+  filtros->setColumnStretch(4, 1);
+  auto* lista = new QHBoxLayout;
+  spnlBarraIzquierda = Nombrado(new QWidget, "spnlBarraIzquierda");
+  auto* vb = new QVBoxLayout(spnlBarraIzquierda);
+  auto* btnOrdenar = Nombrado(new QToolButton, "btnOrdenar");
+  btnOrdenar->setText(QStringLiteral("Ordenar"));
+  vb->addWidget(btnOrdenar);
+  vb->addStretch();
+  spnlBarraIzquierda->setEnabled(false);
+  lista->addWidget(spnlBarraIzquierda);
+  DBGEmpleados = Nombrado(new QTableView, "DBGEmpleados");
+  modeloEmpleados_ = new db25::ModeloConsulta(this);
+  DBGEmpleados->setModel(modeloEmpleados_);
+  lista->addWidget(DBGEmpleados, 1);
+  cuerpo->addLayout(lista, 1);
+  connect(bbBuscar, &QPushButton::clicked, this, &FrameNomina::bbBuscarClick);
+  connect(btnOrdenar, &QToolButton::clicked, this, &FrameNomina::btnOrdenarClick);
+}
+
+void FrameNomina::BarraDeModo(QComboBox** modo, QLabel** conexion) {
+  *modo = Nombrado(new QComboBox, "cbExportaImporta");
+  (*modo)->addItems({QStringLiteral("Exportaciones"), QStringLiteral("Importaciones")});
+  *conexion = Nombrado(new QLabel(QStringLiteral("Sin conexión")), "lblDBConexion");
+  QFont negrita = (*conexion)->font();
+  negrita.setBold(true);
+  (*conexion)->setFont(negrita);
+  barra_->layout()->addWidget(*modo);
+  barra_->layout()->addWidget(*conexion);
+}
+
+void FrameNomina::EnlazaDoblesTriples(QCheckBox* dobles, QCheckBox* triples) {
+  connect(triples, &QCheckBox::clicked, dobles, [dobles](bool on) {
+    if (on) dobles->setChecked(true);
+  });
+  connect(dobles, &QCheckBox::clicked, triples, [triples](bool on) {
+    if (!on) triples->setChecked(false);
+  });
+}
+
+QWidget* FrameNomina::pagina(const char* nombre, const QString& titulo, QVBoxLayout** cuerpo) {
+  auto* p = Nombrado(new QWidget, nombre);
+  *cuerpo = new QVBoxLayout(p);
+  sPageControl->addTab(p, titulo);
+  return p;
+}
+
+void FrameNomina::claveIntro(QSpinBox* ed, QLabel* clave, QLabel* descripcion, const QString& que) {
+  auto& ctx = main_.ctx();
+  const int k = ed->value();
+  int encontrada = 0;
+  QString texto;
+  if (que == QLatin1String("Departamento")) {
+    db25::TDepartamento r;
+    if (ctx.TraeDepartamento(k, r)) encontrada = r.ClaveDepartamento, texto = r.DescripcionDepartamento;
+  } else if (que == QLatin1String("Calendario")) {
+    db25::TCalendario r;
+    if (ctx.TraeCalendario(k, r)) encontrada = r.ClaveCalendario, texto = r.DescripcionCalendario;
+  } else if (que == QLatin1String("Puesto")) {
+    db25::TPuesto r;
+    if (ctx.TraePuesto(k, r)) encontrada = r.ClavePuesto, texto = r.DescripcionPuesto;
+  } else {
+    db25::TSucursal r;
+    if (ctx.TraeSucursal(k, r)) encontrada = r.ClaveSucursal, texto = r.DescripcionSucursal;
+  }
+  clave->setText(QString::number(encontrada));
+  descripcion->setText(texto);
+}
+
+FiltroEmpleados FrameNomina::Filtro() const {
+  auto numero = [](const QLabel* l) { return l->text().trimmed().toInt(); };
+  FiltroEmpleados f;
+  f.departamento = numero(lblClaveDepartamento);
+  f.calendario = numero(lblClaveCalendario);
+  f.puesto = numero(lblClavePuesto);
+  f.sucursal = numero(lblClaveSucursal);
+  f.nombre = edNombre->text();
+  f.claveIni = edClaveEmpleadoINI->value();
+  f.claveFin = edClaveEmpleadoFIN->value();
+  return f;
+}
+
+void FrameNomina::bbBuscarClick() {
+  const Sentencia s = SeleccionEmpleados(Filtro(), ordenarPor_, conReferencia_);
+  QSqlQuery q(main_.ctx().db());
+  q.prepare(s.sql);
+  for (const auto& [n, v] : s.valores) q.bindValue(n, v);
+  if (!q.exec()) {
+    db25::avisos::Error(q.lastError().text());
+    return;
+  }
+  modeloEmpleados_->setQuery(std::move(q));
+  while (modeloEmpleados_->canFetchMore()) modeloEmpleados_->fetchMore();
+  main_.ctx().Diccionario.AplicaTitulos(*modeloEmpleados_);
+  DBGEmpleados->resizeColumnsToContents();
+  spnlBarraIzquierda->setEnabled(modeloEmpleados_->rowCount() > 0);
+}
+
+void FrameNomina::btnOrdenarClick() {
+  if (const auto orden = db25::TfrmOrdenar::Ejecuta(this, DBGEmpleados)) {
+    ordenarPor_ = db25::TextoOrden(*orden);
+    bbBuscarClick();
+  }
+}
+
+void FrameNomina::Nuevo() {
+  for (QLabel* l :
+       {lblClaveDepartamento, lblClaveCalendario, lblClavePuesto, lblClaveSucursal, lblDescripcionDepartamento,
+        lblDescripcionCalendario, lblDescripcionPuesto, lblDescripcionSucursal, lblArchivo})
+    l->clear();
+  modeloEmpleados_->clear();
+  spnlBarraIzquierda->setEnabled(false);
+}
+
+QTableWidget* NuevaRejilla(const char* nombre, QWidget* parent) {
+  auto* t = Nombrado(new QTableWidget(parent), nombre);
+  t->horizontalHeader()->setVisible(false);
+  t->verticalHeader()->setVisible(false);
+  t->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  return t;
+}
+
+void MuestraRejilla(QTableWidget* t, const Rejilla& r) {
+  int columnas = 0;
+  for (const auto& f : r) columnas = qMax(columnas, int(f.size()));
+  t->clear();
+  t->setRowCount(int(r.size()));
+  t->setColumnCount(columnas);
+  for (int i = 0; i < r.size(); ++i)
+    for (int c = 0; c < r[i].size(); ++c) {
+      auto* item = new QTableWidgetItem;
+      QVariant v = r[i][c];
+      if (v.typeId() == QMetaType::QDateTime) v = v.toDateTime().date();
+      item->setData(Qt::EditRole, v);
+      if (i == 0 || c == 0) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+      t->setItem(i, c, item);
+    }
+  t->resizeColumnsToContents();
+}
+
+Rejilla LeeRejilla(const QTableWidget* t) {
+  Rejilla r(t->rowCount());
+  for (int i = 0; i < t->rowCount(); ++i) {
+    r[i].resize(t->columnCount());
+    for (int c = 0; c < t->columnCount(); ++c)
+      if (const auto* item = t->item(i, c)) r[i][c] = item->data(Qt::EditRole);
+  }
+  return r;
+}
+
+void MuestraOrigen(QTableView* v, const TablaOrigen& t) {
+  auto* m = new QStandardItemModel(int(t.filas.size()), int(t.columnas.size()), v);
+  m->setHorizontalHeaderLabels(t.columnas);
+  for (int i = 0; i < t.filas.size(); ++i)
+    for (int c = 0; c < t.filas[i].size(); ++c) m->setItem(i, c, new QStandardItem(t.filas[i][c].toString()));
+  if (auto* viejo = v->model(); viejo && viejo->parent() == v) viejo->deleteLater();
+  v->setModel(m);
+}
+
+void MuestraDestino(QTableView* v, const QSqlDatabase& db, const QString& sql) {
+  auto* m = qobject_cast<QSqlQueryModel*>(v->model());
+  if (!m) {
+    m = new db25::ModeloConsulta(v);
+    v->setModel(m);
+  }
+  m->setQuery(sql, db);
+  while (m->canFetchMore()) m->fetchMore();
+}
+
+QString NombreParaGuardar(QWidget* padre, const QString& propuesto, const QString& extension, const QString& filtro) {
+  QFileDialog d(padre);
+  d.setAcceptMode(QFileDialog::AcceptSave);
+  d.setDefaultSuffix(extension);
+  d.setNameFilter(filtro);
+  d.selectFile(propuesto);
+  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
+  return d.selectedFiles().first().trimmed();
+}
+
+Resultado<> GuardaArchivo(const QString& archivo, const QByteArray& bytes) {
+  QSaveFile f(archivo);
+  if (!f.open(QIODevice::WriteOnly)) return Error{f.errorString()};
+  f.write(bytes);
+  if (!f.commit()) return Error{f.errorString()};
+  return {};
+}
+
+QDateEdit* NuevaFecha(const char* nombre) {
+  auto* d = Nombrado(new QDateEdit(QDate::currentDate()), nombre);
+  d->setCalendarPopup(true);
+  d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+  return d;
+}
+
+QButtonGroup* NuevoRedondeo(QWidget* padre, const QString& titulo, int porDefecto, QBoxLayout* destino) {
+  auto* caja = Nombrado(new QGroupBox(titulo), "gbRedondeo");
+  auto* l = new QVBoxLayout(caja);
+  auto* g = new QButtonGroup(padre);
+  g->setObjectName(QStringLiteral("rgRedondeo"));
+  int i = 0;
+  for (const char* t : {"Horas completas", "Medias horas", "Parte fraccionaria"}) {
+    auto* r = new QRadioButton(QString::fromUtf8(t));
+    l->addWidget(r);
+    g->addButton(r, i);
+    r->setChecked(i++ == porDefecto);
+  }
+  destino->addWidget(caja);
+  return g;
+}
+
+void EjecutaImportacion(const PaginaImportacion& p, int filas, const QSqlDatabase& db, const QString& lista,
+                        const std::function<ResultadoImportacion(const Avance&)>& importa) {
+  QProgressBar* barra = p.progreso;
+  barra->setRange(0, filas);
+  barra->setVisible(true);
+  const ResultadoImportacion r = importa([barra](int n, int) {
+    barra->setValue(n);
+    QApplication::processEvents();
+  });
+  if (!r.ok()) {
+    db25::avisos::Simple(r.error);
+    return;
+  }
+  barra->setVisible(false);
+  MuestraDestino(p.destino, db, lista);
+}
+
+PaginaImportacion NuevaPaginaImportacion(QTabWidget* control, const char* nombre, const QString& titulo,
+                                         const char* abrir, const char* etiqueta, const char* importar,
+                                         const char* progreso) {
+  PaginaImportacion p;
+  p.pagina = Nombrado(new QWidget, nombre);
+  auto* v = new QVBoxLayout(p.pagina);
+  auto* h = new QHBoxLayout;
+  p.abrir = Nombrado(new QPushButton(QStringLiteral("Abrir")), abrir);
+  p.archivo = Nombrado(new QLabel, etiqueta);
+  p.importar = Nombrado(new QPushButton(QStringLiteral("Importar")), importar);
+  h->addWidget(p.abrir);
+  h->addWidget(p.archivo, 1);
+  h->addWidget(p.importar);
+  v->addLayout(h);
+  p.progreso = Nombrado(new QProgressBar, progreso);
+  p.progreso->setVisible(false);
+  v->addWidget(p.progreso);
+  auto* grids = new QHBoxLayout;
+  p.origen = new QTableView;
+  p.destino = new QTableView;
+  grids->addWidget(p.origen);
+  grids->addWidget(p.destino);
+  v->addLayout(grids, 1);
+  control->addTab(p.pagina, titulo);
+  return p;
+}
+
+}  // namespace tornix::nomina

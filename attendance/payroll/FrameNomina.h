@@ -1,0 +1,123 @@
+#pragma once
+#include "attendance/payroll/FilasNomina.h"
+#include "attendance/payroll/ImportaCatalogos.h"
+#include "attendance/payroll/Importacion.h"
+
+#include <QWidget>
+
+class QBoxLayout;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace tornix::db25 {
+class TMainForm;
+class ModeloConsulta;
+}  // namespace tornix::db25
+
+namespace tornix::nomina {
+
+// What the payroll frames share: the top bar, the page control with the
+// employee selection page (four key filters with their lookups, name, key range,
+// the preview list and its tool bar), and the spreadsheet-like result grids.
+class FrameNomina : public QWidget {
+  Q_OBJECT
+ public:
+  FrameNomina(db25::TMainForm& main, const QString& modo, const QString& tituloImpresion, QWidget* parent);
+
+  // The keys in force (the labels a lookup or Enter filled) and the other filters.
+  FiltroEmpleados Filtro() const;
+
+  QTabWidget* sPageControl;
+  QWidget* tsEmpleados;
+  QPushButton *btnNuevo, *btnGuardar, *btnAyuda;
+  QLabel* lblArchivo;
+  QSpinBox *edClaveDepartamento, *edClaveCalendario, *edClavePuesto, *edClaveSucursal;
+  QLabel *lblClaveDepartamento, *lblClaveCalendario, *lblClavePuesto, *lblClaveSucursal;
+  QLabel *lblDescripcionDepartamento, *lblDescripcionCalendario, *lblDescripcionPuesto, *lblDescripcionSucursal;
+  QLineEdit* edNombre;
+  QSpinBox *edClaveEmpleadoINI, *edClaveEmpleadoFIN;
+  QPushButton* bbBuscar;
+  QTableView* DBGEmpleados;
+  QWidget* spnlBarraIzquierda;
+
+ public slots:
+  void bbBuscarClick();
+  void btnOrdenarClick();
+  virtual void Nuevo();
+
+ protected:
+  // A page added to the page control, with a vertical layout.
+  QWidget* pagina(const char* nombre, const QString& titulo, QVBoxLayout** cuerpo);
+  // The mode box ("Exportaciones", "Importaciones") and the bold connection
+  // label "Sin conexión" in the top bar.
+  void BarraDeModo(QComboBox** modo, QLabel** conexion);
+  // Triple overtime pulls in double; dropping double drops triple.
+  static void EnlazaDoblesTriples(QCheckBox* dobles, QCheckBox* triples);
+  db25::TMainForm& main_;
+  QString ordenarPor_ = QStringLiteral("Nombre");
+  bool conReferencia_ = true;  // the selection lists Referencia and RFC
+
+ private:
+  void claveIntro(QSpinBox* ed, QLabel* clave, QLabel* descripcion, const QString& que);
+  QWidget* barra_;
+  db25::ModeloConsulta* modeloEmpleados_;
+  QString modo_, tituloImpresion_;
+};
+
+// A control with its name as objectName.
+template <class W>
+W* Nombrado(W* w, const char* nombre) {
+  w->setObjectName(QLatin1String(nombre));
+  return w;
+}
+// A date edit "dd/MM/yyyy" on today; the radio group "Redondeo" (ids 0 whole
+// hours, 1 half hours, 2 fraction) added to the layout.
+QDateEdit* NuevaFecha(const char* nombre);
+QButtonGroup* NuevoRedondeo(QWidget* padre, const QString& titulo, int porDefecto, QBoxLayout* destino);
+
+// Shows a result grid (row 0 the headers) in a spreadsheet-like table whose
+// cells the user may edit; reads it back as it stands.
+QTableWidget* NuevaRejilla(const char* nombre, QWidget* parent);
+void MuestraRejilla(QTableWidget* t, const Rejilla& r);
+Rejilla LeeRejilla(const QTableWidget* t);
+
+// An import page: source and target grids, the import button, its progress bar.
+struct PaginaImportacion {
+  QWidget* pagina;
+  QPushButton *abrir, *importar;
+  QLabel* archivo;
+  QProgressBar* progreso;
+  QTableView *origen, *destino;
+};
+// The source rows on the left of an import page; the attendance table on the right.
+void MuestraOrigen(QTableView* v, const TablaOrigen& t);
+void MuestraDestino(QTableView* v, const QSqlDatabase& db, const QString& sql);
+// A file name from a save dialog; empty when cancelled or blank.
+QString NombreParaGuardar(QWidget* padre, const QString& propuesto, const QString& extension, const QString& filtro);
+// Writes the bytes, replacing the file; the error text when it fails.
+Resultado<> GuardaArchivo(const QString& archivo, const QByteArray& bytes);
+
+// Runs an import of the page: the progress bar shown while it runs; a stop
+// shows its message and leaves the bar; at the end the bar hides and the
+// attendance list is read again.
+void EjecutaImportacion(const PaginaImportacion& p, int filas, const QSqlDatabase& db, const QString& lista,
+                        const std::function<ResultadoImportacion(const Avance&)>& importa);
+
+PaginaImportacion NuevaPaginaImportacion(QTabWidget* control, const char* nombre, const QString& titulo,
+                                         const char* abrir, const char* etiqueta, const char* importar,
+                                         const char* progreso);
+
+}  // namespace tornix::nomina

@@ -1,0 +1,45 @@
+#pragma once
+#include "attendance/payroll/ImportaPegado.h"
+
+#include <QWidget>
+
+class QButtonGroup;
+class QLabel;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+
+namespace tornix::db25 {
+class TMainForm;
+}
+
+namespace tornix::nomina {
+
+// Employees, departments, positions, projects and supervisors pasted from a
+// spreadsheet, and the copy of the active employees to the terminal users.
+class TfrmImportarNerva : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TfrmImportarNerva(db25::TMainForm& main, QWidget* parent = nullptr);
+
+  QTabWidget* sPageControl;
+  QLabel* lblStatus;
+  QTableWidget* grids[5];  // sgEmpleados, sgDepartamentos, sgPuestos, sgProyectos, sgSupervisores
+  QSpinBox* registros[5];
+  QButtonGroup* noRepetir[5];
+
+  // The grid's cells as text (row 0 the titles) and back.
+  static pegado::RejillaTexto Texto(const QTableWidget* t);
+  static void PonTexto(QTableWidget* t, const pegado::RejillaTexto& r);
+  // Pastes the clipboard's cells at the grid's current cell.
+  static void Pega(QTableWidget* t, const QString& texto);
+
+ public slots:
+  void btnActualizarTornixEnrollClick();
+
+ private:
+  void importa(int tab);
+  db25::TMainForm& main_;
+};
+
+}  // namespace tornix::nomina

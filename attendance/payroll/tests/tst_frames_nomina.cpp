@@ -1,0 +1,127 @@
+// The payroll frames as modules of TornixDB25: each opens from its menu item;
+// NOI 3.5 and 4 share one frame whose import pages follow the item; the period
+// refusal, the shift only while ticked, a connection without its data, pasted cells.
+#include "attendance/catalogos/tests/Sesion.h"
+#include "attendance/payroll/FramesNomina.h"
+#include "attendance/payroll/ImportarNerva.h"
+#include "attendance/payroll/NOI35.h"
+#include "attendance/payroll/NOI5.h"
+#include "attendance/payroll/NomiPAQ.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace tornix::nomina;
+using tornix::db25::test::Sesion;
+
+namespace {
+struct SesionNomina : Sesion {
+  SesionNomina() {
+    registraNomina();
+    m->ctx().gTipoNomina = 1;
+  }
+};
+}  // namespace
+
+class TstFramesNomina : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void modulos() {
+    SesionNomina s;
+    QVERIFY(s.ok);
+    QVERIFY(qobject_cast<TfrmNOI5*>(s.m->AbreModulo(QStringLiteral("mnuNOI5"))));
+    QVERIFY(qobject_cast<TfrmNomiPAQ*>(s.m->AbreModulo(QStringLiteral("mnuNomiPAQ"))));
+    QVERIFY(qobject_cast<TfrmImportarNerva*>(s.m->AbreModulo(QStringLiteral("mnuImportarNerva"))));
+    auto* noi4 = qobject_cast<TfrmNOI35*>(s.m->AbreModulo(QStringLiteral("mnuNOI4")));
+    QVERIFY(noi4);
+    auto visible = [&](const char* pagina) {
+      auto* p = noi4->findChild<QWidget*>(QLatin1String(pagina));
+      return noi4->sPageControl->isTabVisible(noi4->sPageControl->indexOf(p));
+    };
+    QVERIFY(visible("tsImportaEmpleados"));
+    QCOMPARE(qobject_cast<TfrmNOI35*>(s.m->AbreModulo(QStringLiteral("mnuNOI35"))), noi4);
+    QVERIFY(!visible("tsImportaEmpleados"));
+    QVERIFY(visible("tsExportar"));
+  }
+
+  void noi35PeriodoYDesplazamiento() {
+    SesionNomina s;
+    QVERIFY(s.ok);
+    auto* f = qobject_cast<TfrmNOI35*>(s.m->AbreModulo(QStringLiteral("mnuNOI35")));
+    QVERIFY(f);
+    f->dtFechaINI->setDate(QDate(2025, 3, 1));
+    QCOMPARE(f->dtFechaFIN->date(), QDate(2025, 3, 1));
+    f->dtFechaFIN->setDate(QDate(2025, 3, 29));
+    s.toma();
+    f->bbCalcularClick();
+    QCOMPARE(s.toma(), QStringList{"El período debe ser igual o menor a 28 días"});
+    // The payroll type proposes a shift; it moves the dates only while ticked.
+    QVERIFY(s.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno) "
+                      "Values (1, 'Ana', 'P', 'M')")
+                .isEmpty());
+    QVERIFY(s.ejecuta("Insert Into Asistencia (NumAsistencia, ClaveEmpleado, TipoDia, StatusEntrada, StatusSalida, "
+                      "Entrada) Values (1, 1, 1, 'N', 'N', '2025-03-03 08:00')")
+                .isEmpty());
+    f->dtFechaINI->setDate(QDate(2025, 3, 3));
+    f->dtFechaFIN->setDate(QDate(2025, 3, 9));
+    f->cbTipoNomina->setCurrentIndex(2);
+    QCOMPARE(f->seDias->value(), 15);
+    f->bbCalcularClick();
+    QCOMPARE(f->pgIncidencias->rowCount(), 2);
+    QCOMPARE(f->pgIncidencias->item(1, 3)->data(Qt::EditRole).toDate(), QDate(2025, 3, 3));
+    f->cbDesplazar->click();
+    f->bbCalcularClick();
+    QCOMPARE(f->pgIncidencias->item(1, 3)->data(Qt::EditRole).toDate(), QDate(2025, 3, 18));
+    // Triple overtime pulls in double; dropping double drops triple.
+    f->cbExportarHorasExtrasDobles->click();
+    QVERIFY(!f->cbExportarHorasExtrasTriples->isChecked());
+    f->cbExportarHorasExtrasTriples->click();
+    QVERIFY(f->cbExportarHorasExtrasDobles->isChecked());
+  }
+
+  void contpaqSinDatosNoConecta() {
+    SesionNomina s;
+    QVERIFY(s.ok);
+    s.m->ctx().gTipoNomina = 2;
+    auto* f = qobject_cast<TfrmContPAQiNominas*>(s.m->AbreModulo(QStringLiteral("mnuContpaqINominas")));
+    QVERIFY(f);
+    f->cbExportaImporta->setCurrentIndex(1);
+    QVERIFY(f->lblDBConexion->isVisibleTo(f));
+    s.toma();
+    f->edServidor->setText(QStringLiteral("  "));
+    f->btnConectarClick();
+    QCOMPARE(s.toma(),
+             (QStringList{"Falta definir el Servidor", "Falta definir la base de datos", "Falta el usuario"}));
+    QCOMPARE(f->lblDBConexion->text(), QStringLiteral("Sin conexión"));
+  }
+
+  void pegadoEnRejilla() {
+    SesionNomina s;
+    QVERIFY(s.ok);
+    auto* f = qobject_cast<TfrmImportarNerva*>(s.m->AbreModulo(QStringLiteral("mnuImportarNerva")));
+    QVERIFY(f);
+    QTableWidget* g = f->grids[1];
+    f->registros[1]->setValue(2);
+    QCOMPARE(g->rowCount(), 3);
+    g->setCurrentCell(1, 1);
+    TfrmImportarNerva::Pega(g, QStringLiteral("7\tO'Brien\tOB\r\n\t\"Ventas\tNorte\"\tVN\r\n"));
+    QCOMPARE(g->item(1, 2)->text(), QStringLiteral("O Brien"));
+    QCOMPARE(g->item(2, 2)->text(), QStringLiteral("Ventas\tNorte"));
+    f->findChild<QPushButton*>(QStringLiteral("btnImportaDepartamentos"))->click();
+    QCOMPARE(s.cuenta(QStringLiteral("Departamentos")), 2);
+    QCOMPARE(g->item(2, 1)->text(), QStringLiteral("8"));
+    QCOMPARE(f->lblStatus->text(), QStringLiteral("2/2"));
+  }
+};
+
+QTEST_MAIN(TstFramesNomina)
+#include "tst_frames_nomina.moc"

@@ -1,0 +1,373 @@
+// The payroll imports from fixture sources: a second Firebird database standing
+// in for NOI 5's, Paradox tables written with pxlib, an ODBC source (the SQLite
+// ODBC driver: no SQL Server runs here), and pasted spreadsheet cells.
+#include "ParadoxPrueba.h"
+#include "attendance/app/tests/BaseContexto.h"
+#include "attendance/payroll/ConexionContpaq.h"
+#include "attendance/payroll/ImportaCatalogos.h"
+#include "attendance/payroll/ImportaPegado.h"
+#include "attendance/payroll/TablaParadox.h"
+#include "shared/testsupport/TestSupport.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSqlRecord>
+#include <QtTest>
+
+using namespace tornix::nomina;
+using tornix::db25::test::BaseContexto;
+
+namespace {
+
+QVariantList fila(const BaseContexto& b, const QString& sql, const QVariantList& valores = {}) {
+  QSqlQuery q(b.ctx.db());
+  q.prepare(sql);
+  for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+  QVariantList r;
+  if (!q.exec() || !q.next()) return r;
+  for (int i = 0; i < q.record().count(); ++i) r << q.value(i);
+  return r;
+}
+
+TablaOrigen tabla(QStringList columnas, QVector<QVector<QVariant>> filas) { return {columnas, filas}; }
+
+}  // namespace
+
+class TstImportaNomina : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void noi5DesdeSuBaseDeDatos() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    tornix::test::TestDb otra;
+    QVERIFY(otra.ok());
+    auto noi = tornix::test::conecta(otra.parametros());
+    QVERIFY(noi);
+    for (const char* ddl :
+         {"Create Table TB01 (CLAVE Integer, STATUS Char(1), FECH_ALTA Timestamp, DEPTO Integer, PUESTO Integer, "
+          "R_F_C_ VarChar(20), CURP VarChar(20), IMSS VarChar(20), NOMBRE VarChar(40), AP_PAT_ VarChar(20), "
+          "AP_MAT_ VarChar(20), SEXO Char(1), CALLE VarChar(20), COLONIA VarChar(20), CD_POBLAC VarChar(20), "
+          "LOCALI_NOM VarChar(20), COD_POST VarChar(10), TELEFONO VarChar(20), TELEFONO2 VarChar(20), EMAIL "
+          "VarChar(20))",
+          "Create Table TBLIBRES1 (CLAVE Integer)", "Create Table TBCONCEPTOS (CLAVE Integer)",
+          "Create Table FT01 (CLAVEFALTA VarChar(5), DESCRIP VarChar(40), AFESEPTDIA Char(1), AFECDIAPTU Char(1), "
+          "AFEDIAINFO Char(1), AFEDIAIMSS Char(1))",
+          "Create Table DEPTOS01 (CLAVE Integer, NOMBRE VarChar(40), CUENTA_COI VarChar(20))"})
+      QVERIFY2(tornix::ejecutaEnTransaccion(noi->db(), QString::fromLatin1(ddl), {}).ok(), ddl);
+    const auto tablas = TablasDeUsuario(noi->db());
+    QVERIFY(tablas.ok());
+    const TablasNoi5 t = ClasificaTablasNoi5(*tablas);
+    QVERIFY(t.empleados.contains(QStringLiteral("TB01")));
+    QVERIFY(!t.empleados.contains(QStringLiteral("TBLIBRES1")));
+    QVERIFY(!t.empleados.contains(QStringLiteral("TBCONCEPTOS")));
+    QCOMPARE(t.faltas, QStringList{QStringLiteral("FT01")});
+    QVERIFY(t.departamentos.contains(QStringLiteral("DEPTOS01")));
+    QCOMPARE(ClasificaTablasNoi5({"tbnomina", "Tbc1", "TbC1", "tblibres"}).empleados,
+             (QStringList{"tbnomina", "Tbc1"}));
+    // Only a discovered name is read.
+    QVERIFY(!LeeTablaDescubierta(noi->db(), QStringLiteral("TB01 Where 1=0"), t.empleados).ok());
+
+    const QString nombreLargo = QStringLiteral("Maximiliano Alejandro de la Cruz");  // 32 characters
+    for (const QVariantList& v : QList<QVariantList>{{1, "A", "Ana", 3}, {2, "B", "Beto", 0}, {3, "B", nombreLargo, 0}})
+      QVERIFY(
+          tornix::ejecutaEnTransaccion(noi->db(),
+                                       "Insert Into TB01 (CLAVE, STATUS, FECH_ALTA, DEPTO, PUESTO, NOMBRE, AP_PAT_, "
+                                       "AP_MAT_, R_F_C_) Values (?, ?, '2020-01-02 00:00', ?, Null, ?, 'P', 'M', 'X')",
+                                       {v[0], v[1], v[3], v[2]})
+              .ok());
+    QVERIFY(b.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, Status) Values (3, 'Antes', 1)").isEmpty());
+    QStringList espejo;
+    const auto emp = LeeTablaDescubierta(noi->db(), QStringLiteral("TB01"), t.empleados);
+    QVERIFY(emp.ok());
+    const auto r = ImportaEmpleadosNoi(
+        b.ctx.db(), *emp, Paquete::Noi5, QStringLiteral("A"), {},
+        [&](int k, const QString& n, int d) { espejo << QStringLiteral("%1 %2 %3").arg(k).arg(n).arg(d); });
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(r.insertadas, QVector<int>{1});
+    QCOMPARE(espejo, QStringList{"1 Ana P M 3"});
+    QVERIFY(fila(b, "Select ClaveEmpleado From Empleados Where ClaveEmpleado=2").isEmpty());
+    // The existing employee is updated, its name cut to the column like an insert.
+    QCOMPARE(fila(b, "Select Nombre, Referencia, RFC From Empleados Where ClaveEmpleado=3"),
+             (QVariantList{nombreLargo.left(30), "3", "X"}));
+
+    for (const QVariantList& v : QList<QVariantList>{{"X"}, {"0"}, {"3"}})
+      QVERIFY(tornix::ejecutaEnTransaccion(noi->db(),
+                                           "Insert Into FT01 (CLAVEFALTA, DESCRIP, AFESEPTDIA, AFECDIAPTU, AFEDIAINFO, "
+                                           "AFEDIAIMSS) Values (?, 'Falta', 'S', 'N', 'S', 'N')",
+                                           v)
+                  .ok());
+    const auto faltas = ImportaFaltasNoi5(b.ctx.db(), *LeeTablaDescubierta(noi->db(), "FT01", t.faltas));
+    QVERIFY(faltas.ok());
+    QCOMPARE(faltas.insertadas, QVector<int>{3});
+    QCOMPARE(fila(b, "Select EsFalta, Dia7, INFONAVIT From CatalogoIncidencias Where ClaveIncidencia=3"),
+             (QVariantList{1, "S", "S"}));
+
+    // A refused write stops the import at its row; the rows before it stay.
+    for (const QVariantList& v : QList<QVariantList>{{1, "Uno"}, {70000, "Fuera"}, {2, "Dos"}})
+      QVERIFY(tornix::ejecutaEnTransaccion(noi->db(), "Insert Into DEPTOS01 (CLAVE, NOMBRE) Values (?, ?)", v).ok());
+    int vistas = 0;
+    const auto d = ImportaDepartamentosNoi(b.ctx.db(), *LeeTablaDescubierta(noi->db(), "DEPTOS01", t.departamentos),
+                                           [&](int n, int total) {
+                                             vistas = n;
+                                             QCOMPARE(total, 3);
+                                           });
+    QVERIFY(d.error.startsWith(QStringLiteral("Error al actualizar los datos.\r\r")));
+    QCOMPARE(vistas, 2);
+    QCOMPARE(d.insertadas, QVector<int>{1});
+    QVERIFY(fila(b, "Select ClaveDepartamento From Departamentos Where ClaveDepartamento=2").isEmpty());
+  }
+
+  void noi4DesdeParadox() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    tornix::test::TestHome home;
+    const QString archivo = home.ruta(QStringLiteral("tb01.db"));
+    QVector<prueba::Campo> campos{{"CLAVE", pxfLong, 4},
+                                  {"STATUS", pxfAlpha, 1},
+                                  {"FECH_ALTA", pxfDate, 4},
+                                  {"DEPTO", pxfLong, 4},
+                                  {"PUESTO", pxfLong, 4}};
+    for (const char* c : {"R_F_C_", "CURP", "IMSS", "NOMBRE", "AP_PAT_", "AP_MAT_", "SEXO", "CALLE", "COLONIA",
+                          "CD_POBLAC", "LOCALI_NOM", "COD_POST", "TELEFONO", "TELEFONO2", "EMAIL"})
+      campos.push_back({c, pxfAlpha, 40});
+    auto empleado = [](int clave, const char* status, const QDate& alta, const QVariant& depto, const char* nombre) {
+      QVector<QVariant> v{clave, status, alta, depto, 0};
+      v.resize(20);
+      v[8] = QString::fromUtf8(nombre);
+      return v;
+    };
+    QVERIFY(prueba::EscribeParadox(
+        archivo, campos,
+        {empleado(1, "A", QDate(2021, 5, 6), 2, "Núñez"), empleado(2, "R", QDate(2021, 5, 7), QVariant(), "Reingreso"),
+         empleado(3, "B", QDate(2021, 5, 8), 1, "Baja")}));
+    const auto t = LeeParadox(archivo);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QCOMPARE(t->filas.size(), 3);
+    QCOMPARE(t->valor(0, QStringLiteral("fech_alta")).toDate(), QDate(2021, 5, 6));
+    const auto r = ImportaEmpleadosNoi(b.ctx.db(), *t, Paquete::Noi4, {});
+    QVERIFY(r.ok());
+    QCOMPARE(r.insertadas, (QVector<int>{1, 2}));
+    QCOMPARE(fila(b, "Select Nombre, ClaveDepartamento, FechaAlta From Empleados Where ClaveEmpleado=1"),
+             (QVariantList{QStringLiteral("Núñez"), 2, QDateTime(QDate(2021, 5, 6), QTime(0, 0))}));
+    QVERIFY(!LeeParadox(home.ruta(QStringLiteral("no.db"))).ok());
+  }
+
+  void nomipaqDesdeParadox() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    QVERIFY(b.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, Colonia, EMail, FechaDeNacimiento) "
+                      "Values (5, 'Antes', 'Centro', 'a@b.mx', '1980-04-05 00:00')")
+                .isEmpty());
+    tornix::test::TestHome home;
+    const QString archivo = home.ruta(QStringLiteral("NOM10001.db"));
+    QVector<prueba::Campo> campos{{"IdEmpleado", pxfLong, 4},     {"EstadoEmpleado", pxfAlpha, 1},
+                                  {"IdDepartamento", pxfLong, 4}, {"IdPuesto", pxfLong, 4},
+                                  {"FechaAlta", pxfDate, 4},      {"FechaNacimiento", pxfDate, 4}};
+    for (const char* c : {"CodigoEmpleado", "RFC", "CURPI", "NumeroSeguroSocial", "Nombre", "ApellidoPaterno",
+                          "ApellidoMaterno", "Sexo", "Direccion", "CodigoPostal", "Telefono"})
+      campos.push_back({c, pxfAlpha, 40});
+    auto empleado = [](int clave, const char* estado, const char* codigo, const char* nombre, const char* tel) {
+      QVector<QVariant> v{clave, estado, 0, 0, QDate(2020, 1, 1), QVariant(), codigo};
+      v.resize(17);
+      v[10] = nombre;
+      v[16] = tel;
+      return v;
+    };
+    QVERIFY(prueba::EscribeParadox(archivo, campos,
+                                   {empleado(5, "A", "E05", "Eva", "555"), empleado(6, "B", "E06", "Baja", "")}));
+    const auto r = ImportaEmpleadosNomiPaq(b.ctx.db(), *LeeParadox(archivo), Paquete::NomiPaq);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(r.escritas, 1);
+    // Columns the package does not fill, and an unknown birth date, stay as they were.
+    QCOMPARE(fila(b,
+                  "Select Nombre, Referencia, Colonia, EMail, FechaDeNacimiento, TelefonoCasa, TelefonoTrabajo "
+                  "From Empleados Where ClaveEmpleado=5"),
+             (QVariantList{"Eva", "E05", "Centro", "a@b.mx", QDateTime(QDate(1980, 4, 5), QTime(0, 0)), "555", "555"}));
+    // A source without its key column stops before any write.
+    QVERIFY(!ImportaEmpleadosNomiPaq(b.ctx.db(), tabla({"Nombre"}, {{"x"}}), Paquete::NomiPaq).ok());
+
+    const auto inc = ImportaIncidenciasNomiPaq(
+        b.ctx.db(), tabla({"IDTIPOINCIDENCIA", "Descripcion", "Mnemonico", "TipoIncidencia", "DerechoSueldo"},
+                          {{11, "Castigo", "CAST", "D", true}, {12, "Otro", "cast", "d", false}}));
+    QVERIFY(inc.ok());
+    QCOMPARE(fila(b,
+                  "Select DescripcionCorta, Sancion, AfectarDia, ConGoceDeSueldo, EntrarTarde, SalirTemprano "
+                  "From CatalogoIncidencias Where ClaveIncidencia=11"),
+             (QVariantList{"CAST", 1, 1, 1, 0, 0}));
+    QCOMPARE(fila(b,
+                  "Select Sancion, AfectarDia, ConGoceDeSueldo, EntrarTarde From CatalogoIncidencias Where "
+                  "ClaveIncidencia=12"),
+             (QVariantList{0, 0, 0, 1}));
+  }
+
+  void textoDeConexion_data() {
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<QString>("usuarioEsperado");
+    QTest::newRow("plain") << "sa"
+                           << "secreto"
+                           << "UID={sa}";
+    QTest::newRow("separator") << "sa;Database=master"
+                               << "x"
+                               << "UID={sa;Database=master}";
+    QTest::newRow("brace") << "a}b"
+                           << "c}"
+                           << "UID={a}}b}";
+    QTest::newRow("quotes") << "'a\""
+                            << "p;w=d"
+                            << "UID={'a\"}";
+  }
+  void textoDeConexion() {
+    QFETCH(QString, usuario);
+    QFETCH(QString, clave);
+    QFETCH(QString, usuarioEsperado);
+    contpaq::DatosConexion d{QStringLiteral("FreeTDS"), QStringLiteral(" 10.0.0.5 "), QStringLiteral("ctNomina"),
+                             usuario, clave};
+    const QString texto = contpaq::TextoConexion(d);
+    QCOMPARE(texto.section(QLatin1Char(';'), 0, 2),
+             QStringLiteral("Driver={FreeTDS};Server={10.0.0.5};Database={ctNomina}"));
+    QVERIFY(texto.contains(usuarioEsperado));
+    QVERIFY(texto.endsWith(QStringLiteral("PWD={") + QString(clave).replace("}", "}}") + "}"));
+    const QString visible = contpaq::TextoVisible(d);
+    QVERIFY(!visible.contains(clave));
+    QVERIFY(visible.endsWith(QStringLiteral("PWD=********")));
+  }
+
+  void faltantesDetienenLaConexion() {
+    QCOMPARE(contpaq::Faltantes({}),
+             (QStringList{"Falta definir el Servidor", "Falta definir la base de datos", "Falta el usuario"}));
+    QVERIFY(contpaq::Faltantes({contpaq::kControlador, "s", "b", "u", ""}).isEmpty());
+  }
+
+  // The CONTPAQ i tables through ODBC (here the SQLite driver), named as identifiers.
+  void contpaqPorOdbc() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    tornix::test::TestHome home;
+    QSqlDatabase odbc = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("contpaq"));
+    {
+      // This driver reads no braced values.
+      const auto c =
+          contpaq::Conecta(odbc, QStringLiteral("Driver=SQLite3;Database=") + home.ruta(QStringLiteral("ct.sqlite")));
+      QVERIFY2(c.ok(), qPrintable(c.error()));
+      QSqlQuery q(odbc);
+      const QString largo(35, QLatin1Char('n'));
+      QVERIFY(
+          q.exec("Create Table NOM10001 (idempleado Integer, codigoempleado Text, iddepartamento Integer, "
+                 "idpuesto Integer, rfc Text, curpi Text, numerosegurosocial Text, fechaalta Text, "
+                 "fechanacimiento Text, nombre Text, apellidopaterno Text, apellidomaterno Text, sexo Text, "
+                 "direccion Text, codigopostal Text, telefono Text, causabaja Text)"));
+      QVERIFY(q.exec("Insert Into NOM10001 (idempleado, codigoempleado, nombre, causabaja) Values (8, 'C8', '" + largo +
+                     "', '')"));
+      QVERIFY(
+          q.exec("Insert Into NOM10001 (idempleado, codigoempleado, nombre, causabaja) Values (9, 'C9', 'Baja', "
+                 "'R')"));
+      const auto t = contpaq::LeeTabla(odbc, contpaq::Tabla::Empleados);
+      QVERIFY2(t.ok(), qPrintable(t.error()));
+      QCOMPARE(t->filas.size(), 1);
+      QVERIFY(ImportaEmpleadosNomiPaq(b.ctx.db(), *t, Paquete::ContPaq).ok());
+      // The second import takes the update path, cut like the insert: no failure.
+      QVERIFY(ImportaEmpleadosNomiPaq(b.ctx.db(), *t, Paquete::ContPaq).ok());
+      QCOMPARE(fila(b, "Select Nombre, Referencia From Empleados Where ClaveEmpleado=8"),
+               (QVariantList{largo.left(30), "C8"}));
+      QVERIFY(!contpaq::LeeTabla(odbc, contpaq::Tabla::Puestos).ok());
+      odbc.close();
+    }
+    odbc = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("contpaq"));
+  }
+
+  void celdasPegadas() {
+    const auto c = pegado::Celdas(QStringLiteral("1\tO'Brien\t\"a\tb\"\r\n\"x\"\"y\"\t\"dos\nlineas\"\r\n"));
+    QCOMPARE(c, (QVector<QStringList>{{"1", "O Brien", "a\tb"}, {"x\"y", "dos\nlineas"}}));
+    QCOMPARE(pegado::Celdas(QStringLiteral("a\t\tb")), (QVector<QStringList>{{"a", "", "b"}}));
+  }
+
+  void catalogoPegado() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    pegado::RejillaTexto r;
+    pegado::Dimensiona(r, 4, pegado::TitulosCatalogo(pegado::Catalogo::Departamentos));
+    r[1] = QStringList{"1", "7", "Siete", "S7"};
+    r[2] = QStringList{"2", "", "Admin", "ADM"};
+    r[3] = QStringList{"3", "x", "Admin bis", "ADM"};
+    r[4] = QStringList{"4", "", "Sin clave", " "};
+    QVERIFY(
+        pegado::ImportaCatalogo(b.ctx.db(), pegado::Catalogo::Departamentos, r, pegado::NoRepetir::ClaveAlfanumerica)
+            .errores.isEmpty());
+    QCOMPARE(r[2][1], QStringLiteral("8"));  // the next key after 7
+    QCOMPARE(r[3][1], QStringLiteral("8"));  // found by its alternate key
+    QCOMPARE(r[4][1], QString());
+    QCOMPARE(fila(b, "Select DescripcionDepartamento From Departamentos Where ClaveDepartamento=8"),
+             QVariantList{"Admin bis"});
+    QCOMPARE(fila(b, "Select Count(*) From Departamentos"), QVariantList{2});
+    pegado::GeneraClaves(r);
+    QCOMPARE(r[4][1], QStringLiteral("4"));
+  }
+
+  void empleadosPegados() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    QVERIFY(b.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, RFC, CURP) Values (40, 'Ya', 'RFC40', 'CURP40')")
+                .isEmpty());
+    pegado::RejillaTexto r;
+    pegado::Dimensiona(r, 4, pegado::TitulosEmpleados());
+    auto pon = [&](int f, std::initializer_list<std::pair<int, const char*>> v) {
+      r[f] = QStringList(21);
+      r[f][0] = QString::number(f);
+      for (const auto& [c, x] : v) r[f][c] = QString::fromUtf8(x);
+    };
+    pon(1, {{1, "10"}, {4, "Diez"}, {19, "$1,250.50"}});
+    pon(2, {{3, "CURP40"}, {4, "Por CURP"}, {19, "(300)"}, {16, "05/04/1990"}});
+    pon(3, {{1, "11"}, {4, "Imposible"}, {15, "31/02/2015"}});
+    pon(4, {{1, "12"}, {4, "Sigue"}});
+    const auto inf = pegado::ImportaEmpleados(b.ctx.db(), r, pegado::NoRepetir::Descripcion);
+    QCOMPARE(inf.errores.size(), 1);  // the impossible date; the next row is still imported
+    // Salario is a decimal column: compared as a number.
+    const QVariantList diez =
+        fila(b, "Select Salario, TipoSalario, Status, FechaDeContratacion From Empleados Where ClaveEmpleado=10");
+    QCOMPARE(diez.value(0).toDouble(), 1250.5);
+    QCOMPARE(diez.mid(1), (QVariantList{4, 0, QDateTime(QDate(1910, 1, 1), QTime(0, 0))}));
+    QCOMPARE(r[1][19], QStringLiteral("$1,250.50"));
+    QCOMPARE(r[2][1], QStringLiteral("40"));  // found by CURP
+    const QVariantList cuarenta =
+        fila(b, "Select Nombre, Salario, FechaDeNacimiento From Empleados Where ClaveEmpleado=40");
+    QCOMPARE(cuarenta.value(0), QVariant("Por CURP"));
+    QCOMPARE(cuarenta.value(1).toDouble(), -300.0);
+    QCOMPARE(cuarenta.value(2), QVariant(QDateTime(QDate(1990, 4, 5), QTime(0, 0))));
+    QVERIFY(fila(b, "Select 1 From Empleados Where ClaveEmpleado=11").isEmpty());
+    QCOMPARE(fila(b, "Select Salario From Empleados Where ClaveEmpleado=12").value(0).toDouble(), 0.0);
+    QCOMPARE(r[4][19], QStringLiteral("0"));
+  }
+
+  void copiaATerminales() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    tornix::test::TestHome home;
+    b.ctx.gDirectorio = home.ruta() + QLatin1Char('/');
+    QImage foto(4, 4, QImage::Format_RGB32);
+    foto.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    QVERIFY(foto.save(&buf, "JPG"));
+    QVERIFY(b.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, FotoEmpleado) "
+                      "Values (1, 'A', 'B', 'C', ?)",
+                      {jpeg})
+                .isEmpty());
+    QVERIFY(b.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, FotoEmpleado) Values (2, 'D', ?)",
+                      {QByteArray("no es imagen")})
+                .isEmpty());
+    QVERIFY(b.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre) Values (3, 'E')").isEmpty());
+    QCOMPARE(pegado::CopiaATerminales(b.ctx), 1);
+    QCOMPARE(fila(b, "Select Count(*) From TSUsuarios"), QVariantList{3});
+    QCOMPARE(fila(b, "Select Nombre From TSUsuarios Where ID=1").value(0).toString().trimmed(),
+             QStringLiteral("A B C"));
+    QVERIFY(!fila(b, "Select Foto1 From TSUsuarios Where ID=1").value(0).isNull());
+    QVERIFY(fila(b, "Select Foto1 From TSUsuarios Where ID=2").value(0).isNull());
+  }
+};
+
+QTEST_MAIN(TstImportaNomina)
+#include "tst_importa_nomina.moc"
