@@ -10,6 +10,13 @@ namespace {
 
 QString texto(const TablaOrigen& t, int f, const QString& c) { return t.valor(f, c).toString(); }
 
+// A status code: CHAR columns come padded with blanks, which are no part of it.
+QString codigo(const TablaOrigen& t, int f, const QString& c) {
+  QString s = texto(t, f, c);
+  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+  return s;
+}
+
 // The integer of a value read as text; 0 when null or not a number.
 int entero(const TablaOrigen& t, int f, const QString& c) {
   bool ok = false;
@@ -82,7 +89,7 @@ ResultadoImportacion ImportaEmpleadosNoi(const QSqlDatabase& db, const TablaOrig
                                          const EspejoEmpleado& espejo) {
   auto registro = [&](int f) -> std::optional<Registro> {
     if (p == Paquete::Noi4) {
-      const QString s = texto(t, f, QStringLiteral("STATUS"));
+      const QString s = codigo(t, f, QStringLiteral("STATUS"));
       if (s != QLatin1String("A") && s != QLatin1String("R")) return std::nullopt;
     }
     Registro r;
@@ -90,7 +97,7 @@ ResultadoImportacion ImportaEmpleadosNoi(const QSqlDatabase& db, const TablaOrig
     if (p == Paquete::Noi5) {
       const auto existe = Existe(db, kEmpleados, r.clave);
       const bool alta = !existe.ok() || !*existe;
-      if (alta && (texto(t, f, QStringLiteral("STATUS")) != statusAlta || r.clave <= 0)) return std::nullopt;
+      if (alta && (codigo(t, f, QStringLiteral("STATUS")) != statusAlta || r.clave <= 0)) return std::nullopt;
     }
     r.pon(QStringLiteral("Referencia"), texto(t, f, QStringLiteral("CLAVE")).trimmed());
     const QVariant alta = t.valor(f, QStringLiteral("FECH_ALTA"));
@@ -154,7 +161,7 @@ ResultadoImportacion ImportaFaltasNoi5(const QSqlDatabase& db, const TablaOrigen
 ResultadoImportacion ImportaEmpleadosNomiPaq(const QSqlDatabase& db, const TablaOrigen& t, Paquete p,
                                              const Avance& avance) {
   auto registro = [&](int f) -> std::optional<Registro> {
-    if (p == Paquete::NomiPaq && texto(t, f, QStringLiteral("EstadoEmpleado")) != QLatin1String("A"))
+    if (p == Paquete::NomiPaq && codigo(t, f, QStringLiteral("EstadoEmpleado")) != QLatin1String("A"))
       return std::nullopt;
     Registro r;
     r.clave = t.valor(f, QStringLiteral("IdEmpleado")).toInt();
