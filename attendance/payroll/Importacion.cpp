@@ -10,9 +10,9 @@
 namespace tornix::nomina {
 
 const Destino kEmpleados{QStringLiteral("Empleados"), QStringLiteral("ClaveEmpleado")};
-const Destino kDepartamentos{QStringLiteral("Departamentos"), QStringLiteral("ClaveDepartamento")};
-const Destino kPuestos{QStringLiteral("Puestos"), QStringLiteral("ClavePuesto")};
-const Destino kIncidencias{QStringLiteral("CatalogoIncidencias"), QStringLiteral("ClaveIncidencia")};
+const Destino kDepartamentos{QStringLiteral("Departamentos"), QStringLiteral("ClaveDepartamento"), true};
+const Destino kPuestos{QStringLiteral("Puestos"), QStringLiteral("ClavePuesto"), true};
+const Destino kIncidencias{QStringLiteral("CatalogoIncidencias"), QStringLiteral("ClaveIncidencia"), true};
 const Destino kProyectos{QStringLiteral("Proyectos"), QStringLiteral("ClaveProyecto")};
 const Destino kSupervisores{QStringLiteral("Supervisores"), QStringLiteral("ClaveSupervisor")};
 
@@ -82,6 +82,8 @@ int AnchoColumna(const QString& tabla, const QString& columna) {
 }
 
 Resultado<bool> Existe(const QSqlDatabase& db, const Destino& d, int clave) {
+  if (d.claveCorta && (clave < -32768 || clave > 32767))
+    return Error{QStringLiteral("La clave %1 está fuera del rango de %2").arg(clave).arg(d.columnaClave)};
   QSqlQuery q(db);
   // Table and column names are the imports' own constants.
   q.prepare(QStringLiteral("Select Count(*) as Existe From %1 Where %2=:Clave").arg(d.tabla, d.columnaClave));

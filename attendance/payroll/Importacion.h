@@ -37,6 +37,7 @@ struct Registro {
 // A target table of the imports and its key column.
 struct Destino {
   QString tabla, columnaClave;
+  bool claveCorta = false;  // a 16-bit key: the driver would cut a larger one silently
 };
 extern const Destino kEmpleados, kDepartamentos, kPuestos, kIncidencias, kProyectos, kSupervisores;
 

@@ -23,10 +23,18 @@ using namespace tornix::nomina;
 using tornix::db25::test::Sesion;
 
 namespace {
+// The session's window again, built after the payroll modules registered.
 struct SesionNomina : Sesion {
-  SesionNomina() {
+  explicit SesionNomina(int tipoNomina = 1) {
+    m.reset();
     registraNomina();
-    m->ctx().gTipoNomina = 1;
+    m = std::make_unique<tornix::db25::TMainForm>();
+    ok = ok && m->ctx().Conecta(base.parametros()).ok();
+    m->ctx().gUserName = QStringLiteral("SYSDBA");
+    m->ctx().gTipoNomina = tipoNomina;
+    m->InitAccesos();
+    m->CreaMenus();
+    m->PoneAccesos(tornix::db25::AccesosAdministrador());
   }
 };
 }  // namespace
@@ -36,10 +44,14 @@ class TstFramesNomina : public QObject {
 
  private slots:
   void modulos() {
+    {
+      SesionNomina noi5(0), nomipaq(2);
+      QVERIFY(noi5.ok && nomipaq.ok);
+      QVERIFY(qobject_cast<TfrmNOI5*>(noi5.m->AbreModulo(QStringLiteral("mnuNOI5"))));
+      QVERIFY(qobject_cast<TfrmNomiPAQ*>(nomipaq.m->AbreModulo(QStringLiteral("mnuNomiPAQ"))));
+    }
     SesionNomina s;
     QVERIFY(s.ok);
-    QVERIFY(qobject_cast<TfrmNOI5*>(s.m->AbreModulo(QStringLiteral("mnuNOI5"))));
-    QVERIFY(qobject_cast<TfrmNomiPAQ*>(s.m->AbreModulo(QStringLiteral("mnuNomiPAQ"))));
     QVERIFY(qobject_cast<TfrmImportarNerva*>(s.m->AbreModulo(QStringLiteral("mnuImportarNerva"))));
     auto* noi4 = qobject_cast<TfrmNOI35*>(s.m->AbreModulo(QStringLiteral("mnuNOI4")));
     QVERIFY(noi4);
@@ -65,8 +77,8 @@ class TstFramesNomina : public QObject {
     f->bbCalcularClick();
     QCOMPARE(s.toma(), QStringList{"El período debe ser igual o menor a 28 días"});
     // The payroll type proposes a shift; it moves the dates only while ticked.
-    QVERIFY(s.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno) "
-                      "Values (1, 'Ana', 'P', 'M')")
+    QVERIFY(s.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, TipoNomina) "
+                      "Values (1, 'Ana', 'P', 'M', 1)")
                 .isEmpty());
     QVERIFY(s.ejecuta("Insert Into Asistencia (NumAsistencia, ClaveEmpleado, TipoDia, StatusEntrada, StatusSalida, "
                       "Entrada) Values (1, 1, 1, 'N', 'N', '2025-03-03 08:00')")
@@ -89,9 +101,8 @@ class TstFramesNomina : public QObject {
   }
 
   void contpaqSinDatosNoConecta() {
-    SesionNomina s;
+    SesionNomina s(2);
     QVERIFY(s.ok);
-    s.m->ctx().gTipoNomina = 2;
     auto* f = qobject_cast<TfrmContPAQiNominas*>(s.m->AbreModulo(QStringLiteral("mnuContpaqINominas")));
     QVERIFY(f);
     f->cbExportaImporta->setCurrentIndex(1);

@@ -112,7 +112,7 @@ class TstImportaNomina : public QObject {
                                              vistas = n;
                                              QCOMPARE(total, 3);
                                            });
-    QVERIFY(d.error.startsWith(QStringLiteral("Error al actualizar los datos.\r\r")));
+    QVERIFY2(d.error.startsWith(QStringLiteral("Error al actualizar los datos.\r\r")), qPrintable(d.error));
     QCOMPARE(vistas, 2);
     QCOMPARE(d.insertadas, QVector<int>{1});
     QVERIFY(fila(b, "Select ClaveDepartamento From Departamentos Where ClaveDepartamento=2").isEmpty());
