@@ -35,6 +35,7 @@ Lectura Lee(ParametrosDB& out, const QString& ruta) {
   const QString guardado = ini.value(QStringLiteral("Password")).toString();
   out.password = secretos::Desprotege(guardado).value_or(QString());
   out.passwordEnClaro = !guardado.isEmpty() && !secretos::EsProtegido(guardado);
+  out.rol = kRolAdministradorDB;
   bool ok = false;
   const int puerto = ini.value(QStringLiteral("Port")).toString().trimmed().toInt(&ok);
   out.puerto = ok && puerto > 0 && puerto < 65536 ? puerto : 3050;

@@ -22,11 +22,14 @@ struct ParametrosDB {
   bool completos() const;
 };
 
+// The company database's role for administrators; the server programs' login works through it.
+inline const QString kRolAdministradorDB = QStringLiteral("ADMINISTRADOR");
+
 // Tornix.ini section FireBirdTornix25.
 namespace tornixini {
 enum class Lectura { Ok, SinArchivo, Incompleta };
-// Reads the section; Port is 3050 when empty or not a number; the password goes
-// through the stored-secret helper (a legacy clear value is taken as it is).
+// Reads the section (the connection's role is kRolAdministradorDB); Port is 3050 when empty or not a number; the
+// password goes through the stored-secret helper (a legacy clear value is taken as it is).
 Lectura Lee(ParametrosDB& out, const QString& ruta = {});
 // Writes the section (password in the stored form); creates the file when missing.
 // Another section of the same five keys (Enlace_FireBirdTornix25) when named.

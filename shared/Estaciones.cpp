@@ -24,7 +24,10 @@
 namespace tornix {
 
 namespace {
-const QString kTitulo = QStringLiteral("Tornix Server");
+EntornoEstaciones& entorno() {
+  static EntornoEstaciones e;
+  return e;
+}
 const QRegularExpression& patronClave() {
   static const QRegularExpression re(QStringLiteral("^[0-9]{1,6}$"));
   return re;
@@ -36,11 +39,16 @@ bool ClaveComunicacionValida(const QString& texto) {
   return t.isEmpty() || patronClave().match(t).hasMatch();
 }
 
+void EstableceEntornoEstaciones(EntornoEstaciones e) { entorno() = std::move(e); }
+const EntornoEstaciones& EntornoDeEstaciones() { return entorno(); }
+
 QString MascaraClave(const QString& clave) { return clave.trimmed().isEmpty() ? QString() : QStringLiteral("******"); }
 
 // --- EstacionesDB -------------------------------------------------------------
 
 EstacionesDB::EstacionesDB(const Conexion& c, const QString& contexto) : conexion_(c.nombre()), contexto_(contexto) {}
+EstacionesDB::EstacionesDB(const QSqlDatabase& db, const QString& contexto)
+    : conexion_(db.connectionName()), contexto_(contexto) {}
 
 int EstacionesDB::MaxEstacion() {
   QSqlQuery q(QSqlDatabase::database(conexion_, false));
@@ -213,6 +221,7 @@ TfrmEstaciones::TfrmEstaciones(QWidget* parent) : QDialog(parent), conexion_(QSt
 TfrmEstaciones::~TfrmEstaciones() = default;
 
 bool ConectaVentanaEstaciones(Conexion& c, const QString& contexto, QWidget* padre) {
+  if (entorno().conexion) return entorno().conexion().isOpen();
   ParametrosDB p;
   switch (tornixini::Lee(p)) {
     case tornixini::Lectura::SinArchivo: Bitacora(QStringLiteral("TornixServer"), kMsgSinIni); return false;
@@ -221,7 +230,7 @@ bool ConectaVentanaEstaciones(Conexion& c, const QString& contexto, QWidget* pad
   }
   const ResultadoConexion r = tornix::ConnectDB(c, contexto);
   if (r.falla == ResultadoConexion::Conexion)
-    mensajes::Error(padre, kTitulo, kMsgConexionDB + QStringLiteral(" \r\r") + r.error);
+    mensajes::Error(padre, entorno().titulo, kMsgConexionDB + QStringLiteral(" \r\r") + r.error);
   return r.ok();
 }
 
@@ -232,15 +241,26 @@ bool TfrmEstaciones::ConnectDB() {
 
 void TfrmEstaciones::Status(const QString& texto) { pnlStatus->setText(texto); }
 
-int TfrmEstaciones::MaxEstacion() { return EstacionesDB(conexion_).MaxEstacion(); }
-bool TfrmEstaciones::ExisteEstacion(int estacion) { return EstacionesDB(conexion_).ExisteEstacion(estacion); }
+QSqlDatabase TfrmEstaciones::base() const { return entorno().conexion ? entorno().conexion() : conexion_.db(); }
+
+void TfrmEstaciones::Audita(const QString& referencia) const {
+  if (entorno().auditoria) entorno().auditoria(referencia);
+}
+
+int TfrmEstaciones::MaxEstacion() { return EstacionesDB(base()).MaxEstacion(); }
+bool TfrmEstaciones::ExisteEstacion(int estacion) { return EstacionesDB(base()).ExisteEstacion(estacion); }
 bool TfrmEstaciones::InsertEstacion(int estacion) {
-  return EstacionesDB(conexion_).InsertEstacion(DeLosEdits(estacion));
+  Audita(QStringLiteral("Estaciones. Añadió: ") + QString::number(estacion));
+  return EstacionesDB(base()).InsertEstacion(DeLosEdits(estacion));
 }
 bool TfrmEstaciones::UpdateEstacion(int estacion) {
-  return EstacionesDB(conexion_).UpdateEstacion(DeLosEdits(estacion));
+  Audita(QStringLiteral("Estaciones. Modificó: ") + QString::number(estacion));
+  return EstacionesDB(base()).UpdateEstacion(DeLosEdits(estacion));
 }
-bool TfrmEstaciones::DeleteEstacion(int estacion) { return EstacionesDB(conexion_).DeleteEstacion(estacion); }
+bool TfrmEstaciones::DeleteEstacion(int estacion) {
+  Audita(QStringLiteral("Estaciones. Suprimió: ") + QString::number(estacion));
+  return EstacionesDB(base()).DeleteEstacion(estacion);
+}
 
 DatosEstacion TfrmEstaciones::DeLosEdits(int estacion) const {
   DatosEstacion e;
@@ -280,11 +300,11 @@ void TfrmEstaciones::btnLeerDatosTerminalClick() {
   Status(QString());
   bLeyoDatos = false;
   if (edIP->text().trimmed().isEmpty()) {
-    mensajes::Informacion(this, kTitulo, QStringLiteral("Falta la IP"));
+    mensajes::Informacion(this, entorno().titulo, QStringLiteral("Falta la IP"));
     return;
   }
   if (!ClaveComunicacionValida(edPassword->text())) {
-    mensajes::Informacion(this, kTitulo, kMsgClaveInvalida);
+    mensajes::Informacion(this, entorno().titulo, kMsgClaveInvalida);
     return;
   }
   const DatosTerminal d = LeeDatosTerminal(edIP->text(), edPassword->text());
@@ -306,23 +326,24 @@ void TfrmEstaciones::btnGuardarClick() {
   Status(QString());
   const int estacion = NumeroEstacion();
   if (estacion == 0) {
-    mensajes::Informacion(this, kTitulo, QStringLiteral("Para registrar una nueva estación oprima el botón Nuevo"));
+    mensajes::Informacion(this, entorno().titulo,
+                          QStringLiteral("Para registrar una nueva estación oprima el botón Nuevo"));
     return;
   }
   if (edDescripcion->text().trimmed().isEmpty()) {
-    mensajes::Informacion(this, kTitulo, QStringLiteral("Falta la descripción"));
+    mensajes::Informacion(this, entorno().titulo, QStringLiteral("Falta la descripción"));
     return;
   }
   if (edIP->text().trimmed().isEmpty()) {
-    mensajes::Informacion(this, kTitulo, QStringLiteral("Falta la IP"));
+    mensajes::Informacion(this, entorno().titulo, QStringLiteral("Falta la IP"));
     return;
   }
   if (edModelo->text().trimmed().isEmpty() || edSerial->text().trimmed().isEmpty() || !bLeyoDatos) {
-    mensajes::Informacion(this, kTitulo, QStringLiteral("Oprima el botón \"Leer datos de la Terminal\""));
+    mensajes::Informacion(this, entorno().titulo, QStringLiteral("Oprima el botón \"Leer datos de la Terminal\""));
     return;
   }
   if (!ClaveComunicacionValida(edPassword->text())) {
-    mensajes::Informacion(this, kTitulo, kMsgClaveInvalida);
+    mensajes::Informacion(this, entorno().titulo, kMsgClaveInvalida);
     return;
   }
   bLeyoDatos = false;
@@ -330,32 +351,33 @@ void TfrmEstaciones::btnGuardarClick() {
     if (UpdateEstacion(estacion))
       Status(QStringLiteral("Se actualizarón los datos"));
     else
-      mensajes::Error(this, kTitulo, QStringLiteral("Error al modificar la estación, consulte la bitácora"));
+      mensajes::Error(this, entorno().titulo, QStringLiteral("Error al modificar la estación, consulte la bitácora"));
   } else {
     if (InsertEstacion(estacion))
       Status(QStringLiteral("Se actualizarón los datos"));
     else
-      mensajes::Error(this, kTitulo, QStringLiteral("Error al añadir la estación, consulte la bitácora"));
+      mensajes::Error(this, entorno().titulo, QStringLiteral("Error al añadir la estación, consulte la bitácora"));
   }
 }
 
 void TfrmEstaciones::btnSuprimirClick() {
   const int estacion = NumeroEstacion();
   if (estacion == 0) {
-    mensajes::Informacion(this, kTitulo, QStringLiteral("Seleccione la estación que desea suprimir"));
+    mensajes::Informacion(this, entorno().titulo, QStringLiteral("Seleccione la estación que desea suprimir"));
     return;
   }
   if (!ExisteEstacion(estacion)) {
-    mensajes::Informacion(this, kTitulo, QStringLiteral("La estación ya ha sido suprimida o no existe"));
+    mensajes::Informacion(this, entorno().titulo, QStringLiteral("La estación ya ha sido suprimida o no existe"));
     return;
   }
-  if (mensajes::Pregunta(this, kTitulo, QStringLiteral("¿Desea suprimir este registro de la DB?")) != mensajes::Si)
+  if (mensajes::Pregunta(this, entorno().titulo, QStringLiteral("¿Desea suprimir este registro de la DB?")) !=
+      mensajes::Si)
     return;
   if (DeleteEstacion(estacion)) {
-    mensajes::Informacion(this, kTitulo, QStringLiteral("¡Se suprimió la Terminal de la DB!"));
+    mensajes::Informacion(this, entorno().titulo, QStringLiteral("¡Se suprimió la Terminal de la DB!"));
     Nuevo();
   } else {
-    mensajes::Error(this, kTitulo, QStringLiteral("Error al suprimir la estación, consulte la bitácora"));
+    mensajes::Error(this, entorno().titulo, QStringLiteral("Error al suprimir la estación, consulte la bitácora"));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,20 @@ inline const QString kMsgClaveInvalida = QStringLiteral("La clave de comunicaci�
 // What a list shows in place of a key: a fixed mask, empty for no key.
 QString MascaraClave(const QString& clave);
 
+// Where the station windows take their connection and write their audit lines.
+// Unset, each window opens its own connection from Tornix.ini and audits nothing
+// (the server programs); a program with one connection of its own hands it here,
+// with its audit writer ("Estaciones. Añadió: 3", "Estaciones. Modificó: 3",
+// "Estaciones. Suprimió: 3", written before the change is tried) and the caption
+// of its message boxes.
+struct EntornoEstaciones {
+  std::function<QSqlDatabase()> conexion;
+  std::function<void(const QString& referencia)> auditoria;
+  QString titulo = QStringLiteral("Tornix Server");
+};
+void EstableceEntornoEstaciones(EntornoEstaciones e);
+const EntornoEstaciones& EntornoDeEstaciones();
+
 // ConnectDB of the station windows: a missing or incomplete Tornix.ini is logged
 // under the program's context, a failed connection under the window's, with the
 // error box.
@@ -35,6 +50,7 @@ bool ConectaVentanaEstaciones(Conexion& c, const QString& contexto, QWidget* pad
 class EstacionesDB {
  public:
   explicit EstacionesDB(const Conexion& c, const QString& contexto = QStringLiteral("Estaciones"));
+  explicit EstacionesDB(const QSqlDatabase& db, const QString& contexto = QStringLiteral("Estaciones"));
 
   int MaxEstacion();
   bool ExisteEstacion(int estacion);
@@ -95,6 +111,8 @@ class TfrmEstaciones : public QDialog, public DestinoEstacion {
  private:
   int NumeroEstacion() const;
   DatosEstacion DeLosEdits(int estacion) const;
+  QSqlDatabase base() const;
+  void Audita(const QString& referencia) const;
   void Status(const QString& texto);
 
   Conexion conexion_;

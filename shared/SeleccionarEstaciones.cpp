@@ -60,7 +60,9 @@ bool TfrmSeleccionarEstaciones::ConnectDB() {
 }
 
 bool TfrmSeleccionarEstaciones::OpenData() {
-  Resultado<QVector<DatosEstacion>> lista = EstacionesDB(conexion_, kContexto).Lista();
+  const EntornoEstaciones& entorno = EntornoDeEstaciones();
+  Resultado<QVector<DatosEstacion>> lista =
+      (entorno.conexion ? EstacionesDB(entorno.conexion(), kContexto) : EstacionesDB(conexion_, kContexto)).Lista();
   modelo_->ponFilas(lista.valorO({}));
   if (!lista) {
     Bitacora(kContexto, QStringLiteral("Error al leer la tabla|Error: "), lista.error());

@@ -20,7 +20,7 @@ class TfrmAccesos : public QWidget {
   explicit TfrmAccesos(TMainForm& main, QWidget* parent = nullptr);
 
   void Nuevo();
-  void TraeUsuario(const QString& login);
+  Q_INVOKABLE void TraeUsuario(const QString& login);
   // The kept rights text into the grid (a text shorter than 80 characters leaves it).
   void PoneAccesos();
   QString CreaStrAcceso() const { return derechos_.CreaStrAcceso(); }

@@ -31,7 +31,7 @@ class TfrmConsultasPersonalizadas : public QWidget {
   explicit TfrmConsultasPersonalizadas(TMainForm& main, QWidget* parent = nullptr);
 
   void Nuevo();
-  void TraeConsulta(int clave);
+  Q_INVOKABLE void TraeConsulta(int clave);
   void TraeEstructura();
   int Clave() const { return clave_; }
   bool EsNueva() const { return nueva_; }

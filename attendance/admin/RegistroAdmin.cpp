@@ -3,9 +3,70 @@
 #include "attendance/admin/Accesos.h"
 #include "attendance/admin/Configuracion.h"
 #include "attendance/admin/ConsultasPersonalizadas.h"
+#include "attendance/admin/OrdenarEx.h"
+#include "attendance/admin/Selectores.h"
+#include "attendance/admin/Usuarios.h"
+#include "attendance/catalogos/Seleccionar.h"
 #include "attendance/shell/Main.h"
+#include "shared/Estaciones.h"
+#include "shared/SelectSkins.h"
 
 namespace tornix::db25 {
+
+namespace {
+
+DefSeleccion miembro(const char* clase, const char* caption, const char* etiqueta, const char* edicion,
+                     const char* vista, const char* sql, const char* parametro, const char* orden, const char* resumen,
+                     const char* impresion, const char* exporta, const char* ayuda) {
+  DefSeleccion d = DefBase(clase, caption, edicion, vista, sql, parametro, orden, resumen, impresion, exporta, ayuda);
+  d.etiquetaBusqueda = QString::fromUtf8(etiqueta);
+  return d;
+}
+
+void registraSelecciones() {
+  {
+    DefSeleccion d = miembro("TfrmSeleccionarEstados", "Seleccionar Estados", "", "", "cxViewEstados",
+                             "Select ClaveEstado, Estado, EstadoAbreviado From Estados ", "", "Estado", "ClaveEstado",
+                             "Estados", "Catálogo de Estados", "Estados");
+    AccionModo a{AccionModo::Formato, QStringLiteral("lblEstado"),
+                 QStringLiteral("ClaveEstado,Estado,EstadoAbreviado")};
+    a.formato = QStringLiteral("(%1) %2 (%3)");
+    d.modos = {{QStringLiteral("Configuracion"), {a}}, {QStringLiteral("ModificarEmpleado"), {a}}};
+    RegistraSeleccion(d);
+  }
+  {
+    // A user without surnames is listed too.
+    DefSeleccion d = miembro("TfrmSeleccionarUsuarios", "Seleccionar Usuarios", "Nombre", "edNombre", "cxViewUsuarios",
+                             "Select Login,Case When Nivel=0 then 'Normal' else 'Administrador' end as Nivel, "
+                             "Nombre,ApellidoPaterno,ApellidoMaterno,FechaAlta,FechaUltimoAcceso From Usuarios "
+                             "Where Upper(Coalesce(Nombre, '') || ' ' || Coalesce(ApellidoPaterno, '') || ' ' || "
+                             "Coalesce(ApellidoMaterno, '')) Like :Nombre ",
+                             "Nombre", "Login", "Login", "Catálogo de Usuarios", "Catálogo de Usuarios", "Usuarios");
+    AccionModo a{AccionModo::Llama, QStringLiteral("TraeUsuario"), QStringLiteral("Login")};
+    a.extra = AccionModo::ComoTexto;
+    d.modos = {{QStringLiteral("Usuarios"), {a}}, {QStringLiteral("Accesos"), {a}}};
+    RegistraSeleccion(d);
+  }
+  {
+    DefSeleccion d = miembro("TfrmSeleccionarConsultas", "Seleccionar Consultas", "Descripción",
+                             "edDescripcionConsulta", "cxViewConsultas",
+                             "Select ClaveConsulta, DescripcionConsulta, Fecha, UserName From Consultas "
+                             "Where Upper(DescripcionConsulta) Like :DescripcionConsulta ",
+                             "DescripcionConsulta", "DescripcionConsulta", "ClaveConsulta", "Catálogo de Consultas",
+                             "Catálogo de Consultas", "Consultas Personalizadas");
+    d.modos = {{QStringLiteral("ConsultasPersonalizadas"),
+                {{AccionModo::Llama, QStringLiteral("TraeConsulta"), QStringLiteral("ClaveConsulta")}}}};
+    RegistraSeleccion(d);
+  }
+  for (const char* clase : {"TfrmSeleccionarEstados", "TfrmSeleccionarUsuarios", "TfrmSeleccionarConsultas"}) {
+    const QString c = QString::fromLatin1(clase);
+    RegistraSelector(c, [c](QWidget* pantalla, QAbstractButton* boton, const QString& modo) {
+      if (TMainForm* m = TMainForm::MainForm()) TfrmSeleccionar::Abre(*m, c, modo, pantalla, boton);
+    });
+  }
+}
+
+}  // namespace
 
 void registraAdmin() {
   TMainForm::RegistraDialogo(
@@ -14,6 +75,25 @@ void registraAdmin() {
   TMainForm::RegistraModulo(QStringLiteral("tsConsultasPersonalizadas"),
                             [](TMainForm& m) -> QWidget* { return new TfrmConsultasPersonalizadas(m); });
   TMainForm::RegistraModulo(QStringLiteral("tsAccesos"), [](TMainForm& m) -> QWidget* { return new TfrmAccesos(m); });
+  TMainForm::RegistraModulo(QStringLiteral("tsUsuarios"), [](TMainForm& m) -> QWidget* { return new TfrmUsuarios(m); });
+  registraSelecciones();
+  TfrmSeleccionar::RegistraOrdenar(&TfrmOrdenarEx::EjecutaTexto);
+
+  // The station windows on the main window's connection, audited in Bitacora.
+  EntornoEstaciones estaciones;
+  estaciones.conexion = [] { return TMainForm::MainForm() ? TMainForm::MainForm()->ctx().db() : QSqlDatabase(); };
+  estaciones.auditoria = [](const QString& referencia) {
+    if (TMainForm* m = TMainForm::MainForm()) m->ctx().RegistraBitacora(referencia);
+  };
+  estaciones.titulo = QStringLiteral("Tornix");
+  EstableceEntornoEstaciones(std::move(estaciones));
+  TMainForm::RegistraDialogo(
+      QStringLiteral("btnTerminales"), [](TMainForm& m) -> QDialog* { return new TfrmEstaciones(&m); },
+      TMainForm::ModoDialogo::ModalLiberado);
+  TMainForm::RegistraDialogo(
+      QStringLiteral("mnuSkins"),
+      [](TMainForm& m) -> QDialog* { return new TfrmSelectSkins(&m.sSkinManager(), QStringLiteral("Tornix"), &m); },
+      TMainForm::ModoDialogo::Modal);
 }
 
 }  // namespace tornix::db25

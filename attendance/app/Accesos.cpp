@@ -79,7 +79,7 @@ const Fila kFilas[] = {
   {49, "mnuBitacora", "Bitácora", R, '0', 5, _, "Bitácora", "tsReporteBitacora", "Reporte Bitacora", "", ""},
   {50, "mnuDiccionario", "Diccionario", _, '0', 5, _, "Diccionario", "tsDiccionario", "Diccionario", "G", "A"},
   {51, "mnuConsultas", "Consultas Personalizadas", _, '0', 5, _, "Consultas Personalizadas", "tsConsultasPersonalizadas", "Consultas Personalizadas", "NGS", "A"},
-  {52, "mnuUsuarios", "Usuarios", _, '8', 5, _, "Usuarios", "tsUsuarios", "Usuarios", "", "A"},
+  {52, "mnuUsuarios", "Usuarios", _, '8', 5, _, "Usuarios", "tsUsuarios", "Usuarios", "NGS", "A"},
   {53, "mnuAccesos", "Accesos", _, '8', 5, _, "Accesos", "tsAccesos", "Accesos", "NG", "A"},
   {54, "mnuGenerarCalendarios", "Reprocesos", _, '8', 5, _, "Reprocesos", "tsGenerarCalendarios", "Reprocesos", "G", "A"},
   {55, "mnuConfiguracion", "Configuración General", _, '8', 5, _, "Configuración", "", "", "", "D"},

@@ -2,6 +2,7 @@
 
 #include "Avisos.h"
 #include "VersionBase.h"
+#include "attendance/app/Roles.h"
 #include "shared/Instalacion.h"
 
 #include <QDateTime>
@@ -97,7 +98,18 @@ Resultado<Paso> IngresoSistema::pasos(const DatosIngreso& d) {
   const bool sysdba = esSysdba(usuario);
   ctx_.Desconecta();
   ctx_.gPassword = d.password;
-  if (const Resultado<> c = ctx_.Conecta(ParametrosIngreso(d)); !c) return Error{c.error(), c.codigo()};
+  ParametrosDB p = ParametrosIngreso(d);
+  if (const Resultado<> c = ctx_.Conecta(p); !c) return Error{c.error(), c.codigo()};
+  // A login works through the role granted to it: an administrator's login
+  // connects again with ADMINISTRADOR.
+  if (!sysdba) {
+    const Resultado<QString> rol = RolDeLogin(ctx_.db());
+    if (rol && !rol->isEmpty() && rol->compare(p.rol, Qt::CaseInsensitive) != 0) {
+      p.rol = *rol;
+      ctx_.Desconecta();
+      if (const Resultado<> c = ctx_.Conecta(p); !c) return Error{c.error(), c.codigo()};
+    }
+  }
   ctx_.gServidor = d.servidor.trimmed();
 
   const Resultado<std::pair<int, int>> ods = ctx_.VersionOds();

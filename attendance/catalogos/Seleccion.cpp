@@ -9,6 +9,27 @@ QString ValorBusqueda(const QString& texto) {
   return QLatin1Char('%') + t + QLatin1Char('%');
 }
 
+DefSeleccion DefBase(const char* clase, const char* caption, const char* edicion, const char* vista, const char* sql,
+                     const char* parametro, const char* orden, const char* resumen, const char* titulo,
+                     const char* exporta, const char* ayuda) {
+  DefSeleccion d;
+  d.clase = QString::fromUtf8(clase);
+  d.caption = QString::fromUtf8(caption);
+  d.edicion = QString::fromUtf8(edicion);
+  d.vista = QString::fromUtf8(vista);
+  const QString raiz = d.vista.mid(6);  // after "cxView"
+  d.grid = QStringLiteral("cxGrid") + raiz;
+  d.nivel = QStringLiteral("cxLevel") + raiz;
+  d.sql = QString::fromUtf8(sql);
+  d.parametro = QString::fromUtf8(parametro);
+  d.orden = QString::fromUtf8(orden);
+  d.resumen = QString::fromUtf8(resumen);
+  d.tituloImpresion = QString::fromUtf8(titulo);
+  d.tituloExporta = QString::fromUtf8(exporta);
+  d.ayuda = QString::fromUtf8(ayuda);
+  return d;
+}
+
 QString ConsultaSeleccion(const DefSeleccion& d, const QString& orden, int departamento, int proyecto) {
   QString sql = d.sql;
   if (d.alcance) {
@@ -62,38 +83,18 @@ AccionModo llama(const char* metodo, const char* campo, AccionModo::Extra extra 
   return a;
 }
 
-DefSeleccion base(const char* clase, const char* caption, const char* edicion, const char* vista, const char* sql,
-                  const char* parametro, const char* orden, const char* resumen, const char* titulo,
-                  const char* exporta, const char* ayuda) {
-  DefSeleccion d;
-  d.clase = QString::fromUtf8(clase);
-  d.caption = QString::fromUtf8(caption);
-  d.edicion = QString::fromUtf8(edicion);
-  d.vista = QString::fromUtf8(vista);
-  const QString raiz = d.vista.mid(6);  // after "cxView"
-  d.grid = QStringLiteral("cxGrid") + raiz;
-  d.nivel = QStringLiteral("cxLevel") + raiz;
-  d.sql = QString::fromUtf8(sql);
-  d.parametro = QString::fromUtf8(parametro);
-  d.orden = QString::fromUtf8(orden);
-  d.resumen = QString::fromUtf8(resumen);
-  d.tituloImpresion = QString::fromUtf8(titulo);
-  d.tituloExporta = QString::fromUtf8(exporta);
-  d.ayuda = QString::fromUtf8(ayuda);
-  return d;
-}
-
 const QStringList kPayroll5 = {QStringLiteral("NOI5"), QStringLiteral("NOI35"), QStringLiteral("NomiPAQ"),
                                QStringLiteral("ContPAQiNominas")};
 
 QHash<QString, DefSeleccion> construye() {
   QHash<QString, DefSeleccion> h;
   {
-    DefSeleccion d = base("TfrmSeleccionarPuestos", "Seleccionar Puestos", "edDescripcionPuesto", "cxViewPuestos",
-                          "Select ClavePuesto, DescripcionPuestoCorta, DescripcionPuesto, SalarioDiario From Puestos "
-                          "Where ClavePuesto>0 and Upper(DescripcionPuesto) Like :DescripcionPuesto ",
-                          "DescripcionPuesto", "DescripcionPuesto", "ClavePuesto", "Catálogo de Puestos",
-                          "Catálogo de Puestos", "Catálogo de Puestos");
+    DefSeleccion d =
+        DefBase("TfrmSeleccionarPuestos", "Seleccionar Puestos", "edDescripcionPuesto", "cxViewPuestos",
+                "Select ClavePuesto, DescripcionPuestoCorta, DescripcionPuesto, SalarioDiario From Puestos "
+                "Where ClavePuesto>0 and Upper(DescripcionPuesto) Like :DescripcionPuesto ",
+                "DescripcionPuesto", "DescripcionPuesto", "ClavePuesto", "Catálogo de Puestos", "Catálogo de Puestos",
+                "Catálogo de Puestos");
     d.modos.push_back({QStringLiteral("ModificarPuesto"),
                        {{A::Numero, QStringLiteral("edClavePuesto"), QStringLiteral("ClavePuesto")},
                         {A::Etiqueta, QStringLiteral("lblClavePuesto"), QStringLiteral("ClavePuesto")},
@@ -105,7 +106,7 @@ QHash<QString, DefSeleccion> construye() {
     h.insert(d.clase, d);
   }
   {
-    DefSeleccion d = base(
+    DefSeleccion d = DefBase(
         "TfrmSeleccionarDepartamentos", "Seleccionar Departamentos", "edDescripcionDepartamento", "cxViewDepartamentos",
         "Select ClavePadre, ClaveDepartamento, DescripcionDepartamentoCorta, DescripcionDepartamento, "
         "CuentaContable From Departamentos Where ClaveDepartamento>0 and "
@@ -134,11 +135,11 @@ QHash<QString, DefSeleccion> construye() {
   }
   {
     DefSeleccion d =
-        base("TfrmSeleccionarSucursales", "Seleccionar Sucursales", "edDescripcionSucursal", "cxViewSucursales",
-             "Select ClaveSucursal, DescripcionSucursalCorta, DescripcionSucursal From Sucursales Where "
-             "ClaveSucursal>0 and Upper(DescripcionSucursal) Like :DescripcionSucursal ",
-             "DescripcionSucursal", "DescripcionSucursal", "ClaveSucursal", "Catálogo de Sucursales",
-             "Catálogo de Sucursales", "Catálogo de Sucursales");
+        DefBase("TfrmSeleccionarSucursales", "Seleccionar Sucursales", "edDescripcionSucursal", "cxViewSucursales",
+                "Select ClaveSucursal, DescripcionSucursalCorta, DescripcionSucursal From Sucursales Where "
+                "ClaveSucursal>0 and Upper(DescripcionSucursal) Like :DescripcionSucursal ",
+                "DescripcionSucursal", "DescripcionSucursal", "ClaveSucursal", "Catálogo de Sucursales",
+                "Catálogo de Sucursales", "Catálogo de Sucursales");
     d.modos.push_back({QStringLiteral("ModificarSucursales"),
                        {{A::Numero, QStringLiteral("edClaveSucursal"), QStringLiteral("ClaveSucursal")},
                         {A::Etiqueta, QStringLiteral("lblClaveSucursal"), QStringLiteral("ClaveSucursal")},
@@ -151,13 +152,13 @@ QHash<QString, DefSeleccion> construye() {
   }
   {
     DefSeleccion d =
-        base("TfrmSeleccionarCentrosDeCosto", "Seleccionar Centros de Costo", "edDescripcionCentroDeCosto",
-             "cxViewCentrosDeCosto",
-             "Select ClaveCentroDeCosto, DescripcionCentroDeCosto, DescripcionCorta, CuentaContable From "
-             "CentrosDeCosto Where ClaveCentroDeCosto>0 and Upper(DescripcionCentroDeCosto) Like "
-             ":DescripcionCentroDeCosto ",
-             "DescripcionCentroDeCosto", "DescripcionCentroDeCosto", "ClaveCentroDeCosto",
-             "Catálogo de Centros de Costo", "Catálogo de Centros de Costo", "Catálogo de Centros de Costo");
+        DefBase("TfrmSeleccionarCentrosDeCosto", "Seleccionar Centros de Costo", "edDescripcionCentroDeCosto",
+                "cxViewCentrosDeCosto",
+                "Select ClaveCentroDeCosto, DescripcionCentroDeCosto, DescripcionCorta, CuentaContable From "
+                "CentrosDeCosto Where ClaveCentroDeCosto>0 and Upper(DescripcionCentroDeCosto) Like "
+                ":DescripcionCentroDeCosto ",
+                "DescripcionCentroDeCosto", "DescripcionCentroDeCosto", "ClaveCentroDeCosto",
+                "Catálogo de Centros de Costo", "Catálogo de Centros de Costo", "Catálogo de Centros de Costo");
     d.modos.push_back(
         {QStringLiteral("ModificarCentrosDeCosto"),
          {{A::Numero, QStringLiteral("edClaveCentroDeCosto"), QStringLiteral("ClaveCentroDeCosto")},
@@ -170,11 +171,12 @@ QHash<QString, DefSeleccion> construye() {
     h.insert(d.clase, d);
   }
   {
-    DefSeleccion d = base("TfrmSeleccionarSupervisores", "Seleccionar Supervisores", "edNombre", "cxViewSupervisores",
-                          "Select ClaveSupervisor, Nombre, NombreCorto From Supervisores Where ClaveSupervisor>0 and "
-                          "Upper(Nombre) Like :Nombre ",
-                          "Nombre", "Nombre", "ClaveSupervisor", "Catálogo de Supervisores", "Catálogo de Supervisores",
-                          "Catálogo de Supervisores");
+    DefSeleccion d =
+        DefBase("TfrmSeleccionarSupervisores", "Seleccionar Supervisores", "edNombre", "cxViewSupervisores",
+                "Select ClaveSupervisor, Nombre, NombreCorto From Supervisores Where ClaveSupervisor>0 and "
+                "Upper(Nombre) Like :Nombre ",
+                "Nombre", "Nombre", "ClaveSupervisor", "Catálogo de Supervisores", "Catálogo de Supervisores",
+                "Catálogo de Supervisores");
     d.etiquetaBusqueda = QStringLiteral("Nombre");
     d.modos.push_back({QStringLiteral("Supervisores"),
                        {{A::Numero, QStringLiteral("edClaveSupervisor"), QStringLiteral("ClaveSupervisor")},
@@ -188,11 +190,11 @@ QHash<QString, DefSeleccion> construye() {
   }
   {
     DefSeleccion d =
-        base("TfrmSeleccionarProyectos", "Seleccionar Proyectos", "edDescripcionProyecto", "cxViewProyectos",
-             "Select ClaveProyecto, DescripcionProyectoCorta, DescripcionProyecto From Proyectos Where "
-             "ClaveProyecto>0 and Upper(DescripcionProyecto) Like :DescripcionProyecto ",
-             "DescripcionProyecto", "DescripcionProyecto", "ClaveProyecto", "Catálogo de Proyectos",
-             "Catálogo de Proyectos", "Catálogo de Proyectos");
+        DefBase("TfrmSeleccionarProyectos", "Seleccionar Proyectos", "edDescripcionProyecto", "cxViewProyectos",
+                "Select ClaveProyecto, DescripcionProyectoCorta, DescripcionProyecto From Proyectos Where "
+                "ClaveProyecto>0 and Upper(DescripcionProyecto) Like :DescripcionProyecto ",
+                "DescripcionProyecto", "DescripcionProyecto", "ClaveProyecto", "Catálogo de Proyectos",
+                "Catálogo de Proyectos", "Catálogo de Proyectos");
     d.modos.push_back({QStringLiteral("ModificarProyectos"), {llama("TraeProyecto", "ClaveProyecto")}});
     d.modos.push_back({QStringLiteral("ModificarEmpleados"), {llama("TraeProyecto", "ClaveProyecto")}});
     d.modos += modosTrio({QStringLiteral("Usuarios")}, QStringLiteral("Proyecto"), QStringLiteral("ClaveProyecto"),
@@ -200,11 +202,11 @@ QHash<QString, DefSeleccion> construye() {
     h.insert(d.clase, d);
   }
   {
-    DefSeleccion d =
-        base("TfrmSeleccionarTipoTicket", "Seleccionar Tipos de Tickets", "edDescripcionTipoTicket", "cxViewTipoTicket",
-             "Select * From TipoTicket Where Upper(DescripcionTipoTicket) Like :DescripcionTipoTicket ",
-             "DescripcionTipoTicket", "DescripcionTipoTicket", "ClaveTipoTicket", "Catálogo de Tipos de Tickets",
-             "Catálogo de Tipos de Tickets", "Catálogo de Tipos de Tickets");
+    DefSeleccion d = DefBase(
+        "TfrmSeleccionarTipoTicket", "Seleccionar Tipos de Tickets", "edDescripcionTipoTicket", "cxViewTipoTicket",
+        "Select * From TipoTicket Where Upper(DescripcionTipoTicket) Like :DescripcionTipoTicket ",
+        "DescripcionTipoTicket", "DescripcionTipoTicket", "ClaveTipoTicket", "Catálogo de Tipos de Tickets",
+        "Catálogo de Tipos de Tickets", "Catálogo de Tipos de Tickets");
     d.modos.push_back(
         {QStringLiteral("TipoTicket"),
          {{A::Numero, QStringLiteral("edClaveTipoTicket"), QStringLiteral("ClaveTipoTicket")},
@@ -213,11 +215,12 @@ QHash<QString, DefSeleccion> construye() {
     h.insert(d.clase, d);
   }
   {
-    DefSeleccion d = base("TfrmSeleccionarFestivos", "Seleccionar Festivos", "edDescripcionFestivo", "cxViewFestivos",
-                          "Select Fecha, DescripcionFestivo,Oficial From Festivos Where Upper(DescripcionFestivo) Like "
-                          ":DescripcionFestivo ",
-                          "DescripcionFestivo", "Fecha", "Fecha", "Catálogo de Días Festivos",
-                          "Catálogo de Días Festivos", "Calendario de Días Festivos");
+    DefSeleccion d =
+        DefBase("TfrmSeleccionarFestivos", "Seleccionar Festivos", "edDescripcionFestivo", "cxViewFestivos",
+                "Select Fecha, DescripcionFestivo,Oficial From Festivos Where Upper(DescripcionFestivo) Like "
+                ":DescripcionFestivo ",
+                "DescripcionFestivo", "Fecha", "Fecha", "Catálogo de Días Festivos", "Catálogo de Días Festivos",
+                "Calendario de Días Festivos");
     d.modos.push_back({QStringLiteral("ModificarFestivos"),
                        {{A::Fecha, QStringLiteral("dtFecha"), QStringLiteral("Fecha")},
                         {A::FechaLarga, QStringLiteral("lblFecha"), QStringLiteral("Fecha")},
@@ -226,31 +229,31 @@ QHash<QString, DefSeleccion> construye() {
     h.insert(d.clase, d);
   }
   {
-    DefSeleccion d = base("TfrmSeleccionarVacaciones", "Seleccionar Calendario de Vacaciones",
-                          "edDescripcionVacaciones", "cxViewVacaciones",
-                          "Select ClaveVacaciones, DescripcionVacaciones, Fecha From VacacionesMaestro Where "
-                          "Upper(DescripcionVacaciones) Like :DescripcionVacaciones ",
-                          "DescripcionVacaciones", "DescripcionVacaciones", "ClaveVacaciones",
-                          "Calendario de Vacaciones", "Catálogo de Vacaciones", "Calendario de Vacaciones");
+    DefSeleccion d = DefBase("TfrmSeleccionarVacaciones", "Seleccionar Calendario de Vacaciones",
+                             "edDescripcionVacaciones", "cxViewVacaciones",
+                             "Select ClaveVacaciones, DescripcionVacaciones, Fecha From VacacionesMaestro Where "
+                             "Upper(DescripcionVacaciones) Like :DescripcionVacaciones ",
+                             "DescripcionVacaciones", "DescripcionVacaciones", "ClaveVacaciones",
+                             "Calendario de Vacaciones", "Catálogo de Vacaciones", "Calendario de Vacaciones");
     d.modos.push_back({QStringLiteral("ModificarVacaciones"), {llama("TraeCalendario", "ClaveVacaciones")}});
     d.modos.push_back({QStringLiteral("Empleados"), {llama("TraeCalendarioDeVacaciones", "ClaveVacaciones")}});
     h.insert(d.clase, d);
   }
   {
-    DefSeleccion d = base("TfrmSeleccionarIncidencias", "Seleccionar Incidencias", "edDescripcionIncidencia",
-                          "cxViewIncidencias", "", "DescripcionIncidencia", "ClaveIncidencia", "ClaveIncidencia",
-                          "Catálogo de Incidencias", "Catálogo de Incidencias", "Catálogo de Incidencias");
+    DefSeleccion d = DefBase("TfrmSeleccionarIncidencias", "Seleccionar Incidencias", "edDescripcionIncidencia",
+                             "cxViewIncidencias", "", "DescripcionIncidencia", "ClaveIncidencia", "ClaveIncidencia",
+                             "Catálogo de Incidencias", "Catálogo de Incidencias", "Catálogo de Incidencias");
     for (const char* m : {"ModificarIncidencias", "AplicarIncidencias", "TarjetaDeAsistencia"})
       d.modos.push_back({QString::fromLatin1(m), {llama("TraeIncidencia", "ClaveIncidencia")}});
     h.insert(d.clase, d);
   }
   {
-    DefSeleccion d = base("TfrmSeleccionarCalendarioDeAsistencia", "Seleccionar Calendario de Asistencia",
-                          "edDescripcionCalendario", "cxViewCalendario",
-                          "Select ClaveCalendario, DescripcionCalendario, Fecha From CalendarioMaestro Where "
-                          "Upper(DescripcionCalendario)Like :DescripcionCalendario ",
-                          "DescripcionCalendario", "DescripcionCalendario", "ClaveCalendario",
-                          "Calendario de Asistencia", "Calendario de Asistencia", "Calendario de Asistencia");
+    DefSeleccion d = DefBase("TfrmSeleccionarCalendarioDeAsistencia", "Seleccionar Calendario de Asistencia",
+                             "edDescripcionCalendario", "cxViewCalendario",
+                             "Select ClaveCalendario, DescripcionCalendario, Fecha From CalendarioMaestro Where "
+                             "Upper(DescripcionCalendario)Like :DescripcionCalendario ",
+                             "DescripcionCalendario", "DescripcionCalendario", "ClaveCalendario",
+                             "Calendario de Asistencia", "Calendario de Asistencia", "Calendario de Asistencia");
     d.modos.push_back({QStringLiteral("ModificarCalendario"), {llama("TraeCalendario", "ClaveCalendario")}});
     d.modos.push_back({QStringLiteral("ModificarEmpleados"), {llama("TraeCalendarioDeAsistencia", "ClaveCalendario")}});
     d.modos += modosTrio(
@@ -260,7 +263,7 @@ QHash<QString, DefSeleccion> construye() {
   }
   {
     // Surnames may be missing: a null part must not hide the employee.
-    DefSeleccion d = base(
+    DefSeleccion d = DefBase(
         "TfrmSeleccionarEmpleados", "Seleccionar Empleados", "edNombre", "cxViewEmpleados",
         "Select E.ClaveEmpleado, E.Referencia, E.Nombre, E.ApellidoPaterno, E.ApellidoMaterno, P.ClavePuesto, "
         "P.DescripcionPuesto, D.ClaveDepartamento, D.DescripcionDepartamento, E.ClaveProyecto, PR.DescripcionProyecto, "

@@ -16,15 +16,18 @@ struct AccionModo {
     FechaLarga,  // a label := the field as a long date
     SiNo,        // a "Si"/"No" list := item 0 when the field is "S", else 1
     Llama,       // calls the screen's method with the field as an integer
+    Formato,     // an edit or a label := formato with %1, %2... the trimmed fields named in campo (comma-separated)
   };
   Tipo tipo;
   QString control;  // control name, or the method of Llama
   QString campo;    // the field of the chosen row
   // Llama only: further arguments after the integer: none, (empty text, 0), or
-  // the current row of the named grid of the screen.
-  enum Extra { Nada, TextoVacioCero, RenglonDe };
+  // the current row of the named grid of the screen; ComoTexto passes the
+  // trimmed field as the one text argument instead of the integer.
+  enum Extra { Nada, TextoVacioCero, RenglonDe, ComoTexto };
   Extra extra = Nada;
   QString grid;
+  QString formato;  // Formato only
 };
 
 // What a choice in one mode does.
@@ -43,7 +46,7 @@ struct DefSeleccion {
   QString vista;    // grid view; its grid and level follow its name
   QString grid, nivel;
   QString sql;        // base statement, ending in a blank
-  QString parametro;  // the search parameter
+  QString parametro;  // the search parameter; none: the statement has no search and the search edit is hidden
   QString orden;      // default order
   QString resumen;    // count summary column
   QString tituloImpresion, tituloExporta, ayuda;
@@ -58,6 +61,12 @@ struct DefSeleccion {
 QString ConsultaSeleccion(const DefSeleccion& d, const QString& orden, int departamento, int proyecto);
 // The search value: "%" + the text with a to z upper-cased + "%".
 QString ValorBusqueda(const QString& texto);
+
+// A member's definition from its texts (UTF-8): the grid and level named after
+// the view ("cxViewPuestos" -> "cxGridPuestos", "cxLevelPuestos"); no modes.
+DefSeleccion DefBase(const char* clase, const char* caption, const char* edicion, const char* vista, const char* sql,
+                     const char* parametro, const char* orden, const char* resumen, const char* titulo,
+                     const char* exporta, const char* ayuda);
 
 // The incidence types' base statement; the payroll columns only for payroll type 0.
 QString ConsultaIncidencias(int tipoNomina);

@@ -63,7 +63,8 @@ bool EscribeEnControl(QWidget* pantalla, const AccionModo& a, const QVariant& va
       }
       return true;
     case AccionModo::Etiqueta:
-    case AccionModo::Texto: {
+    case AccionModo::Texto:
+    case AccionModo::Formato: {
       const QString t = valor.toString();
       if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(t);
@@ -99,6 +100,13 @@ bool EscribeEnControl(QWidget* pantalla, const AccionModo& a, const QVariant& va
 
 void AplicaModo(QWidget* pantalla, const ModoSeleccion& modo, const QSqlRecord& fila) {
   for (const AccionModo& a : modo.acciones) {
+    if (a.tipo == AccionModo::Formato) {
+      QString texto = a.formato;
+      for (const QString& campo : a.campo.split(QLatin1Char(',')))
+        texto = texto.arg(fila.value(campo.trimmed()).toString().trimmed());
+      EscribeEnControl(pantalla, a, texto);
+      continue;
+    }
     if (a.tipo != AccionModo::Llama) {
       EscribeEnControl(pantalla, a, fila.value(a.campo));
       continue;
@@ -106,6 +114,10 @@ void AplicaModo(QWidget* pantalla, const ModoSeleccion& modo, const QSqlRecord& 
     const QByteArray metodo = a.control.toLatin1();
     if (a.campo.isEmpty()) {
       QMetaObject::invokeMethod(pantalla, metodo.constData());
+      continue;
+    }
+    if (a.extra == AccionModo::ComoTexto) {
+      QMetaObject::invokeMethod(pantalla, metodo.constData(), Q_ARG(QString, fila.value(a.campo).toString().trimmed()));
       continue;
     }
     const int clave = fila.value(a.campo).toInt();
@@ -121,6 +133,7 @@ void AplicaModo(QWidget* pantalla, const ModoSeleccion& modo, const QSqlRecord& 
         QMetaObject::invokeMethod(pantalla, metodo.constData(), Q_ARG(int, clave), Q_ARG(int, renglon));
         break;
       }
+      case AccionModo::ComoTexto: break;
     }
   }
 }
@@ -147,6 +160,11 @@ TfrmSeleccionar::TfrmSeleccionar(TMainForm& main, const DefSeleccion& def, QWidg
   h->addWidget(edBusqueda, 1);
   h->addWidget(bbBuscar);
   v->addWidget(pnlTop);
+  if (def_.parametro.isEmpty()) {
+    lblBusqueda->hide();
+    edBusqueda->hide();
+    h->insertStretch(0);
+  }
 
   auto* cuerpo = new QHBoxLayout;
   spnlBarraIzquierda = new QWidget(this);
@@ -235,7 +253,7 @@ void TfrmSeleccionar::bbBuscarClick() {
   if (d.sql.isEmpty()) d.sql = ConsultaIncidencias(ctx.gTipoNomina);
   QSqlQuery q(ctx.db());
   q.prepare(ConsultaSeleccion(d, Orden, ctx.gClaveDepartamento, ctx.gClaveProyecto));
-  q.bindValue(QLatin1Char(':') + d.parametro, ValorBusqueda(edBusqueda->text()));
+  if (!d.parametro.isEmpty()) q.bindValue(QLatin1Char(':') + d.parametro, ValorBusqueda(edBusqueda->text()));
   if (d.alcance && ctx.gClaveDepartamento > 0)
     q.bindValue(QStringLiteral(":ClaveDepartamentoUsuario"), ctx.gClaveDepartamento);
   if (d.alcance && ctx.gClaveProyecto > 0) q.bindValue(QStringLiteral(":ClaveProyectoUsuario"), ctx.gClaveProyecto);

@@ -101,6 +101,10 @@ QString IdentificadorSQL(const QString& nombre) {
   return QLatin1Char('"') + citado + QLatin1Char('"');
 }
 
+QString LiteralSQL(QString texto) {
+  return QLatin1Char('\'') + texto.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
 InstaladorMotor::InstaladorMotor(QSqlDatabase db, Sumidero sumidero)
     : db_(std::move(db)),
       sumidero_(std::move(sumidero)),

@@ -79,5 +79,7 @@ class InstaladorMotor {
 // A user or role name as an SQL identifier: upper-cased when it is a regular
 // identifier, otherwise double-quoted with its quotes doubled.
 QString IdentificadorSQL(const QString& nombre);
+// A text as an SQL string literal, its quotes doubled.
+QString LiteralSQL(QString texto);
 
 }  // namespace tornix::motor

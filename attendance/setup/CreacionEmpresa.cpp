@@ -1,6 +1,7 @@
 #include "CreacionEmpresa.h"
 
 #include "attendance/app/Contexto.h"
+#include "attendance/app/Roles.h"
 #include "attendance/db/CargadorEsquema.h"
 #include "attendance/db/CreaBaseDeDatos.h"
 #include "attendance/motor/InstaladorMotor.h"
@@ -179,68 +180,6 @@ QVariantList valores(const Incidencia& i) {
           i.entrarTarde, i.salirTemprano,      i.esFalta,
           texto(i.dia7), texto(i.ptu),         texto(i.infonavit),
           texto(i.imss)};
-}
-
-// Tables the first login gets every privilege on, with the right to grant them.
-const QStringList kTablasLogin{
-    QStringLiteral("TSChecadas"),
-    QStringLiteral("TSMensajesAdmin"),
-    QStringLiteral("TSInformes"),
-    QStringLiteral("TSCuentas"),
-    QStringLiteral("TSGrupos"),
-    QStringLiteral("TSProcesos"),
-    QStringLiteral("TSProgramaDia"),
-    QStringLiteral("TSProgramas"),
-    QStringLiteral("TSProgramaTerminal"),
-    QStringLiteral("TSRoles"),
-    QStringLiteral("TSTerminales"),
-    QStringLiteral("TSTipoChecada"),
-    QStringLiteral("TSTipoProceso"),
-    QStringLiteral("TSTipoVerificacion"),
-    QStringLiteral("TSUsuarios"),
-    QStringLiteral("TSZonasHorarias"),
-    QStringLiteral("TSSMS"),
-    QStringLiteral("TSLogs"),
-    QStringLiteral("RegFotoHuella"),
-    QStringLiteral("ChecadasComedor"),
-    QStringLiteral("ChecadasComedor2"),
-    QStringLiteral("Checadas"),
-    QStringLiteral("Asistencia"),
-    QStringLiteral("CalendarioMaestro"),
-    QStringLiteral("CalendarioDetalle"),
-    QStringLiteral("VacacionesMaestro"),
-    QStringLiteral("VacacionesDetalle"),
-    QStringLiteral("CentrosDeCosto"),
-    QStringLiteral("Proyectos"),
-    QStringLiteral("Supervisores"),
-    QStringLiteral("SupervisorProyecto"),
-    QStringLiteral("Sucursales"),
-    QStringLiteral("Departamentos"),
-    QStringLiteral("Empleados"),
-    QStringLiteral("Empresa"),
-    QStringLiteral("Estados"),
-    QStringLiteral("Puestos"),
-    QStringLiteral("Usuarios"),
-    QStringLiteral("Mensajes"),
-    QStringLiteral("Festivos"),
-    QStringLiteral("TipoChecada"),
-    QStringLiteral("CatalogoIncidencias"),
-    QStringLiteral("Diccionario"),
-    QStringLiteral("Consultas"),
-};
-const QStringList kTablasLogin2{
-    QStringLiteral("Reportes"),  QStringLiteral("Recesos"), QStringLiteral("Incidencias"),
-    QStringLiteral("Monitores"), QStringLiteral("Tickets"), QStringLiteral("TipoTicket"),
-};
-const QStringList kTablasLogin3{
-    QStringLiteral("Comentarios"),
-    QStringLiteral("CambiosDeHorario"),
-    QStringLiteral("BitacoraIncidencias"),
-    QStringLiteral("V_GENERAL_DE_ASISTENCIA"),
-};
-
-QString literal(QString texto) {
-  return QLatin1Char('\'') + texto.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
 }  // namespace
@@ -558,8 +497,9 @@ void CreacionEmpresa::AnadeLogin(const QSqlDatabase& db) {
                                                     .arg(nombre));
     }
     // The password never reaches the failure list.
-    if (passwordAsignado_ && !ejecuta(db, QStringLiteral("%1 %2 PASSWORD %3").arg(verbo, id, literal(r_.passwordLogin)),
-                                      {}, QStringLiteral("%1 %2").arg(verbo, id)))
+    if (passwordAsignado_ &&
+        !ejecuta(db, QStringLiteral("%1 %2 PASSWORD %3").arg(verbo, id, motor::LiteralSQL(r_.passwordLogin)), {},
+                 QStringLiteral("%1 %2").arg(verbo, id)))
       return;
   }
   ejecuta(db,
@@ -572,15 +512,13 @@ void CreacionEmpresa::Permisos(const QSqlDatabase& db) {
   progreso(kFaseEmpresa, 1, 3);
   const QString nombre = r_.login.trimmed();
   if (nombre.isEmpty()) return;
-  const QString id = motor::IdentificadorSQL(nombre);
-  const auto otorga = [&](const QString& privilegios, const QString& tabla) {
-    ejecuta(db, QStringLiteral("GRANT %1 ON %2 TO %3 WITH GRANT OPTION").arg(privilegios, tabla, id));
-  };
-  for (const QString& t : kTablasLogin) otorga(QStringLiteral("ALL"), t);
-  otorga(QStringLiteral("SELECT"), QStringLiteral("TipoDia"));
-  for (const QString& t : kTablasLogin2) otorga(QStringLiteral("ALL"), t);
-  otorga(QStringLiteral("SELECT, INSERT"), QStringLiteral("Bitacora"));
-  for (const QString& t : kTablasLogin3) otorga(QStringLiteral("ALL"), t);
+  // The first login works through the administrators' role, like every login
+  // of the users module.
+  if (const Resultado<> r = PreparaRoles(db); !r) {
+    fallas_ << Falla{QStringLiteral("GRANT"), r.error()};
+    return;
+  }
+  if (const Resultado<> r = AsignaRol(db, nombre, 1); !r) fallas_ << Falla{QStringLiteral("GRANT"), r.error()};
 }
 
 void CreacionEmpresa::GuardaEmpresa(const QSqlDatabase& db) {

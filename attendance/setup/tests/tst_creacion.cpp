@@ -75,10 +75,13 @@ RespuestasCreacion respuestas(const ParametrosDB& base, int sistema = 0) {
   return r;
 }
 
-ParametrosDB como(const ParametrosDB& base, const QString& usuario, const QString& password) {
+// A login works through the role of its level; the first login is an administrator.
+ParametrosDB como(const ParametrosDB& base, const QString& usuario, const QString& password,
+                  const QString& rol = QStringLiteral("ADMINISTRADOR")) {
   ParametrosDB p = base;
   p.usuario = usuario;
   p.password = password;
+  p.rol = rol;
   return p;
 }
 
@@ -249,6 +252,29 @@ class TstCreacion : public QObject {
                                                "AND RDB$RELATION_NAME = 'P_R_ASISTENCIA' AND RDB$PRIVILEGE = 'X'"))
                    .toInt(),
                1);
+      // Its rights come through the role: none on a table of its own, none with the right to pass them on.
+      QCOMPARE(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'NOMINAS' "
+                                               "AND RDB$RELATION_NAME IN (SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
+                                               "WHERE RDB$VIEW_BLR IS NULL)"))
+                   .toInt(),
+               0);
+      QCOMPARE(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'NOMINAS' "
+                                               "AND RDB$RELATION_NAME = 'ADMINISTRADOR' AND RDB$PRIVILEGE = 'M'"))
+                   .toInt(),
+               1);
+      QCOMPARE(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$GRANT_OPTION = 1 "
+                                               "AND RDB$USER IN ('NOMINAS', 'ADMINISTRADOR', 'NORMAL')"))
+                   .toInt(),
+               0);
+      QCOMPARE(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'PUBLIC' "
+                                               "AND RDB$RELATION_NAME NOT STARTING WITH 'RDB$' AND "
+                                               "RDB$RELATION_NAME NOT STARTING WITH 'MON$' AND "
+                                               "RDB$RELATION_NAME NOT STARTING WITH 'SEC$'"))
+                   .toInt(),
+               0);
+      auto sinRol = test::conecta(como(r.base, r.login, QString(), QString()));
+      QVERIFY(sinRol);
+      QVERIFY(uno(sinRol->db(), QStringLiteral("SELECT RazonSocial FROM Empresa")).toString().startsWith("ERROR"));
       auto otro = test::conecta(como(r.base, QStringLiteral("INTRUSO"), QString()));
       QVERIFY(otro);
       QVERIFY(uno(otro->db(), QStringLiteral("SELECT RazonSocial FROM Empresa")).toString().startsWith("ERROR"));

@@ -1,0 +1,97 @@
+#include "DatosUsuarios.h"
+
+#include "attendance/app/Roles.h"
+#include "attendance/motor/InstaladorMotor.h"
+#include "shared/Transaccion.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace tornix::db25 {
+
+namespace {
+
+Resultado<bool> cuentaMayorQueCero(const QSqlDatabase& db, const QString& sql, const QString& valor) {
+  QSqlQuery q(db);
+  q.prepare(sql);
+  q.addBindValue(valor);
+  if (!q.exec() || !q.next()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+  return q.value(0).toInt() > 0;
+}
+
+}  // namespace
+
+bool LoginReservado(const QString& login) {
+  static const QStringList reservados = {QStringLiteral("user"),   QStringLiteral("sysdba"),
+                                         QStringLiteral("admin"),  QStringLiteral("administrador"),
+                                         QStringLiteral("normal"), QStringLiteral("supervisor")};
+  return reservados.contains(login.toLower());
+}
+
+std::optional<QString> RevisaUsuario(const QString& edLogin, const QString& lblLogin, const QString& password,
+                                     const QString& confirmacion, QString* login) {
+  if (edLogin.isEmpty() && lblLogin.isEmpty()) return QStringLiteral("Falta el login del Usuario");
+  if (password.isEmpty()) return QStringLiteral("El password no puede quedar en blanco");
+  if (password != confirmacion) return QStringLiteral("Error en el password");
+  const QString l = (edLogin.isEmpty() ? lblLogin : edLogin).trimmed();
+  if (l.isEmpty()) return QStringLiteral("Falta el login del Usuario");
+  for (const QChar c : l) {
+    const bool letra =
+        (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+    if (!letra) return QStringLiteral("Error: El login contiene signos no permitidos");
+  }
+  if (LoginReservado(l)) return QStringLiteral("Error: Este login esta reservado");
+  if (login) *login = l;
+  return std::nullopt;
+}
+
+Resultado<bool> ExisteLoginEnTabla(const QSqlDatabase& db, const QString& login) {
+  return cuentaMayorQueCero(db, QStringLiteral("Select Count(*) From Usuarios Where Upper(Login)=Upper(?)"), login);
+}
+
+Resultado<bool> ExisteLoginEnServidor(const QSqlDatabase& db, const QString& login) {
+  if (login.trimmed().isEmpty()) return false;
+  return cuentaMayorQueCero(db, QStringLiteral("Select Count(*) From SEC$USERS Where SEC$USER_NAME=?"),
+                            NombreGuardado(login.trimmed()));
+}
+
+Resultado<> GuardaLogin(const QSqlDatabase& db, const DatosUsuario& u, bool existe) {
+  const QString inicio =
+      (existe ? QStringLiteral("ALTER USER ") : QStringLiteral("CREATE USER ")) + motor::IdentificadorSQL(u.login);
+  const QString sql = inicio + QStringLiteral(" PASSWORD %1 FIRSTNAME %2 MIDDLENAME %3 LASTNAME %4")
+                                   .arg(motor::LiteralSQL(u.password), motor::LiteralSQL(u.nombre),
+                                        motor::LiteralSQL(u.apellidoPaterno), motor::LiteralSQL(u.apellidoMaterno));
+  const Resultado<> r = ejecutaEnTransaccion(db, sql);
+  if (r) return {};
+  QString texto = r.error();
+  if (!u.password.isEmpty()) texto.replace(u.password, QStringLiteral("****"));
+  return Error{texto, r.codigo()};
+}
+
+Resultado<> BorraLogin(const QSqlDatabase& db, const QString& login) {
+  return ejecutaEnTransaccion(db, QStringLiteral("DROP USER ") + motor::IdentificadorSQL(login));
+}
+
+Resultado<> GuardaFila(const QSqlDatabase& db, const DatosUsuario& u, bool existe) {
+  if (existe)
+    return ejecutaEnTransaccion(
+        db,
+        QStringLiteral("Update Usuarios Set Nombre=:Nombre, Nivel=:Nivel, ApellidoPaterno=:ApellidoPaterno, "
+                       "ApellidoMaterno=:ApellidoMaterno, Accesos=:Accesos, FechaUltimoAcceso=Current_TimeStamp, "
+                       "ClaveDepartamento=:ClaveDepartamento, ClaveProyecto=:ClaveProyecto Where Login=:Login "),
+        {u.nombre, u.nivel, u.apellidoPaterno, u.apellidoMaterno, u.accesos, u.claveDepartamento, u.claveProyecto,
+         u.login});
+  return ejecutaEnTransaccion(
+      db,
+      QStringLiteral("Insert Into Usuarios (Login,Nivel,Nombre,ApellidoPaterno,ApellidoMaterno,Accesos,"
+                     "ClaveDepartamento,ClaveProyecto) Values (:Login,:Nivel,:Nombre,:ApellidoPaterno,"
+                     ":ApellidoMaterno,:Accesos,:ClaveDepartamento,:ClaveProyecto) "),
+      {u.login, u.nivel, u.nombre, u.apellidoPaterno, u.apellidoMaterno, u.accesos, u.claveDepartamento,
+       u.claveProyecto});
+}
+
+Resultado<> BorraFila(const QSqlDatabase& db, const QString& login) {
+  return ejecutaEnTransaccion(db, QStringLiteral("Delete From Usuarios Where Login=:Login"), {login});
+}
+
+}  // namespace tornix::db25

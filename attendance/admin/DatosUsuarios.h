@@ -1,0 +1,44 @@
+#pragma once
+#include "shared/Resultado.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+namespace tornix::db25 {
+
+// One application user: the server login and its Usuarios row.
+struct DatosUsuario {
+  QString login;
+  QString password;
+  QString nombre, apellidoPaterno, apellidoMaterno;
+  int nivel = 0;  // 0 "Normal", 1 "Administrador"
+  QString accesos;
+  int claveDepartamento = 0;
+  int claveProyecto = 0;
+};
+
+// Logins that are never created (compared lower-cased).
+bool LoginReservado(const QString& login);
+
+// The checks of a save before anything reaches the server, in order: the
+// refusal text, or nothing with the login to save (the login box, else the
+// loaded login, trimmed).
+std::optional<QString> RevisaUsuario(const QString& edLogin, const QString& lblLogin, const QString& password,
+                                     const QString& confirmacion, QString* login);
+
+Resultado<bool> ExisteLoginEnTabla(const QSqlDatabase& db, const QString& login);
+// False for a blank login; the server's user list otherwise.
+Resultado<bool> ExisteLoginEnServidor(const QSqlDatabase& db, const QString& login);
+
+// Creates the server login, or changes it when it exists: names and password
+// as literals, never logged; an error text never carries the password.
+Resultado<> GuardaLogin(const QSqlDatabase& db, const DatosUsuario& u, bool existe);
+Resultado<> BorraLogin(const QSqlDatabase& db, const QString& login);
+
+// Inserts or updates the Usuarios row in one transaction.
+Resultado<> GuardaFila(const QSqlDatabase& db, const DatosUsuario& u, bool existe);
+Resultado<> BorraFila(const QSqlDatabase& db, const QString& login);
+
+}  // namespace tornix::db25

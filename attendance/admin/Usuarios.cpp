@@ -1,0 +1,379 @@
+#include "Usuarios.h"
+
+#include "attendance/admin/DatosUsuarios.h"
+#include "attendance/admin/Selectores.h"
+#include "attendance/app/Accesos.h"
+#include "attendance/app/Avisos.h"
+#include "attendance/app/Roles.h"
+#include "attendance/catalogos/Seleccionar.h"
+#include "attendance/shell/Main.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tornix::db25 {
+
+namespace {
+
+const QString kMenu = QStringLiteral("mnuUsuarios");
+const QString kError = QStringLiteral("Error al actualizar los datos.\n\n");
+
+QToolButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& hint) {
+  auto* b = new QToolButton(padre);
+  b->setObjectName(QString::fromLatin1(nombre));
+  b->setText(texto);
+  b->setToolTip(hint);
+  return b;
+}
+
+QLineEdit* edicion(QWidget* padre, const char* nombre, int largo) {
+  auto* e = new QLineEdit(padre);
+  e->setObjectName(QString::fromLatin1(nombre));
+  e->setMaxLength(largo);
+  return e;
+}
+
+QLabel* etiqueta(QWidget* padre, const char* nombre) {
+  auto* l = new QLabel(padre);
+  l->setObjectName(QString::fromLatin1(nombre));
+  return l;
+}
+
+// Embedded databases have no server logins: their users are the rows and the roles.
+bool embebida(const QSqlDatabase& db) { return db.hostName().isEmpty(); }
+
+int numero(const QString& texto) {
+  bool ok = false;
+  const int n = texto.trimmed().toInt(&ok);
+  return ok ? n : 0;
+}
+
+}  // namespace
+
+TfrmUsuarios::TfrmUsuarios(TMainForm& main, QWidget* parent) : QWidget(parent), main_(main) {
+  setObjectName(QStringLiteral("frmUsuarios"));
+  auto* v = new QVBoxLayout(this);
+  auto* barra = new QHBoxLayout;
+  btnNuevo = boton(this, "btnNuevo", QStringLiteral("Nuevo"), QStringLiteral("Nuevo (Ctrl+U)"));
+  btnGuardar = boton(this, "btnGuardar", QStringLiteral("Guardar"), QStringLiteral("Guardar (Ctrl+G)"));
+  btnSuprimir = boton(this, "btnSuprimir", QStringLiteral("Suprimir"), QStringLiteral("Suprimir (Ctrl+Supr)"));
+  btnAyuda = boton(this, "btnAyuda", QStringLiteral("Ayuda"), QStringLiteral("Ayuda (F1)"));
+  for (QToolButton* b : {btnNuevo, btnGuardar, btnSuprimir, btnAyuda}) barra->addWidget(b);
+  barra->addStretch();
+  v->addLayout(barra);
+
+  auto* datos = new QFormLayout;
+  auto* fila = new QHBoxLayout;
+  edLogin = edicion(this, "edLogin", 20);
+  sbSeleccionaUsuarios = boton(this, "sbSeleccionaUsuarios", QStringLiteral("..."),
+                               QStringLiteral("Seleccionar un Usuario del sistema (Ctrl+B)"));
+  lblLogin = etiqueta(this, "lblLogin");
+  fila->addWidget(edLogin);
+  fila->addWidget(sbSeleccionaUsuarios);
+  fila->addWidget(lblLogin);
+  fila->addStretch();
+  datos->addRow(QStringLiteral("Login"), fila);
+  edPassword = edicion(this, "edPassword", 32);
+  edPasswordA = edicion(this, "edPasswordA", 32);
+  for (QLineEdit* e : {edPassword, edPasswordA}) e->setEchoMode(QLineEdit::Password);
+  datos->addRow(QStringLiteral("Password"), edPassword);
+  datos->addRow(QStringLiteral("Confirmar Password"), edPasswordA);
+  edNombre = edicion(this, "edNombre", 30);
+  edApellidoPaterno = edicion(this, "edApellidoPaterno", 20);
+  edApellidoMaterno = edicion(this, "edApellidoMaterno", 20);
+  datos->addRow(QStringLiteral("Nombre"), edNombre);
+  datos->addRow(QStringLiteral("Apellido Paterno"), edApellidoPaterno);
+  datos->addRow(QStringLiteral("Apellido Materno"), edApellidoMaterno);
+  cbNivel = new QComboBox(this);
+  cbNivel->setObjectName(QStringLiteral("cbNivel"));
+  cbNivel->addItems({QStringLiteral("Normal"), QStringLiteral("Administrador")});
+  datos->addRow(QStringLiteral("Nivel"), cbNivel);
+  v->addLayout(datos);
+
+  const auto grupo = [this, v](const QString& titulo, QLineEdit*& clave, QLabel*& lblClave, QLabel*& lblDescripcion,
+                               QToolButton*& selector, const char* nombre, const char* nombreBoton,
+                               const QString& hint) {
+    auto* g = new QGroupBox(titulo, this);
+    auto* h = new QHBoxLayout(g);
+    clave = edicion(g, (QByteArray("edClave") + nombre).constData(), 9);
+    clave->setMaximumWidth(80);
+    selector = boton(g, nombreBoton, QStringLiteral("..."), hint);
+    lblClave = etiqueta(g, (QByteArray("lblClave") + nombre).constData());
+    lblClave->setMinimumWidth(40);
+    lblDescripcion = etiqueta(g, (QByteArray("lblDescripcion") + nombre).constData());
+    h->addWidget(clave);
+    h->addWidget(selector);
+    h->addWidget(lblClave);
+    h->addWidget(lblDescripcion, 1);
+    v->addWidget(g);
+  };
+  grupo(QStringLiteral("Acceso solo al Departamento:"), edClaveDepartamento, lblClaveDepartamento,
+        lblDescripcionDepartamento, sbSeleccionaDepartamentos, "Departamento", "sbSeleccionaDepartamentos",
+        QStringLiteral("Seleccionar un Departamento (Ctrl+B)"));
+  grupo(QStringLiteral("Acceso solo al Proyecto:"), edClaveProyecto, lblClaveProyecto, lblDescripcionProyecto,
+        btnSeleccionaProyectos, "Proyecto", "btnSeleccionaProyectos",
+        QStringLiteral("Seleccionar un Proyecto del catálogo (Ctrl+B)"));
+  v->addStretch();
+
+  connect(btnNuevo, &QToolButton::clicked, this, &TfrmUsuarios::btnNuevoClick);
+  connect(btnGuardar, &QToolButton::clicked, this, &TfrmUsuarios::btnGuardarClick);
+  connect(btnSuprimir, &QToolButton::clicked, this, &TfrmUsuarios::btnSuprimirClick);
+  connect(btnAyuda, &QToolButton::clicked, this, &TfrmUsuarios::btnAyudaClick);
+  connect(sbSeleccionaUsuarios, &QToolButton::clicked, this, &TfrmUsuarios::sbSeleccionaUsuariosClick);
+  connect(sbSeleccionaDepartamentos, &QToolButton::clicked, this, &TfrmUsuarios::sbSeleccionaDepartamentosClick);
+  connect(btnSeleccionaProyectos, &QToolButton::clicked, this, &TfrmUsuarios::btnSeleccionaProyectosClick);
+  for (QLineEdit* e : {edLogin, edPassword, edPasswordA, edNombre, edApellidoPaterno, edApellidoMaterno})
+    connect(e, &QLineEdit::returnPressed, this, [this] { TraeUsuario(edLogin->text()); });
+  connect(edClaveDepartamento, &QLineEdit::returnPressed, this,
+          [this] { TraeDepartamento(numero(edClaveDepartamento->text())); });
+  connect(edClaveProyecto, &QLineEdit::returnPressed, this, [this] { TraeProyecto(numero(edClaveProyecto->text())); });
+  AtajoDeFrame(this, QKeySequence(QStringLiteral("Ctrl+U")), btnNuevo);
+  AtajoDeFrame(this, QKeySequence(QStringLiteral("Ctrl+G")), btnGuardar);
+  AtajoDeFrame(this, QKeySequence(QStringLiteral("Ctrl+Del")), btnSuprimir);
+  AtajoDeFrame(this, QKeySequence(QStringLiteral("Ctrl+B")), sbSeleccionaUsuarios);
+  AtajoDeFrame(this, QKeySequence(Qt::Key_F1), btnAyuda);
+  auto* modificar = new QShortcut(QKeySequence(QStringLiteral("Ctrl+A")), this);
+  modificar->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(modificar, &QShortcut::activated, this, &TfrmUsuarios::mnuModificarClick);
+  Nuevo();
+}
+
+void TfrmUsuarios::Nuevo() {
+  for (QLineEdit* e : {edLogin, edPassword, edPasswordA, edNombre, edApellidoPaterno, edApellidoMaterno}) e->clear();
+  lblLogin->clear();
+  edClaveDepartamento->setText(QStringLiteral("0"));
+  edClaveProyecto->setText(QStringLiteral("0"));
+  for (QLabel* l : {lblClaveDepartamento, lblDescripcionDepartamento, lblClaveProyecto, lblDescripcionProyecto})
+    l->clear();
+  accesos_.clear();
+}
+
+void TfrmUsuarios::TraeUsuario(const QString& login) {
+  QSqlQuery q(main_.ctx().db());
+  q.prepare(QStringLiteral("Select * From Usuarios Where Login=:Login "));
+  q.bindValue(QStringLiteral(":Login"), login);
+  if (!q.exec()) {
+    avisos::Error(QStringLiteral("Error: ") + q.lastError().text());
+    return;
+  }
+  if (!q.next()) {
+    for (QLineEdit* e : {edNombre, edApellidoPaterno, edApellidoMaterno}) e->clear();
+    for (QLabel* l :
+         {lblLogin, lblClaveDepartamento, lblDescripcionDepartamento, lblClaveProyecto, lblDescripcionProyecto})
+      l->clear();
+    edClaveDepartamento->setText(QStringLiteral("0"));
+    edClaveProyecto->setText(QStringLiteral("0"));
+    accesos_.clear();
+    avisos::Simple(QStringLiteral("Este login no ha sido registrado"));
+    return;
+  }
+  const auto t = [&](const char* c) { return q.value(QString::fromLatin1(c)).toString().trimmed(); };
+  lblLogin->setText(t("Login"));
+  edLogin->setText(t("Login"));
+  edNombre->setText(t("Nombre"));
+  edApellidoPaterno->setText(t("ApellidoPaterno"));
+  edApellidoMaterno->setText(t("ApellidoMaterno"));
+  cbNivel->setCurrentIndex(q.value(QStringLiteral("Nivel")).toInt() != 0 ? 1 : 0);
+  accesos_ = t("Accesos");
+  const int departamento = q.value(QStringLiteral("ClaveDepartamento")).toInt();
+  const int proyecto = q.value(QStringLiteral("ClaveProyecto")).toInt();
+  q.finish();
+  edClaveDepartamento->setText(QString::number(departamento));
+  edClaveProyecto->setText(QString::number(proyecto));
+  for (QLabel* l : {lblClaveDepartamento, lblDescripcionDepartamento, lblClaveProyecto, lblDescripcionProyecto})
+    l->clear();
+  if (departamento > 0) TraeDepartamento(departamento);
+  if (proyecto > 0) TraeProyecto(proyecto);
+}
+
+void TfrmUsuarios::TraeDepartamento(int clave) {
+  if (clave == 0) {
+    avisos::Informacion(QStringLiteral("La clave no puede ser cero"));
+    return;
+  }
+  QSqlQuery q(main_.ctx().db());
+  q.prepare(QStringLiteral("Select * From Departamentos Where ClaveDepartamento=:ClaveDepartamento "));
+  q.bindValue(QStringLiteral(":ClaveDepartamento"), clave);
+  if (q.exec() && q.next()) {
+    lblClaveDepartamento->setText(QString::number(clave));
+    lblDescripcionDepartamento->setText(q.value(QStringLiteral("DescripcionDepartamento")).toString().trimmed());
+    return;
+  }
+  lblClaveDepartamento->clear();
+  lblDescripcionDepartamento->clear();
+  avisos::Simple(QStringLiteral("Esta clave no ha sido registrada"));
+}
+
+void TfrmUsuarios::TraeProyecto(int clave) {
+  if (clave == 0) {
+    avisos::Informacion(QStringLiteral("La clave no puede ser cero"));
+    return;
+  }
+  QSqlQuery q(main_.ctx().db());
+  q.prepare(QStringLiteral("Select * From Proyectos Where ClaveProyecto=:ClaveProyecto "));
+  q.bindValue(QStringLiteral(":ClaveProyecto"), clave);
+  if (q.exec() && q.next()) {
+    lblClaveProyecto->setText(QString::number(clave));
+    lblDescripcionProyecto->setText(q.value(QStringLiteral("DescripcionProyecto")).toString().trimmed());
+    return;
+  }
+  lblClaveProyecto->clear();
+  lblDescripcionProyecto->clear();
+  avisos::Simple(QStringLiteral("La clave del proyecto %1 no ha sido registrada").arg(clave));
+}
+
+void TfrmUsuarios::btnGuardarClick() {
+  QString login;
+  if (const auto refusal =
+          RevisaUsuario(edLogin->text(), lblLogin->text(), edPassword->text(), edPasswordA->text(), &login)) {
+    avisos::Informacion(*refusal);
+    return;
+  }
+  const QSqlDatabase db = main_.ctx().db();
+  const Resultado<bool> fila = ExisteLoginEnTabla(db, login);
+  if (!fila) {
+    avisos::Error(kError + fila.error());
+    return;
+  }
+  const TAcceso derechos = main_.TraeAcceso(kMenu);
+  if (!(*fila ? derechos.Modificar : derechos.Anadir)) {
+    main_.SinAcceso();
+    return;
+  }
+  const bool servidor = !embebida(db);
+  bool enServidor = false;
+  if (servidor) {
+    const Resultado<bool> existe = ExisteLoginEnServidor(db, login);
+    if (!existe) {
+      avisos::Error(kError + existe.error());
+      return;
+    }
+    enServidor = *existe;
+    // A server login that is not one of ours is only taken over on request.
+    if (enServidor && !*fila &&
+        !avisos::Pregunta(QStringLiteral("El login %1 ya existe en el servidor y no es un usuario de Tornix.\n\n"
+                                         "¿Desea asignarle estos datos y este password?")
+                              .arg(login)))
+      return;
+  }
+
+  DatosUsuario u;
+  u.login = login;
+  u.password = edPassword->text();
+  u.nombre = edNombre->text();
+  u.apellidoPaterno = edApellidoPaterno->text();
+  u.apellidoMaterno = edApellidoMaterno->text();
+  u.nivel = cbNivel->currentIndex();
+  u.claveDepartamento = numero(lblClaveDepartamento->text());
+  u.claveProyecto = numero(lblClaveProyecto->text());
+  u.accesos = !accesos_.isEmpty() ? accesos_ : u.nivel == 1 ? AccesosAdministrador() : AccesosNormal();
+
+  if (const Resultado<> r = PreparaRoles(db); !r) {
+    avisos::Error(kError + r.error());
+    return;
+  }
+  if (servidor) {
+    if (const Resultado<> r = GuardaLogin(db, u, enServidor); !r) {
+      avisos::Error(kError + r.error());
+      return;
+    }
+    if (enServidor && !lblLogin->text().isEmpty()) edLogin->setText(lblLogin->text());
+  }
+  if (const Resultado<> r = AsignaRol(db, login, u.nivel); !r) {
+    avisos::Error(kError + r.error());
+    return;
+  }
+  if (const Resultado<> r = GuardaFila(db, u, *fila); !r) {
+    avisos::Error(kError + r.error());
+    return;
+  }
+  avisos::Informacion(QStringLiteral("La transacción ha sido completada"));
+  main_.ctx().RegistraBitacora((*fila ? QStringLiteral("Usuarios: Modificó: ") : QStringLiteral("Usuarios: Añadió: ")) +
+                               login);
+  lblLogin->setText(login);
+  accesos_ = u.accesos;
+}
+
+void TfrmUsuarios::btnSuprimirClick() {
+  if (!main_.TraeAcceso(kMenu).Suprimir) {
+    main_.SinAcceso();
+    return;
+  }
+  const QString login = lblLogin->text();
+  if (login.isEmpty()) {
+    avisos::Informacion(QStringLiteral("Seleccione un Usuario"));
+    return;
+  }
+  if (!avisos::Pregunta(QStringLiteral("¿Esta seguro de suprimir este registro?"))) return;
+  const QSqlDatabase db = main_.ctx().db();
+  // Privileges go with the login.
+  if (const Resultado<> r = RevocaLogin(db, login); !r) {
+    avisos::Error(kError + r.error());
+    return;
+  }
+  if (!embebida(db)) {
+    const Resultado<bool> existe = ExisteLoginEnServidor(db, login);
+    if (!existe) {
+      avisos::Error(kError + existe.error());
+      return;
+    }
+    if (*existe) {
+      if (const Resultado<> r = BorraLogin(db, login); !r) {
+        avisos::Error(kError + r.error());
+        return;
+      }
+    }
+  }
+  const Resultado<bool> fila = ExisteLoginEnTabla(db, login);
+  if (fila && *fila) {
+    if (const Resultado<> r = BorraFila(db, login); !r) {
+      avisos::Error(kError + r.error());
+      return;
+    }
+  }
+  avisos::Informacion(QStringLiteral("El registro ha sido Suprimido"));
+  Nuevo();
+}
+
+void TfrmUsuarios::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Usuarios")); }
+
+void TfrmUsuarios::sbSeleccionaUsuariosClick() {
+  Selecciona(QStringLiteral("TfrmSeleccionarUsuarios"), this, sbSeleccionaUsuarios, QStringLiteral("Usuarios"));
+}
+
+void TfrmUsuarios::sbSeleccionaDepartamentosClick() {
+  TfrmSeleccionar::Abre(main_, QStringLiteral("TfrmSeleccionarDepartamentos"), QStringLiteral("Usuarios"), this,
+                        sbSeleccionaDepartamentos);
+}
+
+void TfrmUsuarios::btnSeleccionaProyectosClick() {
+  TfrmSeleccionar::Abre(main_, QStringLiteral("TfrmSeleccionarProyectos"), QStringLiteral("Usuarios"), this,
+                        btnSeleccionaProyectos);
+}
+
+void TfrmUsuarios::ModoEdicion(bool activo) {
+  for (QWidget* w : std::initializer_list<QWidget*>{edPassword, edPasswordA, edNombre, edApellidoPaterno,
+                                                    edApellidoMaterno, cbNivel, edClaveDepartamento, edClaveProyecto})
+    w->setEnabled(activo);
+  for (QToolButton* b : {sbSeleccionaDepartamentos, btnSeleccionaProyectos, btnNuevo, btnGuardar, btnSuprimir}) {
+    b->setVisible(activo);
+    b->setEnabled(activo);
+  }
+}
+
+void TfrmUsuarios::mnuModificarClick() {
+  edicion_ = !edicion_;
+  ModoEdicion(edicion_);
+}
+
+}  // namespace tornix::db25

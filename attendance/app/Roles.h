@@ -1,0 +1,45 @@
+#pragma once
+#include "shared/Conexion.h"
+#include "shared/Resultado.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace tornix::db25 {
+
+// Application logins work through two database roles: ADMINISTRADOR for the
+// level "Administrador" (and the login of the server programs), NORMAL for the
+// level "Normal", which may only read Usuarios. Nothing is granted to logins
+// directly, to PUBLIC, or with the right to pass it on.
+inline const QString kRolAdministrador = kRolAdministradorDB;
+inline const QString kRolNormal = QStringLiteral("NORMAL");
+
+// The role of a level of Usuarios (0 "Normal", else "Administrador").
+QString RolDeNivel(int nivel);
+
+// The statements that give a role its privileges on the tables and views, in order.
+QStringList PrivilegiosDeRol(const QString& rol);
+
+// Creates the roles when missing and gives them their privileges, EXECUTE on
+// every procedure and USAGE on every generator of the database; write rights on
+// Usuarios that NORMAL may hold from an older database are taken back. Each
+// statement in its own transaction; the first failure is the error.
+Resultado<> PreparaRoles(const QSqlDatabase& db);
+
+// Grants a login the role of its level and takes the other role back.
+Resultado<> AsignaRol(const QSqlDatabase& db, const QString& login, int nivel);
+
+// Takes every privilege and role from a login.
+Resultado<> RevocaLogin(const QSqlDatabase& db, const QString& login);
+
+// The role the connected user works with: ADMINISTRADOR for SYSDBA and for a
+// login granted that role, NORMAL for a login granted NORMAL, empty otherwise.
+// Meant for the login: connect, ask, and reconnect with the answer when the
+// connection's role (CURRENT_ROLE) differs.
+Resultado<QString> RolDeLogin(const QSqlDatabase& db);
+
+// A login as the server keeps it (upper case for a regular name).
+QString NombreGuardado(const QString& login);
+
+}  // namespace tornix::db25
