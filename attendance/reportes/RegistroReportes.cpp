@@ -1,5 +1,7 @@
 #include "RegistroReportes.h"
 
+#include "attendance/reportes/Estadisticas.h"
+#include "attendance/reportes/ReporteAsistencia.h"
 #include "attendance/reportes/ReporteBitacora.h"
 #include "attendance/reportes/ReporteCatalogo.h"
 #include "attendance/reportes/ReporteChecadas.h"
@@ -41,6 +43,8 @@ void registraReportes() {
   modulo<TfrmReporteBitacora>("tsReporteBitacora");
   modulo<TfrmReporteDiasIncompletos>("tsReporteDiasIncompletos");
   modulo<TfrmReporteTickets>("tsReporteTickets");
+  modulo<TfrmReporteAsistencia>("tsReporteAsistencia");
+  modulo<TfrmEstadisticas>("tsEstadisticas");
   for (const DefListado& d : Listados())
     TMainForm::RegistraModulo(d.tab, [&d](TMainForm& m) -> QWidget* { return new TfrmReporteCatalogo(m, d); });
 }
