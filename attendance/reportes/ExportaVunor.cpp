@@ -15,10 +15,8 @@ namespace {
 
 // Employee, blank, day, "000000" and the concept; the value follows.
 QString Cabeza(int empleado, const QDate& dia, int concepto) {
-  return QStringLiteral("%1 %2000000%3")
-      .arg(empleado, 9, 10, QLatin1Char('0'))
-      .arg(dia.toString(QStringLiteral("yyyyMMdd")))
-      .arg(concepto, 3, 10, QLatin1Char('0'));
+  return QStringLiteral("%1 ").arg(empleado, 9, 10, QLatin1Char('0')) + dia.toString(QStringLiteral("yyyyMMdd")) +
+         QStringLiteral("000000") + QStringLiteral("%1").arg(concepto, 3, 10, QLatin1Char('0'));
 }
 
 QString Entero(int empleado, const QDate& dia, int concepto, int valor) {

@@ -117,13 +117,13 @@ class TstConsultaAsistencia : public QObject {
 
   void ordenSoloPosiciones() {
     FiltroAsistencia f = Marzo();
-    for (const QString& bien : {"1,4", "3 Desc, 1", "", "  "}) {
+    for (const char* bien : {"1,4", "3 Desc, 1", "", "  "}) {
       f.ordenarPor = bien;
-      QVERIFY2(ConsultaAsistencia::Construye(f, {}).ok(), qPrintable(bien));
+      QVERIFY2(ConsultaAsistencia::Construye(f, {}).ok(), bien);
     }
-    for (const QString& mal : {"1; delete from Asistencia", "Nombre", "1,(select 1 from rdb$database)"}) {
+    for (const char* mal : {"1; delete from Asistencia", "Nombre", "1,(select 1 from rdb$database)"}) {
       f.ordenarPor = mal;
-      QVERIFY2(!ConsultaAsistencia::Construye(f, {}).ok(), qPrintable(mal));
+      QVERIFY2(!ConsultaAsistencia::Construye(f, {}).ok(), mal);
     }
   }
 

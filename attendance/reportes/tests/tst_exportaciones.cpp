@@ -83,8 +83,9 @@ class TstExportaciones : public QObject {
     c.primaDominical = 0;
     QVERIFY(!ArchivoKerdo(filas, c, QDate(2025, 3, 1), QDate(2025, 3, 15), 'Q').contains("|5|09/03"));
     QCOMPARE(NombreArchivoKerdo(QDate(2025, 3, 15), " Nte/Sur\\1 ", 'Q'), QStringLiteral("20250315_Nte_Sur_1_Q.txt"));
-    QCOMPARE((QString{LetraNomina(0), LetraNomina(1), LetraNomina(2), LetraNomina(3), LetraNomina(7)}),
-             QStringLiteral("CSQMQ"));
+    QString letras;
+    for (int tipo : {0, 1, 2, 3, 7}) letras += LetraNomina(tipo);
+    QCOMPARE(letras, QStringLiteral("CSQMQ"));
   }
 
   void clavesKerdo() {

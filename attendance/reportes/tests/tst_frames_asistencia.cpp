@@ -15,6 +15,8 @@
 
 #include <QChartView>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
