@@ -289,17 +289,17 @@ Antiguedad CalculaAntiguedad(const QDateTime& hoyServidor, const QDateTime& inic
   return r;
 }
 
-Resultado<QVector<DiaCalendario>> LeeDiasCalendario(const QSqlDatabase& db, int clave) {
+Resultado<QVector<DiaCalendarioEmpleado>> LeeDiasCalendario(const QSqlDatabase& db, int clave) {
   QSqlQuery q(db);
   q.setForwardOnly(true);
   q.prepare(QStringLiteral("Select * From CalendarioDetalle Where ClaveCalendario=:ClaveCalendario Order By DifDias "));
   q.bindValue(QStringLiteral(":ClaveCalendario"), clave);
   if (!q.exec()) return Error{q.lastError().text()};
-  QVector<DiaCalendario> v;
+  QVector<DiaCalendarioEmpleado> v;
   const auto hora = [&q](const char* c) { return q.value(QLatin1String(c)).toDateTime().time(); };
   const auto entero = [&q](const char* c) { return q.value(QLatin1String(c)).toInt(); };
   while (q.next()) {
-    DiaCalendario d;
+    DiaCalendarioEmpleado d;
     d.posicion = entero("DifDias");
     d.dia = entero("NumDia");
     d.diaEntradaComida = entero("NumDiaComida");
@@ -326,14 +326,14 @@ Resultado<QVector<DiaCalendario>> LeeDiasCalendario(const QSqlDatabase& db, int 
   return v;
 }
 
-void ActualizaHoras(QVector<DiaCalendario>& dias) {
+void ActualizaHorasEmpleado(QVector<DiaCalendarioEmpleado>& dias) {
   // The weekday an instant `minutos` after `inicio` falls on.
   const auto diaTras = [](int dia, const QTime& inicio, int minutos) {
     const QDateTime a(QDate(2000, 1, 3), inicio);
     const int cruzados = DiasEntreFechas(a.date(), a.addSecs(qint64(minutos) * 60).date());
     return cruzados < 1 ? dia : SumaDiaSemana(dia, cruzados);
   };
-  for (DiaCalendario& d : dias) {
+  for (DiaCalendarioEmpleado& d : dias) {
     if (d.horas == 0 && d.minutos == 0) {
       d.salida = d.entrada;
       d.diaSalida = d.diaEntradaComida = d.diaSalidaComida = d.dia;

@@ -48,7 +48,7 @@ struct PosicionCalendario {
 PosicionCalendario CalculaPosicion(bool abierto, int p, const QVector<int>& dias, bool checoHoy, const QDate& hoy);
 
 // One position of an attendance calendar as the employee screen shows it.
-struct DiaCalendario {
+struct DiaCalendarioEmpleado {
   int posicion = 0;
   bool descanso = false;
   int dia = 1;
@@ -66,10 +66,10 @@ struct DiaCalendario {
   double horasEfectivas = 0;
 };
 // The day rows of a calendar in position order (empty when it has none).
-Resultado<QVector<DiaCalendario>> LeeDiasCalendario(const QSqlDatabase& db, int clave);
+Resultado<QVector<DiaCalendarioEmpleado>> LeeDiasCalendario(const QSqlDatabase& db, int clave);
 // The derived columns: exits and lunch ends from their starts and lengths (on
 // the next weekday when they cross midnight), rest days at zero, effective hours.
-void ActualizaHoras(QVector<DiaCalendario>& dias);
+void ActualizaHorasEmpleado(QVector<DiaCalendarioEmpleado>& dias);
 
 // Seniority or age at `hoy`: the label's text, the whole years, and whether the
 // start lies after today (the label then reads "Sin antigüedad" or "?").

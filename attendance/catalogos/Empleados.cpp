@@ -1016,7 +1016,7 @@ void TfrmEmpleados::TraeCalendarioDeAsistencia(int clave) {
 }
 
 void TfrmEmpleados::ActualizaHoras() {
-  tornix::db25::ActualizaHoras(dias_);
+  ActualizaHorasEmpleado(dias_);
   TColumnNameOne columnas(sgCalendario->model());
   const auto pon = [&](int fila, const char* nombre, const QString& texto) {
     const int c = columnas.IndexOf(QString::fromLatin1(nombre));
@@ -1026,7 +1026,7 @@ void TfrmEmpleados::ActualizaHoras() {
     sgCalendario->setItem(fila, c, it);
   };
   const auto hora = [](const QTime& t) { return t.toString(QStringLiteral("HH:mm")); };
-  for (const DiaCalendario& d : dias_) {
+  for (const DiaCalendarioEmpleado& d : dias_) {
     const int f = d.posicion + 1;
     if (f < 2 || f >= sgCalendario->rowCount()) continue;
     auto* p = new QTableWidgetItem(QString::number(d.posicion));
@@ -1130,7 +1130,7 @@ GuardadoEmpleado TfrmEmpleados::Guardado() const {
   g.etiqueta = lblClaveEmpleado->text();
   g.etiquetaCalendario = lblClaveCalendario->text();
   g.numDia = seNumDia->value();
-  for (const DiaCalendario& d : dias_) g.diasCalendario << d.dia;
+  for (const DiaCalendarioEmpleado& d : dias_) g.diasCalendario << d.dia;
   g.diasPorGenerar = seDiasPorGenerar->value();
   g.fotoBorrada = FotoBorrada;
   g.nombreTerminal = edNombreTerminal->text();

@@ -116,7 +116,7 @@ class TfrmEmpleados : public QWidget {
   // background picture or an employee without photo.
   const QByteArray& Foto() const { return foto_; }
   // The calendar days now shown, in position order.
-  const QVector<DiaCalendario>& Dias() const { return dias_; }
+  const QVector<DiaCalendarioEmpleado>& Dias() const { return dias_; }
   // What a save of the frame as it stands hands over.
   GuardadoEmpleado Guardado() const;
 
@@ -171,7 +171,7 @@ class TfrmEmpleados : public QWidget {
 
   TMainForm& main_;
   QByteArray foto_;
-  QVector<DiaCalendario> dias_;
+  QVector<DiaCalendarioEmpleado> dias_;
 };
 
 }  // namespace tornix::db25

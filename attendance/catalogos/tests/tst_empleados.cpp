@@ -371,7 +371,7 @@ class TstEmpleados : public QObject {
 
   // A night shift's exit falls on the next weekday; a rest day is all zero.
   void horasDelCalendario() {
-    QVector<DiaCalendario> d(2);
+    QVector<DiaCalendarioEmpleado> d(2);
     d[0].dia = 7;
     d[0].entrada = QTime(22, 0);
     d[0].horas = 8;
@@ -382,7 +382,7 @@ class TstEmpleados : public QObject {
     d[1].dia = 3;
     d[1].entrada = QTime(9, 0);
     d[1].horas = 9;
-    ActualizaHoras(d);
+    ActualizaHorasEmpleado(d);
     QCOMPARE(d[0].salida, QTime(6, 0));
     QCOMPARE(d[0].diaSalida, 1);
     QCOMPARE(d[0].salidaComida, QTime(3, 0));
