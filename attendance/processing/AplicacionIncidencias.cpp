@@ -3,6 +3,7 @@
 #include "attendance/app/Avisos.h"
 #include "shared/Transaccion.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -65,6 +66,61 @@ QString PrefijoSupresion(int mensaje) {
   }
 }
 
+Consulta ConsultaIncidenciasEmpleado(int empleado, int anio, int tipoNomina, const QString& orden, bool descendente) {
+  const auto siNo = [](const char* campo, const char* titulo) {
+    return QStringLiteral("Case When %1=1 Then 'Si' Else 'No' End as \"%2\", ")
+        .arg(QLatin1String(campo), QString::fromUtf8(titulo));
+  };
+  Consulta c;
+  c.sql = QStringLiteral(
+      "Select I.FechaIncidencia, I.ClaveIncidencia, CI.DescripcionIncidencia, CI.DescripcionCorta, E.ClaveEmpleado, "
+      "(E.Nombre || ' ' || E.ApellidoPaterno || ' ' || E.ApellidoMaterno) as Nombre, ");
+  if (tipoNomina == 0)
+    c.sql += siNo("CI.EsFalta", "Es Falta") +
+             QStringLiteral(
+                 "CI.Dia7 as \"7o. Día\", CI.PTU, CI.INFONAVIT, Case When CI.IMSS='A' Then 'Ausentismo' Else "
+                 "'Incapacidad' End as IMSS, I.PorCienFalta as \"% Falta\", ") +
+             siNo("I.PagaEmpresa", "Paga Empresa") +
+             QStringLiteral(
+                 "I.PorCienEmpresa as \"% Empresa\", I.CertificadoIMSS as \"Certificado IMSS\", I.PorCienIMSS as "
+                 "\"% IMSS\", ");
+  c.sql += siNo("CI.AfectarDia", "AfectarDia") + siNo("CI.ConGoceDeSueldo", "ConGoceDeSueldo") +
+           siNo("CI.EntrarTarde", "EntrarTarde") + siNo("CI.SalirTemprano", "SalirTemprano") +
+           siNo("CI.Sancion", "Sancion") +
+           QStringLiteral(
+               "I.Folio, I.Observaciones, I.LoginAplico, I.FechaAplico, E.ClavePuesto, P.DescripcionPuesto, "
+               "E.ClaveDepartamento, D.DescripcionDepartamento, E.ClaveCalendario, CM.DescripcionCalendario, "
+               "E.ClaveSucursal, S.DescripcionSucursal, I.Num From Incidencias I "
+               "Left Join CatalogoIncidencias CI ON (CI.ClaveIncidencia=I.ClaveIncidencia) "
+               "Left Join Empleados E ON (E.ClaveEmpleado=I.ClaveEmpleado) "
+               "Left Join Departamentos D ON (D.ClaveDepartamento=E.ClaveDepartamento) "
+               "Left Join CalendarioMaestro CM ON (CM.ClaveCalendario=E.ClaveCalendario) "
+               "Left Join Puestos P ON (P.ClavePuesto=E.ClavePuesto) "
+               "Left Join Sucursales S ON (S.ClaveSucursal=E.ClaveSucursal) "
+               "Where E.ClaveEmpleado=? and Extract(Year From I.FechaIncidencia)=? ");
+  c.valores << empleado << anio;
+  // Keys of the structured order; the direction box adds " Desc" once per key.
+  static const QRegularExpression kClave(QStringLiteral("^(\\d+)( Desc)?$"));
+  QStringList claves;
+  for (const QString& k : orden.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const auto m = kClave.match(k.trimmed());
+    if (!m.hasMatch()) continue;
+    claves << m.captured(1) + (descendente || !m.captured(2).isEmpty() ? QStringLiteral(" Desc") : QString());
+  }
+  if (!claves.isEmpty()) c.sql += QStringLiteral("Order By ") + claves.join(QStringLiteral(", "));
+  return c;
+}
+
+Resultado<> AplicacionIncidencias::GuardaObservaciones(int empleado, const QDate& fecha, int incidencia, int num,
+                                                       const QString& texto) {
+  return ejecutaEnTransaccion(
+      ctx_.db(),
+      QStringLiteral("Update Incidencias Set Observaciones=:Comentario Where "
+                     "Cast(FechaIncidencia as Date)=:Fecha and ClaveIncidencia=:ClaveIncidencia "
+                     "and Num=:Num and ClaveEmpleado=:ClaveEmpleado "),
+      {texto.left(250), fecha, incidencia, num, empleado});
+}
+
 void AplicacionIncidencias::Linea(const QString& prefijo, int empleado, const QDate& dia, int incidencia) {
   if (prefijo.isEmpty()) return;
   resultados << prefijo + QStringLiteral("Empleado: %1 Fecha: %2 Incidencia: %3")
@@ -89,6 +145,7 @@ int AplicacionIncidencias::Guardar(const ParametrosIncidencia& p, int empleado, 
     hayRechazos = true;
     return *r;
   }
+  if (!p.detallesNomina) return *r;
   // The details go to the row just applied, whichever slot the engine chose; a
   // refused call leaves every row alone.
   const auto d = ejecutaEnTransaccion(

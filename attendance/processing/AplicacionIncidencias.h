@@ -1,5 +1,6 @@
 #pragma once
 #include "attendance/app/Contexto.h"
+#include "attendance/processing/Reprocesos.h"
 
 #include <QDate>
 #include <QString>
@@ -25,6 +26,7 @@ struct ParametrosIncidencia {
   double porCienEmpresa = 0;
   QString certificadoIMSS;
   double porCienIMSS = 0;
+  bool detallesNomina = true;  // the details written on the row applied
 };
 
 // The days of a period from its first day, which is always processed.
@@ -32,6 +34,12 @@ QVector<QDate> DiasDelPeriodo(const QDate& desde, const QDate& hasta);
 // The result-line prefix of an engine code; empty for a code outside the table.
 QString PrefijoAplicacion(int mensaje);
 QString PrefijoSupresion(int mensaje);
+
+// The employee's applied incidences of a year, with the payroll columns when
+// the company's payroll type is 0. `orden` lists column positions, each with an
+// optional " Desc"; "Descendente" turns every key descending; an empty list
+// leaves the rows unordered.
+Consulta ConsultaIncidenciasEmpleado(int empleado, int anio, int tipoNomina, const QString& orden, bool descendente);
 
 // Applies or removes an incidence through the engine, one call per employee and
 // day in its own transaction, with one result line per call.
@@ -53,6 +61,9 @@ class AplicacionIncidencias {
   // One call; -1 when it failed (the error is shown).
   int Guardar(const ParametrosIncidencia& p, int empleado, const QDate& dia);
   int Suprimir(const ParametrosIncidencia& p, int empleado, const QDate& dia);
+
+  // The observations of one applied incidence (cut to the column's size).
+  Resultado<> GuardaObservaciones(int empleado, const QDate& fecha, int incidencia, int num, const QString& texto);
 
  private:
   void Linea(const QString& prefijo, int empleado, const QDate& dia, int incidencia);

@@ -28,7 +28,8 @@ int ContarComentarios(const QSqlDatabase& db, int empleado, const QDate& fecha, 
   return *ok ? q.value(0).toInt() : 0;
 }
 
-// The update or insert of a day's comment on the caller's transaction.
+}  // namespace
+
 Resultado<> EscribeComentario(const QSqlDatabase& db, const ComentarioDia& c, bool existe, const QString& login) {
   QSqlQuery q(db);
   const QString texto = c.texto.left(250);
@@ -43,8 +44,6 @@ Resultado<> EscribeComentario(const QSqlDatabase& db, const ComentarioDia& c, bo
                                 "Values (:ClaveEmpleado,:Fecha,:LoginAplico,Current_TimeStamp,:Comentario) "),
                  {c.empleado, QDateTime(c.fecha, QTime(0, 0)), login.left(20), texto});
 }
-
-}  // namespace
 
 QString TextoRespuesta(int mensaje, int minutos, int retardos) {
   const QString m = QString::number(minutos);

@@ -49,6 +49,10 @@ struct ComentarioDia {
   QString texto;
 };
 
+// The update or insert of a day's comment (text cut to its column) on the
+// caller's transaction.
+Resultado<> EscribeComentario(const QSqlDatabase& db, const ComentarioDia& c, bool existe, const QString& login);
+
 // The scheduled day an employee's punches are generated from.
 struct HorarioDia {
   int NumAsistencia = 0;

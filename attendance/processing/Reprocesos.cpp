@@ -64,27 +64,49 @@ void AgregaAlcanceYFiltro(Consulta& c, const FiltroEmpleados& f, const Contexto&
   }
 }
 
-Consulta ConsultaEmpleadosReproceso(const FiltroEmpleados& f, const Contexto& ctx) {
+namespace {
+
+// The active employees with their position, department, calendar and branch,
+// and the given further columns of E.
+Consulta SelectEmpleados(const QString& extra) {
   Consulta c;
   c.sql = QStringLiteral(
-      "Select E.ClaveEmpleado, E.Nombre, E.ApellidoPaterno, E.ApellidoMaterno, E.ClavePuesto, P.DescripcionPuesto, "
-      "E.ClaveDepartamento, D.DescripcionDepartamento, E.ClaveCalendario, C.DescripcionCalendario, E.ClaveSucursal, "
-      "S.DescripcionSucursal From Empleados E "
-      "Left Join Departamentos D On (D.ClaveDepartamento = E.ClaveDepartamento) "
-      "Left Join CalendarioMaestro C On (C.ClaveCalendario = E.ClaveCalendario) "
-      "Left Join Puestos P On (P.ClavePuesto = E.ClavePuesto) "
-      "Left Join Sucursales S On (S.ClaveSucursal = E.ClaveSucursal) "
-      "Where E.Status = 0 and ");
+              "Select E.ClaveEmpleado, E.Nombre, E.ApellidoPaterno, E.ApellidoMaterno, E.ClavePuesto, "
+              "P.DescripcionPuesto, E.ClaveDepartamento, D.DescripcionDepartamento, E.ClaveCalendario, "
+              "C.DescripcionCalendario, E.ClaveSucursal, S.DescripcionSucursal%1 From Empleados E "
+              "Left Join Departamentos D On (D.ClaveDepartamento = E.ClaveDepartamento) "
+              "Left Join CalendarioMaestro C On (C.ClaveCalendario = E.ClaveCalendario) "
+              "Left Join Puestos P On (P.ClavePuesto = E.ClavePuesto) "
+              "Left Join Sucursales S On (S.ClaveSucursal = E.ClaveSucursal) "
+              "Where E.Status = 0 ")
+              .arg(extra);
+  return c;
+}
+
+// The sort list holds column positions with " Desc" only.
+void AgregaOrden(Consulta& c, const QString& orden) {
+  static const QRegularExpression kOrden(QStringLiteral("^\\s*\\d+( Desc)?(\\s*,\\s*\\d+( Desc)?)*\\s*$"));
+  if (!orden.trimmed().isEmpty() && kOrden.match(orden).hasMatch()) c.sql += QStringLiteral("Order By ") + orden;
+}
+
+}  // namespace
+
+Consulta ConsultaEmpleadosReproceso(const FiltroEmpleados& f, const Contexto& ctx) {
+  Consulta c = SelectEmpleados(QString());
   // Firebird's EXTRACT(WEEKDAY) counts Sunday as 0.
-  c.sql += f.desplazados ? QStringLiteral("Exists") : QStringLiteral("Not Exists");
+  c.sql += f.desplazados ? QStringLiteral("and Exists") : QStringLiteral("and Not Exists");
   c.sql += QStringLiteral(
       " (Select 1 From Asistencia A Where A.ClaveEmpleado = E.ClaveEmpleado and "
       "A.NumDia <> Mod(Extract(WeekDay From A.Entrada) + 6, 7) + 1) ");
   AgregaAlcanceYFiltro(c, f, ctx);
-  // The sort list holds column positions with " Desc" only.
-  static const QRegularExpression kOrden(QStringLiteral("^\\s*\\d+( Desc)?(\\s*,\\s*\\d+( Desc)?)*\\s*$"));
-  if (!f.ordenarPor.trimmed().isEmpty() && kOrden.match(f.ordenarPor).hasMatch())
-    c.sql += QStringLiteral("Order By ") + f.ordenarPor;
+  AgregaOrden(c, f.ordenarPor);
+  return c;
+}
+
+Consulta ConsultaGrupoEmpleados(const FiltroEmpleados& f, const Contexto& ctx, const QString& columnas) {
+  Consulta c = SelectEmpleados(columnas.isEmpty() ? QString() : QStringLiteral(", ") + columnas);
+  AgregaAlcanceYFiltro(c, f, ctx);
+  AgregaOrden(c, f.ordenarPor);
   return c;
 }
 

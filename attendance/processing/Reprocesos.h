@@ -37,6 +37,9 @@ struct Consulta {
 
 // The active employees to reprocess, within the user's department and project.
 Consulta ConsultaEmpleadosReproceso(const FiltroEmpleados& f, const Contexto& ctx);
+// The active employees of a group run within the user's scope, with further
+// columns of E ("E.HorarioAbierto, E.ClaveProyecto").
+Consulta ConsultaGrupoEmpleados(const FiltroEmpleados& f, const Contexto& ctx, const QString& columnas);
 // The same clauses of scope, name and key range for a list of employees whose
 // table is aliased "E".
 void AgregaAlcanceYFiltro(Consulta& c, const FiltroEmpleados& f, const Contexto& ctx);

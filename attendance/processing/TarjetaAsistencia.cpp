@@ -1,10 +1,33 @@
 #include "TarjetaAsistencia.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace tornix::db25 {
+
+Consulta ConsultaIncidenciasTarjeta(int empleado, int anio, const QString& orden) {
+  Consulta c;
+  c.sql = QStringLiteral(
+      "Select I.ClaveIncidencia, CI.DescripcionIncidencia, CI.DescripcionCorta, I.FechaIncidencia, E.ClaveEmpleado, "
+      "(E.Nombre || ' ' || E.ApellidoPaterno || ' ' || E.ApellidoMaterno) as Nombre, (Case when CI.AfectarDia=1 then "
+      "'Si' else 'No' end) as AfectarDia, (Case when CI.ConGoceDeSueldo=1 then 'Si' else 'No' end) as "
+      "ConGoceDeSueldo, (Case when CI.EntrarTarde=1 then 'Si' else 'No' end) as EntrarTarde, (Case when "
+      "CI.SalirTemprano=1 then 'Si' else 'No' end) as SalirTemprano, (Case when CI.Sancion=1 then 'Si' else 'No' "
+      "end) as Sancion, I.LoginAplico, E.ClavePuesto, P.DescripcionPuesto, E.ClaveDepartamento, "
+      "D.DescripcionDepartamento, E.ClaveCalendario, CM.DescripcionCalendario, E.ClaveSucursal, S.DescripcionSucursal "
+      "From Incidencias I Left Join CatalogoIncidencias CI ON (I.ClaveIncidencia=CI.ClaveIncidencia) Left Join "
+      "Empleados E ON (I.ClaveEmpleado=E.ClaveEmpleado) Left Join Departamentos D ON "
+      "(E.ClaveDepartamento=D.ClaveDepartamento) Left Join CalendarioMaestro CM ON "
+      "(E.ClaveCalendario=CM.ClaveCalendario) Left Join Puestos P ON (E.ClavePuesto=P.ClavePuesto) Left Join "
+      "Sucursales S ON (E.ClaveSucursal=S.ClaveSucursal) Where E.ClaveEmpleado=? and Extract(Year From "
+      "I.FechaIncidencia)=? ");
+  c.valores << empleado << anio;
+  static const QRegularExpression kOrden(QStringLiteral("^\\s*\\d+( Desc)?(\\s*,\\s*\\d+( Desc)?)*\\s*$"));
+  if (kOrden.match(orden).hasMatch()) c.sql += QStringLiteral("Order By ") + orden.trimmed();
+  return c;
+}
 
 int MinutosEntre(const QDateTime& desde, const QDateTime& hasta) {
   const auto minuto = [](const QDateTime& x) {

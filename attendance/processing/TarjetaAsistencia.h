@@ -1,5 +1,6 @@
 #pragma once
 #include "attendance/app/Contexto.h"
+#include "attendance/processing/Reprocesos.h"
 
 #include <QChar>
 #include <QDate>
@@ -71,6 +72,11 @@ struct ChecadaTarjeta {
 };
 QString CodigoTipoChecada(int tipo);  // "X", "E", "EC", "S", "SC"
 QString TextoOrigen(int origen);      // "Reloj", "Manual", "Por Archivo", "No definido"
+
+// The incidences applied to the employee in a year, for the card's list;
+// `orden` lists column positions, each with an optional " Desc" (anything
+// else, or nothing, lists them unordered).
+Consulta ConsultaIncidenciasTarjeta(int empleado, int anio, const QString& orden);
 
 // The card's reads: the day rows of a date (through the general view) and the
 // punches of that date and the next.

@@ -1,5 +1,6 @@
 // TornixDB25: company databases, employees, attendance, reports and payroll.
 #include "attendance/catalogos/FramesCatalogos.h"
+#include "attendance/processing/ventanas/VentanasProceso.h"
 #include "attendance/admin/RegistroAdmin.h"
 #include "attendance/reportes/RegistroReportes.h"
 #include "attendance/payroll/FramesNomina.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   tornix::db25::registraCatalogos();
   tornix::db25::registraAdmin();
   tornix::db25::registraReportes();
+  tornix::db25::registraProceso();
   tornix::nomina::registraNomina();
 
   tornix::db25::TMainForm ventana;

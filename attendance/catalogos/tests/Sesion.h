@@ -14,6 +14,7 @@
 #include <QTime>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 namespace tornix::db25::test {
@@ -26,13 +27,15 @@ struct Sesion {
   std::unique_ptr<TMainForm> m;
   bool ok = false;
 
-  Sesion() {
+  // `registra` adds further modules before the window is built.
+  explicit Sesion(const std::function<void()>& registra = {}) {
     avisos::EstableceReceptor([this](avisos::Tipo, const QString& t) {
       avisos << t;
       return respuesta;
     });
     TMainForm::QuitaRegistros();
     registraCatalogos();
+    if (registra) registra();
     m = std::make_unique<TMainForm>();
     ok = base.ok() && m->ctx().Conecta(base.parametros()).ok();
     m->ctx().gUserName = QStringLiteral("SYSDBA");

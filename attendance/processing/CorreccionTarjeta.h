@@ -1,0 +1,78 @@
+#pragma once
+#include "attendance/processing/TarjetaAsistencia.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace tornix::db25 {
+
+// The four punch rows of the card's day table.
+enum class FilaTarjeta { Entrada, InicioComida, FinComida, Salida };
+
+// The engine type a punch chosen for a row gets (entry 1, meal start 2, meal
+// end 4, exit 3).
+int TipoChecadaDeFila(FilaTarjeta f);
+
+// Why a punch may not become a row's registered time; empty when it may.
+QString RechazoAsignacion(const DiaTarjeta& d, FilaTarjeta f, const QDateTime& checada);
+// The punch becomes the row's registered time (status 'S'); open schedules and
+// attendance-controlled employees take their entry and exit from it, and an
+// exit before the schedule's exit less its tolerance moves the scheduled exit.
+void AsignaChecada(DiaTarjeta& d, FilaTarjeta f, const QDateTime& checada);
+// The row's punch no longer counts (status 'N'); its time stays.
+void QuitaChecada(DiaTarjeta& d, FilaTarjeta f);
+// "Falta": none of the four punches counts.
+void QuitaChecadas(DiaTarjeta& d);
+
+// The schedule of the change dialog: the exit from the entry and the day's
+// length; the meal end from the meal start and its length, kept as it was for
+// a meal of no length.
+struct HorarioTarjeta {
+  QDateTime Entrada, Salida, EntradaComida, SalidaComida;
+  int MinutosPorTrabajar = 0;
+  int MinutosParaComida = 0;
+};
+HorarioTarjeta CalculaHorario(const QDateTime& entrada, int minutosLabor, const QDateTime& entradaComida,
+                              int minutosComida, const QDateTime& salidaComidaAnterior);
+void AplicaHorario(DiaTarjeta& d, const HorarioTarjeta& h);
+
+// What a save writes besides the working copy.
+struct GuardadoTarjeta {
+  int empleado = 0;
+  int tipoDia = 0;           // the day-type list's item; -1 keeps the stored type
+  int statusAsistencia = 0;  // the status list's item
+  int autorizado = 0;        // authorised overtime minutes as the spin edits read
+  QString comentario;
+  int incidencia = 0;  // the incidence shown in the panel (0 none)
+  QString login;
+};
+
+// The answer of a save: whether the row was written, and the engine's refusal
+// of the incidence change (empty when none).
+struct ResultadoGuardado {
+  bool escrito = false;
+  bool reglaRechazada = false;  // the incidence's rules refused it (their message shown)
+  QString rechazo;
+};
+
+// The card's corrections that reach the database.
+class CorreccionTarjeta {
+ public:
+  explicit CorreccionTarjeta(Contexto& ctx) : ctx_(ctx) {}
+
+  // A punch's engine type, committed at once; a number that matches no punch
+  // changes nothing. The failure is shown.
+  bool UpdateChecada(int numChecada, int tipo);
+  // The day row and its comment in one transaction; then the incidence change
+  // (an unchanged one is left alone), the engine's recomputation and the
+  // authorised overtime, each in its own. Messages are shown as it goes; the
+  // success message only when the engine took the incidence change.
+  ResultadoGuardado Guarda(DiaTarjeta& d, const GuardadoTarjeta& g);
+  // The comment of the employee and date alone.
+  bool GuardaComentario(int empleado, const QDate& fecha, const QString& texto);
+
+ private:
+  Contexto& ctx_;
+};
+
+}  // namespace tornix::db25

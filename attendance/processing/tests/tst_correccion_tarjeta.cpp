@@ -1,0 +1,231 @@
+// The time card's corrections: which punch may become entry, meal start, meal
+// end or exit and what that does to the schedule; the schedule dialog's
+// arithmetic; the save with the engine's recomputation, the authorised
+// overtime, the comment, and the incidence change (an unchanged one left
+// alone, a refusal reported with its reason).
+#include "attendance/app/Avisos.h"
+#include "attendance/motor/tests/FixtureEmpresa.h"
+#include "attendance/processing/CorreccionTarjeta.h"
+#include "attendance/processing/RegistroManual.h"
+
+#include <QtTest>
+
+using namespace tornix::db25;
+using tornix::motor::test::FixtureEmpresa;
+
+namespace {
+
+const QDate kLunes(2025, 3, 3);
+QDateTime En(const QDate& d, int h, int m = 0) { return QDateTime(d, QTime(h, m)); }
+
+// Scheduled 08:00-17:00 with the given registered entry, meal start, meal end
+// and exit (invalid: not registered).
+DiaTarjeta Dia(QDateTime re = {}, QDateTime rec = {}, QDateTime rsc = {}, QDateTime rs = {}) {
+  DiaTarjeta d;
+  d.TipoDia = kTipoDiaLabor;
+  d.Entrada = En(kLunes, 8);
+  d.Salida = En(kLunes, 17);
+  d.EntradaComida = En(kLunes, 13);
+  d.SalidaComida = En(kLunes, 14);
+  d.SalidaTolerancia = 10;
+  const auto pon = [](const QDateTime& x, QDateTime& r, QChar& s) {
+    r = x;
+    s = x.isValid() ? QLatin1Char('S') : QLatin1Char('N');
+  };
+  pon(re, d.RegistroEntrada, d.StatusEntrada);
+  pon(rec, d.RegistroEntradaComida, d.StatusEntradaComida);
+  pon(rsc, d.RegistroSalidaComida, d.StatusSalidaComida);
+  pon(rs, d.RegistroSalida, d.StatusSalida);
+  return d;
+}
+
+struct Empresa {
+  FixtureEmpresa f;
+  Contexto ctx;
+  QStringList avisos;
+  bool ok = false;
+  Empresa() {
+    avisos::EstableceReceptor([this](avisos::Tipo, const QString& t) {
+      avisos << t;
+      return true;
+    });
+    ok = f.ok() && f.agregaEmpleado(1, kLunes) &&
+         f.ejecuta(
+              "Insert Into CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, DescripcionCorta) "
+              "Values (5, 'Permiso', 'PER')")
+             .isEmpty() &&
+         f.ejecuta(
+              "Insert Into CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, DescripcionCorta) "
+              "Values (6, 'Automatica', 'FXR')")
+             .isEmpty() &&
+         ctx.Conecta(f.base().parametros());
+    ctx.gUserName = QStringLiteral("SYSDBA");
+    ctx.gBitacora = 1;
+    RegistroManual rm(ctx);
+    ok = ok && rm.InitDia(1) && rm.ChecaAsistencia(1, En(kLunes, 7, 50)).ok() &&
+         rm.ChecaAsistencia(1, En(kLunes, 17, 30)).ok();
+  }
+  ~Empresa() { avisos::EstableceReceptor({}); }
+  DiaTarjeta dia() { return TarjetaDB(ctx).TraeDias(1, kLunes)->value(0); }
+  GuardadoTarjeta guardado(const DiaTarjeta& d, int incidencia) const {
+    GuardadoTarjeta g;
+    g.empleado = 1;
+    g.tipoDia = d.TipoDia;
+    g.incidencia = incidencia;
+    g.login = QStringLiteral("SYSDBA");
+    return g;
+  }
+  int incidencias() const { return f.valor("Select Count(*) From Incidencias Where ClaveEmpleado=1").toInt(); }
+  QStringList toma() {
+    QStringList v = avisos;
+    avisos.clear();
+    return v;
+  }
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(DiaTarjeta)
+Q_DECLARE_METATYPE(FilaTarjeta)
+
+class TstCorreccionTarjeta : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void rechazos_data() {
+    QTest::addColumn<DiaTarjeta>("dia");
+    QTest::addColumn<FilaTarjeta>("fila");
+    QTest::addColumn<QDateTime>("checada");
+    QTest::addColumn<QString>("rechazo");
+    const DiaTarjeta conSalida = Dia(En(kLunes, 8), {}, {}, En(kLunes, 17, 30));
+    QTest::newRow("entrada tras la salida")
+        << conSalida << FilaTarjeta::Entrada << En(kLunes, 17, 35) << "La hora de entrada no es válida";
+    QTest::newRow("entrada de otro dia") << Dia() << FilaTarjeta::Entrada << En(kLunes.addDays(1), 7, 55)
+                                         << "La entrada no es del día";
+    QTest::newRow("entrada valida") << conSalida << FilaTarjeta::Entrada << En(kLunes, 7, 55) << "";
+    QTest::newRow("comida sin entrada") << Dia() << FilaTarjeta::InicioComida << En(kLunes, 13)
+                                        << "Su seleccione primero la entrada";
+    QTest::newRow("fin de comida sin inicio")
+        << Dia(En(kLunes, 8)) << FilaTarjeta::FinComida << En(kLunes, 14) << "Su seleccione primero la entrada a comer";
+    const DiaTarjeta conComida = Dia(En(kLunes, 8), {}, En(kLunes, 14));
+    QTest::newRow("inicio tras el fin de comida")
+        << conComida << FilaTarjeta::InicioComida << En(kLunes, 14, 5) << "Su selección no es válida";
+    QTest::newRow("inicio igual al fin de comida") << conComida << FilaTarjeta::InicioComida << En(kLunes, 14) << "";
+    QTest::newRow("salida sin entrada") << Dia() << FilaTarjeta::Salida << En(kLunes, 17)
+                                        << "Seleccione primero la hora de entrada";
+    QTest::newRow("salida antes de la entrada")
+        << Dia(En(kLunes, 8)) << FilaTarjeta::Salida << En(kLunes, 8) << "La hora de salida no es válida";
+  }
+  void rechazos() {
+    QFETCH(DiaTarjeta, dia);
+    QFETCH(FilaTarjeta, fila);
+    QFETCH(QDateTime, checada);
+    QTEST(RechazoAsignacion(dia, fila, checada), "rechazo");
+  }
+
+  void efectosEnElHorario() {
+    // An exit before the schedule's less its tolerance moves the scheduled exit.
+    DiaTarjeta d = Dia(En(kLunes, 8));
+    AsignaChecada(d, FilaTarjeta::Salida, En(kLunes, 16, 30));
+    QCOMPARE(d.Salida, En(kLunes, 16, 30));
+    QCOMPARE(d.StatusSalida, QChar('S'));
+    d = Dia(En(kLunes, 8));
+    AsignaChecada(d, FilaTarjeta::Salida, En(kLunes, 16, 55));
+    QCOMPARE(d.Salida, En(kLunes, 17));
+    // An open schedule takes its entry from the punch: no lateness.
+    d = Dia();
+    d.HorarioAbierto = 1;
+    AsignaChecada(d, FilaTarjeta::Entrada, En(kLunes, 8, 40));
+    AsignaChecada(d, FilaTarjeta::Salida, En(kLunes, 17, 40));
+    ActTiempos(d, FlagsTarjeta{0, 0}, 0);
+    QCOMPARE(d.Entrada, En(kLunes, 8, 40));
+    QCOMPARE(d.RetardoEntrada, 0);
+    // "Falta" on a labour day clears the punches; the status follows.
+    QuitaChecadas(d);
+    ActTiempos(d, FlagsTarjeta{0, 0}, 0);
+    QCOMPARE(d.StatusAsistencia, 1);
+    QCOMPARE(TextoTiempo(d.tiempoLaborado), QStringLiteral("00:00"));
+    QCOMPARE((QVector<int>{TipoChecadaDeFila(FilaTarjeta::Entrada), TipoChecadaDeFila(FilaTarjeta::InicioComida),
+                           TipoChecadaDeFila(FilaTarjeta::FinComida), TipoChecadaDeFila(FilaTarjeta::Salida)}),
+             (QVector<int>{1, 2, 4, 3}));
+  }
+
+  void horarioDelDialogo() {
+    const QDateTime anterior = En(kLunes, 14);
+    HorarioTarjeta h = CalculaHorario(En(kLunes, 8), 540, En(kLunes, 14), 45, anterior);
+    QCOMPARE(h.Salida, En(kLunes, 17));
+    QCOMPARE(h.SalidaComida, En(kLunes, 14, 45));
+    h = CalculaHorario(En(kLunes, 22), 480, En(kLunes, 13), 0, anterior);
+    QCOMPARE(h.Salida, En(kLunes.addDays(1), 6));
+    QCOMPARE(h.SalidaComida, anterior);  // a meal of no length keeps its end
+  }
+
+  void guardaYRecalcula() {
+    Empresa e;
+    QVERIFY2(e.ok, qPrintable(e.f.error()));
+    DiaTarjeta d = e.dia();
+    QVERIFY(d.NumAsistencia > 0);
+    FlagsTarjeta flags{1, 1};
+    ActTiempos(d, flags, 90);
+    GuardadoTarjeta g = e.guardado(d, 0);
+    g.autorizado = 90;
+    const ResultadoGuardado r = CorreccionTarjeta(e.ctx).Guarda(d, g);
+    QVERIFY(r.escrito);
+    QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
+    const QString donde = QStringLiteral(" From Asistencia Where NumAsistencia=%1").arg(d.NumAsistencia);
+    QCOMPARE(e.f.valor("Select TiempoExtraAutorizado" + donde).toInt(), 90);
+    QCOMPARE(e.f.valor("Select RetardoEntrada" + donde).toInt(), -10);
+    QCOMPARE(e.f.valor("Select Count(*) From Comentarios Where ClaveEmpleado=1").toInt(), 1);
+    QCOMPARE(
+        e.f.valor("Select Count(*) From Bitacora Where Referencia=?", {"Tarjeta de Asistencia. Modificó: 1"}).toInt(),
+        1);
+
+    // Punch types are committed at once.
+    const int num = e.f.valor("Select Min(NumChecada) From Checadas Where ClaveEmpleado=1").toInt();
+    QVERIFY(CorreccionTarjeta(e.ctx).UpdateChecada(num, 0));
+    QCOMPARE(e.f.valor("Select TipoChecada From Checadas Where NumChecada=?", {num}).toInt(), 0);
+    QVERIFY(CorreccionTarjeta(e.ctx).UpdateChecada(-100, 1));
+  }
+
+  void incidenciaDelDia() {
+    Empresa e;
+    QVERIFY2(e.ok, qPrintable(e.f.error()));
+    CorreccionTarjeta c(e.ctx);
+    DiaTarjeta d = e.dia();
+    // Applied with the save.
+    QVERIFY(c.Guarda(d, e.guardado(d, 5)).escrito);
+    QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
+    QCOMPARE(e.incidencias(), 1);
+    QCOMPARE(d.ClaveIncidencia, 5);
+    // Saved again unchanged: neither applied again nor removed.
+    d = e.dia();
+    QCOMPARE(d.ClaveIncidencia, 5);
+    QVERIFY(c.Guarda(d, e.guardado(d, 5)).escrito);
+    QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
+    QCOMPARE(e.incidencias(), 1);
+    // Cleared: removed with the day's folio and observations.
+    QVERIFY(c.Guarda(d, e.guardado(d, 0)).escrito);
+    QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
+    QCOMPARE(e.incidencias(), 0);
+    QCOMPARE(e.dia().ClaveIncidencia, 0);
+    // A type the engine refuses: its reason, not the success message.
+    d = e.dia();
+    const ResultadoGuardado r = c.Guarda(d, e.guardado(d, 6));
+    QVERIFY(r.escrito);
+    QCOMPARE(e.toma(),
+             QStringList{"No se puede aplicar la incidencia de uso interno: FXR = > Empleado: 1 Fecha: 03/03/25 "
+                         "Incidencia: 6"});
+    QCOMPARE(e.incidencias(), 0);
+  }
+
+  void sinDia() {
+    Empresa e;
+    QVERIFY2(e.ok, qPrintable(e.f.error()));
+    DiaTarjeta d;
+    QVERIFY(!CorreccionTarjeta(e.ctx).Guarda(d, e.guardado(d, 0)).escrito);
+    QCOMPARE(e.toma(), QStringList{"Seleccione el Registro que desea Modificar"});
+  }
+};
+
+QTEST_GUILESS_MAIN(TstCorreccionTarjeta)
+#include "tst_correccion_tarjeta.moc"

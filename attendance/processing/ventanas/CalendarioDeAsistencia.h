@@ -1,0 +1,71 @@
+#pragma once
+#include "attendance/processing/CalendarioAsistencia.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QSpinBox;
+class QTableWidget;
+class QTimeEdit;
+class QToolButton;
+
+namespace tornix::db25 {
+
+class TMainForm;
+
+// The attendance calendar editor: the pattern's days in a grid of 19 columns,
+// the defaults of new days, the key, the description and the day count.
+class TfrmCalendarioDeAsistencia : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TfrmCalendarioDeAsistencia(TMainForm& main, QWidget* parent = nullptr);
+
+  EditorCalendario& editor() { return editor_; }
+  // The grid's column of a column name ("Tipo", "HorasEfectivas", ...); -1 none.
+  static int Columna(const QString& nombre);
+
+  QWidget* spnlTop;
+  QToolButton* btnNuevo;
+  QToolButton* btnGuardar;
+  QToolButton* btnSuprimir;
+  QToolButton* btnAyuda;
+  QSpinBox* edClaveCalendario;
+  QToolButton* sbSeleccionaCalendario;
+  QLabel* lblClaveCalendario;
+  QLineEdit* edDescripcionCalendario;
+  QSpinBox* seNumDias;
+  QCheckBox* cbAplicarCambiosAEmpleados;
+  QTimeEdit* dtEntradaGeneral;
+  QTimeEdit* dtEntradaComida;
+  QSpinBox* seHorasLabor;
+  QSpinBox* seMinutosLabor;
+  QSpinBox* seHorasComida;
+  QSpinBox* seMinutosComida;
+  QProgressBar* ProgressBar;
+  QTableWidget* sgCalendario;
+
+ public slots:
+  void Nuevo();
+  void btnNuevoClick();
+  void btnGuardarClick();
+  void btnSuprimirClick();
+  void btnAyudaClick();
+  void sbSeleccionaCalendarioClick();
+  void TraeCalendario(int clave);
+  // A value typed or pasted into a day's cell.
+  void PonCelda(int fila, int columna, const QString& texto, bool pegado = false);
+
+ private:
+  void MuestraEditor();
+  void MuestraDias();
+  void LeeControles();
+  void DefaultCambiado(QWidget* control);
+  TMainForm& main_;
+  EditorCalendario editor_;
+  bool mostrando_ = false;
+};
+
+}  // namespace tornix::db25

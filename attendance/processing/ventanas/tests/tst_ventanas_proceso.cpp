@@ -1,0 +1,246 @@
+// The attendance processing windows opened from TornixDB25's main window
+// (offscreen), each driven through one operation on a fresh company database.
+#include "attendance/catalogos/tests/Sesion.h"
+#include "attendance/processing/RegistroManual.h"
+#include "attendance/processing/ventanas/AplicarIncidencias.h"
+#include "attendance/processing/ventanas/AsistenciaDelDia.h"
+#include "attendance/processing/ventanas/CalendarioDeAsistencia.h"
+#include "attendance/processing/ventanas/ChecadaManual.h"
+#include "attendance/processing/ventanas/GenerarCalendarios.h"
+#include "attendance/processing/ventanas/ListaConsulta.h"
+#include "attendance/processing/ventanas/TarjetaDeAsistencia.h"
+#include "attendance/processing/ventanas/VentanasProceso.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace tornix::db25;
+using tornix::db25::test::Sesion;
+
+namespace {
+
+const QDate kLunes(2025, 3, 3);
+
+// A session with employee 1 on calendar 1 from Monday kLunes, its days generated;
+// the company's tolerances 10 minutes.
+struct Proceso : Sesion {
+  bool listo = false;
+  Proceso() : Sesion(registraProceso) {
+    listo = ok && empresaConCalendario() &&
+            ejecuta(
+                "Update Empresa Set ToleranciaEntrada=10, ToleranciaSalida=10, ToleranciaEntradaComida=10, "
+                "ToleranciaSalidaComida=10")
+                .isEmpty() &&
+            ejecuta(
+                "Insert Into Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, "
+                "ClaveCalendario, FechaCalendario, NumDia, Semana, LimiteParaChecar) Values (1, 'Ana', 'Lopez', "
+                "'Diaz', 1, ?, 1, 1, 60)",
+                {QDateTime(kLunes, QTime(0, 0))})
+                .isEmpty() &&
+            RegistroManual(ctx()).InitDia(1).ok();
+  }
+  template <class F>
+  F* abre(const char* menu) {
+    return qobject_cast<F*>(m->AbreModulo(QString::fromLatin1(menu)));
+  }
+};
+
+}  // namespace
+
+class TstVentanasProceso : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void modulos_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("clase");
+    QTest::newRow("calendario") << "mnuCalendarioDeAsistencia"
+                                << "tornix::db25::TfrmCalendarioDeAsistencia";
+    QTest::newRow("reprocesos") << "mnuGenerarCalendarios"
+                                << "tornix::db25::TfrmGenerarCalendarios";
+    QTest::newRow("manual") << "mnuRegistroManualDeAsistencia"
+                            << "tornix::db25::TfrmChecadaManual";
+    QTest::newRow("tarjeta") << "mnuTarjetaDeAsistencia"
+                             << "tornix::db25::TfrmTarjetaDeAsistencia";
+    QTest::newRow("incidencias") << "mnuAplicarIncidencias"
+                                 << "tornix::db25::TfrmAplicarIncidencias";
+    QTest::newRow("tablero") << "mnuAsistenciaDelDia"
+                             << "tornix::db25::TfrmAsistenciaDelDia";
+  }
+  void modulos() {
+    QFETCH(QString, menu);
+    Proceso s;
+    QVERIFY(s.listo);
+    QWidget* f = s.m->AbreModulo(menu);
+    QVERIFY(f);
+    QTEST(QString::fromLatin1(f->metaObject()->className()), "clase");
+    QCOMPARE(s.m->AbreModulo(menu), f);  // one instance
+  }
+
+  void calendario() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* f = s.abre<TfrmCalendarioDeAsistencia>("mnuCalendarioDeAsistencia");
+    QVERIFY(f);
+    f->btnNuevo->click();
+    QCOMPARE(f->edClaveCalendario->value(), 2);
+    f->edDescripcionCalendario->setText(QStringLiteral("Turno"));
+    // A pasted value is clamped to what its column holds.
+    f->PonCelda(0, TfrmCalendarioDeAsistencia::Columna(QStringLiteral("Horas")), QStringLiteral("100"), true);
+    QCOMPARE(f->editor().dias[0].Horas, 72);
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{"El registro ha sido Añadido"});
+    QCOMPARE(f->lblClaveCalendario->text(), QStringLiteral("2"));
+    QCOMPARE(s.cuenta("CalendarioDetalle", "ClaveCalendario=2"), 7);
+    QCOMPARE(s.valor("Select MinutosPorTrabajar From CalendarioDetalle Where ClaveCalendario=2 and DifDias=1").toInt(),
+             72 * 60);
+  }
+
+  void reprocesos() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* f = s.abre<TfrmGenerarCalendarios>("mnuGenerarCalendarios");
+    QVERIFY(f);
+    f->bbBuscar->click();
+    QCOMPARE(f->lista->Filas(), 1);
+    f->opciones->button(1)->click();  // "Tiempo Extra"
+    f->dtFechaINI->setDate(kLunes);
+    f->dtFechaFIN->setDate(kLunes);
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{"Fin"});
+    QVERIFY(s.bitacora().contains("Reproceso Tiempo Extra Periodo 03/03/2025 al 03/03/2025"));
+  }
+
+  void registroManual() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* f = s.abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
+    QVERIFY(f);
+    f->dtFecha->setDate(kLunes);
+    f->CargaEmpleadoYDia(1);
+    QCOMPARE(f->lblNombre->text(), QStringLiteral("Ana Lopez Diaz"));
+    QVERIFY(!f->lblEntrada->text().isEmpty());
+    f->dtHora->setTime(QTime(7, 55));
+    f->mmComentarios->setPlainText(QStringLiteral("llegó a pie"));
+    f->btnGuardar->click();
+    QVERIFY2(!f->pnlStatus->text().isEmpty() && !f->pnlStatus->text().startsWith("Error"),
+             qPrintable(f->pnlStatus->text()));
+    QCOMPARE(
+        s.valor("Select Count(*) From Checadas Where ClaveEmpleado=1 and Fecha=?", {QDateTime(kLunes, QTime(7, 55, 1))})
+            .toInt(),
+        1);
+    QCOMPARE(s.valor("Select Comentario From Comentarios Where ClaveEmpleado=1").toString(),
+             QStringLiteral("llegó a pie"));
+    QVERIFY(s.bitacora().contains("Registro Manual de Asistencia. Empleado: 1"));
+    // A block run leaves the shown employee's comment alone.
+    s.toma();
+    f->mmComentarios->setPlainText(QStringLiteral("otro"));
+    f->sPageControl->setCurrentWidget(f->tsBloque);
+    f->bbBuscar->click();
+    QCOMPARE(f->lista->Filas(), 1);
+    f->dtHora->setTime(QTime(17, 5));
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{"Fin del proceso"});
+    QCOMPARE(s.cuenta("Checadas", "ClaveEmpleado=1"), 2);
+    QCOMPARE(s.valor("Select Comentario From Comentarios Where ClaveEmpleado=1").toString(),
+             QStringLiteral("llegó a pie"));
+  }
+
+  void tarjeta() {
+    Proceso s;
+    QVERIFY(s.listo);
+    RegistroManual rm(s.ctx());
+    QVERIFY(rm.ChecaAsistencia(1, QDateTime(kLunes, QTime(7, 55))).ok());
+    QVERIFY(rm.ChecaAsistencia(1, QDateTime(kLunes, QTime(17, 5))).ok());
+    auto* f = s.abre<TfrmTarjetaDeAsistencia>("mnuTarjetaDeAsistencia");
+    QVERIFY(f);
+    f->TraeEmpleado(1, QString(), 0);
+    s.toma();
+    f->TraeAsistencia(1, kLunes);
+    QVERIFY(f->dia().NumAsistencia > 0);
+    QCOMPARE(f->pgChecadas->rowCount(), 2);
+    QCOMPARE(f->lblTiempoLaborado->text(), QStringLiteral("9:05"));
+    f->seHorasExtra->setValue(1);
+    f->seMinutosExtra->setValue(30);
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{"El registro ha sido Modificado"});
+    QCOMPARE(
+        s.valor("Select TiempoExtraAutorizado From Asistencia Where NumAsistencia=?", {f->dia().NumAsistencia}).toInt(),
+        90);
+    // A refused assignment changes nothing: the exit before the entry.
+    f->pgChecadas->setCurrentCell(0, 1);
+    f->PoneChecada(FilaTarjeta::Salida);
+    QCOMPARE(s.toma(), QStringList{"La hora de salida no es válida"});
+  }
+
+  void aplicarIncidencias() {
+    Proceso s;
+    QVERIFY(s.listo);
+    QCOMPARE(s.ejecuta("Insert Into CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, DescripcionCorta, "
+                       "AfectarDia) Values (5, 'Permiso', 'PER', 1)"),
+             QString());
+    auto* f = s.abre<TfrmAplicarIncidencias>("mnuAplicarIncidencias");
+    QVERIFY(f);
+    f->TraeIncidencia(5);
+    QCOMPARE(f->lblDescripcionIncidencia->text(), QStringLiteral("Permiso"));
+    f->seAnioIncidencias->setValue(kLunes.year());
+    f->TraeEmpleado(1, QString(), 0);
+    QCOMPARE(f->lblNombre->text(), QStringLiteral("Ana Lopez Diaz"));
+    f->dtFechaINI->setDate(kLunes);
+    f->sPageControl->setCurrentWidget(f->tsIndividual);
+    f->btnGuardar->click();
+    QVERIFY(f->mmResultados->toPlainText().contains("Procesada = > Empleado: 1 Fecha: 03/03/25 Incidencia: 5"));
+    QCOMPARE(f->listaIncidencias->Filas(), 1);
+    f->btnGuardar->click();
+    QVERIFY(f->mmResultados->toPlainText().contains("No se proceso debido a que ya hay una incidencia igual = > "));
+    QCOMPARE(f->sPageControl->currentWidget(), f->tsResultados);
+    // The observations of the listed incidence.
+    f->sPageControl->setCurrentWidget(f->tsIndividual);
+    f->mmObservacionesIndividuales->setPlainText(QStringLiteral("con receta"));
+    f->btnGuardarComentarios->click();
+    QCOMPARE(s.valor("Select Observaciones From Incidencias Where ClaveEmpleado=1").toString(),
+             QStringLiteral("con receta"));
+    // Removed for the same day.
+    f->sPageControl->setCurrentWidget(f->tsIndividual);
+    f->btnSuprimir->click();
+    QVERIFY(f->mmResultados->toPlainText().contains("Procesada (Suprimida) = > "));
+    QCOMPARE(s.cuenta("Incidencias"), 0);
+  }
+
+  void tablero() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* f = s.abre<TfrmAsistenciaDelDia>("mnuAsistenciaDelDia");
+    QVERIFY(f);
+    f->Ahora = [] { return QDateTime(kLunes, QTime(9, 30)); };
+    f->TimerTimer();
+    QCOMPARE((QStringList{f->lblPorAsistir->text(), f->lblYaLlegaron->text(), f->lblNoHanLlegado->text(),
+                          f->lblYaNoLlegaron->text()}),
+             (QStringList{"1", "0", "1", "1"}));
+    QCOMPARE(f->lstNoLlegaron->Filas(), 1);
+    QVERIFY(!f->lstYaLlegaron->spnlBarraIzquierda->isEnabled());
+    // The minute timer runs only while the board is shown.
+    s.m->MuestraAreaDeTrabajo();
+    s.m->show();
+    QTRY_VERIFY_WITH_TIMEOUT(f->isVisible(), 5000);
+    QVERIFY(f->Timer->isActive());
+    s.m->AbreModulo(QStringLiteral("mnuTarjetaDeAsistencia"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->isVisible(), 5000);
+    QVERIFY(!f->Timer->isActive());
+  }
+};
+
+QTEST_MAIN(TstVentanasProceso)
+#include "tst_ventanas_proceso.moc"
