@@ -6,6 +6,7 @@
 #include "attendance/app/ModeloConsulta.h"
 #include "attendance/catalogos/Seleccionar.h"
 #include "attendance/shell/Main.h"
+#include "shared/TeclaEnter.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -14,14 +15,12 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QRadioButton>
-#include <QEvent>
 #include <QFileDialog>
 #include <QSaveFile>
 #include <QStandardItemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -46,25 +45,6 @@ QSpinBox* clave(const char* nombre) {
   s->setRange(0, 99999999);
   return s;
 }
-
-// Enter in a key edit.
-class AlIntro : public QObject {
- public:
-  AlIntro(QObject* padre, std::function<void()> f) : QObject(padre), f_(std::move(f)) {}
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::KeyPress) {
-      const int k = static_cast<QKeyEvent*>(e)->key();
-      if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-        f_();
-        return true;
-      }
-    }
-    return QObject::eventFilter(o, e);
-  }
-
- private:
-  std::function<void()> f_;
-};
 
 }  // namespace
 
@@ -134,7 +114,7 @@ FrameNomina::FrameNomina(TMainForm& main, const QString& modo, const QString& ti
     const QString que = QString::fromLatin1(d.titulo), clase = QString::fromLatin1(d.clase);
     QSpinBox* ed = *d.edit;
     QLabel *lc = *d.clave, *ld = *d.descripcion;
-    ed->installEventFilter(new AlIntro(ed, [=, this] { claveIntro(ed, lc, ld, que); }));
+    AlPulsarEnter(ed, [=, this] { claveIntro(ed, lc, ld, que); });
     connect(boton, &QToolButton::clicked, this,
             [=, this] { db25::TfrmSeleccionar::Abre(main_, clase, modo_, this, boton); });
     ++fila;

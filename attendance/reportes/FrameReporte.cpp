@@ -10,12 +10,12 @@
 #include "attendance/shell/ExportaVista.h"
 #include "attendance/shell/Main.h"
 #include "shared/GridKit.h"
+#include "shared/TeclaEnter.h"
 
 #include <QDateEdit>
 #include <QDoubleValidator>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,25 +43,6 @@ QAction* accion(QMenu* menu, const char* nombre, const QString& texto) {
   a->setObjectName(QString::fromLatin1(nombre));
   return a;
 }
-
-// Enter (and the keypad's) in a control runs a callback.
-class FiltroEnter : public QObject {
- public:
-  FiltroEnter(QObject* padre, std::function<void()> f) : QObject(padre), f_(std::move(f)) {}
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::KeyPress) {
-      const int k = static_cast<QKeyEvent*>(e)->key();
-      if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-        f_();
-        return true;
-      }
-    }
-    return QObject::eventFilter(o, e);
-  }
-
- private:
-  std::function<void()> f_;
-};
 
 }  // namespace
 
@@ -145,8 +126,7 @@ TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
   connect(btnAyuda, &QToolButton::clicked, this, &TfrmReporte::btnAyudaClick);
   if (def_.abreEmpleado) {
     connect(cxView, &GridKit::filaDobleClic, this, [this](int) { cxViewEmpleadosDblClick(); });
-    auto* enter = new FiltroEnter(this, [this] { cxViewEmpleadosDblClick(); });
-    cxView->tabla()->installEventFilter(enter);
+    AlPulsarEnter(cxView->tabla(), [this] { cxViewEmpleadosDblClick(); });
   }
 }
 
@@ -167,7 +147,7 @@ void TfrmReporte::AgregaFiltro(const QString& etiqueta, QWidget* control) {
 }
 
 void TfrmReporte::BuscaConEnter(QLineEdit* edit) {
-  edit->installEventFilter(new FiltroEnter(edit, [this] { bbBuscarClick(); }));
+  AlPulsarEnter(edit, [this] { bbBuscarClick(); });
 }
 
 void TfrmReporte::CreaFiltrosEmpleados(bool periodo, bool claves, bool nombre, bool enterEnClaves) {

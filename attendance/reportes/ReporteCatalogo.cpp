@@ -6,9 +6,9 @@
 #include "attendance/reports/VistaPrevia.h"
 #include "attendance/shell/Main.h"
 #include "shared/GridKit.h"
+#include "shared/TeclaEnter.h"
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -16,25 +16,6 @@
 namespace tornix::db25 {
 
 namespace {
-// Enter in the grid opens the row.
-class EnterEnGrid : public QObject {
- public:
-  EnterEnGrid(TfrmReporteCatalogo* f) : QObject(f), f_(f) {}
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::KeyPress) {
-      const int k = static_cast<QKeyEvent*>(e)->key();
-      if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-        f_->cxViewDblClick();
-        return true;
-      }
-    }
-    return QObject::eventFilter(o, e);
-  }
-
- private:
-  TfrmReporteCatalogo* f_;
-};
-
 QString nombreVista(const QString& clase) { return QStringLiteral("cxView") + clase.mid(11); }
 }  // namespace
 
@@ -54,7 +35,7 @@ TfrmReporteCatalogo::TfrmReporteCatalogo(TMainForm& main, const DefListado& d, Q
   ImprimeDirecto();
   if (d.menuGrid) CreaMenuGrid();
   connect(cxView, &GridKit::filaDobleClic, this, [this](int) { cxViewDblClick(); });
-  cxView->tabla()->installEventFilter(new EnterEnGrid(this));
+  AlPulsarEnter(cxView->tabla(), [this] { cxViewDblClick(); });
 }
 
 Resultado<Sentencia> TfrmReporteCatalogo::Construye() {
