@@ -175,4 +175,24 @@ Resultado<QVector<ChecadaTarjeta>> TarjetaDB::TraeChecadas(int empleado, const Q
   return v;
 }
 
+Resultado<DiasDisfrutados> TarjetaDB::CalculaVacacionesYFestivos(int empleado, int anio) {
+  const auto cuenta = [&](int tipoDia) -> Resultado<int> {
+    QSqlQuery q(ctx_.db());
+    q.setForwardOnly(true);
+    q.prepare(
+        QStringLiteral("Select Count(*) From Asistencia Where EXTRACT(Year FROM Entrada) = :Anio and ClaveEmpleado = "
+                       ":ClaveEmpleado and (TipoDia = :TipoDia and Cast(Entrada as Date)<Current_Date) "));
+    q.bindValue(0, anio);
+    q.bindValue(1, empleado);
+    q.bindValue(2, tipoDia);
+    if (!q.exec() || !q.next()) return Error{q.lastError().text()};
+    return q.value(0).toInt();
+  };
+  const auto vacaciones = cuenta(3);
+  if (!vacaciones) return Error{vacaciones.error()};
+  const auto festivos = cuenta(4);
+  if (!festivos) return Error{festivos.error()};
+  return DiasDisfrutados{*vacaciones, *festivos};
+}
+
 }  // namespace tornix::db25

@@ -78,13 +78,20 @@ QString TextoOrigen(int origen);      // "Reloj", "Manual", "Por Archivo", "No d
 // else, or nothing, lists them unordered).
 Consulta ConsultaIncidenciasTarjeta(int empleado, int anio, const QString& orden);
 
-// The card's reads: the day rows of a date (through the general view) and the
-// punches of that date and the next.
+// Vacation and holiday days of a year taken before today.
+struct DiasDisfrutados {
+  int vacaciones = 0;
+  int festivos = 0;
+};
+
+// The card's reads: the day rows of a date (through the general view), the
+// punches of that date and the next, and the year's vacation and holiday days.
 class TarjetaDB {
  public:
   explicit TarjetaDB(Contexto& ctx) : ctx_(ctx) {}
   Resultado<QVector<DiaTarjeta>> TraeDias(int empleado, const QDate& fecha);
   Resultado<QVector<ChecadaTarjeta>> TraeChecadas(int empleado, const QDate& fecha);
+  Resultado<DiasDisfrutados> CalculaVacacionesYFestivos(int empleado, int anio);
 
  private:
   Contexto& ctx_;

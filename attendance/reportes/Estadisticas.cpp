@@ -1,38 +1,24 @@
 #include "Estadisticas.h"
 
+#include "GraficaPeriodos.h"
+
 #include "attendance/app/Avisos.h"
 #include "attendance/catalogos/Seleccionar.h"
 #include "attendance/shell/Main.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QBarCategoryAxis>
-#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QMenu>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QSpinBox>
-#include <QSplitter>
-#include <QStackedBarSeries>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 namespace tornix::db25 {
 
@@ -130,64 +116,15 @@ TfrmEstadisticas::TfrmEstadisticas(TMainForm& main, QWidget* parent) : QWidget(p
   barra->addWidget(btnAyuda);
   raiz->addLayout(barra);
 
-  auto* division = new QSplitter;
-  pgIncidencias = new QTableWidget;
-  pgIncidencias->setObjectName(QStringLiteral("pgIncidencias"));
-  pgIncidencias->setColumnCount(4);
-  pgIncidencias->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  pgIncidencias->verticalHeader()->hide();
-  for (int c = 0, anchos[] = {67, 90, 64, 88}; c < 4; ++c) pgIncidencias->setColumnWidth(c, anchos[c]);
-  division->addWidget(pgIncidencias);
-  auto* chart = new QChart;
-  chart->legend()->hide();
-  ChartIncidencias = new QChartView(chart);
-  ChartIncidencias->setObjectName(QStringLiteral("ChartIncidencias"));
-  ChartIncidencias->setRenderHint(QPainter::Antialiasing);
-  ChartIncidencias->setContextMenuPolicy(Qt::ActionsContextMenu);
-  division->addWidget(ChartIncidencias);
-  division->setStretchFactor(1, 1);
-  raiz->addWidget(division, 1);
-
-  const auto accion = [&](const QString& nombre, const QString& texto) {
-    auto* a = new QAction(texto, ChartIncidencias);
-    a->setObjectName(nombre);
-    ChartIncidencias->addAction(a);
-    return a;
-  };
-  mnuCopiar = accion(QStringLiteral("mnuCopiar"), QStringLiteral("Copiar"));
-  mnuGuardarComo = accion(QStringLiteral("mnuGuardarComo"), QStringLiteral("Guardar como..."));
-  mnuImprimir = accion(QStringLiteral("mnuImprimir"), QStringLiteral("Imprimir"));
-  mnu3D = accion(QStringLiteral("mnu3D"), QStringLiteral("3D"));
-  mnu3D->setCheckable(true);
-  mnuEjes = accion(QStringLiteral("mnuEjes"), QStringLiteral("Ejes"));
-  mnuEjes->setCheckable(true);
-  mnuEjes->setChecked(true);
-  const auto enBlanco = [this] {
-    QPixmap p(ChartIncidencias->size());
-    p.fill(Qt::white);
-    QPainter pintor(&p);
-    ChartIncidencias->render(&pintor);
-    return p;
-  };
-  connect(mnuCopiar, &QAction::triggered, this, [enBlanco] { QApplication::clipboard()->setPixmap(enBlanco()); });
-  connect(mnuGuardarComo, &QAction::triggered, this, [this, enBlanco] {
-    QString archivo = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Bitmaps (*.bmp)"));
-    if (archivo.isEmpty()) return;
-    if (!archivo.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) archivo += QStringLiteral(".bmp");
-    enBlanco().save(archivo, "BMP");
-  });
-  connect(mnuImprimir, &QAction::triggered, this, [this] {
-    QPrinter impresora;
-    QPrintDialog d(&impresora, this);
-    if (d.exec() != QDialog::Accepted) return;
-    QPainter pintor(&impresora);
-    ChartIncidencias->render(&pintor);
-  });
-  // Qt Charts draws flat: the 3-D view is a drop shadow.
-  connect(mnu3D, &QAction::toggled, this, [this](bool si) { grafica()->setDropShadowEnabled(si); });
-  connect(mnuEjes, &QAction::toggled, this, [this](bool si) {
-    for (QAbstractAxis* eje : grafica()->axes()) eje->setVisible(si);
-  });
+  resultado = new TfraGraficaPeriodos;
+  pgIncidencias = resultado->pgIncidencias;
+  ChartIncidencias = resultado->ChartIncidencias;
+  mnuCopiar = resultado->mnuCopiar;
+  mnuGuardarComo = resultado->mnuGuardarComo;
+  mnuImprimir = resultado->mnuImprimir;
+  mnu3D = resultado->mnu3D;
+  mnuEjes = resultado->mnuEjes;
+  raiz->addWidget(resultado, 1);
 
   connect(btnEjecutarConsulta, &QToolButton::clicked, this, &TfrmEstadisticas::btnEjecutarConsultaClick);
   connect(btnAyuda, &QToolButton::clicked, this, &TfrmEstadisticas::btnAyudaClick);
@@ -201,8 +138,6 @@ TfrmEstadisticas::TfrmEstadisticas(TMainForm& main, QWidget* parent) : QWidget(p
   AtajoDeFrame(this, QKeySequence(Qt::Key_F1), btnAyuda);
 }
 
-QChart* TfrmEstadisticas::grafica() const { return ChartIncidencias->chart(); }
-
 AlcanceEstadistica TfrmEstadisticas::alcance() const { return AlcanceEstadistica(sPageControl->currentIndex()); }
 
 int TfrmEstadisticas::claveAlcance() const {
@@ -211,7 +146,8 @@ int TfrmEstadisticas::claveAlcance() const {
     case AlcanceEstadistica::Departamento: l = lblClaveDepartamento; break;
     case AlcanceEstadistica::Puesto: l = lblClavePuesto; break;
     case AlcanceEstadistica::Sucursal: l = lblClaveSucursal; break;
-    case AlcanceEstadistica::General: return 0;
+    case AlcanceEstadistica::General:
+    case AlcanceEstadistica::Empleado: return 0;  // no page of this screen
   }
   return l->text().trimmed().toInt();
 }
@@ -252,56 +188,6 @@ void TfrmEstadisticas::sbSeleccionaSucursalesClick() {
 
 void TfrmEstadisticas::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Estadísticas")); }
 
-void TfrmEstadisticas::InitPeriodos(const TablaEstadistica& t) {
-  pgIncidencias->clearContents();
-  pgIncidencias->setRowCount(int(t.filas.size()));
-  pgIncidencias->setHorizontalHeaderLabels(
-      {t.encabezado, QStringLiteral("Valor"), QStringLiteral("Fracción"), QStringLiteral("Incidencias")});
-  const Qt::Alignment alineacion = t.periodo == Periodo::Quincenal ? Qt::AlignLeft : Qt::AlignHCenter;
-  for (int r = 0; r < t.filas.size(); ++r) {
-    auto* etiqueta = new QTableWidgetItem(t.filas[r].etiqueta);
-    etiqueta->setTextAlignment(alineacion | Qt::AlignVCenter);
-    pgIncidencias->setItem(r, 0, etiqueta);
-  }
-}
-
-void TfrmEstadisticas::Llena(const TablaEstadistica& t) {
-  InitPeriodos(t);
-  const bool cuenta = EsCuenta(t.medida);
-  if (!cuenta) valorALaDerecha_ = fraccionDecimal_ = true;
-  const QLocale l;
-  for (int r = 0; r < t.filas.size(); ++r) {
-    const FilaPeriodo& f = t.filas[r];
-    const QString valor =
-        f.valor.typeId() == QMetaType::QString ? f.valor.toString() : l.toString(f.valor.toLongLong());
-    auto* v = new QTableWidgetItem(valor);
-    v->setTextAlignment((valorALaDerecha_ ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    pgIncidencias->setItem(r, 1, v);
-    auto* fr = new QTableWidgetItem(fraccionDecimal_ ? l.toString(f.fraccion, 'f', 2) : l.toString(qint64(f.fraccion)));
-    fr->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    pgIncidencias->setItem(r, 2, fr);
-    if (f.incidencias.isValid())
-      pgIncidencias->setItem(r, 3, new QTableWidgetItem(QString::number(f.incidencias.toLongLong())));
-  }
-  // One stacked set per period, so each bar takes the palette colour of its row.
-  auto* serie = new QStackedBarSeries;
-  for (int i = 0; i < t.serie.size(); ++i) {
-    auto* set = new QBarSet(t.etiquetas[i]);
-    for (int j = 0; j < t.serie.size(); ++j) *set << (i == j ? t.serie[i] : 0.0);
-    serie->append(set);
-  }
-  QChart* g = grafica();
-  g->addSeries(serie);
-  auto* categorias = new QBarCategoryAxis;
-  categorias->append(t.etiquetas);
-  g->addAxis(categorias, Qt::AlignBottom);
-  serie->attachAxis(categorias);
-  auto* valores = new QValueAxis;
-  g->addAxis(valores, Qt::AlignLeft);
-  serie->attachAxis(valores);
-  for (QAbstractAxis* eje : g->axes()) eje->setVisible(mnuEjes->isChecked());
-}
-
 void TfrmEstadisticas::btnEjecutarConsultaClick() {
   const AlcanceEstadistica a = alcance();
   const int clave = claveAlcance();
@@ -309,12 +195,7 @@ void TfrmEstadisticas::btnEjecutarConsultaClick() {
     avisos::Advertencia(*aviso);
     return;
   }
-  QChart* g = grafica();
-  g->removeAllSeries();
-  for (QAbstractAxis* eje : g->axes()) {
-    g->removeAxis(eje);
-    delete eje;
-  }
+  resultado->Limpia();
   ConsultaEstadistica c;
   c.medida = Medida(cbTipoIncidencia->currentIndex());
   c.periodo = Periodo(cbPeriodo->currentIndex());
@@ -322,31 +203,13 @@ void TfrmEstadisticas::btnEjecutarConsultaClick() {
   c.clave = clave;
   c.anio = seAnio->value();
   c.quitarIncidencias = cbQuitarIncidencias->isChecked();
-  const auto t = CalculaEstadistica(main_.ctx().db(), c);
-  if (!t) {
-    avisos::Error(t.error());
-    return;
-  }
-  Llena(*t);
-  g->setTitle(t->titulo);
+  if (const auto t = resultado->Calcula(main_.ctx().db(), c)) resultado->grafica()->setTitle(t->titulo);
 }
 
-QVector<double> TfrmEstadisticas::ValoresSerie() const {
-  QVector<double> v;
-  for (QAbstractSeries* s : grafica()->series())
-    if (auto* barras = qobject_cast<QStackedBarSeries*>(s))
-      for (int i = 0; i < barras->count(); ++i) v << barras->barSets().at(i)->at(i);
-  return v;
-}
+QVector<double> TfrmEstadisticas::ValoresSerie() const { return resultado->ValoresSerie(); }
 
-QStringList TfrmEstadisticas::EtiquetasSerie() const {
-  QStringList v;
-  for (QAbstractSeries* s : grafica()->series())
-    if (auto* barras = qobject_cast<QStackedBarSeries*>(s))
-      for (QBarSet* set : barras->barSets()) v << set->label();
-  return v;
-}
+QStringList TfrmEstadisticas::EtiquetasSerie() const { return resultado->EtiquetasSerie(); }
 
-QString TfrmEstadisticas::Titulo() const { return grafica()->title(); }
+QString TfrmEstadisticas::Titulo() const { return resultado->grafica()->title(); }
 
 }  // namespace tornix::db25

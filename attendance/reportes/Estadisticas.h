@@ -12,12 +12,12 @@ class QTabWidget;
 class QTableWidget;
 class QToolButton;
 class QAction;
-class QChart;
 class QChartView;
 
 namespace tornix::db25 {
 
 class TMainForm;
+class TfraGraficaPeriodos;
 
 // The statistics screen: one measure of a year per month, half-month or ISO
 // week, for everyone or the employees of a department, a position or a branch,
@@ -38,6 +38,7 @@ class TfrmEstadisticas : public QWidget {
   QCheckBox* cbQuitarIncidencias;
   QToolButton* btnEjecutarConsulta;
   QToolButton* btnAyuda;
+  TfraGraficaPeriodos* resultado;  // the grid and the chart below
   QTableWidget* pgIncidencias;
   QChartView* ChartIncidencias;
   QAction *mnuCopiar, *mnuGuardarComo, *mnuImprimir, *mnu3D, *mnuEjes;
@@ -58,15 +59,10 @@ class TfrmEstadisticas : public QWidget {
   void btnAyudaClick();
 
  private:
-  void InitPeriodos(const TablaEstadistica& t);
-  void Llena(const TablaEstadistica& t);
-  QChart* grafica() const;
   AlcanceEstadistica alcance() const;
   int claveAlcance() const;
 
   TMainForm& main_;
-  bool valorALaDerecha_ = false;  // kept once a time measure ran
-  bool fraccionDecimal_ = false;
 };
 
 }  // namespace tornix::db25

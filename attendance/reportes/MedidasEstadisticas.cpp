@@ -27,14 +27,15 @@ QString Llave(Periodo p, const QString& fecha) {
 
 // Join and condition of a scope page on an employee key column.
 QString Union(AlcanceEstadistica a, const QString& empleado) {
-  if (a == AlcanceEstadistica::General) return {};
+  if (a == AlcanceEstadistica::General || a == AlcanceEstadistica::Empleado) return {};
   return QStringLiteral(" Left Outer Join Empleados E ON (%1 = E.ClaveEmpleado) ").arg(empleado);
 }
-QString Condicion(AlcanceEstadistica a) {
+QString Condicion(AlcanceEstadistica a, const QString& empleado) {
   switch (a) {
     case AlcanceEstadistica::Departamento: return QStringLiteral(" and E.ClaveDepartamento = :Clave ");
     case AlcanceEstadistica::Puesto: return QStringLiteral(" and E.ClavePuesto = :Clave ");
     case AlcanceEstadistica::Sucursal: return QStringLiteral(" and E.ClaveSucursal = :Clave ");
+    case AlcanceEstadistica::Empleado: return QStringLiteral(" and %1 = :Clave ").arg(empleado);
     case AlcanceEstadistica::General: break;
   }
   return {};
@@ -82,6 +83,7 @@ std::optional<QString> ValidaAlcance(AlcanceEstadistica a, int clave) {
     case AlcanceEstadistica::Departamento: return QStringLiteral("Seleccione un departamento");
     case AlcanceEstadistica::Puesto: return QStringLiteral("Seleccione un puesto");
     case AlcanceEstadistica::Sucursal: return QStringLiteral("Seleccione una Sucursal");
+    case AlcanceEstadistica::Empleado: return QStringLiteral("Seleccione un empleado");
     case AlcanceEstadistica::General: break;
   }
   return std::nullopt;
@@ -132,7 +134,9 @@ Resultado<TablaEstadistica> CalculaEstadistica(const QSqlDatabase& db, const Con
       condicion = QStringLiteral("A.StatusEntrada='S' and A.StatusSalida='S'");
       break;
     case Medida::TiempoAcumuladoEnRetados:
-      valor = QStringLiteral("Sum(Case When A.RetardoEntrada>0 Then A.RetardoEntrada Else 0 End) as Minutos");
+      valor = c.alcance == AlcanceEstadistica::Empleado
+                  ? QStringLiteral("Sum(A.RetardoEntrada) as Minutos")
+                  : QStringLiteral("Sum(Case When A.RetardoEntrada>0 Then A.RetardoEntrada Else 0 End) as Minutos");
       condicion = QStringLiteral("A.StatusEntrada='S' and A.StatusSalida='S'");
       break;
     case Medida::TiempoExtra:
@@ -140,11 +144,11 @@ Resultado<TablaEstadistica> CalculaEstadistica(const QSqlDatabase& db, const Con
       condicion = QStringLiteral("A.StatusEntrada='S' and A.StatusSalida='S'");
       break;
   }
-  const QString sql =
-      QStringLiteral(
-          "Select %1 as Periodo, %2 From Asistencia A%3 Where EXTRACT(Year FROM A.Entrada) = "
-          ":Anio and Cast(A.Entrada as Date)<Current_Date and %4%5 Group By 1 Order By 1 ")
-          .arg(llave, valor, Union(c.alcance, QStringLiteral("A.ClaveEmpleado")), condicion, Condicion(c.alcance));
+  const QString sql = QStringLiteral(
+                          "Select %1 as Periodo, %2 From Asistencia A%3 Where EXTRACT(Year FROM A.Entrada) = "
+                          ":Anio and Cast(A.Entrada as Date)<Current_Date and %4%5 Group By 1 Order By 1 ")
+                          .arg(llave, valor, Union(c.alcance, QStringLiteral("A.ClaveEmpleado")), condicion,
+                               Condicion(c.alcance, QStringLiteral("A.ClaveEmpleado")));
   const auto primera = Agrupa(db, sql, c);
   if (!primera) return Error{primera.error()};
   qint64 total = 0;
@@ -162,8 +166,9 @@ Resultado<TablaEstadistica> CalculaEstadistica(const QSqlDatabase& db, const Con
 
   if (cuenta) {
     const bool faltas = c.medida == Medida::Faltas;
+    const bool empleado = c.alcance == AlcanceEstadistica::Empleado;
     QString sql2;
-    if (c.periodo == Periodo::Semanal) {
+    if (c.periodo == Periodo::Semanal && (faltas || !empleado)) {
       sql2 = QStringLiteral(
                  "Select %1 as Periodo, Count(*) as %2 From Asistencia A Left Join CatalogoIncidencias I ON "
                  "(A.ClaveIncidencia=I.ClaveIncidencia)%3 Where EXTRACT(Year FROM A.Entrada) = :Anio and %4 and "
@@ -173,20 +178,20 @@ Resultado<TablaEstadistica> CalculaEstadistica(const QSqlDatabase& db, const Con
                       Union(c.alcance, QStringLiteral("A.ClaveEmpleado")),
                       faltas ? QStringLiteral("(A.ClaveIncidencia>0 and I.Sancion=0)")
                              : QStringLiteral("(A.ClaveIncidencia>0 and I.EntrarTarde>0 and I.Sancion=0)"),
-                      Condicion(c.alcance));
+                      Condicion(c.alcance, QStringLiteral("A.ClaveEmpleado")));
     } else {
-      sql2 =
-          QStringLiteral(
-              "Select %1 as Periodo, Count(*) as Cantidad From Incidencias I Left Join CatalogoIncidencias CI On "
-              "(I.ClaveIncidencia=CI.ClaveIncidencia)%2 Where EXTRACT(Year FROM I.FechaIncidencia) = :Anio and "
-              "Cast(I.FechaIncidencia as Date)<Current_Date and %3%4 Group By 1 Order By 1 ")
-              .arg(Llave(c.periodo, QStringLiteral("I.FechaIncidencia")),
-                   Union(c.alcance, QStringLiteral("I.ClaveEmpleado")),
-                   faltas ? QStringLiteral(
-                                "(I.ClaveIncidencia>0 and CI.AfectarDia>0 and CI.ConGoceDeSueldo=1 and CI.Sancion=0)")
-                          : QStringLiteral(
-                                "(I.ClaveIncidencia>0 and CI.EntrarTarde>0 and CI.ConGoceDeSueldo=1 and CI.Sancion=0)"),
-                   Condicion(c.alcance));
+      const QString incidencia =
+          faltas ? QStringLiteral("(I.ClaveIncidencia>0 and CI.AfectarDia>0 and CI.ConGoceDeSueldo=1 and CI.Sancion=0)")
+          : empleado && c.periodo == Periodo::Semanal
+              ? QStringLiteral("(I.ClaveIncidencia>0 and CI.EntrarTarde>0 and CI.Sancion=0)")
+              : QStringLiteral("(I.ClaveIncidencia>0 and CI.EntrarTarde>0 and CI.ConGoceDeSueldo=1 and CI.Sancion=0)");
+      sql2 = QStringLiteral(
+                 "Select %1 as Periodo, Count(*) as Cantidad From Incidencias I Left Join CatalogoIncidencias CI On "
+                 "(I.ClaveIncidencia=CI.ClaveIncidencia)%2 Where EXTRACT(Year FROM I.FechaIncidencia) = :Anio and "
+                 "Cast(I.FechaIncidencia as Date)<Current_Date and %3%4 Group By 1 Order By 1 ")
+                 .arg(Llave(c.periodo, QStringLiteral("I.FechaIncidencia")),
+                      Union(c.alcance, QStringLiteral("I.ClaveEmpleado")), incidencia,
+                      Condicion(c.alcance, QStringLiteral("I.ClaveEmpleado")));
     }
     const auto segunda = Agrupa(db, sql2, c);
     if (!segunda) return Error{segunda.error()};

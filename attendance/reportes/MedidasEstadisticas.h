@@ -14,7 +14,12 @@ namespace tornix::db25 {
 // The statistics' measures, period kinds and scope pages, in list order.
 enum class Medida { Faltas, NumeroDeRetardos, HorasDelabor, TiempoAcumuladoEnRetados, TiempoExtra };
 enum class Periodo { Mensual, Quincenal, Semanal };
-enum class AlcanceEstadistica { General, Departamento, Puesto, Sucursal };
+// Empleado is the time card's yearly history of one employee (no join for the
+// scope). Its statements differ in two places: the accumulated lateness sums
+// RetardoEntrada as stored (early entries subtract), and the weekly late
+// arrivals' incidence column counts the applied late-arrival incidences without
+// sanction by the week of their date, paid or not.
+enum class AlcanceEstadistica { General, Departamento, Puesto, Sucursal, Empleado };
 
 // Counts of absences and late arrivals; the others measure minutes.
 inline bool EsCuenta(Medida m) { return m == Medida::Faltas || m == Medida::NumeroDeRetardos; }
@@ -53,7 +58,7 @@ struct ConsultaEstadistica {
   Medida medida = Medida::Faltas;
   Periodo periodo = Periodo::Mensual;
   AlcanceEstadistica alcance = AlcanceEstadistica::General;
-  int clave = 0;  // the scope page's loaded key
+  int clave = 0;  // the scope page's loaded key, or the employee's
   int anio = 0;
   bool quitarIncidencias = false;  // count measures: bars without paid incidences
 };

@@ -9,6 +9,7 @@
 #include "attendance/catalogos/Seleccionar.h"
 #include "attendance/processing/ImpresionTarjeta.h"
 #include "attendance/processing/RegistroManual.h"
+#include "attendance/reportes/GraficaPeriodos.h"
 #include "attendance/reports/DisenadorReporte.h"
 #include "attendance/reports/VistaPrevia.h"
 #include "attendance/shell/Main.h"
@@ -248,6 +249,48 @@ TfrmTarjetaDeAsistencia::TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* paren
   sPageControl->addTab(tsTarjeta, QStringLiteral("Tarjeta"));
   tsHistorial = new QWidget;
   tsHistorial->setObjectName(QStringLiteral("tsHistorial"));
+  auto* vh = new QVBoxLayout(tsHistorial);
+  auto* hd = new QHBoxLayout;
+  lblVacacionesDisfrutadas = Etiqueta(tsHistorial, "lblVacacionesDisfrutadas", 40);
+  lblDiasFestivosDisfrutados = Etiqueta(tsHistorial, "lblDiasFestivosDisfrutados", 40);
+  hd->addWidget(new QLabel(QStringLiteral("Vacaciones disfrutadas:"), tsHistorial));
+  hd->addWidget(lblVacacionesDisfrutadas);
+  hd->addSpacing(16);
+  hd->addWidget(new QLabel(QStringLiteral("Días festivos disfrutados:"), tsHistorial));
+  hd->addWidget(lblDiasFestivosDisfrutados);
+  hd->addStretch();
+  vh->addLayout(hd);
+  auto* hm = new QHBoxLayout;
+  seAnio = new QSpinBox(tsHistorial);
+  seAnio->setObjectName(QStringLiteral("seAnio"));
+  seAnio->setRange(1958, 2200);
+  seAnio->setValue(QDate::currentDate().year());
+  cbTipoIncidencia = new QComboBox(tsHistorial);
+  cbTipoIncidencia->setObjectName(QStringLiteral("cbTipoIncidencia"));
+  cbTipoIncidencia->addItems({QStringLiteral("Faltas o Ausentismo"), QStringLiteral("Número de Retardos"),
+                              QStringLiteral("Horas de labor"), QStringLiteral("Tiempo acumulado en Retados"),
+                              QStringLiteral("Tiempo Extra")});
+  cbPeriodo = new QComboBox(tsHistorial);
+  cbPeriodo->setObjectName(QStringLiteral("cbPeriodo"));
+  cbPeriodo->addItems({QStringLiteral("Mensual"), QStringLiteral("Quincenal"), QStringLiteral("Semanal")});
+  cbQuitarIncidencias = new QCheckBox(QStringLiteral("Quitar incidencias con goce de sueldo"), tsHistorial);
+  cbQuitarIncidencias->setObjectName(QStringLiteral("cbQuitarIncidencias"));
+  cbQuitarIncidencias->setToolTip(
+      QStringLiteral("Activado, se descontarán de las faltas o retardos las incidencias con goce de sueldo"));
+  btnCalculaIncidenciasHistorial =
+      BotonIcono(tsHistorial, "btnCalculaIncidenciasHistorial", QStringLiteral("Calcular"), QStyle::SP_MediaPlay);
+  hm->addWidget(new QLabel(QStringLiteral("Año"), tsHistorial));
+  hm->addWidget(seAnio);
+  hm->addWidget(cbTipoIncidencia);
+  hm->addWidget(cbPeriodo);
+  hm->addWidget(btnCalculaIncidenciasHistorial);
+  hm->addWidget(cbQuitarIncidencias);
+  hm->addStretch();
+  vh->addLayout(hm);
+  historial = new TfraGraficaPeriodos(tsHistorial);
+  pgIncidencias = historial->pgIncidencias;
+  ChartIncidencias = historial->ChartIncidencias;
+  vh->addWidget(historial, 1);
   sPageControl->addTab(tsHistorial, QStringLiteral("Historial"));
   tsIncidencias = new QWidget;
   tsIncidencias->setObjectName(QStringLiteral("tsIncidencias"));
@@ -285,10 +328,15 @@ TfrmTarjetaDeAsistencia::TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* paren
   }
   btnImprimir->setMenu(PopupMenuImprimir);
   btnImprimir->setPopupMode(QToolButton::InstantPopup);
+  // The list's print button prints the list; its drop-down part, the card.
+  listaIncidencias->btnImprimir->setMenu(PopupMenuImprimir);
+  listaIncidencias->btnImprimir->setPopupMode(QToolButton::MenuButtonPopup);
   v->addWidget(sPageControl, 1);
 
   connect(btnGuardar, &QToolButton::clicked, this, &TfrmTarjetaDeAsistencia::btnGuardarClick);
   connect(bbBuscar, &QToolButton::clicked, this, &TfrmTarjetaDeAsistencia::bbBuscarClick);
+  connect(btnCalculaIncidenciasHistorial, &QToolButton::clicked, this,
+          &TfrmTarjetaDeAsistencia::btnCalculaIncidenciasHistorialClick);
   connect(btnAyuda, &QToolButton::clicked, this, &TfrmTarjetaDeAsistencia::btnAyudaClick);
   connect(btnNext, &QToolButton::clicked, this, &TfrmTarjetaDeAsistencia::btnNextClick);
   connect(btnCambiarHorario, &QPushButton::clicked, this, &TfrmTarjetaDeAsistencia::btnCambiarHorarioClick);
@@ -342,11 +390,13 @@ void TfrmTarjetaDeAsistencia::Nuevo() {
   flags_ = FlagsTarjeta{};
   dias_.clear();
   checadas_.clear();
-  for (QLabel* l :
-       {lblClaveEmpleado, lblNombre, lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida, lblRegistroEntrada,
-        lblRegistroEntradaComida, lblRegistroSalidaComida, lblRegistroSalida, lblClaveIncidencia,
-        lblDescripcionIncidencia, lblTiempoLaborado, lblTiempoExtra, lblRFC, lblCURP, lblReferencia})
+  for (QLabel* l : {lblClaveEmpleado, lblNombre, lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida,
+                    lblRegistroEntrada, lblRegistroEntradaComida, lblRegistroSalidaComida, lblRegistroSalida,
+                    lblClaveIncidencia, lblDescripcionIncidencia, lblTiempoLaborado, lblTiempoExtra, lblRFC, lblCURP,
+                    lblReferencia, lblVacacionesDisfrutadas, lblDiasFestivosDisfrutados})
     l->clear();
+  cbTipoIncidencia->setCurrentIndex(0);
+  cbPeriodo->setCurrentIndex(0);
   MonthCalendar->setSelectedDate(QDate::currentDate());
   lblFechaTop->setText(QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
   edClaveEmpleado->setValue(0);
@@ -652,6 +702,34 @@ void TfrmTarjetaDeAsistencia::Disena(int reporte) {
 }
 
 void TfrmTarjetaDeAsistencia::Original(int reporte) { main_.ctx().ActualizaReporte(reporte, QByteArray()); }
+
+void TfrmTarjetaDeAsistencia::CalculaVacacionesYFestivos() {
+  const auto d = TarjetaDB(main_.ctx()).CalculaVacacionesYFestivos(ClaveEmpleado(), seAnio->value());
+  if (!d) {
+    avisos::Error(d.error());
+    return;
+  }
+  lblVacacionesDisfrutadas->setText(QString::number(d->vacaciones));
+  lblDiasFestivosDisfrutados->setText(QString::number(d->festivos));
+}
+
+void TfrmTarjetaDeAsistencia::btnCalculaIncidenciasHistorialClick() {
+  historial->Limpia();
+  ConsultaEstadistica c;
+  c.alcance = AlcanceEstadistica::Empleado;
+  c.clave = ClaveEmpleado();
+  if (const auto aviso = ValidaAlcance(c.alcance, c.clave)) {
+    avisos::Advertencia(*aviso);
+    return;
+  }
+  // Taken once per loaded employee, for the year shown at this first run.
+  if (lblVacacionesDisfrutadas->text().trimmed().isEmpty()) CalculaVacacionesYFestivos();
+  c.medida = Medida(cbTipoIncidencia->currentIndex());
+  c.periodo = Periodo(cbPeriodo->currentIndex());
+  c.anio = seAnio->value();
+  c.quitarIncidencias = cbQuitarIncidencias->isChecked();
+  historial->Calcula(main_.ctx().db(), c);  // the card leaves the chart's title empty
+}
 
 void TfrmTarjetaDeAsistencia::bbBuscarClick() {
   if (ClaveEmpleado() == 0) {

@@ -7,6 +7,7 @@
 
 class QAction;
 class QCalendarWidget;
+class QChartView;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -22,6 +23,7 @@ namespace tornix::db25 {
 
 class TMainForm;
 class TfraListaConsulta;
+class TfraGraficaPeriodos;
 
 // The employee's time card: one day's schedule, registered punches, minutes,
 // incidence and comment, with its corrections and their save.
@@ -98,6 +100,16 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   QMenu* PopupMenuImprimir;
   QAction* mnuDisenar[2];
   QAction* mnuOriginal[2];
+  QLabel* lblVacacionesDisfrutadas;
+  QLabel* lblDiasFestivosDisfrutados;
+  QSpinBox* seAnio;
+  QComboBox* cbTipoIncidencia;
+  QComboBox* cbPeriodo;
+  QCheckBox* cbQuitarIncidencias;
+  QToolButton* btnCalculaIncidenciasHistorial;
+  TfraGraficaPeriodos* historial;  // the history's grid and chart
+  QTableWidget* pgIncidencias;
+  QChartView* ChartIncidencias;
   QSpinBox* seAnioIncidencias;
   QToolButton* bbBuscar;
   TfraListaConsulta* listaIncidencias;
@@ -119,6 +131,8 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   void Imprime(int reporte);
   void Disena(int reporte);
   void Original(int reporte);
+  void btnCalculaIncidenciasHistorialClick();
+  void CalculaVacacionesYFestivos();
   void bbBuscarClick();
   // "Seleccionar uno" / "Quitar uno" of a row of the day table.
   void PoneChecada(FilaTarjeta f);

@@ -1,7 +1,8 @@
 // The statistics' grid and series per measure and period kind over a fixture
 // with half-month edges (the 15th and the 16th), ISO weeks at the year's ends,
 // paid incidences, lateness at the tolerance, and minute sums of 59, 61, 1500
-// and a negative one.
+// and a negative one; the time card's employee scope with its own lateness sum
+// and weekly late-arrival incidences.
 #include "FixtureInformes.h"
 #include "attendance/reportes/MedidasEstadisticas.h"
 
@@ -76,6 +77,24 @@ class TstEstadisticas : public QObject {
     for (const QDate& d : {QDate(2024, 1, 16), QDate(2024, 1, 20), QDate(2024, 1, 21)})
       QVERIFY(fx->ejecuta("INSERT INTO Incidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia) VALUES (30, 1, ?)",
                           {d})
+                  .isEmpty());
+    // Employee 7, alone in 2023: one early and one late complete day in
+    // February (and an incomplete later one), late-arrival incidences in March.
+    QVERIFY(fx->empleado(7, "Dora", "Siete", 2).isEmpty());
+    QVERIFY(fx->incidencia(31, "Retardo justificado", "RJ", 0, 0, 0, 1).isEmpty());
+    QVERIFY(fx->incidencia(32, "Retardo sancionado", "RS", 0, 1, 0, 1).isEmpty());
+    QVERIFY(fx->incidencia(33, "Retardo con goce", "RG", 1, 0, 0, 1).isEmpty());
+    DiaPrueba incompleto = Asistido(7, En(2023, 2, 8), 0, 0, 30);
+    incompleto.registroSalida = {};
+    for (const auto& d :
+         {Asistido(7, En(2023, 2, 6), 540, 0, 10), Asistido(7, En(2023, 2, 7), 540, 0, -15), incompleto}) {
+      const QString e = fx->dia(d);
+      QVERIFY2(e.isEmpty(), qPrintable(e));
+    }
+    for (const auto& [clave, dia] :
+         {std::pair{31, QDate(2023, 3, 6)}, {32, QDate(2023, 3, 7)}, {33, QDate(2023, 3, 8)}})
+      QVERIFY(fx->ejecuta("INSERT INTO Incidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia) VALUES (?, 7, ?)",
+                          {clave, dia})
                   .isEmpty());
   }
 
@@ -177,6 +196,35 @@ class TstEstadisticas : public QObject {
     const TablaEstadistica tarde = corre(Medida::TiempoAcumuladoEnRetados, Periodo::Mensual, 2024);
     QCOMPARE(tarde.filas[1].valor.toString(), QStringLiteral("0:21"));
     QCOMPARE(tarde.titulo, QStringLiteral("Tiempo acumulado en retados \n (Mensual) "));
+  }
+
+  // The time card's history: one employee, lateness summed as stored.
+  void empleado() {
+    const auto e = AlcanceEstadistica::Empleado;
+    QCOMPARE(ValidaAlcance(e, 0).value_or(""), QStringLiteral("Seleccione un empleado"));
+    const TablaEstadistica tarde = corre(Medida::TiempoAcumuladoEnRetados, Periodo::Mensual, 2023, false, e, 7);
+    QCOMPARE(tarde.filas[1].valor.toString(), QStringLiteral("-0:05"));
+    QVERIFY(qAbs(tarde.serie[1] + 5.0 / 60) < 1e-9);
+    QCOMPARE(corre(Medida::TiempoAcumuladoEnRetados, Periodo::Mensual, 2023).filas[1].valor.toString(),
+             QStringLiteral("0:10"));
+    // Only the employee's rows: employee 1's January absences and paid incidences.
+    const TablaEstadistica faltas = corre(Medida::Faltas, Periodo::Mensual, 2024, false, e, 1);
+    QCOMPARE((QVector<int>{faltas.filas[0].valor.toInt(), faltas.filas[0].incidencias.toInt(),
+                           faltas.filas[12].valor.toInt()}),
+             (QVector<int>{2, 3, 3}));
+    QCOMPARE(corre(Medida::Faltas, Periodo::Mensual, 2024, false, e, 7).filas[12].valor.toInt(), 0);
+  }
+
+  // Weekly late arrivals on the card count every applied late-arrival
+  // incidence without sanction by its week, paid or not; monthly only the paid.
+  void retardosEmpleado() {
+    const auto e = AlcanceEstadistica::Empleado;
+    const TablaEstadistica semanal = corre(Medida::NumeroDeRetardos, Periodo::Semanal, 2023, false, e, 7);
+    QCOMPARE(semanal.filas[9].incidencias.toInt(), 2);  // 6 and 8 March: week 10
+    QCOMPARE(semanal.filas[54].incidencias.toInt(), 2);
+    QCOMPARE(corre(Medida::NumeroDeRetardos, Periodo::Mensual, 2023, false, e, 7).filas[2].incidencias.toInt(), 1);
+    // The general screen counts the day rows of absences instead: none here.
+    QVERIFY(!corre(Medida::NumeroDeRetardos, Periodo::Semanal, 2023).filas[9].incidencias.isValid());
   }
 };
 

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,6 +184,49 @@ class TstVentanasProceso : public QObject {
     f->pgChecadas->setCurrentCell(0, 1);
     f->PoneChecada(FilaTarjeta::Salida);
     QCOMPARE(s.toma(), QStringList{"La hora de salida no es válida"});
+  }
+
+  // The card's history: the year's vacation and holiday counts are taken at the
+  // first run after the employee was loaded, for the year shown then.
+  void historial() {
+    Proceso s;
+    QVERIFY(s.listo);
+    QCOMPARE(s.ejecuta("Update Asistencia Set TipoDia=3 Where ClaveEmpleado=1 and Cast(Entrada as Date) in (?, ?)",
+                       {kLunes, kLunes.addDays(1)}),
+             QString());
+    QCOMPARE(s.ejecuta("Update Asistencia Set TipoDia=4 Where ClaveEmpleado=1 and Cast(Entrada as Date)=?",
+                       {kLunes.addDays(2)}),
+             QString());
+    auto* f = s.abre<TfrmTarjetaDeAsistencia>("mnuTarjetaDeAsistencia");
+    QVERIFY(f);
+    f->btnCalculaIncidenciasHistorial->click();
+    QCOMPARE(s.toma(), QStringList{"Seleccione un empleado"});
+    const auto cuentas = [f] {
+      return QStringList{f->lblVacacionesDisfrutadas->text(), f->lblDiasFestivosDisfrutados->text()};
+    };
+    f->TraeEmpleado(1, QString(), 0);
+    s.toma();
+    f->seAnio->setValue(kLunes.year() - 1);
+    f->btnCalculaIncidenciasHistorial->click();
+    QCOMPARE(cuentas(), (QStringList{"0", "0"}));
+    f->seAnio->setValue(kLunes.year());
+    f->btnCalculaIncidenciasHistorial->click();
+    QCOMPARE(cuentas(), (QStringList{"0", "0"}));
+    QCOMPARE(f->pgIncidencias->rowCount(), 13);  // twelve months and the total
+    const int faltas = s.cuenta("Asistencia",
+                                "ClaveEmpleado=1 and TipoDia=1 and StatusEntrada='N' and "
+                                "Extract(Month From Entrada)=3 and Extract(Year From Entrada)=2025");
+    QVERIFY(faltas > 0);
+    QCOMPARE(f->pgIncidencias->item(2, 1)->text(), QString::number(faltas));
+    // Loading the employee again empties them; the next run counts the year shown.
+    f->cbPeriodo->setCurrentIndex(2);
+    f->TraeEmpleado(1, QString(), 0);
+    s.toma();
+    QCOMPARE(cuentas(), (QStringList{"", ""}));
+    QCOMPARE(f->cbPeriodo->currentIndex(), 0);
+    f->btnCalculaIncidenciasHistorial->click();
+    QCOMPARE(cuentas(), (QStringList{"2", "1"}));
+    QCOMPARE(s.toma(), QStringList());
   }
 
   void aplicarIncidencias() {
