@@ -5,7 +5,10 @@
 #include "attendance/app/Avisos.h"
 #include "attendance/app/ModeloConsulta.h"
 #include "attendance/catalogos/Seleccionar.h"
+#include "attendance/reports/VistaPrevia.h"
+#include "attendance/shell/ExportaVista.h"
 #include "attendance/shell/Main.h"
+#include "shared/GridKit.h"
 #include "shared/TeclaEnter.h"
 
 #include <QApplication>
@@ -23,6 +26,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QStyle>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -48,8 +53,8 @@ QSpinBox* clave(const char* nombre) {
 
 }  // namespace
 
-FrameNomina::FrameNomina(TMainForm& main, const QString& modo, const QString& tituloImpresion, QWidget* parent)
-    : QWidget(parent), main_(main), modo_(modo), tituloImpresion_(tituloImpresion) {
+FrameNomina::FrameNomina(TMainForm& main, DefFrameNomina def, QWidget* parent)
+    : QWidget(parent), main_(main), def_(std::move(def)) {
   auto* raiz = new QVBoxLayout(this);
   auto* top = Nombrado(new QWidget, "spnlTop");
   auto* ht = new QHBoxLayout(top);
@@ -58,11 +63,11 @@ FrameNomina::FrameNomina(TMainForm& main, const QString& modo, const QString& ti
   btnGuardar->setToolTip(QStringLiteral("Guardar (Ctrl+G)"));
   btnNuevo = Nombrado(new QPushButton(QStringLiteral("Nuevo")), "btnNuevo");
   btnNuevo->setToolTip(QStringLiteral("Nuevo (Ctrl+U)"));
-  btnAyuda = Nombrado(new QPushButton(QStringLiteral("Ayuda")), "btnAyuda");
-  btnAyuda->setToolTip(QStringLiteral("Ayuda (F1)"));
+  btnAyudaTop = Nombrado(new QPushButton(QStringLiteral("Ayuda")), "btnAyudaTop");
+  btnAyudaTop->setToolTip(QStringLiteral("Ayuda (F1)"));
   ht->addWidget(btnGuardar);
   ht->addWidget(btnNuevo);
-  ht->addWidget(btnAyuda);
+  ht->addWidget(btnAyudaTop);
   barra_ = new QWidget;
   auto* hb = new QHBoxLayout(barra_);
   hb->setContentsMargins(0, 0, 0, 0);
@@ -75,6 +80,7 @@ FrameNomina::FrameNomina(TMainForm& main, const QString& modo, const QString& ti
   db25::AtajoDeFrame(this, QKeySequence(QStringLiteral("Ctrl+G")), btnGuardar);
   db25::AtajoDeFrame(this, QKeySequence(QStringLiteral("Ctrl+U")), btnNuevo);
   connect(btnNuevo, &QPushButton::clicked, this, &FrameNomina::Nuevo);
+  connect(btnAyudaTop, &QPushButton::clicked, this, &FrameNomina::btnAyudaClick);
 
   QVBoxLayout* cuerpo = nullptr;
   tsEmpleados = pagina("tsEmpleados", QStringLiteral("Seleccionar empleados"), &cuerpo);
@@ -116,7 +122,7 @@ FrameNomina::FrameNomina(TMainForm& main, const QString& modo, const QString& ti
     QLabel *lc = *d.clave, *ld = *d.descripcion;
     AlPulsarEnter(ed, [=, this] { claveIntro(ed, lc, ld, que); });
     connect(boton, &QToolButton::clicked, this,
-            [=, this] { db25::TfrmSeleccionar::Abre(main_, clase, modo_, this, boton); });
+            [=, this] { db25::TfrmSeleccionar::Abre(main_, clase, def_.modo, this, boton); });
     ++fila;
   }
   edNombre = Nombrado(new QLineEdit, "edNombre");
@@ -135,19 +141,50 @@ FrameNomina::FrameNomina(TMainForm& main, const QString& modo, const QString& ti
   auto* lista = new QHBoxLayout;
   spnlBarraIzquierda = Nombrado(new QWidget, "spnlBarraIzquierda");
   auto* vb = new QVBoxLayout(spnlBarraIzquierda);
-  auto* btnOrdenar = Nombrado(new QToolButton, "btnOrdenar");
-  btnOrdenar->setText(QStringLiteral("Ordenar"));
-  vb->addWidget(btnOrdenar);
+  vb->setContentsMargins(0, 0, 0, 0);
+  const auto boton = [this, vb](const char* nombre, const char* texto, const char* hint, QStyle::StandardPixmap icono) {
+    auto* b = Nombrado(new QToolButton, nombre);
+    b->setText(QString::fromUtf8(texto));
+    b->setToolTip(QString::fromUtf8(hint));
+    b->setIcon(style()->standardIcon(icono));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    vb->addWidget(b);
+    return b;
+  };
+  btnOrdenar = boton("btnOrdenar", "Ordenar", "Ordenar", QStyle::SP_ArrowDown);
+  btnImprimir = boton(def_.imprimir, "Imprimir", "Imprimir", QStyle::SP_FileDialogDetailedView);
+  btnExportaExcel = boton("btnExportaExcel", "Excel", "Exportar a Excel", QStyle::SP_DialogSaveButton);
+  btnOpciones = boton("JvNavIconButton", "Más", "Opciones Varias", QStyle::SP_FileDialogListView);
+  btnAyuda = boton("btnAyuda", "Ayuda", "Ayuda", QStyle::SP_DialogHelpButton);
+  auto* menu = Nombrado(new QMenu(btnOpciones), "PopupMenuExportaciones");
+  const auto item = [menu](const char* nombre, const char* texto) {
+    QAction* a = menu->addAction(QString::fromUtf8(texto));
+    a->setObjectName(QLatin1String(nombre));
+    return a;
+  };
+  connect(item("mnuExportaHTML", "Exportar a HTML"), &QAction::triggered, this, &FrameNomina::mnuExportaHTMLClick);
+  connect(item("mnuExportaXML", "Exportar a XML"), &QAction::triggered, this, &FrameNomina::mnuExportaXMLClick);
+  connect(item("mnuExportaTXT", "Exportar a TXT"), &QAction::triggered, this, &FrameNomina::mnuExportaTXTClick);
+  btnOpciones->setMenu(menu);
+  btnOpciones->setPopupMode(QToolButton::InstantPopup);
   vb->addStretch();
   spnlBarraIzquierda->setEnabled(false);
   lista->addWidget(spnlBarraIzquierda);
-  DBGEmpleados = Nombrado(new QTableView, "DBGEmpleados");
+  DBGEmpleados = Nombrado(new GridKit, "DBGEmpleados");
+  DBGEmpleados->muestraFiltros(false);
+  DBGEmpleados->tabla()->setSortingEnabled(false);
+  DBGEmpleados->tabla()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBGEmpleados->tabla()->setSelectionBehavior(QAbstractItemView::SelectRows);
   modeloEmpleados_ = new db25::ModeloConsulta(this);
   DBGEmpleados->setModel(modeloEmpleados_);
   lista->addWidget(DBGEmpleados, 1);
   cuerpo->addLayout(lista, 1);
   connect(bbBuscar, &QPushButton::clicked, this, &FrameNomina::bbBuscarClick);
   connect(btnOrdenar, &QToolButton::clicked, this, &FrameNomina::btnOrdenarClick);
+  connect(btnImprimir, &QToolButton::clicked, this, &FrameNomina::btnImprimirClick);
+  connect(btnExportaExcel, &QToolButton::clicked, this, &FrameNomina::btnExportaExcelClick);
+  connect(btnAyuda, &QToolButton::clicked, this, &FrameNomina::btnAyudaClick);
 }
 
 void FrameNomina::BarraDeModo(QComboBox** modo, QLabel** conexion) {
@@ -223,17 +260,34 @@ void FrameNomina::bbBuscarClick() {
   }
   modeloEmpleados_->setQuery(std::move(q));
   while (modeloEmpleados_->canFetchMore()) modeloEmpleados_->fetchMore();
+  DBGEmpleados->setModel(modeloEmpleados_);
   main_.ctx().Diccionario.AplicaTitulos(*modeloEmpleados_);
-  DBGEmpleados->resizeColumnsToContents();
+  DBGEmpleados->tabla()->resizeColumnsToContents();
   spnlBarraIzquierda->setEnabled(modeloEmpleados_->rowCount() > 0);
 }
 
 void FrameNomina::btnOrdenarClick() {
-  if (const auto orden = db25::TfrmOrdenar::Ejecuta(this, DBGEmpleados)) {
+  if (const auto orden = db25::TfrmOrdenar::Ejecuta(this, DBGEmpleados->tabla())) {
     ordenarPor_ = db25::TextoOrden(*orden);
     bbBuscarClick();
   }
 }
+
+void FrameNomina::btnImprimirClick() {
+  reportes::OpcionesTabla o;
+  o.titulo = def_.tituloImpresion;
+  reportes::MuestraTabla(this, reportes::FuenteModelo(*modeloEmpleados_), o);
+}
+
+namespace {
+const QString kTituloExporta = QStringLiteral("Catálogo de Empleados");
+}
+
+void FrameNomina::btnExportaExcelClick() { db25::ExportaGridExcel(DBGEmpleados, kTituloExporta); }
+void FrameNomina::mnuExportaHTMLClick() { db25::ExportaGridHTML(DBGEmpleados, kTituloExporta); }
+void FrameNomina::mnuExportaXMLClick() { db25::ExportaGridXML(DBGEmpleados, kTituloExporta); }
+void FrameNomina::mnuExportaTXTClick() { db25::ExportaGridTXT(DBGEmpleados, kTituloExporta); }
+void FrameNomina::btnAyudaClick() { main_.AyudaTema(TemaAyuda()); }
 
 void FrameNomina::Nuevo() {
   for (QLabel* l :

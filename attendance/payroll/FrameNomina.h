@@ -22,6 +22,9 @@ class QToolButton;
 class QVBoxLayout;
 class QWidget;
 
+namespace tornix {
+class GridKit;
+}
 namespace tornix::db25 {
 class TMainForm;
 class ModeloConsulta;
@@ -29,20 +32,29 @@ class ModeloConsulta;
 
 namespace tornix::nomina {
 
+// What tells the payroll frames apart in the parts they share.
+struct DefFrameNomina {
+  QString modo;             // the lookup dialogs' mode ("NOI5", "NomiPAQ", ...)
+  QString tituloImpresion;  // page header of the printed selection
+  const char* imprimir;     // name of the tool bar's print button
+  QString ayuda;            // help topic
+};
+
 // What the payroll frames share: the top bar, the page control with the
 // employee selection page (four key filters with their lookups, name, key range,
-// the preview list and its tool bar), and the spreadsheet-like result grids.
+// the preview list and its tool bar: sort, print, the four grid exports, help),
+// and the spreadsheet-like result grids.
 class FrameNomina : public QWidget {
   Q_OBJECT
  public:
-  FrameNomina(db25::TMainForm& main, const QString& modo, const QString& tituloImpresion, QWidget* parent);
+  FrameNomina(db25::TMainForm& main, DefFrameNomina def, QWidget* parent);
 
   // The keys in force (the labels a lookup or Enter filled) and the other filters.
   FiltroEmpleados Filtro() const;
 
   QTabWidget* sPageControl;
   QWidget* tsEmpleados;
-  QPushButton *btnNuevo, *btnGuardar, *btnAyuda;
+  QPushButton *btnNuevo, *btnGuardar;
   QLabel* lblArchivo;
   QSpinBox *edClaveDepartamento, *edClaveCalendario, *edClavePuesto, *edClaveSucursal;
   QLabel *lblClaveDepartamento, *lblClaveCalendario, *lblClavePuesto, *lblClaveSucursal;
@@ -50,12 +62,21 @@ class FrameNomina : public QWidget {
   QLineEdit* edNombre;
   QSpinBox *edClaveEmpleadoINI, *edClaveEmpleadoFIN;
   QPushButton* bbBuscar;
-  QTableView* DBGEmpleados;
+  GridKit* DBGEmpleados;
   QWidget* spnlBarraIzquierda;
+  QToolButton *btnOrdenar, *btnImprimir, *btnExportaExcel, *btnAyuda, *btnOpciones;
+  QPushButton* btnAyudaTop;  // "Ayuda (F1)" of the top bar
 
  public slots:
   void bbBuscarClick();
   void btnOrdenarClick();
+  // The selection as a table under its page header, in the preview.
+  void btnImprimirClick();
+  void btnExportaExcelClick();
+  void mnuExportaHTMLClick();
+  void mnuExportaXMLClick();
+  void mnuExportaTXTClick();
+  void btnAyudaClick();
   virtual void Nuevo();
 
  protected:
@@ -66,6 +87,7 @@ class FrameNomina : public QWidget {
   void BarraDeModo(QComboBox** modo, QLabel** conexion);
   // Triple overtime pulls in double; dropping double drops triple.
   static void EnlazaDoblesTriples(QCheckBox* dobles, QCheckBox* triples);
+  virtual QString TemaAyuda() const { return def_.ayuda; }
   db25::TMainForm& main_;
   QString ordenarPor_ = QStringLiteral("Nombre");
   bool conReferencia_ = true;  // the selection lists Referencia and RFC
@@ -74,7 +96,7 @@ class FrameNomina : public QWidget {
   void claveIntro(QSpinBox* ed, QLabel* clave, QLabel* descripcion, const QString& que);
   QWidget* barra_;
   db25::ModeloConsulta* modeloEmpleados_;
-  QString modo_, tituloImpresion_;
+  DefFrameNomina def_;
 };
 
 // A control with its name as objectName.

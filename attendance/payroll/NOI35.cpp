@@ -37,7 +37,8 @@ const char* kListas[3] = {"Select * From Empleados Order By ClaveEmpleado",
 }  // namespace
 
 TfrmNOI35::TfrmNOI35(db25::TMainForm& main, QWidget* parent)
-    : FrameNomina(main, QStringLiteral("NOI35"), QStringLiteral("Empleados Seleccinados NOI"), parent) {
+    : FrameNomina(main, {QStringLiteral("NOI35"), QStringLiteral("Empleados Seleccinados NOI"), "sbImprimir", {}},
+                  parent) {
   setObjectName(QStringLiteral("TfrmNOI35"));
   QVBoxLayout* cuerpo = nullptr;
   pagina("tsExportar", QStringLiteral("Exportar incidencias"), &cuerpo);
@@ -126,13 +127,12 @@ TfrmNOI35::TfrmNOI35(db25::TMainForm& main, QWidget* parent)
   EnlazaDoblesTriples(cbExportarHorasExtrasDobles, cbExportarHorasExtrasTriples);
   connect(bbCalcular, &QPushButton::clicked, this, &TfrmNOI35::bbCalcularClick);
   connect(btnGuardar, &QPushButton::clicked, this, &TfrmNOI35::btnGuardarClick);
-  connect(btnAyuda, &QPushButton::clicked, this, [this] {
-    main_.AyudaTema(sPageControl->indexOf(paginas_[0].pagina) >= 0 &&
-                            sPageControl->isTabVisible(sPageControl->indexOf(paginas_[0].pagina))
-                        ? QStringLiteral("NOI 4")
-                        : QStringLiteral("NOI 3.5"));
-  });
   Nuevo();
+}
+
+QString TfrmNOI35::TemaAyuda() const {
+  return sPageControl->isTabVisible(sPageControl->indexOf(paginas_[0].pagina)) ? QStringLiteral("NOI 4")
+                                                                               : QStringLiteral("NOI 3.5");
 }
 
 void TfrmNOI35::MuestraImportaciones(bool visibles) {

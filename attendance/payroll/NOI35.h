@@ -35,6 +35,10 @@ class TfrmNOI35 : public FrameNomina {
   void cbTipoNominaChange();
   void cbDesplazarClick();
 
+ protected:
+  // "NOI 4" while the import pages show, else "NOI 3.5".
+  QString TemaAyuda() const override;
+
  private:
   void abre(int pagina);
   void importa(int pagina);

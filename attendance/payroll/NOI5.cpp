@@ -48,7 +48,10 @@ QSpinBox* entero(const char* nombre, int valor) {
 }  // namespace
 
 TfrmNOI5::TfrmNOI5(db25::TMainForm& main, QWidget* parent)
-    : FrameNomina(main, QStringLiteral("NOI5"), QStringLiteral("Empleados Seleccinados NOI"), parent),
+    : FrameNomina(main,
+                  {QStringLiteral("NOI5"), QStringLiteral("Empleados Seleccinados NOI"), "sbImprimir",
+                   QStringLiteral("NOI 5.0")},
+                  parent),
       noi_(std::make_unique<Conexion>(QStringLiteral("NOI5"))) {
   setObjectName(QStringLiteral("TfrmNOI5"));
   BarraDeModo(&cbExportaImporta, &lblDBConexion);
@@ -139,7 +142,6 @@ TfrmNOI5::TfrmNOI5(db25::TMainForm& main, QWidget* parent)
   connect(dtFechaINI, &QDateEdit::dateChanged, dtFechaFIN, &QDateEdit::setDate);
   connect(bbCalcular, &QPushButton::clicked, this, &TfrmNOI5::bbCalcularClick);
   connect(btnGuardar, &QPushButton::clicked, this, &TfrmNOI5::btnGuardarClick);
-  connect(btnAyuda, &QPushButton::clicked, this, [this] { main_.AyudaTema(QStringLiteral("NOI 5.0")); });
   DataBase();
   Nuevo();
   cbExportaImportaChange();

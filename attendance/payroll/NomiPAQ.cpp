@@ -38,9 +38,11 @@ const char* kArchivos[4] = {"NOM10001.db", "NOM10003.db", "NOM10006.db", "NOM100
 }  // namespace
 
 FrameNomiPaq::FrameNomiPaq(db25::TMainForm& main, bool contpaq, QWidget* parent)
-    : FrameNomina(main, contpaq ? QStringLiteral("ContPAQiNominas") : QStringLiteral("NomiPAQ"),
-                  contpaq ? QStringLiteral("Empleados Seleccinados ComPAQ iNominas")
-                          : QStringLiteral("Empleados Seleccinados NomiPAQ"),
+    : FrameNomina(main,
+                  {contpaq ? QStringLiteral("ContPAQiNominas") : QStringLiteral("NomiPAQ"),
+                   contpaq ? QStringLiteral("Empleados Seleccinados ComPAQ iNominas")
+                           : QStringLiteral("Empleados Seleccinados NomiPAQ"),
+                   contpaq ? "btnImprimir" : "sSpeedButton3", QStringLiteral("NomiPAQ")},
                   parent),
       contpaq_(contpaq) {
   conReferencia_ = false;
@@ -184,7 +186,6 @@ FrameNomiPaq::FrameNomiPaq(db25::TMainForm& main, bool contpaq, QWidget* parent)
   connect(bbCalcular, &QPushButton::clicked, this, &FrameNomiPaq::bbCalcularClick);
   connect(btnVacaciones, &QPushButton::clicked, this, &FrameNomiPaq::btnVacacionesClick);
   connect(btnGuardar, &QPushButton::clicked, this, &FrameNomiPaq::btnGuardarClick);
-  connect(btnAyuda, &QPushButton::clicked, this, [this] { main_.AyudaTema(QStringLiteral("NomiPAQ")); });
   MuestraRejilla(pgVacaciones, nomipaq::RejillaVacaciones());
   Nuevo();
   if (contpaq) cbExportaImportaChange();

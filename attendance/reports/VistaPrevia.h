@@ -24,6 +24,7 @@ class TfrmVistaPrevia : public QDialog {
  public:
   explicit TfrmVistaPrevia(std::shared_ptr<const Documento> documento, QWidget* parent = nullptr);
 
+  const Documento& documento() const { return *doc_; }
   int paginaActual() const { return pagina_; }  // 1-based
   qreal zoom() const { return zoom_; }
   void muestraPagina(int pagina);

@@ -7,10 +7,16 @@
 #include "attendance/payroll/NOI35.h"
 #include "attendance/payroll/NOI5.h"
 #include "attendance/payroll/NomiPAQ.h"
+#include "attendance/reports/VistaPrevia.h"
+#include "shared/GridKit.h"
+#include "shared/testsupport/Ventanas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
+#include <QMenu>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,6 +69,49 @@ class TstFramesNomina : public QObject {
     QCOMPARE(qobject_cast<TfrmNOI35*>(s.m->AbreModulo(QStringLiteral("mnuNOI35"))), noi4);
     QVERIFY(!visible("tsImportaEmpleados"));
     QVERIFY(visible("tsExportar"));
+  }
+
+  // The selection's tool bar, the same on every payroll frame: disabled without
+  // rows; the print preview under the frame's page header; the grid exports.
+  void barraDeLaSeleccion() {
+    SesionNomina s(2);
+    QVERIFY(s.ok);
+    auto* f = qobject_cast<TfrmContPAQiNominas*>(s.m->AbreModulo(QStringLiteral("mnuContpaqINominas")));
+    QVERIFY(f);
+    f->bbBuscarClick();
+    QVERIFY(!f->spnlBarraIzquierda->isEnabled());
+    QVERIFY(s.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno) "
+                      "Values (1, 'Ana', 'Pérez', 'Mora')")
+                .isEmpty());
+    QVERIFY(s.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, Status) "
+                      "Values (2, 'Baja', 'X', 'Y', 1)")
+                .isEmpty());
+    f->bbBuscarClick();
+    QVERIFY(f->spnlBarraIzquierda->isEnabled());
+    QCOMPARE(f->DBGEmpleados->modelo()->rowCount(), 1);
+
+    QStringList impreso;
+    tornix::test::enElModal<tornix::reportes::TfrmVistaPrevia>(
+        [&](tornix::reportes::TfrmVistaPrevia* v) { impreso = v->documento().textos(0); });
+    tornix::test::clic(f, "btnImprimir");
+    QVERIFY(impreso.contains(QStringLiteral("Empleados Seleccinados ComPAQ iNominas")));
+    QVERIFY(impreso.contains(QStringLiteral("Pérez")));
+
+    const QString archivo = s.home.ruta(QStringLiteral("empleados.txt"));
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(d);
+      d->selectFile(archivo);
+      QMetaObject::invokeMethod(d, "accept");
+    });
+    f->findChild<QMenu*>(QStringLiteral("PopupMenuExportaciones"))
+        ->findChild<QAction*>(QStringLiteral("mnuExportaTXT"))
+        ->trigger();
+    QFile txt(archivo);
+    QVERIFY(txt.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(txt.readAll());
+    QVERIFY(texto.contains(QStringLiteral("Catálogo de Empleados")));
+    QVERIFY(texto.contains(QStringLiteral("Pérez")) && !texto.contains(QStringLiteral("Baja")));
   }
 
   void noi35PeriodoYDesplazamiento() {
