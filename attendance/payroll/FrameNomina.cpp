@@ -353,6 +353,11 @@ void MuestraDestino(QTableView* v, const QSqlDatabase& db, const QString& sql) {
   while (m->canFetchMore()) m->fetchMore();
 }
 
+bool DestinoAbierto(const QTableView* v) {
+  const auto* m = qobject_cast<const QSqlQueryModel*>(v->model());
+  return m && m->query().isActive() && !m->lastError().isValid();
+}
+
 QString NombreParaGuardar(QWidget* padre, const QString& propuesto, const QString& extension, const QString& filtro) {
   QFileDialog d(padre);
   d.setAcceptMode(QFileDialog::AcceptSave);

@@ -127,6 +127,8 @@ struct PaginaImportacion {
 // The source rows on the left of an import page; the attendance table on the right.
 void MuestraOrigen(QTableView* v, const TablaOrigen& t);
 void MuestraDestino(QTableView* v, const QSqlDatabase& db, const QString& sql);
+// Whether the attendance list of the view is open (read without error).
+bool DestinoAbierto(const QTableView* v);
 // A file name from a save dialog; empty when cancelled or blank.
 QString NombreParaGuardar(QWidget* padre, const QString& propuesto, const QString& extension, const QString& filtro);
 // Writes the bytes, replacing the file; the error text when it fails.

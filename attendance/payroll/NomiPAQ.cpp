@@ -2,6 +2,7 @@
 
 #include "attendance/app/Avisos.h"
 #include "attendance/payroll/ExportaNomiPaq.h"
+#include "attendance/payroll/GenerarConexion.h"
 #include "attendance/payroll/ImportaCatalogos.h"
 #include "attendance/payroll/TablaParadox.h"
 #include "attendance/shell/Main.h"
@@ -14,6 +15,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,9 +155,15 @@ FrameNomiPaq::FrameNomiPaq(db25::TMainForm& main, bool contpaq, QWidget* parent)
     f->addRow(QStringLiteral("Usuario"), edUsuario);
     f->addRow(QStringLiteral("Clave"), edClave);
     auto* btnConectar = Nombrado(new QPushButton(QStringLiteral("Conectar")), "btnConectar");
-    f->addRow(btnConectar);
+    auto* btnGenerarConexion = Nombrado(new QPushButton(QStringLiteral("Generar Conexión")), "btnGenerarConexion");
+    auto* hb = new QHBoxLayout;
+    hb->addWidget(btnConectar);
+    hb->addWidget(btnGenerarConexion);
+    hb->addStretch();
+    f->addRow(hb);
     cuerpo->addStretch();
     connect(btnConectar, &QPushButton::clicked, this, &FrameNomiPaq::btnConectarClick);
+    connect(btnGenerarConexion, &QPushButton::clicked, this, &FrameNomiPaq::btnGenerarConexionClick);
     BarraDeModo(&cbExportaImporta, &lblDBConexion);
     connect(cbExportaImporta, &QComboBox::currentIndexChanged, this, &FrameNomiPaq::cbExportaImportaChange);
     odbc_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"),
@@ -188,7 +196,16 @@ FrameNomiPaq::FrameNomiPaq(db25::TMainForm& main, bool contpaq, QWidget* parent)
   connect(btnGuardar, &QPushButton::clicked, this, &FrameNomiPaq::btnGuardarClick);
   MuestraRejilla(pgVacaciones, nomipaq::RejillaVacaciones());
   Nuevo();
-  if (contpaq) cbExportaImportaChange();
+  if (contpaq) {
+    cbExportaImportaChange();
+    connect(sPageControl, &QTabWidget::currentChanged, this, &FrameNomiPaq::sPageControlChange);
+  }
+}
+
+void FrameNomiPaq::sPageControlChange() {
+  for (int p = 0; p < 4; ++p)
+    if (!DestinoAbierto(paginas_[p].destino))
+      MuestraDestino(paginas_[p].destino, main_.ctx().db(), QString::fromLatin1(kListas[p]));
 }
 
 FrameNomiPaq::~FrameNomiPaq() {
@@ -293,15 +310,41 @@ void FrameNomiPaq::btnGuardarClick() {
 }
 
 void FrameNomiPaq::btnConectarClick() {
-  const contpaq::DatosConexion d{contpaq::kControlador, edServidor->text(), edDataBase->text(), edUsuario->text(),
-                                 edClave->text()};
-  // What is missing is told, and no connection is attempted without it.
-  const QStringList faltan = contpaq::Faltantes(d);
-  for (const QString& f : faltan) db25::avisos::Simple(f);
-  if (!faltan.isEmpty()) return;
+  conexion_ = contpaq::DatosConexion{conexion_ ? conexion_->controlador : contpaq::kControlador, edServidor->text(),
+                                     edDataBase->text(), edUsuario->text(), edClave->text()};
+  Conectar();
+}
+
+void FrameNomiPaq::cierraConexion() {
   lblDBConexion->setText(QStringLiteral("Sin conexión"));
   for (bool& a : abiertas_) a = false;
-  const auto c = contpaq::Conecta(odbc_, contpaq::TextoConexion(d));
+  odbc_.close();
+}
+
+void FrameNomiPaq::btnGenerarConexionClick() {
+  cierraConexion();
+  const contpaq::DatosConexion actual =
+      conexion_ ? *conexion_
+                : contpaq::DatosConexion{contpaq::kControlador, edServidor->text(), edDataBase->text(),
+                                         edUsuario->text(), edClave->text()};
+  const auto editada = TfrmGenerarConexion::Edita(this, actual);
+  if (!editada) return;
+  conexion_ = *editada;
+  edServidor->setText(editada->servidor);
+  edDataBase->setText(editada->baseDatos);
+  edUsuario->setText(editada->usuario);
+  edClave->setText(editada->clave);
+  Conectar();
+}
+
+void FrameNomiPaq::Conectar() {
+  if (!conexion_) return;
+  // What is missing is told, and no connection is attempted without it.
+  const QStringList faltan = contpaq::Faltantes(*conexion_);
+  for (const QString& f : faltan) db25::avisos::Simple(f);
+  cierraConexion();
+  if (!faltan.isEmpty()) return;
+  const auto c = contpaq::Conecta(odbc_, contpaq::TextoConexion(*conexion_));
   if (!c.ok()) {
     db25::avisos::Error(QStringLiteral("¡ Error al conectarse !\r\r") + c.error());
     return;

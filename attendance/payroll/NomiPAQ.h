@@ -4,6 +4,8 @@
 
 #include <QSqlDatabase>
 
+#include <optional>
+
 class QCheckBox;
 class QDateEdit;
 class QButtonGroup;
@@ -39,10 +41,18 @@ class FrameNomiPaq : public FrameNomina {
   void bbCalcularClick();
   void btnVacacionesClick();
   void btnGuardarClick();
+  // The four values become the kept connection, then Conectar.
   void btnConectarClick();
+  // Opens the kept connection; what is missing is told and stops it.
+  void Conectar();
+  // Closes the connection and edits the kept one; confirmed, Conectar.
+  void btnGenerarConexionClick();
   void cbExportaImportaChange();
+  // CONTPAQ i: any change of page opens again the attendance lists that are closed.
+  void sPageControlChange();
 
  private:
+  void cierraConexion();
   void abre(int pagina);
   void importa(int pagina);
   bool contpaq_;
@@ -51,6 +61,7 @@ class FrameNomiPaq : public FrameNomina {
   bool abiertas_[4] = {false, false, false, false};
   QWidget* tsDBContpaq_ = nullptr;
   QSqlDatabase odbc_;
+  std::optional<contpaq::DatosConexion> conexion_;  // in memory only, for the frame's life
 };
 
 class TfrmNomiPAQ : public FrameNomiPaq {

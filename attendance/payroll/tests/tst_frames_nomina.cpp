@@ -3,6 +3,7 @@
 // refusal, the shift only while ticked, a connection without its data, pasted cells.
 #include "attendance/catalogos/tests/Sesion.h"
 #include "attendance/payroll/FramesNomina.h"
+#include "attendance/payroll/GenerarConexion.h"
 #include "attendance/payroll/ImportarNerva.h"
 #include "attendance/payroll/NOI35.h"
 #include "attendance/payroll/NOI5.h"
@@ -19,9 +20,12 @@
 #include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QSqlQueryModel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -162,6 +166,71 @@ class TstFramesNomina : public QObject {
     QCOMPARE(s.toma(),
              (QStringList{"Falta definir el Servidor", "Falta definir la base de datos", "Falta el usuario"}));
     QCOMPARE(f->lblDBConexion->text(), QStringLiteral("Sin conexión"));
+  }
+
+  // "Generar Conexión" edits the kept connection, from the four values at first;
+  // the text it shows hides the password; confirmed, it connects, cancelled it
+  // leaves the connection closed.
+  void contpaqGenerarConexion() {
+    SesionNomina s(2);
+    QVERIFY(s.ok);
+    auto* f = qobject_cast<TfrmContPAQiNominas*>(s.m->AbreModulo(QStringLiteral("mnuContpaqINominas")));
+    QVERIFY(f);
+    f->cbExportaImporta->setCurrentIndex(1);
+    f->edServidor->setText(tornix::test::IpLoopback(3));
+    f->edDataBase->setText(QStringLiteral("ctNomina"));
+    const QString clave = QStringLiteral("s3c;PWD={x}");
+    tornix::test::enElModal<TfrmGenerarConexion>([&](TfrmGenerarConexion* d) {
+      QCOMPARE(d->edServidor->text(), tornix::test::IpLoopback(3));
+      QCOMPARE(d->edControlador->text(), QStringLiteral("FreeTDS"));
+      d->edUsuario->setText(QStringLiteral("sa"));
+      d->edClave->setText(clave);
+      const QString visible = d->mmConexion->toPlainText();
+      QVERIFY(visible.startsWith(QStringLiteral("Driver={FreeTDS};Server={") + tornix::test::IpLoopback(3)));
+      QVERIFY(visible.contains(QStringLiteral("UID={sa}")) && !visible.contains(QStringLiteral("s3c")));
+      QCOMPARE(contpaq::TextoConexion(d->Datos()).section(QStringLiteral("PWD="), 1), QStringLiteral("{s3c;PWD={x}}}"));
+      d->accept();
+    });
+    s.toma();
+    f->findChild<QPushButton*>(QStringLiteral("btnGenerarConexion"))->click();
+    QCOMPARE(f->edUsuario->text(), QStringLiteral("sa"));
+    const QStringList avisos = s.toma();
+    QCOMPARE(avisos.size(), 1);
+    QVERIFY(avisos[0].startsWith(QStringLiteral("¡ Error al conectarse !\r\r")));
+    QVERIFY(!avisos[0].contains(QStringLiteral("s3c")));
+    QCOMPARE(f->lblDBConexion->text(), QStringLiteral("Sin conexión"));
+    // Cancelled: nothing is attempted; a value left out stops the connection.
+    tornix::test::enElModal<TfrmGenerarConexion>([](TfrmGenerarConexion* d) { d->reject(); });
+    f->btnGenerarConexionClick();
+    QVERIFY(s.toma().isEmpty());
+    tornix::test::enElModal<TfrmGenerarConexion>([](TfrmGenerarConexion* d) {
+      d->edUsuario->clear();
+      d->accept();
+    });
+    f->btnGenerarConexionClick();
+    QCOMPARE(s.toma(), QStringList{"Falta el usuario"});
+  }
+
+  // CONTPAQ i: a change of page opens again the attendance lists that are
+  // closed and leaves the open ones as they are.
+  void contpaqCambioDePaginaReabre() {
+    SesionNomina s(2);
+    QVERIFY(s.ok);
+    auto* f = qobject_cast<TfrmContPAQiNominas*>(s.m->AbreModulo(QStringLiteral("mnuContpaqINominas")));
+    QVERIFY(f);
+    f->cbExportaImporta->setCurrentIndex(1);
+    auto lista = [&](const char* pagina) {
+      return f->findChild<QWidget*>(QLatin1String(pagina))->findChildren<QTableView*>().value(1);
+    };
+    QTableView *departamentos = lista("tsImportaDepartamentos"), *puestos = lista("tsImportaPuestos");
+    QVERIFY(departamentos && puestos);
+    QVERIFY(
+        s.ejecuta("Insert Into Departamentos (ClaveDepartamento, DescripcionDepartamento) Values (1, 'A')").isEmpty());
+    QVERIFY(s.ejecuta("Insert Into Puestos (ClavePuesto, DescripcionPuesto) Values (1, 'P')").isEmpty());
+    qobject_cast<QSqlQueryModel*>(departamentos->model())->clear();
+    f->sPageControl->setCurrentWidget(f->findChild<QWidget*>(QStringLiteral("tsImportaPuestos")));
+    QCOMPARE(departamentos->model()->rowCount(), 1);
+    QCOMPARE(puestos->model()->rowCount(), 0);
   }
 
   void pegadoEnRejilla() {
