@@ -24,6 +24,16 @@ int entero(const TablaOrigen& t, int f, const QString& c) {
   return ok ? v : 0;
 }
 
+// Whether an employee row passes the package's table filter.
+bool ofrecida(const TablaOrigen& t, int f, Paquete p) {
+  if (p == Paquete::Noi4) {
+    const QString s = codigo(t, f, QStringLiteral("STATUS"));
+    return s == QLatin1String("A") || s == QLatin1String("R");
+  }
+  if (p == Paquete::NomiPaq) return codigo(t, f, QStringLiteral("EstadoEmpleado")) == QLatin1String("A");
+  return true;
+}
+
 // The row loop of every import: progress, the row's record (nothing = skipped),
 // its write; the first failed write stops it.
 ResultadoImportacion importa(const QSqlDatabase& db, const TablaOrigen& t, const Destino& d, const Avance& avance,
@@ -84,14 +94,19 @@ QStringList lista(std::initializer_list<const char*> v) {
 
 }  // namespace
 
+TablaOrigen FiltraOrigen(const TablaOrigen& t, Paquete p) {
+  TablaOrigen r;
+  r.columnas = t.columnas;
+  for (int f = 0; f < t.filas.size(); ++f)
+    if (ofrecida(t, f, p)) r.filas << t.filas[f];
+  return r;
+}
+
 ResultadoImportacion ImportaEmpleadosNoi(const QSqlDatabase& db, const TablaOrigen& t, Paquete p,
                                          const QString& statusAlta, const Avance& avance,
                                          const EspejoEmpleado& espejo) {
   auto registro = [&](int f) -> std::optional<Registro> {
-    if (p == Paquete::Noi4) {
-      const QString s = codigo(t, f, QStringLiteral("STATUS"));
-      if (s != QLatin1String("A") && s != QLatin1String("R")) return std::nullopt;
-    }
+    if (!ofrecida(t, f, p)) return std::nullopt;
     Registro r;
     r.clave = entero(t, f, QStringLiteral("CLAVE"));
     if (p == Paquete::Noi5) {
@@ -161,8 +176,7 @@ ResultadoImportacion ImportaFaltasNoi5(const QSqlDatabase& db, const TablaOrigen
 ResultadoImportacion ImportaEmpleadosNomiPaq(const QSqlDatabase& db, const TablaOrigen& t, Paquete p,
                                              const Avance& avance) {
   auto registro = [&](int f) -> std::optional<Registro> {
-    if (p == Paquete::NomiPaq && codigo(t, f, QStringLiteral("EstadoEmpleado")) != QLatin1String("A"))
-      return std::nullopt;
+    if (!ofrecida(t, f, p)) return std::nullopt;
     Registro r;
     r.clave = t.valor(f, QStringLiteral("IdEmpleado")).toInt();
     r.pon(QStringLiteral("Referencia"), texto(t, f, QStringLiteral("CodigoEmpleado")));

@@ -37,6 +37,10 @@ ResultadoImportacion ImportaDepartamentosNomiPaq(const QSqlDatabase& db, const T
 ResultadoImportacion ImportaPuestosNomiPaq(const QSqlDatabase& db, const TablaOrigen& t, const Avance& avance = {});
 ResultadoImportacion ImportaIncidenciasNomiPaq(const QSqlDatabase& db, const TablaOrigen& t, const Avance& avance = {});
 
+// The employee table as the package offers it: NOI 4.x only STATUS A or R,
+// NomiPAQ only EstadoEmpleado A; every other table whole.
+TablaOrigen FiltraOrigen(const TablaOrigen& t, Paquete p);
+
 // NOI 5 table discovery: the names offered for each page, in the list's order.
 struct TablasNoi5 {
   QStringList faltas, empleados, departamentos, puestos;

@@ -57,7 +57,7 @@ TfrmImportarNerva::TfrmImportarNerva(db25::TMainForm& main, QWidget* parent) : Q
   auto* raiz = new QVBoxLayout(this);
   auto* top = Nombrado(new QWidget, "spnlTop");
   auto* ht = new QHBoxLayout(top);
-  auto* ayuda = new QPushButton(QStringLiteral("Ayuda"));
+  auto* ayuda = Nombrado(new QPushButton(QStringLiteral("Ayuda")), "btnAyuda");
   ayuda->setToolTip(QStringLiteral("Ayuda (F1)"));
   ht->addWidget(ayuda);
   lblStatus = Nombrado(new QLabel, "lblStatus");
@@ -119,7 +119,8 @@ TfrmImportarNerva::TfrmImportarNerva(db25::TMainForm& main, QWidget* parent) : Q
   }
   auto* enroll = Nombrado(new QWidget, "tsTornixEnrroll");
   auto* ve = new QVBoxLayout(enroll);
-  auto* actualizar = new QPushButton(QStringLiteral("Actualizar empleados de Tornix Enroll"));
+  auto* actualizar =
+      Nombrado(new QPushButton(QStringLiteral("Actualizar empleados de Tornix Enroll")), "btnActualizarTornixEnroll");
   ve->addWidget(actualizar);
   ve->addStretch();
   sPageControl->addTab(enroll, QStringLiteral("Tornix Enrroll"));

@@ -229,7 +229,7 @@ void TfrmNOI35::abre(int p) {
     db25::avisos::Error(t.error());
     return;
   }
-  tablas_[p] = *t;
+  tablas_[p] = p == 0 ? FiltraOrigen(*t, Paquete::Noi4) : *t;
   abiertas_[p] = true;
   paginas_[p].archivo->setText(archivo);
   MuestraOrigen(paginas_[p].origen, tablas_[p]);

@@ -186,6 +186,8 @@ FrameNomiPaq::FrameNomiPaq(db25::TMainForm& main, bool contpaq, QWidget* parent)
     paginas_[p] = NuevaPaginaImportacion(sPageControl, nombres[p][0], titulos[p], nombres[p][1], nombres[p][2],
                                          nombres[p][3], nombres[p][4]);
     paginas_[p].abrir->setToolTip(QStringLiteral("Abre la tabla de %1 de NomiPAQ").arg(QLatin1String(hints[p])));
+    paginas_[p].importar->setToolTip(
+        QStringLiteral("Integra la tabla de %1 de NomiPAQ a Tornix").arg(QLatin1String(hints[p])));
     MuestraDestino(paginas_[p].destino, main_.ctx().db(), QString::fromLatin1(kListas[p]));
     connect(paginas_[p].abrir, &QPushButton::clicked, this, [this, p] { abre(p); });
     connect(paginas_[p].importar, &QPushButton::clicked, this, [this, p] { importa(p); });
@@ -381,7 +383,7 @@ void FrameNomiPaq::abre(int p) {
       abiertas_[p] = false;
       return;
     }
-    tablas_[p] = *t;
+    tablas_[p] = p == 0 ? FiltraOrigen(*t, Paquete::NomiPaq) : *t;
     paginas_[p].archivo->setText(archivo);
   }
   abiertas_[p] = true;

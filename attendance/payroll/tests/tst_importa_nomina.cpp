@@ -145,6 +145,7 @@ class TstImportaNomina : public QObject {
     QVERIFY2(t.ok(), qPrintable(t.error()));
     QCOMPARE(t->filas.size(), 3);
     QCOMPARE(t->valor(0, QStringLiteral("fech_alta")).toDate(), QDate(2021, 5, 6));
+    QCOMPARE(FiltraOrigen(*t, Paquete::Noi4).filas.size(), 2);
     const auto r = ImportaEmpleadosNoi(b.ctx.db(), *t, Paquete::Noi4, {});
     QVERIFY(r.ok());
     QCOMPARE(r.insertadas, (QVector<int>{1, 2}));
@@ -176,6 +177,7 @@ class TstImportaNomina : public QObject {
     };
     QVERIFY(prueba::EscribeParadox(archivo, campos,
                                    {empleado(5, "A", "E05", "Eva", "555"), empleado(6, "B", "E06", "Baja", "")}));
+    QCOMPARE(FiltraOrigen(*LeeParadox(archivo), Paquete::NomiPaq).filas.size(), 1);
     const auto r = ImportaEmpleadosNomiPaq(b.ctx.db(), *LeeParadox(archivo), Paquete::NomiPaq);
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(r.escritas, 1);
