@@ -28,7 +28,12 @@ TfraGraficaPeriodos::TfraGraficaPeriodos(QWidget* parent) : QSplitter(parent) {
   pgIncidencias->setColumnCount(4);
   pgIncidencias->setEditTriggers(QAbstractItemView::NoEditTriggers);
   pgIncidencias->verticalHeader()->hide();
-  for (int c = 0, anchos[] = {67, 90, 64, 88}; c < 4; ++c) pgIncidencias->setColumnWidth(c, anchos[c]);
+  int ancho = 2 * pgIncidencias->frameWidth() + 20;  // the vertical scroll bar
+  for (int c = 0, anchos[] = {67, 90, 64, 88}; c < 4; ++c) {
+    pgIncidencias->setColumnWidth(c, anchos[c]);
+    ancho += anchos[c];
+  }
+  pgIncidencias->setMinimumWidth(ancho);
   addWidget(pgIncidencias);
   auto* chart = new QChart;
   chart->legend()->hide();

@@ -404,6 +404,7 @@ void TMainForm::FormCreate() {
   // Number and date conventions of the program: "," thousands, "." decimals,
   // Spanish names; dates are written "dd/MM/yyyy" and times "HH:mm".
   QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
+  setLocale(QLocale());  // the window was made before: its frames inherit this
   PonCaption();
   ctx_.gVersionServidor = TVersionServidor();
   ctx_.gNivel = 0;
@@ -414,7 +415,8 @@ void TMainForm::FormCreate() {
   QDir::setCurrent(ctx_.gDirectorio);
   auto reg = registro(kRegistro);
   const QString init = reg->value(QStringLiteral("Init")).toString();
-  if (CargaSkin(skins_, kRegistro, QStringLiteral("Snow Leopard"))) PosicionTabs(sPageControl, LeeTabPosition(kRegistro));
+  if (CargaSkin(skins_, kRegistro, QStringLiteral("Snow Leopard")))
+    PosicionTabs(sPageControl, LeeTabPosition(kRegistro));
   if (init == QLatin1String("Si") && registros().asistente) {
     if (!asistente_) asistente_ = registros().asistente(*this);
     if (asistente_) asistente_->exec();

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -61,6 +62,62 @@ const DefColumna kColumnas[] = {
 constexpr int kNumColumnas = int(std::size(kColumnas));
 
 QString Hhnn(const QTime& t) { return t.toString(QStringLiteral("HH:mm")); }
+
+// The grid's two header rows: each group caption once over its run of columns
+// (22 pixels), the column captions below it (38, wrapped); a column without a
+// group takes both rows.
+class EncabezadoCalendario : public QHeaderView {
+ public:
+  explicit EncabezadoCalendario(QWidget* padre) : QHeaderView(Qt::Horizontal, padre) {
+    setSectionsClickable(false);
+    setDefaultAlignment(Qt::AlignCenter);
+  }
+  QSize sizeHint() const override { return {QHeaderView::sizeHint().width(), kAltoGrupo + kAltoCaption}; }
+
+ protected:
+  // As wide as the caption's longest word, so that "Tole- rancia" wraps.
+  QSize sectionSizeFromContents(int logico) const override {
+    int ancho = 0;
+    for (const QString& palabra : QString::fromUtf8(kColumnas[logico].caption).split(QLatin1Char(' ')))
+      ancho = std::max(ancho, fontMetrics().horizontalAdvance(palabra));
+    return {ancho + 12, kAltoGrupo + kAltoCaption};
+  }
+
+  void paintSection(QPainter* p, const QRect& r, int logico) const override {
+    const QString grupo = QString::fromUtf8(kColumnas[logico].grupo);
+    const QString caption = QString::fromUtf8(kColumnas[logico].caption);
+    if (grupo.isEmpty()) {
+      Celda(p, r, r, caption);
+      return;
+    }
+    int primero = logico, ultimo = logico;
+    while (primero > 0 && QString::fromUtf8(kColumnas[primero - 1].grupo) == grupo) --primero;
+    while (ultimo + 1 < kNumColumnas && QString::fromUtf8(kColumnas[ultimo + 1].grupo) == grupo) ++ultimo;
+    const int x = sectionViewportPosition(primero);
+    const int ancho = sectionViewportPosition(ultimo) + sectionSize(ultimo) - x;
+    // Each section paints its own slice of the group's cell.
+    Celda(p, QRect(x, r.top(), ancho, kAltoGrupo), QRect(r.left(), r.top(), r.width(), kAltoGrupo), grupo);
+    const QRect abajo(r.left(), r.top() + kAltoGrupo, r.width(), r.height() - kAltoGrupo);
+    Celda(p, abajo, abajo, caption);
+  }
+
+ private:
+  static constexpr int kAltoGrupo = 22;
+  static constexpr int kAltoCaption = 38;
+
+  void Celda(QPainter* p, const QRect& celda, const QRect& recorte, const QString& texto) const {
+    p->save();
+    p->setClipRect(recorte);
+    QStyleOptionHeader o;
+    initStyleOption(&o);
+    o.rect = celda;
+    o.position = QStyleOptionHeader::Middle;
+    style()->drawControl(QStyle::CE_HeaderSection, &o, p, this);
+    p->setPen(palette().color(QPalette::ButtonText));
+    p->drawText(celda.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap, texto);
+    p->restore();
+  }
+};
 
 // The in-cell editors of the grid's columns.
 class EditoresCalendario : public QStyledItemDelegate {
@@ -195,12 +252,9 @@ TfrmCalendarioDeAsistencia::TfrmCalendarioDeAsistencia(TMainForm& main, QWidget*
 
   sgCalendario = new QTableWidget(0, kNumColumnas, this);
   sgCalendario->setObjectName(QStringLiteral("sgCalendario"));
+  sgCalendario->setHorizontalHeader(new EncabezadoCalendario(sgCalendario));
   QStringList captions;
-  for (const DefColumna& c : kColumnas) {
-    const QString g = QString::fromUtf8(c.grupo);
-    const QString t = QString::fromUtf8(c.caption);
-    captions << (g.isEmpty() ? t : g + QLatin1Char('\n') + t);
-  }
+  for (const DefColumna& c : kColumnas) captions << QString::fromUtf8(c.caption);
   sgCalendario->setHorizontalHeaderLabels(captions);
   sgCalendario->verticalHeader()->hide();
   sgCalendario->setItemDelegate(new EditoresCalendario(sgCalendario));

@@ -61,7 +61,8 @@ TfrmChecadaManual::TfrmChecadaManual(TMainForm& main, QWidget* parent)
   lblFecha = Etiqueta(this, "lblFecha", 160);
   cbGenerarAsistenciaDelDia = new QCheckBox(QStringLiteral("Generar la asistencia del día"), this);
   cbGenerarAsistenciaDelDia->setObjectName(QStringLiteral("cbGenerarAsistenciaDelDia"));
-  cab->addWidget(new QLabel(QStringLiteral("Fecha"), this), 0, 0);
+  lblTituloFecha = new QLabel(QStringLiteral("Fecha"), this);
+  cab->addWidget(lblTituloFecha, 0, 0);
   cab->addWidget(dtFecha, 0, 1);
   cab->addWidget(lblHora, 0, 2);
   cab->addWidget(dtHora, 0, 3);
@@ -258,8 +259,9 @@ void TfrmChecadaManual::Nuevo() {
 
 void TfrmChecadaManual::PaginaCambiada() {
   const bool archivo = sPageControl->currentWidget() == tsPorArchivo;
-  dtFecha->setVisible(!archivo);
-  lblFecha->setVisible(!archivo);
+  for (QWidget* w :
+       {static_cast<QWidget*>(dtFecha), static_cast<QWidget*>(lblFecha), static_cast<QWidget*>(lblTituloFecha)})
+    w->setVisible(!archivo);
   const bool hora = !archivo && !cbGenerarAsistenciaDelDia->isChecked();
   dtHora->setVisible(hora);
   lblHora->setVisible(hora);

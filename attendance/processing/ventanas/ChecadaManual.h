@@ -39,6 +39,7 @@ class TfrmChecadaManual : public QWidget {
   QDateEdit* dtFecha;
   QTimeEdit* dtHora;
   QLabel* lblHora;
+  QLabel* lblTituloFecha;  // the date's caption
   QLabel* lblFecha;
   QCheckBox* cbGenerarAsistenciaDelDia;
   QPlainTextEdit* mmComentarios;

@@ -235,6 +235,8 @@ TfrmTarjetaDeAsistencia::TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* paren
   pgChecadas->setColumnWidth(1, 150);
   pgChecadas->setColumnWidth(2, 83);
   pgChecadas->setColumnWidth(3, 84);
+  // Type, punch and origin in sight; the punch number scrolls in on a narrow frame.
+  pgChecadas->setMinimumWidth(29 + 150 + 83 + 2 * pgChecadas->frameWidth() + 20);
   pgChecadas->setContextMenuPolicy(Qt::CustomContextMenu);
   PopupMenuChecadas = new QMenu(pgChecadas);
   PopupMenuChecadas->addAction(QStringLiteral("Invalidar Checada"), this,

@@ -88,6 +88,8 @@ class TstVentanasProceso : public QObject {
     QVERIFY(f);
     QTEST(QString::fromLatin1(f->metaObject()->className()), "clase");
     QCOMPARE(s.m->AbreModulo(menu), f);  // one instance
+    // The program's Spanish names, also where a frame's widgets read their own locale.
+    QCOMPARE(f->locale().language(), QLocale::Spanish);
   }
 
   void calendario() {
