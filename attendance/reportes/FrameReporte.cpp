@@ -14,6 +14,7 @@
 
 #include <QDateEdit>
 #include <QDoubleValidator>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -101,6 +102,7 @@ TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
   cxView = new GridKit(this);
   cxView->setObjectName(def_.vista);
   modelo = new ModeloReporte(this);
+  datos_ = modelo;
   cxView->setModel(modelo);
   cxView->tabla()->setEditTriggers(QAbstractItemView::NoEditTriggers);
   cxView->tabla()->setSortingEnabled(false);
@@ -112,6 +114,9 @@ TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
   const bool disena = plantilla_.PuedeDisenar();
   mnuDisenarReporte->setEnabled(disena);
   mnuReporteOriginal->setEnabled(disena);
+  PideArchivoPlantilla = [this] {
+    return QFileDialog::getOpenFileName(this, QString(), QStringLiteral("*.rep"), QStringLiteral("*.rep"));
+  };
 
   connect(bbBuscar, &QToolButton::clicked, this, &TfrmReporte::bbBuscarClick);
   connect(btnOrdenar, &QToolButton::clicked, this, &TfrmReporte::btnOrdenarClick);
@@ -146,16 +151,25 @@ void TfrmReporte::AgregaFiltro(const QString& etiqueta, QWidget* control) {
   }
 }
 
+void TfrmReporte::AgregaFiltroTras(QWidget* ancla, QWidget* control) {
+  filtros_->insertWidget(filtros_->indexOf(ancla) + 1, control);
+}
+
+void TfrmReporte::UsaModelo(QAbstractItemModel* m) {
+  datos_ = m;
+  cxView->setModel(m);
+}
+
 void TfrmReporte::BuscaConEnter(QLineEdit* edit) {
   AlPulsarEnter(edit, [this] { bbBuscarClick(); });
 }
 
-void TfrmReporte::CreaFiltrosEmpleados(bool periodo, bool claves, bool nombre, bool enterEnClaves) {
+void TfrmReporte::CreaFiltrosEmpleados(bool periodo, bool claves, bool nombre, bool enterEnClaves, bool enterEnNombre) {
   if (nombre) {
     edNombre = new QLineEdit(pnlMenosTop);
     edNombre->setObjectName(QStringLiteral("edNombre"));
     AgregaFiltro(QStringLiteral("Nombre"), edNombre);
-    BuscaConEnter(edNombre);
+    if (enterEnNombre) BuscaConEnter(edNombre);
   }
   if (periodo) {
     const QDate hoy = QDate::currentDate();
@@ -198,11 +212,11 @@ FiltroPeriodo TfrmReporte::Filtro() const {
   return f;
 }
 
-void TfrmReporte::bbBuscarClick() {
+bool TfrmReporte::Busca() {
   const Resultado<Sentencia> s = Construye();
   if (!s) {
     avisos::Simple(s.error());
-    return;
+    return false;
   }
   ultima_ = *s;
   auto r = EjecutaSentencia(main_.ctx().db(), *s);
@@ -211,14 +225,20 @@ void TfrmReporte::bbBuscarClick() {
     modelo->limpia();
     cxView->setModel(modelo);
     avisos::Error(r.error());
-    return;
+    return false;
   }
   modelo->ponTabla(std::move(*r));
-  spnlBarraIzquierda->setEnabled(modelo->rowCount() > 0);
-  cxView->setModel(modelo);
+  return true;
+}
+
+void TfrmReporte::bbBuscarClick() {
+  if (!Busca()) return;
+  const int filas = datos_->rowCount();
+  spnlBarraIzquierda->setEnabled(filas > 0);
+  cxView->setModel(datos_);
   cxView->tabla()->resizeColumnsToContents();
-  main_.ctx().Diccionario.AplicaTitulos(*modelo);
-  if (modelo->rowCount() > 0) cxView->tabla()->selectRow(0);
+  main_.ctx().Diccionario.AplicaTitulos(*datos_);
+  if (filas > 0) cxView->tabla()->selectRow(0);
   DespuesDeBuscar();
 }
 
@@ -247,15 +267,36 @@ QVariant TfrmReporte::Variable(const QString& nombre) const {
 }
 
 std::unique_ptr<reportes::FuenteTabla> TfrmReporte::Fuente() const {
-  const TablaReporte& t = modelo->tabla();
+  // Fields by their names, values as the model holds them (blobs as bytes).
+  const int columnas = datos_->columnCount();
   QStringList campos;
-  for (const ColumnaReporte& c : t.columnas) campos << c.nombre;
+  for (int c = 0; c < columnas; ++c) campos << datos_->headerData(c, Qt::Horizontal, RolNombreCampo).toString();
   auto f = std::make_unique<reportes::FuenteTabla>(campos);
   const QVector<int> filas = cxView->filasFiltradas();
   f->reserva(int(filas.size()));
-  for (int r : filas) f->agregaFila(t.filas[r]);
+  for (int r : filas) {
+    QVector<QVariant> fila(columnas);
+    for (int c = 0; c < columnas; ++c) fila[c] = datos_->index(r, c).data(Qt::EditRole);
+    f->agregaFila(std::move(fila));
+  }
   f->estableceVariables(Variables(), [this](const QString& n) { return Variable(n); });
   return f;
+}
+
+std::unique_ptr<reportes::FuenteTabla> TfrmReporte::FuenteDe(const ProtocoloPlantilla&) const { return Fuente(); }
+
+int TfrmReporte::Columna(const QString& campo) const {
+  for (int c = 0; c < datos_->columnCount(); ++c)
+    if (datos_->headerData(c, Qt::Horizontal, RolNombreCampo).toString().compare(campo, Qt::CaseInsensitive) == 0)
+      return c;
+  return -1;
+}
+
+QVariant TfrmReporte::ValorActual(const QString& campo) const {
+  const int fila = cxView->filaActual();
+  const int c = Columna(campo);
+  if (fila < 0 || c < 0) return {};
+  return datos_->index(fila, c).data(Qt::EditRole);
 }
 
 void TfrmReporte::mnuImprimirClick() { Imprime(plantilla_); }
@@ -263,7 +304,7 @@ void TfrmReporte::mnuDisenarReporteClick() { Disena(plantilla_); }
 void TfrmReporte::mnuReporteOriginalClick() { Original(plantilla_); }
 
 void TfrmReporte::Imprime(ProtocoloPlantilla& p) {
-  const auto f = Fuente();
+  const auto f = FuenteDe(p);
   reportes::MuestraReporte(this, p.Carga(), p.incluida(), *f);
 }
 
@@ -272,7 +313,7 @@ void TfrmReporte::Disena(ProtocoloPlantilla& p) {
     main_.SinAcceso();
     return;
   }
-  const auto f = Fuente();
+  const auto f = FuenteDe(p);
   const reportes::Eleccion e = reportes::EligePlantilla(p.Carga(), p.incluida());
   if (!e.aviso.isEmpty()) avisos::Informacion(e.aviso);
   reportes::TfrmDisenadorReporte d(e.incluida ? reportes::TextoIncluido(p.incluida()) : p.actual(), *f, this);
@@ -286,6 +327,29 @@ void TfrmReporte::Original(ProtocoloPlantilla& p) {
   if (!p.Original()) main_.SinAcceso();
 }
 
+void TfrmReporte::Archivo(ProtocoloPlantilla& p) {
+  if (!p.PuedeDisenar()) {
+    main_.SinAcceso();
+    return;
+  }
+  if (const auto r = p.GuardaArchivo(PideArchivoPlantilla()); !r) avisos::Informacion(r.error());
+}
+
+void TfrmReporte::AgregaGrupoPlantilla(QMenu* menu, ProtocoloPlantilla& p, const QString& sufijo) {
+  const auto item = [&](const char* nombre, const QString& texto,
+                        void (TfrmReporte::*accionPlantilla)(ProtocoloPlantilla&)) {
+    QAction* a = menu->addAction(texto);
+    a->setObjectName(QString::fromLatin1(nombre) + sufijo);
+    connect(a, &QAction::triggered, this, [this, &p, accionPlantilla] { (this->*accionPlantilla)(p); });
+    return a;
+  };
+  item("mnuImprimir", QStringLiteral("Imprimir"), &TfrmReporte::Imprime);
+  const bool disena = p.PuedeDisenar();
+  item("mnuDisenarReporte", QStringLiteral("Diseñar"), &TfrmReporte::Disena)->setEnabled(disena);
+  item("mnuReporteOriginal", QStringLiteral("Original"), &TfrmReporte::Original)->setEnabled(disena);
+  item("mnuArchivo", QStringLiteral("Archivo"), &TfrmReporte::Archivo)->setEnabled(disena);
+}
+
 void TfrmReporte::btnExportaExcelClick() { ExportaVistaExcel(cxView, def_.tituloExporta); }
 void TfrmReporte::mnuExportaHTMLClick() { ExportaVistaHTML(cxView, def_.tituloExporta); }
 void TfrmReporte::mnuExportaXMLClick() { ExportaVistaXML(cxView, def_.tituloExporta); }
@@ -293,9 +357,8 @@ void TfrmReporte::mnuExportaTXTClick() { ExportaVistaTXT(cxView, def_.tituloExpo
 void TfrmReporte::btnAyudaClick() { main_.AyudaTema(def_.temaAyuda); }
 
 void TfrmReporte::cxViewEmpleadosDblClick() {
-  const int fila = cxView->filaActual();
-  if (fila < 0) return;
-  const QVariant clave = modelo->tabla().valor(fila, QStringLiteral("ClaveEmpleado"));
+  if (cxView->filaActual() < 0) return;
+  const QVariant clave = ValorActual(QStringLiteral("ClaveEmpleado"));
   // The employee module opens as from its menu item: refused without the right
   // to open it, its buttons guarded by the user's rights.
   auto* empleados = qobject_cast<TfrmEmpleados*>(main_.AbreModulo(QStringLiteral("mnuEmpleados")));
@@ -345,11 +408,11 @@ void TfrmReporte::mnuOculltarMostrarElementosClick() {
 }
 
 void TfrmReporte::Cuenta(const QString& campo) {
-  if (const int c = modelo->tabla().columna(campo); c >= 0) cxView->setResumen(c, GridKit::Resumen::Cuenta);
+  if (const int c = Columna(campo); c >= 0) cxView->setResumen(c, GridKit::Resumen::Cuenta);
 }
 
 void TfrmReporte::Suma(const QString& campo) {
-  if (const int c = modelo->tabla().columna(campo); c >= 0) cxView->setResumen(c, GridKit::Resumen::Suma);
+  if (const int c = Columna(campo); c >= 0) cxView->setResumen(c, GridKit::Resumen::Suma);
 }
 
 void TfrmReporte::ImprimeDirecto() {

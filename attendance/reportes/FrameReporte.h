@@ -5,8 +5,10 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class QAbstractItemModel;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -61,6 +63,12 @@ class TfrmReporte : public QWidget {
   const Sentencia& ultimaSentencia() const { return ultima_; }
   // The printed rows (those that pass the grid's filters) with the user dataset.
   std::unique_ptr<reportes::FuenteTabla> Fuente() const;
+  // The rows a template of the frame prints (Fuente() unless the member adds to them).
+  virtual std::unique_ptr<reportes::FuenteTabla> FuenteDe(const ProtocoloPlantilla& p) const;
+  // The model the grid shows (modelo unless the member gives its own).
+  QAbstractItemModel* datos() const { return datos_; }
+  // A field of the grid's focused row; invalid when no row is focused.
+  QVariant ValorActual(const QString& campo) const;
   virtual QVariant Variable(const QString& nombre) const;
   virtual QStringList Variables() const;
 
@@ -79,6 +87,8 @@ class TfrmReporte : public QWidget {
   QAction* mnuImprimir;
   QAction* mnuDisenarReporte;
   QAction* mnuReporteOriginal;
+  // Asks for a template file to store ("Archivo"); empty: none chosen.
+  std::function<QString()> PideArchivoPlantilla;
   QMenu* PopupMenuExportaciones;
   QAction* mnuExportaHTML;
   QAction* mnuExportaXML;
@@ -118,19 +128,29 @@ class TfrmReporte : public QWidget {
  protected:
   // The member's statement; an error text is shown in a plain box and nothing runs.
   virtual Resultado<Sentencia> Construye() = 0;
+  // Runs the search into the grid's model; false when nothing ran (the user was
+  // told why). By default the statement of Construye into modelo.
+  virtual bool Busca();
   // Run after each grid rebuild (summaries and the like).
   virtual void DespuesDeBuscar() {}
+  // The grid shows a model of the member's in place of modelo.
+  void UsaModelo(QAbstractItemModel* m);
 
   // Filter controls in the top panel: a label and a control, in order.
   void AgregaFiltro(const QString& etiqueta, QWidget* control);
+  // A control placed right after another one of the top panel.
+  void AgregaFiltroTras(QWidget* ancla, QWidget* control);
   friend void CreaFiltrosEstatus(TfrmReporte&, QComboBox*&, QComboBox*&);
   // Name, period ("Período del" .. "al") and key range ("Clave de" .. "a");
   // Enter in the name and key edits searches.
-  void CreaFiltrosEmpleados(bool periodo, bool claves = true, bool nombre = true, bool enterEnClaves = true);
+  void CreaFiltrosEmpleados(bool periodo, bool claves = true, bool nombre = true, bool enterEnClaves = true,
+                            bool enterEnNombre = true);
   // The name and key filters, the period and the user's scope as set now.
   FiltroPeriodo Filtro() const;
   // The grid's pop-up menu: "Sumario", "Sumario por grupo", "Mostrar elementos del grupo".
   void CreaMenuGrid();
+  // Column of a field of the grid's model (case-insensitive), -1 when absent.
+  int Columna(const QString& campo) const;
   // Count summary of a column of the result ("######"), or a money sum.
   void Cuenta(const QString& campo);
   void Suma(const QString& campo);
@@ -139,9 +159,14 @@ class TfrmReporte : public QWidget {
   // Print, design and original entries replaced by one direct print.
   void ImprimeDirecto();
   // The template protocol on a template of the frame.
-  void Imprime(ProtocoloPlantilla& p);
+  virtual void Imprime(ProtocoloPlantilla& p);
   void Disena(ProtocoloPlantilla& p);
   void Original(ProtocoloPlantilla& p);
+  // Stores a template file chosen by the user under the report number.
+  void Archivo(ProtocoloPlantilla& p);
+  // A print group of a further template: "Imprimir", "Diseñar", "Original" and
+  // "Archivo", the last three for level 1 only; object names end in `sufijo`.
+  void AgregaGrupoPlantilla(QMenu* menu, ProtocoloPlantilla& p, const QString& sufijo);
 
   TMainForm& main_;
 
@@ -149,6 +174,7 @@ class TfrmReporte : public QWidget {
   DefinicionReporte def_;
   ProtocoloPlantilla plantilla_;
   Sentencia ultima_;
+  QAbstractItemModel* datos_;
   QHBoxLayout* filtros_;
   bool agrupar_ = false;
 };

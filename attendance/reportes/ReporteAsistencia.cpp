@@ -2,15 +2,17 @@
 
 #include "ExportaVunor.h"
 #include "Prenomina.h"
-#include "attendance/admin/OrdenarEx.h"
+#include "TiempoExtraAsistencia.h"
 #include "attendance/app/Avisos.h"
 #include "attendance/catalogos/SeleccionarColumnas.h"
-#include "attendance/shell/ExportaVista.h"
+#include "attendance/reports/FuenteDatos.h"
 #include "attendance/shell/Main.h"
 #include "shared/GridKit.h"
+#include "shared/TeclaEnter.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,10 +21,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSaveFile>
@@ -38,17 +43,19 @@ namespace tornix::db25 {
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Reporte de Asistencia");
 const QString kClaveDiseno = QStringLiteral("GeneralDeAsistencia");
 
-QToolButton* Boton(QWidget* padre, const char* nombre, const char* hint, const char* texto) {
-  auto* b = new QToolButton(padre);
-  b->setObjectName(QString::fromLatin1(nombre));
-  b->setToolTip(QString::fromUtf8(hint));
-  b->setText(QString::fromUtf8(texto));
-  b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  b->setMinimumWidth(70);
-  return b;
+DefinicionReporte Definicion() {
+  DefinicionReporte d;
+  d.numero = -4;
+  d.plantilla = QStringLiteral("asistencia");
+  d.tituloExporta = QStringLiteral("Reporte de Asistencia");
+  d.temaAyuda = QStringLiteral("Reporte General de Asistencia");
+  d.orden = QStringLiteral("1,4");
+  d.panel = QStringLiteral("pnlMenosTop");
+  d.vista = QStringLiteral("cxView");
+  d.abreEmpleado = false;  // a row opens its time card
+  return d;
 }
 
 QAction* Item(QMenu* m, const char* nombre, const char* texto) {
@@ -65,84 +72,75 @@ QSpinBox* Entero(const char* nombre, int valor, int maximo = 999999999) {
   return s;
 }
 
+QLabel* Valor(const char* nombre) {
+  auto* l = new QLabel;
+  l->setObjectName(QString::fromLatin1(nombre));
+  l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return l;
+}
+
 }  // namespace
 
-TfrmReporteAsistencia::TfrmReporteAsistencia(TMainForm& main, QWidget* parent) : QWidget(parent), main_(main) {
+TfrmReporteAsistencia::TfrmReporteAsistencia(TMainForm& main, QWidget* parent)
+    : TfrmReporte(main, Definicion(), parent),
+      tarjetaFoto_(main.ctx(), -5, QStringLiteral("asistenciatarjetafoto")),
+      tarjeta_(main.ctx(), -6, QStringLiteral("asistenciatarjeta")),
+      tiempoExtra_(main.ctx(), -23, QStringLiteral("asistenciatiempoextra")) {
   setObjectName(QStringLiteral("frmReporteAsistencia"));
-  auto* raiz = new QVBoxLayout(this);
 
-  auto* pnlMenosTop = new QWidget;
-  pnlMenosTop->setObjectName(QStringLiteral("pnlMenosTop"));
-  auto* filtros = new QHBoxLayout(pnlMenosTop);
-  const auto agrega = [&](const QString& etiqueta, QWidget* w) {
-    if (!etiqueta.isEmpty()) filtros->addWidget(new QLabel(etiqueta));
-    filtros->addWidget(w);
-  };
-  edNombre = new QLineEdit;
-  edNombre->setObjectName(QStringLiteral("edNombre"));
-  agrega(QStringLiteral("Nombre"), edNombre);
-  const QDate hoy = QDate::currentDate();
-  const auto fecha = [&](const char* nombre) {
-    auto* d = new QDateEdit(hoy);
-    d->setObjectName(QString::fromLatin1(nombre));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    return d;
-  };
+  // Filters: name, period with its first and last instants, keys, status, and
+  // the two options. No key in the panel starts the search.
+  CreaFiltrosEmpleados(true, true, true, false, false);
   const auto hora = [&](const char* nombre, QTime t) {
-    auto* h = new QTimeEdit(t);
+    auto* h = new QTimeEdit(t, pnlMenosTop);
     h->setObjectName(QString::fromLatin1(nombre));
     h->setDisplayFormat(QStringLiteral("HH:mm:ss.zzz"));
     return h;
   };
-  dtFechaINI = fecha("dtFechaINI");
   dtHoraINI = hora("dtHoraINI", QTime(0, 0));
-  dtFechaFIN = fecha("dtFechaFIN");
   dtHoraFIN = hora("dtHoraFIN", QTime(23, 59, 59, 999));
-  agrega(QStringLiteral("Período del"), dtFechaINI);
-  agrega({}, dtHoraINI);
-  agrega(QStringLiteral("al"), dtFechaFIN);
-  agrega({}, dtHoraFIN);
-  cbStatus = new QComboBox;
+  AgregaFiltroTras(dtFechaINI, dtHoraINI);
+  AgregaFiltroTras(dtFechaFIN, dtHoraFIN);
+  cbStatus = new QComboBox(pnlMenosTop);
   cbStatus->setObjectName(QStringLiteral("cbStatus"));
   cbStatus->addItems({QStringLiteral("Alta"), QStringLiteral("Baja Temporal"), QStringLiteral("Baja")});
-  agrega(QStringLiteral("Estatus"), cbStatus);
-  edClaveEmpleadoINI = Entero("edClaveEmpleadoINI", 0);
-  edClaveEmpleadoFIN = Entero("edClaveEmpleadoFIN", 0);
-  agrega(QStringLiteral("Clave de"), edClaveEmpleadoINI);
-  agrega(QStringLiteral("a"), edClaveEmpleadoFIN);
-  cbIncluirDiasVarios = new QCheckBox(QStringLiteral("Incluir días de descanso, festivos y vacaciones"));
+  AgregaFiltro(QStringLiteral("Estatus"), cbStatus);
+  auto* opciones = new QWidget(pnlMenosTop);
+  auto* checks = new QVBoxLayout(opciones);
+  checks->setContentsMargins(0, 0, 0, 0);
+  checks->setSpacing(0);
+  cbIncluirDiasVarios = new QCheckBox(QStringLiteral("Incluir días de descanso, festivos y vacaciones"), opciones);
   cbIncluirDiasVarios->setObjectName(QStringLiteral("cbIncluirDiasVarios"));
   cbIncluirDiasVarios->setChecked(true);
-  cbDescontarRetardos = new QCheckBox(QStringLiteral("Descontar Retardos"));
+  cbDescontarRetardos = new QCheckBox(QStringLiteral("Descontar Retardos"), opciones);
   cbDescontarRetardos->setObjectName(QStringLiteral("cbDescontarRetardos"));
   cbDescontarRetardos->setChecked(true);
-  auto* checks = new QVBoxLayout;
   checks->addWidget(cbIncluirDiasVarios);
   checks->addWidget(cbDescontarRetardos);
-  filtros->addLayout(checks);
-  bbBuscar = Boton(pnlMenosTop, "bbBuscar", "Ejecutar Consulta", "Buscar");
-  filtros->addWidget(bbBuscar);
-  filtros->addStretch(1);
-  raiz->addWidget(pnlMenosTop);
+  AgregaFiltro({}, opciones);
 
-  auto* cuerpo = new QHBoxLayout;
-  spnlBarraIzquierda = new QWidget;
-  spnlBarraIzquierda->setObjectName(QStringLiteral("spnlBarraIzquierda"));
-  auto* barra = new QVBoxLayout(spnlBarraIzquierda);
-  btnOrdenar = Boton(spnlBarraIzquierda, "btnOrdenar", "Ordenar", "Ordenar");
-  sbFiltro = Boton(spnlBarraIzquierda, "sbFiltro",
-                   "Agrupar, filtrar y ordenar (para imprmir en un orden diferente use el botón Ordenar)", "Filtrar");
-  btnImprimir = Boton(spnlBarraIzquierda, "btnImprimir", "Imprimir", "Imprimir");
-  btnImprimir->setEnabled(false);
-  btnExportaExcel = Boton(spnlBarraIzquierda, "btnExportaExcel", "Exportar a Excel", "Excel");
-  btnAyuda = Boton(spnlBarraIzquierda, "btnAyuda", "Ayuda", "Ayuda");
-  JvNavIconButton = Boton(spnlBarraIzquierda, "JvNavIconButton", "Opciones Varias", "Más");
-  PopupMenuExportaciones = new QMenu(JvNavIconButton);
-  PopupMenuExportaciones->setObjectName(QStringLiteral("PopupMenuExportaciones"));
-  mnuExportaHTML = Item(PopupMenuExportaciones, "mnuExportaHTML", "Exportar a HTML");
-  mnuExportaXML = Item(PopupMenuExportaciones, "mnuExportaXML", "Exportar a XML");
-  mnuExportaTXT = Item(PopupMenuExportaciones, "mnuExportaTXT", "Exportar a TXT");
+  mdAsistencia = new ModeloAsistencia(this);
+  UsaModelo(mdAsistencia);
+
+  // Print menu: one group per template; the base's entries make the first.
+  QMenu* normal = new QMenu(QStringLiteral("Normal"), PopupMenuImprimir);
+  for (QAction* a : {mnuImprimir, mnuDisenarReporte, mnuReporteOriginal}) {
+    PopupMenuImprimir->removeAction(a);
+    normal->addAction(a);
+  }
+  mnuArchivo = Item(normal, "mnuArchivo", "Archivo");
+  mnuArchivo->setEnabled(plantilla().PuedeDisenar());
+  connect(mnuArchivo, &QAction::triggered, this, [this] { Archivo(plantilla()); });
+  PopupMenuImprimir->addMenu(normal);
+  const auto grupo = [&](const char* titulo, ProtocoloPlantilla& p, const char* sufijo) {
+    QMenu* m = PopupMenuImprimir->addMenu(QString::fromUtf8(titulo));
+    AgregaGrupoPlantilla(m, p, QString::fromLatin1(sufijo));
+  };
+  grupo("Tarjetas de asistencia con foto", tarjetaFoto_, "TarjetaFoto");
+  grupo("Tarjetas de asistencia sin foto", tarjeta_, "Tarjeta");
+  grupo("Tiempo Extra", tiempoExtra_, "TiempoExtra");
+
+  // Exports besides the grid's: the HR system's files and the customers' files.
   PopupMenuExportaciones->addSeparator();
   QMenu* kerdo = PopupMenuExportaciones->addMenu(QStringLiteral("KERDO"));
   mnuKERDOReporte = Item(kerdo, "mnuKERDOReporte", "Reporte");
@@ -150,36 +148,14 @@ TfrmReporteAsistencia::TfrmReporteAsistencia(TMainForm& main, QWidget* parent) :
   QMenu* vunor = PopupMenuExportaciones->addMenu(QStringLiteral("VUNOR"));
   mnuVUNOR_Ostrale = Item(vunor, "mnuVUNOR_Ostrale", "OSTRALE");
   mnuExportacionVUNOR_Brimsel = Item(vunor, "mnuExportacionVUNOR_Brimsel", "BRIMSEL FENDRIX");
-  JvNavIconButton->setMenu(PopupMenuExportaciones);
-  JvNavIconButton->setPopupMode(QToolButton::InstantPopup);
-  for (QToolButton* b : {btnOrdenar, sbFiltro, btnImprimir, btnExportaExcel, btnAyuda, JvNavIconButton})
-    barra->addWidget(b);
-  barra->addStretch();
-  spnlBarraIzquierda->setEnabled(false);
-  cuerpo->addWidget(spnlBarraIzquierda);
 
-  cxView = new GridKit;
-  cxView->setObjectName(QStringLiteral("cxView"));
-  modelo = new ModeloAsistencia(this);
-  cxView->setModel(modelo);
-  cuerpo->addWidget(cxView, 1);
-  raiz->addLayout(cuerpo, 1);
-
-  PopupMenu = new QMenu(this);
-  PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-  mnuSumario = Item(PopupMenu, "mnuSumario", "Sumario");
-  mnuSumario->setCheckable(true);
-  mnuSumarioGrupo = Item(PopupMenu, "mnuSumarioGrupo", "Sumario por grupo");
-  mnuSumarioGrupo->setCheckable(true);
-  mnuOculltarMostrarElementos = Item(PopupMenu, "mnuOculltarMostrarElementos", "Mostrar elementos del grupo");
+  CreaMenuGrid();
   PopupMenu->addSeparator();
   mnuGuardarConfiguracion = Item(PopupMenu, "mnuGuardarConfiguracion", "Guardar configuración de columnas");
   mnuMostrarTodas = Item(PopupMenu, "mnuMostrarTodas", "Mostrar todas las comlumnas");
   mnuSeleccionarColumnas = Item(PopupMenu, "mnuSeleccionarColumnas", "Seleccionar Columnas");
-  QTableView* tabla = cxView->tabla();
-  tabla->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(tabla, &QWidget::customContextMenuRequested, this,
-          [this, tabla](const QPoint& p) { PopupMenu->popup(tabla->viewport()->mapToGlobal(p)); });
+  PopupMenu->addSeparator();
+  mnuHorarios = Item(PopupMenu, "mnuHorarios", "Horario y Checadas");
 
   // The HR system's incidence panel, floating and hidden until asked for.
   pnlKERDO = new QDialog(this);
@@ -213,35 +189,76 @@ TfrmReporteAsistencia::TfrmReporteAsistencia(TMainForm& main, QWidget* parent) :
                       edClaveVacacionesTrabajadasKERDO, edClavePrimaDominicalKERDO})
     s->setReadOnly(main_.ctx().gNivel != 1);
   kl->addLayout(forma);
-  btnExportarKERDO = Boton(pnlKERDO, "btnExportarKERDO", "", "Exportar");
+  btnExportarKERDO = new QToolButton(pnlKERDO);
+  btnExportarKERDO->setObjectName(QStringLiteral("btnExportarKERDO"));
+  btnExportarKERDO->setText(QStringLiteral("Exportar"));
   kl->addWidget(btnExportarKERDO);
+
+  // "Horario y Checada", floating over the frame, hidden until asked for.
+  pnlHorarios = new QDialog(this, Qt::Tool);
+  pnlHorarios->setObjectName(QStringLiteral("pnlHorarios"));
+  pnlHorarios->setWindowTitle(QStringLiteral("Horario y Checada"));
+  auto* hl = new QGridLayout(pnlHorarios);
+  lblHClaveEmpleado = Valor("lblHClaveEmpleado");
+  lblHNombre = Valor("lblHNombre");
+  hl->addWidget(new QLabel(QStringLiteral("Empleado:")), 0, 0);
+  hl->addWidget(lblHClaveEmpleado, 0, 1);
+  hl->addWidget(lblHNombre, 0, 2, 1, 3);
+  hl->addWidget(new QLabel(QStringLiteral("Horarios")), 1, 1);
+  hl->addWidget(new QLabel(QStringLiteral("Checadas")), 1, 2);
+  lblHEntrada = Valor("lblHEntrada");
+  lblHEntradaComida = Valor("lblHEntradaComida");
+  lblHSalidaComida = Valor("lblHSalidaComida");
+  lblHSalida = Valor("lblHSalida");
+  lblHRegistroEntrada = Valor("lblHRegistroEntrada");
+  lblHRegistroEntradaComida = Valor("lblHRegistroEntradaComida");
+  lblHRegistroSalidaComida = Valor("lblHRegistroSalidaComida");
+  lblHRegistroSalida = Valor("lblHRegistroSalida");
+  const std::pair<const char*, std::pair<QLabel*, QLabel*>> kFilas[] = {
+      {"E", {lblHEntrada, lblHRegistroEntrada}},
+      {"EC", {lblHEntradaComida, lblHRegistroEntradaComida}},
+      {"SC", {lblHSalidaComida, lblHRegistroSalidaComida}},
+      {"S", {lblHSalida, lblHRegistroSalida}}};
+  int fila = 2;
+  for (const auto& [etiqueta, valores] : kFilas) {
+    hl->addWidget(new QLabel(QString::fromLatin1(etiqueta)), fila, 0);
+    hl->addWidget(valores.first, fila, 1);
+    hl->addWidget(valores.second, fila, 2);
+    ++fila;
+  }
+  lblHHorasTrabajadas = Valor("lblHHorasTrabajadas");
+  lblHTiempoExtra = Valor("lblHTiempoExtra");
+  lblHRetardo = Valor("lblHRetardo");
+  lblHTolerancia = Valor("lblHTolerancia");
+  const std::pair<const char*, QLabel*> kTiempos[] = {{"Horas Laboradas:", lblHHorasTrabajadas},
+                                                      {"Tiempo Extra:", lblHTiempoExtra},
+                                                      {"Minutos de Retardo:", lblHRetardo},
+                                                      {"Tolerancia Entrada:", lblHTolerancia}};
+  for (const auto& [etiqueta, valor] : kTiempos) {
+    hl->addWidget(new QLabel(QString::fromUtf8(etiqueta)), fila, 0, 1, 2);
+    hl->addWidget(valor, fila, 2);
+    ++fila;
+  }
+  hl->setColumnStretch(2, 1);
 
   PideArchivo = [this](const QString& propuesto, const QString& filtro) {
     return QFileDialog::getSaveFileName(this, QString(), propuesto, filtro).trimmed();
   };
 
-  connect(bbBuscar, &QToolButton::clicked, this, &TfrmReporteAsistencia::bbBuscarClick);
-  connect(btnOrdenar, &QToolButton::clicked, this, &TfrmReporteAsistencia::btnOrdenarClick);
-  connect(sbFiltro, &QToolButton::clicked, this, &TfrmReporteAsistencia::sbFiltroClick);
-  connect(btnExportaExcel, &QToolButton::clicked, this, &TfrmReporteAsistencia::btnExportaExcelClick);
-  connect(btnAyuda, &QToolButton::clicked, this, &TfrmReporteAsistencia::btnAyudaClick);
-  connect(mnuExportaHTML, &QAction::triggered, this, [this] { ExportaVistaHTML(cxView, kTitulo); });
-  connect(mnuExportaXML, &QAction::triggered, this, [this] { ExportaVistaXML(cxView, kTitulo); });
-  connect(mnuExportaTXT, &QAction::triggered, this, [this] { ExportaVistaTXT(cxView, kTitulo); });
+  connect(cxView, &GridKit::filaDobleClic, this, [this](int) { cxViewDblClick(); });
+  AlPulsarEnter(cxView->tabla(), [this] { cxViewDblClick(); });
+  connect(cxView->tabla()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &TfrmReporteAsistencia::ActualizaHorarios);
   connect(mnuKERDOReporte, &QAction::triggered, this, &TfrmReporteAsistencia::mnuKERDOReporteClick);
   connect(mnuKERDOIncidencias, &QAction::triggered, pnlKERDO, &QDialog::show);
   connect(btnExportarKERDO, &QToolButton::clicked, this, &TfrmReporteAsistencia::btnExportarKERDOClick);
   connect(mnuVUNOR_Ostrale, &QAction::triggered, this, &TfrmReporteAsistencia::mnuVUNOR_OstraleClick);
   connect(mnuExportacionVUNOR_Brimsel, &QAction::triggered, this,
           &TfrmReporteAsistencia::mnuExportacionVUNOR_BrimselClick);
-  connect(mnuSumario, &QAction::toggled, this, [this](bool si) { cxView->muestraPie(si); });
-  connect(mnuSumarioGrupo, &QAction::toggled, this,
-          [this](bool si) { cxView->muestraPie(si || mnuSumario->isChecked()); });
-  connect(mnuOculltarMostrarElementos, &QAction::triggered, this,
-          &TfrmReporteAsistencia::mnuOculltarMostrarElementosClick);
   connect(mnuGuardarConfiguracion, &QAction::triggered, this, &TfrmReporteAsistencia::mnuGuardarConfiguracionClick);
   connect(mnuMostrarTodas, &QAction::triggered, this, &TfrmReporteAsistencia::mnuMostrarTodasClick);
   connect(mnuSeleccionarColumnas, &QAction::triggered, this, &TfrmReporteAsistencia::mnuSeleccionarColumnasClick);
+  connect(mnuHorarios, &QAction::triggered, this, &TfrmReporteAsistencia::mnuHorariosClick);
 }
 
 void TfrmReporteAsistencia::AbreArchivo(const QString& archivo) {
@@ -257,8 +274,8 @@ FiltroAsistencia TfrmReporteAsistencia::Filtro() const {
   f.horaIni = dtHoraINI->time();
   f.horaFin = dtHoraFIN->time();
   f.status = cbStatus->currentIndex();
-  f.claveIni = edClaveEmpleadoINI->value();
-  f.claveFin = edClaveEmpleadoFIN->value();
+  f.claveIni = edClaveEmpleadoINI->text().toInt();
+  f.claveFin = edClaveEmpleadoFIN->text().toInt();
   f.incluirDiasVarios = cbIncluirDiasVarios->isChecked();
   f.descontarRetardos = cbDescontarRetardos->isChecked();
   f.ordenarPor = OrdenarPor;
@@ -273,44 +290,43 @@ QString TfrmReporteAsistencia::ArchivoDiseno() const {
   return main_.ctx().gDirectorio + QStringLiteral("GeneralDeAsistencia.ini");
 }
 
-void TfrmReporteAsistencia::bbBuscarClick() {
+Resultado<Sentencia> TfrmReporteAsistencia::Construye() {
+  auto s = ConsultaAsistencia::Construye(Filtro(), Alcance());
+  if (!s) return Error{s.error()};
+  Sentencia r;
+  r.sql = s->sql;
+  for (const auto& [nombre, valor] : s->valores) r.param(nombre, valor);
+  return r;
+}
+
+bool TfrmReporteAsistencia::Busca() {
+  if (const auto s = Construye(); !s) {
+    avisos::Simple(s.error());
+    return false;
+  }
   auto r = ConsultaAsistencia::Filas(main_.ctx().db(), Filtro(), Alcance());
   if (!r) {
+    // The query stays closed: no rows, the action bar as it was.
+    mdAsistencia->ponFilas({});
     avisos::Error(r.error());
-    return;
+    return false;
   }
-  spnlBarraIzquierda->setEnabled(!r->isEmpty());
-  modelo->ponFilas(std::move(*r));
-  cxView->setModel(modelo);
+  mdAsistencia->ponFilas(std::move(*r));
+  return true;
+}
+
+void TfrmReporteAsistencia::DespuesDeBuscar() {
   for (int c = 0; c < kColumnasAsistencia; ++c) cxView->ocultaColumna(c, false);
-  cxView->tabla()->resizeColumnsToContents();
   if (!MostrarTodas && QFile::exists(ArchivoDiseno())) cxView->restauraDiseno(ArchivoDiseno(), kClaveDiseno);
-  main_.ctx().Diccionario.AplicaTitulos(*modelo);
-  cxView->setResumen(int(Col::NumAsistencia), GridKit::Resumen::Cuenta);
+  Cuenta(QStringLiteral("NumAsistencia"));
+  ActualizaHorarios();
 }
 
 QVector<FilaAsistencia> TfrmReporteAsistencia::FilasFiltradas() const {
   QVector<FilaAsistencia> v;
-  for (int r : cxView->filasFiltradas()) v.append(modelo->fila(r));
+  for (int r : cxView->filasFiltradas()) v.append(mdAsistencia->fila(r));
   return v;
 }
-
-void TfrmReporteAsistencia::btnOrdenarClick() {
-  const auto orden = TfrmOrdenarEx::EjecutaTexto(this, cxView);
-  if (!orden) return;
-  OrdenarPor = *orden;
-  bbBuscarClick();
-}
-
-void TfrmReporteAsistencia::sbFiltroClick() {
-  filtros_ = !filtros_;
-  cxView->muestraFiltros(filtros_);
-  cxView->tabla()->setSortingEnabled(filtros_);
-}
-
-void TfrmReporteAsistencia::btnExportaExcelClick() { ExportaVistaExcel(cxView, kTitulo); }
-
-void TfrmReporteAsistencia::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Reporte General de Asistencia")); }
 
 void TfrmReporteAsistencia::mnuGuardarConfiguracionClick() {
   cxView->guardaDiseno(ArchivoDiseno(), kClaveDiseno);
@@ -324,32 +340,92 @@ void TfrmReporteAsistencia::mnuMostrarTodasClick() {
 
 void TfrmReporteAsistencia::mnuSeleccionarColumnasClick() { TfrmSeleccionarColumnas::Muestra(this, cxView); }
 
-void TfrmReporteAsistencia::mnuOculltarMostrarElementosClick() {
-  expandidos_ = !expandidos_;
-  mnuOculltarMostrarElementos->setText(expandidos_ ? QStringLiteral("Ocultar elementos del grupo")
-                                                   : QStringLiteral("Mostrar elementos del grupo"));
-  if (expandidos_)
-    main_.ExpandViewGroups(cxView, 10);
-  else
-    cxView->expandeGrupos(false);
+void TfrmReporteAsistencia::mnuHorariosClick() {
+  ActualizaHorarios();
+  pnlHorarios->show();
+  pnlHorarios->raise();
+}
+
+void TfrmReporteAsistencia::ActualizaHorarios() {
+  const int r = cxView->filaActual();
+  const bool hay = r >= 0 && r < mdAsistencia->rowCount();
+  const FilaAsistencia vacia;
+  const FilaAsistencia& f = hay ? mdAsistencia->fila(r) : vacia;
+  const auto hora = [&](Col c) {
+    return f[c].isNull() ? QString() : f.fecha(c).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+  };
+  const auto registro = [&](Col c, Col status) { return f.registrada(status) ? hora(c) : QString(); };
+  lblHClaveEmpleado->setText(f.texto(Col::ClaveEmpleado));
+  lblHNombre->setText(f.texto(Col::Nombre));
+  lblHEntrada->setText(hora(Col::Entrada));
+  lblHEntradaComida->setText(hora(Col::EntradaComida));
+  lblHSalidaComida->setText(hora(Col::SalidaComida));
+  lblHSalida->setText(hora(Col::Salida));
+  lblHRegistroEntrada->setText(registro(Col::RegistroEntrada, Col::StatusEntrada));
+  lblHRegistroEntradaComida->setText(registro(Col::RegistroEntradaComida, Col::StatusEntradaComida));
+  lblHRegistroSalidaComida->setText(registro(Col::RegistroSalidaComida, Col::StatusSalidaComida));
+  lblHRegistroSalida->setText(registro(Col::RegistroSalida, Col::StatusSalida));
+  lblHHorasTrabajadas->setText(f.texto(Col::HorasTrabajadas));
+  lblHTiempoExtra->setText(f.texto(Col::TiempoExtraAutorizado));
+  lblHRetardo->setText(f.texto(Col::RetardoEntrada));
+  lblHTolerancia->setText(f.texto(Col::EntradaTolerancia));
+}
+
+void TfrmReporteAsistencia::cxViewDblClick() {
+  const int r = cxView->filaActual();
+  if (r < 0 || r >= mdAsistencia->rowCount()) return;
+  const FilaAsistencia fila = mdAsistencia->fila(r);
+  // The time card opens as from its menu item: refused without the right to
+  // open it, its save guarded by the user's right to modify. It is reached by
+  // its controls' names and its slots, as the processing windows' library does
+  // not link the reports.
+  QWidget* tarjeta = main_.AbreModulo(QStringLiteral("mnuTarjetaDeAsistencia"));
+  if (!tarjeta) return;
+  auto* clave = tarjeta->findChild<QSpinBox*>(QStringLiteral("edClaveEmpleado"));
+  auto* calendario = tarjeta->findChild<QCalendarWidget*>(QStringLiteral("MonthCalendar"));
+  auto* empleado = tarjeta->findChild<QLabel*>(QStringLiteral("lblClaveEmpleado"));
+  if (!clave || !calendario || !empleado) return;
+  const int c = fila.entero(Col::ClaveEmpleado);
+  const QDate dia = fila.fecha(Col::Entrada).date();
+  clave->setValue(c);
+  QMetaObject::invokeMethod(tarjeta, "TraeEmpleado", Q_ARG(int, c), Q_ARG(QString, QString()), Q_ARG(int, 0));
+  calendario->setSelectedDate(dia);
+  main_.pnlFecha->setText(QLocale(QLocale::Spanish, QLocale::Mexico).toString(dia, QLocale::LongFormat));
+  if (empleado->text().toInt() != 0)
+    QMetaObject::invokeMethod(tarjeta, "TraeAsistencia", Q_ARG(int, c), Q_ARG(QDate, dia));
+  tarjeta->show();
+}
+
+QStringList TfrmReporteAsistencia::Variables() const {
+  return kVariablesUsuario + QStringList{QStringLiteral("FechaINI"), QStringLiteral("FechaFIN")};
 }
 
 QVariant TfrmReporteAsistencia::Variable(const QString& nombre) const {
-  const Contexto& c = main_.ctx();
-  if (nombre == QLatin1String("Empresa")) return c.gRFC + QLatin1Char(' ') + c.gEmpresa.RazonSocial;
   if (nombre == QLatin1String("Version")) return QStringLiteral("Tornix Versión ") + kVersionPrograma;
-  if (nombre == QLatin1String("DataBaseName")) return c.db().databaseName();
-  if (nombre == QLatin1String("UserName")) return c.gUserName;
-  if (nombre == QLatin1String("Password")) return QString();
   if (nombre == QLatin1String("FechaINI")) return dtFechaINI->date();
   if (nombre == QLatin1String("FechaFIN")) return dtFechaFIN->date();
-  return {};
+  return TfrmReporte::Variable(nombre);
+}
+
+std::unique_ptr<reportes::FuenteTabla> TfrmReporteAsistencia::FuenteDe(const ProtocoloPlantilla& p) const {
+  if (p.numero() != tiempoExtra_.numero()) return Fuente();
+  auto f = FuenteTiempoExtra(*Fuente());
+  f->estableceVariables(Variables(), [this](const QString& n) { return Variable(n); });
+  return f;
+}
+
+void TfrmReporteAsistencia::Imprime(ProtocoloPlantilla& p) {
+  // The overtime report reads its lines from runs of one employee and day.
+  if (p.numero() == tiempoExtra_.numero() &&
+      !avisos::Pregunta(QStringLiteral("Este reporte debe estar ordenado por\nClave de Empleado y Fecha de Entrada")))
+    return;
+  TfrmReporte::Imprime(p);
 }
 
 QString TfrmReporteAsistencia::SucursalCorta(bool corta) const {
-  if (modelo->filas().isEmpty()) return {};
+  if (mdAsistencia->filas().isEmpty()) return {};
   const int actual = cxView->filaActual();
-  const FilaAsistencia& r = modelo->fila(actual >= 0 && actual < modelo->rowCount() ? actual : 0);
+  const FilaAsistencia& r = mdAsistencia->fila(actual >= 0 && actual < mdAsistencia->rowCount() ? actual : 0);
   TSucursal s;
   main_.ctx().TraeSucursal(r.entero(Col::ClaveSucursal), s);
   return corta ? s.DescripcionSucursalCorta.trimmed() : s.DescripcionSucursal.trimmed();
@@ -367,7 +443,6 @@ Resultado<> TfrmReporteAsistencia::Escribe(const QString& archivo, const QByteAr
     return Error{f.errorString()};
   return {};
 }
-
 void TfrmReporteAsistencia::btnExportarKERDOClick() {
   int tipo = 2;
   for (int i = 0; i < 4; ++i)

@@ -2,18 +2,32 @@
 // key that only Enter changes, the grid and the chart's bars and title of a run,
 // and the grid settings a time measure leaves behind. The general attendance
 // report: its search and action bar, the user's scope, the column layout file,
-// the user dataset, and its exports written from the rows the grid shows.
+// the user dataset, its exports written from the rows the grid shows, its four
+// templates (print groups and their level, the overtime lines printed to PDF,
+// design and file storing), the schedule panel and the time card of a row.
 #include "FixtureInformes.h"
 #include "attendance/app/Avisos.h"
 #include "attendance/catalogos/FramesCatalogos.h"
 #include "attendance/reportes/Estadisticas.h"
 #include "attendance/reportes/RegistroReportes.h"
 #include "attendance/reportes/ReporteAsistencia.h"
+#include "attendance/reportes/TiempoExtraAsistencia.h"
+#include "attendance/processing/ventanas/VentanasProceso.h"
+#include "attendance/reports/DisenadorReporte.h"
+#include "attendance/reports/Maquetador.h"
+#include "attendance/reports/PlantillasIncluidas.h"
+#include "attendance/reports/tests/Fixtures.h"
 #include "shared/GridKit.h"
 #include "attendance/shell/Main.h"
 #include "shared/testsupport/TestSupport.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QChartView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTimer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QRadioButton>
@@ -35,16 +49,18 @@ class TstFramesAsistencia : public QObject {
   std::unique_ptr<FixtureInformes> fx;
   std::unique_ptr<TMainForm> m;
   QStringList avisos;
+  bool respuesta = true;
 
  private slots:
   void initTestCase() {
     avisos::EstableceReceptor([this](avisos::Tipo, const QString& t) {
       avisos << t;
-      return true;
+      return respuesta;
     });
     TMainForm::QuitaRegistros();
     registraCatalogos();
     registraReportes();
+    registraProceso();
     fx = std::make_unique<FixtureInformes>();
     QVERIFY2(fx->ok(), qPrintable(fx->error()));
     QVERIFY(fx->departamento(3, "Almacen").isEmpty());
@@ -64,6 +80,39 @@ class TstFramesAsistencia : public QObject {
     QVERIFY(m->ctx().Conecta(fx->base().parametros()).ok());
     m->ctx().gUserName = QStringLiteral("SYSDBA");
     m->ctx().gDirectorio = home.ruta() + QLatin1Char('/');
+    m->InitAccesos();
+    m->CreaMenus();
+    m->PoneAccesos(AccesosAdministrador());
+    // Employee 5 (department 5) works two days of 2025 with overtime; on the 3rd
+    // a discontinuous overtime row (day type 100) follows the day's labour row.
+    QVERIFY(fx->departamento(5, "Planta").isEmpty());
+    QVERIFY(fx->empleado(5, "Eva", "Cinco", 5).isEmpty());
+    const auto t = [](int dia, int h) { return QDateTime(QDate(2025, 3, dia), QTime(h, 0)); };
+    for (const auto& d : {DiaPrueba{.empleado = 5,
+                         .entrada = t(3, 8),
+                         .registroEntrada = t(3, 8),
+                         .registroSalida = t(3, 17),
+                         .minutosTrabajados = 425,
+                         .extraAutorizado = 30},
+                          DiaPrueba{.empleado = 5, .entrada = t(3, 19), .tipoDia = 100, .extraAutorizado = 65},
+                          DiaPrueba{.empleado = 5,
+                          .entrada = t(4, 8),
+                          .registroEntrada = t(4, 8),
+                          .registroSalida = t(4, 17),
+                          .minutosTrabajados = 540,
+                          .extraAutorizado = 0}})
+      QVERIFY(fx->dia(d).isEmpty());
+  }
+
+  // Opens the general report on employee 5's days of March 2025.
+  std::unique_ptr<TfrmReporteAsistencia> asistenciaDe5() {
+    auto f = std::make_unique<TfrmReporteAsistencia>(*m);
+    f->dtFechaINI->setDate(QDate(2025, 3, 1));
+    f->dtFechaFIN->setDate(QDate(2025, 3, 31));
+    f->edClaveEmpleadoINI->setText("5");
+    f->edClaveEmpleadoFIN->setText("5");
+    f->bbBuscarClick();
+    return f;
   }
   void cleanupTestCase() {
     m.reset();
@@ -132,7 +181,7 @@ class TstFramesAsistencia : public QObject {
     f.bbBuscarClick();
     QCOMPARE(f.Filas().size(), 1);
     QVERIFY(f.spnlBarraIzquierda->isEnabled());
-    QCOMPARE(f.modelo->columnCount(), 70);
+    QCOMPARE(f.mdAsistencia->columnCount(), 70);
     QCOMPARE(f.Variable("Version").toString(), QStringLiteral("Tornix Versión ") + kVersionPrograma);
     QCOMPARE(f.Variable("FechaINI").toDate(), QDate(2024, 1, 15));
     QVERIFY(f.Variable("Password").toString().isEmpty());
@@ -196,6 +245,163 @@ class TstFramesAsistencia : public QObject {
     f.dtFechaFIN->setDate(QDate(2030, 1, 1));
     f.bbBuscarClick();
     QVERIFY(!f.spnlBarraIzquierda->isEnabled());
+  }
+
+  // The print menu: one group per template, design entries for level 1 only;
+  // every built-in template reads.
+  void gruposDeImpresion() {
+    for (const char* n : {"asistencia", "asistenciatarjetafoto", "asistenciatarjeta", "asistenciatiempoextra"}) {
+      tornix::reportes::ErrorPlantilla error;
+      QVERIFY2(tornix::reportes::Plantilla::lee(tornix::reportes::TextoIncluido(QString::fromLatin1(n)), &error),
+               qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(n), error.texto())));
+    }
+    for (int nivel : {0, 1}) {
+      m->ctx().gNivel = nivel;
+      TfrmReporteAsistencia f(*m);
+      QStringList grupos;
+      for (QAction* a : f.PopupMenuImprimir->actions()) {
+        QVERIFY(a->menu());
+        grupos << a->text();
+        const QList<QAction*> items = a->menu()->actions();
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items.at(0)->text(), QStringLiteral("Imprimir"));
+        QCOMPARE(items.at(3)->text(), QStringLiteral("Archivo"));
+        QVERIFY(items.at(0)->isEnabled());
+        for (int i = 1; i < 4; ++i) QCOMPARE(items.at(i)->isEnabled(), nivel == 1);
+      }
+      QCOMPARE(grupos, (QStringList{"Normal", "Tarjetas de asistencia con foto", "Tarjetas de asistencia sin foto",
+                                    "Tiempo Extra"}));
+    }
+    m->ctx().gNivel = 0;
+  }
+
+  // One overtime line per run of one employee and one day; rows out of that
+  // order make a second line for the same day.
+  void tiempoExtraPorDia() {
+    tornix::reportes::FuenteTabla t(
+        {"ClaveEmpleado", "Entrada", "TipoDia", "TiempoExtraAutorizado", "MinutosTrabajados"});
+    const auto d = [](int dia, int h) { return QDateTime(QDate(2025, 3, dia), QTime(h, 0)); };
+    t.agregaFila({1, d(3, 8), 1, 30, 425});
+    t.agregaFila({1, d(3, 19), 100, 65, 0});
+    t.agregaFila({1, d(3, 22), 100, 10, 0});
+    t.agregaFila({2, d(3, 8), 1, 5, 480});
+    t.agregaFila({1, d(3, 23), 1, 7, 60});
+    const auto f = FuenteTiempoExtra(t);
+    QCOMPARE(f->campos().mid(5), kCamposTiempoExtra);
+    // {worked, continuous, discontinuous} so far within the row's run
+    const QVector<QVector<int>> esperado = {{425, 30, 0}, {425, 30, 65}, {425, 30, 75}, {480, 5, 0}, {60, 7, 0}};
+    for (int r = 0; r < f->filas(); ++r)
+      for (int c = 0; c < 3; ++c) QCOMPARE(f->valor(r, 5 + c).toInt(), esperado[r][c]);
+  }
+
+  // The overtime template over the report's rows, printed to PDF.
+  void tiempoExtraEnPdf() {
+    const auto f = asistenciaDe5();
+    QCOMPARE(f->Filas().size(), 3);
+    const auto fuente = f->FuenteDe(f->plantillaTiempoExtra());
+    const auto plantilla =
+        tornix::reportes::test::Lee(tornix::reportes::TextoIncluido(QStringLiteral("asistenciatiempoextra")));
+    QVERIFY(plantilla);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("extra.pdf");
+    QString error;
+    QVERIFY2(tornix::reportes::GeneraPdf(plantilla, *fuente, pdf, &error), qPrintable(error));
+    QCOMPARE(tornix::reportes::test::PaginasPdf(pdf), 1);
+    const QString texto = tornix::reportes::test::TextoPdf(pdf, 1);
+    for (const char* t : {"Reporte general de tiempo extra", "Discontinuo", "Tornix Versión", "Página 1"})
+      QVERIFY2(texto.contains(QString::fromUtf8(t)), t);
+    QCOMPARE(texto.count(QStringLiteral("Eva Cinco")), 2);
+    const QStringList lineas = texto.split('\n');
+    const auto linea = [&](const QString& dia) {
+      for (const QString& l : lineas)
+        if (l.contains(dia)) return l.simplified();
+      return QString();
+    };
+    const QString dia3 = linea("03/03/2025"), dia4 = linea("04/03/2025");
+    // worked time of the labour row, its overtime, the day type 100 row's overtime
+    QVERIFY2(dia3.endsWith(QStringLiteral("7:05 0:30 1:05")), qPrintable(dia3));
+    QVERIFY2(dia4.endsWith(QStringLiteral("9:00 0:00 0:00")), qPrintable(dia4));
+    // The order question comes first: "No" prints nothing.
+    respuesta = false;
+    avisos.clear();
+    f->findChild<QAction*>("mnuImprimirTiempoExtra")->trigger();
+    respuesta = true;
+    QCOMPARE(avisos, QStringList{"Este reporte debe estar ordenado por\nClave de Empleado y Fecha de Entrada"});
+  }
+
+  // Design through the modal designer: "Si" stores the design under the report
+  // number, "No" keeps it in the frame only; a chosen file is stored the same way.
+  void disenoYArchivo() {
+    m->ctx().gNivel = 1;
+    const auto f = asistenciaDe5();
+    const QByteArray diseno = tornix::reportes::TextoIncluido(QStringLiteral("asistenciatarjeta"))
+                                  .replace("Tarjeta de Asistencia", "Tarjeta rediseñada");
+    const auto disena = [&](bool guardar) {
+      QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<tornix::reportes::TfrmDisenadorReporte*>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        d->findChild<QPlainTextEdit*>("mmPlantilla")->setPlainText(QString::fromUtf8(diseno));
+        d->btnAceptarClick();
+      });
+      respuesta = guardar;
+      avisos.clear();
+      f->findChild<QAction*>("mnuDisenarReporteTarjeta")->trigger();
+      respuesta = true;
+      QCOMPARE(avisos, QStringList{"¿Desea guardar los cambios?"});
+    };
+    disena(false);
+    QVERIFY(!m->ctx().TraeReporte(-6));
+    QCOMPARE(f->plantillaTarjeta().actual(), diseno);
+    disena(true);
+    QCOMPARE(m->ctx().TraeReporte(-6).value_or(""), diseno);
+    f->findChild<QAction*>("mnuReporteOriginalTarjeta")->trigger();
+    QVERIFY(!m->ctx().TraeReporte(-6));
+
+    QTemporaryDir dir;
+    QFile a(dir.filePath("general.rep"));
+    QVERIFY(a.open(QIODevice::WriteOnly) && a.write("de archivo") > 0);
+    a.close();
+    f->PideArchivoPlantilla = [&] { return a.fileName(); };
+    f->mnuArchivo->trigger();
+    QCOMPARE(m->ctx().TraeReporte(-4).value_or(""), QByteArray("de archivo"));
+    f->PideArchivoPlantilla = [] { return QString(); };
+    avisos.clear();
+    f->findChild<QAction*>("mnuArchivoTiempoExtra")->trigger();
+    QCOMPARE(avisos, QStringList{"Seleccione un archivo válido"});
+    QVERIFY(!m->ctx().TraeReporte(-23));
+    QVERIFY(f->plantilla().Original().ok());
+    m->ctx().gNivel = 0;
+  }
+
+  // The floating panel follows the focused row; a row opens its time card on
+  // the row's employee and day, reusing an open one.
+  void horarioYTarjeta() {
+    const auto f = asistenciaDe5();
+    f->show();
+    QVERIFY(!f->pnlHorarios->isVisible());
+    f->mnuHorariosClick();
+    QVERIFY(f->pnlHorarios->isVisible());
+    QCOMPARE(f->lblHClaveEmpleado->text(), QStringLiteral("5"));
+    QCOMPARE(f->lblHEntrada->text(), QStringLiteral("03/03/2025 08:00"));
+    QCOMPARE(f->lblHRegistroSalida->text(), QStringLiteral("03/03/2025 17:00"));
+    QCOMPARE(f->lblHTiempoExtra->text(), QStringLiteral("30"));
+    f->cxView->tabla()->selectRow(1);
+    QCOMPARE(f->lblHEntrada->text(), QStringLiteral("03/03/2025 19:00"));
+    QVERIFY(f->lblHRegistroEntrada->text().isEmpty());  // not registered
+
+    f->cxView->tabla()->selectRow(2);
+    QTest::keyClick(f->cxView->tabla(), Qt::Key_Return);
+    QWidget* tarjeta = m->Frame("tsTarjetaDeAsistencia");
+    QVERIFY(tarjeta);
+    QCOMPARE(tarjeta->findChild<QSpinBox*>("edClaveEmpleado")->value(), 5);
+    QCOMPARE(tarjeta->findChild<QLabel*>("lblClaveEmpleado")->text(), QStringLiteral("5"));
+    QCOMPARE(tarjeta->findChild<QCalendarWidget*>("MonthCalendar")->selectedDate(), QDate(2025, 3, 4));
+    QCOMPARE(m->pnlFecha->text(),
+             QLocale(QLocale::Spanish, QLocale::Mexico).toString(QDate(2025, 3, 4), QLocale::LongFormat));
+    f->cxView->tabla()->selectRow(0);
+    f->cxViewDblClick();
+    QCOMPARE(m->Frame("tsTarjetaDeAsistencia"), tarjeta);
+    QCOMPARE(tarjeta->findChild<QCalendarWidget*>("MonthCalendar")->selectedDate(), QDate(2025, 3, 3));
   }
 };
 
