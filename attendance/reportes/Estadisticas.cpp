@@ -203,13 +203,17 @@ void TfrmEstadisticas::btnEjecutarConsultaClick() {
   c.clave = clave;
   c.anio = seAnio->value();
   c.quitarIncidencias = cbQuitarIncidencias->isChecked();
-  if (const auto t = resultado->Calcula(main_.ctx().db(), c)) resultado->grafica()->setTitle(t->titulo);
+  // The chart's title is rich text: the line break between the captions as <br>.
+  if (const auto t = resultado->Calcula(main_.ctx().db(), c))
+    resultado->grafica()->setTitle(t->titulo.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
 }
 
 QVector<double> TfrmEstadisticas::ValoresSerie() const { return resultado->ValoresSerie(); }
 
 QStringList TfrmEstadisticas::EtiquetasSerie() const { return resultado->EtiquetasSerie(); }
 
-QString TfrmEstadisticas::Titulo() const { return resultado->grafica()->title(); }
+QString TfrmEstadisticas::Titulo() const {
+  return resultado->grafica()->title().replace(QStringLiteral("<br>"), QStringLiteral("\n"));
+}
 
 }  // namespace tornix::db25

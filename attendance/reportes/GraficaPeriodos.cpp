@@ -108,6 +108,9 @@ void TfraGraficaPeriodos::InitPeriodos(const TablaEstadistica& t) {
     etiqueta->setTextAlignment(alineacion | Qt::AlignVCenter);
     pgIncidencias->setItem(r, 0, etiqueta);
   }
+  // "1a de Ene" needs more than the month column's width.
+  pgIncidencias->resizeColumnToContents(0);
+  pgIncidencias->setColumnWidth(0, std::max(67, pgIncidencias->columnWidth(0)));
 }
 
 void TfraGraficaPeriodos::Muestra(const TablaEstadistica& t) {
@@ -139,6 +142,11 @@ void TfraGraficaPeriodos::Muestra(const TablaEstadistica& t) {
   g->addSeries(serie);
   auto* categorias = new QBarCategoryAxis;
   categorias->append(t.etiquetas);
+  // Half-months and weeks only fit upright.
+  if (t.etiquetas.size() > 12) {
+    categorias->setLabelsAngle(-90);
+    categorias->setTruncateLabels(false);
+  }
   g->addAxis(categorias, Qt::AlignBottom);
   serie->attachAxis(categorias);
   auto* valores = new QValueAxis;
