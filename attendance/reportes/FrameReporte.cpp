@@ -57,8 +57,12 @@ TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
   v->setContentsMargins(2, 2, 2, 2);
   pnlMenosTop = new QWidget(this);
   pnlMenosTop->setObjectName(def_.panel);
-  filtros_ = new QHBoxLayout(pnlMenosTop);
-  filtros_->setContentsMargins(4, 4, 4, 4);
+  auto* filas = new QVBoxLayout(pnlMenosTop);
+  filas->setContentsMargins(4, 4, 4, 4);
+  filas->setSpacing(2);
+  filtros_ = new QHBoxLayout;
+  filas->addLayout(filtros_);
+  filasFiltros_ << filtros_;
   bbBuscar = boton(pnlMenosTop, "bbBuscar", QStringLiteral("Buscar"), QStringLiteral("Ejecutar Consulta"));
   filtros_->addStretch();
   filtros_->addWidget(bbBuscar);
@@ -140,10 +144,12 @@ TfrmReporte::~TfrmReporte() = default;
 const TablaReporte& TfrmReporte::resultado() const { return modelo->tabla(); }
 
 void TfrmReporte::AgregaFiltro(const QString& etiqueta, QWidget* control) {
-  const int pos = filtros_->count() - 2;  // before the stretch and the search button
+  // Before the row's stretch (and the search button on the first row).
+  const int pos = filtros_->count() - (filasFiltros_.size() == 1 ? 2 : 1);
   if (!etiqueta.isEmpty()) {
     auto* l = new QLabel(etiqueta, pnlMenosTop);
     l->setBuddy(control);
+    if (pos > 0) l->setContentsMargins(6, 0, 0, 0);  // apart from the control before it
     filtros_->insertWidget(pos, l);
     filtros_->insertWidget(pos + 1, control);
   } else {
@@ -152,7 +158,15 @@ void TfrmReporte::AgregaFiltro(const QString& etiqueta, QWidget* control) {
 }
 
 void TfrmReporte::AgregaFiltroTras(QWidget* ancla, QWidget* control) {
-  filtros_->insertWidget(filtros_->indexOf(ancla) + 1, control);
+  for (QHBoxLayout* fila : filasFiltros_)
+    if (const int i = fila->indexOf(ancla); i >= 0) fila->insertWidget(i + 1, control);
+}
+
+void TfrmReporte::NuevaFilaFiltros() {
+  filtros_ = new QHBoxLayout;
+  filtros_->addStretch();
+  static_cast<QVBoxLayout*>(pnlMenosTop->layout())->addLayout(filtros_);
+  filasFiltros_ << filtros_;
 }
 
 void TfrmReporte::UsaModelo(QAbstractItemModel* m) {
@@ -168,6 +182,7 @@ void TfrmReporte::CreaFiltrosEmpleados(bool periodo, bool claves, bool nombre, b
   if (nombre) {
     edNombre = new QLineEdit(pnlMenosTop);
     edNombre->setObjectName(QStringLiteral("edNombre"));
+    edNombre->setMinimumWidth(160);
     AgregaFiltro(QStringLiteral("Nombre"), edNombre);
     if (enterEnNombre) BuscaConEnter(edNombre);
   }

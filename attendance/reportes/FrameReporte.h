@@ -140,6 +140,8 @@ class TfrmReporte : public QWidget {
   void AgregaFiltro(const QString& etiqueta, QWidget* control);
   // A control placed right after another one of the top panel.
   void AgregaFiltroTras(QWidget* ancla, QWidget* control);
+  // Later filters go to a new row of the top panel.
+  void NuevaFilaFiltros();
   friend void CreaFiltrosEstatus(TfrmReporte&, QComboBox*&, QComboBox*&);
   // Name, period ("Período del" .. "al") and key range ("Clave de" .. "a");
   // Enter in the name and key edits searches.
@@ -175,7 +177,8 @@ class TfrmReporte : public QWidget {
   ProtocoloPlantilla plantilla_;
   Sentencia ultima_;
   QAbstractItemModel* datos_;
-  QHBoxLayout* filtros_;
+  QHBoxLayout* filtros_;  // the row filters are added to
+  QVector<QHBoxLayout*> filasFiltros_;
   bool agrupar_ = false;
 };
 

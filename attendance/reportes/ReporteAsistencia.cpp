@@ -88,9 +88,9 @@ TfrmReporteAsistencia::TfrmReporteAsistencia(TMainForm& main, QWidget* parent)
       tiempoExtra_(main.ctx(), -23, QStringLiteral("asistenciatiempoextra")) {
   setObjectName(QStringLiteral("frmReporteAsistencia"));
 
-  // Filters: name, period with its first and last instants, keys, status, and
-  // the two options. No key in the panel starts the search.
-  CreaFiltrosEmpleados(true, true, true, false, false);
+  // Filters: name and period with its first and last instants; below, keys,
+  // status and the two options. No key in the panel starts the search.
+  CreaFiltrosEmpleados(true, false, true, false, false);
   const auto hora = [&](const char* nombre, QTime t) {
     auto* h = new QTimeEdit(t, pnlMenosTop);
     h->setObjectName(QString::fromLatin1(nombre));
@@ -101,23 +101,20 @@ TfrmReporteAsistencia::TfrmReporteAsistencia(TMainForm& main, QWidget* parent)
   dtHoraFIN = hora("dtHoraFIN", QTime(23, 59, 59, 999));
   AgregaFiltroTras(dtFechaINI, dtHoraINI);
   AgregaFiltroTras(dtFechaFIN, dtHoraFIN);
+  NuevaFilaFiltros();
+  CreaFiltrosEmpleados(false, true, false, false, false);
   cbStatus = new QComboBox(pnlMenosTop);
   cbStatus->setObjectName(QStringLiteral("cbStatus"));
   cbStatus->addItems({QStringLiteral("Alta"), QStringLiteral("Baja Temporal"), QStringLiteral("Baja")});
   AgregaFiltro(QStringLiteral("Estatus"), cbStatus);
-  auto* opciones = new QWidget(pnlMenosTop);
-  auto* checks = new QVBoxLayout(opciones);
-  checks->setContentsMargins(0, 0, 0, 0);
-  checks->setSpacing(0);
-  cbIncluirDiasVarios = new QCheckBox(QStringLiteral("Incluir días de descanso, festivos y vacaciones"), opciones);
+  cbIncluirDiasVarios = new QCheckBox(QStringLiteral("Incluir días de descanso, festivos y vacaciones"), pnlMenosTop);
   cbIncluirDiasVarios->setObjectName(QStringLiteral("cbIncluirDiasVarios"));
   cbIncluirDiasVarios->setChecked(true);
-  cbDescontarRetardos = new QCheckBox(QStringLiteral("Descontar Retardos"), opciones);
+  cbDescontarRetardos = new QCheckBox(QStringLiteral("Descontar Retardos"), pnlMenosTop);
   cbDescontarRetardos->setObjectName(QStringLiteral("cbDescontarRetardos"));
   cbDescontarRetardos->setChecked(true);
-  checks->addWidget(cbIncluirDiasVarios);
-  checks->addWidget(cbDescontarRetardos);
-  AgregaFiltro({}, opciones);
+  AgregaFiltro({}, cbIncluirDiasVarios);
+  AgregaFiltro({}, cbDescontarRetardos);
 
   mdAsistencia = new ModeloAsistencia(this);
   UsaModelo(mdAsistencia);
@@ -346,6 +343,17 @@ void TfrmReporteAsistencia::mnuHorariosClick() {
   pnlHorarios->raise();
 }
 
+void TfrmReporteAsistencia::hideEvent(QHideEvent* e) {
+  horarios_ = pnlHorarios->isVisible();
+  pnlHorarios->hide();
+  TfrmReporte::hideEvent(e);
+}
+
+void TfrmReporteAsistencia::showEvent(QShowEvent* e) {
+  TfrmReporte::showEvent(e);
+  if (horarios_) pnlHorarios->show();
+}
+
 void TfrmReporteAsistencia::ActualizaHorarios() {
   const int r = cxView->filaActual();
   const bool hay = r >= 0 && r < mdAsistencia->rowCount();
@@ -390,7 +398,7 @@ void TfrmReporteAsistencia::cxViewDblClick() {
   clave->setValue(c);
   QMetaObject::invokeMethod(tarjeta, "TraeEmpleado", Q_ARG(int, c), Q_ARG(QString, QString()), Q_ARG(int, 0));
   calendario->setSelectedDate(dia);
-  main_.pnlFecha->setText(QLocale(QLocale::Spanish, QLocale::Mexico).toString(dia, QLocale::LongFormat));
+  main_.pnlFecha->setText(QLocale().toString(dia, QLocale::LongFormat));
   if (empleado->text().toInt() != 0)
     QMetaObject::invokeMethod(tarjeta, "TraeAsistencia", Q_ARG(int, c), Q_ARG(QDate, dia));
   tarjeta->show();

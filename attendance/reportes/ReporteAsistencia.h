@@ -79,6 +79,9 @@ class TfrmReporteAsistencia : public TfrmReporte {
   void mnuExportacionVUNOR_BrimselClick();
 
  protected:
+  // The floating panel goes and comes back with the frame's tab.
+  void hideEvent(QHideEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   Resultado<Sentencia> Construye() override;
   bool Busca() override;
   void DespuesDeBuscar() override;
@@ -93,6 +96,7 @@ class TfrmReporteAsistencia : public TfrmReporte {
   Resultado<> Escribe(const QString& archivo, const QByteArray& contenido) const;
 
   ProtocoloPlantilla tarjetaFoto_, tarjeta_, tiempoExtra_;
+  bool horarios_ = false;  // the panel was open when the frame was hidden
 };
 
 }  // namespace tornix::db25

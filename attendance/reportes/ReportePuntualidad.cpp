@@ -1,6 +1,7 @@
 #include "ReportePuntualidad.h"
 
 #include <QListWidget>
+#include <QScrollBar>
 
 namespace tornix::db25 {
 
@@ -12,7 +13,10 @@ QListWidget* ListaMarcas(QWidget* padre, const char* nombre, const QStringList& 
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(i < marcados ? Qt::Checked : Qt::Unchecked);
   }
+  // Four rows high, wide enough for its longest text.
   l->setMaximumHeight(4 + l->sizeHintForRow(0) * qMin<int>(int(textos.size()), 4));
+  l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  l->setFixedWidth(l->sizeHintForColumn(0) + 2 * l->frameWidth() + l->verticalScrollBar()->sizeHint().width() + 4);
   return l;
 }
 
@@ -31,6 +35,7 @@ TfrmReportePuntualidad::TfrmReportePuntualidad(TMainForm& main, QWidget* parent)
   CreaFiltrosEmpleados(true);
   clbRango = ListaMarcas(pnlMenosTop, "clbRango", kRangosPuntualidad, 3);
   cblTipoAsistencia = ListaMarcas(pnlMenosTop, "cblTipoAsistencia", kTiposPuntualidad, 1);
+  NuevaFilaFiltros();
   AgregaFiltro({}, clbRango);
   AgregaFiltro({}, cblTipoAsistencia);
 }

@@ -388,6 +388,10 @@ class TstFramesAsistencia : public QObject {
     f->cxView->tabla()->selectRow(1);
     QCOMPARE(f->lblHEntrada->text(), QStringLiteral("03/03/2025 19:00"));
     QVERIFY(f->lblHRegistroEntrada->text().isEmpty());  // not registered
+    f->hide();  // another tab in front: the panel goes with the frame and comes back
+    QVERIFY(!f->pnlHorarios->isVisible());
+    f->show();
+    QVERIFY(f->pnlHorarios->isVisible());
 
     f->cxView->tabla()->selectRow(2);
     QTest::keyClick(f->cxView->tabla(), Qt::Key_Return);
