@@ -1,5 +1,7 @@
 #include "FrameReporte.h"
 
+#include "AccionesPlantilla.h"
+
 #include "attendance/admin/OrdenarEx.h"
 #include "attendance/app/Avisos.h"
 #include "attendance/catalogos/Empleados.h"
@@ -318,36 +320,24 @@ void TfrmReporte::mnuImprimirClick() { Imprime(plantilla_); }
 void TfrmReporte::mnuDisenarReporteClick() { Disena(plantilla_); }
 void TfrmReporte::mnuReporteOriginalClick() { Original(plantilla_); }
 
-void TfrmReporte::Imprime(ProtocoloPlantilla& p) {
-  const auto f = FuenteDe(p);
-  reportes::MuestraReporte(this, p.Carga(), p.incluida(), *f);
-}
+void TfrmReporte::Imprime(ProtocoloPlantilla& p) { ImprimePlantilla(this, p, *FuenteDe(p)); }
 
 void TfrmReporte::Disena(ProtocoloPlantilla& p) {
   if (!p.PuedeDisenar()) {
     main_.SinAcceso();
     return;
   }
-  const auto f = FuenteDe(p);
-  const reportes::Eleccion e = reportes::EligePlantilla(p.Carga(), p.incluida());
-  if (!e.aviso.isEmpty()) avisos::Informacion(e.aviso);
-  reportes::TfrmDisenadorReporte d(e.incluida ? reportes::TextoIncluido(p.incluida()) : p.actual(), *f, this);
-  if (d.exec() != QDialog::Accepted) return;
-  p.Disenado(d.texto());
-  if (!avisos::Pregunta(QStringLiteral("¿Desea guardar los cambios?"))) return;
-  if (const auto r = p.Guarda(d.texto()); !r) avisos::Error(r.error());
+  DisenaPlantilla(main_, this, p, *FuenteDe(p));
 }
 
-void TfrmReporte::Original(ProtocoloPlantilla& p) {
-  if (!p.Original()) main_.SinAcceso();
-}
+void TfrmReporte::Original(ProtocoloPlantilla& p) { OriginalPlantilla(main_, p); }
 
 void TfrmReporte::Archivo(ProtocoloPlantilla& p) {
   if (!p.PuedeDisenar()) {
     main_.SinAcceso();
     return;
   }
-  if (const auto r = p.GuardaArchivo(PideArchivoPlantilla()); !r) avisos::Informacion(r.error());
+  ArchivoPlantilla(main_, p, PideArchivoPlantilla());
 }
 
 void TfrmReporte::AgregaGrupoPlantilla(QMenu* menu, ProtocoloPlantilla& p, const QString& sufijo) {

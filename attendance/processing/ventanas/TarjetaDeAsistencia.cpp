@@ -9,9 +9,8 @@
 #include "attendance/catalogos/Seleccionar.h"
 #include "attendance/processing/ImpresionTarjeta.h"
 #include "attendance/processing/RegistroManual.h"
+#include "attendance/reportes/AccionesPlantilla.h"
 #include "attendance/reportes/GraficaPeriodos.h"
-#include "attendance/reports/DisenadorReporte.h"
-#include "attendance/reports/VistaPrevia.h"
 #include "attendance/shell/Main.h"
 #include "shared/GridKit.h"
 
@@ -687,23 +686,29 @@ std::unique_ptr<reportes::FuenteTabla> TraeData(Contexto& ctx, int empleado, int
 }
 }  // namespace
 
+ProtocoloPlantilla& TfrmTarjetaDeAsistencia::Plantilla(int reporte) {
+  auto& p = plantillas_[reporte == kTarjetaConFoto ? 0 : 1];
+  if (!p) p = std::make_unique<ProtocoloPlantilla>(main_.ctx(), reporte, PlantillaTarjeta(reporte));
+  return *p;
+}
+
 void TfrmTarjetaDeAsistencia::Imprime(int reporte) {
   const auto f = TraeData(main_.ctx(), ClaveEmpleado(), dia_.NumAsistencia, MonthCalendar->selectedDate());
   if (!f) return;
-  reportes::MuestraReporte(this, main_.ctx().TraeReporte(reporte).value_or(QByteArray()), PlantillaTarjeta(reporte),
-                           *f);
+  ImprimePlantilla(this, Plantilla(reporte), *f);
 }
 
 void TfrmTarjetaDeAsistencia::Disena(int reporte) {
+  if (!Plantilla(reporte).PuedeDisenar()) {
+    main_.SinAcceso();
+    return;
+  }
   const auto f = TraeData(main_.ctx(), ClaveEmpleado(), dia_.NumAsistencia, MonthCalendar->selectedDate());
   if (!f) return;
-  QByteArray nueva;
-  if (reportes::DisenaReporte(this, main_.ctx().TraeReporte(reporte).value_or(QByteArray()), PlantillaTarjeta(reporte),
-                              *f, &nueva))
-    main_.ctx().ActualizaReporte(reporte, nueva);
+  DisenaPlantilla(main_, this, Plantilla(reporte), *f);
 }
 
-void TfrmTarjetaDeAsistencia::Original(int reporte) { main_.ctx().ActualizaReporte(reporte, QByteArray()); }
+void TfrmTarjetaDeAsistencia::Original(int reporte) { OriginalPlantilla(main_, Plantilla(reporte)); }
 
 void TfrmTarjetaDeAsistencia::CalculaVacacionesYFestivos() {
   const auto d = TarjetaDB(main_.ctx()).CalculaVacacionesYFestivos(ClaveEmpleado(), seAnio->value());

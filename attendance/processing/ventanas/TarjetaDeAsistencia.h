@@ -1,9 +1,12 @@
 #pragma once
 #include "attendance/processing/CorreccionTarjeta.h"
+#include "attendance/reportes/ProtocoloPlantilla.h"
 
 #include <QDate>
 #include <QVector>
 #include <QWidget>
+
+#include <memory>
 
 class QAction;
 class QCalendarWidget;
@@ -145,7 +148,10 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   void TraeChecadas(int empleado, const QDate& fecha);
   void LimpiaDia();
   QLabel* EtiquetaRegistro(FilaTarjeta f) const;
+  ProtocoloPlantilla& Plantilla(int reporte);
   TMainForm& main_;
+  // The card with photo (-5) and without (-6).
+  std::unique_ptr<ProtocoloPlantilla> plantillas_[2];
   DiaTarjeta dia_;
   FlagsTarjeta flags_;
   QVector<DiaTarjeta> dias_;

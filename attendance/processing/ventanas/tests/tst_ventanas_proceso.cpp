@@ -188,6 +188,29 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(s.toma(), QStringList{"La hora de salida no es válida"});
   }
 
+  // Design and restore of the card's templates need level 1, whatever the menu
+  // shows; a refused restore keeps the stored template.
+  void plantillasTarjeta() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* f = s.abre<TfrmTarjetaDeAsistencia>("mnuTarjetaDeAsistencia");
+    QVERIFY(f);
+    s.ctx().ActualizaReporte(-6, QByteArrayLiteral("guardada"));
+    s.ctx().gNivel = 2;
+    f->Original(-6);
+    f->Disena(-6);
+    QCOMPARE(s.toma(), (QStringList{"Usted no tiene derechos para esta opción",
+                                    "Usted no tiene derechos para esta opción"}));
+    QCOMPARE(s.ctx().TraeReporte(-6).value_or(QByteArray()), QByteArrayLiteral("guardada"));
+    s.ctx().gNivel = 1;
+    f->Original(-6);
+    QCOMPARE(s.toma(), QStringList());
+    QVERIFY(s.ctx().TraeReporte(-6).value_or(QByteArray()).isEmpty());
+    // Printing without an employee is refused before any template is read.
+    f->Imprime(-5);
+    QCOMPARE(s.toma(), QStringList{"Seleccione un Empleado"});
+  }
+
   // The card's history: the year's vacation and holiday counts are taken at the
   // first run after the employee was loaded, for the year shown then.
   void historial() {

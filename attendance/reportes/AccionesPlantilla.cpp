@@ -1,0 +1,42 @@
+#include "AccionesPlantilla.h"
+
+#include "attendance/app/Avisos.h"
+#include "attendance/reports/DisenadorReporte.h"
+#include "attendance/reports/FuenteDatos.h"
+#include "attendance/reports/PlantillasIncluidas.h"
+#include "attendance/reports/VistaPrevia.h"
+#include "attendance/shell/Main.h"
+
+namespace tornix::db25 {
+
+void ImprimePlantilla(QWidget* padre, ProtocoloPlantilla& p, const reportes::FuenteDatos& fuente) {
+  reportes::MuestraReporte(padre, p.Carga(), p.incluida(), fuente);
+}
+
+void DisenaPlantilla(TMainForm& main, QWidget* padre, ProtocoloPlantilla& p, const reportes::FuenteDatos& fuente) {
+  if (!p.PuedeDisenar()) {
+    main.SinAcceso();
+    return;
+  }
+  const reportes::Eleccion e = reportes::EligePlantilla(p.Carga(), p.incluida());
+  if (!e.aviso.isEmpty()) avisos::Informacion(e.aviso);
+  reportes::TfrmDisenadorReporte d(e.incluida ? reportes::TextoIncluido(p.incluida()) : p.actual(), fuente, padre);
+  if (d.exec() != QDialog::Accepted) return;
+  p.Disenado(d.texto());
+  if (!avisos::Pregunta(QStringLiteral("¿Desea guardar los cambios?"))) return;
+  if (const auto r = p.Guarda(d.texto()); !r) avisos::Error(r.error());
+}
+
+void OriginalPlantilla(TMainForm& main, ProtocoloPlantilla& p) {
+  if (!p.Original()) main.SinAcceso();
+}
+
+void ArchivoPlantilla(TMainForm& main, ProtocoloPlantilla& p, const QString& archivo) {
+  if (!p.PuedeDisenar()) {
+    main.SinAcceso();
+    return;
+  }
+  if (const auto r = p.GuardaArchivo(archivo); !r) avisos::Informacion(r.error());
+}
+
+}  // namespace tornix::db25

@@ -1,0 +1,24 @@
+#pragma once
+#include "attendance/reportes/ProtocoloPlantilla.h"
+
+class QWidget;
+
+namespace tornix::reportes {
+class FuenteDatos;
+}
+
+namespace tornix::db25 {
+
+class TMainForm;
+
+// The menu actions of a report number's template, for every screen that
+// prints one: print previews the template in use; design, original and a
+// stored file need the level the protocol asks and are refused otherwise.
+void ImprimePlantilla(QWidget* padre, ProtocoloPlantilla& p, const reportes::FuenteDatos& fuente);
+// Opens the designer; the result stays with the screen and, on "Si", is stored.
+void DisenaPlantilla(TMainForm& main, QWidget* padre, ProtocoloPlantilla& p, const reportes::FuenteDatos& fuente);
+void OriginalPlantilla(TMainForm& main, ProtocoloPlantilla& p);
+// Stores the template file `archivo` (empty: none chosen).
+void ArchivoPlantilla(TMainForm& main, ProtocoloPlantilla& p, const QString& archivo);
+
+}  // namespace tornix::db25
