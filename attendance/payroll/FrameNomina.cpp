@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -136,7 +137,7 @@ FrameNomina::FrameNomina(TMainForm& main, DefFrameNomina def, QWidget* parent)
   filtros->addWidget(edClaveEmpleadoINI, fila, 1);
   filtros->addWidget(new QLabel(QStringLiteral("a")), fila, 2);
   filtros->addWidget(edClaveEmpleadoFIN, fila, 3);
-  filtros->addWidget(bbBuscar, fila, 4);
+  filtros->addWidget(bbBuscar, fila, 4, Qt::AlignLeft);
   filtros->setColumnStretch(4, 1);
   auto* lista = new QHBoxLayout;
   spnlBarraIzquierda = Nombrado(new QWidget, "spnlBarraIzquierda");
@@ -194,8 +195,10 @@ void FrameNomina::BarraDeModo(QComboBox** modo, QLabel** conexion) {
   QFont negrita = (*conexion)->font();
   negrita.setBold(true);
   (*conexion)->setFont(negrita);
-  barra_->layout()->addWidget(*modo);
-  barra_->layout()->addWidget(*conexion);
+  auto* l = static_cast<QHBoxLayout*>(barra_->layout());
+  l->addWidget(*modo);
+  l->addWidget(*conexion);
+  l->addStretch();
 }
 
 void FrameNomina::EnlazaDoblesTriples(QCheckBox* dobles, QCheckBox* triples) {
@@ -298,38 +301,115 @@ void FrameNomina::Nuevo() {
   spnlBarraIzquierda->setEnabled(false);
 }
 
+namespace {
+
+// Display of the result grids' cells by column (table columns, one less than
+// the Rejilla's).
+class FormatoCeldas : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QHash<int, FormatoColumna> formatos;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
+    QStyledItemDelegate::initStyleOption(o, i);
+    const QVariant v = i.data(Qt::EditRole);
+    const auto f = formatos.constFind(i.column());
+    if (f != formatos.constEnd()) o->displayAlignment = f->alineacion | Qt::AlignVCenter;
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
+      o->text =
+          (v.typeId() == QMetaType::QDate ? v.toDate() : v.toDateTime().date()).toString(QStringLiteral("dd/MM/yyyy"));
+    } else if (f != formatos.constEnd() && f->decimales >= 0 && !v.isNull() && v.canConvert<double>() &&
+               v.typeId() != QMetaType::QString) {
+      QLocale l(QLocale::C);
+      l.setNumberOptions(f->miles ? QLocale::NumberOptions() : QLocale::OmitGroupSeparator);
+      o->text = l.toString(v.toDouble(), 'f', f->decimales);
+    }
+  }
+};
+
+FormatoCeldas* formatoDe(const QTableWidget* t) { return dynamic_cast<FormatoCeldas*>(t->itemDelegate()); }
+
+void ajustaAnchos(QTableWidget* t) {
+  t->resizeColumnsToContents();
+  if (const FormatoCeldas* d = formatoDe(t))
+    for (const FormatoColumna& f : d->formatos)
+      t->setColumnWidth(f.columna - 1, qMax(f.ancho, t->columnWidth(f.columna - 1)));
+}
+
+}  // namespace
+
 QTableWidget* NuevaRejilla(const char* nombre, QWidget* parent) {
   auto* t = Nombrado(new QTableWidget(parent), nombre);
-  t->horizontalHeader()->setVisible(false);
-  t->verticalHeader()->setVisible(false);
   t->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  t->setItemDelegate(new FormatoCeldas(t));
+  t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 8);
   return t;
+}
+
+void FormateaRejilla(QTableWidget* t, const QVector<FormatoColumna>& formatos) {
+  FormatoCeldas* d = formatoDe(t);
+  if (!d) return;
+  d->formatos.clear();
+  for (const FormatoColumna& f : formatos) d->formatos.insert(f.columna - 1, f);
+  for (int c = 0; c < t->columnCount(); ++c)
+    if (QTableWidgetItem* h = t->horizontalHeaderItem(c)) {
+      const auto f = d->formatos.constFind(c);
+      h->setTextAlignment((f != d->formatos.constEnd() ? f->alineacion : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+  ajustaAnchos(t);
+  t->viewport()->update();
+}
+
+QVector<FormatoColumna> FormatoMovimientos(int columnas) {
+  const QVector<FormatoColumna> todos{{1, Qt::AlignHCenter}, {2, Qt::AlignLeft}, {3, Qt::AlignHCenter},
+                                      {4, Qt::AlignHCenter}, {5, Qt::AlignLeft}, {6, Qt::AlignRight, 2, true},
+                                      {7, Qt::AlignHCenter}, {8, Qt::AlignLeft}};
+  return todos.mid(0, columnas);
 }
 
 void MuestraRejilla(QTableWidget* t, const Rejilla& r) {
   int columnas = 0;
   for (const auto& f : r) columnas = qMax(columnas, int(f.size()));
   t->clear();
-  t->setRowCount(int(r.size()));
-  t->setColumnCount(columnas);
-  for (int i = 0; i < r.size(); ++i)
-    for (int c = 0; c < r[i].size(); ++c) {
+  t->setRowCount(qMax(0, int(r.size()) - 1));
+  t->setColumnCount(qMax(0, columnas - 1));
+  const FormatoCeldas* d = formatoDe(t);
+  for (int c = 1; c < columnas; ++c) {
+    auto* h = new QTableWidgetItem(r.isEmpty() ? QString() : r[0].value(c).toString());
+    const Qt::Alignment a = d ? d->formatos.value(c - 1, FormatoColumna{c}).alineacion : Qt::AlignLeft;
+    h->setTextAlignment(a | Qt::AlignVCenter);
+    t->setHorizontalHeaderItem(c - 1, h);
+  }
+  for (int i = 1; i < r.size(); ++i) {
+    // The row number as the grid holds it, kept for the reading back.
+    const QVariant numero = r[i].value(0);
+    auto* v = new QTableWidgetItem(numero.isNull() ? QString::number(i) : numero.toString());
+    v->setData(Qt::UserRole, numero);
+    t->setVerticalHeaderItem(i - 1, v);
+    for (int c = 1; c < r[i].size(); ++c) {
+      QVariant valor = r[i][c];
+      if (valor.typeId() == QMetaType::QDateTime) valor = valor.toDateTime().date();
       auto* item = new QTableWidgetItem;
-      QVariant v = r[i][c];
-      if (v.typeId() == QMetaType::QDateTime) v = v.toDateTime().date();
-      item->setData(Qt::EditRole, v);
-      if (i == 0 || c == 0) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-      t->setItem(i, c, item);
+      item->setData(Qt::EditRole, valor);
+      t->setItem(i - 1, c - 1, item);
     }
-  t->resizeColumnsToContents();
+  }
+  ajustaAnchos(t);
 }
 
 Rejilla LeeRejilla(const QTableWidget* t) {
-  Rejilla r(t->rowCount());
+  Rejilla r(t->rowCount() + 1);
+  r[0].resize(t->columnCount() + 1);
+  r[0][0] = QString();
+  for (int c = 0; c < t->columnCount(); ++c)
+    if (const auto* h = t->horizontalHeaderItem(c)) r[0][c + 1] = h->text();
   for (int i = 0; i < t->rowCount(); ++i) {
-    r[i].resize(t->columnCount());
+    QVector<QVariant>& fila = r[i + 1];
+    fila.resize(t->columnCount() + 1);
+    if (const auto* v = t->verticalHeaderItem(i)) fila[0] = v->data(Qt::UserRole);
     for (int c = 0; c < t->columnCount(); ++c)
-      if (const auto* item = t->item(i, c)) r[i][c] = item->data(Qt::EditRole);
+      if (const auto* item = t->item(i, c)) fila[c + 1] = item->data(Qt::EditRole);
   }
   return r;
 }

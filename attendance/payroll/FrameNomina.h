@@ -110,11 +110,28 @@ W* Nombrado(W* w, const char* nombre) {
 QDateEdit* NuevaFecha(const char* nombre);
 QButtonGroup* NuevoRedondeo(QWidget* padre, const QString& titulo, int porDefecto, QBoxLayout* destino);
 
-// Shows a result grid (row 0 the headers) in a spreadsheet-like table whose
-// cells the user may edit; reads it back as it stands.
+// Shows a result grid in a spreadsheet-like table whose cells the user may
+// edit (row 0 in the fixed header, column 0 in the fixed row numbers); reads
+// it back as it stands.
 QTableWidget* NuevaRejilla(const char* nombre, QWidget* parent);
 void MuestraRejilla(QTableWidget* t, const Rejilla& r);
 Rejilla LeeRejilla(const QTableWidget* t);
+
+// How a column of a result grid shows (columns counted as in the Rejilla):
+// alignment, decimals of its numbers (-1: as they come; with thousands
+// separators when `miles`), least width in pixels (else fitted to the content).
+// Dates always show "dd/mm/yyyy".
+struct FormatoColumna {
+  int columna;
+  Qt::Alignment alineacion = Qt::AlignLeft;
+  int decimales = -1;
+  bool miles = false;
+  int ancho = 0;
+};
+void FormateaRejilla(QTableWidget* t, const QVector<FormatoColumna>& formatos);
+// The movement grids' columns 1 to `columnas`: key, name, date, code,
+// description, value (two decimals), end date or reference, reference.
+QVector<FormatoColumna> FormatoMovimientos(int columnas);
 
 // An import page: source and target grids, the import button, its progress bar.
 struct PaginaImportacion {

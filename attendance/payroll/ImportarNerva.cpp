@@ -147,6 +147,7 @@ void TfrmImportarNerva::PonTexto(QTableWidget* t, const pegado::RejillaTexto& r)
       if (i == 0) item->setTextAlignment(Qt::AlignCenter);
       t->setItem(i, c, item);
     }
+  t->resizeColumnsToContents();
 }
 
 void TfrmImportarNerva::Pega(QTableWidget* t, const QString& texto) {

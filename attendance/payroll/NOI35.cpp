@@ -102,7 +102,9 @@ TfrmNOI35::TfrmNOI35(db25::TMainForm& main, QWidget* parent)
   f3->addRow(cbAplicaDestajo);
   bbCalcular = Nombrado(new QPushButton(QStringLiteral("Calcular")), "bbCalcular");
   f3->addRow(bbCalcular);
+  ajustes->addStretch();
   pgIncidencias = NuevaRejilla("pgIncidencias", this);
+  FormateaRejilla(pgIncidencias, FormatoMovimientos(8));
   cuerpo->addWidget(pgIncidencias, 1);
 
   const char* nombres[3][5] = {

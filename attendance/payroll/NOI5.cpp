@@ -99,6 +99,8 @@ TfrmNOI5::TfrmNOI5(db25::TMainForm& main, QWidget* parent)
   auto* fila = new QHBoxLayout;
   fila->addWidget(edDataBase, 1);
   fila->addWidget(bbDataBase);
+  fdb->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+  for (QLineEdit* e : {edServidor, edDataBase, edUsuario, edClave}) e->setMinimumWidth(320);
   fdb->addRow(QStringLiteral("Servidor"), edServidor);
   fdb->addRow(QStringLiteral("Base de Datos"), fila);
   fdb->addRow(QStringLiteral("Usuario"), edUsuario);
@@ -162,6 +164,25 @@ void TfrmNOI5::Nuevo() {
   dtFechaINI->setDate(QDate::currentDate());
   dtFechaFIN->setDate(QDate::currentDate());
   MuestraRejilla(pgIncidencias, noi5::RejillaFaltas());
+  formatoRejilla(true);
+}
+
+void TfrmNOI5::formatoRejilla(bool faltas) {
+  QVector<FormatoColumna> f;
+  if (faltas) {
+    const int anchos[] = {100, 80, 80, 120, 100, 100, 100, 100, 100, 200};
+    for (int c = 1; c <= 10; ++c)
+      f << FormatoColumna{c, c == 4 || c == 10 ? Qt::AlignLeft : Qt::AlignRight, c == 3 || c == 5 || c == 7 ? 0 : -1,
+                          false, anchos[c - 1]};
+  } else {
+    const int decimales = rgRedondeo->checkedId() == int(Redondeo::HorasCompletas) ? 0 : 2;
+    for (int c = 1; c <= 12; ++c)
+      f << FormatoColumna{c, c == 12 ? Qt::AlignLeft : Qt::AlignRight, c >= 3 && c <= 11 ? decimales : -1, false,
+                          c == 12            ? 200
+                          : c == 1 || c == 4 ? 100
+                                             : 80};
+  }
+  FormateaRejilla(pgIncidencias, f);
 }
 
 void TfrmNOI5::cbExportaImportaChange() {
@@ -188,6 +209,7 @@ noi5::Opciones TfrmNOI5::opciones() const {
 void TfrmNOI5::bbCalcularClick() {
   const bool faltas = cbTipoExportacion->currentIndex() == 0;
   MuestraRejilla(pgIncidencias, faltas ? noi5::RejillaFaltas() : noi5::RejillaHorasExtra());
+  formatoRejilla(faltas);
   QApplication::processEvents();
   const noi5::Opciones o = opciones();
   const Sentencia s = faltas ? noi5::SentenciaFaltas(Filtro(), o.fechaIni, o.fechaFin)

@@ -44,6 +44,8 @@ class TfrmNOI5 : public FrameNomina {
 
  private:
   void DataBase();
+  // Alignments, formats and widths of the absence or the overtime grid.
+  void formatoRejilla(bool faltas);
   noi5::Opciones opciones() const;
   void eligeTabla(int pagina);
   void importa(int pagina);

@@ -118,7 +118,9 @@ FrameNomiPaq::FrameNomiPaq(db25::TMainForm& main, bool contpaq, QWidget* parent)
   ajustes->addWidget(cbExportarIncidenciasVarias, fila, 1);
   ajustes->addWidget(cbReferencia, fila, 2);
   ajustes->addWidget(bbCalcular, fila, 3);
+  ajustes->setColumnStretch(4, 1);
   pgIncidencias = NuevaRejilla("pgIncidencias", this);
+  FormateaRejilla(pgIncidencias, FormatoMovimientos(7));
   cuerpo->addWidget(pgIncidencias, 1);
 
   tsVacaciones = pagina("tsVacaciones", QStringLiteral("Exportar Vacaciones"), &cuerpo);
@@ -139,6 +141,7 @@ FrameNomiPaq::FrameNomiPaq(db25::TMainForm& main, bool contpaq, QWidget* parent)
   hv->addWidget(btnVacaciones);
   hv->addStretch();
   pgVacaciones = NuevaRejilla("pgVacaciones", this);
+  FormateaRejilla(pgVacaciones, {{1, Qt::AlignHCenter}, {3, Qt::AlignHCenter}});
   cuerpo->addWidget(pgVacaciones, 1);
 
   if (contpaq) {
@@ -150,6 +153,8 @@ FrameNomiPaq::FrameNomiPaq(db25::TMainForm& main, bool contpaq, QWidget* parent)
     edUsuario = Nombrado(new QLineEdit, "edUsuario");
     edClave = Nombrado(new QLineEdit, "edClave");
     edClave->setEchoMode(QLineEdit::Password);
+    f->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    for (QLineEdit* e : {edServidor, edDataBase, edUsuario, edClave}) e->setMinimumWidth(320);
     f->addRow(QStringLiteral("Dirección IP (Servidor)"), edServidor);
     f->addRow(QStringLiteral("Base de Datos"), edDataBase);
     f->addRow(QStringLiteral("Usuario"), edUsuario);

@@ -118,6 +118,27 @@ class TstFramesNomina : public QObject {
     QVERIFY(texto.contains(QStringLiteral("Pérez")) && !texto.contains(QStringLiteral("Baja")));
   }
 
+  // A result grid shows its header row and row numbers fixed and reads back as
+  // it stands, a cell edited by hand included.
+  void rejillaDeResultados() {
+    QTableWidget* t = NuevaRejilla("pgPrueba", nullptr);
+    const Rejilla r{{QString(), QStringLiteral("Clave"), QStringLiteral("Fecha"), QStringLiteral("Valor")},
+                    {1, 7, QDateTime(QDate(2025, 3, 3), QTime(8, 0)), 1234.5},
+                    {2, 8, QVariant(), 0.25}};
+    MuestraRejilla(t, r);
+    QCOMPARE(t->rowCount(), 2);
+    QCOMPARE(t->horizontalHeaderItem(1)->text(), QStringLiteral("Fecha"));
+    QCOMPARE(t->item(0, 0)->data(Qt::EditRole).toInt(), 7);
+    t->item(1, 2)->setData(Qt::EditRole, 3.5);
+    const Rejilla leida = LeeRejilla(t);
+    QCOMPARE(leida.size(), 3);
+    QCOMPARE(leida[0], r[0]);
+    QCOMPARE(leida[1], (QVector<QVariant>{1, 7, QDate(2025, 3, 3), 1234.5}));
+    QCOMPARE(leida[2][0].toInt(), 2);
+    QCOMPARE(leida[2][3].toDouble(), 3.5);
+    delete t;
+  }
+
   void noi35PeriodoYDesplazamiento() {
     SesionNomina s;
     QVERIFY(s.ok);
@@ -141,11 +162,11 @@ class TstFramesNomina : public QObject {
     f->cbTipoNomina->setCurrentIndex(2);
     QCOMPARE(f->seDias->value(), 15);
     f->bbCalcularClick();
-    QCOMPARE(f->pgIncidencias->rowCount(), 2);
-    QCOMPARE(f->pgIncidencias->item(1, 3)->data(Qt::EditRole).toDate(), QDate(2025, 3, 3));
+    QCOMPARE(f->pgIncidencias->rowCount(), 1);
+    QCOMPARE(f->pgIncidencias->item(0, 2)->data(Qt::EditRole).toDate(), QDate(2025, 3, 3));
     f->cbDesplazar->click();
     f->bbCalcularClick();
-    QCOMPARE(f->pgIncidencias->item(1, 3)->data(Qt::EditRole).toDate(), QDate(2025, 3, 18));
+    QCOMPARE(f->pgIncidencias->item(0, 2)->data(Qt::EditRole).toDate(), QDate(2025, 3, 18));
     // Triple overtime pulls in double; dropping double drops triple.
     f->cbExportarHorasExtrasDobles->click();
     QVERIFY(!f->cbExportarHorasExtrasTriples->isChecked());
