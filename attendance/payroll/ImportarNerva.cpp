@@ -94,8 +94,8 @@ TfrmImportarNerva::TfrmImportarNerva(db25::TMainForm& main, QWidget* parent) : Q
     h->addStretch();
     v->addLayout(h);
     grids[t] = Nombrado(new QTableWidget, d.grid);
-    grids[t]->horizontalHeader()->setVisible(false);
-    grids[t]->verticalHeader()->setVisible(false);
+    grids[t]->verticalHeader()->setDefaultSectionSize(grids[t]->fontMetrics().height() + 8);
+    if (t > 2) grids[t]->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grids[t]->setSelectionMode(QAbstractItemView::ExtendedSelection);
     v->addWidget(grids[t], 1);
     sPageControl->addTab(pagina, QLatin1String(d.titulo));
@@ -128,31 +128,37 @@ TfrmImportarNerva::TfrmImportarNerva(db25::TMainForm& main, QWidget* parent) : Q
   sPageControl->setCurrentIndex(0);
 }
 
+// Row 0 of the text (the titles) stands in the fixed header, column 0 (the
+// row numbers) in the fixed row header.
 pegado::RejillaTexto TfrmImportarNerva::Texto(const QTableWidget* t) {
-  pegado::RejillaTexto r(t->rowCount());
-  for (int i = 0; i < t->rowCount(); ++i)
-    for (int c = 0; c < t->columnCount(); ++c) r[i] << (t->item(i, c) ? t->item(i, c)->text() : QString());
+  pegado::RejillaTexto r(t->rowCount() + 1);
+  r[0] << QString();
+  for (int c = 0; c < t->columnCount(); ++c)
+    r[0] << (t->horizontalHeaderItem(c) ? t->horizontalHeaderItem(c)->text() : QString());
+  for (int i = 0; i < t->rowCount(); ++i) {
+    QStringList& fila = r[i + 1];
+    fila << (t->verticalHeaderItem(i) ? t->verticalHeaderItem(i)->text() : QString());
+    for (int c = 0; c < t->columnCount(); ++c) fila << (t->item(i, c) ? t->item(i, c)->text() : QString());
+  }
   return r;
 }
 
 void TfrmImportarNerva::PonTexto(QTableWidget* t, const pegado::RejillaTexto& r) {
   int columnas = 0;
   for (const auto& f : r) columnas = qMax(columnas, int(f.size()));
-  t->setRowCount(int(r.size()));
-  t->setColumnCount(columnas);
-  for (int i = 0; i < r.size(); ++i)
-    for (int c = 0; c < columnas; ++c) {
-      auto* item = new QTableWidgetItem(r[i].value(c));
-      if (i == 0 || c == 0) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-      if (i == 0) item->setTextAlignment(Qt::AlignCenter);
-      t->setItem(i, c, item);
-    }
+  t->setRowCount(qMax(0, int(r.size()) - 1));
+  t->setColumnCount(qMax(0, columnas - 1));
+  for (int c = 1; c < columnas; ++c) t->setHorizontalHeaderItem(c - 1, new QTableWidgetItem(r.value(0).value(c)));
+  for (int i = 1; i < r.size(); ++i) {
+    t->setVerticalHeaderItem(i - 1, new QTableWidgetItem(r[i].value(0)));
+    for (int c = 1; c < columnas; ++c) t->setItem(i - 1, c - 1, new QTableWidgetItem(r[i].value(c)));
+  }
   t->resizeColumnsToContents();
 }
 
 void TfrmImportarNerva::Pega(QTableWidget* t, const QString& texto) {
   const auto celdas = pegado::Celdas(texto);
-  const int fila0 = qMax(1, t->currentRow()), col0 = qMax(1, t->currentColumn());
+  const int fila0 = qMax(0, t->currentRow()), col0 = qMax(0, t->currentColumn());
   for (int i = 0; i < celdas.size() && fila0 + i < t->rowCount(); ++i)
     for (int c = 0; c < celdas[i].size() && col0 + c < t->columnCount(); ++c)
       t->setItem(fila0 + i, col0 + c, new QTableWidgetItem(celdas[i][c]));

@@ -28,7 +28,7 @@ class TfrmImportarNerva : public QWidget {
   QSpinBox* registros[5];
   QButtonGroup* noRepetir[5];
 
-  // The grid's cells as text (row 0 the titles) and back.
+  // The grid's cells as text (row 0 the titles, column 0 the row numbers) and back.
   static pegado::RejillaTexto Texto(const QTableWidget* t);
   static void PonTexto(QTableWidget* t, const pegado::RejillaTexto& r);
   // Pastes the clipboard's cells at the grid's current cell.

@@ -261,14 +261,15 @@ class TstFramesNomina : public QObject {
     QVERIFY(f);
     QTableWidget* g = f->grids[1];
     f->registros[1]->setValue(2);
-    QCOMPARE(g->rowCount(), 3);
-    g->setCurrentCell(1, 1);
+    QCOMPARE(g->rowCount(), 2);
+    QCOMPARE(g->horizontalHeaderItem(1)->text(), QStringLiteral("Descripción"));
+    g->setCurrentCell(0, 0);
     TfrmImportarNerva::Pega(g, QStringLiteral("7\tO'Brien\tOB\r\n\t\"Ventas\tNorte\"\tVN\r\n"));
-    QCOMPARE(g->item(1, 2)->text(), QStringLiteral("O Brien"));
-    QCOMPARE(g->item(2, 2)->text(), QStringLiteral("Ventas\tNorte"));
+    QCOMPARE(g->item(0, 1)->text(), QStringLiteral("O Brien"));
+    QCOMPARE(g->item(1, 1)->text(), QStringLiteral("Ventas\tNorte"));
     f->findChild<QPushButton*>(QStringLiteral("btnImportaDepartamentos"))->click();
     QCOMPARE(s.cuenta(QStringLiteral("Departamentos")), 2);
-    QCOMPARE(g->item(2, 1)->text(), QStringLiteral("8"));
+    QCOMPARE(g->item(1, 0)->text(), QStringLiteral("8"));
     QCOMPARE(f->lblStatus->text(), QStringLiteral("2/2"));
   }
 };
