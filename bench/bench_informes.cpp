@@ -1,12 +1,14 @@
 // The general attendance report over many employees and a month of days: the
 // search over the general view, the grid's model, and the grid grouped by
-// department and employee. Prints the rows, each step's time and the process's
-// peak memory.
+// department and employee. Every seventh day of an employee carries an
+// incidence, with a year of them stored before the month. Prints the rows, each
+// step's time and the process's peak memory.
 //   bench_informes [employees] [days]   default 1000 31
 #include "attendance/reportes/ConsultaAsistencia.h"
 #include "attendance/reportes/ModeloAsistencia.h"
 #include "attendance/reportes/tests/FixtureInformes.h"
 #include "shared/GridKit.h"
+#include "shared/ZonaHoraria.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,6 +35,7 @@ double PicoMemoria() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tornix::FijaZonaHoraria();  // as the program does
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QStringList a = app.arguments();
@@ -79,6 +82,34 @@ int main(int argc, char** argv) {
     }
   }
   db.commit();
+  for (int k = 1; k <= 3; ++k)
+    fx.incidencia(100 + k, QStringLiteral("Incidencia %1").arg(k), QStringLiteral("I%1").arg(k), 1, 0, 1);
+  const QString incidencias = fx.ejecuta(
+      QStringLiteral(
+          "EXECUTE BLOCK AS "
+          "DECLARE EMPLEADOS INTEGER = %1; DECLARE DIAS INTEGER = %2; DECLARE INICIO DATE = '%3'; "
+          "DECLARE K INTEGER = 1; DECLARE D INTEGER; "
+          "BEGIN "
+          "  WHILE (K <= EMPLEADOS) DO BEGIN "
+          "    D = -365; "
+          "    WHILE (D < DIAS) DO BEGIN "
+          "      IF (MOD(K + D + 7000, 7) = 0) THEN "
+          "        INSERT INTO Incidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia, LoginAplico, FechaAplico) "
+          "        VALUES (101 + MOD(:K, 3), :K, DATEADD(:D DAY TO :INICIO), 'banco', CURRENT_TIMESTAMP); "
+          "      D = D + 1; "
+          "    END "
+          "    K = K + 1; "
+          "  END "
+          "  UPDATE Asistencia SET ClaveIncidencia = 101 + MOD(ClaveEmpleado, 3) "
+          "  WHERE MOD(ClaveEmpleado + DATEDIFF(DAY FROM :INICIO TO CAST(Entrada AS DATE)) + 7000, 7) = 0; "
+          "END")
+          .arg(empleados)
+          .arg(dias)
+          .arg(inicio.toString(Qt::ISODate)));
+  if (!incidencias.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(incidencias));
+    return 1;
+  }
   const double base = PicoMemoria();
 
   FiltroAsistencia f;
@@ -92,6 +123,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const qint64 consulta = t.restart();
+  const double trasConsulta = PicoMemoria();
   const int n = int(filas->size());
   ModeloAsistencia modelo;
   modelo.ponFilas(std::move(*filas));
@@ -99,11 +131,13 @@ int main(int argc, char** argv) {
   grid.setModel(&modelo);
   grid.tabla()->resizeColumnsToContents();
   const qint64 rejilla = t.restart();
+  const double trasRejilla = PicoMemoria();
   grid.agrupaPor(QVector<int>{int(Col::DescripcionDepartamento), int(Col::ClaveEmpleado)});
   const qint64 agrupado = t.restart();
   std::printf("general attendance report: %d employees x %d days = %d rows\n", empleados, dias, n);
   std::printf("  search %lld ms, grid %lld ms, grouping %lld ms, total %lld ms\n", consulta, rejilla, agrupado,
               consulta + rejilla + agrupado);
-  std::printf("  peak memory %.0f MiB (%.0f MiB before the search)\n", PicoMemoria(), base);
+  std::printf("  peak memory %.0f MiB (before the search %.0f, after it %.0f, after the grid %.0f)\n", PicoMemoria(),
+              base, trasConsulta, trasRejilla);
   return 0;
 }

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QSettings>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -17,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace tornix {
 
@@ -141,12 +141,114 @@ bool FiltroColumnas::lessThan(const QModelIndex& a, const QModelIndex& b) const 
   return QString::localeAwareCompare(x.toString(), y.toString()) < 0;
 }
 
+// --------------------------------------------------------------- ArbolGrupos
+
+// The grouped tree: a group row holds its text and summaries; the rows under the
+// innermost groups are the model's own, read from it when shown, so grouping
+// copies no cell. Node 0 is the root. An index's internal id names its parent
+// node in the high bits and, in the low ones, where the parent's rows start in
+// a count over the whole tree: Qt hashes an index as row * 16 + column + id and
+// picks a bucket by the low bits, so every row of the tree hashes apart (the
+// tree view keeps a persistent index per row it lays out).
+class ArbolGrupos : public QAbstractItemModel {
+ public:
+  struct Nodo {
+    int padre = -1;
+    int fila = 0;              // row under the parent
+    QStringList textos;        // column 0: the group's text; then the summaries
+    QVector<int> grupos;       // child groups
+    QVector<int> filasFuente;  // rows of the model (innermost groups)
+    quintptr inicio = 0;       // where its rows start in the count over the tree
+  };
+
+  using QAbstractItemModel::QAbstractItemModel;
+
+  void empieza(const QAbstractItemModel* fuente, const QStringList& cabeceras) {
+    beginResetModel();
+    fuente_ = fuente;
+    cabeceras_ = cabeceras;
+    nodos_.clear();
+    nodos_.push_back(Nodo{});
+  }
+  int agregaGrupo(int padre, QStringList textos) {
+    const int n = int(nodos_.size());
+    nodos_.push_back(Nodo{padre, int(nodos_[padre].grupos.size()), std::move(textos), {}, {}, 0});
+    nodos_[padre].grupos.push_back(n);
+    return n;
+  }
+  void ponFilas(int nodo, QVector<int> filas) { nodos_[nodo].filasFuente = std::move(filas); }
+  void termina() {
+    quintptr inicio = 0;
+    for (int n = 0; n < int(nodos_.size()); ++n) {
+      nodos_[n].inicio = inicio;
+      inicio += quintptr(hijos(n));
+    }
+    endResetModel();
+  }
+  void vacia() {
+    empieza(nullptr, {});
+    termina();
+  }
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
+    const int p = nodoDe(parent);
+    if (p < 0 || row < 0 || column < 0 || column >= columnCount() || row >= hijos(p)) return {};
+    return createIndex(row, column, id(p));
+  }
+  QModelIndex parent(const QModelIndex& i) const override {
+    if (!i.isValid() || nodo(i) == 0) return {};
+    const Nodo& p = nodos_[nodo(i)];
+    return createIndex(p.fila, 0, id(p.padre));
+  }
+  int rowCount(const QModelIndex& parent = {}) const override {
+    const int p = nodoDe(parent);
+    return p < 0 ? 0 : hijos(p);
+  }
+  int columnCount(const QModelIndex& = {}) const override { return int(cabeceras_.size()); }
+  QVariant data(const QModelIndex& i, int role) const override {
+    if (!i.isValid()) return {};
+    const Nodo& p = nodos_[nodo(i)];
+    if (!p.grupos.isEmpty()) {
+      if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+      return nodos_[p.grupos[i.row()]].textos.value(i.column());
+    }
+    const int f = p.filasFuente[i.row()];
+    if (role == Qt::UserRole + 1) return i.column() == 0 ? QVariant(f) : QVariant();
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !fuente_ || f >= fuente_->rowCount()) return {};
+    return fuente_->index(f, i.column()).data(Qt::DisplayRole);
+  }
+  QVariant headerData(int seccion, Qt::Orientation o, int role) const override {
+    if (o == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::EditRole)) return cabeceras_.value(seccion);
+    return QAbstractItemModel::headerData(seccion, o, role);
+  }
+  Qt::ItemFlags flags(const QModelIndex& i) const override {
+    return i.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+  }
+
+ private:
+  static_assert(sizeof(quintptr) >= 8);
+  quintptr id(int padre) const { return (quintptr(padre) << 40) | (nodos_[padre].inicio << 4); }
+  static int nodo(const QModelIndex& i) { return int(i.internalId() >> 40); }
+  int hijos(int n) const { return int(nodos_[n].grupos.size() + nodos_[n].filasFuente.size()); }
+  // The group node an index stands for (root for an invalid one); -1 for a row.
+  int nodoDe(const QModelIndex& i) const {
+    if (!i.isValid()) return nodos_.empty() ? -1 : 0;
+    if (i.column() != 0) return -1;
+    const Nodo& p = nodos_[nodo(i)];
+    return p.grupos.isEmpty() ? -1 : p.grupos[i.row()];
+  }
+
+  const QAbstractItemModel* fuente_ = nullptr;
+  QStringList cabeceras_;
+  std::vector<Nodo> nodos_{Nodo{}};
+};
+
 // ------------------------------------------------------------------- GridKit
 
 GridKit::GridKit(QWidget* parent)
     : QWidget(parent),
       proxy_(new FiltroColumnas(this)),
-      agrupado_(new QStandardItemModel(this)),
+      agrupado_(new ArbolGrupos(this)),
       pila_(new QStackedWidget(this)),
       tabla_(new QTableView),
       arbol_(new QTreeView),
@@ -329,58 +431,45 @@ QVector<int> GridKit::filasFiltradas() const {
   return r;
 }
 
-// One grouping level under `padre` (the model's root when null): a group row per
-// value of the level's column, in value order, with its summaries; the rows
-// themselves below the innermost level.
-void GridKit::agrupa(QStandardItem* padre, const QVector<int>& filas, int nivel, const QStringList& cabeceras) {
-  const int columnas = proxy_->columnCount();
-  const auto agrega = [this, padre](const QList<QStandardItem*>& fila) {
-    if (padre) {
-      padre->appendRow(fila);
-    } else {
-      agrupado_->appendRow(fila);
-    }
-  };
+// One grouping level under node `nodo`: a group per value of the level's column,
+// in value order, with its summaries; the rows themselves below the innermost
+// level, in the shown order.
+void GridKit::agrupa(int nodo, const QVector<int>& filas, int nivel, const QStringList& cabeceras) {
   if (nivel >= grupos_.size()) {
-    for (int f : filas) {
-      QList<QStandardItem*> hijo;
-      for (int c = 0; c < columnas; ++c) {
-        auto* it = new QStandardItem();
-        it->setData(proxy_->index(f, c).data(Qt::DisplayRole), Qt::DisplayRole);
-        hijo << it;
-      }
-      hijo[0]->setData(proxy_->mapToSource(proxy_->index(f, 0)).row(), Qt::UserRole + 1);
-      agrega(hijo);
-    }
+    QVector<int> fuente(filas.size());
+    for (qsizetype i = 0; i < filas.size(); ++i) fuente[i] = proxy_->mapToSource(proxy_->index(filas[i], 0)).row();
+    agrupado_->ponFilas(nodo, std::move(fuente));
     return;
   }
+  const int columnas = proxy_->columnCount();
   const int columna = grupos_[nivel];
   std::map<QString, QVector<int>> grupos;
   for (int f : filas) grupos[proxy_->index(f, columna).data().toString()] << f;
   for (const auto& [valor, suyas] : grupos) {
-    QList<QStandardItem*> cabeza;
-    cabeza << new QStandardItem(QStringLiteral("%1: %2 (%3)").arg(cabeceras.value(columna), valor).arg(suyas.size()));
-    for (int c = 1; c < columnas; ++c) cabeza << new QStandardItem(resume(c, suyas));
-    agrupa(cabeza[0], suyas, nivel + 1, cabeceras);
-    agrega(cabeza);
+    QStringList textos;
+    textos.reserve(columnas);
+    textos << QStringLiteral("%1: %2 (%3)").arg(cabeceras.value(columna), valor).arg(suyas.size());
+    for (int c = 1; c < columnas; ++c) textos << resume(c, suyas);
+    agrupa(agrupado_->agregaGrupo(nodo, std::move(textos)), suyas, nivel + 1, cabeceras);
   }
 }
 
 // Rebuilds the grouped tree from the sorted, filtered rows; the footer follows.
 void GridKit::reconstruye() {
   if (grupos_.isEmpty()) {
+    if (agrupado_->rowCount() > 0) agrupado_->vacia();
     pila_->setCurrentWidget(tabla_);
     actualizaPie();
     return;
   }
-  agrupado_->clear();
   const int columnas = proxy_->columnCount();
   QStringList cabeceras;
   for (int c = 0; c < columnas; ++c) cabeceras << proxy_->headerData(c, Qt::Horizontal).toString();
-  agrupado_->setHorizontalHeaderLabels(cabeceras);
+  agrupado_->empieza(proxy_->sourceModel(), cabeceras);
   QVector<int> filas(proxy_->rowCount());
   for (int r = 0; r < filas.size(); ++r) filas[r] = r;
-  agrupa(nullptr, filas, 0, cabeceras);
+  agrupa(0, filas, 0, cabeceras);
+  agrupado_->termina();
   for (int c = 0; c < columnas; ++c) arbol_->setColumnHidden(c, tabla_->isColumnHidden(c));
   arbol_->expandAll();
   pila_->setCurrentWidget(arbol_);
@@ -451,6 +540,8 @@ void GridKit::restauraDiseno(const QString& archivoIni, const QString& clave) {
   for (int c = 0; c < proxy_->columnCount(); ++c) arbol_->setColumnHidden(c, tabla_->isColumnHidden(c));
   agrupaPor(grupos);
 }
+
+QAbstractItemModel* GridKit::modeloAgrupado() const { return agrupado_; }
 
 const QAbstractItemModel* GridKit::modeloMostrado() const {
   return grupos_.isEmpty() ? static_cast<const QAbstractItemModel*>(proxy_) : agrupado_;

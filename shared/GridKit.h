@@ -8,14 +8,14 @@
 
 class QLabel;
 class QLineEdit;
-class QStandardItem;
-class QStandardItemModel;
 class QTableView;
 class QTreeView;
 class QStackedWidget;
 class QHBoxLayout;
 
 namespace tornix {
+
+class ArbolGrupos;
 
 // Adds a checkable first column "Sel" in front of any model; the ticks are kept
 // per source row and survive sorting and filtering above this proxy.
@@ -96,8 +96,9 @@ class GridKit : public QWidget {
   // The outermost grouping column, -1 when ungrouped; all of them in order.
   int agrupadoPor() const { return grupos_.isEmpty() ? -1 : grupos_.first(); }
   const QVector<int>& grupos() const { return grupos_; }
-  // Shown group tree model (valid while grouped).
-  QStandardItemModel* modeloAgrupado() const { return agrupado_; }
+  // Shown group tree model (valid while grouped): group rows with their text and
+  // summaries, the model's rows below the innermost groups.
+  QAbstractItemModel* modeloAgrupado() const;
   void expandeGrupos(bool si);
   // Groups of levels 0 to `nivel` open, deeper ones closed; below 0 closes all.
   void expandeHastaNivel(int nivel);
@@ -130,11 +131,11 @@ class GridKit : public QWidget {
   void actualizaPie();
   void menuColumnas(const QPoint& p);
   QString resume(int columna, const QVector<int>& filasProxy) const;
-  void agrupa(QStandardItem* padre, const QVector<int>& filas, int nivel, const QStringList& cabeceras);
+  void agrupa(int nodo, const QVector<int>& filas, int nivel, const QStringList& cabeceras);
 
   QAbstractItemModel* fuente_ = nullptr;
   FiltroColumnas* proxy_;
-  QStandardItemModel* agrupado_;
+  ArbolGrupos* agrupado_;
   QStackedWidget* pila_;
   QTableView* tabla_;
   QTreeView* arbol_;

@@ -371,6 +371,8 @@ INSERT INTO TipoDia VALUES (2, 'Descanso');
 INSERT INTO TipoDia VALUES (3, 'Vacaciones');
 INSERT INTO TipoDia VALUES (4, 'Festivo');
 INSERT INTO TipoDia VALUES (100, 'Tiempo extra discontinuo');
+-- The general view looks up every day row's type.
+CREATE ASC INDEX ID_TipoDia ON TipoDia (TipoDia);
 
 CREATE TABLE CambiosDeHorario (
   ClaveEmpleado INTEGER DEFAULT 0 NOT NULL,
@@ -421,6 +423,8 @@ CREATE TABLE Incidencias (
 CREATE ASC INDEX ID_IncidenciasClaveEmpleado ON Incidencias (ClaveEmpleado);
 CREATE ASC INDEX ID_IncidenciasClaveIncidencia ON Incidencias (ClaveIncidencia);
 CREATE ASC INDEX ID_IncidenciasFechaIncidencia ON Incidencias (FechaIncidencia);
+-- The general view looks up the incidence of every day row.
+CREATE ASC INDEX ID_IncidenciasEmpleadoFecha ON Incidencias (ClaveEmpleado, FechaIncidencia);
 
 CREATE TABLE Comentarios (
   ClaveEmpleado INTEGER NOT NULL,

@@ -324,6 +324,13 @@ void InstaladorMotor::AseguraIndices() {
   if (!hay) CreaEstructura(QStringLiteral("CREATE INDEX ID_EmpleadoEntrada ON Asistencia (ClaveEmpleado, Entrada)"));
   if (!ExisteIndice(QStringLiteral("EMPLEADOS"), {QStringLiteral("FECHAULTIMAMODIFICACION")}))
     CreaEstructura(QStringLiteral("CREATE INDEX ID_FechaUltimaModificacion ON Empleados (FechaUltimaModificacion)"));
+  // The general view looks up every day row's type and incidence.
+  if (!ExisteIndice(QStringLiteral("TIPODIA"), {QStringLiteral("TIPODIA")}))
+    CreaEstructura(QStringLiteral("CREATE INDEX ID_TipoDia ON TipoDia (TipoDia)"));
+  if (!ExisteIndice(QStringLiteral("INCIDENCIAS"),
+                    {QStringLiteral("CLAVEEMPLEADO"), QStringLiteral("FECHAINCIDENCIA")}))
+    CreaEstructura(
+        QStringLiteral("CREATE INDEX ID_IncidenciasEmpleadoFecha ON Incidencias (ClaveEmpleado, FechaIncidencia)"));
 }
 
 int InstaladorMotor::Instala() {

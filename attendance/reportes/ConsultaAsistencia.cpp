@@ -177,13 +177,12 @@ Resultado<QVector<FilaAsistencia>> ConsultaAsistencia::Filas(const QSqlDatabase&
   if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
   QVector<FilaAsistencia> filas;
   while (q.next()) {
-    FilaAsistencia r;
+    FilaAsistencia& r = filas.emplace_back();
     for (int c = 0; c < kColumnasAsistencia; ++c) r.v[size_t(c)] = q.value(c);
     r[Col::HorasTrabajadas] = HorasCelda(r[Col::HorasTrabajadas].toInt());
     for (Col c : {Col::StatusAsistencia, Col::StatusEntrada, Col::StatusSalida, Col::StatusEntradaComida,
                   Col::StatusSalidaComida})
       r[c] = r.texto(c);
-    filas.append(std::move(r));
   }
   return filas;
 }

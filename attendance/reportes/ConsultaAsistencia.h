@@ -107,6 +107,13 @@ struct FilaAsistencia {
   bool registrada(Col status) const { return texto(status) == QLatin1String("S"); }
 };
 
+}  // namespace tornix::db25
+
+// Its values move as bytes: a growing list of rows is reallocated, not copied row by row.
+Q_DECLARE_TYPEINFO(tornix::db25::FilaAsistencia, Q_RELOCATABLE_TYPE);
+
+namespace tornix::db25 {
+
 // The search of the report's filter panel.
 struct FiltroAsistencia {
   QString nombre;  // prefix of the full name, any case; empty: everyone

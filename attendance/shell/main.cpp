@@ -11,10 +11,12 @@
 #include "shared/Conexion.h"
 #include "shared/Idioma.h"
 #include "shared/Mensajes.h"
+#include "shared/ZonaHoraria.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+  tornix::FijaZonaHoraria();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TornixDB 2.5"));
   // The run ends when the main window closes, not when the wizard does.

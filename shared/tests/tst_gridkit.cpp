@@ -54,7 +54,7 @@ class TstGridKit : public QObject {
     g.setModel(m.get());
     g.setResumen(2, GridKit::Resumen::Suma);
     g.agrupaPor(1);
-    QStandardItemModel* a = g.modeloAgrupado();
+    QAbstractItemModel* a = g.modeloAgrupado();
     QCOMPARE(a->rowCount(), 2);
     QCOMPARE(a->index(0, 0).data().toString(), QStringLiteral("Depto: Almacén (2)"));
     QCOMPARE(a->index(0, 2).data().toString(), QStringLiteral("Suma = 6"));
@@ -75,7 +75,7 @@ class TstGridKit : public QObject {
     GridKit g;
     g.setModel(m.get());
     g.agrupaPor(QVector<int>{1, 0});
-    QStandardItemModel* a = g.modeloAgrupado();
+    QAbstractItemModel* a = g.modeloAgrupado();
     QCOMPARE(a->rowCount(), 2);
     const QModelIndex ventas = a->index(1, 0);
     QCOMPARE(ventas.data().toString(), QStringLiteral("Depto: Ventas (3)"));
@@ -95,6 +95,32 @@ class TstGridKit : public QObject {
     g.tabla()->sortByColumn(2, Qt::DescendingOrder);
     g.setFiltro(1, QStringLiteral("ventas"));
     QCOMPARE(g.filasFiltradas(), (QVector<int>{0, 2, 4}));
+  }
+
+  // The rows under a group are the model's own: they follow the sort and the
+  // filter, show the model's cells and lead back to its rows.
+  void filasAgrupadasSiguenAlModelo() {
+    auto m = modelo();
+    GridKit g;
+    g.setModel(m.get());
+    g.tabla()->sortByColumn(2, Qt::DescendingOrder);
+    g.agrupaPor(1);
+    const QAbstractItemModel* a = g.modeloAgrupado();
+    QCOMPARE(a->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Minutos"));
+    const QModelIndex ventas = a->index(1, 0);
+    QCOMPARE(a->rowCount(ventas), 2);
+    QCOMPARE(a->index(0, 2, ventas).data().toInt(), 20);
+    QCOMPARE(a->index(1, 0, ventas).data().toInt(), 3);
+    QCOMPARE(a->index(0, 0, ventas).parent(), ventas);
+    QVERIFY(!a->hasChildren(a->index(0, 0, ventas)));
+    QCOMPARE(g.filaFuente(a->index(0, 1, ventas)), 2);
+    QCOMPARE(g.filaFuente(ventas), -1);
+    g.setFiltro(2, QStringLiteral("1"));  // 10 and 1
+    QCOMPARE(a->rowCount(), 2);
+    QCOMPARE(a->rowCount(a->index(1, 0)), 1);
+    QCOMPARE(a->index(0, 0, a->index(1, 0)).data().toInt(), 3);
+    m->removeRows(0, 4);
+    QCOMPARE(a->rowCount(), 0);
   }
 
   void marcasSobrevivenAlOrden() {

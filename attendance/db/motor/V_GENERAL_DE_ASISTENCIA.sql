@@ -150,10 +150,12 @@ LEFT JOIN CatalogoIncidencias CI2 ON CI2.ClaveIncidencia = A.ClaveIncidencia_2 A
 -- Tables without a key may hold duplicates: each join takes a single row.
 LEFT JOIN TipoDia TD ON TD.TipoDia = A.TipoDia
   AND NOT EXISTS(SELECT 1 FROM TipoDia TD2 WHERE TD2.TipoDia = TD.TipoDia AND TD2.RDB$DB_KEY < TD.RDB$DB_KEY)
+-- The incidence is found by employee and date alone ("+ 0" keeps the optimiser
+-- off the incidence-key index, which holds every day of that incidence).
 LEFT JOIN Incidencias I ON I.ClaveEmpleado = A.ClaveEmpleado AND I.FechaIncidencia = CAST(A.Entrada AS DATE)
-  AND I.ClaveIncidencia = A.ClaveIncidencia
+  AND I.ClaveIncidencia + 0 = A.ClaveIncidencia
   AND NOT EXISTS(SELECT 1 FROM Incidencias I2 WHERE I2.ClaveEmpleado = I.ClaveEmpleado
-    AND I2.FechaIncidencia = I.FechaIncidencia AND I2.ClaveIncidencia = I.ClaveIncidencia
+    AND I2.FechaIncidencia = I.FechaIncidencia AND I2.ClaveIncidencia + 0 = I.ClaveIncidencia
     AND (I2.FechaAplico > I.FechaAplico OR (I2.FechaAplico = I.FechaAplico AND I2.RDB$DB_KEY > I.RDB$DB_KEY)))
 LEFT JOIN Recesos RC ON RC.ClaveEmpleado = A.ClaveEmpleado
   AND RC.Fecha >= CAST(CAST(A.Entrada AS DATE) AS TIMESTAMP)

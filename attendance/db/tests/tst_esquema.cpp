@@ -328,11 +328,13 @@ class TstEsquema : public QObject {
     fila("ID_Entrada", "Asistencia", "Entrada");
     fila("ID_EmpleadoEntrada", "Asistencia", "ClaveEmpleado,Entrada");
     fila("ID_CambiosDeHorario", "CambiosDeHorario", "ClaveEmpleado,Fecha");
+    fila("ID_TipoDia", "TipoDia", "TipoDia");
     // Unique: the duplicate check of punches holds against concurrent writers.
     fila("ID_Checadas", "Checadas", "ClaveEmpleado,Fecha", true);
     fila("ID_IncidenciasClaveEmpleado", "Incidencias", "ClaveEmpleado");
     fila("ID_IncidenciasClaveIncidencia", "Incidencias", "ClaveIncidencia");
     fila("ID_IncidenciasFechaIncidencia", "Incidencias", "FechaIncidencia");
+    fila("ID_IncidenciasEmpleadoFecha", "Incidencias", "ClaveEmpleado,FechaIncidencia");
     fila("ID_ClaveCalendarioDetalle", "CalendarioDetalle", "ClaveCalendario");
     fila("ID_ClaveVacacionesDetalle", "VacacionesDetalle", "ClaveVacaciones");
     fila("ID_SupervisorProyecto", "SupervisorProyecto", "ClaveSupervisor,ClaveProyecto");
@@ -373,7 +375,7 @@ class TstEsquema : public QObject {
                            "ON R.RDB$RELATION_NAME = I.RDB$RELATION_NAME "
                            "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND I.RDB$INDEX_NAME NOT STARTING WITH 'RDB$'"))
                  .toInt(),
-             20);
+             22);
   }
 
   void mendChecadasUnicas() {

@@ -127,10 +127,15 @@ class TstInstalador : public QObject {
     instalador.DropProcedimientos();
     QCOMPARE(f.ejecuta(QStringLiteral("DROP INDEX ID_EmpleadoEntrada")), QString());
     QCOMPARE(f.ejecuta(QStringLiteral("DROP INDEX ID_FechaUltimaModificacion")), QString());
+    QCOMPARE(f.ejecuta(QStringLiteral("DROP INDEX ID_TipoDia")), QString());
+    QCOMPARE(f.ejecuta(QStringLiteral("DROP INDEX ID_IncidenciasEmpleadoFecha")), QString());
     QCOMPARE(instalador.Instala(), 0);
     QVERIFY(instalador.ExisteIndice(QStringLiteral("ASISTENCIA"),
                                     {QStringLiteral("CLAVEEMPLEADO"), QStringLiteral("ENTRADA")}));
     QVERIFY(instalador.ExisteIndice(QStringLiteral("EMPLEADOS"), {QStringLiteral("FECHAULTIMAMODIFICACION")}));
+    QVERIFY(instalador.ExisteIndice(QStringLiteral("TIPODIA"), {QStringLiteral("TIPODIA")}));
+    QVERIFY(instalador.ExisteIndice(QStringLiteral("INCIDENCIAS"),
+                                    {QStringLiteral("CLAVEEMPLEADO"), QStringLiteral("FECHAINCIDENCIA")}));
     QVERIFY(instalador.ExisteIndice(QStringLiteral("CHECADAS"),
                                     {QStringLiteral("CLAVEEMPLEADO"), QStringLiteral("FECHA")}, true));
     QVERIFY(!instalador.ExisteIndice(QStringLiteral("EMPLEADOS"), {QStringLiteral("FECHAULTIMAMODIFICACION")}, true));
