@@ -368,6 +368,12 @@ QString GridKit::resume(int columna, const QVector<int>& filas) const {
   }
 }
 
+void GridKit::muestraResumenGrupos(bool si) {
+  if (si == resumenGrupos_) return;
+  resumenGrupos_ = si;
+  if (!grupos_.isEmpty()) reconstruye();
+}
+
 QString GridKit::textoResumen(int columna) const {
   QVector<int> filas(proxy_->rowCount());
   for (int i = 0; i < filas.size(); ++i) filas[i] = i;
@@ -449,7 +455,7 @@ void GridKit::agrupa(int nodo, const QVector<int>& filas, int nivel, const QStri
     QStringList textos;
     textos.reserve(columnas);
     textos << QStringLiteral("%1: %2 (%3)").arg(cabeceras.value(columna), valor).arg(suyas.size());
-    for (int c = 1; c < columnas; ++c) textos << resume(c, suyas);
+    for (int c = 1; c < columnas; ++c) textos << (resumenGrupos_ ? resume(c, suyas) : QString());
     agrupa(agrupado_->agregaGrupo(nodo, std::move(textos)), suyas, nivel + 1, cabeceras);
   }
 }

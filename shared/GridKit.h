@@ -86,6 +86,10 @@ class GridKit : public QWidget {
   void setResumen(int columna, Resumen r);
   QString textoResumen(int columna) const;  // footer text of a column
   void muestraPie(bool si);
+  // Group rows carry their members' summaries while on (the default); off,
+  // only their caption.
+  void muestraResumenGrupos(bool si);
+  bool resumenGrupos() const { return resumenGrupos_; }
 
   // Groups by a source column; -1 ungroups.
   void agrupaPor(int columna);
@@ -133,6 +137,7 @@ class GridKit : public QWidget {
   QString resume(int columna, const QVector<int>& filasProxy) const;
   void agrupa(int nodo, const QVector<int>& filas, int nivel, const QStringList& cabeceras);
 
+  bool resumenGrupos_ = true;
   QAbstractItemModel* fuente_ = nullptr;
   FiltroColumnas* proxy_;
   ArbolGrupos* agrupado_;

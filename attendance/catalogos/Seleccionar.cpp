@@ -221,6 +221,7 @@ TfrmSeleccionar::TfrmSeleccionar(TMainForm& main, const DefSeleccion& def, QWidg
   mnuSumario->setCheckable(true);
   mnuSumarioGrupo = item(PopupMenu, "mnuSumarioGrupo", "Sumario por grupo");
   mnuSumarioGrupo->setCheckable(true);
+  mnuSumarioGrupo->setChecked(true);  // the grid starts with group summaries
   PopupMenu->addSeparator()->setObjectName(QStringLiteral("N3"));
   mnuOculltarMostrarElementos = item(PopupMenu, "mnuOculltarMostrarElementos", "Mostrar elementos del grupo");
   mnuOculltarMostrarElementos->setProperty("tag", 0);
@@ -330,9 +331,7 @@ void TfrmSeleccionar::btnAyudaClick() { main_.AyudaTema(def_.ayuda); }
 
 void TfrmSeleccionar::mnuSumarioClick() { cxView->muestraPie(mnuSumario->isChecked()); }
 
-void TfrmSeleccionar::mnuSumarioGrupoClick() {
-  // Group rows carry their summaries; the switch is kept across searches.
-}
+void TfrmSeleccionar::mnuSumarioGrupoClick() { cxView->muestraResumenGrupos(mnuSumarioGrupo->isChecked()); }
 
 void TfrmSeleccionar::mnuOculltarMostrarElementosClick() {
   if (mnuOculltarMostrarElementos->property("tag").toInt() == 1) {

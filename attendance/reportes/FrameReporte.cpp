@@ -379,6 +379,7 @@ void TfrmReporte::CreaMenuGrid() {
   mnuSumario->setCheckable(true);
   mnuSumarioGrupo = accion(PopupMenu, "mnuSumarioGrupo", QStringLiteral("Sumario por grupo"));
   mnuSumarioGrupo->setCheckable(true);
+  mnuSumarioGrupo->setChecked(true);  // the grid starts with group summaries
   PopupMenu->addSeparator();
   mnuOculltarMostrarElementos =
       accion(PopupMenu, "mnuOculltarMostrarElementos", QStringLiteral("Mostrar elementos del grupo"));
@@ -395,10 +396,7 @@ void TfrmReporte::CreaMenuGrid() {
 
 void TfrmReporte::mnuSumarioClick() { cxView->muestraPie(mnuSumario->isChecked()); }
 
-void TfrmReporte::mnuSumarioGrupoClick() {
-  // The grid's group rows always carry their members' summaries; the item keeps
-  // only its check mark.
-}
+void TfrmReporte::mnuSumarioGrupoClick() { cxView->muestraResumenGrupos(mnuSumarioGrupo->isChecked()); }
 
 void TfrmReporte::mnuOculltarMostrarElementosClick() {
   if (mnuOculltarMostrarElementos->data().toInt() == 0) {

@@ -62,6 +62,13 @@ class TstGridKit : public QObject {
     QCOMPARE(g.modeloMostrado(), a);
     m->item(0, 2)->setData(100, Qt::DisplayRole);  // edits reach the groups
     QCOMPARE(g.modeloAgrupado()->index(1, 2).data().toString(), QStringLiteral("Suma = 120"));
+    // Group summaries off: the caption stays, the summaries go; back on, they return.
+    g.muestraResumenGrupos(false);
+    QCOMPARE(g.modeloAgrupado()->index(0, 0).data().toString(), QStringLiteral("Depto: Almacén (2)"));
+    QCOMPARE(g.modeloAgrupado()->index(0, 2).data().toString(), QString());
+    QCOMPARE(g.modeloAgrupado()->rowCount(g.modeloAgrupado()->index(1, 0)), 2);
+    g.muestraResumenGrupos(true);
+    QCOMPARE(g.modeloAgrupado()->index(1, 2).data().toString(), QStringLiteral("Suma = 120"));
     g.agrupaPor(-1);
     QCOMPARE(g.modeloMostrado(), g.proxy());
   }

@@ -96,6 +96,25 @@ class TestFramesReportes : public QObject {
     QVERIFY(f->spnlBarraIzquierda->isEnabled());
   }
 
+  // The grid menu's "Sumario por grupo" (checked at start) drops and brings back
+  // the group rows' summaries of the grouped grid.
+  void sumarioPorGrupo() {
+    auto* f = qobject_cast<TfrmReporteChecadas*>(e->m->AbreModulo(QStringLiteral("mnuReporteChecadas")));
+    QVERIFY(f && f->mnuSumarioGrupo);
+    f->dtFechaINI->setDate(QDate(2026, 3, 2));
+    f->dtFechaFIN->setDate(QDate(2026, 3, 6));
+    f->bbBuscarClick();
+    QVERIFY(f->modelo->rowCount() > 0);
+    f->cxView->agrupaPor(f->resultado().columna(QStringLiteral("Origen")));
+    QVERIFY(f->mnuSumarioGrupo->isChecked());
+    QVERIFY(f->cxView->resumenGrupos());
+    f->mnuSumarioGrupo->trigger();
+    QVERIFY(!f->mnuSumarioGrupo->isChecked());
+    QVERIFY(!f->cxView->resumenGrupos());
+    f->mnuSumarioGrupo->trigger();
+    QVERIFY(f->cxView->resumenGrupos());
+  }
+
   // Design, restore and storing need level 1, whatever the login's name.
   void nivelDePlantillas() {
     e->ctx().gNivel = 0;
