@@ -8,6 +8,7 @@
 #include "attendance/shell/ExportaVista.h"
 #include "attendance/shell/Main.h"
 #include "shared/GridKit.h"
+#include "shared/MenuResumen.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -215,22 +216,11 @@ TfrmSeleccionar::TfrmSeleccionar(TMainForm& main, const DefSeleccion& def, QWidg
   v->addLayout(cuerpo, 1);
   modelo = new ModeloConsulta(this);
 
-  PopupMenu = new QMenu(this);
-  PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-  mnuSumario = item(PopupMenu, "mnuSumario", "Sumario");
-  mnuSumario->setCheckable(true);
-  mnuSumarioGrupo = item(PopupMenu, "mnuSumarioGrupo", "Sumario por grupo");
-  mnuSumarioGrupo->setCheckable(true);
-  mnuSumarioGrupo->setChecked(true);  // the grid starts with group summaries
-  PopupMenu->addSeparator()->setObjectName(QStringLiteral("N3"));
-  mnuOculltarMostrarElementos = item(PopupMenu, "mnuOculltarMostrarElementos", "Mostrar elementos del grupo");
-  mnuOculltarMostrarElementos->setProperty("tag", 0);
-  connect(mnuSumario, &QAction::triggered, this, &TfrmSeleccionar::mnuSumarioClick);
-  connect(mnuSumarioGrupo, &QAction::triggered, this, &TfrmSeleccionar::mnuSumarioGrupoClick);
-  connect(mnuOculltarMostrarElementos, &QAction::triggered, this, &TfrmSeleccionar::mnuOculltarMostrarElementosClick);
-  cxView->tabla()->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(cxView->tabla(), &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { PopupMenu->popup(cxView->tabla()->viewport()->mapToGlobal(p)); });
+  auto* menu = new MenuResumen(cxView);
+  PopupMenu = menu;
+  mnuSumario = menu->mnuSumario;
+  mnuSumarioGrupo = menu->mnuSumarioGrupo;
+  mnuOculltarMostrarElementos = menu->mnuOculltarMostrarElementos;
 
   connect(bbBuscar, &QToolButton::clicked, this, &TfrmSeleccionar::bbBuscarClick);
   if (def_.busquedaConEnter) connect(edBusqueda, &QLineEdit::returnPressed, this, &TfrmSeleccionar::bbBuscarClick);
@@ -328,22 +318,6 @@ void TfrmSeleccionar::mnuExportaHTMLClick() { ExportaVistaHTML(cxView, def_.titu
 void TfrmSeleccionar::mnuExportaXMLClick() { ExportaVistaXML(cxView, def_.tituloExporta); }
 void TfrmSeleccionar::mnuExportaTXTClick() { ExportaVistaTXT(cxView, def_.tituloExporta); }
 void TfrmSeleccionar::btnAyudaClick() { main_.AyudaTema(def_.ayuda); }
-
-void TfrmSeleccionar::mnuSumarioClick() { cxView->muestraPie(mnuSumario->isChecked()); }
-
-void TfrmSeleccionar::mnuSumarioGrupoClick() { cxView->muestraResumenGrupos(mnuSumarioGrupo->isChecked()); }
-
-void TfrmSeleccionar::mnuOculltarMostrarElementosClick() {
-  if (mnuOculltarMostrarElementos->property("tag").toInt() == 1) {
-    mnuOculltarMostrarElementos->setProperty("tag", 0);
-    mnuOculltarMostrarElementos->setText(QStringLiteral("Mostrar elementos del grupo"));
-    cxView->expandeGrupos(false);
-  } else {
-    mnuOculltarMostrarElementos->setProperty("tag", 1);
-    mnuOculltarMostrarElementos->setText(QStringLiteral("Ocultar elementos del grupo"));
-    main_.ExpandViewGroups(cxView, 10);
-  }
-}
 
 void TfrmSeleccionar::Abre(TMainForm& main, const QString& clase, const QString& modo, QWidget* pantalla,
                            QAbstractButton* boton) {

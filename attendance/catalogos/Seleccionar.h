@@ -67,7 +67,7 @@ class TfrmSeleccionar : public QDialog {
   QMenu* PopupMenuExportaciones;
   GridKit* cxView;  // the member's view
   ModeloConsulta* modelo;
-  QMenu* PopupMenu;
+  QMenu* PopupMenu;  // the grid's summary menu
   QAction* mnuSumario;
   QAction* mnuSumarioGrupo;
   QAction* mnuOculltarMostrarElementos;
@@ -93,9 +93,6 @@ class TfrmSeleccionar : public QDialog {
   void mnuExportaXMLClick();
   void mnuExportaTXTClick();
   void btnAyudaClick();
-  void mnuSumarioClick();
-  void mnuSumarioGrupoClick();
-  void mnuOculltarMostrarElementosClick();
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;

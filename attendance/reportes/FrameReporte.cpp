@@ -12,6 +12,7 @@
 #include "attendance/shell/ExportaVista.h"
 #include "attendance/shell/Main.h"
 #include "shared/GridKit.h"
+#include "shared/MenuResumen.h"
 #include "shared/TeclaEnter.h"
 
 #include <QDateEdit>
@@ -373,41 +374,11 @@ void TfrmReporte::cxViewEmpleadosDblClick() {
 }
 
 void TfrmReporte::CreaMenuGrid() {
-  PopupMenu = new QMenu(cxView);
-  PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-  mnuSumario = accion(PopupMenu, "mnuSumario", QStringLiteral("Sumario"));
-  mnuSumario->setCheckable(true);
-  mnuSumarioGrupo = accion(PopupMenu, "mnuSumarioGrupo", QStringLiteral("Sumario por grupo"));
-  mnuSumarioGrupo->setCheckable(true);
-  mnuSumarioGrupo->setChecked(true);  // the grid starts with group summaries
-  PopupMenu->addSeparator();
-  mnuOculltarMostrarElementos =
-      accion(PopupMenu, "mnuOculltarMostrarElementos", QStringLiteral("Mostrar elementos del grupo"));
-  mnuOculltarMostrarElementos->setData(0);
-  connect(mnuSumario, &QAction::triggered, this, &TfrmReporte::mnuSumarioClick);
-  connect(mnuSumarioGrupo, &QAction::triggered, this, &TfrmReporte::mnuSumarioGrupoClick);
-  connect(mnuOculltarMostrarElementos, &QAction::triggered, this, &TfrmReporte::mnuOculltarMostrarElementosClick);
-  for (QWidget* w : {static_cast<QWidget*>(cxView->tabla()), static_cast<QWidget*>(cxView->arbol())}) {
-    w->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(w, &QWidget::customContextMenuRequested, this,
-            [this, w](const QPoint& p) { PopupMenu->popup(w->mapToGlobal(p)); });
-  }
-}
-
-void TfrmReporte::mnuSumarioClick() { cxView->muestraPie(mnuSumario->isChecked()); }
-
-void TfrmReporte::mnuSumarioGrupoClick() { cxView->muestraResumenGrupos(mnuSumarioGrupo->isChecked()); }
-
-void TfrmReporte::mnuOculltarMostrarElementosClick() {
-  if (mnuOculltarMostrarElementos->data().toInt() == 0) {
-    mnuOculltarMostrarElementos->setData(1);
-    mnuOculltarMostrarElementos->setText(QStringLiteral("Ocultar elementos del grupo"));
-    main_.ExpandViewGroups(cxView, 10);
-  } else {
-    mnuOculltarMostrarElementos->setData(0);
-    mnuOculltarMostrarElementos->setText(QStringLiteral("Mostrar elementos del grupo"));
-    main_.ExpandViewGroups(cxView, -1);
-  }
+  auto* menu = new MenuResumen(cxView);
+  PopupMenu = menu;
+  mnuSumario = menu->mnuSumario;
+  mnuSumarioGrupo = menu->mnuSumarioGrupo;
+  mnuOculltarMostrarElementos = menu->mnuOculltarMostrarElementos;
 }
 
 void TfrmReporte::Cuenta(const QString& campo) {

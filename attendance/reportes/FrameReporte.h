@@ -121,9 +121,6 @@ class TfrmReporte : public QWidget {
   void mnuExportaTXTClick();
   void btnAyudaClick();
   void cxViewEmpleadosDblClick();
-  void mnuSumarioClick();
-  void mnuSumarioGrupoClick();
-  void mnuOculltarMostrarElementosClick();
 
  protected:
   // The member's statement; an error text is shown in a plain box and nothing runs.

@@ -1,4 +1,5 @@
 #include "shared/GridKit.h"
+#include "shared/MenuResumen.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QHeaderView>
@@ -71,6 +72,28 @@ class TstGridKit : public QObject {
     QCOMPARE(g.modeloAgrupado()->index(1, 2).data().toString(), QStringLiteral("Suma = 120"));
     g.agrupaPor(-1);
     QCOMPARE(g.modeloMostrado(), g.proxy());
+  }
+
+  // The lists' summary menu drives the grid: footer, group summaries, and the
+  // open/close item that renames itself.
+  void menuResumen() {
+    auto m = modelo();
+    GridKit g;
+    g.setModel(m.get());
+    g.setResumen(2, GridKit::Resumen::Suma);
+    g.agrupaPor(1);
+    MenuResumen menu(&g);
+    QVERIFY(menu.mnuSumarioGrupo->isChecked());
+    menu.mnuSumarioGrupo->trigger();
+    QCOMPARE(g.modeloAgrupado()->index(0, 2).data().toString(), QString());
+    menu.mnuSumarioGrupo->trigger();
+    QCOMPARE(g.modeloAgrupado()->index(0, 2).data().toString(), QStringLiteral("Suma = 6"));
+    menu.mnuOculltarMostrarElementos->trigger();
+    QCOMPARE(menu.mnuOculltarMostrarElementos->text(), QStringLiteral("Ocultar elementos del grupo"));
+    QVERIFY(g.arbol()->isExpanded(g.arbol()->model()->index(0, 0)));
+    menu.mnuOculltarMostrarElementos->trigger();
+    QCOMPARE(menu.mnuOculltarMostrarElementos->text(), QStringLiteral("Mostrar elementos del grupo"));
+    QVERIFY(!g.arbol()->isExpanded(g.arbol()->model()->index(0, 0)));
   }
 
   // Two grouping levels: level 0 open keeps the departments open and their

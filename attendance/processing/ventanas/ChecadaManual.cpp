@@ -8,6 +8,7 @@
 #include "attendance/catalogos/Seleccionar.h"
 #include "attendance/processing/AsistenciaDelDia.h"
 #include "attendance/shell/Main.h"
+#include "shared/MenuResumen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -186,6 +187,7 @@ TfrmChecadaManual::TfrmChecadaManual(TMainForm& main, QWidget* parent)
   lista = new TfraListaConsulta(
       main_, QString(), [] { return QStringLiteral("Empleados (Registro Manual)"); }, true, tsBloque);
   lista->alOrdenar = [this] { bbBuscarClick(); };
+  PopupMenu = new MenuResumen(lista->cxView);
   vb->addWidget(lista, 1);
   sPageControl->addTab(tsBloque, QStringLiteral("Por Bloque"));
   // Por Archivo

@@ -16,6 +16,10 @@ class QTabWidget;
 class QTimeEdit;
 class QToolButton;
 
+namespace tornix {
+class MenuResumen;
+}
+
 namespace tornix::db25 {
 
 class TMainForm;
@@ -76,6 +80,7 @@ class TfrmChecadaManual : public QWidget {
   QSpinBox* edClaveEmpleadoFIN;
   QToolButton* bbBuscar;
   TfraListaConsulta* lista;
+  MenuResumen* PopupMenu;  // the block list's summary menu
   // Por Archivo
   QLabel* lblArchivoChecadas;
   QLabel* lblStatusChecadas;

@@ -10,6 +10,8 @@
 #include "attendance/processing/ventanas/ListaConsulta.h"
 #include "attendance/processing/ventanas/TarjetaDeAsistencia.h"
 #include "attendance/processing/ventanas/VentanasProceso.h"
+#include "shared/GridKit.h"
+#include "shared/MenuResumen.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -153,6 +155,7 @@ class TstVentanasProceso : public QObject {
     f->sPageControl->setCurrentWidget(f->tsBloque);
     f->bbBuscar->click();
     QCOMPARE(f->lista->Filas(), 1);
+    QCOMPARE(f->PopupMenu->parent(), static_cast<QObject*>(f->lista->cxView));  // the list's summary menu
     f->dtHora->setTime(QTime(17, 5));
     f->btnGuardar->click();
     QCOMPARE(s.toma(), QStringList{"Fin del proceso"});
