@@ -134,13 +134,24 @@ class TstReinicio : public QObject {
     QVERIFY(servidor->waitForFinished(35000));
     QVERIFY(contiene(home->bitacora(), QStringLiteral("|Tornix Server|Fin de TornixServer")));
     QVERIFY(!sinFilasAbiertas());
+    // The runs left open (under load the next minute's may have started too).
+    QStringList abiertas;
+    {
+      QSqlQuery q(db());
+      QVERIFY(q.exec(QStringLiteral("SELECT ID_ProgramaDia FROM TSProgramaDia WHERE Status = 1 AND ID_ProgramaDia < 900")));
+      while (q.next()) abiertas << QString::number(q.value(0).toInt());
+    }
+    QVERIFY(!abiertas.isEmpty());
     QVERIFY(candado->db().rollback());
 
     auto segundo = arranca();
     QTRY_VERIFY_WITH_TIMEOUT(sinFilasAbiertas(), 90000);
     QVERIFY(contiene(home->bitacora(), QStringLiteral("|Tornix Server|Proceso interrumpido en una ejecución anterior, "
                                                       "cerrado con errores|PR:")));
-    QCOMPARE(cuenta(QStringLiteral("SELECT COUNT(*) FROM TSProgramaDia WHERE Status = 3")), 1);
+    // Each of them is closed with errors.
+    QCOMPARE(cuenta(QStringLiteral("SELECT COUNT(*) FROM TSProgramaDia WHERE Status = 3 AND ID_ProgramaDia IN (%1)")
+                        .arg(abiertas.join(QLatin1Char(',')))),
+             int(abiertas.size()));
     detiene(*segundo);
   }
 
