@@ -13,14 +13,17 @@ void ImprimePlantilla(QWidget* padre, ProtocoloPlantilla& p, const reportes::Fue
   reportes::MuestraReporte(padre, p.Carga(), p.incluida(), fuente);
 }
 
-void DisenaPlantilla(TMainForm& main, QWidget* padre, ProtocoloPlantilla& p, const reportes::FuenteDatos& fuente) {
+void DisenaPlantilla(TMainForm& main, QWidget* padre, ProtocoloPlantilla& p,
+                     const std::function<std::unique_ptr<reportes::FuenteDatos>()>& fuente) {
   if (!p.PuedeDisenar()) {
     main.SinAcceso();
     return;
   }
+  const auto filas = fuente();
+  if (!filas) return;
   const reportes::Eleccion e = reportes::EligePlantilla(p.Carga(), p.incluida());
   if (!e.aviso.isEmpty()) avisos::Informacion(e.aviso);
-  reportes::TfrmDisenadorReporte d(e.incluida ? reportes::TextoIncluido(p.incluida()) : p.actual(), fuente, padre);
+  reportes::TfrmDisenadorReporte d(e.incluida ? reportes::TextoIncluido(p.incluida()) : p.actual(), *filas, padre);
   if (d.exec() != QDialog::Accepted) return;
   p.Disenado(d.texto());
   if (!avisos::Pregunta(QStringLiteral("¿Desea guardar los cambios?"))) return;
@@ -31,12 +34,12 @@ void OriginalPlantilla(TMainForm& main, ProtocoloPlantilla& p) {
   if (!p.Original()) main.SinAcceso();
 }
 
-void ArchivoPlantilla(TMainForm& main, ProtocoloPlantilla& p, const QString& archivo) {
+void ArchivoPlantilla(TMainForm& main, ProtocoloPlantilla& p, const std::function<QString()>& pideArchivo) {
   if (!p.PuedeDisenar()) {
     main.SinAcceso();
     return;
   }
-  if (const auto r = p.GuardaArchivo(archivo); !r) avisos::Informacion(r.error());
+  if (const auto r = p.GuardaArchivo(pideArchivo()); !r) avisos::Informacion(r.error());
 }
 
 }  // namespace tornix::db25

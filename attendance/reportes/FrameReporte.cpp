@@ -5,10 +5,7 @@
 #include "attendance/admin/OrdenarEx.h"
 #include "attendance/app/Avisos.h"
 #include "attendance/catalogos/Empleados.h"
-#include "attendance/reports/DisenadorReporte.h"
 #include "attendance/reports/FuenteDatos.h"
-#include "attendance/reports/PlantillasIncluidas.h"
-#include "attendance/reports/VistaPrevia.h"
 #include "attendance/shell/ExportaVista.h"
 #include "attendance/shell/Main.h"
 #include "shared/GridKit.h"
@@ -324,22 +321,12 @@ void TfrmReporte::mnuReporteOriginalClick() { Original(plantilla_); }
 void TfrmReporte::Imprime(ProtocoloPlantilla& p) { ImprimePlantilla(this, p, *FuenteDe(p)); }
 
 void TfrmReporte::Disena(ProtocoloPlantilla& p) {
-  if (!p.PuedeDisenar()) {
-    main_.SinAcceso();
-    return;
-  }
-  DisenaPlantilla(main_, this, p, *FuenteDe(p));
+  DisenaPlantilla(main_, this, p, [this, &p] { return FuenteDe(p); });
 }
 
 void TfrmReporte::Original(ProtocoloPlantilla& p) { OriginalPlantilla(main_, p); }
 
-void TfrmReporte::Archivo(ProtocoloPlantilla& p) {
-  if (!p.PuedeDisenar()) {
-    main_.SinAcceso();
-    return;
-  }
-  ArchivoPlantilla(main_, p, PideArchivoPlantilla());
-}
+void TfrmReporte::Archivo(ProtocoloPlantilla& p) { ArchivoPlantilla(main_, p, PideArchivoPlantilla); }
 
 void TfrmReporte::AgregaGrupoPlantilla(QMenu* menu, ProtocoloPlantilla& p, const QString& sufijo) {
   const auto item = [&](const char* nombre, const QString& texto,

@@ -699,13 +699,9 @@ void TfrmTarjetaDeAsistencia::Imprime(int reporte) {
 }
 
 void TfrmTarjetaDeAsistencia::Disena(int reporte) {
-  if (!Plantilla(reporte).PuedeDisenar()) {
-    main_.SinAcceso();
-    return;
-  }
-  const auto f = TraeData(main_.ctx(), ClaveEmpleado(), dia_.NumAsistencia, MonthCalendar->selectedDate());
-  if (!f) return;
-  DisenaPlantilla(main_, this, Plantilla(reporte), *f);
+  DisenaPlantilla(main_, this, Plantilla(reporte), [this] {
+    return TraeData(main_.ctx(), ClaveEmpleado(), dia_.NumAsistencia, MonthCalendar->selectedDate());
+  });
 }
 
 void TfrmTarjetaDeAsistencia::Original(int reporte) { OriginalPlantilla(main_, Plantilla(reporte)); }
