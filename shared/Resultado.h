@@ -26,7 +26,9 @@ class [[nodiscard]] Resultado {
   const T& valor() const { return *valor_; }
   T& valor() { return *valor_; }
   const T& operator*() const { return *valor_; }
+  T& operator*() { return *valor_; }  // std::move(*r) moves the value out
   const T* operator->() const { return &*valor_; }
+  T* operator->() { return &*valor_; }
   T valorO(T otro) const { return valor_ ? *valor_ : std::move(otro); }
   // Empty when ok().
   const QString& error() const { return error_; }

@@ -147,9 +147,14 @@ class ConsultaAsistencia {
   // The statement of a search; an ORDER BY list other than column positions
   // (with " Desc") is refused.
   static Resultado<SentenciaAsistencia> Construye(const FiltroAsistencia& f, const AlcanceUsuario& a);
-  // Runs the search on db.
+  // Runs the search on db. A search led by the employee key (or not ordered) may
+  // be read in parts by ranges of employee keys, each on a connection cloned
+  // from db on a thread of its own, and the parts joined in order. partes: 0
+  // chooses by the search's size and the processors, 1 reads in one statement,
+  // n asks for n parts. Parts read committed data only: db must hold no
+  // uncommitted changes the rows should show.
   static Resultado<QVector<FilaAsistencia>> Filas(const QSqlDatabase& db, const FiltroAsistencia& f,
-                                                  const AlcanceUsuario& a);
+                                                  const AlcanceUsuario& a, int partes = 0);
 };
 
 }  // namespace tornix::db25

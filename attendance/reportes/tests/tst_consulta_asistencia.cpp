@@ -153,6 +153,10 @@ class TstConsultaAsistencia : public QObject {
     f = Marzo();
     f.ordenarPor = "1 Desc, 4 Desc";
     QTest::newRow("orden descendente") << f << AlcanceUsuario{} << QStringList{"9 5", "9 4", "5 4", "1 4", "1 3"};
+    f.ordenarPor = "4 Desc, 1";
+    QTest::newRow("orden por fecha") << f << AlcanceUsuario{} << QStringList{"9 5", "1 4", "5 4", "9 4", "1 3"};
+    f.ordenarPor = "";
+    QTest::newRow("sin orden: cualquiera") << f << AlcanceUsuario{} << todas;
     f = Marzo(4, 4);
     f.horaIni = QTime(0, 0);
     f.horaFin = QTime(8, 0);
@@ -163,9 +167,29 @@ class TstConsultaAsistencia : public QObject {
   void filas() {
     QFETCH(FiltroAsistencia, filtro);
     QFETCH(AlcanceUsuario, alcance);
-    const auto r = ConsultaAsistencia::Filas(fx->db(), filtro, alcance);
-    QVERIFY2(r.ok(), qPrintable(r.error()));
-    QTEST(Claves(*r), "esperadas");
+    QFETCH(QStringList, esperadas);
+    const auto ordenadas = [](QStringList l) {
+      l.sort();
+      return l;
+    };
+    // In one statement, and in parts by employee key on connections of their
+    // own: the same rows, in the same order, with the same values.
+    const auto una = ConsultaAsistencia::Filas(fx->db(), filtro, alcance, 1);
+    QVERIFY2(una.ok(), qPrintable(una.error()));
+    for (const int partes : {2, 3, 8}) {
+      const auto r = ConsultaAsistencia::Filas(fx->db(), filtro, alcance, partes);
+      QVERIFY2(r.ok(), qPrintable(r.error()));
+      if (filtro.ordenarPor.isEmpty()) {
+        QCOMPARE(ordenadas(Claves(*r)), ordenadas(esperadas));
+        continue;
+      }
+      QCOMPARE(Claves(*r), esperadas);
+      for (qsizetype i = 0; i < r->size(); ++i)
+        for (int c = 0; c < kColumnasAsistencia; ++c)
+          QVERIFY2((*r)[i][Col(c)] == (*una)[i][Col(c)], qPrintable(NombreColumna(Col(c))));
+    }
+    QCOMPARE(filtro.ordenarPor.isEmpty() ? ordenadas(Claves(*una)) : Claves(*una),
+             filtro.ordenarPor.isEmpty() ? ordenadas(esperadas) : esperadas);
   }
 
   void columnasCalculadas() {
