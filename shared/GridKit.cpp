@@ -2,6 +2,7 @@
 
 #include "ExportaGrid.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -9,13 +10,17 @@
 #include <QMenu>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace tornix {
@@ -221,8 +226,12 @@ class ArbolGrupos : public QAbstractItemModel {
     if (o == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::EditRole)) return cabeceras_.value(seccion);
     return QAbstractItemModel::headerData(seccion, o, role);
   }
+  // The model's rows never hold children: the tree view then keeps no
+  // persistent index per row when it expands everything.
   Qt::ItemFlags flags(const QModelIndex& i) const override {
-    return i.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!i.isValid()) return Qt::NoItemFlags;
+    const Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return nodos_[nodo(i)].grupos.isEmpty() ? f | Qt::ItemNeverHasChildren : f;
   }
 
  private:
@@ -243,6 +252,117 @@ class ArbolGrupos : public QAbstractItemModel {
   std::vector<Nodo> nodos_{Nodo{}};
 };
 
+// ----------------------------------------------------------------- TablaGrid
+
+namespace {
+
+// A cell's shown value as a key: equal keys are shown as equal text.
+struct ValorCelda {
+  int tipo = 0;  // 0 none, 1 text, 2 whole number, 3 date and time (n, UTC offset in desvio), 4 date
+  qint64 n = 0;
+  int desvio = 0;
+  QString texto;
+  bool operator==(const ValorCelda& o) const {
+    return tipo == o.tipo && n == o.n && desvio == o.desvio && texto == o.texto;
+  }
+};
+
+struct HashValorCelda {
+  size_t operator()(const ValorCelda& v) const { return qHash(v.texto, size_t(v.n) * 31 + size_t(v.tipo)); }
+};
+
+// The key of a shown value; false for kinds whose text is not told apart here.
+bool Clave(const QVariant& v, ValorCelda& k) {
+  if (!v.isValid()) return true;
+  switch (v.typeId()) {
+    case QMetaType::QString: k = {1, 0, 0, v.toString()}; return true;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar: k = {2, v.toLongLong(), 0, {}}; return true;
+    case QMetaType::QDateTime: {
+      const QDateTime t = v.toDateTime();
+      if (t.isValid()) {
+        k = {3, t.toMSecsSinceEpoch(), t.offsetFromUtc(), {}};
+      } else {
+        k = {3, std::numeric_limits<qint64>::min(), 0, {}};
+      }
+      return true;
+    }
+    case QMetaType::QDate: k = {4, v.toDate().toJulianDay(), 0, {}}; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// The table of the grid. Fitting a column to its contents measures the rows on
+// screen (for a hidden table, the rows its viewport would show first) and, when
+// the list holds more rows than the header's resizeContentsPrecision, rows
+// spread evenly over the whole list up to that many in all (Qt measures the
+// rows that follow the screen: the first thousand of a long list); with fewer
+// rows, every row. Cells of the plain delegate that show the same value, with no
+// font, decoration, check box or size of their own, are measured once.
+class TablaGrid : public QTableView {
+ public:
+  using QTableView::QTableView;
+
+ protected:
+  int sizeHintForColumn(int column) const override {
+    QAbstractItemModel* m = model();
+    if (!m) return -1;
+    ensurePolished();
+    const QHeaderView* v = verticalHeader();
+    const int filas = v->count();
+    const int precision = horizontalHeader()->resizeContentsPrecision();
+    QVector<int> visuales;  // visual rows to measure
+    if (precision < 0 || (precision > 0 && filas <= precision)) {
+      visuales.resize(filas);
+      for (int r = 0; r < filas; ++r) visuales[r] = r;
+    } else {
+      const int arriba = std::max(0, v->visualIndexAt(0));
+      int abajo = v->visualIndexAt(viewport()->height());
+      if (abajo < 0) abajo = filas - 1;
+      for (int r = arriba; r <= abajo; ++r) visuales << r;
+      const int resto = precision - int(visuales.size());
+      for (int k = 0; k < resto; ++k) {
+        const int r = int(qint64(k) * filas / resto);
+        if (r < arriba || r > abajo) visuales << r;
+      }
+    }
+
+    QStyleOptionViewItem opcion;
+    initViewItemOption(&opcion);
+    std::unordered_map<ValorCelda, int, HashValorCelda> medidos;
+    const QModelIndex raiz = rootIndex();
+    int ancho = 0;
+    for (int visual : visuales) {
+      const int fila = v->logicalIndex(visual);
+      if (v->isSectionHidden(fila)) continue;
+      const QModelIndex i = m->index(fila, column, raiz);
+      QAbstractItemDelegate* d = itemDelegateForIndex(i);
+      if (!d) continue;
+      if (QWidget* editor = indexWidget(i))
+        ancho = qBound(editor->minimumWidth(), std::max(ancho, editor->sizeHint().width()), editor->maximumWidth());
+      ValorCelda clave;
+      const bool simple = typeid(*d) == typeid(QStyledItemDelegate) && !i.data(Qt::DecorationRole).isValid() &&
+                          !i.data(Qt::CheckStateRole).isValid() && !i.data(Qt::FontRole).isValid() &&
+                          !i.data(Qt::SizeHintRole).isValid() && Clave(i.data(Qt::DisplayRole), clave);
+      if (!simple) {
+        ancho = std::max(ancho, d->sizeHint(opcion, i).width());
+        continue;
+      }
+      auto [it, nuevo] = medidos.try_emplace(std::move(clave), 0);
+      if (nuevo) {
+        it->second = d->sizeHint(opcion, i).width();
+        ancho = std::max(ancho, it->second);
+      }
+    }
+    return showGrid() ? ancho + 1 : ancho;
+  }
+};
+
 // ------------------------------------------------------------------- GridKit
 
 GridKit::GridKit(QWidget* parent)
@@ -250,7 +370,7 @@ GridKit::GridKit(QWidget* parent)
       proxy_(new FiltroColumnas(this)),
       agrupado_(new ArbolGrupos(this)),
       pila_(new QStackedWidget(this)),
-      tabla_(new QTableView),
+      tabla_(new TablaGrid),
       arbol_(new QTreeView),
       filtros_(new QWidget(this)),
       filtrosLayout_(new QHBoxLayout(filtros_)),
@@ -437,9 +557,10 @@ QVector<int> GridKit::filasFiltradas() const {
   return r;
 }
 
-// One grouping level under node `nodo`: a group per value of the level's column,
-// in value order, with its summaries; the rows themselves below the innermost
-// level, in the shown order.
+// One grouping level under node `nodo`: a group per shown text of the level's
+// column, in text order, with its summaries; the rows themselves below the
+// innermost level, in the shown order. Rows are gathered by value first (a
+// number or a date is turned to text once per value, not per row).
 void GridKit::agrupa(int nodo, const QVector<int>& filas, int nivel, const QStringList& cabeceras) {
   if (nivel >= grupos_.size()) {
     QVector<int> fuente(filas.size());
@@ -447,15 +568,37 @@ void GridKit::agrupa(int nodo, const QVector<int>& filas, int nivel, const QStri
     agrupado_->ponFilas(nodo, std::move(fuente));
     return;
   }
-  const int columnas = proxy_->columnCount();
   const int columna = grupos_[nivel];
+  std::unordered_map<ValorCelda, int, HashValorCelda> porValor;
+  std::vector<std::pair<QVariant, QVector<int>>> valores;  // a value of each key and its rows
+  for (int f : filas) {
+    QVariant v = proxy_->index(f, columna).data();
+    ValorCelda k;
+    if (!Clave(v, k)) k = {1, 0, 0, v.toString()};
+    auto [it, nuevo] = porValor.try_emplace(std::move(k), int(valores.size()));
+    if (nuevo) valores.emplace_back(std::move(v), QVector<int>());
+    valores[size_t(it->second)].second << f;
+  }
   std::map<QString, QVector<int>> grupos;
-  for (int f : filas) grupos[proxy_->index(f, columna).data().toString()] << f;
+  for (auto& [valor, suyas] : valores) {
+    QVector<int>& g = grupos[valor.toString()];
+    if (g.isEmpty()) {
+      g = std::move(suyas);
+    } else {  // other values shown as the same text: one group, rows in shown order
+      g << suyas;
+      std::sort(g.begin(), g.end());
+    }
+  }
+  // Group rows hold their caption and, up to the last summarised column, the summaries.
+  int ultima = 0;
+  if (resumenGrupos_)
+    for (auto it = resumenes_.cbegin(); it != resumenes_.cend(); ++it)
+      if (it.key() < proxy_->columnCount()) ultima = std::max(ultima, it.key());
   for (const auto& [valor, suyas] : grupos) {
     QStringList textos;
-    textos.reserve(columnas);
+    textos.reserve(ultima + 1);
     textos << QStringLiteral("%1: %2 (%3)").arg(cabeceras.value(columna), valor).arg(suyas.size());
-    for (int c = 1; c < columnas; ++c) textos << (resumenGrupos_ ? resume(c, suyas) : QString());
+    for (int c = 1; c <= ultima; ++c) textos << resume(c, suyas);
     agrupa(agrupado_->agregaGrupo(nodo, std::move(textos)), suyas, nivel + 1, cabeceras);
   }
 }

@@ -2,7 +2,10 @@
 #include "shared/MenuResumen.h"
 #include "shared/testsupport/TestSupport.h"
 
+#include <QDateTime>
+#include <QFont>
 #include <QHeaderView>
+#include <QPixmap>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeView>
@@ -28,6 +31,21 @@ std::unique_ptr<QStandardItemModel> modelo() {
   }
   return m;
 }
+// Column widths after fitting a table to its contents.
+QVector<int> Anchos(QTableView& t) {
+  t.resizeColumnsToContents();
+  QVector<int> r;
+  for (int c = 0; c < t.model()->columnCount(); ++c) r << t.columnWidth(c);
+  return r;
+}
+
+// A list of `filas` rows of one column: "x", and `largo` at the given rows.
+std::unique_ptr<QStandardItemModel> lista(int filas, const QString& largo, const QVector<int>& conLargo) {
+  auto m = std::make_unique<QStandardItemModel>(filas, 1);
+  for (int r = 0; r < filas; ++r) m->setData(m->index(r, 0), QStringLiteral("x"));
+  for (int r : conLargo) m->setData(m->index(r, 0), largo);
+  return m;
+}
 }  // namespace
 
 class TstGridKit : public QObject {
@@ -47,6 +65,76 @@ class TstGridKit : public QObject {
     QCOMPARE(g.filaFuente(g.proxy()->index(0, 0)), 2);
     g.setResumen(2, GridKit::Resumen::Suma);
     QCOMPARE(g.textoResumen(2), QStringLiteral("Suma = 30"));
+  }
+
+  // Fitting the columns gives Qt's widths when every row is measured: repeated
+  // values of each kind, an empty cell, and cells whose font, check box or icon
+  // set them apart from equal neighbours.
+  void anchosComoLosDeQt() {
+    const QDateTime t(QDate(2025, 1, 1), QTime(8, 0));
+    QStandardItemModel m(0, 7);
+    const QString mismo = QStringLiteral("Mismo texto");
+    const QList<QVariantList> filas = {
+        {QStringLiteral("a"), 5, t, QVariant(), mismo, mismo, mismo},
+        {QStringLiteral("Departamento de ventas"), 123456789, t.addSecs(60), QStringLiteral("b"), mismo, mismo, mismo},
+        {QStringLiteral("a"), 5, t, QVariant(), mismo, mismo, mismo},
+        {QStringLiteral("ccc"), -42, t.addYears(-30), QStringLiteral("dd"), mismo, mismo, mismo},
+    };
+    for (const QVariantList& f : filas) {
+      QList<QStandardItem*> items;
+      for (const QVariant& v : f) {
+        auto* i = new QStandardItem;
+        i->setData(v, Qt::DisplayRole);
+        items << i;
+      }
+      m.appendRow(items);
+    }
+    QFont grande;
+    grande.setPointSize(grande.pointSize() * 2);
+    m.item(2, 4)->setData(grande, Qt::FontRole);
+    m.item(3, 5)->setCheckable(true);
+    m.item(3, 5)->setCheckState(Qt::Checked);
+    QPixmap icono(32, 32);
+    icono.fill(Qt::red);
+    m.item(1, 6)->setIcon(QIcon(icono));
+    GridKit g;
+    g.setModel(&m);
+    g.tabla()->horizontalHeader()->setSortIndicatorShown(false);
+    QTableView qt;
+    qt.setModel(&m);
+    QCOMPARE(Anchos(*g.tabla()), Anchos(qt));
+  }
+
+  // A long list is measured over its whole length (a sample up to the header's
+  // precision) and always on the rows shown; equal texts are measured once.
+  void anchosDeListasLargas() {
+    const QString largo = QStringLiteral("Un texto bastante más largo que los demás");
+    auto solo = lista(1, largo, {0});
+    QTableView referencia;
+    referencia.setModel(solo.get());
+    const int ancho = Anchos(referencia).value(0);
+
+    // Rows past the first thousand hold the long text: Qt's own measure misses it.
+    auto m = lista(3000, largo, QVector<int>{2400, 2401, 2402, 2403, 2404});
+    QTableView qt;
+    qt.setModel(m.get());
+    QVERIFY(Anchos(qt).value(0) < ancho);
+    GridKit g;
+    g.setModel(m.get());
+    g.tabla()->horizontalHeader()->setSortIndicatorShown(false);
+    QCOMPARE(Anchos(*g.tabla()).value(0), ancho);
+
+    // A sample of ten: the long text only on a row of the screen is still fitted.
+    auto n = lista(3000, largo, {1503});
+    GridKit h;
+    h.setModel(n.get());
+    h.tabla()->horizontalHeader()->setSortIndicatorShown(false);
+    h.tabla()->horizontalHeader()->setResizeContentsPrecision(10);
+    h.resize(300, 400);
+    h.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h));
+    h.tabla()->scrollTo(h.proxy()->index(1500, 0), QAbstractItemView::PositionAtTop);
+    QCOMPARE(Anchos(*h.tabla()).value(0), ancho);
   }
 
   void agrupaConResumenPorGrupo() {
