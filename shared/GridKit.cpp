@@ -424,15 +424,7 @@ void GridKit::setModel(QAbstractItemModel* modelo) {
   proxy_->setSourceModel(modelo);
   qDeleteAll(editsFiltro_);
   editsFiltro_.clear();
-  const int columnas = modelo ? modelo->columnCount() : 0;
-  for (int c = 0; c < columnas; ++c) {
-    auto* e = new QLineEdit(filtros_);
-    e->setObjectName(QStringLiteral("filtro%1").arg(c));
-    e->setPlaceholderText(modelo->headerData(c, Qt::Horizontal).toString());
-    connect(e, &QLineEdit::textChanged, this, [this, c](const QString& t) { proxy_->setFiltro(c, t); });
-    filtrosLayout_->addWidget(e);
-    editsFiltro_ << e;
-  }
+  if (!filtros_->isHidden()) muestraFiltros(true);
   reconstruye();
 }
 
@@ -633,7 +625,21 @@ void GridKit::setFiltro(int columna, const QString& texto) {
   }
 }
 
-void GridKit::muestraFiltros(bool si) { filtros_->setVisible(si); }
+// The filter edits, one per column, are made when the filter row is first
+// shown; each shows the filter in force on its column.
+void GridKit::muestraFiltros(bool si) {
+  const int columnas = si && editsFiltro_.isEmpty() && fuente_ ? fuente_->columnCount() : 0;
+  for (int c = 0; c < columnas; ++c) {
+    auto* e = new QLineEdit(proxy_->filtro(c), filtros_);
+    e->setObjectName(QStringLiteral("filtro%1").arg(c));
+    e->setPlaceholderText(fuente_->headerData(c, Qt::Horizontal).toString());
+    if (tabla_->isColumnHidden(c)) e->hide();
+    connect(e, &QLineEdit::textChanged, this, [this, c](const QString& t) { proxy_->setFiltro(c, t); });
+    filtrosLayout_->addWidget(e);
+    editsFiltro_ << e;
+  }
+  filtros_->setVisible(si);
+}
 
 void GridKit::ocultaColumna(int columna, bool oculta) {
   tabla_->setColumnHidden(columna, oculta);

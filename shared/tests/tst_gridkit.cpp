@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -135,6 +136,28 @@ class TstGridKit : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&h));
     h.tabla()->scrollTo(h.proxy()->index(1500, 0), QAbstractItemView::PositionAtTop);
     QCOMPARE(Anchos(*h.tabla()).value(0), ancho);
+  }
+
+  // The filter edits come with the filter row and show the filters in force,
+  // also those set before the row was shown and after a new model.
+  void filtrosMostradosTardeYTrasNuevoModelo() {
+    auto m = modelo();
+    GridKit g;
+    g.setModel(m.get());
+    g.ocultaColumna(0, true);
+    g.setFiltro(1, QStringLiteral("ventas"));
+    QVERIFY(!g.findChild<QLineEdit*>(QStringLiteral("filtro1")));
+    g.muestraFiltros(true);
+    auto* depto = g.findChild<QLineEdit*>(QStringLiteral("filtro1"));
+    QVERIFY(depto);
+    QCOMPARE(depto->text(), QStringLiteral("ventas"));
+    QVERIFY(g.findChild<QLineEdit*>(QStringLiteral("filtro0"))->isHidden());
+    QCOMPARE(g.findChildren<QLineEdit*>().size(), 3);
+    g.setModel(m.get());
+    QCOMPARE(g.proxy()->rowCount(), 2);
+    QCOMPARE(g.findChild<QLineEdit*>(QStringLiteral("filtro1"))->text(), QStringLiteral("ventas"));
+    g.findChild<QLineEdit*>(QStringLiteral("filtro1"))->clear();
+    QCOMPARE(g.proxy()->rowCount(), 4);
   }
 
   void agrupaConResumenPorGrupo() {
