@@ -611,7 +611,12 @@ void GridKit::reconstruye() {
   for (int r = 0; r < filas.size(); ++r) filas[r] = r;
   agrupa(0, filas, 0, cabeceras);
   agrupado_->termina();
-  for (int c = 0; c < columnas; ++c) arbol_->setColumnHidden(c, tabla_->isColumnHidden(c));
+  // The tree shows the columns as the table has them (fitted or sized by the
+  // user); the first also holds the groups' indentation.
+  for (int c = 0; c < columnas; ++c) {
+    arbol_->setColumnHidden(c, tabla_->isColumnHidden(c));
+    arbol_->setColumnWidth(c, tabla_->columnWidth(c) + (c == 0 ? arbol_->indentation() * int(grupos_.size()) : 0));
+  }
   arbol_->expandAll();
   pila_->setCurrentWidget(arbol_);
   actualizaPie();

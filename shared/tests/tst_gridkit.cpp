@@ -185,6 +185,19 @@ class TstGridKit : public QObject {
     QCOMPARE(g.modeloMostrado(), g.proxy());
   }
 
+  // Grouped, the columns keep the table's widths (the first one plus the
+  // groups' indentation).
+  void agrupadoConAnchosDeLaTabla() {
+    auto m = modelo();
+    GridKit g;
+    g.setModel(m.get());
+    g.tabla()->resizeColumnsToContents();
+    g.tabla()->setColumnWidth(1, 333);
+    g.agrupaPor(QVector<int>{1, 0});
+    QCOMPARE(g.arbol()->columnWidth(1), 333);
+    QCOMPARE(g.arbol()->columnWidth(0), g.tabla()->columnWidth(0) + 2 * g.arbol()->indentation());
+  }
+
   // The lists' summary menu drives the grid: footer, group summaries, and the
   // open/close item that renames itself.
   void menuResumen() {
