@@ -10,6 +10,7 @@
 #include "shared/testsupport/TestSupport.h"
 
 #include <QSemaphore>
+#include <QThreadPool>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -473,9 +474,13 @@ class TstRegistros : public QObject {
     const ParametrosDB p = base->parametros();
     constexpr int kLectores = 4;
     QSemaphore listos, salida;
+    // The readers wait for each other: each needs a thread of its own whatever
+    // the machine's core count (the global pool has one per core).
+    QThreadPool hilos;
+    hilos.setMaxThreadCount(kLectores);
     QList<QFuture<int>> lectores;
     for (int l = 0; l < kLectores; ++l) {
-      lectores.append(QtConcurrent::run([&, l] {
+      lectores.append(QtConcurrent::run(&hilos, [&, l] {
         auto c = test::conecta(p);
         const OrigenChecada o{QStringLiteral("S"), QStringLiteral("M"), ip(70), 1, 1, 1, l + 1};
         listos.release();
