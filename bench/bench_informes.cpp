@@ -4,10 +4,10 @@
 // incidence, with a year of them stored before the month. Prints the rows, each
 // step's time and the process's peak memory.
 //   bench_informes [employees] [days]   default 1000 31
-#include "attendance/reportes/ConsultaAsistencia.h"
-#include "attendance/reportes/ModeloAsistencia.h"
-#include "attendance/reportes/tests/FixtureInformes.h"
-#include "shared/GridKit.h"
+#include "attendance/reports/screens/ConsultaAsistencia.h"
+#include "attendance/reports/screens/ModeloAsistencia.h"
+#include "attendance/reports/screens/tests/FixtureInformes.h"
+#include "shared/widgets/GridKit.h"
 #include "shared/ZonaHoraria.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 // processor time others leave.
 //   bench_lectura [terminals [employees per terminal]]
 #include "attendance/db/CreaBaseDeDatos.h"
-#include "attendance/motor/tests/FixtureEmpresa.h"
+#include "attendance/engine/tests/FixtureEmpresa.h"
 #include "server/ProgramaDia.h"
 #include "server/Servidor.h"
 #include "server/ThreadRegistros.h"

@@ -10,7 +10,7 @@
 // Each number of employees gets a fresh database whose days are generated as a
 // punch needs them; about 10 000 punches are timed (at most a month).
 #include "attendance/db/CreaBaseDeDatos.h"
-#include "attendance/motor/tests/FixtureEmpresa.h"
+#include "attendance/engine/tests/FixtureEmpresa.h"
 #include "shared/Transaccion.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 // Employees work Monday to Friday with four punches a day; each phase sends a
 // month of them (push with photos, push without, the engine alone), each
 // employee's punches in order from one client.
-#include "attendance/motor/tests/FixtureEmpresa.h"
+#include "attendance/engine/tests/FixtureEmpresa.h"
 #include "server/LecturaRegistros.h"
 #include "server/ServidorPush.h"
 #include "server/ThreadRegistros.h"

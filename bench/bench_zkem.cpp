@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "zkem/emulator/Emulador.h"
-#include "zkem/protocolo/Biometria.h"
+#include "zkem/protocol/Biometria.h"
 #include "zkem/sdk/CZKEM.h"
 
 using namespace tornix;

@@ -1,6 +1,6 @@
 #include "BaseDatos.h"
 
-#include "shared/Mensajes.h"
+#include "shared/widgets/Mensajes.h"
 #include "shared/Transaccion.h"
 
 #include <QSqlError>

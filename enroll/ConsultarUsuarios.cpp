@@ -2,8 +2,8 @@
 
 #include "BaseDatos.h"
 #include "Navegador.h"
-#include "shared/GridKit.h"
-#include "shared/Mensajes.h"
+#include "shared/widgets/GridKit.h"
+#include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"
 

@@ -2,10 +2,10 @@
 
 #include "BaseDatos.h"
 #include "Navegador.h"
-#include "shared/Estaciones.h"
-#include "shared/GridKit.h"
+#include "shared/stations/Estaciones.h"
+#include "shared/widgets/GridKit.h"
 #include "shared/Instalacion.h"
-#include "shared/Mensajes.h"
+#include "shared/widgets/Mensajes.h"
 #include "shared/TerminalEnroll.h"
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"

@@ -1,7 +1,7 @@
 #include "EscribirGrupos.h"
 
 #include "AccesoTerminal.h"
-#include "shared/GridKit.h"
+#include "shared/widgets/GridKit.h"
 #include "shared/Tools.h"
 
 #include <QCoreApplication>

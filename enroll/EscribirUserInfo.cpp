@@ -4,9 +4,9 @@
 #include "Navegador.h"
 #include "PanelEstacion.h"
 #include "UsuariosGrid.h"
-#include "shared/ColumnaSelClic.h"
-#include "shared/GridKit.h"
-#include "shared/Mensajes.h"
+#include "shared/widgets/ColumnaSelClic.h"
+#include "shared/widgets/GridKit.h"
+#include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"
 

@@ -2,9 +2,9 @@
 
 #include "BaseDatos.h"
 #include "Navegador.h"
-#include "shared/GridKit.h"
-#include "shared/Mensajes.h"
-#include "shared/TerminalesLote.h"
+#include "shared/widgets/GridKit.h"
+#include "shared/widgets/Mensajes.h"
+#include "shared/stations/TerminalesLote.h"
 #include "shared/Tools.h"
 
 #include <QFormLayout>

@@ -4,7 +4,7 @@
 #include "Navegador.h"
 #include "SeleccionarCatalogo.h"
 #include "ZH.h"
-#include "shared/GridKit.h"
+#include "shared/widgets/GridKit.h"
 #include "shared/Tools.h"
 
 #include <QFormLayout>

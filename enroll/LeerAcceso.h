@@ -6,8 +6,8 @@
 #include "CatalogoEnroll.h"
 #include "ConexionTerminal.h"
 #include "shared/Conexion.h"
-#include "shared/ModeloLista.h"
-#include "shared/SeleccionarEstaciones.h"
+#include "shared/widgets/ModeloLista.h"
+#include "shared/stations/SeleccionarEstaciones.h"
 
 #include <QDialog>
 

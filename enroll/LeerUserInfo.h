@@ -6,7 +6,7 @@
 #include "ConexionTerminal.h"
 #include "UsuariosDB.h"
 #include "shared/Conexion.h"
-#include "shared/SeleccionarEstaciones.h"
+#include "shared/stations/SeleccionarEstaciones.h"
 
 #include <QDialog>
 

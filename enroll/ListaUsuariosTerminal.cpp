@@ -1,6 +1,6 @@
 #include "ListaUsuariosTerminal.h"
 
-#include "shared/Estaciones.h"
+#include "shared/stations/Estaciones.h"
 #include "shared/Tools.h"
 #include "shared/UsuarioTerminal.h"
 

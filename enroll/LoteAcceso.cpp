@@ -1,8 +1,8 @@
 #include "LoteAcceso.h"
 
-#include "shared/ColumnaSelClic.h"
-#include "shared/GridKit.h"
-#include "shared/Mensajes.h"
+#include "shared/widgets/ColumnaSelClic.h"
+#include "shared/widgets/GridKit.h"
+#include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
 #include "zkem/sdk/SesionTerminal.h"
 

@@ -6,7 +6,7 @@
 
 #include "CatalogoEnroll.h"
 #include "ConexionTerminal.h"
-#include "shared/TerminalesLote.h"
+#include "shared/stations/TerminalesLote.h"
 
 class QCheckBox;
 

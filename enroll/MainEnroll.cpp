@@ -1,9 +1,9 @@
 #include "MainEnroll.h"
 
-#include "shared/AnfitrionFrames.h"
+#include "shared/widgets/AnfitrionFrames.h"
 #include "shared/Instalacion.h"
-#include "shared/PanelEnlaces.h"
-#include "shared/Pestanas.h"
+#include "shared/widgets/PanelEnlaces.h"
+#include "shared/widgets/Pestanas.h"
 #include "shared/Tools.h"
 
 #include <QApplication>

@@ -16,7 +16,7 @@
 // mnuLeerZonasHorarias, mnuPropagarGrupos, mnuLeerGrupos,
 // mnuPropagarAccesoPersonal, mnuPropagarAccesoGrupo.
 
-#include "shared/SelectSkins.h"
+#include "shared/widgets/SelectSkins.h"
 
 #include <QHash>
 #include <QMainWindow>

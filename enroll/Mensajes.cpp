@@ -1,7 +1,7 @@
 #include "Mensajes.h"
 
 #include "DifundirMensajes.h"
-#include "shared/Mensajes.h"
+#include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
 
 #include <QDateEdit>

@@ -1,6 +1,6 @@
 #include "Navegador.h"
 
-#include "shared/GridKit.h"
+#include "shared/widgets/GridKit.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>

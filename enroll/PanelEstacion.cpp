@@ -1,7 +1,7 @@
 #include "PanelEstacion.h"
 
-#include "shared/Mensajes.h"
-#include "shared/SeleccionarEstaciones.h"
+#include "shared/widgets/Mensajes.h"
+#include "shared/stations/SeleccionarEstaciones.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "PropagarAcceso.h"
 
 #include "ZH.h"
-#include "shared/GridKit.h"
+#include "shared/widgets/GridKit.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>

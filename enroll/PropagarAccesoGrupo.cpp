@@ -1,7 +1,7 @@
 #include "PropagarAccesoGrupo.h"
 
 #include "AccesoTerminal.h"
-#include "shared/GridKit.h"
+#include "shared/widgets/GridKit.h"
 
 namespace tornix::enroll {
 

@@ -3,8 +3,8 @@
 #include "BaseDatos.h"
 #include "Enroll.h"
 #include "Grupos.h"
-#include "shared/GridKit.h"
-#include "shared/Mensajes.h"
+#include "shared/widgets/GridKit.h"
+#include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
 
 #include <QTableView>

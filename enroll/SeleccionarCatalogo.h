@@ -6,7 +6,7 @@
 
 #include "CatalogoEnroll.h"
 #include "shared/Conexion.h"
-#include "shared/ModeloLista.h"
+#include "shared/widgets/ModeloLista.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 
 #include "BaseDatos.h"
 #include "shared/CeldaBiometrica.h"
-#include "shared/Estaciones.h"
+#include "shared/stations/Estaciones.h"
 #include "shared/Transaccion.h"
 #include "shared/UsuarioTerminal.h"
 

@@ -4,7 +4,7 @@
 
 #include "ConexionTerminal.h"
 #include "shared/Conexion.h"
-#include "shared/SeleccionarEstaciones.h"
+#include "shared/stations/SeleccionarEstaciones.h"
 
 #include <QDialog>
 

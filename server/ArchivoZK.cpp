@@ -1,9 +1,9 @@
-#include "server/ArchivoZK.h"
+#include "ArchivoZK.h"
 
-#include "server/CorridasAbiertas.h"
-#include "server/LecturaRegistros.h"
+#include "CorridasAbiertas.h"
+#include "LecturaRegistros.h"
 #include "shared/Transaccion.h"
-#include "server/ThreadRegistros.h"
+#include "ThreadRegistros.h"
 #include "shared/Tools.h"
 
 #include <QFile>

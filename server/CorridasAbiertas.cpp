@@ -1,4 +1,4 @@
-#include "server/CorridasAbiertas.h"
+#include "CorridasAbiertas.h"
 
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"

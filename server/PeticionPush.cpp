@@ -1,4 +1,4 @@
-#include "server/PeticionPush.h"
+#include "PeticionPush.h"
 
 #include "shared/Tools.h"
 

@@ -1,8 +1,8 @@
-#include "server/ServidorPush.h"
+#include "ServidorPush.h"
 
-#include "server/LecturaRegistros.h"
+#include "LecturaRegistros.h"
 #include "shared/Transaccion.h"
-#include "server/ThreadRegistros.h"
+#include "ThreadRegistros.h"
 #include "shared/Instalacion.h"
 #include "shared/Tools.h"
 

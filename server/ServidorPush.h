@@ -4,7 +4,7 @@
 // terminal through the attendance engine and stores the photo. It runs on a
 // thread of its own, with its own database connection; requests are served one
 // at a time there, header reading of the others goes on meanwhile.
-#include "server/PeticionPush.h"
+#include "PeticionPush.h"
 #include "shared/Conexion.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "server/ThreadSincronizar.h"
+#include "ThreadSincronizar.h"
 
-#include "server/ThreadRegistros.h"
+#include "ThreadRegistros.h"
 #include "zkem/sdk/SesionTerminal.h"
 
 namespace tornix::server {

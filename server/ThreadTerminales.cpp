@@ -1,7 +1,7 @@
-#include "server/ThreadTerminales.h"
+#include "ThreadTerminales.h"
 
-#include "server/ProgramaDia.h"
-#include "server/ThreadRegistros.h"
+#include "ProgramaDia.h"
+#include "ThreadRegistros.h"
 #include "shared/Conexion.h"
 #include "shared/Tools.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "server/Servidor.h"
+#include "Servidor.h"
 
 #include <QDateTime>
 #include <QString>

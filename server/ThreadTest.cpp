@@ -1,6 +1,6 @@
-#include "server/ThreadTest.h"
+#include "ThreadTest.h"
 
-#include "server/ThreadRegistros.h"
+#include "ThreadRegistros.h"
 #include "shared/Ping.h"
 #include "shared/Tools.h"
 

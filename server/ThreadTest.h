@@ -1,5 +1,5 @@
 #pragma once
-#include "server/ThreadTerminales.h"
+#include "ThreadTerminales.h"
 
 namespace tornix::server {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/Resultado.h"
+#include "Resultado.h"
 
 #include <QByteArray>
 #include <QMap>

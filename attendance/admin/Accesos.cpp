@@ -1,7 +1,7 @@
 #include "Accesos.h"
 
-#include "attendance/admin/Selectores.h"
-#include "attendance/app/Avisos.h"
+#include "Selectores.h"
+#include "attendance/context/Avisos.h"
 #include "attendance/shell/Main.h"
 #include "shared/Transaccion.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "attendance/admin/Derechos.h"
+#include "Derechos.h"
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "attendance/admin/DatosEmpresa.h"
+#include "DatosEmpresa.h"
 
 #include <QDialog>
 #include <QHash>

@@ -1,13 +1,13 @@
 #include "ConsultasPersonalizadas.h"
 
-#include "attendance/admin/OrdenarEx.h"
-#include "attendance/admin/Selectores.h"
-#include "attendance/app/Avisos.h"
-#include "attendance/reports/DisenadorReporte.h"
-#include "attendance/reports/VistaPrevia.h"
+#include "OrdenarEx.h"
+#include "Selectores.h"
+#include "attendance/context/Avisos.h"
+#include "attendance/reports/engine/widgets/DisenadorReporte.h"
+#include "attendance/reports/engine/widgets/VistaPrevia.h"
 #include "attendance/shell/ExportaVista.h"
 #include "attendance/shell/Main.h"
-#include "shared/GridKit.h"
+#include "shared/widgets/GridKit.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 #pragma once
-#include "attendance/admin/DatosConsultas.h"
+#include "DatosConsultas.h"
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "attendance/app/Nativo.h"
+#include "attendance/context/Nativo.h"
 #include "shared/Resultado.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "DatosEmpresa.h"
 
-#include "attendance/app/ReglasEmpresa.h"
+#include "attendance/context/ReglasEmpresa.h"
 #include "shared/Transaccion.h"
 
 #include <QSqlError>

@@ -1,7 +1,7 @@
 #include "DatosUsuarios.h"
 
-#include "attendance/app/Roles.h"
-#include "attendance/motor/InstaladorMotor.h"
+#include "attendance/context/Roles.h"
+#include "attendance/engine/InstaladorMotor.h"
 #include "shared/Transaccion.h"
 
 #include <QSqlError>

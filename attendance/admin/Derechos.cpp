@@ -1,6 +1,6 @@
 #include "Derechos.h"
 
-#include "attendance/app/Accesos.h"
+#include "attendance/context/Accesos.h"
 
 namespace tornix::db25 {
 

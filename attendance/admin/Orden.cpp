@@ -1,6 +1,6 @@
 #include "Orden.h"
 
-#include "attendance/app/ModeloConsulta.h"
+#include "attendance/context/ModeloConsulta.h"
 #include "attendance/shell/Main.h"
 
 #include <QAbstractProxyModel>

@@ -1,6 +1,6 @@
 #include "OrdenarEx.h"
 
-#include "shared/GridKit.h"
+#include "shared/widgets/GridKit.h"
 
 #include <QHeaderView>
 #include <QTableView>

@@ -1,5 +1,5 @@
 #pragma once
-#include "attendance/admin/Orden.h"
+#include "Orden.h"
 
 #include <optional>
 

@@ -1,15 +1,15 @@
 #include "RegistroAdmin.h"
 
-#include "attendance/admin/Accesos.h"
-#include "attendance/admin/Configuracion.h"
-#include "attendance/admin/ConsultasPersonalizadas.h"
-#include "attendance/admin/OrdenarEx.h"
-#include "attendance/admin/Selectores.h"
-#include "attendance/admin/Usuarios.h"
-#include "attendance/catalogos/Seleccionar.h"
+#include "Accesos.h"
+#include "Configuracion.h"
+#include "ConsultasPersonalizadas.h"
+#include "OrdenarEx.h"
+#include "Selectores.h"
+#include "Usuarios.h"
+#include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/shell/Main.h"
-#include "shared/Estaciones.h"
-#include "shared/SelectSkins.h"
+#include "shared/stations/Estaciones.h"
+#include "shared/widgets/SelectSkins.h"
 
 namespace tornix::db25 {
 

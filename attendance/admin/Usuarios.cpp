@@ -1,11 +1,11 @@
 #include "Usuarios.h"
 
-#include "attendance/admin/DatosUsuarios.h"
-#include "attendance/admin/Selectores.h"
-#include "attendance/app/Accesos.h"
-#include "attendance/app/Avisos.h"
-#include "attendance/app/Roles.h"
-#include "attendance/catalogos/Seleccionar.h"
+#include "DatosUsuarios.h"
+#include "Selectores.h"
+#include "attendance/context/Accesos.h"
+#include "attendance/context/Avisos.h"
+#include "attendance/context/Roles.h"
+#include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/shell/Main.h"
 
 #include <QComboBox>

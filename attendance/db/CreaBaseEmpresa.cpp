@@ -1,6 +1,6 @@
 #include "CreaBaseEmpresa.h"
 
-#include "attendance/motor/InstaladorMotor.h"
+#include "attendance/engine/InstaladorMotor.h"
 
 namespace tornix::db {
 

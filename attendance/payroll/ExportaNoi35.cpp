@@ -1,6 +1,6 @@
 #include "ExportaNoi35.h"
 
-#include "attendance/payroll/TextoNomina.h"
+#include "TextoNomina.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "attendance/payroll/FilasNomina.h"
+#include "FilasNomina.h"
 
 // The movement file of the NOI 3.5 and 4.x payroll packages.
 namespace tornix::nomina::noi35 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "attendance/payroll/FilasNomina.h"
+#include "FilasNomina.h"
 #include "shared/LibroXls.h"
 
 // The absence and overtime workbooks of the NOI 5 payroll package.

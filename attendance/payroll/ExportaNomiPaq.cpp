@@ -1,6 +1,6 @@
 #include "ExportaNomiPaq.h"
 
-#include "attendance/payroll/TextoNomina.h"
+#include "TextoNomina.h"
 
 #include <QSqlQuery>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "attendance/payroll/FilasNomina.h"
+#include "FilasNomina.h"
 
 #include <functional>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "attendance/payroll/Importacion.h"
+#include "Importacion.h"
 
 // The catalogue imports from the payroll packages' tables: row by row, key by
 // key (Update when the key exists, Insert otherwise), each write in its own

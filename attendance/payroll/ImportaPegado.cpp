@@ -1,7 +1,7 @@
 #include "ImportaPegado.h"
 
-#include "attendance/app/Contexto.h"
-#include "attendance/app/Herramientas.h"
+#include "attendance/context/Contexto.h"
+#include "attendance/context/Herramientas.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,5 +1,5 @@
 #pragma once
-#include "attendance/payroll/Importacion.h"
+#include "Importacion.h"
 
 // The import of catalogues and employees from cells pasted out of a spreadsheet.
 namespace tornix::db25 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "attendance/payroll/Importacion.h"
+#include "Importacion.h"
 
 namespace tornix::nomina {
 

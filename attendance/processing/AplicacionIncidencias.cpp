@@ -1,6 +1,6 @@
 #include "AplicacionIncidencias.h"
 
-#include "attendance/app/Avisos.h"
+#include "attendance/context/Avisos.h"
 #include "shared/Transaccion.h"
 
 #include <QRegularExpression>

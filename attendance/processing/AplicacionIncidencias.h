@@ -1,6 +1,6 @@
 #pragma once
-#include "attendance/app/Contexto.h"
-#include "attendance/processing/Reprocesos.h"
+#include "attendance/context/Contexto.h"
+#include "Reprocesos.h"
 
 #include <QDate>
 #include <QString>

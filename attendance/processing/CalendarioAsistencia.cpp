@@ -1,7 +1,7 @@
 #include "CalendarioAsistencia.h"
 
-#include "attendance/app/Avisos.h"
-#include "attendance/app/Herramientas.h"
+#include "attendance/context/Avisos.h"
+#include "attendance/context/Herramientas.h"
 #include "shared/Transaccion.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "CorreccionTarjeta.h"
 
-#include "attendance/app/Avisos.h"
-#include "attendance/processing/AplicacionIncidencias.h"
-#include "attendance/processing/RegistroManual.h"
+#include "attendance/context/Avisos.h"
+#include "AplicacionIncidencias.h"
+#include "RegistroManual.h"
 #include "shared/Transaccion.h"
 
 #include <QSqlError>

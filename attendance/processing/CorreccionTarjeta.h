@@ -1,5 +1,5 @@
 #pragma once
-#include "attendance/processing/TarjetaAsistencia.h"
+#include "TarjetaAsistencia.h"
 
 #include <QDateTime>
 #include <QString>

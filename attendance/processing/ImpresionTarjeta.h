@@ -1,6 +1,6 @@
 #pragma once
-#include "attendance/app/Contexto.h"
-#include "attendance/reports/FuenteDatos.h"
+#include "attendance/context/Contexto.h"
+#include "attendance/reports/engine/FuenteDatos.h"
 
 #include <QDate>
 #include <QString>

@@ -1,5 +1,5 @@
 #pragma once
-#include "attendance/app/Contexto.h"
+#include "attendance/context/Contexto.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #include "CreacionEmpresa.h"
 
-#include "attendance/app/Contexto.h"
-#include "attendance/app/Roles.h"
+#include "attendance/context/Contexto.h"
+#include "attendance/context/Roles.h"
 #include "attendance/db/CargadorEsquema.h"
 #include "attendance/db/CreaBaseDeDatos.h"
-#include "attendance/motor/InstaladorMotor.h"
+#include "attendance/engine/InstaladorMotor.h"
 #include "shared/Instalacion.h"
 #include "shared/Secretos.h"
 #include "shared/Transaccion.h"

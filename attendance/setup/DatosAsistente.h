@@ -1,5 +1,5 @@
 #pragma once
-#include "attendance/app/GeneradorFestivos.h"
+#include "attendance/context/GeneradorFestivos.h"
 
 #include <QDate>
 #include <QString>

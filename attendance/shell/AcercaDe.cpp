@@ -1,6 +1,6 @@
 #include "AcercaDe.h"
 
-#include "attendance/app/Contexto.h"
+#include "attendance/context/Contexto.h"
 
 #include <QAction>
 #include <QDesktopServices>

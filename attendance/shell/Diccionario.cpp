@@ -1,7 +1,7 @@
 #include "Diccionario.h"
 
 #include "Main.h"
-#include "attendance/app/Avisos.h"
+#include "attendance/context/Avisos.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

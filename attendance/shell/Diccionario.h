@@ -1,5 +1,5 @@
 #pragma once
-#include "attendance/app/KQDiccionario.h"
+#include "attendance/context/KQDiccionario.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "ExportaVista.h"
 
-#include "attendance/app/Avisos.h"
-#include "shared/GridKit.h"
+#include "attendance/context/Avisos.h"
+#include "shared/widgets/GridKit.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,5 +1,5 @@
 #pragma once
-#include "attendance/app/Exportaciones.h"
+#include "attendance/context/Exportaciones.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include "Main.h"
 
 #include "Calculadora.h"
-#include "attendance/app/Avisos.h"
-#include "shared/GridKit.h"
+#include "attendance/context/Avisos.h"
+#include "shared/widgets/GridKit.h"
 #include "shared/Instalacion.h"
-#include "shared/Mensajes.h"
-#include "shared/Pestanas.h"
+#include "shared/widgets/Mensajes.h"
+#include "shared/widgets/Pestanas.h"
 
 #include <QAbstractButton>
 #include <QAction>

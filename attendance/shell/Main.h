@@ -1,7 +1,7 @@
 #pragma once
-#include "attendance/app/Accesos.h"
-#include "attendance/app/Contexto.h"
-#include "shared/SelectSkins.h"
+#include "attendance/context/Accesos.h"
+#include "attendance/context/Contexto.h"
+#include "shared/widgets/SelectSkins.h"
 
 #include <QHash>
 #include <QMainWindow>

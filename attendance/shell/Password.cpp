@@ -2,8 +2,8 @@
 
 #include "Main.h"
 #include "Publicidad.h"
-#include "attendance/app/Avisos.h"
-#include "shared/GridKit.h"
+#include "attendance/context/Avisos.h"
+#include "shared/widgets/GridKit.h"
 #include "shared/Instalacion.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
-#include "attendance/app/IngresoSistema.h"
-#include "attendance/app/ListaEmpresas.h"
-#include "shared/ModeloLista.h"
+#include "attendance/context/IngresoSistema.h"
+#include "attendance/context/ListaEmpresas.h"
+#include "shared/widgets/ModeloLista.h"
 
 #include <QDialog>
 

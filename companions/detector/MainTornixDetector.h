@@ -4,9 +4,9 @@
 // number.
 #include "ThreadPing.h"
 #include "shared/Conexion.h"
-#include "shared/ModeloLista.h"
-#include "shared/SeleccionarEstaciones.h"
-#include "shared/SelectSkins.h"
+#include "shared/widgets/ModeloLista.h"
+#include "shared/stations/SeleccionarEstaciones.h"
+#include "shared/widgets/SelectSkins.h"
 
 #include <QMainWindow>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "MainEnlace.h"
 
 #include "shared/Instalacion.h"
-#include "shared/Mensajes.h"
+#include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
 
 #include <QFileDialog>

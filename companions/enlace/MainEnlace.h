@@ -2,7 +2,7 @@
 // Enlace: edits the connection settings of Tornix.ini (section FireBirdTornix25)
 // and tests a connection with the values on screen.
 #include "shared/Conexion.h"
-#include "shared/SelectSkins.h"
+#include "shared/widgets/SelectSkins.h"
 
 #include <QDoubleSpinBox>
 #include <QWidget>

@@ -3,11 +3,11 @@
 // terminal list and the punch query on tabs, the manual reading, the ZK file
 // import and the terminal dialogs in the menus. Every hosted frame and dialog
 // owns its connection.
-#include "server/frames/ConsultarBitacora.h"
-#include "server/frames/ConsultarRegistros.h"
-#include "server/frames/SincronizarManual.h"
-#include "server/frames/Terminales.h"
-#include "shared/SelectSkins.h"
+#include "server/widgets/ConsultarBitacora.h"
+#include "server/widgets/ConsultarRegistros.h"
+#include "server/widgets/SincronizarManual.h"
+#include "server/widgets/Terminales.h"
+#include "shared/widgets/SelectSkins.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "MainTornixMonitor.h"
 
-#include "shared/Apariencia.h"
-#include "shared/Estaciones.h"
-#include "shared/GridKit.h"
-#include "shared/Mensajes.h"
+#include "shared/widgets/Apariencia.h"
+#include "shared/stations/Estaciones.h"
+#include "shared/widgets/GridKit.h"
+#include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // the person's name and active photo.
 #include "TerminalesMonitor.h"
 #include "shared/Conexion.h"
-#include "shared/SelectSkins.h"
+#include "shared/widgets/SelectSkins.h"
 
 #include <QDateTime>
 #include <QMainWindow>

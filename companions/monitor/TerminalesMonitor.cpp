@@ -1,6 +1,6 @@
 #include "TerminalesMonitor.h"
 
-#include "shared/GridKit.h"
+#include "shared/widgets/GridKit.h"
 #include "zkem/sdk/CZKEM.h"
 #include "zkem/sdk/SesionTerminal.h"
 

@@ -2,7 +2,7 @@
 // The monitor's terminal list: the batch grid of the terminal dialogs with
 // "Conectar terminales" and "Desconectar terminales", and the live sessions it
 // keeps, one per station, registered for the terminals' real-time events.
-#include "shared/TerminalesLote.h"
+#include "shared/stations/TerminalesLote.h"
 
 #include <map>
 #include <memory>

@@ -2,11 +2,11 @@
 // Fixture of the enrollment tests: the server frames' environment (installation
 // folder, fresh company database, Tornix.ini, message boxes answered), with the
 // rows the enrollment windows work on and emulated terminals of each kind.
-#include "server/frames/tests/Entorno.h"
+#include "server/widgets/tests/Entorno.h"
 #include "shared/CeldaBiometrica.h"
 #include "shared/UsuarioTerminal.h"
 #include "zkem/emulator/TerminalEmulada.h"
-#include "zkem/protocolo/Biometria.h"
+#include "zkem/protocol/Biometria.h"
 
 namespace tornix::test {
 

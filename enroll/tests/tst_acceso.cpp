@@ -11,7 +11,7 @@
 #include "enroll/Mensajes.h"
 #include "enroll/ZH.h"
 #include "enroll/ZonasHorarias.h"
-#include "shared/GridKit.h"
+#include "shared/widgets/GridKit.h"
 
 #include <QAction>
 #include <QDateEdit>

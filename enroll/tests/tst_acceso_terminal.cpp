@@ -8,9 +8,9 @@
 #include "enroll/LeerZonasHorarias.h"
 #include "enroll/PropagarAccesoGrupo.h"
 #include "enroll/PropagarAccesoPersonal.h"
-#include "shared/GridKit.h"
-#include "zkem/protocolo/Acceso.h"
-#include "zkem/protocolo/Protocolo.h"
+#include "shared/widgets/GridKit.h"
+#include "zkem/protocol/Acceso.h"
+#include "zkem/protocol/Protocolo.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "EntornoEnroll.h"
 #include "enroll/ConexionTerminal.h"
 #include "enroll/Enroll.h"
-#include "shared/GridKit.h"
+#include "shared/widgets/GridKit.h"
 #include "shared/TerminalEnroll.h"
 
 #include <QCheckBox>

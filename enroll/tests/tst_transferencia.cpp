@@ -7,7 +7,7 @@
 #include "enroll/ListaUsuariosTerminal.h"
 #include "enroll/PanelEstacion.h"
 #include "enroll/UsuariosTerminal.h"
-#include "shared/ColumnaSelClic.h"
+#include "shared/widgets/ColumnaSelClic.h"
 
 #include <QComboBox>
 #include <QLabel>

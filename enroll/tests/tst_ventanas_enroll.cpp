@@ -10,11 +10,11 @@
 #include "enroll/MainEnroll.h"
 #include "enroll/UsuariosTerminal.h"
 #include "enroll/VentanasEnroll.h"
-#include "shared/ColumnaSelClic.h"
-#include "shared/Estaciones.h"
-#include "shared/GridKit.h"
+#include "shared/widgets/ColumnaSelClic.h"
+#include "shared/stations/Estaciones.h"
+#include "shared/widgets/GridKit.h"
 #include "shared/Instalacion.h"
-#include "shared/SeleccionarEstaciones.h"
+#include "shared/stations/SeleccionarEstaciones.h"
 
 #include <QAction>
 #include <QApplication>

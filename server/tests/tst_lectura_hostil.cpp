@@ -2,7 +2,7 @@
 // table of 2 GiB, data frames without end, a byte at a time): the hostile
 // terminal's process row ends failed within the transfer deadline, resident
 // memory stays under a bound, and the other terminal is read whole.
-#include "server/tests/AyudaBD.h"
+#include "AyudaBD.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "server/ThreadRegistros.h"
 #include "shared/testsupport/TestSupport.h"

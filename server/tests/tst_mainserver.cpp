@@ -1,11 +1,11 @@
 // The main window: start-up, option links and tabs, tab position, the service
 // switch with its password, closing, single instance, and the kinds whose
 // workers come from other areas.
-#include "shared/ChecaPassword.h"
+#include "shared/widgets/ChecaPassword.h"
 #include "shared/Instalacion.h"
-#include "server/MainServer.h"
-#include "shared/Mensajes.h"
-#include "shared/Password.h"
+#include "server/widgets/MainServer.h"
+#include "shared/widgets/Mensajes.h"
+#include "shared/widgets/Password.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/testsupport/ServidorFirebird.h"
 #include "shared/testsupport/TestSupport.h"

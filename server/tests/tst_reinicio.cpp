@@ -3,7 +3,7 @@
 // transaction owns the instant), so that the reading thread hangs mid-run:
 // killed there, or stopped with SIGTERM within the close's bound, the program
 // leaves open rows that its next start closes, and only those.
-#include "server/tests/AyudaBD.h"
+#include "AyudaBD.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "zkem/emulator/TerminalEmulada.h"
 #include "shared/testsupport/TestSupport.h"

@@ -1,10 +1,10 @@
 // The service password (editor, prompt, stored form) and the skin chooser.
-#include "shared/ChecaPassword.h"
+#include "shared/widgets/ChecaPassword.h"
 #include "shared/Instalacion.h"
-#include "shared/Mensajes.h"
-#include "shared/Password.h"
+#include "shared/widgets/Mensajes.h"
+#include "shared/widgets/Password.h"
 #include "shared/Secretos.h"
-#include "shared/SelectSkins.h"
+#include "shared/widgets/SelectSkins.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QApplication>

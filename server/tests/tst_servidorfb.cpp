@@ -6,7 +6,7 @@
 #include "DosMotores.h"
 #include "attendance/db/CreaBaseEmpresa.h"
 #include "attendance/db/testsupport/TestDb.h"
-#include "attendance/motor/InstaladorMotor.h"
+#include "attendance/engine/InstaladorMotor.h"
 #include "server/Servidor.h"
 #include "server/ThreadRegistros.h"
 #include "shared/Conexion.h"

@@ -2,8 +2,8 @@
 // the replies byte for byte, what an upload stores, who may store, and hostile
 // peers that must neither crash it nor make it hold more than its limits.
 #include "server/ServidorPush.h"
-#include "server/frames/tests/Entorno.h"
-#include "server/tests/TerminalPush.h"
+#include "server/widgets/tests/Entorno.h"
+#include "TerminalPush.h"
 
 using namespace tornix;
 using namespace tornix::server::push;

@@ -4,7 +4,7 @@
 // one file, and a run started by the main window's scheduler.
 #include "FixtureKerdo.h"
 #include "server/ImportacionKerdo.h"
-#include "server/MainServer.h"
+#include "server/widgets/MainServer.h"
 #include "server/ProgramaDia.h"
 #include "server/ThreadKerdo.h"
 #include "server/ThreadRegistros.h"

@@ -1,6 +1,6 @@
-#include "zkem/emulator/Emulador.h"
+#include "Emulador.h"
 
-#include "zkem/protocolo/Traza.h"
+#include "zkem/protocol/Traza.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

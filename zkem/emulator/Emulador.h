@@ -23,7 +23,7 @@
 // inline to CMD_PREPARE_BUFFER, every chunk of a larger one with the bulk
 // sequence. The switches below give the other forms units use.
 
-#include "zkem/emulator/EstadoTerminal.h"
+#include "EstadoTerminal.h"
 
 #include <QHostAddress>
 #include <QObject>

@@ -22,9 +22,9 @@
 // Text fields are Latin-1 on the wire. The user zones of "tz" are the TFT
 // record's own zones and, on BW units, the zones set by CMD_USERTZ_WRQ.
 
-#include "zkem/protocolo/Acceso.h"
-#include "zkem/protocolo/Biometria.h"
-#include "zkem/protocolo/Registros.h"
+#include "zkem/protocol/Acceso.h"
+#include "zkem/protocol/Biometria.h"
+#include "zkem/protocol/Registros.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -10,7 +10,7 @@
 //   conecta(t.ip) ...
 
 #include "shared/testsupport/TestSupport.h"
-#include "zkem/emulator/Emulador.h"
+#include "Emulador.h"
 
 #include <QDateTime>
 #include <QHostAddress>

@@ -1,7 +1,7 @@
-#include "zkem/sdk/CZKEM.h"
+#include "CZKEM.h"
 
-#include "zkem/protocolo/Biometria.h"
-#include "zkem/protocolo/Traza.h"
+#include "zkem/protocol/Biometria.h"
+#include "zkem/protocol/Traza.h"
 
 #include <QDate>
 #include <QElapsedTimer>

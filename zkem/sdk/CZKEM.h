@@ -24,8 +24,8 @@
 #include <deque>
 #include <optional>
 
-#include "zkem/protocolo/Acceso.h"
-#include "zkem/protocolo/Registros.h"
+#include "zkem/protocol/Acceso.h"
+#include "zkem/protocol/Registros.h"
 
 class QTcpSocket;
 class QUdpSocket;

@@ -2,8 +2,8 @@
 // ways) and the module on a fresh company database (load, short text, save).
 #include "attendance/admin/Accesos.h"
 #include "attendance/admin/Derechos.h"
-#include "attendance/app/Accesos.h"
-#include "attendance/app/Avisos.h"
+#include "attendance/context/Accesos.h"
+#include "attendance/context/Avisos.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "attendance/shell/Main.h"
 #include "shared/Transaccion.h"

@@ -2,7 +2,7 @@
 // the company row and later ones update it, the values held by the program
 // follow a save, the save's refusals and a failed write.
 #include "attendance/admin/Configuracion.h"
-#include "attendance/app/Avisos.h"
+#include "attendance/context/Avisos.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "attendance/shell/Main.h"
 #include "shared/testsupport/TestSupport.h"

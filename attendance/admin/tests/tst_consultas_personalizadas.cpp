@@ -2,9 +2,9 @@
 // that try to write (refused, or without effect), and the stored queries' keys.
 #include "attendance/admin/ConsultasPersonalizadas.h"
 #include "attendance/admin/DatosConsultas.h"
-#include "attendance/app/Avisos.h"
+#include "attendance/context/Avisos.h"
 #include "attendance/shell/Main.h"
-#include "shared/GridKit.h"
+#include "shared/widgets/GridKit.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/Transaccion.h"
 #include "shared/testsupport/TestSupport.h"

@@ -3,9 +3,9 @@
 // query's fields) and a close without "Aceptar".
 #include "attendance/admin/Ordenar.h"
 #include "attendance/admin/OrdenarEx.h"
-#include "attendance/app/ModeloConsulta.h"
+#include "attendance/context/ModeloConsulta.h"
 #include "attendance/db/testsupport/TestDb.h"
-#include "shared/GridKit.h"
+#include "shared/widgets/GridKit.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The payroll exports over a fixture of day rows: the period statements with
 // their filters, the grids, the NOI 5 workbooks read back by another reader, and
 // the NOI and NomiPAQ text files byte for byte.
-#include "attendance/app/tests/BaseContexto.h"
+#include "attendance/context/tests/BaseContexto.h"
 #include "attendance/payroll/ExportaNoi35.h"
 #include "attendance/payroll/ExportaNoi5.h"
 #include "attendance/payroll/ExportaNomiPaq.h"

@@ -1,15 +1,15 @@
 // The payroll frames as modules of TornixDB25: each opens from its menu item;
 // NOI 3.5 and 4 share one frame whose import pages follow the item; the period
 // refusal, the shift only while ticked, a connection without its data, pasted cells.
-#include "attendance/catalogos/tests/Sesion.h"
-#include "attendance/payroll/FramesNomina.h"
-#include "attendance/payroll/GenerarConexion.h"
-#include "attendance/payroll/ImportarNerva.h"
-#include "attendance/payroll/NOI35.h"
-#include "attendance/payroll/NOI5.h"
-#include "attendance/payroll/NomiPAQ.h"
-#include "attendance/reports/VistaPrevia.h"
-#include "shared/GridKit.h"
+#include "attendance/catalogues/tests/Sesion.h"
+#include "attendance/payroll/widgets/FramesNomina.h"
+#include "attendance/payroll/widgets/GenerarConexion.h"
+#include "attendance/payroll/widgets/ImportarNerva.h"
+#include "attendance/payroll/widgets/NOI35.h"
+#include "attendance/payroll/widgets/NOI5.h"
+#include "attendance/payroll/widgets/NomiPAQ.h"
+#include "attendance/reports/engine/widgets/VistaPrevia.h"
+#include "shared/widgets/GridKit.h"
 #include "shared/testsupport/Ventanas.h"
 
 #include <QCheckBox>

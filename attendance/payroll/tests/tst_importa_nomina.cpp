@@ -2,7 +2,7 @@
 // in for NOI 5's, Paradox tables written with pxlib, an ODBC source (the SQLite
 // ODBC driver: no SQL Server runs here), and pasted spreadsheet cells.
 #include "ParadoxPrueba.h"
-#include "attendance/app/tests/BaseContexto.h"
+#include "attendance/context/tests/BaseContexto.h"
 #include "attendance/payroll/ConexionContpaq.h"
 #include "attendance/payroll/ImportaCatalogos.h"
 #include "attendance/payroll/ImportaPegado.h"

@@ -1,6 +1,6 @@
 // Today's board: the four groups and their lists on a fixture of day rows,
 // relative to the moment given, with the user's scope and the sort list.
-#include "attendance/app/tests/BaseContexto.h"
+#include "attendance/context/tests/BaseContexto.h"
 #include "attendance/processing/AsistenciaDelDia.h"
 
 #include <QtTest>

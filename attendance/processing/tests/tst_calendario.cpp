@@ -1,6 +1,6 @@
 // Attendance calendars: the editor's computations on its days, the save with
 // its weeks and the repositioning of the calendar's employees, and the delete.
-#include "attendance/app/tests/BaseContexto.h"
+#include "attendance/context/tests/BaseContexto.h"
 #include "attendance/processing/CalendarioAsistencia.h"
 
 #include <QtTest>

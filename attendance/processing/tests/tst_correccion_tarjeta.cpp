@@ -3,8 +3,8 @@
 // arithmetic; the save with the engine's recomputation, the authorised
 // overtime, the comment, and the incidence change (an unchanged one left
 // alone, a refusal reported with its reason).
-#include "attendance/app/Avisos.h"
-#include "attendance/motor/tests/FixtureEmpresa.h"
+#include "attendance/context/Avisos.h"
+#include "attendance/engine/tests/FixtureEmpresa.h"
 #include "attendance/processing/CorreccionTarjeta.h"
 #include "attendance/processing/RegistroManual.h"
 

@@ -1,10 +1,10 @@
 // The printed time card: the print rows of a day (status text, "hh:mm"
 // figures, punches that count and their origins, the company variable), the
 // refusal of a date without rows, and both built-in templates printed to PDF.
-#include "attendance/app/tests/BaseContexto.h"
+#include "attendance/context/tests/BaseContexto.h"
 #include "attendance/processing/ImpresionTarjeta.h"
-#include "attendance/reports/Maquetador.h"
-#include "attendance/reports/PlantillasIncluidas.h"
+#include "attendance/reports/engine/Maquetador.h"
+#include "attendance/reports/engine/PlantillasIncluidas.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // Applying and removing incidences through the engine: the period's days, the
 // order of a block's calls, the result lines of applied and refused calls, the
 // rules of an individual run, the payroll details and cancelling.
-#include "attendance/app/Avisos.h"
-#include "attendance/motor/tests/FixtureEmpresa.h"
+#include "attendance/context/Avisos.h"
+#include "attendance/engine/tests/FixtureEmpresa.h"
 #include "attendance/processing/AplicacionIncidencias.h"
 #include "attendance/processing/RegistroManual.h"
 

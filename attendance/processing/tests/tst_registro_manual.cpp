@@ -1,8 +1,8 @@
 // Manual punches: the engine's answer texts, the punch-file format, punches and
 // comments through the engine, the whole day, the schedule shift and the file
 // import with its skips.
-#include "attendance/app/Avisos.h"
-#include "attendance/motor/tests/FixtureEmpresa.h"
+#include "attendance/context/Avisos.h"
+#include "attendance/engine/tests/FixtureEmpresa.h"
 #include "attendance/processing/RegistroManual.h"
 
 #include <QTemporaryDir>

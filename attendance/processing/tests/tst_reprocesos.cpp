@@ -1,8 +1,8 @@
 // Reprocessing runs: the employee list with its filters and scope, the checks,
 // audit row and question of a run, the engine calls per option with progress
 // and cancel, and the incidence repair.
-#include "attendance/app/Avisos.h"
-#include "attendance/motor/tests/FixtureEmpresa.h"
+#include "attendance/context/Avisos.h"
+#include "attendance/engine/tests/FixtureEmpresa.h"
 #include "attendance/processing/RegistroManual.h"
 #include "attendance/processing/Reprocesos.h"
 

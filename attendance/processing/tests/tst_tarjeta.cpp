@@ -1,6 +1,6 @@
 // The time card's minutes on a table of days, the texts of its figures and
 // punches, and its reads of a date's day rows and punches.
-#include "attendance/motor/tests/FixtureEmpresa.h"
+#include "attendance/engine/tests/FixtureEmpresa.h"
 #include "attendance/processing/RegistroManual.h"
 #include "attendance/processing/TarjetaAsistencia.h"
 

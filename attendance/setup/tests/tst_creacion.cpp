@@ -3,7 +3,7 @@
 // checks before anything is created; an existing database; a failed statement;
 // a Firebird server with its logins; and the tornix-db tool.
 #include "attendance/db/testsupport/TestDb.h"
-#include "attendance/motor/InstaladorMotor.h"
+#include "attendance/engine/InstaladorMotor.h"
 #include "attendance/setup/CreacionEmpresa.h"
 #include "shared/Instalacion.h"
 #include "shared/Secretos.h"

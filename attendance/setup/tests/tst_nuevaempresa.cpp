@@ -1,9 +1,9 @@
 // The set-up wizard: its pages as created, the "¿Incluir?" cells, the holiday
 // years, the answers it hands to the creation, its navigation, and a run from
 // its button that ends on the last page and cannot be interrupted.
-#include "attendance/setup/NuevaEmpresa.h"
+#include "attendance/setup/widgets/NuevaEmpresa.h"
 #include "shared/Instalacion.h"
-#include "shared/Mensajes.h"
+#include "shared/widgets/Mensajes.h"
 #include "shared/Secretos.h"
 #include "shared/testsupport/TestSupport.h"
 

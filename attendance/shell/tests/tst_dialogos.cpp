@@ -6,7 +6,7 @@
 #include "attendance/shell/Publicidad.h"
 #include "attendance/shell/RegistroShell.h"
 #include "shared/Instalacion.h"
-#include "shared/Mensajes.h"
+#include "shared/widgets/Mensajes.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QApplication>

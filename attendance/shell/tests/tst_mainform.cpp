@@ -3,7 +3,7 @@
 // buttons and scoped frame shortcuts, and kept dialogs.
 #include "attendance/shell/Main.h"
 #include "shared/Instalacion.h"
-#include "shared/Mensajes.h"
+#include "shared/widgets/Mensajes.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QAction>

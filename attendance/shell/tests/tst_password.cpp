@@ -1,13 +1,13 @@
 // The login window on the main window: the saved-company grid, the fields a row
 // fills, a login that opens the working area and the promotion window after it.
-#include "attendance/app/ListaEmpresas.h"
+#include "attendance/context/ListaEmpresas.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "attendance/shell/Main.h"
 #include "attendance/shell/Password.h"
 #include "attendance/shell/Publicidad.h"
-#include "shared/GridKit.h"
+#include "shared/widgets/GridKit.h"
 #include "shared/Instalacion.h"
-#include "shared/Mensajes.h"
+#include "shared/widgets/Mensajes.h"
 #include "shared/Transaccion.h"
 #include "shared/testsupport/TestSupport.h"
 

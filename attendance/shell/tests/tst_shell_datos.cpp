@@ -1,14 +1,14 @@
 // The shell on a fresh company database: the dictionary editor hosted as a
 // module, dictionary titles on a list grid, the grid exports, and the audit row
 // of the window's close.
-#include "attendance/app/ModeloConsulta.h"
+#include "attendance/context/ModeloConsulta.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "attendance/shell/Diccionario.h"
 #include "attendance/shell/ExportaVista.h"
 #include "attendance/shell/Main.h"
 #include "attendance/shell/RegistroShell.h"
-#include "shared/GridKit.h"
-#include "shared/Mensajes.h"
+#include "shared/widgets/GridKit.h"
+#include "shared/widgets/Mensajes.h"
 #include "shared/Transaccion.h"
 #include "shared/testsupport/TestSupport.h"
 

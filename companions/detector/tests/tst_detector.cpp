@@ -1,14 +1,14 @@
 // TornixDetector over a loopback range: emulated terminals on some addresses, a
 // listener on port 135 standing in for a computer on another, nothing on the rest.
 #include "companions/detector/MainTornixDetector.h"
-#include "server/frames/tests/Entorno.h"
+#include "server/widgets/tests/Entorno.h"
 #include "zkem/emulator/TerminalEmulada.h"
-#include "zkem/protocolo/Protocolo.h"
+#include "zkem/protocol/Protocolo.h"
 #include "zkem/sdk/CZKEM.h"
 
 #include <QHostAddress>
 #include <QLabel>
-#include "shared/GridKit.h"
+#include "shared/widgets/GridKit.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>

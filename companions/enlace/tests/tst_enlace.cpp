@@ -2,7 +2,7 @@
 // testing the settings of Tornix.ini.
 #include "attendance/db/testsupport/TestDb.h"
 #include "companions/enlace/MainEnlace.h"
-#include "shared/Mensajes.h"
+#include "shared/widgets/Mensajes.h"
 #include "shared/Secretos.h"
 #include "shared/testsupport/ServidorFirebird.h"
 #include "shared/testsupport/TestSupport.h"

@@ -1,7 +1,7 @@
 // TornixLecturaManual (offscreen): the hosted frames and every dialog of its menus.
 #include "companions/lecturamanual/MainLecturaManual.h"
-#include "server/frames/Terminales.h"
-#include "server/frames/tests/Entorno.h"
+#include "server/widgets/Terminales.h"
+#include "server/widgets/tests/Entorno.h"
 #include "shared/Instalacion.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // TornixMonitor against emulated terminals: live identifications with name and
 // photo, sessions kept by station, a dropped terminal shown and picked up again.
 #include "companions/monitor/MainTornixMonitor.h"
-#include "server/frames/tests/Entorno.h"
-#include "shared/GridKit.h"
+#include "server/widgets/tests/Entorno.h"
+#include "shared/widgets/GridKit.h"
 #include "zkem/emulator/TerminalEmulada.h"
 #include "zkem/sdk/CZKEM.h"
 

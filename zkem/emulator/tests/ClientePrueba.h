@@ -2,7 +2,7 @@
 // A blocking client of the terminal protocol for the emulator's tests: raw
 // requests, replies with events set aside, and buffered or direct table reads.
 
-#include "zkem/protocolo/Protocolo.h"
+#include "zkem/protocol/Protocolo.h"
 
 #include <QElapsedTimer>
 #include <QTcpSocket>

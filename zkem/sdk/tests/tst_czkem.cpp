@@ -6,8 +6,8 @@
 
 #include <stdexcept>
 
-#include "zkem/protocolo/Biometria.h"
-#include "zkem/protocolo/Traza.h"
+#include "zkem/protocol/Biometria.h"
+#include "zkem/protocol/Traza.h"
 #include "zkem/sdk/CZKEM.h"
 #include "zkem/emulator/TerminalEmulada.h"
 #include "zkem/sdk/SesionTerminal.h"

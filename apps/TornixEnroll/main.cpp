@@ -1,0 +1,24 @@
+// TornixEnroll: terminal users, fingerprints, faces, cards and photos between
+// the database and the terminals.
+#include "enroll/MainEnroll.h"
+#include "enroll/VentanasAcceso.h"
+#include "enroll/VentanasEnroll.h"
+#include "shared/widgets/Idioma.h"
+#include "shared/widgets/Mensajes.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("TornixEnroll"));
+  // The windows' captions carry the program's name already.
+  QApplication::setApplicationDisplayName(QStringLiteral("Tornix Enroll"));
+  tornix::InstalaTraduccionesQt();
+  tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
+  tornix::enroll::registraVentanasEnroll();
+  tornix::enroll::registraAccesoEnroll();
+
+  tornix::enroll::TfrmMainEnroll ventana;
+  ventana.show();
+  return app.exec();
+}

@@ -1,0 +1,53 @@
+#include "CalendarioFestivos.h"
+
+#include "attendance/context/Avisos.h"
+#include "attendance/context/Contexto.h"
+#include "Catalogo.h"
+#include "shared/Transaccion.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace tornix::db25 {
+
+bool ExisteDiaFestivo(const QSqlDatabase& db, const QDate& fecha) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral("Select Count(*) AS Existe From Festivos Where Fecha=:Fecha "));
+  q.bindValue(QStringLiteral(":Fecha"), fecha);
+  return q.exec() && q.next() && q.value(0).toInt() > 0;
+}
+
+Resultado<QString> GuardaFestivo(Contexto& ctx, const QString& descripcion, const QString& oficial,
+                                 const QDate& fecha) {
+  const bool nuevo = !ExisteDiaFestivo(ctx.db(), fecha);
+  const QString sql = nuevo ? QStringLiteral(
+                                  "Insert Into Festivos (Fecha,DescripcionFestivo,Oficial) Values "
+                                  "(:Fecha,:DescripcionFestivo,:Oficial) ")
+                            : QStringLiteral(
+                                  "Update Festivos Set DescripcionFestivo=:DescripcionFestivo,Oficial=:Oficial Where "
+                                  "Fecha=:Fecha ");
+  // Values bind in the order of the statement's placeholders.
+  const auto r = nuevo ? ejecutaEnTransaccion(ctx.db(), sql, {fecha, descripcion, oficial.left(1)})
+                       : ejecutaEnTransaccion(ctx.db(), sql, {descripcion, oficial.left(1), fecha});
+  if (!r) {
+    avisos::Error(TextoErrorActualizar(r.error()));
+    return Error{r.error()};
+  }
+  ctx.RegistraBitacora((nuevo ? QStringLiteral("Festivos. Añadió: ") : QStringLiteral("Festivos. Modificó: ")) +
+                       fecha.toString(QStringLiteral("dd/MM/yyyy")));
+  return nuevo ? QStringLiteral("El registro ha sido Añadido") : QStringLiteral("El registro ha sido Modificado");
+}
+
+QString MensajeRegistrados(bool oficiales, int registrados, int fallidos) {
+  QString t = registrados == 1 ? (oficiales ? QStringLiteral("Un día Oficial ha sido registrado")
+                                            : QStringLiteral("Un día no Oficial ha sido registrado"))
+                               : QString::number(registrados) +
+                                     (oficiales ? QStringLiteral(" días Oficiales han sido registrados")
+                                                : QStringLiteral(" días no Oficiales han sido registrados"));
+  if (fallidos == 1) t += QStringLiteral("\n\nUn día no pudo registrarse");
+  if (fallidos > 1) t += QStringLiteral("\n\n%1 días no pudieron registrarse").arg(fallidos);
+  return t;
+}
+
+}  // namespace tornix::db25

@@ -1,0 +1,525 @@
+#include "Empleado.h"
+
+#include "attendance/context/Avisos.h"
+#include "attendance/context/Herramientas.h"
+#include "attendance/context/Contexto.h"
+#include "Catalogo.h"
+#include "shared/Transaccion.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace tornix::db25 {
+namespace {
+
+// The written columns of Empleados in the order of the statements; "*" marks
+// the insert-only ones, "'Now'" values written by the server.
+const QStringList& columnas() {
+  static const QStringList c = QStringList{"Referencia",
+                                           "Status",
+                                           "TipoNomina",
+                                           "TipoContrato",
+                                           "TipoRelacion",
+                                           "*FechaAlta",
+                                           "*UserNameAlta",
+                                           "FechaUltimaModificacion",
+                                           "UserNameUltimaModificacion",
+                                           "FechaDeContratacion",
+                                           "FechaDeNacimiento",
+                                           "FechaDeInicioDeLabores",
+                                           "FechaDeFinDeLabores",
+                                           "ClaveDepartamento",
+                                           "ClavePuesto",
+                                           "ClaveCentroDeCosto",
+                                           "ClaveSucursal",
+                                           "ClaveCalendario",
+                                           "ClaveVacaciones",
+                                           "HorarioAbierto",
+                                           "HorarioEntradaAbierto",
+                                           "SalidaAutomatica",
+                                           "SalidaAutomaticaNormal",
+                                           "MinutosSalidaAutomatica",
+                                           "PrimeraUltima",
+                                           "Receso",
+                                           "RecesoHora",
+                                           "RecesoDuracion",
+                                           "ControlDeAsistencia",
+                                           "EmiteTickets",
+                                           "AutorizaTickets",
+                                           "Quinquenios",
+                                           "ValorQuinquenio",
+                                           "TiempoExtraAntes",
+                                           "TiempoExtraDespues",
+                                           "TiempoExtraEnCualquierDia",
+                                           "TiempoExtraAutomatico",
+                                           "TiempoExtraDiscontinuo",
+                                           "HorarioGeneralComida",
+                                           "MinutosGeneralComida",
+                                           "LimiteParaChecar",
+                                           "RFC",
+                                           "CURP",
+                                           "TallaPantalon",
+                                           "TallaCamisa",
+                                           "TallaZapatos",
+                                           "SeguroSocial",
+                                           "Salario",
+                                           "Nombre",
+                                           "ApellidoPaterno",
+                                           "ApellidoMaterno",
+                                           "Sexo",
+                                           "Calle",
+                                           "NumeroExterior",
+                                           "NumeroInterior",
+                                           "Colonia",
+                                           "CP",
+                                           "Localidad",
+                                           "Municipio",
+                                           "Entidad",
+                                           "Ciudad",
+                                           "ClaveEstado",
+                                           "TelefonoCasa",
+                                           "TelefonoTrabajo",
+                                           "TelefonoCelular",
+                                           "TelefonoOtro",
+                                           "EMail",
+                                           "Supervisor",
+                                           "ClaveProyecto",
+                                           "ClaveEmpleadoSupervisor",
+                                           "FechaCalendario",
+                                           "NumDia",
+                                           "Semana"};
+  return c;
+}
+
+bool esAhora(const QString& c) {
+  return c == QLatin1String("FechaAlta") || c == QLatin1String("FechaUltimaModificacion");
+}
+
+QString sentencia(bool nuevo, bool conFoto) {
+  QStringList cols, vals, sets;
+  for (QString c : columnas()) {
+    const bool soloAlta = c.startsWith(QLatin1Char('*'));
+    if (soloAlta) c.remove(0, 1);
+    const QString v = esAhora(c) ? QStringLiteral("'Now'") : QLatin1Char(':') + c;
+    cols << c;
+    vals << v;
+    if (!soloAlta) sets << c + QLatin1Char('=') + v;
+  }
+  if (conFoto) {
+    cols << QStringLiteral("FotoEmpleado");
+    vals << QStringLiteral(":FotoEmpleado");
+    sets << QStringLiteral("FotoEmpleado=:FotoEmpleado");
+  }
+  cols << QStringLiteral("DescontarComida");
+  vals << QStringLiteral(":DescontarComida");
+  sets << QStringLiteral("DescontarComida=:DescontarComida");
+  if (nuevo)
+    return QStringLiteral("Insert Into Empleados (ClaveEmpleado, %1 ) Values ( :ClaveEmpleado, %2 ) ")
+        .arg(cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
+  return QStringLiteral("Update Empleados Set %1 Where ClaveEmpleado=:ClaveEmpleado ")
+      .arg(sets.join(QStringLiteral(", ")));
+}
+
+Resultado<> ejecuta(const QSqlDatabase& db, const QString& sql, int clave) {
+  QSqlQuery q(db);
+  q.prepare(sql);
+  q.bindValue(QStringLiteral(":ClaveEmpleado"), clave);
+  if (!q.exec()) return Error{q.lastError().text()};
+  return {};
+}
+
+// Today's registered entry and the server's date.
+std::optional<std::pair<bool, QDate>> checoHoy(const QSqlDatabase& db, int clave) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral(
+      "Select Current_Date as Hoy,Count(*) AS Existe From Asistencia Where ClaveEmpleado=:ClaveEmpleado and "
+      "Cast(Entrada as Date)=Cast(Current_TimeStamp as Date) and StatusEntrada='S' "));
+  q.bindValue(QStringLiteral(":ClaveEmpleado"), clave);
+  if (!q.exec() || !q.next()) {
+    avisos::Error(q.lastError().text());
+    return std::nullopt;
+  }
+  return std::make_pair(q.value(1).toInt() > 0, q.value(0).toDate());
+}
+
+}  // namespace
+
+bool EnAlcance(const Contexto& ctx, int departamento, int proyecto) {
+  if (ctx.gClaveDepartamento > 0 && ctx.gClaveDepartamento != departamento) return false;
+  if (ctx.gClaveProyecto > 0 && ctx.gClaveProyecto != proyecto) return false;
+  return true;
+}
+
+std::optional<QSqlRecord> LeeEmpleado(Contexto& ctx, int clave, const QString& texto, BusquedaEmpleado tipo) {
+  static const char* const donde[] = {"Where EM.ClaveEmpleado=:ClaveEmpleado ", "Where EM.RFC=:RFC ",
+                                      "Where EM.CURP=:CURP ", "Where EM.Referencia=:Referencia "};
+  static const char* const parametro[] = {":ClaveEmpleado", ":RFC", ":CURP", ":Referencia"};
+  const int t = int(tipo);
+  QSqlQuery q(ctx.db());
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral("Select * From Empleados EM Left Join Estados ES ON (EM.ClaveEstado=ES.ClaveEstado) ") +
+            QString::fromLatin1(donde[t]));
+  q.bindValue(QString::fromLatin1(parametro[t]), tipo == BusquedaEmpleado::Clave ? QVariant(clave) : QVariant(texto));
+  if (!q.exec()) {
+    avisos::Error(q.lastError().text());
+    return std::nullopt;
+  }
+  std::optional<QSqlRecord> fila;
+  while (q.next()) fila = q.record();
+  if (!fila) {
+    switch (tipo) {
+      case BusquedaEmpleado::Clave:
+        avisos::Simple(QStringLiteral("La clave de Empleado %1 no ha sido registrada").arg(clave));
+        break;
+      case BusquedaEmpleado::RFC: avisos::Simple(QStringLiteral("El RFC %1 no ha sido registrado").arg(texto)); break;
+      case BusquedaEmpleado::CURP: avisos::Simple(QStringLiteral("El CURP %1 no ha sido registrado").arg(texto)); break;
+      case BusquedaEmpleado::Referencia:
+        avisos::Simple(QStringLiteral("La Referencia %1 no ha sido registrada").arg(texto));
+        break;
+    }
+    return std::nullopt;
+  }
+  if (!EnAlcance(ctx, fila->value(QStringLiteral("ClaveDepartamento")).toInt(),
+                 fila->value(QStringLiteral("ClaveProyecto")).toInt())) {
+    avisos::Simple(QStringLiteral("¡Usted no tiene acceso a los datos de este empleado!"));
+    return std::nullopt;
+  }
+  return fila;
+}
+
+QStringList ValoresBusqueda(Contexto& ctx, BusquedaEmpleado tipo) {
+  const QString col = tipo == BusquedaEmpleado::RFC    ? QStringLiteral("RFC")
+                      : tipo == BusquedaEmpleado::CURP ? QStringLiteral("CURP")
+                                                       : QStringLiteral("Referencia");
+  QString sql = QStringLiteral("Select %1,ClaveEmpleado From Empleados Where 1=1 ").arg(col);
+  if (ctx.gClaveDepartamento > 0) sql += QStringLiteral("and ClaveDepartamento=:ClaveDepartamento ");
+  if (ctx.gClaveProyecto > 0) sql += QStringLiteral("and ClaveProyecto=:ClaveProyecto ");
+  sql += QStringLiteral("Order By ") + col;
+  QSqlQuery q(ctx.db());
+  q.setForwardOnly(true);
+  q.prepare(sql);
+  if (ctx.gClaveDepartamento > 0) q.bindValue(QStringLiteral(":ClaveDepartamento"), ctx.gClaveDepartamento);
+  if (ctx.gClaveProyecto > 0) q.bindValue(QStringLiteral(":ClaveProyecto"), ctx.gClaveProyecto);
+  QStringList v;
+  if (!q.exec()) {
+    avisos::Error(q.lastError().text());
+    return v;
+  }
+  while (q.next()) {
+    const QString t = q.value(0).toString();
+    if (!t.trimmed().isEmpty()) v << t;
+  }
+  return v;
+}
+
+int UltimaClaveEmpleado(const QSqlDatabase& db) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (q.exec(QStringLiteral("Select Max(ClaveEmpleado) AS UltimaClave From Empleados ")) && q.next())
+    return q.value(0).toInt() + 1;
+  return 1;
+}
+
+bool ExisteClaveEmpleado(const QSqlDatabase& db, int clave) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral("Select Count(*) AS Existe From Empleados Where ClaveEmpleado=:ClaveEmpleado "));
+  q.bindValue(QStringLiteral(":ClaveEmpleado"), clave);
+  return q.exec() && q.next() && q.value(0).toInt() > 0;
+}
+
+PosicionCalendario CalculaPosicion(bool abierto, int p, const QVector<int>& dias, bool checoHoy, const QDate& hoy) {
+  PosicionCalendario r;
+  r.fecha = hoy;
+  if (abierto || dias.isEmpty()) {
+    r.numDia = p;
+    return r;
+  }
+  p = qBound(1, p, int(dias.size()));
+  const auto inicios = [&dias](int hasta) {
+    int n = 0;
+    for (int i = 2; i <= hasta; ++i)
+      if (dias[i - 1] == 1 && dias[i - 2] == 7) ++n;
+    return n;
+  };
+  const int semanas = 1 + inicios(int(dias.size()));
+  r.numDia = dias[p - 1];
+  r.semana = 1 + inicios(p);
+  if (checoHoy) {
+    r.fecha = hoy.addDays(1);
+    if (++r.numDia > 7) {
+      r.numDia = 1;
+      if (++r.semana > semanas) r.semana = 1;
+    }
+  }
+  return r;
+}
+
+Antiguedad CalculaAntiguedad(const QDateTime& hoyServidor, const QDateTime& inicioFecha, bool edad) {
+  const auto aLaHora = [](const QDateTime& d) { return QDateTime(d.date(), QTime(d.time().hour(), 0)); };
+  const QDateTime hoy = aLaHora(hoyServidor), inicio = aLaHora(inicioFecha);
+  Antiguedad r;
+  if (inicio > hoy) {
+    r.futura = true;
+    r.texto = edad ? QStringLiteral("?") : QStringLiteral("Sin antigüedad");
+    return r;
+  }
+  const auto dias = [](const QDateTime& a, const QDateTime& b) { return double(b.secsTo(a)) / 86400.0; };
+  const auto Y = [&](const QDateTime& a, const QDateTime& b) { return int(std::floor(dias(a, b) / 365.25)); };
+  const auto M = [&](const QDateTime& a, const QDateTime& b) { return int(std::floor(dias(a, b) / 30.4375)); };
+  const auto D = [&](const QDateTime& a, const QDateTime& b) { return int(std::floor(dias(a, b))); };
+  r.anios = Y(hoy, inicio);
+  QDateTime aniversario = inicio;
+  if (r.anios > 0) {
+    const QDate f = inicio.date();
+    const int dia = (f.month() == 2 && f.day() == 29) ? 28 : f.day();
+    aniversario = QDateTime(QDate(f.year() + r.anios, f.month(), dia), inicio.time());
+  }
+  const int meses = M(hoy, aniversario);
+  const int d = meses > 0 ? D(hoy, aniversario.addMonths(meses)) : D(hoy, aniversario);
+  QString t;
+  if (r.anios > 0) t += QString::number(r.anios) + (r.anios == 1 ? QStringLiteral(" año ") : QStringLiteral(" años "));
+  if (meses > 0) t += QString::number(meses) + (meses == 1 ? QStringLiteral(" mes ") : QStringLiteral(" meses "));
+  if (d > 0) t += QString::number(d) + (d == 1 ? QStringLiteral(" día ") : QStringLiteral(" días "));
+  t += QStringLiteral("  (Meses: %1  Días: %2)").arg(M(hoy, inicio)).arg(D(hoy, inicio));
+  r.texto = t;
+  return r;
+}
+
+Resultado<QVector<DiaCalendarioEmpleado>> LeeDiasCalendario(const QSqlDatabase& db, int clave) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral("Select * From CalendarioDetalle Where ClaveCalendario=:ClaveCalendario Order By DifDias "));
+  q.bindValue(QStringLiteral(":ClaveCalendario"), clave);
+  if (!q.exec()) return Error{q.lastError().text()};
+  QVector<DiaCalendarioEmpleado> v;
+  const auto hora = [&q](const char* c) { return q.value(QLatin1String(c)).toDateTime().time(); };
+  const auto entero = [&q](const char* c) { return q.value(QLatin1String(c)).toInt(); };
+  while (q.next()) {
+    DiaCalendarioEmpleado d;
+    d.posicion = entero("DifDias");
+    d.dia = entero("NumDia");
+    d.diaEntradaComida = entero("NumDiaComida");
+    d.descanso = entero("Tipo") != 0;
+    d.entrada = hora("Entrada");
+    d.salida = hora("Salida");
+    d.entradaComida = hora("EntradaComida");
+    d.salidaComida = hora("SalidaComida");
+    d.entradaTolerancia = entero("EntradaTolerancia");
+    d.salidaTolerancia = entero("SalidaTolerancia");
+    d.entradaComidaTolerancia = entero("EntradaComidaTolerancia");
+    d.salidaComidaTolerancia = entero("SalidaComidaTolerancia");
+    const int trabajo = entero("MinutosPorTrabajar"), comida = entero("MinutosParaComida");
+    if (trabajo > 0) {
+      d.horas = trabajo / 60;
+      d.minutos = trabajo % 60;
+    }
+    if (comida > 0) {
+      d.horasComida = comida / 60;
+      d.minutosComida = comida % 60;
+    }
+    v.push_back(d);
+  }
+  return v;
+}
+
+void ActualizaHorasEmpleado(QVector<DiaCalendarioEmpleado>& dias) {
+  // The weekday an instant `minutos` after `inicio` falls on.
+  const auto diaTras = [](int dia, const QTime& inicio, int minutos) {
+    const QDateTime a(QDate(2000, 1, 3), inicio);
+    const int cruzados = DiasEntreFechas(a.date(), a.addSecs(qint64(minutos) * 60).date());
+    return cruzados < 1 ? dia : SumaDiaSemana(dia, cruzados);
+  };
+  for (DiaCalendarioEmpleado& d : dias) {
+    if (d.horas == 0 && d.minutos == 0) {
+      d.salida = d.entrada;
+      d.diaSalida = d.diaEntradaComida = d.diaSalidaComida = d.dia;
+    }
+    if (d.descanso) {
+      d.horas = d.minutos = d.horasComida = d.minutosComida = 0;
+      d.horasEfectivas = 0;
+      d.entrada = d.salida = d.entradaComida = d.salidaComida = QTime(0, 0);
+      d.diaSalida = d.diaEntradaComida = d.diaSalidaComida = d.dia;
+      continue;
+    }
+    const int trabajo = d.horas * 60 + d.minutos, comida = d.horasComida * 60 + d.minutosComida;
+    d.salida = d.entrada.addSecs(trabajo * 60);
+    d.diaSalida = diaTras(d.dia, d.entrada, trabajo);
+    if (comida == 0) {
+      d.salidaComida = QTime(0, 0);
+    } else {
+      d.salidaComida = d.entradaComida.addSecs(comida * 60);
+      d.diaSalidaComida = diaTras(d.diaEntradaComida, d.entradaComida, comida);
+    }
+    d.horasEfectivas = double(trabajo - comida) / 60.0;
+  }
+}
+
+QString NombreParaTerminal(const QString& nombreTerminal, const QVariantMap& v) {
+  if (!nombreTerminal.trimmed().isEmpty()) return nombreTerminal;
+  return v.value(QStringLiteral("Nombre")).toString() + QLatin1Char(' ') +
+         v.value(QStringLiteral("ApellidoPaterno")).toString() + QLatin1Char(' ') +
+         v.value(QStringLiteral("ApellidoMaterno")).toString();
+}
+
+std::optional<int> GuardaEmpleado(Contexto& ctx, const GuardadoEmpleado& g) {
+  const TAcceso derechos = ctx.TraeAcceso(kMenuEmpleados);
+  if (!derechos.Modificar || (g.nuevo && !derechos.Anadir)) {
+    avisos::Informacion(kSinDerechos);
+    return std::nullopt;
+  }
+  const QVariantMap& v = g.valores;
+  const bool abierto = v.value(QStringLiteral("HorarioAbierto")).toInt() == 1;
+  const bool control = v.value(QStringLiteral("ControlDeAsistencia")).toInt() == 1;
+  const bool conCalendario = ClaveDeTexto(g.etiquetaCalendario) > 0;
+  if (!g.nuevo && ClaveDeTexto(g.etiqueta) == 0) {
+    avisos::Informacion(QStringLiteral("Seleccione el Registro que desea Modificar"));
+    return std::nullopt;
+  }
+  if (!abierto && !conCalendario) {
+    avisos::Informacion(QStringLiteral("Falta definir un Calendario de Asistencia"));
+    return std::nullopt;
+  }
+  if (control && !conCalendario) {
+    avisos::Informacion(
+        QStringLiteral("Necesita un Calendario de Asistencia de referencia\n\rpara aplicar Horario "
+                       "Abierto con Control de Asistencia"));
+    return std::nullopt;
+  }
+  if (v.value(QStringLiteral("Nombre")).toString().isEmpty()) {
+    avisos::Advertencia(QStringLiteral("Falta el nombre del empleado"));
+    return std::nullopt;
+  }
+  if (v.value(QStringLiteral("HorarioGeneralComida")).toInt() == 1 &&
+      v.value(QStringLiteral("MinutosGeneralComida")).toInt() < 60) {
+    avisos::Advertencia(
+        QStringLiteral("El horario general de comida debe ser mínimo 60 minutos después de su hora de entrada"));
+    return std::nullopt;
+  }
+  const int clave = g.nuevo ? g.claveEdit : ClaveDeTexto(g.etiqueta);
+  const bool existe = ExisteClaveEmpleado(ctx.db(), clave);
+  if (!g.nuevo && !existe) {
+    avisos::Informacion(QStringLiteral("El registro del Empleado ha sido suprimido por otro medio"));
+    return std::nullopt;
+  }
+  if (g.nuevo && existe) {
+    avisos::Informacion(QStringLiteral("La clave %1 ya esta asignada a otro empleado").arg(clave));
+    return std::nullopt;
+  }
+  const auto hoy = checoHoy(ctx.db(), clave);
+  if (!hoy) return std::nullopt;
+  const bool checo = hoy->first;
+  const PosicionCalendario pos = CalculaPosicion(abierto, g.numDia, g.diasCalendario, checo, hoy->second);
+
+  const QString desdeHoy = checo ? QStringLiteral(">") : QStringLiteral(">=");
+  QStringList purga;
+  if (abierto) {
+    purga << QStringLiteral(
+                 "Delete From Asistencia Where ClaveEmpleado=:ClaveEmpleado and Cast(Entrada as Date)%1"
+                 "Cast(Current_TimeStamp as Date) and ClaveIncidencia = 0 and ClaveIncidencia_2 = 0 ")
+                 .arg(desdeHoy)
+          << QStringLiteral(
+                 "Update Asistencia Set HorarioAbierto = 1, ClaveCalendario = 0, ControlDeAsistencia = 0 "
+                 "Where ClaveEmpleado=:ClaveEmpleado and Cast(Entrada as Date)%1Cast(Current_TimeStamp as "
+                 "Date) and (ClaveIncidencia <> 0 or ClaveIncidencia_2 <> 0) ")
+                 .arg(desdeHoy);
+  } else {
+    purga << QStringLiteral(
+                 "Delete From Asistencia Where ClaveEmpleado=:ClaveEmpleado and Cast(Entrada as Date)%1"
+                 "Cast(Current_TimeStamp as Date) ")
+                 .arg(desdeHoy);
+  }
+  const bool conFoto = g.fotoNueva.has_value() || g.fotoBorrada;
+
+  Resultado<> r;
+  {
+    Transaccion t(ctx.db());
+    r = t.iniciada() ? Resultado<>() : Resultado<>(Error{t.error()});
+    for (const QString& sql : purga) {
+      if (r) r = ejecuta(t.db(), sql, clave);
+    }
+    if (r) {
+      QSqlQuery q(t.db());
+      q.prepare(sentencia(g.nuevo, conFoto));
+      q.bindValue(QStringLiteral(":ClaveEmpleado"), clave);
+      for (auto it = v.constBegin(); it != v.constEnd(); ++it) q.bindValue(QLatin1Char(':') + it.key(), it.value());
+      const QString usuario = ctx.gUserName;
+      if (g.nuevo) q.bindValue(QStringLiteral(":UserNameAlta"), usuario);
+      q.bindValue(QStringLiteral(":UserNameUltimaModificacion"), usuario);
+      q.bindValue(QStringLiteral(":FechaDeInicioDeLabores"), QDateTime::currentDateTime());
+      q.bindValue(QStringLiteral(":FechaCalendario"), QDateTime(pos.fecha, QTime(0, 0)));
+      q.bindValue(QStringLiteral(":NumDia"), pos.numDia);
+      q.bindValue(QStringLiteral(":Semana"), pos.semana);
+      if (conFoto) {
+        q.bindValue(QStringLiteral(":FotoEmpleado"),
+                    g.fotoNueva ? QVariant(*g.fotoNueva) : QVariant(QMetaType(QMetaType::QByteArray)));
+      }
+      if (!q.exec()) r = Error{q.lastError().text()};
+    }
+    if (r && v.value(QStringLiteral("Status")).toInt() == 0) {
+      QSqlQuery q(t.db());
+      q.prepare(QStringLiteral("Select DiasAgregados From P_INIT_DIA(:ClaveEmpleado,:NumDias) "));
+      q.bindValue(QStringLiteral(":ClaveEmpleado"), clave);
+      q.bindValue(QStringLiteral(":NumDias"), g.diasPorGenerar);
+      if (!q.exec() || !q.next()) r = Error{q.lastError().text()};
+    }
+    if (r) {
+      const std::optional<QByteArray> foto = g.fotoNueva ? g.fotoNueva : g.fotoTerminal;
+      r = EscribeTSUsuario(t.db(), clave, NombreParaTerminal(g.nombreTerminal, v), g.departamento, foto);
+    }
+    if (r) r = t.confirma();
+  }
+  if (!r) {
+    avisos::Error(QStringLiteral("Error al actualizar los datos \r\r\r\r") + r.error());
+    return std::nullopt;
+  }
+  avisos::Informacion(g.nuevo ? QStringLiteral("El registro ha sido Añadido")
+                              : QStringLiteral("El registro ha sido Modificado"));
+  ctx.RegistraBitacora((g.nuevo ? QStringLiteral("Empleados. Añadió: ") : QStringLiteral("Empleados. Modificó: ")) +
+                       QString::number(clave));
+  return clave;
+}
+
+bool SuprimeEmpleado(Contexto& ctx, const QString& etiqueta) {
+  if (!ctx.TraeAcceso(kMenuEmpleados).Suprimir) {
+    avisos::Informacion(kSinDerechos);
+    return false;
+  }
+  if (etiqueta.trimmed().isEmpty()) {
+    avisos::Informacion(QStringLiteral("Seleccione el Registro que desea Suprimir"));
+    return false;
+  }
+  const int clave = ClaveDeTexto(etiqueta);
+  if (!ExisteClaveEmpleado(ctx.db(), clave)) {
+    avisos::Informacion(QStringLiteral("El registro del Empleado ha sido suprimido por otro medio"));
+    return false;
+  }
+  if (!avisos::Pregunta(QStringLiteral("Al suprimir al empleado se borrará su historial.\r\n\r\nSi desea conservar el "
+                                       "historial, solo cambie\r\n\r\nel estatus a baja o baja temporal.\r\n\r\n¿Esta "
+                                       "seguro de suprimir este registro?")))
+    return false;
+  Resultado<> r;
+  {
+    Transaccion t(ctx.db());
+    r = t.iniciada() ? Resultado<>() : Resultado<>(Error{t.error()});
+    for (const char* tabla : {"Empleados", "Asistencia", "Checadas", "Incidencias"}) {
+      if (r)
+        r = ejecuta(t.db(),
+                    QStringLiteral("Delete From %1 Where ClaveEmpleado=:ClaveEmpleado ").arg(QLatin1String(tabla)),
+                    clave);
+    }
+    if (r) r = t.confirma();
+  }
+  if (!r) {
+    avisos::Error(TextoErrorActualizar(r.error()));
+    return false;
+  }
+  avisos::Informacion(QStringLiteral("El registro ha sido Suprimido"));
+  ctx.RegistraBitacora(QStringLiteral("Empleados. Suprimió: ") + QString::number(clave));
+  return true;
+}
+
+}  // namespace tornix::db25

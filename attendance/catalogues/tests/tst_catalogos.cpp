@@ -1,0 +1,311 @@
+// The catalogue frames on a fresh company database: each member's save, change,
+// clash, delete and audit rows on one table of cases; the rights checked inside
+// the save and the delete; a refused write; the department's parent and the
+// project's supervisors.
+#include "Sesion.h"
+#include "attendance/catalogues/widgets/Departamentos.h"
+#include "attendance/catalogues/widgets/FrameCatalogo.h"
+#include "attendance/catalogues/widgets/Proyectos.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace tornix::db25;
+using tornix::db25::test::Sesion;
+
+class TstCatalogos : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void familia_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("descripcion");
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<QString>("choque");
+    QTest::addColumn<QString>("palabra");
+    QTest::addColumn<QString>("palabraSuprime");
+    QTest::addColumn<QString>("falta");
+    QTest::newRow("puestos") << "mnuCatalogoDePuestos"
+                             << "edDescripcionPuesto"
+                             << "Puestos"
+                             << "ClavePuesto"
+                             << " ya esta asignada a otro puesto"
+                             << "Puestos. "
+                             << "Puestos. "
+                             << "Falta la descripción del Puesto";
+    QTest::newRow("departamentos") << "mnuCatalogoDeDepartamentos"
+                                   << "edDescripcionDepartamento"
+                                   << "Departamentos"
+                                   << "ClaveDepartamento"
+                                   << " ya esta asignada a otro departamento"
+                                   << "Departamentos. "
+                                   << "Departamentos. "
+                                   << "Falta la descripción del Departamento";
+    QTest::newRow("sucursales") << "mnuCatalogoDeSucursales"
+                                << "edDescripcionSucursal"
+                                << "Sucursales"
+                                << "ClaveSucursal"
+                                << " ya esta asignada a otra Sucursal"
+                                << "Sucursales. "
+                                << "Sucursales. "
+                                << "Falta la descripción de la Sucursal";
+    QTest::newRow("centros") << "mnuCatalogoCentrosDeCostos"
+                             << "edDescripcionCentroDecosto"
+                             << "CentrosDeCosto"
+                             << "ClaveCentroDeCosto"
+                             << " ya esta asignada a otro Centro de Costo"
+                             << "Centro de Costo. "
+                             << "Centro de Costo. "
+                             << "Falta la descripción del Centro de Costo";
+    QTest::newRow("supervisores") << "mnuCatalogoDeSupervisores"
+                                  << "edNombre"
+                                  << "Supervisores"
+                                  << "ClaveSupervisor"
+                                  << " ya esta asignada a otro Supervisor"
+                                  << "Supervisores. "
+                                  << "Supervisores. "
+                                  << "Falta el Nombre";
+    QTest::newRow("proyectos") << "mnuCatalogoDeProyectos"
+                               << "edDescripcionProyecto"
+                               << "Proyectos"
+                               << "ClaveProyecto"
+                               << " ya esta asignada a otro Proyecto"
+                               << "Proyecto. "
+                               << "Proyectos. "
+                               << "Falta la descripción del Proyecto";
+    QTest::newRow("tickets") << "mnuTipoTicket"
+                             << "edDescripcionTipoTicket"
+                             << "TipoTicket"
+                             << "ClaveTipoTicket"
+                             << " ya esta asignada a otro Tipo de Ticket"
+                             << "Catálogo Tickets. "
+                             << "Catálogo Tickets. "
+                             << "Falta la descripción del Tipo de Ticket";
+  }
+
+  // Every member through its named controls: key 1 proposed on an empty table,
+  // added, changed, refused on a clash, refused when removed meanwhile, deleted;
+  // one audit row for each change that happened, none for a refusal.
+  void familia() {
+    QFETCH(QString, menu);
+    QFETCH(QString, descripcion);
+    QFETCH(QString, tabla);
+    QFETCH(QString, clave);
+    QFETCH(QString, choque);
+    QFETCH(QString, palabra);
+    QFETCH(QString, palabraSuprime);
+    QFETCH(QString, falta);
+    Sesion s;
+    QVERIFY(s.ok);
+    auto* f = qobject_cast<FrameCatalogo*>(s.m->AbreModulo(menu));
+    QVERIFY(f);
+    QLineEdit* desc = f->Edit(descripcion);
+    QVERIFY(desc);
+
+    f->btnNuevo->click();
+    QCOMPARE(f->edClave->text(), QStringLiteral("1"));
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{falta});
+    desc->setText(QStringLiteral("Primero"));
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Añadido")});
+    QCOMPARE(f->lblClave->text(), QStringLiteral("1"));
+    QVERIFY(!f->EsNuevo());
+    desc->setText(QStringLiteral("Primero cambiado"));
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Modificado")});
+    QCOMPARE(
+        s.valor(QStringLiteral("Select %1 From %2 Where %3=1").arg(f->catalogo().def().columnas.first(), tabla, clave))
+            .toString(),
+        QStringLiteral("Primero cambiado"));
+
+    // Nuevo, then the existing key typed and loaded: saved as an insert, refused.
+    f->btnNuevo->click();
+    QCOMPARE(f->edClave->text(), QStringLiteral("2"));
+    f->edClave->setText(QStringLiteral("1"));
+    f->TraeClave(1);
+    s.toma();
+    desc->setText(QStringLiteral("Otro"));
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{QStringLiteral("La clave 1") + choque});
+
+    // The record removed by another user.
+    f->btnNuevo->click();
+    desc->setText(QStringLiteral("Segundo"));
+    f->btnGuardar->click();
+    s.toma();
+    QVERIFY(s.ejecuta(QStringLiteral("Delete From %1 Where %2=2").arg(tabla, clave)).isEmpty());
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{f->catalogo().def().suprimido});
+    f->btnSuprimir->click();
+    QCOMPARE(s.toma(), QStringList{f->catalogo().def().suprimido});
+
+    // Delete answered "No", then "Si".
+    f->TraeClave(1);
+    s.toma();
+    s.respuesta = false;
+    f->btnSuprimir->click();
+    QCOMPARE(s.cuenta(tabla), 1);
+    s.respuesta = true;
+    f->btnSuprimir->click();
+    QCOMPARE(s.toma().last(), QStringLiteral("El registro ha sido Suprimido"));
+    QCOMPARE(s.cuenta(tabla), 0);
+    QCOMPARE(f->lblClave->text(), QString());
+    QCOMPARE(s.bitacora(), (QStringList{palabra + "Añadió: 1", palabra + "Modificó: 1", palabra + "Añadió: 2",
+                                        palabraSuprime + "Suprimió: 1"}));
+  }
+
+  // A write the database refuses shows its error, writes no audit row and keeps
+  // the frame as it was; a description of blanks passes.
+  void escrituraRechazada() {
+    Sesion s;
+    QVERIFY(s.ok);
+    auto* f = qobject_cast<FrameCatalogo*>(s.m->AbreModulo(QStringLiteral("mnuCatalogoDeSucursales")));
+    QVERIFY(f);
+    f->btnNuevo->click();
+    f->Edit(QStringLiteral("edDescripcionSucursal"))->setText(QString(101, QLatin1Char('x')));
+    f->btnGuardar->click();
+    const QStringList m = s.toma();
+    QCOMPARE(m.size(), 1);
+    QVERIFY(m.first().startsWith(QStringLiteral("Error al actualizar los datos \n\n")));
+    QVERIFY(f->EsNuevo());
+    QCOMPARE(f->lblClave->text(), QString());
+    QVERIFY(s.bitacora().isEmpty());
+    f->Edit(QStringLiteral("edDescripcionSucursal"))->setText(QStringLiteral("   "));
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Añadido")});
+  }
+
+  // A user without the right is refused inside the save and the delete too, and
+  // the host replaces the refused buttons' clicks.
+  void derechosDentroDeLaOperacion() {
+    Sesion s;
+    QVERIFY(s.ok);
+    QVERIFY(s.ejecuta("Insert Into Puestos (ClavePuesto,DescripcionPuesto) Values (1,'Uno')").isEmpty());
+    s.ctx().gUserName = QStringLiteral("NORMAL");
+    QString texto = AccesosNormal();
+    texto[23] = QLatin1Char('8');  // Puestos: open only
+    s.m->PoneAccesos(texto);
+    auto* f = qobject_cast<FrameCatalogo*>(s.m->AbreModulo(QStringLiteral("mnuCatalogoDePuestos")));
+    QVERIFY(f);
+    f->TraeClave(1);
+    f->Edit(QStringLiteral("edDescripcionPuesto"))->setText(QStringLiteral("Cambiado"));
+    f->btnGuardar->click();
+    f->btnGuardarClick();
+    f->btnSuprimirClick();
+    QCOMPARE(s.toma(), QStringList(3, kSinDerechos));
+    QCOMPARE(s.valor("Select DescripcionPuesto From Puestos").toString(), QStringLiteral("Uno"));
+    QCOMPARE(s.cuenta("Puestos"), 1);
+  }
+
+  // Unknown keys and key 0 by member: the main window's lookups leave the label
+  // "0"; supervisors clear it with their message; tickets clear everything
+  // silently; projects stay cleared with their own message.
+  void cargaPorClave() {
+    Sesion s;
+    QVERIFY(s.ok);
+    auto* puestos = qobject_cast<FrameCatalogo*>(s.m->AbreModulo(QStringLiteral("mnuCatalogoDePuestos")));
+    puestos->TraeClave(0);
+    QCOMPARE(puestos->lblClave->text(), QStringLiteral("0"));
+    puestos->TraeClave(7);
+    QCOMPARE(s.toma(), QStringList{QStringLiteral("La clave del Puesto 7 no ha sido registrada")});
+    QCOMPARE(puestos->lblClave->text(), QStringLiteral("0"));
+    puestos->Edit(QStringLiteral("edDescripcionPuesto"))->setText(QStringLiteral("x"));
+    puestos->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{QStringLiteral("El Puesto ha sido suprimido por otro medio")});
+
+    auto* sup = qobject_cast<FrameCatalogo*>(s.m->AbreModulo(QStringLiteral("mnuCatalogoDeSupervisores")));
+    sup->lblClave->setText(QStringLiteral("3"));
+    sup->edClave->setText(QStringLiteral("9"));
+    sup->TraeClave(9);
+    QCOMPARE(s.toma(), QStringList{QStringLiteral("La clave del Supervisor 9 no ha sido registrada")});
+    QCOMPARE(sup->lblClave->text(), QString());
+    QCOMPARE(sup->edClave->text(), QStringLiteral("9"));
+
+    auto* tickets = qobject_cast<FrameCatalogo*>(s.m->AbreModulo(QStringLiteral("mnuTipoTicket")));
+    tickets->Edit(QStringLiteral("edDescripcionTipoTicket"))->setText(QStringLiteral("x"));
+    tickets->TraeClave(4);
+    QVERIFY(s.toma().isEmpty());
+    QCOMPARE(tickets->edClave->text(), QStringLiteral("0"));
+    QCOMPARE(tickets->Edit(QStringLiteral("edDescripcionTipoTicket"))->text(), QString());
+
+    auto* proyectos = qobject_cast<FrameCatalogo*>(s.m->AbreModulo(QStringLiteral("mnuCatalogoDeProyectos")));
+    proyectos->TraeClave(5);
+    QCOMPARE(s.toma(), QStringList{QStringLiteral("El proyecto 5 no ha sido registrado")});
+    QCOMPARE(proyectos->lblClave->text(), QString());
+  }
+
+  // A department's parent comes with it, and goes with a department without one.
+  void departamentoPadre() {
+    Sesion s;
+    QVERIFY(s.ok);
+    QVERIFY(s.ejecuta("Insert Into Departamentos (ClaveDepartamento,DescripcionDepartamento,ClavePadre) "
+                      "Values (1,'Dirección',0)")
+                .isEmpty());
+    QVERIFY(s.ejecuta("Insert Into Departamentos (ClaveDepartamento,DescripcionDepartamento,ClavePadre) "
+                      "Values (2,'Ventas',1)")
+                .isEmpty());
+    auto* f = qobject_cast<TfrmDepartamentos*>(s.m->AbreModulo(QStringLiteral("mnuCatalogoDeDepartamentos")));
+    QVERIFY(f);
+    f->TraeDepartamento(2);
+    QCOMPARE(f->edClavePadre->text(), QStringLiteral("1"));
+    QCOMPARE(f->lblDescripcionDepartamentoPadre->text(), QStringLiteral("Dirección"));
+    f->TraeDepartamento(1);
+    QCOMPARE(f->edClavePadre->text(), QStringLiteral("0"));
+    QCOMPARE(f->lblDescripcionDepartamentoPadre->text(), QString());
+    f->TraeDepartamentoPadre(8);
+    QCOMPARE(s.toma(), QStringList{QStringLiteral("La clave del Departamento 8 no ha sido registrada")});
+    QCOMPARE(f->edClavePadre->text(), QStringLiteral("0"));
+  }
+
+  // The project's supervisors: looked up into their rows, a row without a name
+  // dropped at the save, a repeated supervisor stored twice, a deleted
+  // supervisor shown without a name; the delete takes the pairs along.
+  void supervisoresDelProyecto() {
+    Sesion s;
+    QVERIFY(s.ok);
+    for (const char* sql : {"Insert Into Supervisores (ClaveSupervisor,Nombre) Values (1,'Ana')",
+                            "Insert Into Supervisores (ClaveSupervisor,Nombre) Values (2,'Luis')"})
+      QVERIFY(s.ejecuta(QString::fromLatin1(sql)).isEmpty());
+    auto* f = qobject_cast<TfrmProyectos*>(s.m->AbreModulo(QStringLiteral("mnuCatalogoDeProyectos")));
+    QVERIFY(f);
+    f->btnNuevo->click();
+    f->Edit(QStringLiteral("edDescripcionProyecto"))->setText(QStringLiteral("Obra"));
+    QVERIFY(f->TraeSupervisor(2, 1));
+    QVERIFY(f->TraeSupervisor(1, 2));
+    QVERIFY(f->TraeSupervisor(2, 3));
+    QVERIFY(!f->TraeSupervisor(9, 4));
+    QCOMPARE(s.toma(), QStringList{QStringLiteral("La clave 9 no ha sido registrada")});
+    f->pgSupervisores->item(5, 1)->setText(QStringLiteral("1"));  // a key without its name
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Añadido")});
+    QCOMPARE(s.cuenta("SupervisorProyecto"), 3);
+    QCOMPARE(s.cuenta("SupervisorProyecto", "ClaveSupervisor=2"), 2);
+
+    QVERIFY(s.ejecuta("Delete From Supervisores Where ClaveSupervisor=1").isEmpty());
+    f->TraeProyecto(1);
+    QCOMPARE(f->pgSupervisores->item(1, 1)->text(), QStringLiteral("1"));
+    QCOMPARE(f->pgSupervisores->item(1, 2)->text(), QString());
+    QCOMPARE(f->pgSupervisores->item(3, 1)->text(), QStringLiteral("2"));
+    f->SuprimeRenglon(2);
+    QCOMPARE(f->pgSupervisores->item(2, 1)->text(), QStringLiteral("2"));
+    QCOMPARE(f->pgSupervisores->item(3, 1)->text(), QString());
+    f->btnGuardar->click();
+    QCOMPARE(s.cuenta("SupervisorProyecto"), 1);  // the nameless pair went with the save
+    QVERIFY(s.ejecuta("Delete From SupervisorProyecto").isEmpty());
+    f->TraeProyecto(1);
+    QCOMPARE(s.toma().last(), QStringLiteral("El proyecto 1 no tiene Supervisores"));
+    QVERIFY(f->TraeSupervisor(2, 1));
+    f->btnGuardar->click();
+    f->btnSuprimir->click();
+    QCOMPARE(s.cuenta("Proyectos"), 0);
+    QCOMPARE(s.cuenta("SupervisorProyecto"), 0);
+  }
+};
+
+QTEST_MAIN(TstCatalogos)
+#include "tst_catalogos.moc"

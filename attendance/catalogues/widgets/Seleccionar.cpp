@@ -1,0 +1,338 @@
+#include "Seleccionar.h"
+
+#include "attendance/context/Avisos.h"
+#include "attendance/context/ModeloConsulta.h"
+#include "attendance/catalogues/Catalogo.h"
+#include "attendance/reports/engine/FuenteDatos.h"
+#include "attendance/reports/engine/widgets/VistaPrevia.h"
+#include "attendance/shell/ExportaVista.h"
+#include "attendance/shell/Main.h"
+#include "shared/widgets/GridKit.h"
+#include "shared/widgets/MenuResumen.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tornix::db25 {
+namespace {
+
+TfrmSeleccionar::DialogoOrdenar& ordenador() {
+  static TfrmSeleccionar::DialogoOrdenar f;
+  return f;
+}
+
+QToolButton* boton(QWidget* padre, const char* nombre, const char* hint, const char* texto) {
+  auto* b = new QToolButton(padre);
+  b->setObjectName(QString::fromLatin1(nombre));
+  b->setToolTip(QString::fromUtf8(hint));
+  b->setText(QString::fromUtf8(texto));
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  b->setMinimumWidth(64);
+  return b;
+}
+
+}  // namespace
+
+bool EscribeEnControl(QWidget* pantalla, const AccionModo& a, const QVariant& valor) {
+  QWidget* w = pantalla->findChild<QWidget*>(a.control);
+  if (!w && pantalla->objectName() == a.control) w = pantalla;
+  if (!w) return false;
+  switch (a.tipo) {
+    case AccionModo::Numero:
+      if (auto* s = qobject_cast<QSpinBox*>(w)) {
+        s->setValue(valor.toInt());
+      } else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) {
+        d->setValue(valor.toDouble());
+      } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(QString::number(valor.toLongLong()));
+      } else {
+        return false;
+      }
+      return true;
+    case AccionModo::Etiqueta:
+    case AccionModo::Texto:
+    case AccionModo::Formato: {
+      const QString t = valor.toString();
+      if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(t);
+      } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(t);
+      } else {
+        return false;
+      }
+      return true;
+    }
+    case AccionModo::Fecha:
+      if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
+        d->setDate(valor.toDate());
+        return true;
+      }
+      return false;
+    case AccionModo::FechaLarga:
+      if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(FechaLarga(valor.toDate()));
+        return true;
+      }
+      return false;
+    case AccionModo::SiNo:
+      if (auto* c = qobject_cast<QComboBox*>(w)) {
+        c->setCurrentIndex(valor.toString().trimmed() == QLatin1String("S") ? 0 : 1);
+        return true;
+      }
+      return false;
+    case AccionModo::Llama: return false;
+  }
+  return false;
+}
+
+void AplicaModo(QWidget* pantalla, const ModoSeleccion& modo, const QSqlRecord& fila) {
+  for (const AccionModo& a : modo.acciones) {
+    if (a.tipo == AccionModo::Formato) {
+      QString texto = a.formato;
+      for (const QString& campo : a.campo.split(QLatin1Char(',')))
+        texto = texto.arg(fila.value(campo.trimmed()).toString().trimmed());
+      EscribeEnControl(pantalla, a, texto);
+      continue;
+    }
+    if (a.tipo != AccionModo::Llama) {
+      EscribeEnControl(pantalla, a, fila.value(a.campo));
+      continue;
+    }
+    const QByteArray metodo = a.control.toLatin1();
+    if (a.campo.isEmpty()) {
+      QMetaObject::invokeMethod(pantalla, metodo.constData());
+      continue;
+    }
+    if (a.extra == AccionModo::ComoTexto) {
+      QMetaObject::invokeMethod(pantalla, metodo.constData(), Q_ARG(QString, fila.value(a.campo).toString().trimmed()));
+      continue;
+    }
+    const int clave = fila.value(a.campo).toInt();
+    switch (a.extra) {
+      case AccionModo::Nada: QMetaObject::invokeMethod(pantalla, metodo.constData(), Q_ARG(int, clave)); break;
+      case AccionModo::TextoVacioCero:
+        QMetaObject::invokeMethod(pantalla, metodo.constData(), Q_ARG(int, clave), Q_ARG(QString, QString()),
+                                  Q_ARG(int, 0));
+        break;
+      case AccionModo::RenglonDe: {
+        auto* g = pantalla->findChild<QTableWidget*>(a.grid);
+        const int renglon = g ? g->currentRow() : 0;
+        QMetaObject::invokeMethod(pantalla, metodo.constData(), Q_ARG(int, clave), Q_ARG(int, renglon));
+        break;
+      }
+      case AccionModo::ComoTexto: break;
+    }
+  }
+}
+
+void TfrmSeleccionar::RegistraOrdenar(DialogoOrdenar f) { ordenador() = std::move(f); }
+
+TfrmSeleccionar::TfrmSeleccionar(TMainForm& main, const DefSeleccion& def, QWidget* parent)
+    : QDialog(parent), main_(main), def_(def) {
+  setObjectName(def_.clase.mid(1));
+  setWindowTitle(def_.caption);
+  resize(760, 460);
+  auto* v = new QVBoxLayout(this);
+
+  pnlTop = new QWidget(this);
+  pnlTop->setObjectName(QStringLiteral("pnlTop"));
+  auto* h = new QHBoxLayout(pnlTop);
+  h->setContentsMargins(0, 0, 0, 0);
+  lblBusqueda = new QLabel(def_.etiquetaBusqueda, pnlTop);
+  edBusqueda = new QLineEdit(pnlTop);
+  edBusqueda->setObjectName(def_.edicion);
+  lblBusqueda->setBuddy(edBusqueda);
+  bbBuscar = boton(pnlTop, "bbBuscar", "Ejecutar Consulta", "Buscar");
+  h->addWidget(lblBusqueda);
+  h->addWidget(edBusqueda, 1);
+  h->addWidget(bbBuscar);
+  v->addWidget(pnlTop);
+  if (def_.parametro.isEmpty()) {
+    lblBusqueda->hide();
+    edBusqueda->hide();
+    h->insertStretch(0);
+  }
+
+  auto* cuerpo = new QHBoxLayout;
+  spnlBarraIzquierda = new QWidget(this);
+  spnlBarraIzquierda->setObjectName(QStringLiteral("spnlBarraIzquierda"));
+  auto* barra = new QVBoxLayout(spnlBarraIzquierda);
+  barra->setContentsMargins(0, 0, 0, 0);
+  btnOrdenar = boton(spnlBarraIzquierda, "btnOrdenar", "Ordenar", "Ordenar");
+  sbFiltro = boton(spnlBarraIzquierda, "sbFiltro",
+                   "Agrupar, filtrar y ordenar (para imprmir en un orden diferente use el botón Ordenar)", "Filtrar");
+  btnImprimir = boton(spnlBarraIzquierda, "btnImprimir", "Imprimir", "Imprimir");
+  btnExportaExcel = boton(spnlBarraIzquierda, "btnExportaExcel", "Exportar a Excel", "Excel");
+  btnAyuda = boton(spnlBarraIzquierda, "btnAyuda", "Ayuda", "Ayuda");
+  JvNavIconButton = boton(spnlBarraIzquierda, "JvNavIconButton", "Opciones Varias", "Más");
+  PopupMenuExportaciones = new QMenu(JvNavIconButton);
+  PopupMenuExportaciones->setObjectName(QStringLiteral("PopupMenuExportaciones"));
+  const auto item = [](QMenu* m, const char* nombre, const char* texto) {
+    QAction* a = m->addAction(QString::fromUtf8(texto));
+    a->setObjectName(QString::fromLatin1(nombre));
+    return a;
+  };
+  connect(item(PopupMenuExportaciones, "mnuExportaHTML", "Exportar a HTML"), &QAction::triggered, this,
+          &TfrmSeleccionar::mnuExportaHTMLClick);
+  connect(item(PopupMenuExportaciones, "mnuExportaXML", "Exportar a XML"), &QAction::triggered, this,
+          &TfrmSeleccionar::mnuExportaXMLClick);
+  connect(item(PopupMenuExportaciones, "mnuExportaTXT", "Exportar a TXT"), &QAction::triggered, this,
+          &TfrmSeleccionar::mnuExportaTXTClick);
+  JvNavIconButton->setMenu(PopupMenuExportaciones);
+  JvNavIconButton->setPopupMode(QToolButton::InstantPopup);
+  for (QToolButton* b : {btnOrdenar, sbFiltro, btnImprimir, btnExportaExcel, btnAyuda, JvNavIconButton})
+    barra->addWidget(b);
+  barra->addStretch();
+  spnlBarraIzquierda->setEnabled(false);
+  cuerpo->addWidget(spnlBarraIzquierda);
+
+  auto* contenedor = new QWidget(this);
+  contenedor->setObjectName(def_.grid);
+  auto* lg = new QVBoxLayout(contenedor);
+  lg->setContentsMargins(0, 0, 0, 0);
+  cxView = new GridKit(contenedor);
+  cxView->setObjectName(def_.vista);
+  cxView->muestraFiltros(false);
+  cxView->tabla()->setSortingEnabled(false);
+  cxView->tabla()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  cxView->tabla()->setSelectionBehavior(QAbstractItemView::SelectRows);
+  cxView->tabla()->installEventFilter(this);
+  lg->addWidget(cxView);
+  cuerpo->addWidget(contenedor, 1);
+  v->addLayout(cuerpo, 1);
+  modelo = new ModeloConsulta(this);
+
+  auto* menu = new MenuResumen(cxView);
+  PopupMenu = menu;
+  mnuSumario = menu->mnuSumario;
+  mnuSumarioGrupo = menu->mnuSumarioGrupo;
+  mnuOculltarMostrarElementos = menu->mnuOculltarMostrarElementos;
+
+  connect(bbBuscar, &QToolButton::clicked, this, &TfrmSeleccionar::bbBuscarClick);
+  if (def_.busquedaConEnter) connect(edBusqueda, &QLineEdit::returnPressed, this, &TfrmSeleccionar::bbBuscarClick);
+  connect(cxView, &GridKit::filaDobleClic, this, &TfrmSeleccionar::cxViewDblClick);
+  connect(btnOrdenar, &QToolButton::clicked, this, &TfrmSeleccionar::btnOrdenarClick);
+  connect(sbFiltro, &QToolButton::clicked, this, &TfrmSeleccionar::sbFiltroClick);
+  connect(btnImprimir, &QToolButton::clicked, this, &TfrmSeleccionar::btnImprimirClick);
+  connect(btnExportaExcel, &QToolButton::clicked, this, &TfrmSeleccionar::btnExportaExcelClick);
+  connect(btnAyuda, &QToolButton::clicked, this, &TfrmSeleccionar::btnAyudaClick);
+  btnOrdenar->setVisible(bool(ordenador()));
+
+  Orden = def_.orden;
+  bbBuscarClick();
+}
+
+TfrmSeleccionar::~TfrmSeleccionar() = default;
+
+void TfrmSeleccionar::bbBuscarClick() {
+  Contexto& ctx = main_.ctx();
+  DefSeleccion d = def_;
+  if (d.sql.isEmpty()) d.sql = ConsultaIncidencias(ctx.gTipoNomina);
+  QSqlQuery q(ctx.db());
+  q.prepare(ConsultaSeleccion(d, Orden, ctx.gClaveDepartamento, ctx.gClaveProyecto));
+  if (!d.parametro.isEmpty()) q.bindValue(QLatin1Char(':') + d.parametro, ValorBusqueda(edBusqueda->text()));
+  if (d.alcance && ctx.gClaveDepartamento > 0)
+    q.bindValue(QStringLiteral(":ClaveDepartamentoUsuario"), ctx.gClaveDepartamento);
+  if (d.alcance && ctx.gClaveProyecto > 0) q.bindValue(QStringLiteral(":ClaveProyectoUsuario"), ctx.gClaveProyecto);
+  if (!q.exec()) {
+    avisos::Error(q.lastError().text());
+    return;
+  }
+  modelo->setQuery(std::move(q));
+  while (modelo->canFetchMore()) modelo->fetchMore();
+  cxView->setModel(modelo);
+  ctx.Diccionario.AplicaTitulos(*modelo);
+  cxView->tabla()->resizeColumnsToContents();
+  const int resumen = modelo->record().indexOf(def_.resumen);
+  if (resumen >= 0) cxView->setResumen(resumen, GridKit::Resumen::Cuenta);
+  cxView->muestraPie(mnuSumario->isChecked());
+  spnlBarraIzquierda->setEnabled(modelo->rowCount() > 0);
+  if (modelo->rowCount() > 0) cxView->tabla()->selectRow(0);
+}
+
+int TfrmSeleccionar::Filas() const { return modelo->rowCount(); }
+
+std::optional<QSqlRecord> TfrmSeleccionar::Focalizada() const {
+  const int r = cxView->filaActual();
+  if (r < 0 || r >= modelo->rowCount()) return std::nullopt;
+  return modelo->record(r);
+}
+
+void TfrmSeleccionar::cxViewDblClick() {
+  const auto fila = Focalizada();
+  if (!fila) return;
+  if (ptr_Form) {
+    for (const ModoSeleccion& m : def_.modos)
+      if (m.nombre == Opcion) AplicaModo(ptr_Form, m, *fila);
+  }
+  accept();
+}
+
+bool TfrmSeleccionar::eventFilter(QObject* o, QEvent* e) {
+  if (o == cxView->tabla() && e->type() == QEvent::KeyPress) {
+    const int k = static_cast<QKeyEvent*>(e)->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+      cxViewDblClick();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+void TfrmSeleccionar::btnOrdenarClick() {
+  if (!ordenador()) return;
+  const auto orden = ordenador()(this, cxView);
+  if (!orden) return;
+  Orden = *orden;
+  bbBuscarClick();
+}
+
+void TfrmSeleccionar::sbFiltroClick() {
+  filtros_ = !filtros_;
+  cxView->muestraFiltros(filtros_);
+  cxView->tabla()->setSortingEnabled(filtros_);
+}
+
+void TfrmSeleccionar::btnImprimirClick() {
+  reportes::OpcionesTabla o;
+  o.titulo = def_.tituloImpresion;
+  reportes::MuestraTabla(this, reportes::FuenteModelo(*modelo), o);
+}
+
+void TfrmSeleccionar::btnExportaExcelClick() { ExportaVistaExcel(cxView, def_.tituloExporta); }
+void TfrmSeleccionar::mnuExportaHTMLClick() { ExportaVistaHTML(cxView, def_.tituloExporta); }
+void TfrmSeleccionar::mnuExportaXMLClick() { ExportaVistaXML(cxView, def_.tituloExporta); }
+void TfrmSeleccionar::mnuExportaTXTClick() { ExportaVistaTXT(cxView, def_.tituloExporta); }
+void TfrmSeleccionar::btnAyudaClick() { main_.AyudaTema(def_.ayuda); }
+
+void TfrmSeleccionar::Abre(TMainForm& main, const QString& clase, const QString& modo, QWidget* pantalla,
+                           QAbstractButton* boton) {
+  QPointer<TfrmSeleccionar> d =
+      new TfrmSeleccionar(main, DefSeleccionar(clase), pantalla ? pantalla->window() : nullptr);
+  if (boton) {
+    d->move(boton->mapToGlobal(QPoint(0, boton->height())));
+  } else if (pantalla) {
+    const QRect r = pantalla->window()->geometry();
+    d->move(r.center() - QPoint(d->width() / 2, d->height() / 2));
+  }
+  d->Opcion = modo;
+  d->ptr_Form = pantalla;
+  d->exec();
+  delete d.data();
+}
+
+}  // namespace tornix::db25

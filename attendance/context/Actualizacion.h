@@ -1,0 +1,83 @@
+#pragma once
+#include "ColumnasActualizacion.h"
+#include "Contexto.h"
+#include "shared/Resultado.h"
+#include "shared/Script.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace tornix::db25 {
+
+// What a step of the upgrade leaves the login to do: go on, or end the program
+// (the step has shown why). A failed read or a lost connection is an error of the
+// Resultado instead, for the login's own error handling.
+enum class Paso { Sigue, Termina };
+
+// The in-place upgrade of a company database at login, on the context's
+// connection: the column check of every login (ActualizaData) and, for the
+// administrator when the stored version is not the program's, the full upgrade.
+// Every addition is guarded by an existence test read from the server's
+// metadata, so a second run finds nothing to do. Messages go through avisos.
+class ActualizacionBase {
+ public:
+  explicit ActualizacionBase(Contexto& ctx);
+
+  // Column check of Empleados and Empresa, the company settings it loads
+  // (gEntradaSalidaManual, gBitacora, gValorTicketComida), meal tolerances above
+  // the rule brought down to it and impossible hire dates repaired.
+  Resultado<Paso> ActualizaData();
+  // The database's version as the column check read it (empty when the column was missing).
+  const QString& VersionBase() const { return versionBase_; }
+
+  // The full upgrade: generators, columns, tables, rows and indexes, short
+  // columns widened, the engine reinstalled, then the program's version stored.
+  // When any statement failed the version is not stored and the failures are
+  // listed to the user; the login goes on.
+  Resultado<Paso> ActualizacionCompleta();
+  // The statements the last full upgrade could not run.
+  const QList<Falla>& Fallas() const { return runner_.fallas(); }
+
+  // ---- steps (public for the login and the tests)
+  Resultado<Paso> ActualizaGenerators();
+  Resultado<Paso> ActualizaVarios();
+  Resultado<Paso> ActualizaClavesCortas();
+  Resultado<Paso> ActualizaVersion();
+  Resultado<Paso> ActualizaTipoChecada();
+  // The column adder: a fatal step (false after its message).
+  bool AddField(const QString& tabla, const QString& campo, int numero, TipoCampo tipo);
+  bool AddIncidencia();
+  bool ActualizaTolerancias(int entradaComida, int salidaComida);
+
+ private:
+  struct InfoColumna {
+    int tipo = 0;   // RDB$FIELD_TYPE
+    int largo = 0;  // characters of a text column
+  };
+  QHash<QString, InfoColumna> columnas(const QString& tabla);
+  bool existeCampo(const QString& tabla, const QString& campo);
+  // Adds the column when missing; false when the adder failed (fatal) or a read did.
+  bool agregaSiFalta(const QString& tabla, const QString& campo, int numero, TipoCampo tipo);
+  QSet<QString> nombres(const QString& sql);
+  bool existeVista(const QString& nombre);
+  // One statement through the runner: a failure is listed and the run goes on.
+  void corre(const QString& sql, const QVariantList& valores = {});
+  // Widens a text column shorter than `largo` characters.
+  void amplia(const QString& tabla, const QString& campo, int largo);
+  void creaTablas();
+  Resultado<Paso> termina();
+
+  Contexto& ctx_;
+  QSqlDatabase db_;
+  EjecutorScript runner_;
+  QString versionBase_;
+  QString errorLectura_;
+};
+
+// The message that lists the statements an upgrade could not run.
+QString MensajeActualizacionIncompleta(const QList<Falla>& fallas);
+
+}  // namespace tornix::db25

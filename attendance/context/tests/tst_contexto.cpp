@@ -1,0 +1,282 @@
+// The application context on a fresh company database: lookups, terminal users,
+// the report-template store, the audit writer, the field dictionary, the server
+// checks and the punch re-typing.
+#include "BaseContexto.h"
+#include "attendance/context/ModeloConsulta.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tornix::db25;
+using tornix::db25::test::BaseContexto;
+
+class TstContexto : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void busquedas() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    QCOMPARE(b.ejecuta("Insert Into Puestos (ClavePuesto,DescripcionPuesto,DescripcionPuestoCorta,SalarioDiario) "
+                       "Values (3,'Cajero','CAJ',123.4567)"),
+             QString());
+    QCOMPARE(b.ejecuta("Insert Into Departamentos (ClaveDepartamento,DescripcionDepartamento,"
+                       "DescripcionDepartamentoCorta,CuentaContable,ClavePadre) Values (4,'Ventas','VTA','400',1)"),
+             QString());
+    QCOMPARE(b.ejecuta("Insert Into Sucursales (ClaveSucursal,DescripcionSucursal,DescripcionSucursalCorta) "
+                       "Values (5,'Centro','CEN')"),
+             QString());
+    QCOMPARE(b.ejecuta("Insert Into CentrosDeCosto (ClaveCentroDeCosto,DescripcionCentroDeCosto,DescripcionCorta,"
+                       "CuentaContable) Values (6,'Planta','PLA','600')"),
+             QString());
+    QCOMPARE(b.ejecuta("Insert Into CalendarioMaestro (ClaveCalendario,DescripcionCalendario) Values (2,'Oficina')"),
+             QString());
+
+    TPuesto p;
+    p.DescripcionPuesto = QStringLiteral("viejo");
+    QVERIFY(!b.ctx.TraePuesto(0, p));
+    QVERIFY(p.DescripcionPuesto.isEmpty());
+    QVERIFY(b.avisos.isEmpty());
+    QVERIFY(b.ctx.TraePuesto(3, p));
+    QCOMPARE(p.ClavePuesto, 3);
+    QCOMPARE(p.DescripcionPuesto, QStringLiteral("Cajero"));
+    QCOMPARE(p.DescripcionPuestoCorta, QStringLiteral("CAJ"));
+    QCOMPARE(p.SalarioDiario, 123.4567);
+    QVERIFY(!b.ctx.TraePuesto(7, p));
+    QCOMPARE(p.ClavePuesto, 0);
+    QVERIFY(p.DescripcionPuesto.isEmpty());
+
+    TDepartamento d;
+    QVERIFY(b.ctx.TraeDepartamento(4, d));
+    QCOMPARE(d.DescripcionDepartamentoCorta, QStringLiteral("VTA"));
+    QCOMPARE(d.CuentaContable, QStringLiteral("400"));
+    QCOMPARE(d.ClavePadre, 1);
+    TSucursal s;
+    QVERIFY(b.ctx.TraeSucursal(5, s));
+    QCOMPARE(s.DescripcionSucursal, QStringLiteral("Centro"));
+    TCentroDeCosto c;
+    QVERIFY(b.ctx.TraeCentroDeCosto(6, c));
+    QCOMPARE(c.DescripcionCorta, QStringLiteral("PLA"));
+    TCalendario k;
+    QVERIFY(b.ctx.TraeCalendario(2, k));
+    QCOMPARE(k.DescripcionCalendario, QStringLiteral("Oficina"));
+
+    QVERIFY(!b.ctx.TraeDepartamento(9, d));
+    QVERIFY(!b.ctx.TraeSucursal(9, s));
+    QVERIFY(!b.ctx.TraeCentroDeCosto(9, c));
+    QVERIFY(!b.ctx.TraeCalendario(9, k));
+    QCOMPARE(
+        b.avisos,
+        (QStringList{"La clave del Puesto 7 no ha sido registrada", "La clave del Departamento 9 no ha sido registrada",
+                     "La clave de la Sucursal 9 no ha sido registrada",
+                     "La clave del Centro de Costo 9 no ha sido registrada", "La clave 9 no ha sido registrada"}));
+  }
+
+  void fechaServidor() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    QCOMPARE(b.ejecuta("Insert Into Empresa (ClaveEmpresa) Values (1)"), QString());
+    QVERIFY(qAbs(b.ctx.FechaServidor().secsTo(QDateTime::currentDateTime())) < 60);
+    QVERIFY(b.avisos.isEmpty());
+    b.ctx.Desconecta();
+    QVERIFY(qAbs(b.ctx.FechaServidor().secsTo(QDateTime::currentDateTime())) < 60);
+    QCOMPARE(b.avisos.size(), 1);
+    QVERIFY(b.avisos[0].startsWith(QStringLiteral("Error al leer la hora del servidor.\n\n")));
+  }
+
+  void usuariosDeTerminal() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    QTemporaryDir dir;
+    const QString foto = dir.filePath(QStringLiteral("foto.jpg"));
+    QFile f(foto);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\xFF\xD8jpeg", 6));
+    f.close();
+    const QString largo = QStringLiteral("N").repeated(120);
+    QVERIFY(!b.ctx.ExisteTSUsuario(15));
+    QCOMPARE(b.ctx.TraeNombreTerminal(15), QString());
+    b.ctx.ActualizaTSUsuario(15, largo, 2, foto);
+    QVERIFY(b.ctx.ExisteTSUsuario(15));
+    QCOMPARE(b.ctx.TraeNombreTerminal(15), largo.left(100));
+    QCOMPARE(b.valor("Select Foto1 From TSUsuarios Where ID=15").toByteArray(), QByteArray("\xFF\xD8jpeg", 6));
+    // An update without a real photo file keeps the stored one.
+    b.ctx.ActualizaTSUsuario(15, QStringLiteral("Ana"), 3, dir.filePath(QStringLiteral("no.jpg")));
+    QCOMPARE(b.ctx.TraeNombreTerminal(15), QStringLiteral("Ana"));
+    QCOMPARE(b.valor("Select ClaveDepartamento From TSUsuarios Where ID=15").toInt(), 3);
+    QCOMPARE(b.valor("Select Foto1 From TSUsuarios Where ID=15").toByteArray(), QByteArray("\xFF\xD8jpeg", 6));
+    // An insert without a photo leaves it empty.
+    b.ctx.ActualizaTSUsuario(16, QStringLiteral("Luis"), 1, QString());
+    QVERIFY(b.valor("Select Foto1 From TSUsuarios Where ID=16").isNull());
+    QCOMPARE(b.valor("Select Count(*) From TSUsuarios").toInt(), 2);
+    QVERIFY(b.avisos.isEmpty());
+  }
+
+  void plantillas() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    const auto filas = [&b](int n) {
+      return b.valor("Select Count(*) From Reportes Where ClaveReporte=?", {n}).toInt();
+    };
+    QVERIFY(!b.ctx.TraeReporte(-7));
+    b.ctx.ActualizaReporte(-7, QByteArray());  // nothing stored: the delete changes nothing
+    QCOMPARE(filas(-7), 0);
+    b.ctx.ActualizaReporte(-7, QByteArray("primera\0bytes", 13));
+    QCOMPARE(b.ctx.TraeReporte(-7).value_or("x"), QByteArray("primera\0bytes", 13));
+    b.ctx.ActualizaReporte(-7, QByteArray("segunda"));
+    QCOMPARE(filas(-7), 1);
+    QCOMPARE(b.ctx.TraeReporte(-7).value_or("x"), QByteArray("segunda"));
+    b.ctx.ActualizaReporte(12, QByteArray("consulta"));
+    b.ctx.ActualizaReporte(-7, QByteArray());
+    QCOMPARE(filas(-7), 0);
+    QVERIFY(!b.ctx.TraeReporte(-7));
+    QCOMPARE(b.ctx.TraeReporte(12).value_or("x"), QByteArray("consulta"));
+    // Number 0 is never stored nor read.
+    b.ctx.ActualizaReporte(0, QByteArray("cero"));
+    QCOMPARE(filas(0), 0);
+    QCOMPARE(b.ejecuta("Insert Into Reportes (ClaveReporte, Reporte) Values (0, 'a mano')"), QString());
+    QVERIFY(!b.ctx.TraeReporte(0));
+    // A row with a null blob stores nothing.
+    QCOMPARE(b.ejecuta("Insert Into Reportes (ClaveReporte) Values (-4)"), QString());
+    QVERIFY(!b.ctx.TraeReporte(-4));
+    QVERIFY(b.avisos.isEmpty());
+    // A number outside the column fails with the message and stores nothing.
+    b.ctx.ActualizaReporte(40000, QByteArray("grande"));
+    QCOMPARE(b.avisos.size(), 1);
+    QVERIFY(b.avisos[0].startsWith(QStringLiteral("Error al actualizar los datos ")));
+  }
+
+  void bitacora() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    const auto filas = [&b] { return b.valor("Select Count(*) From Bitacora").toInt(); };
+    b.ctx.gBitacora = 0;
+    b.ctx.RegistraBitacora(QStringLiteral("Ingreso al sistema"));
+    QCOMPARE(filas(), 0);
+    b.ctx.gBitacora = 1;
+    b.ctx.gUserName = QStringLiteral("usuario_con_un_nombre_largo");
+    b.ctx.RegistraBitacora(QStringLiteral("Ingreso al sistema"));
+    QCOMPARE(filas(), 1);
+    QCOMPARE(b.valor("Select UserName From Bitacora").toString(), QStringLiteral("usuario_con_un_nombr"));
+    QCOMPARE(b.valor("Select Opcion + SubOpcion From Bitacora").toInt(), 0);
+    // A long text is cut to its column; the row is committed on its own, whatever
+    // the caller's transaction does.
+    const QString larga = QStringLiteral("Catálogo de Puestos. Modificó: ") + QStringLiteral("9").repeated(100);
+    QSqlDatabase d = b.ctx.db();
+    QVERIFY(d.transaction());
+    b.ctx.RegistraBitacora(larga);
+    QVERIFY(d.rollback());
+    QCOMPARE(filas(), 2);
+    QCOMPARE(b.valor("Select Referencia From Bitacora Where Referencia Starting With 'Cat'").toString(),
+             larga.left(80));
+    QVERIFY(b.avisos.isEmpty());
+    // A failure is shown and goes no further.
+    b.ctx.Desconecta();
+    b.ctx.RegistraBitacora(QStringLiteral("Salió del sistema"));
+    QCOMPARE(b.avisos.size(), 1);
+    QVERIFY(b.avisos[0].startsWith(QStringLiteral("Error al actualizar los datos ")));
+  }
+
+  // The dictionary gives a grid's columns their titles and formats; the editor
+  // saves each row under its own table and field, all or nothing.
+  void diccionario() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    QCOMPARE(b.ejecuta("Delete From Diccionario"), QString());
+    const QString alta = QStringLiteral(
+        "Insert Into Diccionario (Tabla,Campo,Titulo,Descripcion,Alineacion) "
+        "Values (?,?,?,?,?)");
+    QCOMPARE(b.ejecuta(alta, {"Empleados", "ClaveEmpleado", "Clave del empleado", "d", "C"}), QString());
+    QCOMPARE(b.ejecuta(alta, {"Asistencia", "ClaveEmpleado", "Empleado", "d", "C"}), QString());
+    QCOMPARE(b.ejecuta(alta, {"Checadas", "Fecha", "Fecha y hora", "d", "C"}), QString());
+    QCOMPARE(b.ejecuta(alta, {"Checadas", "TipoChecada", "   ", "d", "C"}), QString());
+    b.ctx.TraeDiccionario();
+    QCOMPARE(b.ctx.Diccionario.cuenta(), 4);
+    QCOMPARE(b.ctx.Diccionario.Busca(QStringLiteral("claveempleado")).Titulo, QStringLiteral("Empleado"));
+    QCOMPARE(b.ctx.Diccionario.Busca(QStringLiteral("NoHay")).Campo, QString());
+
+    QCOMPARE(b.ejecuta("Insert Into Checadas (NumChecada,ClaveEmpleado,Fecha,TipoChecada) "
+                       "Values (1,7,'2025-03-04 08:05:00',1)"),
+             QString());
+    ModeloConsulta m;
+    m.setQuery(QStringLiteral("Select ClaveEmpleado, Fecha, TipoChecada, Cast(1234.5 as Double Precision) as Monto "
+                              "From Checadas"),
+               b.ctx.db());
+    const QString original = m.headerData(2, Qt::Horizontal).toString();
+    b.ctx.Diccionario.AplicaTitulos(m);
+    QCOMPARE(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Empleado"));
+    QCOMPARE(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Fecha y hora"));
+    QCOMPARE(m.headerData(2, Qt::Horizontal).toString(), original);
+    QCOMPARE(m.index(0, 1).data().toString(), QStringLiteral("04/03/25 08:05"));
+    QCOMPARE(m.index(0, 3).data().toString(), QStringLiteral("1,234.50"));
+    QCOMPARE(m.index(0, 0).data().toInt(), 7);
+
+    QVector<TDic> filas = LeeFilasDiccionario(b.ctx.db()).valorO({});
+    QCOMPARE(filas.size(), 4);
+    QCOMPARE(filas[0].Tabla, QStringLiteral("Asistencia"));
+    QCOMPARE(filas[1].Tabla, QStringLiteral("Empleados"));
+    filas[0].Titulo = QStringLiteral("Empleado (asistencia)");
+    filas[1].Titulo = QStringLiteral("Empleado (alta)");
+    QVERIFY(GuardaFilasDiccionario(b.ctx.db(), filas));
+    const QString titulo = QStringLiteral("Select Titulo From Diccionario Where Tabla=? and Campo='ClaveEmpleado'");
+    QCOMPARE(b.valor(titulo, {"Asistencia"}).toString(), QStringLiteral("Empleado (asistencia)"));
+    QCOMPARE(b.valor(titulo, {"Empleados"}).toString(), QStringLiteral("Empleado (alta)"));
+    filas[0].Titulo = QStringLiteral("otro");
+    filas[3].Titulo = QStringLiteral("x").repeated(200);  // longer than the column
+    const auto fallido = GuardaFilasDiccionario(b.ctx.db(), filas);
+    QVERIFY(!fallido);
+    QVERIFY(!fallido.error().isEmpty());
+    QCOMPARE(b.valor(titulo, {"Asistencia"}).toString(), QStringLiteral("Empleado (asistencia)"));
+
+    QCOMPARE(b.ejecuta("Delete From Diccionario"), QString());
+    b.ctx.TraeDiccionario();
+    QCOMPARE(b.ctx.Diccionario.cuenta(), 0);
+    QCOMPARE(b.avisos, QStringList{QStringLiteral("Error: ¡El diccionario ha sido suprimiro!")});
+  }
+
+  void servidor() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    b.ctx.ServerVersion();
+    QVERIFY2(b.ctx.gVersionServidor.texto.contains(QStringLiteral("Firebird")),
+             qPrintable(b.ctx.gVersionServidor.texto));
+    QVERIFY(b.ctx.gVersionServidor.numero >= 3.0);
+    const auto ods = b.ctx.VersionOds();
+    QVERIFY(ods);
+    QVERIFY(ods->first >= 12 && ods->second >= 0);
+    QVERIFY(OdsAceptada(ods->first, ods->second));
+  }
+
+  // Punches re-typed alternately per employee and day, the last day included.
+  void entradaSalida() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    QCOMPARE(b.ejecuta("Insert Into Empresa (ClaveEmpresa, EstanciaMinima) Values (1, 5)"), QString());
+    const QStringList instantes = {"2025-03-03 08:00:00", "2025-03-03 08:03:00", "2025-03-03 17:00:00",
+                                   "2025-03-03 17:30:00", "2025-03-04 09:00:00", "2025-03-05 09:00:00"};
+    int n = 0;
+    for (const QString& i : instantes)
+      QCOMPARE(
+          b.ejecuta("Insert Into Checadas (NumChecada,ClaveEmpleado,Fecha,TipoChecada) Values (?,?,?,0)", {++n, 20, i}),
+          QString());
+    QCOMPARE(b.ejecuta("Insert Into Checadas (NumChecada,ClaveEmpleado,Fecha,TipoChecada) "
+                       "Values (99,21,'2025-03-03 12:00:00',0)"),
+             QString());
+    QStringList progreso;
+    b.ctx.CalculaEntradaSalida([&progreso](const QString& t) { progreso << t; }, QDate(2025, 3, 3), QDate(2025, 3, 4));
+    QCOMPARE(progreso.size(), 7);
+    QCOMPARE(progreso.first(), QStringLiteral("Procesando registro 1 de 6"));
+    QCOMPARE(progreso.last(), QStringLiteral("Fin"));
+    QSqlQuery q(b.ctx.db());
+    QVERIFY(q.exec("Select TipoChecada From Checadas Order By ClaveEmpleado, Fecha"));
+    QList<int> tipos;
+    while (q.next()) tipos << q.value(0).toInt();
+    QCOMPARE(tipos, (QList<int>{1, 1, 3, 1, 1, 0, 1}));
+    progreso.clear();
+    b.ctx.CalculaEntradaSalida([&progreso](const QString& t) { progreso << t; }, QDate(2025, 4, 1), QDate(2025, 4, 2));
+    QCOMPARE(progreso, QStringList{QStringLiteral("No hay registros por procesar")});
+  }
+};
+
+QTEST_GUILESS_MAIN(TstContexto)
+#include "tst_contexto.moc"

@@ -1,0 +1,346 @@
+#include "InstaladorMotor.h"
+
+#include "shared/Transaccion.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace tornix::motor {
+
+namespace {
+
+const QString kVista = QStringLiteral("V_GENERAL_DE_ASISTENCIA");
+
+// Tables the procedures read and write; the procedures get these privileges
+// themselves, so that a login whose role lacks one can still punch.
+const QStringList kTablasMotor = {QStringLiteral("TSChecadas"),
+                                  QStringLiteral("Checadas"),
+                                  QStringLiteral("Asistencia"),
+                                  QStringLiteral("Empleados"),
+                                  QStringLiteral("Empresa"),
+                                  QStringLiteral("Monitores"),
+                                  QStringLiteral("Mensajes"),
+                                  QStringLiteral("CalendarioDetalle"),
+                                  QStringLiteral("VacacionesDetalle"),
+                                  QStringLiteral("Festivos"),
+                                  QStringLiteral("CambiosDeHorario"),
+                                  QStringLiteral("Incidencias"),
+                                  QStringLiteral("BitacoraIncidencias"),
+                                  QStringLiteral("CatalogoIncidencias"),
+                                  QStringLiteral("Recesos"),
+                                  QStringLiteral("Tickets"),
+                                  QStringLiteral("TipoTicket"),
+                                  QStringLiteral("Departamentos"),
+                                  QStringLiteral("Puestos")};
+
+const QStringList kGeneradoresMotor = {QStringLiteral("NumTSChecada"), QStringLiteral("NumAsistencia"),
+                                       QStringLiteral("NumChecada")};
+
+const QStringList kFuncionesMotor = {QStringLiteral("INTTOSTR"), QStringLiteral("DIFFDATE")};
+
+// Tables the view reads.
+const QStringList kTablasVista = {QStringLiteral("Asistencia"),    QStringLiteral("Empleados"),
+                                  QStringLiteral("Departamentos"), QStringLiteral("Puestos"),
+                                  QStringLiteral("Sucursales"),    QStringLiteral("CentrosDeCosto"),
+                                  QStringLiteral("Proyectos"),     QStringLiteral("CalendarioMaestro"),
+                                  QStringLiteral("Supervisores"),  QStringLiteral("CatalogoIncidencias"),
+                                  QStringLiteral("Incidencias"),   QStringLiteral("TipoDia"),
+                                  QStringLiteral("Recesos")};
+
+// Callers before the procedures they call; InitHastaElDia is a procedure of
+// earlier databases.
+const QStringList kOrdenDrop = {QStringLiteral("InitHastaElDia"),
+                                QStringLiteral("P_REPROCESA_TIEMPO_EXTRA"),
+                                QStringLiteral("P_REPROCESA_RETARDOS"),
+                                QStringLiteral("P_REPROCESA_CHECADAS"),
+                                QStringLiteral("P_REGISTRA_ASISTENCIA"),
+                                QStringLiteral("P_HORARIO_NORMAL"),
+                                QStringLiteral("P_HORARIO_ABIERTO"),
+                                QStringLiteral("P_HORARIO_ABIERTO_CA"),
+                                QStringLiteral("P_HORARIO_GENERAL_COMIDA"),
+                                QStringLiteral("P_REGISTRO_VALIDADO"),
+                                QStringLiteral("P_RECESO"),
+                                QStringLiteral("P_VALIDA_CHECADA"),
+                                QStringLiteral("P_TIEMPO_EXTRA_DISCONTINUO"),
+                                QStringLiteral("P_DESCANSO_TRABAJADO"),
+                                QStringLiteral("P_SUPRIME_INCIDENCIAS"),
+                                QStringLiteral("P_APLICA_INCIDENCIAS"),
+                                QStringLiteral("P_CAMBIOS_POR_INCIDENCIA"),
+                                QStringLiteral("P_AVISO"),
+                                QStringLiteral("P_CALCULA_RETARDOS"),
+                                QStringLiteral("P_CALCULA_PERIODOS"),
+                                QStringLiteral("P_GUARDA_ENTRADA_COMIDA"),
+                                QStringLiteral("P_GUARDA_SALIDA_COMIDA"),
+                                QStringLiteral("P_GUARDA_ENTRADA"),
+                                QStringLiteral("P_GUARDA_SALIDA"),
+                                QStringLiteral("P_CAMBIO_DE_HORARIO"),
+                                QStringLiteral("P_CALCULA_COMIDA"),
+                                QStringLiteral("P_CALCULA_DIA"),
+                                QStringLiteral("P_GUARDA_CHECADA"),
+                                QStringLiteral("P_INIT_DIA"),
+                                QStringLiteral("P_AGREGA_DIA"),
+                                QStringLiteral("P_TRAE_TIPO_DIA")};
+
+QString LeeRecurso(const QString& ruta) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll());
+}
+
+}  // namespace
+
+QString IdentificadorSQL(const QString& nombre) {
+  static const QRegularExpression regular(QStringLiteral("^[A-Z][A-Z0-9_$]{0,30}$"));
+  const QString mayusculas = nombre.trimmed().toUpper();
+  if (regular.match(mayusculas).hasMatch()) return mayusculas;
+  QString citado = nombre.trimmed();
+  citado.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + citado + QLatin1Char('"');
+}
+
+QString LiteralSQL(QString texto) {
+  return QLatin1Char('\'') + texto.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+InstaladorMotor::InstaladorMotor(QSqlDatabase db, Sumidero sumidero)
+    : db_(std::move(db)),
+      sumidero_(std::move(sumidero)),
+      textoProcedimientos_(TextoProcedimientosIncluido()),
+      textoVista_(TextoVistaIncluido()) {}
+
+QString InstaladorMotor::TextoProcedimientosIncluido() { return LeeRecurso(QStringLiteral(":/motor/motor.sql")); }
+
+QString InstaladorMotor::TextoVistaIncluido() { return LeeRecurso(QStringLiteral(":/motor/vista.sql")); }
+
+const QStringList& InstaladorMotor::Procedimientos() {
+  static const QStringList lista = {
+#include "attendance/engine/ProcedimientosMotor.inc"
+  };
+  return lista;
+}
+
+void InstaladorMotor::Informa(const QString& mensaje, const Falla& falla) {
+  mensajes_ << mensaje;
+  if (sumidero_) sumidero_(falla);
+}
+
+bool InstaladorMotor::CreaEstructura(const QString& sentencia, const QString& parametro, bool crudo) {
+  // Without values the text goes as it is; ":Parametro" is the one placeholder.
+  const QVariantList valores = !crudo && !parametro.trimmed().isEmpty() ? QVariantList{parametro} : QVariantList{};
+  const Resultado<> r = ejecutaEnTransaccion(db_, sentencia, valores);
+  if (r) return true;
+  ++fallas_;
+  Informa(
+      QStringLiteral(" Error al actualizar los datos \n\n") + r.error() + QStringLiteral("\n\n") + sentencia.left(100),
+      {sentencia, r.error()});
+  return false;
+}
+
+namespace {
+bool Existe(QSqlDatabase db, const QString& sql, const QString& nombre) {
+  QSqlQuery q(db);
+  q.prepare(sql);
+  q.addBindValue(nombre.trimmed().toUpper());
+  return q.exec() && q.next() && q.value(0).toInt() > 0;
+}
+}  // namespace
+
+bool InstaladorMotor::ExisteProcedure(const QString& nombre) {
+  return Existe(db_, QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?"), nombre);
+}
+
+bool InstaladorMotor::ExisteTrigger(const QString& nombre) {
+  return Existe(db_, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"), nombre);
+}
+
+bool InstaladorMotor::ExisteView(const QString& nombre) {
+  return Existe(db_, QStringLiteral("SELECT COUNT(*) FROM RDB$VIEW_RELATIONS WHERE RDB$VIEW_NAME = ?"), nombre);
+}
+
+bool InstaladorMotor::ExisteFuncion(const QString& nombre) {
+  return Existe(db_, QStringLiteral("SELECT COUNT(*) FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = ?"), nombre);
+}
+
+QString InstaladorMotor::SentenciaVacia(const QString& procedimiento) const {
+  // The declaration of the engine text: same arguments and results, empty body.
+  const QStringList sentencias = divideScript(textoProcedimientos_, Terminador::Caret);
+  const QRegularExpression cabeza(QStringLiteral("CREATE\\s+PROCEDURE\\s+%1\\b").arg(procedimiento),
+                                  QRegularExpression::CaseInsensitiveOption);
+  for (const QString& s : sentencias) {
+    const QRegularExpressionMatch m = cabeza.match(s);
+    if (m.hasMatch()) return QStringLiteral("ALTER PROCEDURE ") + procedimiento + s.mid(m.capturedEnd());
+  }
+  return {};
+}
+
+void InstaladorMotor::DropProcedimientos() {
+  if (ExisteView(kVista)) CreaEstructura(QStringLiteral("DROP VIEW ") + kVista, {}, true);
+  if (ExisteProcedure(QStringLiteral("P_R_ASISTENCIA")))
+    CreaEstructura(QStringLiteral("DROP PROCEDURE P_R_ASISTENCIA"), {}, true);
+  // An empty P_CALCULA_RETARDOS breaks its call cycle with the evaluator.
+  if (ExisteProcedure(QStringLiteral("P_CALCULA_RETARDOS"))) {
+    const QString vacia = SentenciaVacia(QStringLiteral("P_CALCULA_RETARDOS"));
+    if (!vacia.isEmpty()) CreaEstructura(vacia.trimmed(), {}, true);
+  }
+  for (const QString& p : kOrdenDrop) {
+    if (ExisteProcedure(p)) CreaEstructura(QStringLiteral("DROP PROCEDURE ") + p, {}, true);
+  }
+  // Whatever engine procedure is still there (PROCTICKETS, or one left by a
+  // failed drop above); procedures the site made itself stay.
+  for (const QString& p : Procedimientos()) {
+    if (ExisteProcedure(p)) CreaEstructura(QStringLiteral("DROP PROCEDURE ") + p, {}, true);
+  }
+  for (const QString& t : {QStringLiteral("InsertIncidencias"), QStringLiteral("UpdateIncidencias")}) {
+    if (ExisteTrigger(t)) CreaEstructura(QStringLiteral("DROP TRIGGER ") + t);
+  }
+}
+
+void InstaladorMotor::DropProcedimientosTickets() {
+  for (const QString& p : {QStringLiteral("PROCTICKETS"), QStringLiteral("P_TRAE_TIPO_DIA")}) {
+    if (ExisteProcedure(p)) CreaEstructura(QStringLiteral("DROP PROCEDURE ") + p, {}, true);
+  }
+}
+
+void InstaladorMotor::DropFunciones() {
+  QStringList nombres;
+  {
+    QSqlQuery q(db_);
+    if (q.exec(QStringLiteral("SELECT TRIM(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS "
+                              "WHERE LOWER(TRIM(RDB$MODULE_NAME)) IN ('rfunc', 'fudlib')"))) {
+      while (q.next()) nombres << q.value(0).toString();
+    }
+  }
+  for (QString n : nombres) {
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    CreaEstructura(QStringLiteral("DROP EXTERNAL FUNCTION \"%1\"").arg(n), {}, true);
+  }
+}
+
+QStringList InstaladorMotor::Concesionarios() {
+  QStringList lista = {QStringLiteral("ROLE ADMINISTRADOR"), QStringLiteral("ROLE NORMAL")};
+  QStringList usuarios;
+  {
+    QSqlQuery q(db_);
+    if (q.exec(QStringLiteral("SELECT TRIM(CURRENT_USER) FROM RDB$DATABASE")) && q.next())
+      usuarios << q.value(0).toString();
+    if (q.exec(QStringLiteral("SELECT TRIM(Login) FROM Usuarios"))) {
+      while (q.next()) usuarios << q.value(0).toString();
+    }
+  }
+  QStringList vistos;
+  for (const QString& u : usuarios) {
+    if (u.trimmed().isEmpty()) continue;
+    const QString id = IdentificadorSQL(u);
+    if (vistos.contains(id)) continue;
+    vistos << id;
+    lista << QStringLiteral("USER ") + id;
+  }
+  return lista;
+}
+
+void InstaladorMotor::ActualizaView() {
+  if (ExisteView(kVista)) return;
+  QString texto = textoVista_.trimmed();
+  while (texto.endsWith(QLatin1Char('^')) || texto.endsWith(QLatin1Char(';'))) texto.chop(1);
+  if (texto.trimmed().isEmpty()) return;
+  if (!CreaEstructura(texto.trimmed(), {}, true)) return;
+  CreaEstructura(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(kVista, Concesionarios().join(QStringLiteral(", "))));
+  for (const QString& t : kTablasVista) CreaEstructura(QStringLiteral("GRANT SELECT ON %1 TO VIEW %2").arg(t, kVista));
+}
+
+void InstaladorMotor::ActualizaProcedimientos() {
+  for (const QString& sentencia : divideScript(textoProcedimientos_, Terminador::Caret))
+    CreaEstructura(sentencia, {}, true);
+  OtorgaProcedimientos();
+}
+
+void InstaladorMotor::OtorgaProcedimientos() {
+  QStringList presentes;
+  for (const QString& p : Procedimientos()) {
+    if (ExisteProcedure(p)) presentes << p;
+  }
+  const QString usuarios = Concesionarios().join(QStringLiteral(", "));
+  QStringList comoProcedimiento;
+  for (const QString& p : presentes) comoProcedimiento << QStringLiteral("PROCEDURE ") + p;
+  const QString procedimientos = comoProcedimiento.join(QStringLiteral(", "));
+
+  for (const QString& p : presentes) {
+    CreaEstructura(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO %2").arg(p, usuarios));
+    CreaEstructura(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO %2").arg(p, procedimientos));
+  }
+  for (const QString& f : kFuncionesMotor) {
+    if (!ExisteFuncion(f)) continue;
+    CreaEstructura(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(f, usuarios));
+    if (!procedimientos.isEmpty())
+      CreaEstructura(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(f, procedimientos));
+  }
+  if (procedimientos.isEmpty()) return;
+  for (const QString& t : kTablasMotor)
+    CreaEstructura(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2").arg(t, procedimientos));
+  for (const QString& g : kGeneradoresMotor)
+    CreaEstructura(QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO %2").arg(g, procedimientos));
+}
+
+bool InstaladorMotor::ExisteIndice(const QString& tabla, const QStringList& campos, bool unico) {
+  QString sql = QStringLiteral(
+      "SELECT COUNT(*) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = ? AND I.RDB$SEGMENT_COUNT = ? "
+      "AND (? = 0 OR I.RDB$UNIQUE_FLAG = 1)");
+  for (qsizetype i = 0; i < campos.size(); ++i)
+    sql += QStringLiteral(
+        " AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+        "AND S.RDB$FIELD_NAME = ? AND S.RDB$FIELD_POSITION = ?)");
+  QSqlQuery q(db_);
+  q.prepare(sql);
+  q.addBindValue(tabla);
+  q.addBindValue(int(campos.size()));
+  q.addBindValue(unico ? 1 : 0);
+  for (qsizetype i = 0; i < campos.size(); ++i) {
+    q.addBindValue(campos[i]);
+    q.addBindValue(int(i));
+  }
+  const bool hay = q.exec() && q.next() && q.value(0).toInt() > 0;
+  q.finish();
+  return hay;
+}
+
+void InstaladorMotor::AseguraIndices() {
+  if (!ExisteIndice(QStringLiteral("CHECADAS"), {QStringLiteral("CLAVEEMPLEADO"), QStringLiteral("FECHA")}, true)) {
+    // A database holding repeated punches keeps them and works without the index.
+    const int antes = fallas_;
+    if (!CreaEstructura(QStringLiteral("CREATE UNIQUE INDEX UX_CHECADAS ON Checadas (ClaveEmpleado, Fecha)"))) {
+      fallas_ = antes;
+      const QString nota = QStringLiteral("Checadas conserva checadas repetidas; no se creó su índice único");
+      Informa(nota, {QString(), nota});
+    }
+  }
+  // The procedures name this one in their plans: it goes by its name.
+  QSqlQuery q(db_);
+  const bool hay =
+      q.exec(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'ID_EMPLEADOENTRADA'")) && q.next();
+  q.finish();
+  if (!hay) CreaEstructura(QStringLiteral("CREATE INDEX ID_EmpleadoEntrada ON Asistencia (ClaveEmpleado, Entrada)"));
+  if (!ExisteIndice(QStringLiteral("EMPLEADOS"), {QStringLiteral("FECHAULTIMAMODIFICACION")}))
+    CreaEstructura(QStringLiteral("CREATE INDEX ID_FechaUltimaModificacion ON Empleados (FechaUltimaModificacion)"));
+  // The general view looks up every day row's type and incidence.
+  if (!ExisteIndice(QStringLiteral("TIPODIA"), {QStringLiteral("TIPODIA")}))
+    CreaEstructura(QStringLiteral("CREATE INDEX ID_TipoDia ON TipoDia (TipoDia)"));
+  if (!ExisteIndice(QStringLiteral("INCIDENCIAS"),
+                    {QStringLiteral("CLAVEEMPLEADO"), QStringLiteral("FECHAINCIDENCIA")}))
+    CreaEstructura(
+        QStringLiteral("CREATE INDEX ID_IncidenciasEmpleadoFecha ON Incidencias (ClaveEmpleado, FechaIncidencia)"));
+}
+
+int InstaladorMotor::Instala() {
+  const int antes = fallas_;
+  DropProcedimientos();
+  DropFunciones();
+  AseguraIndices();
+  ActualizaView();
+  ActualizaProcedimientos();
+  return fallas_ - antes;
+}
+
+}  // namespace tornix::motor

@@ -1,0 +1,498 @@
+#include "AplicarIncidencias.h"
+
+#include "Controles.h"
+#include "ListaConsulta.h"
+#include "attendance/context/Avisos.h"
+#include "attendance/catalogues/Empleado.h"
+#include "attendance/catalogues/widgets/FrameCatalogo.h"
+#include "attendance/catalogues/widgets/Seleccionar.h"
+#include "attendance/processing/AplicacionIncidencias.h"
+#include "attendance/processing/AsistenciaDelDia.h"
+#include "attendance/shell/Main.h"
+#include "shared/widgets/GridKit.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tornix::db25 {
+
+namespace {
+
+const QString kFicha = QStringLiteral("Seleccione la ficha \"Individual\" o \"Por Grupo de Empleados\"");
+
+}  // namespace
+
+TfrmAplicarIncidencias::TfrmAplicarIncidencias(TMainForm& main, QWidget* parent) : QWidget(parent), main_(main) {
+  setObjectName(QStringLiteral("frmAplicarIncidencias"));
+  auto* v = new QVBoxLayout(this);
+  PonBarra(this, CreaBarraFrame(this));
+  v->addWidget(spnlTop);
+
+  auto* cab = new QGridLayout;
+  edClaveIncidencia = Spin(this, "edClaveIncidencia", 0, 32767);
+  sbSeleccionaIncidencias = BotonIcono(this, "sbSeleccionaIncidencias", QStringLiteral("Seleccionar incidencias F4"),
+                                       QStyle::SP_FileDialogContentsView);
+  lblClaveIncidencia = Etiqueta(this, "lblClaveIncidencia");
+  lblDescripcionIncidencia = Etiqueta(this, "lblDescripcionIncidencia");
+  cab->addWidget(new QLabel(QStringLiteral("Incidencia"), this), 0, 0);
+  cab->addWidget(edClaveIncidencia, 0, 1);
+  cab->addWidget(sbSeleccionaIncidencias, 0, 2);
+  cab->addWidget(lblClaveIncidencia, 0, 3);
+  cab->addWidget(lblDescripcionIncidencia, 0, 4, 1, 3);
+  const QDate hoy = QDate::currentDate();
+  dtFechaINI = new QDateEdit(hoy, this);
+  dtFechaINI->setObjectName(QStringLiteral("dtFechaINI"));
+  dtFechaFIN = new QDateEdit(hoy, this);
+  dtFechaFIN->setObjectName(QStringLiteral("dtFechaFIN"));
+  for (QDateEdit* d : {dtFechaINI, dtFechaFIN}) {
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+  }
+  cab->addWidget(new QLabel(QStringLiteral("Período del"), this), 1, 0);
+  cab->addWidget(dtFechaINI, 1, 1, 1, 2);
+  cab->addWidget(new QLabel(QStringLiteral("al"), this), 1, 3);
+  cab->addWidget(dtFechaFIN, 1, 4);
+  cbSegundaIncidencia = Caja(this, "cbSegundaIncidencia", "Aplicar en la segunda incidencia");
+  cab->addWidget(cbSegundaIncidencia, 1, 5);
+  edFolio = new QLineEdit(this);
+  edFolio->setObjectName(QStringLiteral("edFolio"));
+  edFolio->setMaxLength(10);
+  cab->addWidget(new QLabel(QStringLiteral("Folio"), this), 2, 0);
+  cab->addWidget(edFolio, 2, 1, 1, 2);
+  cab->setColumnStretch(6, 1);
+  v->addLayout(cab);
+
+  sPageControl = new QTabWidget(this);
+  sPageControl->setObjectName(QStringLiteral("sPageControl"));
+  // Incidencia
+  tsIncidencia = new QWidget;
+  tsIncidencia->setObjectName(QStringLiteral("tsIncidencia"));
+  auto* gi = new QGridLayout(tsIncidencia);
+  cbAfectarDia = Caja(tsIncidencia, "cbAfectarDia", "Se aplica al Día");
+  cbConGoceDeSueldo = Caja(tsIncidencia, "cbConGoceDeSueldo", "Con goce de Sueldo");
+  cbSancion = Caja(tsIncidencia, "cbSancion", "Es una sanción o castigo");
+  gi->addWidget(cbAfectarDia, 0, 0);
+  gi->addWidget(cbConGoceDeSueldo, 1, 0);
+  gi->addWidget(cbSancion, 2, 0);
+  gbAplicar = new QGroupBox(QStringLiteral("Aplicar"), tsIncidencia);
+  gbAplicar->setObjectName(QStringLiteral("gbAplicar"));
+  auto* ga = new QGridLayout(gbAplicar);
+  cbEntrarTarde = Caja(gbAplicar, "cbEntrarTarde", "Justificante de entrada o permiso para llegar tarde");
+  cbSalirTemprano = Caja(gbAplicar, "cbSalirTemprano", "Justificante de salida o permiso para salir temprano");
+  gbHoras = new QGroupBox(QStringLiteral("Número de Horas"), gbAplicar);
+  gbHoras->setObjectName(QStringLiteral("gbHoras"));
+  auto* gho = new QGridLayout(gbHoras);
+  seHorasEntrarTarde = Spin(gbHoras, "seHorasEntrarTarde", 0, 9999, 1);
+  seMinutosEntrarTarde = Spin(gbHoras, "seMinutosEntrarTarde", 0, 59);
+  seHorasSalirTemprano = Spin(gbHoras, "seHorasSalirTemprano", 0, 9999, 1);
+  seMinutosSalirTemprano = Spin(gbHoras, "seMinutosSalirTemprano", 0, 59);
+  gho->addWidget(seHorasEntrarTarde, 0, 0);
+  gho->addWidget(seMinutosEntrarTarde, 0, 1);
+  gho->addWidget(seHorasSalirTemprano, 1, 0);
+  gho->addWidget(seMinutosSalirTemprano, 1, 1);
+  ga->addWidget(cbEntrarTarde, 0, 0);
+  ga->addWidget(cbSalirTemprano, 1, 0);
+  ga->addWidget(gbHoras, 0, 1, 2, 1);
+  gi->addWidget(gbAplicar, 0, 1, 3, 1);
+  gbNOI = new QGroupBox(QStringLiteral("NOI"), tsIncidencia);
+  gbNOI->setObjectName(QStringLiteral("gbNOI"));
+  auto* fn = new QFormLayout(gbNOI);
+  const auto numero = [this](const char* nombre, double valor) {
+    auto* e = new QDoubleSpinBox(gbNOI);
+    e->setObjectName(QString::fromLatin1(nombre));
+    e->setRange(-999999999, 999999999);
+    e->setDecimals(0);
+    e->setValue(valor);
+    return e;
+  };
+  edPorCienFalta = numero("edPorCienFalta", 100);
+  edPorCienEmpresa = numero("edPorCienEmpresa", 0);
+  edPorCienIMSS = numero("edPorCienIMSS", 0);
+  edCertificadoIMSS = new QLineEdit(gbNOI);
+  edCertificadoIMSS->setObjectName(QStringLiteral("edCertificadoIMSS"));
+  edCertificadoIMSS->setMaxLength(20);
+  cbPagaEmpresa = Caja(gbNOI, "cbPagaEmpresa", "Paga Empresa");
+  fn->addRow(QStringLiteral("% Falta"), edPorCienFalta);
+  fn->addRow(cbPagaEmpresa, edPorCienEmpresa);
+  fn->addRow(QStringLiteral("% a pagar por el IMSS"), edPorCienIMSS);
+  fn->addRow(QStringLiteral("Certificado IMSS"), edCertificadoIMSS);
+  gbNOI->hide();
+  gi->addWidget(gbNOI, 3, 0, 1, 2);
+  gi->setRowStretch(4, 1);
+  sPageControl->addTab(tsIncidencia, QStringLiteral("Incidencia"));
+  // Individual
+  tsIndividual = new QWidget;
+  tsIndividual->setObjectName(QStringLiteral("tsIndividual"));
+  auto* vi = new QVBoxLayout(tsIndividual);
+  auto* ge = new QGridLayout;
+  edClaveEmpleado = Spin(tsIndividual, "edClaveEmpleado", 0, 999999999);
+  sbSeleccionaEmpleado =
+      BotonIcono(tsIndividual, "sbSeleccionaEmpleado", QStringLiteral("Seleccionar Empleados (Ctrl+B)"),
+                 QStyle::SP_FileDialogContentsView);
+  lblClaveEmpleado = Etiqueta(tsIndividual, "lblClaveEmpleado");
+  lblNombre = Etiqueta(tsIndividual, "lblNombre");
+  lblRFC = Etiqueta(tsIndividual, "lblRFC");
+  lblCURP = Etiqueta(tsIndividual, "lblCURP");
+  lblReferencia = Etiqueta(tsIndividual, "lblReferencia");
+  ge->addWidget(new QLabel(QStringLiteral("Clave Empleado"), tsIndividual), 0, 0);
+  ge->addWidget(edClaveEmpleado, 0, 1);
+  ge->addWidget(sbSeleccionaEmpleado, 0, 2);
+  ge->addWidget(lblClaveEmpleado, 0, 3);
+  ge->addWidget(lblNombre, 0, 4, 1, 4);
+  const char* const nombres[] = {"tbBusquedaPorRFC", "tbBusquedaPorCURP", "tbBusquedaPorReferencia"};
+  auto* busqueda = new BusquedaPorClave(main_.ctx(), tsIndividual, ge, 1, nombres, false);
+  tbBusquedaPorRFC = busqueda->botones[0];
+  tbBusquedaPorCURP = busqueda->botones[1];
+  tbBusquedaPorReferencia = busqueda->botones[2];
+  cbClaves = busqueda->cbClaves;
+  connect(busqueda, &BusquedaPorClave::elegido, this,
+          [this](const QString& texto, int tipo) { TraeEmpleado(0, texto, tipo); });
+  ge->addWidget(new QLabel(QStringLiteral("RFC:"), tsIndividual), 1, 4);
+  ge->addWidget(lblRFC, 1, 5);
+  ge->addWidget(new QLabel(QStringLiteral("CURP:"), tsIndividual), 1, 6);
+  ge->addWidget(lblCURP, 1, 7);
+  ge->addWidget(new QLabel(QStringLiteral("Ref.:"), tsIndividual), 1, 8);
+  ge->addWidget(lblReferencia, 1, 9);
+  seAnioIncidencias = Spin(tsIndividual, "seAnioIncidencias", 1958, 2200, hoy.year());
+  cbDescendente = Caja(tsIndividual, "cbDescendente", "Descendente");
+  btnBuscarIncidencias = new QPushButton(QStringLiteral("Buscar"), tsIndividual);
+  btnBuscarIncidencias->setObjectName(QStringLiteral("btnBuscarIncidencias"));
+  ge->addWidget(new QLabel(QStringLiteral("Año"), tsIndividual), 2, 0);
+  ge->addWidget(seAnioIncidencias, 2, 1);
+  ge->addWidget(cbDescendente, 2, 2, 1, 2);
+  ge->addWidget(btnBuscarIncidencias, 2, 4);
+  ge->setColumnStretch(10, 1);
+  vi->addLayout(ge);
+  listaIncidencias = new TfraListaConsulta(
+      main_, QStringLiteral("Incidencias"),
+      [this] { return QStringLiteral("Incidencias del Empleado: %1").arg(ClaveEmpleado()); }, false, tsIndividual);
+  listaIncidencias->spnlBarraIzquierda->setObjectName(QStringLiteral("pnlGridIncidencias"));
+  listaIncidencias->cxView->setObjectName(QStringLiteral("cxViewIncidencias"));
+  listaIncidencias->alOrdenar = [this] { btnBuscarIncidenciasClick(); };
+  vi->addWidget(listaIncidencias, 1);
+  auto* ho = new QHBoxLayout;
+  mmObservacionesIndividuales = new QPlainTextEdit(tsIndividual);
+  mmObservacionesIndividuales->setObjectName(QStringLiteral("mmObservacionesIndividuales"));
+  mmObservacionesIndividuales->setMaximumHeight(60);
+  btnLimpiarComentarios = new QPushButton(QStringLiteral("Limpiar"), tsIndividual);
+  btnLimpiarComentarios->setObjectName(QStringLiteral("btnLimpiarComentarios"));
+  btnGuardarComentarios = new QPushButton(QStringLiteral("Guardar (Ctrl+G)"), tsIndividual);
+  btnGuardarComentarios->setObjectName(QStringLiteral("btnGuardarComentarios"));
+  lblComentario = Etiqueta(tsIndividual, "lblComentario");
+  ho->addWidget(mmObservacionesIndividuales, 1);
+  auto* bo = new QVBoxLayout;
+  bo->addWidget(btnLimpiarComentarios);
+  bo->addWidget(btnGuardarComentarios);
+  bo->addWidget(lblComentario);
+  ho->addLayout(bo);
+  vi->addLayout(ho);
+  sPageControl->addTab(tsIndividual, QStringLiteral("Individual"));
+  // Por Grupo de Empleados
+  tsPorGrupoDeEmpleados = new QWidget;
+  tsPorGrupoDeEmpleados->setObjectName(QStringLiteral("tsPorGrupoDeEmpleados"));
+  auto* vg = new QVBoxLayout(tsPorGrupoDeEmpleados);
+  auto* hf = new QHBoxLayout;
+  edNombre = new QLineEdit(tsPorGrupoDeEmpleados);
+  edNombre->setObjectName(QStringLiteral("edNombre"));
+  edNombre->setMaxLength(72);
+  edClaveEmpleadoINI = Spin(tsPorGrupoDeEmpleados, "edClaveEmpleadoINI", 0, 999999999);
+  edClaveEmpleadoFIN = Spin(tsPorGrupoDeEmpleados, "edClaveEmpleadoFIN", 0, 999999999);
+  bbBuscar =
+      BotonIcono(tsPorGrupoDeEmpleados, "bbBuscar", QStringLiteral("Ejecutar Consulta"), QStyle::SP_BrowserReload);
+  hf->addWidget(new QLabel(QStringLiteral("Nombre"), tsPorGrupoDeEmpleados));
+  hf->addWidget(edNombre, 1);
+  hf->addWidget(new QLabel(QStringLiteral("Clave de"), tsPorGrupoDeEmpleados));
+  hf->addWidget(edClaveEmpleadoINI);
+  hf->addWidget(new QLabel(QStringLiteral("a"), tsPorGrupoDeEmpleados));
+  hf->addWidget(edClaveEmpleadoFIN);
+  hf->addWidget(bbBuscar);
+  vg->addLayout(hf);
+  listaEmpleados = new TfraListaConsulta(
+      main_, QString(), [] { return QStringLiteral("Empleados (Aplicar Incidencias)"); }, false, tsPorGrupoDeEmpleados);
+  listaEmpleados->spnlBarraIzquierda->setObjectName(QStringLiteral("pnlGridEmpleados"));
+  listaEmpleados->cxView->setObjectName(QStringLiteral("cxViewEmpleados"));
+  listaEmpleados->alOrdenar = [this] { bbBuscarClick(); };
+  vg->addWidget(listaEmpleados, 1);
+  sPageControl->addTab(tsPorGrupoDeEmpleados, QStringLiteral("Por Grupo de Empleados"));
+  // Resultados
+  tsResultados = new QWidget;
+  tsResultados->setObjectName(QStringLiteral("tsResultados"));
+  auto* vr = new QVBoxLayout(tsResultados);
+  mmResultados = new QPlainTextEdit(tsResultados);
+  mmResultados->setObjectName(QStringLiteral("mmResultados"));
+  mmResultados->setReadOnly(true);
+  vr->addWidget(mmResultados);
+  sPageControl->addTab(tsResultados, QStringLiteral("Resultados"));
+  // Observaciones
+  tsObservaciones = new QWidget;
+  tsObservaciones->setObjectName(QStringLiteral("tsObservaciones"));
+  auto* vo = new QVBoxLayout(tsObservaciones);
+  mmObservaciones = new QPlainTextEdit(tsObservaciones);
+  mmObservaciones->setObjectName(QStringLiteral("mmObservaciones"));
+  btnLimpiarObservaciones = new QPushButton(QStringLiteral("Limpiar"), tsObservaciones);
+  btnLimpiarObservaciones->setObjectName(QStringLiteral("btnLimpiarObservaciones"));
+  vo->addWidget(mmObservaciones);
+  vo->addWidget(btnLimpiarObservaciones, 0, Qt::AlignLeft);
+  sPageControl->addTab(tsObservaciones, QStringLiteral("Observaciones"));
+  v->addWidget(sPageControl, 1);
+
+  avance = new TfraAvance("ProgressBar", this);
+  v->addWidget(avance);
+
+  connect(btnNuevo, &QToolButton::clicked, this, &TfrmAplicarIncidencias::Nuevo);
+  connect(btnGuardar, &QToolButton::clicked, this, &TfrmAplicarIncidencias::btnGuardarClick);
+  connect(btnSuprimir, &QToolButton::clicked, this, &TfrmAplicarIncidencias::btnSuprimirClick);
+  connect(btnAyuda, &QToolButton::clicked, this, &TfrmAplicarIncidencias::btnAyudaClick);
+  connect(btnBuscarIncidencias, &QPushButton::clicked, this, &TfrmAplicarIncidencias::btnBuscarIncidenciasClick);
+  connect(bbBuscar, &QToolButton::clicked, this, &TfrmAplicarIncidencias::bbBuscarClick);
+  connect(btnGuardarComentarios, &QPushButton::clicked, this, &TfrmAplicarIncidencias::btnGuardarComentariosClick);
+  connect(btnLimpiarComentarios, &QPushButton::clicked, mmObservacionesIndividuales, &QPlainTextEdit::clear);
+  connect(btnLimpiarObservaciones, &QPushButton::clicked, mmObservaciones, &QPlainTextEdit::clear);
+  connect(sbSeleccionaIncidencias, &QToolButton::clicked, this, &TfrmAplicarIncidencias::sbSeleccionaIncidenciasClick);
+  connect(sbSeleccionaEmpleado, &QToolButton::clicked, this, &TfrmAplicarIncidencias::sbSeleccionaEmpleadoClick);
+  connect(dtFechaINI, &QDateEdit::dateChanged, dtFechaFIN, &QDateEdit::setDate);
+  for (QCheckBox* c : {cbAfectarDia, cbEntrarTarde, cbSalirTemprano})
+    connect(c, &QCheckBox::clicked, this, [this] { MuestraAplicar(); });
+  connect(cbSancion, &QCheckBox::clicked, this, [this](bool marcado) {
+    if (!marcado) return;
+    cbAfectarDia->setChecked(true);
+    cbConGoceDeSueldo->setChecked(false);
+    MuestraAplicar();
+  });
+  connect(edClaveIncidencia, &QSpinBox::editingFinished, this, [this] {
+    if (edClaveIncidencia->hasFocus()) TraeIncidencia(edClaveIncidencia->value());
+  });
+  connect(edClaveEmpleado, &QSpinBox::editingFinished, this, [this] {
+    if (edClaveEmpleado->hasFocus()) TraeEmpleado(edClaveEmpleado->value(), QString(), 0);
+  });
+  connect(listaIncidencias, &TfraListaConsulta::filaCambiada, this, [this] {
+    const auto r = listaIncidencias->Actual();
+    mmObservacionesIndividuales->setPlainText(r ? r->value(QStringLiteral("Observaciones")).toString() : QString());
+  });
+  AtajoDeFrame(this, QKeySequence(Qt::CTRL | Qt::Key_B), sbSeleccionaIncidencias);
+  sPageControl->setCurrentWidget(tsIndividual);
+  Nuevo();
+}
+
+int TfrmAplicarIncidencias::ClaveIncidencia() const { return lblClaveIncidencia->text().toInt(); }
+int TfrmAplicarIncidencias::ClaveEmpleado() const { return lblClaveEmpleado->text().toInt(); }
+
+void TfrmAplicarIncidencias::MuestraAplicar() {
+  gbAplicar->setVisible(!cbAfectarDia->isChecked());
+  seHorasEntrarTarde->setVisible(cbEntrarTarde->isChecked());
+  seMinutosEntrarTarde->setVisible(cbEntrarTarde->isChecked());
+  seHorasSalirTemprano->setVisible(cbSalirTemprano->isChecked());
+  seMinutosSalirTemprano->setVisible(cbSalirTemprano->isChecked());
+}
+
+void TfrmAplicarIncidencias::Nuevo() {
+  for (QLabel* l :
+       {lblClaveEmpleado, lblNombre, lblRFC, lblCURP, lblReferencia, lblClaveIncidencia, lblDescripcionIncidencia})
+    l->clear();
+  edClaveIncidencia->setValue(0);
+  cbAfectarDia->setChecked(true);
+  cbConGoceDeSueldo->setChecked(false);
+  MuestraAplicar();
+  dtFechaINI->setDate(QDate::currentDate());
+  dtFechaFIN->setDate(QDate::currentDate());
+  mmObservaciones->clear();
+  listaEmpleados->Cierra();
+}
+
+void TfrmAplicarIncidencias::TraeIncidencia(int clave) {
+  QSqlQuery q(main_.ctx().db());
+  q.prepare(QStringLiteral("Select * From CatalogoIncidencias Where ClaveIncidencia=:ClaveIncidencia "));
+  q.bindValue(0, clave);
+  if (!q.exec()) {
+    avisos::Error(q.lastError().text());
+    return;
+  }
+  if (!q.next()) {
+    avisos::Informacion(QStringLiteral("La clave de la Incidencia %1 no ha sido registrada").arg(clave));
+    lblClaveIncidencia->clear();
+    lblDescripcionIncidencia->clear();
+    cbAfectarDia->setChecked(true);
+    cbConGoceDeSueldo->setChecked(false);
+    MuestraAplicar();
+    avisos::Simple(QStringLiteral("Esta clave no ha sido registrada"));
+    return;
+  }
+  const auto flag = [&](const char* c) { return q.value(QString::fromLatin1(c)).toInt() == 1; };
+  lblClaveIncidencia->setText(QString::number(q.value(QStringLiteral("ClaveIncidencia")).toInt()));
+  lblDescripcionIncidencia->setText(q.value(QStringLiteral("DescripcionIncidencia")).toString().trimmed());
+  cbAfectarDia->setChecked(flag("AfectarDia"));
+  cbEntrarTarde->setChecked(flag("EntrarTarde"));
+  cbSalirTemprano->setChecked(flag("SalirTemprano"));
+  cbConGoceDeSueldo->setChecked(flag("ConGoceDeSueldo"));
+  cbSancion->setChecked(flag("Sancion"));
+  MuestraAplicar();
+  gbNOI->setVisible(main_.ctx().gTipoNomina == 0 && flag("EsFalta"));
+}
+
+void TfrmAplicarIncidencias::TraeEmpleado(int clave, const QString& texto, int tipo) {
+  const auto fila = LeeEmpleado(main_.ctx(), clave, texto, BusquedaEmpleado(std::clamp(tipo, 0, 3)));
+  if (!fila) {
+    Nuevo();
+    return;
+  }
+  const int c = fila->value(QStringLiteral("ClaveEmpleado")).toInt();
+  edClaveEmpleado->setValue(c);
+  lblClaveEmpleado->setText(QString::number(c));
+  lblNombre->setText(NombreCompleto(*fila));
+  lblRFC->setText(fila->value(QStringLiteral("RFC")).toString().trimmed());
+  lblCURP->setText(fila->value(QStringLiteral("CURP")).toString().trimmed());
+  lblReferencia->setText(fila->value(QStringLiteral("Referencia")).toString().trimmed());
+  btnBuscarIncidenciasClick();
+}
+
+ParametrosIncidencia TfrmAplicarIncidencias::Parametros() const {
+  ParametrosIncidencia p;
+  p.incidencia = ClaveIncidencia();
+  p.desde = dtFechaINI->date();
+  p.hasta = dtFechaFIN->date();
+  p.minutosEntrarTarde =
+      cbEntrarTarde->isChecked() ? seHorasEntrarTarde->value() * 60 + seMinutosEntrarTarde->value() : 0;
+  p.minutosSalirTemprano =
+      cbSalirTemprano->isChecked() ? seHorasSalirTemprano->value() * 60 + seMinutosSalirTemprano->value() : 0;
+  p.folio = edFolio->text();
+  p.observaciones = mmObservaciones->toPlainText();
+  p.num = cbSegundaIncidencia->isChecked() ? 2 : 1;
+  p.porCienFalta = edPorCienFalta->value();
+  p.pagaEmpresa = cbPagaEmpresa->isChecked() ? 1 : 0;
+  p.porCienEmpresa = edPorCienEmpresa->value();
+  p.certificadoIMSS = edCertificadoIMSS->text();
+  p.porCienIMSS = edPorCienIMSS->value();
+  return p;
+}
+
+void TfrmAplicarIncidencias::Corre(bool aplicar) {
+  QWidget* pagina = sPageControl->currentWidget();
+  if (pagina == tsIncidencia || (aplicar && pagina == tsResultados)) {
+    avisos::Informacion(kFicha);
+    return;
+  }
+  mmResultados->clear();
+  if (aplicar) {
+    mmResultados->appendPlainText(QStringLiteral("Restultados del proceso:"));
+    mmResultados->appendPlainText(QStringLiteral("Fecha y Hora: ") +
+                                  QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    mmResultados->appendPlainText(QString());
+  }
+  if (pagina != tsIndividual && pagina != tsPorGrupoDeEmpleados) return;
+  const bool individual = pagina == tsIndividual;
+  const ParametrosIncidencia p = Parametros();
+  if (p.incidencia == 0) {
+    avisos::Informacion(QStringLiteral("Seleccione una incidencia del cátalogo"));
+    return;
+  }
+  QVector<int> empleados;
+  if (individual) {
+    if (ClaveEmpleado() == 0) {
+      avisos::Informacion(QStringLiteral("Seleccione un Empleado"));
+      return;
+    }
+    empleados << ClaveEmpleado();
+  } else {
+    if (listaEmpleados->Filas() == 0) {
+      avisos::Informacion(QStringLiteral("No se ha seleccionado a quien se va a aplicar la incidencia"));
+      return;
+    }
+    empleados = listaEmpleados->Claves();
+  }
+  AplicacionIncidencias a(main_.ctx());
+  avance->Inicia(0);
+  const auto paso = [this](int hechas, int total) { return avance->Avanza(hechas, total); };
+
+  if (aplicar)
+    a.Aplica(p, empleados, individual, paso);
+  else
+    a.Suprime(p, empleados, paso);
+  avance->Termina();
+  for (const QString& l : a.resultados) mmResultados->appendPlainText(l);
+  const QString empleado = individual ? QString::number(ClaveEmpleado()) : QStringLiteral("Varios");
+  if (individual) btnBuscarIncidenciasClick();
+  main_.ctx().RegistraBitacora(QStringLiteral("Aplicar Incidencias. Empleado:%1 %2Incidencia: %3")
+                                   .arg(empleado, aplicar ? QString() : QStringLiteral("Suprimió "))
+                                   .arg(p.incidencia));
+  if (a.hayRechazos) sPageControl->setCurrentWidget(tsResultados);
+}
+
+void TfrmAplicarIncidencias::btnGuardarClick() { Corre(true); }
+void TfrmAplicarIncidencias::btnSuprimirClick() { Corre(false); }
+
+void TfrmAplicarIncidencias::btnBuscarIncidenciasClick() {
+  if (ClaveEmpleado() == 0) {
+    avisos::Informacion(QStringLiteral("Seleccione un empleado"));
+    return;
+  }
+  const QString orden = listaIncidencias->orden ? TextoOrden(*listaIncidencias->orden) : QStringLiteral("1");
+  listaIncidencias->Carga(ConsultaIncidenciasEmpleado(ClaveEmpleado(), seAnioIncidencias->value(),
+                                                      main_.ctx().gTipoNomina, orden, cbDescendente->isChecked()));
+}
+
+void TfrmAplicarIncidencias::bbBuscarClick() {
+  FiltroEmpleados f;
+  f.nombre = edNombre->text();
+  f.claveIni = edClaveEmpleadoINI->value();
+  f.claveFin = edClaveEmpleadoFIN->value();
+  f.ordenarPor = listaEmpleados->orden ? TextoOrden(*listaEmpleados->orden) : QStringLiteral("2");
+  listaEmpleados->Carga(ConsultaGrupoEmpleados(f, main_.ctx(), QStringLiteral("E.ClaveProyecto")));
+}
+
+void TfrmAplicarIncidencias::btnGuardarComentariosClick() {
+  const auto r = listaIncidencias->Actual();
+  if (!r) {
+    avisos::Simple(QStringLiteral("Seleccione un empleado con con incidencias"));
+    return;
+  }
+  const int fila = listaIncidencias->filaActual();
+  const auto g =
+      AplicacionIncidencias(main_.ctx())
+          .GuardaObservaciones(r->value(QStringLiteral("ClaveEmpleado")).toInt(),
+                               r->value(QStringLiteral("FechaIncidencia")).toDate(),
+                               r->value(QStringLiteral("ClaveIncidencia")).toInt(),
+                               r->value(QStringLiteral("Num")).toInt(), mmObservacionesIndividuales->toPlainText());
+  if (!g) {
+    avisos::Simple(QStringLiteral("Error al actualizar los datos.\r\r") + g.error());
+    return;
+  }
+  lblComentario->setText(QStringLiteral("Guardando..."));
+  QTimer::singleShot(200, lblComentario, &QLabel::clear);
+  btnBuscarIncidenciasClick();
+  listaIncidencias->seleccionaFila(fila);
+}
+
+void TfrmAplicarIncidencias::sbSeleccionaIncidenciasClick() {
+  TfrmSeleccionar::Abre(main_, QStringLiteral("TfrmSeleccionarIncidencias"), QStringLiteral("AplicarIncidencias"), this,
+                        sbSeleccionaIncidencias);
+}
+
+void TfrmAplicarIncidencias::sbSeleccionaEmpleadoClick() {
+  TfrmSeleccionar::Abre(main_, QStringLiteral("TfrmSeleccionarEmpleados"), QStringLiteral("AplicarIncidencias"), this,
+                        sbSeleccionaEmpleado);
+}
+
+void TfrmAplicarIncidencias::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Aplicar Incidencias")); }
+
+}  // namespace tornix::db25

@@ -1,0 +1,535 @@
+#include "ChecadaManual.h"
+
+#include "Controles.h"
+#include "ListaConsulta.h"
+#include "attendance/context/Avisos.h"
+#include "attendance/catalogues/Empleado.h"
+#include "attendance/catalogues/widgets/FrameCatalogo.h"
+#include "attendance/catalogues/widgets/Seleccionar.h"
+#include "attendance/processing/AsistenciaDelDia.h"
+#include "attendance/shell/Main.h"
+#include "shared/widgets/MenuResumen.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tornix::db25 {
+
+namespace {
+
+QString TextoMomento(const QDateTime& d) { return QLocale().toString(d, QStringLiteral("ddd dd 'de' MMM  hh:mm")); }
+
+}  // namespace
+
+TfrmChecadaManual::TfrmChecadaManual(TMainForm& main, QWidget* parent)
+    : QWidget(parent), main_(main), registro_(main.ctx()) {
+  setObjectName(QStringLiteral("frmChecadaManual"));
+  auto* v = new QVBoxLayout(this);
+  PonBarra(this, CreaBarraFrame(this));
+  btnSuprimir->hide();
+  v->addWidget(spnlTop);
+
+  auto* cab = new QGridLayout;
+  dtFecha = new QDateEdit(QDate::currentDate(), this);
+  dtFecha->setObjectName(QStringLiteral("dtFecha"));
+  dtFecha->setCalendarPopup(true);
+  dtFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+  dtHora = new QTimeEdit(QTime::currentTime(), this);
+  dtHora->setObjectName(QStringLiteral("dtHora"));
+  dtHora->setDisplayFormat(QStringLiteral("HH:mm"));
+  lblHora = new QLabel(QStringLiteral("Hora"), this);
+  lblFecha = Etiqueta(this, "lblFecha", 160);
+  cbGenerarAsistenciaDelDia = new QCheckBox(QStringLiteral("Generar la asistencia del día"), this);
+  cbGenerarAsistenciaDelDia->setObjectName(QStringLiteral("cbGenerarAsistenciaDelDia"));
+  lblTituloFecha = new QLabel(QStringLiteral("Fecha"), this);
+  cab->addWidget(lblTituloFecha, 0, 0);
+  cab->addWidget(dtFecha, 0, 1);
+  cab->addWidget(lblHora, 0, 2);
+  cab->addWidget(dtHora, 0, 3);
+  cab->addWidget(lblFecha, 1, 0, 1, 4);
+  cab->addWidget(cbGenerarAsistenciaDelDia, 2, 0, 1, 4);
+  mmComentarios = new QPlainTextEdit(this);
+  mmComentarios->setObjectName(QStringLiteral("mmComentarios"));
+  mmComentarios->setMaximumHeight(70);
+  btnLimpiarComentarios = new QPushButton(QStringLiteral("Limpiar"), this);
+  btnLimpiarComentarios->setObjectName(QStringLiteral("btnLimpiarComentarios"));
+  btnGuardarComentarios = new QPushButton(QStringLiteral("Guardar comentario"), this);
+  btnGuardarComentarios->setObjectName(QStringLiteral("btnGuardarComentarios"));
+  lblComentario = Etiqueta(this, "lblComentario", 160);
+  cab->addWidget(new QLabel(QStringLiteral("Comentarios"), this), 0, 4);
+  cab->addWidget(mmComentarios, 1, 4, 2, 1);
+  auto* bc = new QVBoxLayout;
+  bc->addWidget(btnLimpiarComentarios);
+  bc->addWidget(btnGuardarComentarios);
+  bc->addWidget(lblComentario);
+  cab->addLayout(bc, 0, 5, 3, 1);
+  cab->setColumnStretch(4, 1);
+  v->addLayout(cab);
+
+  sPageControl = new QTabWidget(this);
+  sPageControl->setObjectName(QStringLiteral("sPageControl"));
+  // Por Empleado
+  tsEmpleado = new QWidget;
+  tsEmpleado->setObjectName(QStringLiteral("tsEmpleado"));
+  auto* ge = new QGridLayout(tsEmpleado);
+  edClaveEmpleado = new QSpinBox(tsEmpleado);
+  edClaveEmpleado->setObjectName(QStringLiteral("edClaveEmpleado"));
+  edClaveEmpleado->setRange(0, 999999999);
+  sbSeleccionaEmpleado = BotonIcono(tsEmpleado, "sbSeleccionaEmpleado", QStringLiteral("Seleccionar Empleados F4"),
+                                    QStyle::SP_FileDialogContentsView);
+  lblClaveEmpleado = Etiqueta(tsEmpleado, "lblClaveEmpleado", 160);
+  lblNombre = Etiqueta(tsEmpleado, "lblNombre", 160);
+  lblTipoDia = Etiqueta(tsEmpleado, "lblTipoDia", 160);
+  ge->addWidget(new QLabel(QStringLiteral("Clave Empleado"), tsEmpleado), 0, 0);
+  ge->addWidget(edClaveEmpleado, 0, 1);
+  ge->addWidget(sbSeleccionaEmpleado, 0, 2);
+  ge->addWidget(lblClaveEmpleado, 0, 3);
+  ge->addWidget(lblNombre, 1, 0, 1, 4);
+  ge->addWidget(lblTipoDia, 2, 0, 1, 4);
+  auto* gbHorario = new QGroupBox(QStringLiteral("Horario"), tsEmpleado);
+  auto* gbRegistro = new QGroupBox(QStringLiteral("Registro"), tsEmpleado);
+  auto* gh = new QGridLayout(gbHorario);
+  auto* gr = new QGridLayout(gbRegistro);
+  const char* const filas[] = {"Entrada:", "Entrada a Comer:", "Salida de Comer:", "Salida:"};
+  lblEntrada = Etiqueta(gbHorario, "lblEntrada", 160);
+  lblEntradaComida = Etiqueta(gbHorario, "lblEntradaComida", 160);
+  lblSalidaComida = Etiqueta(gbHorario, "lblSalidaComida", 160);
+  lblSalida = Etiqueta(gbHorario, "lblSalida", 160);
+  lblRegistroEntrada = Etiqueta(gbRegistro, "lblRegistroEntrada", 160);
+  lblRegistroEntradaComida = Etiqueta(gbRegistro, "lblRegistroEntradaComida", 160);
+  lblRegistroSalidaComida = Etiqueta(gbRegistro, "lblRegistroSalidaComida", 160);
+  lblRegistroSalida = Etiqueta(gbRegistro, "lblRegistroSalida", 160);
+  QLabel* horario[] = {lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida};
+  QLabel* registro[] = {lblRegistroEntrada, lblRegistroEntradaComida, lblRegistroSalidaComida, lblRegistroSalida};
+  for (int i = 0; i < 4; ++i) {
+    gh->addWidget(new QLabel(QString::fromUtf8(filas[i]), gbHorario), i, 0);
+    gh->addWidget(horario[i], i, 1);
+    gr->addWidget(new QLabel(QString::fromUtf8(filas[i]), gbRegistro), i, 0);
+    gr->addWidget(registro[i], i, 1);
+  }
+  ge->addWidget(gbHorario, 3, 0, 1, 2);
+  ge->addWidget(gbRegistro, 3, 2, 1, 2);
+  imgFoto = new QLabel(tsEmpleado);
+  imgFoto->setObjectName(QStringLiteral("imgFoto"));
+  imgFoto->setFixedSize(120, 140);
+  imgFoto->setFrameShape(QFrame::Box);
+  imgFoto->setAlignment(Qt::AlignCenter);
+  ge->addWidget(imgFoto, 0, 4, 4, 1);
+  auto* gbRecorrer = new QGroupBox(QStringLiteral("Recorrer horario"), tsEmpleado);
+  auto* hr = new QHBoxLayout(gbRecorrer);
+  seHoras = new QSpinBox(gbRecorrer);
+  seHoras->setObjectName(QStringLiteral("seHoras"));
+  seHoras->setRange(-8, 8);
+  seMinutos = new QSpinBox(gbRecorrer);
+  seMinutos->setObjectName(QStringLiteral("seMinutos"));
+  seMinutos->setRange(-60, 60);
+  btnAplicar = new QPushButton(QStringLiteral("Aplicar"), gbRecorrer);
+  btnAplicar->setObjectName(QStringLiteral("btnAplicar"));
+  hr->addWidget(new QLabel(QStringLiteral("Horas"), gbRecorrer));
+  hr->addWidget(seHoras);
+  hr->addWidget(new QLabel(QStringLiteral("Minutos"), gbRecorrer));
+  hr->addWidget(seMinutos);
+  hr->addWidget(btnAplicar);
+  ge->addWidget(gbRecorrer, 4, 0, 1, 4);
+  pnlIncidencia = Etiqueta(tsEmpleado, "pnlIncidencia", 160);
+  pnlStatus = Etiqueta(tsEmpleado, "pnlStatus", 160);
+  for (QLabel* p : {pnlIncidencia, pnlStatus}) {
+    p->setFrameShape(QFrame::Panel);
+    p->setFrameShadow(QFrame::Sunken);
+  }
+  ge->addWidget(pnlIncidencia, 5, 0, 1, 5);
+  ge->addWidget(pnlStatus, 6, 0, 1, 5);
+  ge->setRowStretch(7, 1);
+  sPageControl->addTab(tsEmpleado, QStringLiteral("Por Empleado"));
+  // Por Bloque
+  tsBloque = new QWidget;
+  tsBloque->setObjectName(QStringLiteral("tsBloque"));
+  auto* vb = new QVBoxLayout(tsBloque);
+  auto* hf = new QHBoxLayout;
+  edNombre = new QLineEdit(tsBloque);
+  edNombre->setObjectName(QStringLiteral("edNombre"));
+  edNombre->setMaxLength(72);
+  edClaveEmpleadoINI = new QSpinBox(tsBloque);
+  edClaveEmpleadoINI->setObjectName(QStringLiteral("edClaveEmpleadoINI"));
+  edClaveEmpleadoFIN = new QSpinBox(tsBloque);
+  edClaveEmpleadoFIN->setObjectName(QStringLiteral("edClaveEmpleadoFIN"));
+  for (QSpinBox* s : {edClaveEmpleadoINI, edClaveEmpleadoFIN}) s->setRange(0, 999999999);
+  bbBuscar = BotonIcono(tsBloque, "bbBuscar", QStringLiteral("Ejecutar Consulta"), QStyle::SP_BrowserReload);
+  hf->addWidget(new QLabel(QStringLiteral("Nombre"), tsBloque));
+  hf->addWidget(edNombre, 1);
+  hf->addWidget(new QLabel(QStringLiteral("Clave de"), tsBloque));
+  hf->addWidget(edClaveEmpleadoINI);
+  hf->addWidget(new QLabel(QStringLiteral("a"), tsBloque));
+  hf->addWidget(edClaveEmpleadoFIN);
+  hf->addWidget(bbBuscar);
+  vb->addLayout(hf);
+  lista = new TfraListaConsulta(
+      main_, QString(), [] { return QStringLiteral("Empleados (Registro Manual)"); }, true, tsBloque);
+  lista->alOrdenar = [this] { bbBuscarClick(); };
+  PopupMenu = new MenuResumen(lista->cxView);
+  vb->addWidget(lista, 1);
+  sPageControl->addTab(tsBloque, QStringLiteral("Por Bloque"));
+  // Por Archivo
+  tsPorArchivo = new QWidget;
+  tsPorArchivo->setObjectName(QStringLiteral("tsPorArchivo"));
+  auto* ga = new QGridLayout(tsPorArchivo);
+  sbSeleccionaChecadas = BotonIcono(tsPorArchivo, "sbSeleccionaChecadas",
+                                    QStringLiteral("Abre el archivo Checadas.dat"), QStyle::SP_DialogOpenButton);
+  sbImportaChecadas = BotonIcono(tsPorArchivo, "sbImportaChecadas",
+                                 QStringLiteral("Importa checadas de un archivo (Checadas.dat)"), QStyle::SP_MediaPlay);
+  lblArchivoChecadas = Etiqueta(tsPorArchivo, "lblArchivoChecadas", 160);
+  lblStatusChecadas = Etiqueta(tsPorArchivo, "lblStatusChecadas", 160);
+  ga->addWidget(sbSeleccionaChecadas, 0, 0);
+  ga->addWidget(lblArchivoChecadas, 0, 1);
+  ga->addWidget(sbImportaChecadas, 1, 0);
+  ga->addWidget(lblStatusChecadas, 1, 1);
+  ga->setColumnStretch(1, 1);
+  ga->setRowStretch(2, 1);
+  sPageControl->addTab(tsPorArchivo, QStringLiteral("Por Archivo"));
+  v->addWidget(sPageControl, 1);
+
+  avance = new TfraAvance("ProgressBar", this);
+  v->addWidget(avance);
+
+  connect(btnNuevo, &QToolButton::clicked, this, &TfrmChecadaManual::Nuevo);
+  connect(btnGuardar, &QToolButton::clicked, this, &TfrmChecadaManual::btnGuardarClick);
+  connect(btnAyuda, &QToolButton::clicked, this, &TfrmChecadaManual::btnAyudaClick);
+  connect(btnAplicar, &QPushButton::clicked, this, &TfrmChecadaManual::btnAplicarClick);
+  connect(btnGuardarComentarios, &QPushButton::clicked, this, &TfrmChecadaManual::btnGuardarComentariosClick);
+  connect(btnLimpiarComentarios, &QPushButton::clicked, mmComentarios, &QPlainTextEdit::clear);
+  connect(bbBuscar, &QToolButton::clicked, this, &TfrmChecadaManual::bbBuscarClick);
+  connect(sbSeleccionaEmpleado, &QToolButton::clicked, this, &TfrmChecadaManual::sbSeleccionaEmpleadoClick);
+  connect(sbSeleccionaChecadas, &QToolButton::clicked, this, &TfrmChecadaManual::sbSeleccionaChecadasClick);
+  connect(sbImportaChecadas, &QToolButton::clicked, this, &TfrmChecadaManual::sbImportaChecadasClick);
+  connect(dtFecha, &QDateEdit::dateChanged, this, &TfrmChecadaManual::AcceptDate);
+  connect(cbGenerarAsistenciaDelDia, &QCheckBox::toggled, this, [this] { PaginaCambiada(); });
+  connect(sPageControl, &QTabWidget::currentChanged, this, [this] { PaginaCambiada(); });
+  for (QSpinBox* s : {edClaveEmpleado, edClaveEmpleadoINI, edClaveEmpleadoFIN})
+    connect(s, &QSpinBox::editingFinished, this, [this, s] {
+      if (s->hasFocus()) CargaEmpleadoYDia(edClaveEmpleado->value());
+    });
+  AtajoDeFrame(this, QKeySequence(Qt::CTRL | Qt::Key_B), sbSeleccionaEmpleado);
+  Nuevo();
+}
+
+int TfrmChecadaManual::ClaveActual() const { return lblClaveEmpleado->text().toInt(); }
+
+void TfrmChecadaManual::LimpiaDia() {
+  for (QLabel* l :
+       {lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida, lblRegistroEntrada, lblRegistroEntradaComida,
+        lblRegistroSalidaComida, lblRegistroSalida, lblTipoDia, pnlStatus, pnlIncidencia})
+    l->clear();
+}
+
+void TfrmChecadaManual::Nuevo() {
+  lblArchivoChecadas->clear();
+  lblStatusChecadas->clear();
+  lblClaveEmpleado->clear();
+  lblNombre->clear();
+  LimpiaDia();
+  const QDateTime ahora = QDateTime::currentDateTime();
+  fechaMostrada_ = ahora.date();
+  dtFecha->blockSignals(true);
+  dtFecha->setDate(ahora.date());
+  dtFecha->blockSignals(false);
+  dtHora->setTime(ahora.time());
+  lblFecha->setText(QLocale().toString(ahora.date(), QLocale::LongFormat));
+  lista->Cierra();
+  PaginaCambiada();
+}
+
+void TfrmChecadaManual::PaginaCambiada() {
+  const bool archivo = sPageControl->currentWidget() == tsPorArchivo;
+  for (QWidget* w :
+       {static_cast<QWidget*>(dtFecha), static_cast<QWidget*>(lblFecha), static_cast<QWidget*>(lblTituloFecha)})
+    w->setVisible(!archivo);
+  const bool hora = !archivo && !cbGenerarAsistenciaDelDia->isChecked();
+  dtHora->setVisible(hora);
+  lblHora->setVisible(hora);
+}
+
+void TfrmChecadaManual::TraeEmpleado(int clave) {
+  pnlIncidencia->clear();
+  pnlStatus->clear();
+  const auto fila = LeeEmpleado(main_.ctx(), clave, QString(), BusquedaEmpleado::Clave);
+  if (!fila) {
+    lblClaveEmpleado->clear();
+    lblNombre->clear();
+    return;
+  }
+  edClaveEmpleado->setValue(clave);
+  lblClaveEmpleado->setText(QString::number(clave));
+  lblNombre->setText(NombreCompleto(*fila));
+  imgFoto->clear();
+  const QByteArray foto = fila->value(QStringLiteral("FotoEmpleado")).toByteArray();
+  QPixmap p;
+  if (!foto.isEmpty() && p.loadFromData(foto))
+    imgFoto->setPixmap(p.scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  AcceptDate();
+}
+
+void TfrmChecadaManual::CargaEmpleadoYDia(int clave) {
+  TraeEmpleado(clave);
+  if (ClaveActual() <= 0) return;
+  if (!TraeDia(ClaveActual())) {
+    if (const auto r = registro_.InitDia(ClaveActual()); !r && !r.error().isEmpty())
+      avisos::Simple(QStringLiteral("Error al actualizar los datos.\r\r") + r.error());
+    TraeDia(ClaveActual());
+  }
+}
+
+void TfrmChecadaManual::AcceptDate() {
+  if (dtFecha->date() == fechaMostrada_) return;
+  fechaMostrada_ = dtFecha->date();
+  LimpiaDia();
+  lblFecha->setText(QLocale().toString(fechaMostrada_, QLocale::LongFormat));
+  if (ClaveActual() > 0) CargaEmpleadoYDia(ClaveActual());
+}
+
+bool TfrmChecadaManual::TraeDia(int clave) {
+  LimpiaDia();
+  mmComentarios->clear();
+  QSqlQuery q(main_.ctx().db());
+  q.prepare(QStringLiteral(
+      "Select * From Asistencia A Left Outer Join TipoDia T ON (A.TipoDia=T.TipoDia) Where Cast(A.Entrada as "
+      "Date)=:Fecha and A.ClaveEmpleado=:ClaveEmpleado Order By A.Entrada "));
+  q.bindValue(0, dtFecha->date());
+  q.bindValue(1, clave);
+  if (!q.exec()) {
+    avisos::Error(q.lastError().text());
+    return false;
+  }
+  int filas = 0;
+  QSqlRecord r;
+  while (q.next()) {
+    r = q.record();
+    ++filas;
+  }
+  if (filas == 0) {
+    pnlIncidencia->setText(QStringLiteral("Sin calendario."));
+    return false;
+  }
+  if (filas > 1)
+    pnlIncidencia->setText(pnlIncidencia->text() + QStringLiteral(" Este día tiene mas de una asistencia."));
+  const auto fecha = [&](const char* c) { return r.value(QString::fromLatin1(c)).toDateTime(); };
+  lblEntrada->setText(TextoMomento(fecha("Entrada")));
+  if (r.value(QStringLiteral("MinutosParaComida")).toInt() >= 1) {
+    lblEntradaComida->setText(TextoMomento(fecha("EntradaComida")));
+    lblSalidaComida->setText(TextoMomento(fecha("SalidaComida")));
+  }
+  if (fecha("Salida").date().year() > 1909) lblSalida->setText(TextoMomento(fecha("Salida")));
+  const struct {
+    QLabel* l;
+    const char* registro;
+    const char* status;
+  } registros[] = {{lblRegistroEntrada, "RegistroEntrada", "StatusEntrada"},
+                   {lblRegistroEntradaComida, "RegistroEntradaComida", "StatusEntradaComida"},
+                   {lblRegistroSalidaComida, "RegistroSalidaComida", "StatusSalidaComida"},
+                   {lblRegistroSalida, "RegistroSalida", "StatusSalida"}};
+  for (const auto& x : registros)
+    if (r.value(QString::fromLatin1(x.status)).toString().trimmed() == QLatin1String("S"))
+      x.l->setText(TextoMomento(fecha(x.registro)));
+  lblTipoDia->setText(r.value(QStringLiteral("DescripcionTipoDia")).toString().trimmed());
+  mmComentarios->setPlainText(registro_.TraeComentario(clave, dtFecha->date()));
+  return true;
+}
+
+void TfrmChecadaManual::ChecaAsistencia(int clave, const QDateTime& hora, bool conComentario) {
+  pnlStatus->clear();
+  std::optional<ComentarioDia> comentario;
+  if (conComentario && ClaveActual() > 0)
+    comentario = ComentarioDia{ClaveActual(), fechaMostrada_, mmComentarios->toPlainText()};
+  const auto r = registro_.ChecaAsistencia(clave, hora, 0, comentario);
+  if (!r) {
+    pnlStatus->setText(QStringLiteral("Error: ") + r.error());
+    return;
+  }
+  if (!r->Aviso.isEmpty()) pnlIncidencia->setText(r->Aviso);
+  pnlStatus->setText(r->Estado);
+}
+
+void TfrmChecadaManual::GeneraDia(int clave, bool conComentario) {
+  const auto h = registro_.TraeHorarioDelDia(clave, dtFecha->date());
+  if (!h) {
+    avisos::Simple(QStringLiteral("No se ha generado el calendario del empleado %1 del día %2")
+                       .arg(clave)
+                       .arg(dtFecha->date().toString(QStringLiteral("dd/MM/yyyy"))));
+    return;
+  }
+  for (const QDateTime& m : RegistroManual::ChecadasDelDia(*h)) ChecaAsistencia(clave, m, conComentario);
+}
+
+void TfrmChecadaManual::btnGuardarClick() {
+  if (sPageControl->currentWidget() == tsPorArchivo) {
+    avisos::Informacion(QStringLiteral("Seleccione un archivo y oprima el botón de procesar"));
+    return;
+  }
+  const QDateTime hora = HoraChecadaTecleada(dtFecha->date(), dtHora->time());
+  fechaMostrada_ = dtFecha->date();
+  pnlStatus->clear();
+  if (sPageControl->currentWidget() == tsEmpleado) {
+    const int clave = ClaveActual();
+    if (clave == 0) {
+      avisos::Informacion(QStringLiteral("Seleccione un Empleado del cátalogo"));
+      return;
+    }
+    const QString estado = [&] {
+      if (cbGenerarAsistenciaDelDia->isChecked())
+        GeneraDia(clave, true);
+      else
+        ChecaAsistencia(clave, hora, true);
+      return pnlStatus->text();
+    }();
+    TraeDia(clave);
+    pnlStatus->setText(estado);
+    main_.ctx().RegistraBitacora(QStringLiteral("Registro Manual de Asistencia. Empleado: %1").arg(clave));
+    return;
+  }
+  if (lista->Filas() == 0) {
+    avisos::Informacion(QStringLiteral("No se ha seleccionado a quien se va a aplicar la incidencia"));
+    return;
+  }
+  // A block run never writes the comment of the employee shown on the first page.
+  const QVector<int> empleados = lista->Claves();
+  avance->Inicia(int(empleados.size()));
+  for (int i = 0; i < empleados.size(); ++i) {
+    if (cbGenerarAsistenciaDelDia->isChecked())
+      GeneraDia(empleados[i], false);
+    else
+      ChecaAsistencia(empleados[i], hora, false);
+    if (!avance->Avanza(i + 1, int(empleados.size()))) break;
+  }
+  avance->Termina();
+  main_.ctx().RegistraBitacora(QStringLiteral("Registro Manual de Asistencia. Empleado:Varios"));
+  avisos::Informacion(QStringLiteral("Fin del proceso"));
+  LimpiaDia();
+  main_.ctx().CalculaPeriodos(QDateTime::currentDateTime());
+}
+
+void TfrmChecadaManual::btnAplicarClick() {
+  const int clave = ClaveActual();
+  if (clave == 0) {
+    avisos::Informacion(QStringLiteral("Seleccione un Empleado del cátalogo"));
+    return;
+  }
+  const auto h = registro_.TraeHorarioDelDia(clave, dtFecha->date());
+  if (!h) {
+    avisos::Simple(QStringLiteral("No se ha generado el calendario del empleado %1 del día %2")
+                       .arg(clave)
+                       .arg(dtFecha->date().toString(QStringLiteral("dd/MM/yyyy"))));
+    avisos::Simple(QStringLiteral("No hay un horario definido para este empleado"));
+    return;
+  }
+  const auto r = registro_.RecorreHorario(*h, seHoras->value() * 60 + seMinutos->value(),
+                                          {clave, fechaMostrada_, mmComentarios->toPlainText()});
+  if (!r) {
+    avisos::Error(QStringLiteral("Error al actualizar los datos \r\r") + r.error());
+    return;
+  }
+  TraeDia(clave);
+  pnlStatus->setText(QStringLiteral("Horario Modificado"));
+}
+
+void TfrmChecadaManual::btnGuardarComentariosClick() {
+  if (sPageControl->currentWidget() == tsPorArchivo) {
+    avisos::Informacion(QStringLiteral("No se pueden aplicar comentarios, seleccione: Por empleado o Por Bloque"));
+    return;
+  }
+  if (mmComentarios->toPlainText().trimmed().isEmpty() &&
+      !avisos::Pregunta(QStringLiteral("No hay comentarios, ¿desea dejar en blanco el comentario?")))
+    return;
+  QVector<int> empleados;
+  if (sPageControl->currentWidget() == tsEmpleado) {
+    if (ClaveActual() == 0) {
+      avisos::Informacion(QStringLiteral("Seleccione un Empleado"));
+      return;
+    }
+    empleados << ClaveActual();
+  } else {
+    if (lista->Filas() == 0) {
+      avisos::Informacion(QStringLiteral("No hay empleados seleccionados"));
+      return;
+    }
+    if (!avisos::Pregunta(QStringLiteral("¿Desea aplicar este comentario a todos los empleados seleccionados?")))
+      return;
+    empleados = lista->Claves();
+  }
+  for (int e : empleados) {
+    const auto r = registro_.GuardaComentario({e, dtFecha->date(), mmComentarios->toPlainText()});
+    if (!r) {
+      avisos::Simple(QStringLiteral("Error al actualizar los datos.\r\r") + r.error());
+      return;
+    }
+  }
+  lblComentario->setText(QStringLiteral("Guardando Comentario..."));
+  QTimer::singleShot(200, lblComentario, &QLabel::clear);
+}
+
+void TfrmChecadaManual::bbBuscarClick() {
+  FiltroEmpleados f;
+  f.nombre = edNombre->text();
+  f.claveIni = edClaveEmpleadoINI->value();
+  f.claveFin = edClaveEmpleadoFIN->value();
+  // The list starts ordered by name.
+  f.ordenarPor = lista->orden ? TextoOrden(*lista->orden) : QStringLiteral("2");
+  lista->Carga(ConsultaGrupoEmpleados(f, main_.ctx(),
+                                      QStringLiteral("E.HorarioAbierto, E.SalidaAutomaticaNormal, E.ClaveProyecto")));
+}
+
+void TfrmChecadaManual::sbSeleccionaEmpleadoClick() {
+  TfrmSeleccionar::Abre(main_, QStringLiteral("TfrmSeleccionarEmpleados"), QStringLiteral("ChecadaManual"), this,
+                        sbSeleccionaEmpleado);
+}
+
+void TfrmChecadaManual::sbSeleccionaChecadasClick() {
+  lblArchivoChecadas->clear();
+  const QString archivo = QFileDialog::getOpenFileName(this, QString(), QStringLiteral("Checadas.dat"),
+                                                       QStringLiteral("Checadas.dat (*.dat)"));
+  if (!archivo.isEmpty()) lblArchivoChecadas->setText(archivo);
+}
+
+void TfrmChecadaManual::sbImportaChecadasClick() {
+  const QString ruta = lblArchivoChecadas->text().trimmed();
+  if (ruta.isEmpty()) {
+    avisos::Informacion(QStringLiteral("Seleccione un archivo válido"));
+    return;
+  }
+  if (!QFileInfo::exists(ruta)) {
+    avisos::Informacion(QStringLiteral("¡El archivo %1 no existe!").arg(ruta));
+    return;
+  }
+  avance->Inicia(0);
+  const ResultadoImportacion r = registro_.ImportaArchivo(ruta, [this](int procesadas, int leidas) {
+    lblStatusChecadas->setText(QStringLiteral("%1 de %2").arg(procesadas).arg(leidas));
+    return avance->Avanza(procesadas, leidas);
+  });
+  avance->Termina();
+  if (!r.errores.isEmpty()) pnlStatus->setText(r.errores.constLast());
+  avisos::Informacion(r.resumen());
+  lblStatusChecadas->setText(r.resumen());
+}
+
+void TfrmChecadaManual::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Registro Manual de Asistencia")); }
+
+}  // namespace tornix::db25

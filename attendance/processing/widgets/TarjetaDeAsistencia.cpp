@@ -1,0 +1,748 @@
+#include "TarjetaDeAsistencia.h"
+
+#include "CambiarHorario.h"
+#include "Controles.h"
+#include "ListaConsulta.h"
+#include "attendance/context/Avisos.h"
+#include "attendance/catalogues/Empleado.h"
+#include "attendance/catalogues/widgets/FrameCatalogo.h"
+#include "attendance/catalogues/widgets/Seleccionar.h"
+#include "attendance/processing/ImpresionTarjeta.h"
+#include "attendance/processing/RegistroManual.h"
+#include "attendance/reports/screens/widgets/AccionesPlantilla.h"
+#include "attendance/reports/screens/widgets/GraficaPeriodos.h"
+#include "attendance/shell/Main.h"
+#include "shared/widgets/GridKit.h"
+
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tornix::db25 {
+
+namespace {
+
+QString Dia(const QDateTime& d) { return QLocale().toString(d, QStringLiteral("dddd hh:mm")); }
+
+const FilaTarjeta kFilas[] = {FilaTarjeta::Entrada, FilaTarjeta::InicioComida, FilaTarjeta::FinComida,
+                              FilaTarjeta::Salida};
+
+}  // namespace
+
+TfrmTarjetaDeAsistencia::TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* parent) : QWidget(parent), main_(main) {
+  setObjectName(QStringLiteral("frmTarjetaDeAsistencia"));
+  auto* v = new QVBoxLayout(this);
+  btnImprimir = BotonIcono(this, "btnImprimir", QStringLiteral("Imprimir Tarjeta de Asistencia"),
+                           QStyle::SP_FileDialogDetailedView);
+  lblFechaTop = new QLabel;
+  lblFechaTop->setObjectName(QStringLiteral("lblFechaTop"));
+  PonBarra(this, CreaBarraFrame(this, {btnImprimir}));
+  static_cast<QHBoxLayout*>(spnlTop->layout())->insertWidget(4, lblFechaTop, 1, Qt::AlignCenter);
+  btnNuevo->hide();
+  btnSuprimir->hide();
+  v->addWidget(spnlTop);
+
+  auto* ge = new QGridLayout;
+  edClaveEmpleado = new QSpinBox(this);
+  edClaveEmpleado->setObjectName(QStringLiteral("edClaveEmpleado"));
+  edClaveEmpleado->setRange(0, 999999999);
+  sbSeleccionaEmpleado = BotonIcono(this, "sbSeleccionaEmpleado", QStringLiteral("Seleccionar Empleados (Ctrl+B)"),
+                                    QStyle::SP_FileDialogContentsView);
+  lblClaveEmpleado = Etiqueta(this, "lblClaveEmpleado");
+  lblNombre = Etiqueta(this, "lblNombre", 240);
+  ge->addWidget(new QLabel(QStringLiteral("Clave Empleado"), this), 0, 0);
+  ge->addWidget(edClaveEmpleado, 0, 1);
+  ge->addWidget(sbSeleccionaEmpleado, 0, 2);
+  ge->addWidget(lblClaveEmpleado, 0, 3);
+  ge->addWidget(lblNombre, 0, 4, 1, 6);
+  const char* const nombres[] = {"tbRFC", "tbCURP", "tbReferencia"};
+  auto* busqueda = new BusquedaPorClave(main_.ctx(), this, ge, 1, nombres, true);
+  tbRFC = busqueda->botones[0];
+  tbCURP = busqueda->botones[1];
+  tbReferencia = busqueda->botones[2];
+  cbClaves = busqueda->cbClaves;
+  connect(busqueda, &BusquedaPorClave::elegido, this,
+          [this](const QString& texto, int tipo) { TraeEmpleado(0, texto, tipo); });
+  lblRFC = Etiqueta(this, "lblRFC");
+  lblCURP = Etiqueta(this, "lblCURP");
+  lblReferencia = Etiqueta(this, "lblReferencia");
+  ge->addWidget(new QLabel(QStringLiteral("RFC:"), this), 1, 4);
+  ge->addWidget(lblRFC, 1, 5);
+  ge->addWidget(new QLabel(QStringLiteral("CURP:"), this), 1, 6);
+  ge->addWidget(lblCURP, 1, 7);
+  ge->addWidget(new QLabel(QStringLiteral("Ref.:"), this), 1, 8);
+  ge->addWidget(lblReferencia, 1, 9);
+  ge->setColumnStretch(10, 1);
+  v->addLayout(ge);
+
+  sPageControl = new QTabWidget(this);
+  sPageControl->setObjectName(QStringLiteral("sPageControl"));
+  tsTarjeta = new QWidget;
+  tsTarjeta->setObjectName(QStringLiteral("tsTarjeta"));
+  auto* vt = new QVBoxLayout(tsTarjeta);
+  auto* arriba = new QHBoxLayout;
+  imgFoto = new QLabel(tsTarjeta);
+  imgFoto->setObjectName(QStringLiteral("imgFoto"));
+  imgFoto->setFixedSize(130, 150);
+  imgFoto->setFrameShape(QFrame::Box);
+  imgFoto->setAlignment(Qt::AlignCenter);
+  MonthCalendar = new QCalendarWidget(tsTarjeta);
+  MonthCalendar->setObjectName(QStringLiteral("MonthCalendar"));
+  MonthCalendar->setMaximumHeight(190);
+  arriba->addWidget(imgFoto);
+  arriba->addWidget(MonthCalendar, 1);
+  vt->addLayout(arriba);
+  auto* hi = new QHBoxLayout;
+  edClaveIncidencia = new QSpinBox(tsTarjeta);
+  edClaveIncidencia->setObjectName(QStringLiteral("edClaveIncidencia"));
+  edClaveIncidencia->setRange(0, 32767);
+  sbSeleccionaIncidencias = BotonIcono(tsTarjeta, "sbSeleccionaIncidencias",
+                                       QStringLiteral("Seleccionar incidencias F4"), QStyle::SP_FileDialogContentsView);
+  lblClaveIncidencia = Etiqueta(tsTarjeta, "lblClaveIncidencia", 40);
+  lblDescripcionIncidencia = Etiqueta(tsTarjeta, "lblDescripcionIncidencia", 160);
+  cbDescontarComidaIncompleta =
+      new QCheckBox(QStringLiteral("Descontar la hora de comida cuando no tenga registro"), tsTarjeta);
+  cbDescontarComidaIncompleta->setObjectName(QStringLiteral("cbDescontarComidaIncompleta"));
+  cbDescontarComida = new QCheckBox(QStringLiteral("Descontar comida"), tsTarjeta);
+  cbDescontarComida->setObjectName(QStringLiteral("cbDescontarComida"));
+  hi->addWidget(new QLabel(QStringLiteral("Incidencia"), tsTarjeta));
+  hi->addWidget(edClaveIncidencia);
+  hi->addWidget(sbSeleccionaIncidencias);
+  hi->addWidget(lblClaveIncidencia);
+  hi->addWidget(lblDescripcionIncidencia, 1);
+  hi->addWidget(cbDescontarComidaIncompleta);
+  hi->addWidget(cbDescontarComida);
+  vt->addLayout(hi);
+
+  auto* divisor = new QSplitter(Qt::Horizontal, tsTarjeta);
+  pcDia = new QTabWidget(divisor);
+  pcDia->setObjectName(QStringLiteral("pcDia"));
+  auto* horario = new QWidget;
+  horario->setObjectName(QStringLiteral("tsHorario"));
+  auto* gd = new QGridLayout(horario);
+  cbTipoDia = new QComboBox(horario);
+  cbTipoDia->setObjectName(QStringLiteral("cbTipoDia"));
+  cbTipoDia->addItems({QStringLiteral("No definido"), QStringLiteral("Labor"), QStringLiteral("Descanso"),
+                       QStringLiteral("Vacaciones"), QStringLiteral("Festivo")});
+  cbStatusAsistencia = new QComboBox(horario);
+  cbStatusAsistencia->setObjectName(QStringLiteral("cbStatusAsistencia"));
+  cbStatusAsistencia->addItems({QStringLiteral("Normal"), QStringLiteral("Falta")});
+  btnCambiarHorario = Boton(horario, "btnCambiarHorario", "Horario");
+  btnCambiarHorario->setToolTip(QStringLiteral("Cambiar Horario"));
+  btnNext =
+      BotonIcono(horario, "btnNext", QStringLiteral("Ver el siguiente registro del día"), QStyle::SP_ArrowForward);
+  lblMasDeUno = new QLabel(QStringLiteral("+ de uno"), horario);
+  lblMasDeUno->setObjectName(QStringLiteral("lblMasDeUno"));
+  gd->addWidget(cbTipoDia, 0, 1);
+  gd->addWidget(new QLabel(QStringLiteral("Checadas"), horario), 0, 2);
+  gd->addWidget(cbStatusAsistencia, 0, 3);
+  gd->addWidget(btnCambiarHorario, 1, 1);
+  gd->addWidget(lblMasDeUno, 1, 3);
+  gd->addWidget(btnNext, 1, 4);
+  const char* const filas[] = {"Entrada", "Inicio comida", "Fin comida", "Salida"};
+  lblEntrada = Etiqueta(horario, "lblEntrada", 130);
+  lblEntradaComida = Etiqueta(horario, "lblEntradaComida", 130);
+  lblSalidaComida = Etiqueta(horario, "lblSalidaComida", 130);
+  lblSalida = Etiqueta(horario, "lblSalida", 130);
+  lblRegistroEntrada = Etiqueta(horario, "lblRegistroEntrada", 130);
+  lblRegistroEntradaComida = Etiqueta(horario, "lblRegistroEntradaComida", 130);
+  lblRegistroSalidaComida = Etiqueta(horario, "lblRegistroSalidaComida", 130);
+  lblRegistroSalida = Etiqueta(horario, "lblRegistroSalida", 130);
+  btnPoneEntrada = Boton(horario, "btnPoneEntrada", "Seleccionar uno");
+  btnPoneEntradaComida = Boton(horario, "btnPoneEntradaComida", "Seleccionar uno");
+  btnPoneSalidaComida = Boton(horario, "btnPoneSalidaComida", "Seleccionar uno");
+  btnPoneSalida = Boton(horario, "btnPoneSalida", "Seleccionar uno");
+  btnQuitaEntrada = Boton(horario, "btnQuitaEntrada", "Quitar uno");
+  btnQuitaEntradaComida = Boton(horario, "btnQuitaEntradaComida", "Quitar uno");
+  btnQuitaSalidaComida = Boton(horario, "btnQuitaSalidaComida", "Quitar uno");
+  btnQuitaSalida = Boton(horario, "btnQuitaSalida", "Quitar uno");
+  QLabel* programadas[] = {lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida};
+  QPushButton* pone[] = {btnPoneEntrada, btnPoneEntradaComida, btnPoneSalidaComida, btnPoneSalida};
+  QPushButton* quita[] = {btnQuitaEntrada, btnQuitaEntradaComida, btnQuitaSalidaComida, btnQuitaSalida};
+  for (int i = 0; i < 4; ++i) {
+    gd->addWidget(new QLabel(QString::fromUtf8(filas[i]), horario), 2 + i, 0);
+    gd->addWidget(programadas[i], 2 + i, 1);
+    gd->addWidget(EtiquetaRegistro(kFilas[i]), 2 + i, 2, 1, 2);
+    gd->addWidget(pone[i], 2 + i, 4);
+    gd->addWidget(quita[i], 2 + i, 5);
+    connect(pone[i], &QPushButton::clicked, this, [this, i] { PoneChecada(kFilas[i]); });
+    connect(quita[i], &QPushButton::clicked, this, [this, i] { QuitaChecada(kFilas[i]); });
+  }
+  lblTiempoLaborado = Etiqueta(horario, "lblTiempoLaborado");
+  lblTiempoExtra = Etiqueta(horario, "lblTiempoExtra");
+  seHorasExtra = new QSpinBox(horario);
+  seHorasExtra->setObjectName(QStringLiteral("seHorasExtra"));
+  seHorasExtra->setRange(0, 24);
+  seMinutosExtra = new QSpinBox(horario);
+  seMinutosExtra->setObjectName(QStringLiteral("seMinutosExtra"));
+  seMinutosExtra->setRange(0, 59);
+  gd->addWidget(new QLabel(QStringLiteral("Tiempo laborado"), horario), 6, 0);
+  gd->addWidget(lblTiempoLaborado, 6, 2);
+  gd->addWidget(new QLabel(QStringLiteral("Tiempo Extra"), horario), 7, 0);
+  gd->addWidget(lblTiempoExtra, 7, 2);
+  gd->addWidget(new QLabel(QStringLiteral("Tiempo extra autorizado"), horario), 8, 0);
+  auto* he = new QHBoxLayout;
+  he->addWidget(seHorasExtra);
+  he->addWidget(seMinutosExtra);
+  gd->addLayout(he, 8, 2, 1, 2);
+  gd->setRowStretch(9, 1);
+  pcDia->addTab(horario, QStringLiteral("Horario"));
+  auto* comentarios = new QWidget;
+  comentarios->setObjectName(QStringLiteral("tsComentarios"));
+  auto* vc = new QVBoxLayout(comentarios);
+  auto* hc = new QHBoxLayout;
+  btnLimpiarComentarios = Boton(comentarios, "btnLimpiarComentarios", "Limpiar");
+  btnGuardarComentarios = Boton(comentarios, "btnGuardarComentarios", "Guardar comentario");
+  lblComentario = Etiqueta(comentarios, "lblComentario", 160);
+  hc->addWidget(btnLimpiarComentarios);
+  hc->addWidget(btnGuardarComentarios);
+  hc->addWidget(lblComentario, 1);
+  vc->addLayout(hc);
+  mmComentarios = new QPlainTextEdit(comentarios);
+  mmComentarios->setObjectName(QStringLiteral("mmComentarios"));
+  vc->addWidget(mmComentarios, 1);
+  pcDia->addTab(comentarios, QStringLiteral("Comentarios"));
+  pgChecadas = new QTableWidget(0, 4, divisor);
+  pgChecadas->setObjectName(QStringLiteral("pgChecadas"));
+  pgChecadas->setHorizontalHeaderLabels(
+      {QString(), QStringLiteral("Checadas"), QStringLiteral("Origen"), QStringLiteral("Núm. Checada")});
+  pgChecadas->verticalHeader()->hide();
+  pgChecadas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  pgChecadas->setSelectionBehavior(QAbstractItemView::SelectRows);
+  pgChecadas->setSelectionMode(QAbstractItemView::SingleSelection);
+  pgChecadas->setColumnWidth(0, 29);
+  pgChecadas->setColumnWidth(1, 150);
+  pgChecadas->setColumnWidth(2, 83);
+  pgChecadas->setColumnWidth(3, 84);
+  // Type, punch and origin in sight; the punch number scrolls in on a narrow frame.
+  pgChecadas->setMinimumWidth(29 + 150 + 83 + 2 * pgChecadas->frameWidth() + 20);
+  pgChecadas->setContextMenuPolicy(Qt::CustomContextMenu);
+  PopupMenuChecadas = new QMenu(pgChecadas);
+  PopupMenuChecadas->addAction(QStringLiteral("Invalidar Checada"), this,
+                               &TfrmTarjetaDeAsistencia::InvalidarChecada1Click);
+  connect(pgChecadas, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { PopupMenuChecadas->popup(pgChecadas->viewport()->mapToGlobal(p)); });
+  divisor->addWidget(pcDia);
+  divisor->addWidget(pgChecadas);
+  divisor->setStretchFactor(0, 3);
+  divisor->setStretchFactor(1, 2);
+  vt->addWidget(divisor, 1);
+  sPageControl->addTab(tsTarjeta, QStringLiteral("Tarjeta"));
+  tsHistorial = new QWidget;
+  tsHistorial->setObjectName(QStringLiteral("tsHistorial"));
+  auto* vh = new QVBoxLayout(tsHistorial);
+  auto* hd = new QHBoxLayout;
+  lblVacacionesDisfrutadas = Etiqueta(tsHistorial, "lblVacacionesDisfrutadas", 40);
+  lblDiasFestivosDisfrutados = Etiqueta(tsHistorial, "lblDiasFestivosDisfrutados", 40);
+  hd->addWidget(new QLabel(QStringLiteral("Vacaciones disfrutadas:"), tsHistorial));
+  hd->addWidget(lblVacacionesDisfrutadas);
+  hd->addSpacing(16);
+  hd->addWidget(new QLabel(QStringLiteral("Días festivos disfrutados:"), tsHistorial));
+  hd->addWidget(lblDiasFestivosDisfrutados);
+  hd->addStretch();
+  vh->addLayout(hd);
+  auto* hm = new QHBoxLayout;
+  seAnio = new QSpinBox(tsHistorial);
+  seAnio->setObjectName(QStringLiteral("seAnio"));
+  seAnio->setRange(1958, 2200);
+  seAnio->setValue(QDate::currentDate().year());
+  cbTipoIncidencia = new QComboBox(tsHistorial);
+  cbTipoIncidencia->setObjectName(QStringLiteral("cbTipoIncidencia"));
+  cbTipoIncidencia->addItems({QStringLiteral("Faltas o Ausentismo"), QStringLiteral("Número de Retardos"),
+                              QStringLiteral("Horas de labor"), QStringLiteral("Tiempo acumulado en Retados"),
+                              QStringLiteral("Tiempo Extra")});
+  cbPeriodo = new QComboBox(tsHistorial);
+  cbPeriodo->setObjectName(QStringLiteral("cbPeriodo"));
+  cbPeriodo->addItems({QStringLiteral("Mensual"), QStringLiteral("Quincenal"), QStringLiteral("Semanal")});
+  cbQuitarIncidencias = new QCheckBox(QStringLiteral("Quitar incidencias con goce de sueldo"), tsHistorial);
+  cbQuitarIncidencias->setObjectName(QStringLiteral("cbQuitarIncidencias"));
+  cbQuitarIncidencias->setToolTip(
+      QStringLiteral("Activado, se descontarán de las faltas o retardos las incidencias con goce de sueldo"));
+  btnCalculaIncidenciasHistorial =
+      BotonIcono(tsHistorial, "btnCalculaIncidenciasHistorial", QStringLiteral("Calcular"), QStyle::SP_MediaPlay);
+  hm->addWidget(new QLabel(QStringLiteral("Año"), tsHistorial));
+  hm->addWidget(seAnio);
+  hm->addWidget(cbTipoIncidencia);
+  hm->addWidget(cbPeriodo);
+  hm->addWidget(btnCalculaIncidenciasHistorial);
+  hm->addWidget(cbQuitarIncidencias);
+  hm->addStretch();
+  vh->addLayout(hm);
+  historial = new TfraGraficaPeriodos(tsHistorial);
+  pgIncidencias = historial->pgIncidencias;
+  ChartIncidencias = historial->ChartIncidencias;
+  vh->addWidget(historial, 1);
+  sPageControl->addTab(tsHistorial, QStringLiteral("Historial"));
+  tsIncidencias = new QWidget;
+  tsIncidencias->setObjectName(QStringLiteral("tsIncidencias"));
+  auto* vi = new QVBoxLayout(tsIncidencias);
+  auto* hb = new QHBoxLayout;
+  seAnioIncidencias = new QSpinBox(tsIncidencias);
+  seAnioIncidencias->setObjectName(QStringLiteral("seAnioIncidencias"));
+  seAnioIncidencias->setRange(1958, 2200);
+  seAnioIncidencias->setValue(QDate::currentDate().year());
+  bbBuscar = BotonIcono(tsIncidencias, "bbBuscar", QStringLiteral("Ejecutar Consulta"), QStyle::SP_BrowserReload);
+  hb->addWidget(new QLabel(QStringLiteral("Año"), tsIncidencias));
+  hb->addWidget(seAnioIncidencias);
+  hb->addWidget(bbBuscar);
+  hb->addStretch();
+  vi->addLayout(hb);
+  listaIncidencias = new TfraListaConsulta(
+      main_, QString(), [this] { return QStringLiteral("Incidencias: ") + lblClaveEmpleado->text(); }, false,
+      tsIncidencias);
+  listaIncidencias->cxView->setObjectName(QStringLiteral("cxViewIncidencias"));
+  listaIncidencias->alOrdenar = [this] { bbBuscarClick(); };
+  vi->addWidget(listaIncidencias, 1);
+  sPageControl->addTab(tsIncidencias, QStringLiteral("Incidencias"));
+
+  PopupMenuImprimir = new QMenu(btnImprimir);
+  const char* const submenus[] = {"Tarjeta de asistencia con foto", "Tarjeta de asistencia sin foto"};
+  const int reportes[] = {kTarjetaConFoto, kTarjetaSinFoto};
+  for (int i = 0; i < 2; ++i) {
+    QMenu* m = PopupMenuImprimir->addMenu(QString::fromUtf8(submenus[i]));
+    const int n = reportes[i];
+    m->addAction(QStringLiteral("Imprimir"), this, [this, n] { Imprime(n); });
+    mnuDisenar[i] = m->addAction(QStringLiteral("Diseñar"), this, [this, n] { Disena(n); });
+    mnuOriginal[i] = m->addAction(QStringLiteral("Original"), this, [this, n] { Original(n); });
+    mnuDisenar[i]->setEnabled(main_.ctx().gNivel == 1);
+    mnuOriginal[i]->setEnabled(main_.ctx().gNivel == 1);
+  }
+  btnImprimir->setMenu(PopupMenuImprimir);
+  btnImprimir->setPopupMode(QToolButton::InstantPopup);
+  // The list's print button prints the list; its drop-down part, the card.
+  listaIncidencias->btnImprimir->setMenu(PopupMenuImprimir);
+  listaIncidencias->btnImprimir->setPopupMode(QToolButton::MenuButtonPopup);
+  v->addWidget(sPageControl, 1);
+
+  connect(btnGuardar, &QToolButton::clicked, this, &TfrmTarjetaDeAsistencia::btnGuardarClick);
+  connect(bbBuscar, &QToolButton::clicked, this, &TfrmTarjetaDeAsistencia::bbBuscarClick);
+  connect(btnCalculaIncidenciasHistorial, &QToolButton::clicked, this,
+          &TfrmTarjetaDeAsistencia::btnCalculaIncidenciasHistorialClick);
+  connect(btnAyuda, &QToolButton::clicked, this, &TfrmTarjetaDeAsistencia::btnAyudaClick);
+  connect(btnNext, &QToolButton::clicked, this, &TfrmTarjetaDeAsistencia::btnNextClick);
+  connect(btnCambiarHorario, &QPushButton::clicked, this, &TfrmTarjetaDeAsistencia::btnCambiarHorarioClick);
+  connect(btnGuardarComentarios, &QPushButton::clicked, this, &TfrmTarjetaDeAsistencia::btnGuardarComentariosClick);
+  connect(btnLimpiarComentarios, &QPushButton::clicked, mmComentarios, &QPlainTextEdit::clear);
+  connect(sbSeleccionaEmpleado, &QToolButton::clicked, this, &TfrmTarjetaDeAsistencia::sbSeleccionaEmpleadoClick);
+  connect(sbSeleccionaIncidencias, &QToolButton::clicked, this, &TfrmTarjetaDeAsistencia::sbSeleccionaIncidenciasClick);
+  connect(MonthCalendar, &QCalendarWidget::activated, this, [this](const QDate& d) {
+    lblFechaTop->setText(QLocale().toString(d, QLocale::LongFormat));
+    if (ClaveEmpleado() != 0) TraeAsistencia(ClaveEmpleado(), d);
+  });
+  connect(edClaveEmpleado, &QSpinBox::editingFinished, this, [this] {
+    if (edClaveEmpleado->hasFocus()) TraeEmpleado(edClaveEmpleado->value(), QString(), 0);
+  });
+  connect(edClaveIncidencia, &QSpinBox::editingFinished, this, [this] {
+    if (edClaveIncidencia->hasFocus()) TraeIncidencia(edClaveIncidencia->value());
+  });
+  connect(cbStatusAsistencia, &QComboBox::activated, this, [this](int i) {
+    if (i != 1) return;
+    QuitaChecadas(dia_);
+    for (FilaTarjeta f : kFilas) EtiquetaRegistro(f)->clear();
+    ActTiempos();
+  });
+  connect(cbDescontarComida, &QCheckBox::clicked, this, [this](bool marcado) {
+    flags_.DescontarComida = marcado ? 1 : 0;
+    ActTiempos();
+  });
+  for (QSpinBox* s : {seHorasExtra, seMinutosExtra})
+    connect(s, &QSpinBox::valueChanged, this, [this, s] {
+      if (s->hasFocus()) ActTiempos();
+    });
+  AtajoDeFrame(this, QKeySequence(Qt::CTRL | Qt::Key_B), sbSeleccionaEmpleado);
+  sPageControl->setCurrentWidget(tsTarjeta);
+  Nuevo();
+}
+
+int TfrmTarjetaDeAsistencia::ClaveEmpleado() const { return lblClaveEmpleado->text().toInt(); }
+
+QLabel* TfrmTarjetaDeAsistencia::EtiquetaRegistro(FilaTarjeta f) const {
+  switch (f) {
+    case FilaTarjeta::Entrada: return lblRegistroEntrada;
+    case FilaTarjeta::InicioComida: return lblRegistroEntradaComida;
+    case FilaTarjeta::FinComida: return lblRegistroSalidaComida;
+    case FilaTarjeta::Salida: break;
+  }
+  return lblRegistroSalida;
+}
+
+void TfrmTarjetaDeAsistencia::Nuevo() {
+  dia_ = DiaTarjeta{};
+  flags_ = FlagsTarjeta{};
+  dias_.clear();
+  checadas_.clear();
+  for (QLabel* l : {lblClaveEmpleado, lblNombre, lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida,
+                    lblRegistroEntrada, lblRegistroEntradaComida, lblRegistroSalidaComida, lblRegistroSalida,
+                    lblClaveIncidencia, lblDescripcionIncidencia, lblTiempoLaborado, lblTiempoExtra, lblRFC, lblCURP,
+                    lblReferencia, lblVacacionesDisfrutadas, lblDiasFestivosDisfrutados})
+    l->clear();
+  cbTipoIncidencia->setCurrentIndex(0);
+  cbPeriodo->setCurrentIndex(0);
+  MonthCalendar->setSelectedDate(QDate::currentDate());
+  lblFechaTop->setText(QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
+  edClaveEmpleado->setValue(0);
+  pgChecadas->setRowCount(0);
+  seHorasExtra->setValue(0);
+  seMinutosExtra->setValue(0);
+  mmComentarios->clear();
+}
+
+void TfrmTarjetaDeAsistencia::TraeEmpleado(int clave, const QString& texto, int tipo) {
+  Nuevo();
+  const auto fila = LeeEmpleado(main_.ctx(), clave, texto, BusquedaEmpleado(std::clamp(tipo, 0, 3)));
+  if (!fila) {
+    Nuevo();
+    return;
+  }
+  const auto entero = [&](const char* c) { return fila->value(QString::fromLatin1(c)).toInt(); };
+  const auto texto_ = [&](const char* c) { return fila->value(QString::fromLatin1(c)).toString().trimmed(); };
+  const int c = entero("ClaveEmpleado");
+  edClaveEmpleado->setValue(c);
+  lblClaveEmpleado->setText(QString::number(c));
+  lblNombre->setText(NombreCompleto(*fila));
+  flags_.TiempoExtraAntes = entero("TiempoExtraAntes");
+  flags_.TiempoExtraDespues = entero("TiempoExtraDespues");
+  flags_.TiempoExtraEnCualquierDia = entero("TiempoExtraEnCualquierDia");
+  flags_.DescontarComida = entero("DescontarComida");
+  cbDescontarComida->setChecked(flags_.DescontarComida == 1);
+  lblRFC->setText(texto_("RFC"));
+  lblCURP->setText(texto_("CURP"));
+  lblReferencia->setText(texto_("Referencia"));
+  imgFoto->clear();
+  QPixmap p;
+  const QByteArray foto = fila->value(QStringLiteral("FotoEmpleado")).toByteArray();
+  if (!foto.isEmpty() && p.loadFromData(foto))
+    imgFoto->setPixmap(p.scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  TraeAsistencia(c, MonthCalendar->selectedDate());
+}
+
+void TfrmTarjetaDeAsistencia::LimpiaDia() {
+  for (QLabel* l : {lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida, lblRegistroEntrada,
+                    lblRegistroEntradaComida, lblRegistroSalidaComida, lblRegistroSalida})
+    l->clear();
+}
+
+void TfrmTarjetaDeAsistencia::TraeAsistencia(int empleado, const QDate& fecha) {
+  const FlagsTarjeta flags = flags_;
+  dia_ = DiaTarjeta{};
+  dias_.clear();
+  indice_ = 0;
+  LimpiaDia();
+  for (QLabel* l : {lblClaveIncidencia, lblDescripcionIncidencia, lblTiempoLaborado, lblTiempoExtra}) l->clear();
+  cbTipoDia->setCurrentIndex(0);
+  cbStatusAsistencia->setCurrentIndex(0);
+  mmComentarios->clear();
+  seHorasExtra->setValue(0);
+  seMinutosExtra->setValue(0);
+  flags_ = flags;
+  const auto dias = TarjetaDB(main_.ctx()).TraeDias(empleado, fecha);
+  if (!dias) {
+    avisos::Error(dias.error());
+    return;
+  }
+  if (dias->isEmpty()) return;
+  dias_ = *dias;
+  // The day's incidence is the first row's, whichever row is shown.
+  const DiaTarjeta& primero = dias_.first();
+  for (DiaTarjeta& d : dias_) {
+    d.ClaveIncidencia = primero.ClaveIncidencia > 0 ? primero.ClaveIncidencia : 0;
+    d.MinutosEntrarTarde = primero.ClaveIncidencia > 0 ? primero.MinutosEntrarTarde : 0;
+    d.MinutosSalirTemprano = primero.ClaveIncidencia > 0 ? primero.MinutosSalirTemprano : 0;
+    d.Folio = primero.ClaveIncidencia > 0 ? primero.Folio : QString();
+    d.Observaciones = primero.ClaveIncidencia > 0 ? primero.Observaciones : QString();
+  }
+  btnNext->setVisible(dias_.size() > 1);
+  lblMasDeUno->setVisible(dias_.size() > 1);
+  dia_ = dias_.first();
+  ActAsistencia();
+  mmComentarios->setPlainText(RegistroManual(main_.ctx()).TraeComentario(empleado, dia_.Entrada.date()));
+  TraeChecadas(empleado, fecha);
+}
+
+void TfrmTarjetaDeAsistencia::MuestraHorario() {
+  lblEntrada->setText(Dia(dia_.Entrada));
+  if (dia_.MinutosParaComida > 1) {
+    lblEntradaComida->setText(Dia(dia_.EntradaComida));
+    lblSalidaComida->setText(Dia(dia_.SalidaComida));
+  }
+  lblSalida->setText(dia_.Salida.date().year() < 1900 && !dia_.salida() ? QString() : Dia(dia_.Salida));
+}
+
+void TfrmTarjetaDeAsistencia::ActAsistencia() {
+  LimpiaDia();
+  cbTipoDia->setCurrentIndex(dia_.TipoDia >= 0 && dia_.TipoDia <= 4 ? dia_.TipoDia : -1);
+  const DiaTarjeta& fila = dias_.value(indice_, dia_);
+  if (fila.ClaveIncidencia != 0) {
+    edClaveIncidencia->setValue(fila.ClaveIncidencia);
+    lblClaveIncidencia->setText(QString::number(fila.ClaveIncidencia));
+    lblDescripcionIncidencia->setText(fila.DescripcionIncidencia);
+  } else {
+    edClaveIncidencia->setValue(0);
+    lblClaveIncidencia->clear();
+    lblDescripcionIncidencia->clear();
+  }
+  MuestraHorario();
+  const struct {
+    FilaTarjeta f;
+    const QDateTime& registro;
+    QChar status;
+  } registros[] = {{FilaTarjeta::Entrada, dia_.RegistroEntrada, dia_.StatusEntrada},
+                   {FilaTarjeta::InicioComida, dia_.RegistroEntradaComida, dia_.StatusEntradaComida},
+                   {FilaTarjeta::FinComida, dia_.RegistroSalidaComida, dia_.StatusSalidaComida},
+                   {FilaTarjeta::Salida, dia_.RegistroSalida, dia_.StatusSalida}};
+  for (const auto& r : registros)
+    if (r.status == QLatin1Char('S')) EtiquetaRegistro(r.f)->setText(Dia(r.registro));
+  seHorasExtra->setValue(dia_.TiempoExtraAutorizado / 60);
+  seMinutosExtra->setValue(dia_.TiempoExtraAutorizado % 60);
+  ActTiempos();
+}
+
+void TfrmTarjetaDeAsistencia::ActTiempos() {
+  flags_.descontarComidaIncompleta = cbDescontarComidaIncompleta->isChecked();
+  ::tornix::db25::ActTiempos(dia_, flags_, seHorasExtra->value() * 60 + seMinutosExtra->value());
+  if (!dia_.labor()) {
+    if (dia_.entrada()) lblEntrada->setText(Dia(dia_.Entrada));
+    if (dia_.salida()) lblSalida->setText(Dia(dia_.Salida));
+  }
+  cbStatusAsistencia->setCurrentIndex(dia_.StatusAsistencia);
+  lblTiempoLaborado->setText(TextoTiempo(dia_.tiempoLaborado));
+  lblTiempoExtra->setText(TextoTiempo(dia_.TiempoExtra));
+}
+
+void TfrmTarjetaDeAsistencia::TraeChecadas(int empleado, const QDate& fecha) {
+  pgChecadas->setRowCount(0);
+  checadas_.clear();
+  const auto c = TarjetaDB(main_.ctx()).TraeChecadas(empleado, fecha);
+  if (!c) {
+    avisos::Error(c.error());
+    return;
+  }
+  checadas_ = *c;
+  pgChecadas->setRowCount(int(checadas_.size()));
+  for (int r = 0; r < checadas_.size(); ++r) {
+    const ChecadaTarjeta& x = checadas_[r];
+    const QString v[] = {CodigoTipoChecada(x.TipoChecada), Dia(x.Fecha), TextoOrigen(x.Origen),
+                         QString::number(x.NumChecada)};
+    for (int k = 0; k < 4; ++k) {
+      auto* it = new QTableWidgetItem(v[k]);
+      it->setTextAlignment(k == 3 ? (Qt::AlignRight | Qt::AlignVCenter) : Qt::AlignCenter);
+      pgChecadas->setItem(r, k, it);
+    }
+  }
+}
+
+void TfrmTarjetaDeAsistencia::TraeIncidencia(int clave) {
+  if (clave == 0) {
+    lblClaveIncidencia->clear();
+    lblDescripcionIncidencia->clear();
+    return;
+  }
+  QSqlQuery q(main_.ctx().db());
+  q.prepare(QStringLiteral("Select * From CatalogoIncidencias Where ClaveIncidencia=:ClaveIncidencia "));
+  q.bindValue(0, clave);
+  if (!q.exec()) {
+    avisos::Error(q.lastError().text());
+    return;
+  }
+  if (!q.next()) {
+    avisos::Informacion(QStringLiteral("La clave de la Incidencia %1 no ha sido registrada").arg(clave));
+    return;
+  }
+  lblClaveIncidencia->setText(QString::number(clave));
+  lblDescripcionIncidencia->setText(q.value(QStringLiteral("DescripcionIncidencia")).toString().trimmed());
+}
+
+void TfrmTarjetaDeAsistencia::btnNextClick() {
+  if (dias_.size() < 2) return;
+  indice_ = (indice_ + 1) % int(dias_.size());
+  dia_ = dias_[indice_];
+  ActAsistencia();
+}
+
+void TfrmTarjetaDeAsistencia::PoneChecada(FilaTarjeta f) {
+  const int r = pgChecadas->currentRow();
+  if (r < 0 || r >= checadas_.size()) return;
+  const ChecadaTarjeta& c = checadas_[r];
+  if (const QString rechazo = RechazoAsignacion(dia_, f, c.Fecha); !rechazo.isEmpty()) {
+    avisos::Informacion(rechazo);
+    return;
+  }
+  AsignaChecada(dia_, f, c.Fecha);
+  MuestraHorario();
+  EtiquetaRegistro(f)->setText(Dia(c.Fecha));
+  CorreccionTarjeta(main_.ctx()).UpdateChecada(c.NumChecada, TipoChecadaDeFila(f));
+  checadas_[r].TipoChecada = TipoChecadaDeFila(f);
+  pgChecadas->item(r, 0)->setText(CodigoTipoChecada(TipoChecadaDeFila(f)));
+  ActTiempos();
+}
+
+void TfrmTarjetaDeAsistencia::QuitaChecada(FilaTarjeta f) {
+  EtiquetaRegistro(f)->clear();
+  ::tornix::db25::QuitaChecada(dia_, f);
+  ActTiempos();
+}
+
+void TfrmTarjetaDeAsistencia::InvalidarChecada1Click() {
+  const int r = pgChecadas->currentRow();
+  if (r < 0 || r >= checadas_.size()) return;
+  CorreccionTarjeta(main_.ctx()).UpdateChecada(checadas_[r].NumChecada, 0);
+  checadas_[r].TipoChecada = 0;
+  pgChecadas->item(r, 0)->setText(CodigoTipoChecada(0));
+}
+
+void TfrmTarjetaDeAsistencia::btnCambiarHorarioClick() {
+  TfrmCambiarHorario dlg(this);
+  dlg.Pon(dia_);
+  if (dlg.exec() == QDialog::Accepted) AplicaHorario(dia_, dlg.Horario());
+  LimpiaDia();
+  MuestraHorario();
+  for (FilaTarjeta f : kFilas) {
+    const QDateTime& r = f == FilaTarjeta::Entrada        ? dia_.RegistroEntrada
+                         : f == FilaTarjeta::InicioComida ? dia_.RegistroEntradaComida
+                         : f == FilaTarjeta::FinComida    ? dia_.RegistroSalidaComida
+                                                          : dia_.RegistroSalida;
+    const QChar s = f == FilaTarjeta::Entrada        ? dia_.StatusEntrada
+                    : f == FilaTarjeta::InicioComida ? dia_.StatusEntradaComida
+                    : f == FilaTarjeta::FinComida    ? dia_.StatusSalidaComida
+                                                     : dia_.StatusSalida;
+    if (s == QLatin1Char('S')) EtiquetaRegistro(f)->setText(Dia(r));
+  }
+  ActTiempos();
+}
+
+void TfrmTarjetaDeAsistencia::btnGuardarClick() {
+  GuardadoTarjeta g;
+  g.empleado = ClaveEmpleado();
+  g.tipoDia = cbTipoDia->currentIndex();
+  g.statusAsistencia = std::max(0, cbStatusAsistencia->currentIndex());
+  g.autorizado = seHorasExtra->value() * 60 + seMinutosExtra->value();
+  g.comentario = mmComentarios->toPlainText();
+  g.incidencia = lblClaveIncidencia->text().toInt();
+  g.login = main_.ctx().gUserName;
+  const ResultadoGuardado r = CorreccionTarjeta(main_.ctx()).Guarda(dia_, g);
+  if (r.reglaRechazada) {
+    lblClaveIncidencia->clear();
+    lblDescripcionIncidencia->clear();
+  }
+  if (indice_ < dias_.size()) dias_[indice_] = dia_;
+}
+
+void TfrmTarjetaDeAsistencia::btnGuardarComentariosClick() {
+  if (ClaveEmpleado() == 0) {
+    avisos::Simple(QStringLiteral("Seleccione un empleado"));
+    return;
+  }
+  if (!CorreccionTarjeta(main_.ctx())
+           .GuardaComentario(ClaveEmpleado(), MonthCalendar->selectedDate(), mmComentarios->toPlainText()))
+    return;
+  lblComentario->setText(QStringLiteral("Guardando Comentario..."));
+  QTimer::singleShot(200, lblComentario, &QLabel::clear);
+}
+
+void TfrmTarjetaDeAsistencia::sbSeleccionaEmpleadoClick() {
+  TfrmSeleccionar::Abre(main_, QStringLiteral("TfrmSeleccionarEmpleados"), QStringLiteral("TarjetaDeAsistencia"), this,
+                        sbSeleccionaEmpleado);
+}
+
+void TfrmTarjetaDeAsistencia::sbSeleccionaIncidenciasClick() {
+  TfrmSeleccionar::Abre(main_, QStringLiteral("TfrmSeleccionarIncidencias"), QStringLiteral("TarjetaDeAsistencia"),
+                        this, sbSeleccionaIncidencias);
+}
+
+namespace {
+// The print rows of the card's day; none after the refusal was shown.
+std::unique_ptr<reportes::FuenteTabla> TraeData(Contexto& ctx, int empleado, int numAsistencia, const QDate& fecha) {
+  if (empleado == 0 && numAsistencia == 0) {
+    avisos::Informacion(QStringLiteral("Seleccione un Empleado"));
+    return nullptr;
+  }
+  auto f = FuenteTarjeta(ctx, empleado, fecha);
+  if (!f) {
+    avisos::Error(f.error());
+    return nullptr;
+  }
+  std::unique_ptr<reportes::FuenteTabla> fuente = std::move(f.valor());
+  return fuente;
+}
+}  // namespace
+
+ProtocoloPlantilla& TfrmTarjetaDeAsistencia::Plantilla(int reporte) {
+  auto& p = plantillas_[reporte == kTarjetaConFoto ? 0 : 1];
+  if (!p) p = std::make_unique<ProtocoloPlantilla>(main_.ctx(), reporte, PlantillaTarjeta(reporte));
+  return *p;
+}
+
+void TfrmTarjetaDeAsistencia::Imprime(int reporte) {
+  const auto f = TraeData(main_.ctx(), ClaveEmpleado(), dia_.NumAsistencia, MonthCalendar->selectedDate());
+  if (!f) return;
+  ImprimePlantilla(this, Plantilla(reporte), *f);
+}
+
+void TfrmTarjetaDeAsistencia::Disena(int reporte) {
+  DisenaPlantilla(main_, this, Plantilla(reporte), [this] {
+    return TraeData(main_.ctx(), ClaveEmpleado(), dia_.NumAsistencia, MonthCalendar->selectedDate());
+  });
+}
+
+void TfrmTarjetaDeAsistencia::Original(int reporte) { OriginalPlantilla(main_, Plantilla(reporte)); }
+
+void TfrmTarjetaDeAsistencia::CalculaVacacionesYFestivos() {
+  const auto d = TarjetaDB(main_.ctx()).CalculaVacacionesYFestivos(ClaveEmpleado(), seAnio->value());
+  if (!d) {
+    avisos::Error(d.error());
+    return;
+  }
+  lblVacacionesDisfrutadas->setText(QString::number(d->vacaciones));
+  lblDiasFestivosDisfrutados->setText(QString::number(d->festivos));
+}
+
+void TfrmTarjetaDeAsistencia::btnCalculaIncidenciasHistorialClick() {
+  historial->Limpia();
+  ConsultaEstadistica c;
+  c.alcance = AlcanceEstadistica::Empleado;
+  c.clave = ClaveEmpleado();
+  if (const auto aviso = ValidaAlcance(c.alcance, c.clave)) {
+    avisos::Advertencia(*aviso);
+    return;
+  }
+  // Taken once per loaded employee, for the year shown at this first run.
+  if (lblVacacionesDisfrutadas->text().trimmed().isEmpty()) CalculaVacacionesYFestivos();
+  c.medida = Medida(cbTipoIncidencia->currentIndex());
+  c.periodo = Periodo(cbPeriodo->currentIndex());
+  c.anio = seAnio->value();
+  c.quitarIncidencias = cbQuitarIncidencias->isChecked();
+  historial->Calcula(main_.ctx().db(), c);  // the card leaves the chart's title empty
+}
+
+void TfrmTarjetaDeAsistencia::bbBuscarClick() {
+  if (ClaveEmpleado() == 0) {
+    avisos::Informacion(QStringLiteral("Seleccione un empleado"));
+    return;
+  }
+  const QString orden = listaIncidencias->orden ? TextoOrden(*listaIncidencias->orden) : QStringLiteral("4");
+  listaIncidencias->Carga(ConsultaIncidenciasTarjeta(ClaveEmpleado(), seAnioIncidencias->value(), orden));
+}
+
+void TfrmTarjetaDeAsistencia::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Tarjeta de Asistencia")); }
+
+}  // namespace tornix::db25

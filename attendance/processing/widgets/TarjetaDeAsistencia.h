@@ -1,0 +1,162 @@
+#pragma once
+#include "attendance/processing/CorreccionTarjeta.h"
+#include "attendance/reports/screens/ProtocoloPlantilla.h"
+
+#include <QDate>
+#include <QVector>
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QCalendarWidget;
+class QChartView;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+
+namespace tornix::db25 {
+
+class TMainForm;
+class TfraListaConsulta;
+class TfraGraficaPeriodos;
+
+// The employee's time card: one day's schedule, registered punches, minutes,
+// incidence and comment, with its corrections and their save.
+class TfrmTarjetaDeAsistencia : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* parent = nullptr);
+
+  const DiaTarjeta& dia() const { return dia_; }
+  int ClaveEmpleado() const;
+
+  QWidget* spnlTop;
+  QToolButton* btnNuevo;
+  QToolButton* btnGuardar;
+  QToolButton* btnSuprimir;
+  QToolButton* btnImprimir;
+  QToolButton* btnAyuda;
+  QLabel* lblFechaTop;
+  QSpinBox* edClaveEmpleado;
+  QToolButton* sbSeleccionaEmpleado;
+  QLabel* lblClaveEmpleado;
+  QLabel* lblNombre;
+  QToolButton* tbRFC;
+  QToolButton* tbCURP;
+  QToolButton* tbReferencia;
+  QComboBox* cbClaves;
+  QLabel* lblRFC;
+  QLabel* lblCURP;
+  QLabel* lblReferencia;
+  QTabWidget* sPageControl;
+  QWidget* tsTarjeta;
+  QWidget* tsHistorial;
+  QWidget* tsIncidencias;
+  QLabel* imgFoto;
+  QCalendarWidget* MonthCalendar;
+  QSpinBox* edClaveIncidencia;
+  QToolButton* sbSeleccionaIncidencias;
+  QLabel* lblClaveIncidencia;
+  QLabel* lblDescripcionIncidencia;
+  QCheckBox* cbDescontarComidaIncompleta;
+  QCheckBox* cbDescontarComida;
+  QTabWidget* pcDia;
+  QComboBox* cbTipoDia;
+  QComboBox* cbStatusAsistencia;
+  QPushButton* btnCambiarHorario;
+  QToolButton* btnNext;
+  QLabel* lblMasDeUno;
+  QLabel* lblEntrada;
+  QLabel* lblEntradaComida;
+  QLabel* lblSalidaComida;
+  QLabel* lblSalida;
+  QLabel* lblRegistroEntrada;
+  QLabel* lblRegistroEntradaComida;
+  QLabel* lblRegistroSalidaComida;
+  QLabel* lblRegistroSalida;
+  QPushButton* btnPoneEntrada;
+  QPushButton* btnPoneEntradaComida;
+  QPushButton* btnPoneSalidaComida;
+  QPushButton* btnPoneSalida;
+  QPushButton* btnQuitaEntrada;
+  QPushButton* btnQuitaEntradaComida;
+  QPushButton* btnQuitaSalidaComida;
+  QPushButton* btnQuitaSalida;
+  QLabel* lblTiempoLaborado;
+  QLabel* lblTiempoExtra;
+  QSpinBox* seHorasExtra;
+  QSpinBox* seMinutosExtra;
+  QPlainTextEdit* mmComentarios;
+  QPushButton* btnLimpiarComentarios;
+  QPushButton* btnGuardarComentarios;
+  QLabel* lblComentario;
+  QTableWidget* pgChecadas;
+  QMenu* PopupMenuChecadas;
+  QMenu* PopupMenuImprimir;
+  QAction* mnuDisenar[2];
+  QAction* mnuOriginal[2];
+  QLabel* lblVacacionesDisfrutadas;
+  QLabel* lblDiasFestivosDisfrutados;
+  QSpinBox* seAnio;
+  QComboBox* cbTipoIncidencia;
+  QComboBox* cbPeriodo;
+  QCheckBox* cbQuitarIncidencias;
+  QToolButton* btnCalculaIncidenciasHistorial;
+  TfraGraficaPeriodos* historial;  // the history's grid and chart
+  QTableWidget* pgIncidencias;
+  QChartView* ChartIncidencias;
+  QSpinBox* seAnioIncidencias;
+  QToolButton* bbBuscar;
+  TfraListaConsulta* listaIncidencias;
+
+ public slots:
+  void Nuevo();
+  void TraeEmpleado(int clave, const QString& texto, int tipo);
+  void TraeAsistencia(int empleado, const QDate& fecha);
+  void TraeIncidencia(int clave);
+  void btnNextClick();
+  void btnGuardarClick();
+  void btnCambiarHorarioClick();
+  void InvalidarChecada1Click();
+  void btnGuardarComentariosClick();
+  void sbSeleccionaEmpleadoClick();
+  void sbSeleccionaIncidenciasClick();
+  void btnAyudaClick();
+  // Print, design and restore of the time card with (-5) or without (-6) photo.
+  void Imprime(int reporte);
+  void Disena(int reporte);
+  void Original(int reporte);
+  void btnCalculaIncidenciasHistorialClick();
+  void CalculaVacacionesYFestivos();
+  void bbBuscarClick();
+  // "Seleccionar uno" / "Quitar uno" of a row of the day table.
+  void PoneChecada(FilaTarjeta f);
+  void QuitaChecada(FilaTarjeta f);
+
+ private:
+  void ActAsistencia();
+  void ActTiempos();
+  void MuestraHorario();
+  void TraeChecadas(int empleado, const QDate& fecha);
+  void LimpiaDia();
+  QLabel* EtiquetaRegistro(FilaTarjeta f) const;
+  ProtocoloPlantilla& Plantilla(int reporte);
+  TMainForm& main_;
+  // The card with photo (-5) and without (-6).
+  std::unique_ptr<ProtocoloPlantilla> plantillas_[2];
+  DiaTarjeta dia_;
+  FlagsTarjeta flags_;
+  QVector<DiaTarjeta> dias_;
+  int indice_ = 0;
+  QVector<ChecadaTarjeta> checadas_;
+};
+
+}  // namespace tornix::db25

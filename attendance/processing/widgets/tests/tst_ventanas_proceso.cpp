@@ -1,0 +1,318 @@
+// The attendance processing windows opened from TornixDB25's main window
+// (offscreen), each driven through one operation on a fresh company database.
+#include "attendance/catalogues/tests/Sesion.h"
+#include "attendance/processing/RegistroManual.h"
+#include "attendance/processing/widgets/AplicarIncidencias.h"
+#include "attendance/processing/widgets/AsistenciaDelDia.h"
+#include "attendance/processing/widgets/CalendarioDeAsistencia.h"
+#include "attendance/processing/widgets/ChecadaManual.h"
+#include "attendance/processing/widgets/GenerarCalendarios.h"
+#include "attendance/processing/widgets/ListaConsulta.h"
+#include "attendance/processing/widgets/TarjetaDeAsistencia.h"
+#include "attendance/processing/widgets/VentanasProceso.h"
+#include "shared/widgets/GridKit.h"
+#include "shared/widgets/MenuResumen.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace tornix::db25;
+using tornix::db25::test::Sesion;
+
+namespace {
+
+const QDate kLunes(2025, 3, 3);
+
+// A session with employee 1 on calendar 1 from Monday kLunes, its days generated;
+// the company's tolerances 10 minutes.
+struct Proceso : Sesion {
+  bool listo = false;
+  Proceso() : Sesion(registraProceso) {
+    listo = ok && empresaConCalendario() &&
+            ejecuta(
+                "Update Empresa Set ToleranciaEntrada=10, ToleranciaSalida=10, ToleranciaEntradaComida=10, "
+                "ToleranciaSalidaComida=10")
+                .isEmpty() &&
+            ejecuta(
+                "Insert Into Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, "
+                "ClaveCalendario, FechaCalendario, NumDia, Semana, LimiteParaChecar) Values (1, 'Ana', 'Lopez', "
+                "'Diaz', 1, ?, 1, 1, 60)",
+                {QDateTime(kLunes, QTime(0, 0))})
+                .isEmpty() &&
+            RegistroManual(ctx()).InitDia(1).ok();
+  }
+  template <class F>
+  F* abre(const char* menu) {
+    return qobject_cast<F*>(m->AbreModulo(QString::fromLatin1(menu)));
+  }
+};
+
+}  // namespace
+
+class TstVentanasProceso : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void modulos_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("clase");
+    QTest::newRow("calendario") << "mnuCalendarioDeAsistencia"
+                                << "tornix::db25::TfrmCalendarioDeAsistencia";
+    QTest::newRow("reprocesos") << "mnuGenerarCalendarios"
+                                << "tornix::db25::TfrmGenerarCalendarios";
+    QTest::newRow("manual") << "mnuRegistroManualDeAsistencia"
+                            << "tornix::db25::TfrmChecadaManual";
+    QTest::newRow("tarjeta") << "mnuTarjetaDeAsistencia"
+                             << "tornix::db25::TfrmTarjetaDeAsistencia";
+    QTest::newRow("incidencias") << "mnuAplicarIncidencias"
+                                 << "tornix::db25::TfrmAplicarIncidencias";
+    QTest::newRow("tablero") << "mnuAsistenciaDelDia"
+                             << "tornix::db25::TfrmAsistenciaDelDia";
+  }
+  void modulos() {
+    QFETCH(QString, menu);
+    Proceso s;
+    QVERIFY(s.listo);
+    QWidget* f = s.m->AbreModulo(menu);
+    QVERIFY(f);
+    QTEST(QString::fromLatin1(f->metaObject()->className()), "clase");
+    QCOMPARE(s.m->AbreModulo(menu), f);  // one instance
+    // The program's Spanish names, also where a frame's widgets read their own locale.
+    QCOMPARE(f->locale().language(), QLocale::Spanish);
+  }
+
+  void calendario() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* f = s.abre<TfrmCalendarioDeAsistencia>("mnuCalendarioDeAsistencia");
+    QVERIFY(f);
+    f->btnNuevo->click();
+    QCOMPARE(f->edClaveCalendario->value(), 2);
+    f->edDescripcionCalendario->setText(QStringLiteral("Turno"));
+    // A pasted value is clamped to what its column holds.
+    f->PonCelda(0, TfrmCalendarioDeAsistencia::Columna(QStringLiteral("Horas")), QStringLiteral("100"), true);
+    QCOMPARE(f->editor().dias[0].Horas, 72);
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{"El registro ha sido Añadido"});
+    QCOMPARE(f->lblClaveCalendario->text(), QStringLiteral("2"));
+    QCOMPARE(s.cuenta("CalendarioDetalle", "ClaveCalendario=2"), 7);
+    QCOMPARE(s.valor("Select MinutosPorTrabajar From CalendarioDetalle Where ClaveCalendario=2 and DifDias=1").toInt(),
+             72 * 60);
+  }
+
+  void reprocesos() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* f = s.abre<TfrmGenerarCalendarios>("mnuGenerarCalendarios");
+    QVERIFY(f);
+    f->bbBuscar->click();
+    QCOMPARE(f->lista->Filas(), 1);
+    f->opciones->button(1)->click();  // "Tiempo Extra"
+    f->dtFechaINI->setDate(kLunes);
+    f->dtFechaFIN->setDate(kLunes);
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{"Fin"});
+    QVERIFY(s.bitacora().contains("Reproceso Tiempo Extra Periodo 03/03/2025 al 03/03/2025"));
+  }
+
+  void registroManual() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* f = s.abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
+    QVERIFY(f);
+    f->dtFecha->setDate(kLunes);
+    f->CargaEmpleadoYDia(1);
+    QCOMPARE(f->lblNombre->text(), QStringLiteral("Ana Lopez Diaz"));
+    QVERIFY(!f->lblEntrada->text().isEmpty());
+    f->dtHora->setTime(QTime(7, 55));
+    f->mmComentarios->setPlainText(QStringLiteral("llegó a pie"));
+    f->btnGuardar->click();
+    QVERIFY2(!f->pnlStatus->text().isEmpty() && !f->pnlStatus->text().startsWith("Error"),
+             qPrintable(f->pnlStatus->text()));
+    QCOMPARE(
+        s.valor("Select Count(*) From Checadas Where ClaveEmpleado=1 and Fecha=?", {QDateTime(kLunes, QTime(7, 55, 1))})
+            .toInt(),
+        1);
+    QCOMPARE(s.valor("Select Comentario From Comentarios Where ClaveEmpleado=1").toString(),
+             QStringLiteral("llegó a pie"));
+    QVERIFY(s.bitacora().contains("Registro Manual de Asistencia. Empleado: 1"));
+    // A block run leaves the shown employee's comment alone.
+    s.toma();
+    f->mmComentarios->setPlainText(QStringLiteral("otro"));
+    f->sPageControl->setCurrentWidget(f->tsBloque);
+    f->bbBuscar->click();
+    QCOMPARE(f->lista->Filas(), 1);
+    QCOMPARE(f->PopupMenu->parent(), static_cast<QObject*>(f->lista->cxView));  // the list's summary menu
+    f->dtHora->setTime(QTime(17, 5));
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{"Fin del proceso"});
+    QCOMPARE(s.cuenta("Checadas", "ClaveEmpleado=1"), 2);
+    QCOMPARE(s.valor("Select Comentario From Comentarios Where ClaveEmpleado=1").toString(),
+             QStringLiteral("llegó a pie"));
+  }
+
+  void tarjeta() {
+    Proceso s;
+    QVERIFY(s.listo);
+    RegistroManual rm(s.ctx());
+    QVERIFY(rm.ChecaAsistencia(1, QDateTime(kLunes, QTime(7, 55))).ok());
+    QVERIFY(rm.ChecaAsistencia(1, QDateTime(kLunes, QTime(17, 5))).ok());
+    auto* f = s.abre<TfrmTarjetaDeAsistencia>("mnuTarjetaDeAsistencia");
+    QVERIFY(f);
+    f->TraeEmpleado(1, QString(), 0);
+    s.toma();
+    f->TraeAsistencia(1, kLunes);
+    QVERIFY(f->dia().NumAsistencia > 0);
+    QCOMPARE(f->pgChecadas->rowCount(), 2);
+    QCOMPARE(f->lblTiempoLaborado->text(), QStringLiteral("9:05"));
+    f->seHorasExtra->setValue(1);
+    f->seMinutosExtra->setValue(30);
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{"El registro ha sido Modificado"});
+    QCOMPARE(
+        s.valor("Select TiempoExtraAutorizado From Asistencia Where NumAsistencia=?", {f->dia().NumAsistencia}).toInt(),
+        90);
+    // A refused assignment changes nothing: the exit before the entry.
+    f->pgChecadas->setCurrentCell(0, 1);
+    f->PoneChecada(FilaTarjeta::Salida);
+    QCOMPARE(s.toma(), QStringList{"La hora de salida no es válida"});
+  }
+
+  // Design and restore of the card's templates need level 1, whatever the menu
+  // shows; a refused restore keeps the stored template.
+  void plantillasTarjeta() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* f = s.abre<TfrmTarjetaDeAsistencia>("mnuTarjetaDeAsistencia");
+    QVERIFY(f);
+    s.ctx().ActualizaReporte(-6, QByteArrayLiteral("guardada"));
+    s.ctx().gNivel = 2;
+    f->Original(-6);
+    f->Disena(-6);
+    QCOMPARE(s.toma(), (QStringList{"Usted no tiene derechos para esta opción",
+                                    "Usted no tiene derechos para esta opción"}));
+    QCOMPARE(s.ctx().TraeReporte(-6).value_or(QByteArray()), QByteArrayLiteral("guardada"));
+    s.ctx().gNivel = 1;
+    f->Original(-6);
+    QCOMPARE(s.toma(), QStringList());
+    QVERIFY(s.ctx().TraeReporte(-6).value_or(QByteArray()).isEmpty());
+    // Printing without an employee is refused before any template is read.
+    f->Imprime(-5);
+    QCOMPARE(s.toma(), QStringList{"Seleccione un Empleado"});
+  }
+
+  // The card's history: the year's vacation and holiday counts are taken at the
+  // first run after the employee was loaded, for the year shown then.
+  void historial() {
+    Proceso s;
+    QVERIFY(s.listo);
+    QCOMPARE(s.ejecuta("Update Asistencia Set TipoDia=3 Where ClaveEmpleado=1 and Cast(Entrada as Date) in (?, ?)",
+                       {kLunes, kLunes.addDays(1)}),
+             QString());
+    QCOMPARE(s.ejecuta("Update Asistencia Set TipoDia=4 Where ClaveEmpleado=1 and Cast(Entrada as Date)=?",
+                       {kLunes.addDays(2)}),
+             QString());
+    auto* f = s.abre<TfrmTarjetaDeAsistencia>("mnuTarjetaDeAsistencia");
+    QVERIFY(f);
+    f->btnCalculaIncidenciasHistorial->click();
+    QCOMPARE(s.toma(), QStringList{"Seleccione un empleado"});
+    const auto cuentas = [f] {
+      return QStringList{f->lblVacacionesDisfrutadas->text(), f->lblDiasFestivosDisfrutados->text()};
+    };
+    f->TraeEmpleado(1, QString(), 0);
+    s.toma();
+    f->seAnio->setValue(kLunes.year() - 1);
+    f->btnCalculaIncidenciasHistorial->click();
+    QCOMPARE(cuentas(), (QStringList{"0", "0"}));
+    f->seAnio->setValue(kLunes.year());
+    f->btnCalculaIncidenciasHistorial->click();
+    QCOMPARE(cuentas(), (QStringList{"0", "0"}));
+    QCOMPARE(f->pgIncidencias->rowCount(), 13);  // twelve months and the total
+    const int faltas = s.cuenta("Asistencia",
+                                "ClaveEmpleado=1 and TipoDia=1 and StatusEntrada='N' and "
+                                "Extract(Month From Entrada)=3 and Extract(Year From Entrada)=2025");
+    QVERIFY(faltas > 0);
+    QCOMPARE(f->pgIncidencias->item(2, 1)->text(), QString::number(faltas));
+    // Loading the employee again empties them; the next run counts the year shown.
+    f->cbPeriodo->setCurrentIndex(2);
+    f->TraeEmpleado(1, QString(), 0);
+    s.toma();
+    QCOMPARE(cuentas(), (QStringList{"", ""}));
+    QCOMPARE(f->cbPeriodo->currentIndex(), 0);
+    f->btnCalculaIncidenciasHistorial->click();
+    QCOMPARE(cuentas(), (QStringList{"2", "1"}));
+    QCOMPARE(s.toma(), QStringList());
+  }
+
+  void aplicarIncidencias() {
+    Proceso s;
+    QVERIFY(s.listo);
+    QCOMPARE(s.ejecuta("Insert Into CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, DescripcionCorta, "
+                       "AfectarDia) Values (5, 'Permiso', 'PER', 1)"),
+             QString());
+    auto* f = s.abre<TfrmAplicarIncidencias>("mnuAplicarIncidencias");
+    QVERIFY(f);
+    f->TraeIncidencia(5);
+    QCOMPARE(f->lblDescripcionIncidencia->text(), QStringLiteral("Permiso"));
+    f->seAnioIncidencias->setValue(kLunes.year());
+    f->TraeEmpleado(1, QString(), 0);
+    QCOMPARE(f->lblNombre->text(), QStringLiteral("Ana Lopez Diaz"));
+    f->dtFechaINI->setDate(kLunes);
+    f->sPageControl->setCurrentWidget(f->tsIndividual);
+    f->btnGuardar->click();
+    QVERIFY(f->mmResultados->toPlainText().contains("Procesada = > Empleado: 1 Fecha: 03/03/25 Incidencia: 5"));
+    QCOMPARE(f->listaIncidencias->Filas(), 1);
+    f->btnGuardar->click();
+    QVERIFY(f->mmResultados->toPlainText().contains("No se proceso debido a que ya hay una incidencia igual = > "));
+    QCOMPARE(f->sPageControl->currentWidget(), f->tsResultados);
+    // The observations of the listed incidence.
+    f->sPageControl->setCurrentWidget(f->tsIndividual);
+    f->mmObservacionesIndividuales->setPlainText(QStringLiteral("con receta"));
+    f->btnGuardarComentarios->click();
+    QCOMPARE(s.valor("Select Observaciones From Incidencias Where ClaveEmpleado=1").toString(),
+             QStringLiteral("con receta"));
+    // Removed for the same day.
+    f->sPageControl->setCurrentWidget(f->tsIndividual);
+    f->btnSuprimir->click();
+    QVERIFY(f->mmResultados->toPlainText().contains("Procesada (Suprimida) = > "));
+    QCOMPARE(s.cuenta("Incidencias"), 0);
+  }
+
+  void tablero() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* f = s.abre<TfrmAsistenciaDelDia>("mnuAsistenciaDelDia");
+    QVERIFY(f);
+    f->Ahora = [] { return QDateTime(kLunes, QTime(9, 30)); };
+    f->TimerTimer();
+    QCOMPARE((QStringList{f->lblPorAsistir->text(), f->lblYaLlegaron->text(), f->lblNoHanLlegado->text(),
+                          f->lblYaNoLlegaron->text()}),
+             (QStringList{"1", "0", "1", "1"}));
+    QCOMPARE(f->lstNoLlegaron->Filas(), 1);
+    QVERIFY(!f->lstYaLlegaron->spnlBarraIzquierda->isEnabled());
+    // The minute timer runs only while the board is shown.
+    s.m->MuestraAreaDeTrabajo();
+    s.m->show();
+    QTRY_VERIFY_WITH_TIMEOUT(f->isVisible(), 5000);
+    QVERIFY(f->Timer->isActive());
+    s.m->AbreModulo(QStringLiteral("mnuTarjetaDeAsistencia"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->isVisible(), 5000);
+    QVERIFY(!f->Timer->isActive());
+  }
+};
+
+QTEST_MAIN(TstVentanasProceso)
+#include "tst_ventanas_proceso.moc"

@@ -1,0 +1,38 @@
+#pragma once
+#include "Documento.h"
+#include "FuenteDatos.h"
+
+#include <QDateTime>
+
+#include <functional>
+
+// Two-pass layout of a template over a data source: the first pass paginates
+// (group keys and band heights only) and so knows TotalPages; the second places
+// every band and evaluates its objects into the display list.
+namespace tornix::reportes {
+
+class Maquetador {
+ public:
+  Maquetador(std::shared_ptr<const Plantilla> plantilla, const FuenteDatos& fuente, QDateTime ahora = {});
+  ~Maquetador();
+
+  // The whole document.
+  Documento compone();
+  // Page by page: after each page is complete, recibe(documento, page index) runs;
+  // it may render the page and empty its primitives.
+  void compone(Documento& d, const std::function<void(Documento&, int)>& recibe);
+
+ private:
+  struct Estado;
+  void recorre(Estado& e);
+  std::shared_ptr<const Plantilla> p_;
+  const FuenteDatos& f_;
+  QDateTime ahora_;
+};
+
+// Composes a template over a source straight into a PDF file, keeping one page
+// in memory at a time.
+bool GeneraPdf(std::shared_ptr<const Plantilla> plantilla, const FuenteDatos& fuente, const QString& archivo,
+               QString* error = nullptr);
+
+}  // namespace tornix::reportes

@@ -1,0 +1,117 @@
+#include "Fixtures.h"
+#include "attendance/reports/engine/widgets/DisenadorReporte.h"
+#include "attendance/reports/engine/Maquetador.h"
+#include "attendance/reports/engine/widgets/VistaPrevia.h"
+#include "shared/widgets/Mensajes.h"
+#include "shared/testsupport/TestSupport.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tornix;
+using namespace tornix::reportes;
+
+class TstVentanasReportes : public QObject {
+  Q_OBJECT
+
+  struct Caja {
+    mensajes::Tipo tipo;
+    QString texto;
+  };
+  QList<Caja> cajas_;
+  mensajes::Respuesta respuesta_ = mensajes::Si;
+
+ private slots:
+  void init() {
+    cajas_.clear();
+    mensajes::EstableceInterceptor([this](mensajes::Tipo t, const QString&, const QString& texto) {
+      cajas_ << Caja{t, texto};
+      return respuesta_;
+    });
+  }
+
+  void vistaPrevia() {
+    auto f = reportes::test::Tarjetas();
+    auto doc = std::make_shared<Documento>(Maquetador(reportes::test::Lee(reportes::test::kTarjetas), *f).compone());
+    TfrmVistaPrevia v(doc);
+    auto* lbl = v.findChild<QLabel*>(QStringLiteral("lblPagina"));
+    QCOMPARE(v.paginaActual(), 1);
+    QVERIFY(!v.findChild<QPushButton*>(QStringLiteral("btnAnterior"))->isEnabled());
+    QTest::mouseClick(v.findChild<QPushButton*>(QStringLiteral("btnSiguiente")), Qt::LeftButton);
+    QCOMPARE(v.paginaActual(), 2);
+    QTest::mouseClick(v.findChild<QPushButton*>(QStringLiteral("btnUltima")), Qt::LeftButton);
+    QCOMPARE(v.paginaActual(), 4);
+    QVERIFY(!v.findChild<QPushButton*>(QStringLiteral("btnSiguiente"))->isEnabled());
+    QCOMPARE(v.findChild<QLabel*>(QStringLiteral("lblPaginas"))->text(), QStringLiteral("de 4"));
+    const int ancho = lbl->pixmap().width();
+    QCOMPARE(ancho, qRound(210 * 96 / 25.4));
+    QTest::mouseClick(v.findChild<QPushButton*>(QStringLiteral("btnAcercar")), Qt::LeftButton);
+    QVERIFY(lbl->pixmap().width() > ancho);
+    // The page image shows ink where the display list puts the page title.
+    v.estableceZoom(1.0);
+    v.muestraPagina(1);
+    const QImage im = lbl->pixmap().toImage();
+    const qreal k = 96 / 25.4;
+    bool tinta = false;
+    for (int x = int(12 * k); x < int(60 * k) && !tinta; ++x)
+      for (int y = int(10 * k); y < int(16 * k) && !tinta; ++y) tinta = qGray(im.pixel(x, y)) < 128;
+    QVERIFY(tinta);
+
+    tornix::test::TestHome home;
+    const QString pdf = home.ruta(QStringLiteral("vista.pdf"));
+    QVERIFY(v.guardaPdf(pdf));
+    QCOMPARE(reportes::test::PaginasPdf(pdf), 4);
+    // Printing goes through the printer's own painter path.
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    const QString impreso = home.ruta(QStringLiteral("impreso.pdf"));
+    impresora.setOutputFileName(impreso);
+    QVERIFY(v.imprimeEn(impresora));
+    QCOMPARE(reportes::test::PaginasPdf(impreso), 4);
+    QVERIFY(reportes::test::TextoPdf(impreso, 2).contains(QStringLiteral("Empleado: 2 EMPLEADO 2")));
+    QVERIFY(cajas_.isEmpty());
+  }
+
+  void disenador() {
+    auto f = reportes::test::Tarjetas();
+    TfrmDisenadorReporte d(reportes::test::kTarjetas, *f);
+    auto* campos = d.findChild<QListWidget*>(QStringLiteral("lbCampos"));
+    QCOMPARE(campos->count(), f->campos().size());
+    QVERIFY(!d.findChild<QListWidget*>(QStringLiteral("lbVariables"))
+                 ->findItems(QStringLiteral("Empresa"), Qt::MatchExactly)
+                 .isEmpty());
+    QCOMPARE(d.paginasVistaPrevia(), 4);
+
+    // A fault is refused with its line and column, and nothing is handed back.
+    auto* texto = d.findChild<QPlainTextEdit*>(QStringLiteral("mmPlantilla"));
+    QString t = QString::fromUtf8(reportes::test::kTarjetas);
+    t.replace(QStringLiteral("alto=12"), QStringLiteral("alto=doce"));
+    texto->setPlainText(t);
+    d.actualizaVistaPrevia();
+    QCOMPARE(d.paginasVistaPrevia(), 0);
+    QVERIFY(d.estado().startsWith(QStringLiteral("Línea 4, columna 29")));
+    d.show();
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnAceptar")), Qt::LeftButton);
+    QCOMPARE(cajas_.size(), 1);
+    QCOMPARE(cajas_[0].tipo, mensajes::Tipo::Error);
+    QVERIFY(cajas_[0].texto.contains(QStringLiteral("Línea 4, columna 29")));
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QCOMPARE(texto->textCursor().blockNumber(), 3);
+    QCOMPARE(texto->textCursor().positionInBlock(), 28);
+
+    // Mended, it is accepted as typed.
+    t.replace(QStringLiteral("alto=doce"), QStringLiteral("alto=14"));
+    texto->setPlainText(t);
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnAceptar")), Qt::LeftButton);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.texto(), t.toUtf8());
+  }
+};
+
+QTEST_MAIN(TstVentanasReportes)
+#include "tst_ventanasreportes.moc"

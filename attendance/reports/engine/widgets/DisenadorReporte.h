@@ -1,0 +1,55 @@
+#pragma once
+#include "attendance/reports/engine/FuenteDatos.h"
+#include "attendance/reports/engine/Plantilla.h"
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+
+namespace tornix::reportes {
+
+// The template designer: the template text, the fields and variables it can
+// use, a live preview over the report's rows, and validation (line and column
+// of the first fault) before the template is handed back.
+class TfrmDisenadorReporte : public QDialog {
+  Q_OBJECT
+ public:
+  TfrmDisenadorReporte(const QByteArray& texto, const FuenteDatos& fuente, QWidget* parent = nullptr);
+
+  QByteArray texto() const;
+  // Reads the text; on a fault fills *error (and places the cursor there).
+  bool valida(ErrorPlantilla* error = nullptr);
+  // The preview's page count after the last refresh (0 when the text has a fault).
+  int paginasVistaPrevia() const { return paginas_; }
+  QString estado() const;
+
+ public slots:
+  void btnAceptarClick();
+  void actualizaVistaPrevia();
+  void lbCamposDblClick(QListWidgetItem* item);
+
+ private:
+  const FuenteDatos& fuente_;
+  QPlainTextEdit* mmPlantilla_;
+  QListWidget* lbCampos_;
+  QListWidget* lbVariables_;
+  QLabel* lblVistaPrevia_;
+  QLabel* lblEstado_;
+  QSpinBox* edPaginaPrevia_;
+  QTimer* tmrVistaPrevia_;
+  int paginas_ = 0;
+};
+
+// Opens the designer on the template in use (the stored one when it reads, else
+// the built-in one); after "Aceptar" asks "¿Desea guardar los cambios?" and, on
+// "Si", returns true with the template's bytes for the store.
+bool DisenaReporte(QWidget* padre, const QByteArray& guardada, const QString& incluida, const FuenteDatos& fuente,
+                   QByteArray* nueva);
+
+}  // namespace tornix::reportes

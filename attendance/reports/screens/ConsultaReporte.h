@@ -1,0 +1,108 @@
+#pragma once
+#include "attendance/context/ModeloConsulta.h"
+#include "shared/Resultado.h"
+
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QDateTime>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <utility>
+
+namespace tornix::db25 {
+
+class Contexto;
+
+// A report's statement: its text, the values of its named parameters, and the
+// result columns that hold minutes to be shown as an hours text ("8:05").
+struct Sentencia {
+  QString sql;
+  QVector<QPair<QString, QVariant>> parametros;
+  QStringList horas;
+
+  Sentencia& agrega(const QString& texto) {
+    sql += texto;
+    return *this;
+  }
+  Sentencia& param(const QString& nombre, const QVariant& valor) {
+    parametros.append({nombre, valor});
+    return *this;
+  }
+  QVariant valor(const QString& nombre) const;
+};
+
+// The bounds of a period of days: the first day at 00:00 and the day after the
+// last at 00:00, for "col >= first and col < end" (a day row at midnight of the
+// first day belongs to the period).
+std::pair<QDateTime, QDateTime> VentanaPeriodo(const QDate& inicio, const QDate& fin);
+// "and <col> >= :FechaINI and <col> < :FechaFIN " with the window's bounds.
+void AgregaPeriodo(Sentencia& s, const QString& columna, const QDate& inicio, const QDate& fin);
+
+// The employee filters of the report frames: part of the full name (first name
+// first) and a key range that applies only when both keys are above 0 and the
+// first is not above the second.
+struct FiltroEmpleados {
+  QString nombre;
+  double claveIni = 0;
+  double claveFin = 0;
+  bool rangoAplica() const { return claveIni > 0 && claveFin > 0 && !(claveIni > claveFin); }
+};
+// The full name of E as one text.
+inline const char* kNombreCompleto = "E.Nombre || ' ' || E.ApellidoPaterno || ' ' || E.ApellidoMaterno";
+// "and Upper(<full name>) Like :Nombre " (upper-cased text + "%") and, when the
+// range applies, "and E.ClaveEmpleado Between :ClaveEmpleadoINI and :ClaveEmpleadoFIN ".
+void AgregaNombreYClaves(Sentencia& s, const FiltroEmpleados& f);
+// The logged-in user's scope: only the employees of the user's department and
+// project when those keys are above 0.
+void AgregaAlcance(Sentencia& s, int departamento, int proyecto);
+void AgregaAlcance(Sentencia& s, const Contexto& ctx);
+// "Order By <orden>" when the trimmed sort list is not empty.
+void AgregaOrden(Sentencia& s, const QString& orden);
+
+// A report's result, fetched whole: its columns and rows.
+struct ColumnaReporte {
+  QString nombre;
+  TipoCampo tipo = TipoCampo::Otro;
+  int tamano = 0;
+};
+struct TablaReporte {
+  QVector<ColumnaReporte> columnas;
+  QVector<QVector<QVariant>> filas;
+  int columna(const QString& nombre) const;  // case-insensitive; -1 when absent
+  QVariant valor(int fila, const QString& nombre) const;
+};
+
+// Runs a statement read-only in its own transaction and fetches every row; the
+// columns named in `horas` come back as hours texts.
+Resultado<TablaReporte> EjecutaSentencia(const QSqlDatabase& db, const Sentencia& s);
+
+// A list model over a report's result: the columns answer the field roles of
+// ModeloConsulta (so the field dictionary, the grid and the exports treat it as
+// a query), and each column shows its values in the display format set for it.
+class ModeloReporte : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  void ponTabla(TablaReporte t);
+  void limpia() { ponTabla({}); }
+  const TablaReporte& tabla() const { return t_; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& item, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+  bool setHeaderData(int section, Qt::Orientation o, const QVariant& value, int role = Qt::EditRole) override;
+
+ private:
+  TablaReporte t_;
+  QHash<int, QString> titulos_;
+  QHash<int, FormatoCampo> formatos_;
+};
+
+}  // namespace tornix::db25

@@ -1,0 +1,385 @@
+#include "FrameReporte.h"
+
+#include "AccionesPlantilla.h"
+
+#include "attendance/admin/OrdenarEx.h"
+#include "attendance/context/Avisos.h"
+#include "attendance/catalogues/widgets/Empleados.h"
+#include "attendance/reports/engine/FuenteDatos.h"
+#include "attendance/shell/ExportaVista.h"
+#include "attendance/shell/Main.h"
+#include "shared/widgets/GridKit.h"
+#include "shared/widgets/MenuResumen.h"
+#include "shared/widgets/TeclaEnter.h"
+
+#include <QDateEdit>
+#include <QDoubleValidator>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace tornix::db25 {
+
+namespace {
+
+QToolButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& hint) {
+  auto* b = new QToolButton(padre);
+  b->setObjectName(QString::fromLatin1(nombre));
+  b->setText(texto);
+  b->setToolTip(hint);
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  return b;
+}
+
+QAction* accion(QMenu* menu, const char* nombre, const QString& texto) {
+  QAction* a = menu->addAction(texto);
+  a->setObjectName(QString::fromLatin1(nombre));
+  return a;
+}
+
+}  // namespace
+
+TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
+    : QWidget(parent),
+      OrdenarPor(d.orden),
+      main_(main),
+      def_(std::move(d)),
+      plantilla_(main.ctx(), def_.numero, def_.plantilla) {
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(2, 2, 2, 2);
+  pnlMenosTop = new QWidget(this);
+  pnlMenosTop->setObjectName(def_.panel);
+  auto* filas = new QVBoxLayout(pnlMenosTop);
+  filas->setContentsMargins(4, 4, 4, 4);
+  filas->setSpacing(2);
+  filtros_ = new QHBoxLayout;
+  filas->addLayout(filtros_);
+  filasFiltros_ << filtros_;
+  bbBuscar = boton(pnlMenosTop, "bbBuscar", QStringLiteral("Buscar"), QStringLiteral("Ejecutar Consulta"));
+  filtros_->addStretch();
+  filtros_->addWidget(bbBuscar);
+  v->addWidget(pnlMenosTop);
+
+  auto* abajo = new QHBoxLayout;
+  spnlBarraIzquierda = new QWidget(this);
+  spnlBarraIzquierda->setObjectName(QStringLiteral("spnlBarraIzquierda"));
+  auto* barra = new QVBoxLayout(spnlBarraIzquierda);
+  barra->setContentsMargins(0, 0, 0, 0);
+  btnOrdenar = boton(spnlBarraIzquierda, "btnOrdenar", QStringLiteral("Ordenar"), QStringLiteral("Ordenar"));
+  sbFiltro = boton(spnlBarraIzquierda, "sbFiltro", QStringLiteral("Filtrar"),
+                   QStringLiteral("Agrupar, filtrar y ordenar (para imprmir en un orden diferente use el botón "
+                                  "Ordenar)"));
+  btnImprimir = boton(spnlBarraIzquierda, "btnImprimir", QStringLiteral("Imprimir"), QStringLiteral("Imprimir"));
+  btnExportaExcel =
+      boton(spnlBarraIzquierda, "btnExportaExcel", QStringLiteral("Excel"), QStringLiteral("Exportar a Excel"));
+  btnAyuda = boton(spnlBarraIzquierda, "btnAyuda", QStringLiteral("Ayuda"), QStringLiteral("Ayuda"));
+  JvNavIconButton =
+      boton(spnlBarraIzquierda, "JvNavIconButton", QStringLiteral("Opciones"), QStringLiteral("Opciones Varias"));
+  PopupMenuImprimir = new QMenu(btnImprimir);
+  PopupMenuImprimir->setObjectName(QStringLiteral("PopupMenuImprimir"));
+  mnuImprimir = accion(PopupMenuImprimir, "mnuImprimir", QStringLiteral("Imprimir"));
+  mnuDisenarReporte = accion(PopupMenuImprimir, "mnuDisenarReporte", QStringLiteral("Diseñar"));
+  mnuReporteOriginal = accion(PopupMenuImprimir, "mnuReporteOriginal", QStringLiteral("Original"));
+  btnImprimir->setMenu(PopupMenuImprimir);
+  btnImprimir->setPopupMode(QToolButton::InstantPopup);
+  PopupMenuExportaciones = new QMenu(JvNavIconButton);
+  PopupMenuExportaciones->setObjectName(QStringLiteral("PopupMenuExportaciones"));
+  mnuExportaHTML = accion(PopupMenuExportaciones, "mnuExportaHTML", QStringLiteral("Exportar a HTML"));
+  mnuExportaXML = accion(PopupMenuExportaciones, "mnuExportaXML", QStringLiteral("Exportar a XML"));
+  mnuExportaTXT = accion(PopupMenuExportaciones, "mnuExportaTXT", QStringLiteral("Exportar a TXT"));
+  JvNavIconButton->setMenu(PopupMenuExportaciones);
+  JvNavIconButton->setPopupMode(QToolButton::InstantPopup);
+  for (QToolButton* b : {btnOrdenar, sbFiltro, btnImprimir, btnExportaExcel, btnAyuda, JvNavIconButton})
+    barra->addWidget(b);
+  barra->addStretch();
+  spnlBarraIzquierda->setEnabled(false);
+  abajo->addWidget(spnlBarraIzquierda);
+
+  cxView = new GridKit(this);
+  cxView->setObjectName(def_.vista);
+  modelo = new ModeloReporte(this);
+  datos_ = modelo;
+  cxView->setModel(modelo);
+  cxView->tabla()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  cxView->tabla()->setSortingEnabled(false);
+  cxView->muestraFiltros(false);
+  abajo->addWidget(cxView, 1);
+  v->addLayout(abajo, 1);
+
+  // Design and restore of the template: administrators only.
+  const bool disena = plantilla_.PuedeDisenar();
+  mnuDisenarReporte->setEnabled(disena);
+  mnuReporteOriginal->setEnabled(disena);
+  PideArchivoPlantilla = [this] {
+    return QFileDialog::getOpenFileName(this, QString(), QStringLiteral("*.rep"), QStringLiteral("*.rep"));
+  };
+
+  connect(bbBuscar, &QToolButton::clicked, this, &TfrmReporte::bbBuscarClick);
+  connect(btnOrdenar, &QToolButton::clicked, this, &TfrmReporte::btnOrdenarClick);
+  connect(sbFiltro, &QToolButton::clicked, this, &TfrmReporte::sbFiltroClick);
+  connect(mnuImprimir, &QAction::triggered, this, &TfrmReporte::mnuImprimirClick);
+  connect(mnuDisenarReporte, &QAction::triggered, this, &TfrmReporte::mnuDisenarReporteClick);
+  connect(mnuReporteOriginal, &QAction::triggered, this, &TfrmReporte::mnuReporteOriginalClick);
+  connect(btnExportaExcel, &QToolButton::clicked, this, &TfrmReporte::btnExportaExcelClick);
+  connect(mnuExportaHTML, &QAction::triggered, this, &TfrmReporte::mnuExportaHTMLClick);
+  connect(mnuExportaXML, &QAction::triggered, this, &TfrmReporte::mnuExportaXMLClick);
+  connect(mnuExportaTXT, &QAction::triggered, this, &TfrmReporte::mnuExportaTXTClick);
+  connect(btnAyuda, &QToolButton::clicked, this, &TfrmReporte::btnAyudaClick);
+  if (def_.abreEmpleado) {
+    connect(cxView, &GridKit::filaDobleClic, this, [this](int) { cxViewEmpleadosDblClick(); });
+    AlPulsarEnter(cxView->tabla(), [this] { cxViewEmpleadosDblClick(); });
+  }
+}
+
+TfrmReporte::~TfrmReporte() = default;
+
+const TablaReporte& TfrmReporte::resultado() const { return modelo->tabla(); }
+
+void TfrmReporte::AgregaFiltro(const QString& etiqueta, QWidget* control) {
+  // Before the row's stretch (and the search button on the first row).
+  const int pos = filtros_->count() - (filasFiltros_.size() == 1 ? 2 : 1);
+  if (!etiqueta.isEmpty()) {
+    auto* l = new QLabel(etiqueta, pnlMenosTop);
+    l->setBuddy(control);
+    if (pos > 0) l->setContentsMargins(6, 0, 0, 0);  // apart from the control before it
+    filtros_->insertWidget(pos, l);
+    filtros_->insertWidget(pos + 1, control);
+  } else {
+    filtros_->insertWidget(pos, control);
+  }
+}
+
+void TfrmReporte::AgregaFiltroTras(QWidget* ancla, QWidget* control) {
+  for (QHBoxLayout* fila : filasFiltros_)
+    if (const int i = fila->indexOf(ancla); i >= 0) fila->insertWidget(i + 1, control);
+}
+
+void TfrmReporte::NuevaFilaFiltros() {
+  filtros_ = new QHBoxLayout;
+  filtros_->addStretch();
+  static_cast<QVBoxLayout*>(pnlMenosTop->layout())->addLayout(filtros_);
+  filasFiltros_ << filtros_;
+}
+
+void TfrmReporte::UsaModelo(QAbstractItemModel* m) {
+  datos_ = m;
+  cxView->setModel(m);
+}
+
+void TfrmReporte::BuscaConEnter(QLineEdit* edit) {
+  AlPulsarEnter(edit, [this] { bbBuscarClick(); });
+}
+
+void TfrmReporte::CreaFiltrosEmpleados(bool periodo, bool claves, bool nombre, bool enterEnClaves, bool enterEnNombre) {
+  if (nombre) {
+    edNombre = new QLineEdit(pnlMenosTop);
+    edNombre->setObjectName(QStringLiteral("edNombre"));
+    edNombre->setMinimumWidth(160);
+    AgregaFiltro(QStringLiteral("Nombre"), edNombre);
+    if (enterEnNombre) BuscaConEnter(edNombre);
+  }
+  if (periodo) {
+    const QDate hoy = QDate::currentDate();
+    dtFechaINI = new QDateEdit(hoy, pnlMenosTop);
+    dtFechaINI->setObjectName(QStringLiteral("dtFechaINI"));
+    dtFechaFIN = new QDateEdit(hoy, pnlMenosTop);
+    dtFechaFIN->setObjectName(QStringLiteral("dtFechaFIN"));
+    for (QDateEdit* d : {dtFechaINI, dtFechaFIN}) {
+      d->setCalendarPopup(true);
+      d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    AgregaFiltro(QStringLiteral("Período del"), dtFechaINI);
+    AgregaFiltro(QStringLiteral("al"), dtFechaFIN);
+  }
+  if (!claves) return;
+  edClaveEmpleadoINI = new QLineEdit(QStringLiteral("0"), pnlMenosTop);
+  edClaveEmpleadoINI->setObjectName(QStringLiteral("edClaveEmpleadoINI"));
+  edClaveEmpleadoFIN = new QLineEdit(QStringLiteral("0"), pnlMenosTop);
+  edClaveEmpleadoFIN->setObjectName(QStringLiteral("edClaveEmpleadoFIN"));
+  for (QLineEdit* e : {edClaveEmpleadoINI, edClaveEmpleadoFIN}) {
+    e->setValidator(new QDoubleValidator(0, 1e9, 0, e));
+    e->setMaximumWidth(80);
+    if (enterEnClaves) BuscaConEnter(e);
+  }
+  AgregaFiltro(QStringLiteral("Clave de"), edClaveEmpleadoINI);
+  AgregaFiltro(QStringLiteral("a"), edClaveEmpleadoFIN);
+}
+
+FiltroPeriodo TfrmReporte::Filtro() const {
+  FiltroPeriodo f;
+  if (edNombre) f.empleados.nombre = edNombre->text();
+  if (edClaveEmpleadoINI) f.empleados.claveIni = edClaveEmpleadoINI->text().toDouble();
+  if (edClaveEmpleadoFIN) f.empleados.claveFin = edClaveEmpleadoFIN->text().toDouble();
+  if (dtFechaINI) f.inicio = dtFechaINI->date();
+  if (dtFechaFIN) f.fin = dtFechaFIN->date();
+  const Contexto& c = const_cast<TMainForm&>(main_).ctx();
+  f.departamentoUsuario = c.gClaveDepartamento;
+  f.proyectoUsuario = c.gClaveProyecto;
+  f.orden = OrdenarPor;
+  return f;
+}
+
+bool TfrmReporte::Busca() {
+  const Resultado<Sentencia> s = Construye();
+  if (!s) {
+    avisos::Simple(s.error());
+    return false;
+  }
+  ultima_ = *s;
+  auto r = EjecutaSentencia(main_.ctx().db(), *s);
+  if (!r) {
+    // The query stays closed: no rows, the action bar as it was.
+    modelo->limpia();
+    cxView->setModel(modelo);
+    avisos::Error(r.error());
+    return false;
+  }
+  modelo->ponTabla(std::move(*r));
+  return true;
+}
+
+void TfrmReporte::bbBuscarClick() {
+  if (!Busca()) return;
+  const int filas = datos_->rowCount();
+  spnlBarraIzquierda->setEnabled(filas > 0);
+  cxView->setModel(datos_);
+  cxView->tabla()->resizeColumnsToContents();
+  main_.ctx().Diccionario.AplicaTitulos(*datos_);
+  if (filas > 0) cxView->tabla()->selectRow(0);
+  DespuesDeBuscar();
+}
+
+void TfrmReporte::btnOrdenarClick() {
+  const auto orden = TfrmOrdenarEx::EjecutaTexto(this, cxView);
+  if (!orden) return;
+  OrdenarPor = *orden;
+  bbBuscarClick();
+}
+
+void TfrmReporte::sbFiltroClick() {
+  agrupar_ = !agrupar_;
+  cxView->muestraFiltros(agrupar_);
+  cxView->tabla()->setSortingEnabled(agrupar_);
+  if (!agrupar_) cxView->agrupaPor(-1);
+}
+
+QStringList TfrmReporte::Variables() const {
+  return def_.rango ? kVariablesUsuario + QStringList{QStringLiteral("Rango")} : kVariablesUsuario;
+}
+
+QVariant TfrmReporte::Variable(const QString& nombre) const {
+  if (def_.rango && dtFechaINI && nombre == QLatin1String("Rango"))
+    return TextoRango(dtFechaINI->date(), dtFechaFIN->date());
+  return ValorUsuario(const_cast<TMainForm&>(main_).ctx(), nombre);
+}
+
+std::unique_ptr<reportes::FuenteTabla> TfrmReporte::Fuente() const {
+  // Fields by their names, values as the model holds them (blobs as bytes).
+  const int columnas = datos_->columnCount();
+  QStringList campos;
+  for (int c = 0; c < columnas; ++c) campos << datos_->headerData(c, Qt::Horizontal, RolNombreCampo).toString();
+  auto f = std::make_unique<reportes::FuenteTabla>(campos);
+  const QVector<int> filas = cxView->filasFiltradas();
+  f->reserva(int(filas.size()));
+  for (int r : filas) {
+    QVector<QVariant> fila(columnas);
+    for (int c = 0; c < columnas; ++c) fila[c] = datos_->index(r, c).data(Qt::EditRole);
+    f->agregaFila(std::move(fila));
+  }
+  f->estableceVariables(Variables(), [this](const QString& n) { return Variable(n); });
+  return f;
+}
+
+std::unique_ptr<reportes::FuenteTabla> TfrmReporte::FuenteDe(const ProtocoloPlantilla&) const { return Fuente(); }
+
+int TfrmReporte::Columna(const QString& campo) const {
+  for (int c = 0; c < datos_->columnCount(); ++c)
+    if (datos_->headerData(c, Qt::Horizontal, RolNombreCampo).toString().compare(campo, Qt::CaseInsensitive) == 0)
+      return c;
+  return -1;
+}
+
+QVariant TfrmReporte::ValorActual(const QString& campo) const {
+  const int fila = cxView->filaActual();
+  const int c = Columna(campo);
+  if (fila < 0 || c < 0) return {};
+  return datos_->index(fila, c).data(Qt::EditRole);
+}
+
+void TfrmReporte::mnuImprimirClick() { Imprime(plantilla_); }
+void TfrmReporte::mnuDisenarReporteClick() { Disena(plantilla_); }
+void TfrmReporte::mnuReporteOriginalClick() { Original(plantilla_); }
+
+void TfrmReporte::Imprime(ProtocoloPlantilla& p) { ImprimePlantilla(this, p, *FuenteDe(p)); }
+
+void TfrmReporte::Disena(ProtocoloPlantilla& p) {
+  DisenaPlantilla(main_, this, p, [this, &p] { return FuenteDe(p); });
+}
+
+void TfrmReporte::Original(ProtocoloPlantilla& p) { OriginalPlantilla(main_, p); }
+
+void TfrmReporte::Archivo(ProtocoloPlantilla& p) { ArchivoPlantilla(main_, p, PideArchivoPlantilla); }
+
+void TfrmReporte::AgregaGrupoPlantilla(QMenu* menu, ProtocoloPlantilla& p, const QString& sufijo) {
+  const auto item = [&](const char* nombre, const QString& texto,
+                        void (TfrmReporte::*accionPlantilla)(ProtocoloPlantilla&)) {
+    QAction* a = menu->addAction(texto);
+    a->setObjectName(QString::fromLatin1(nombre) + sufijo);
+    connect(a, &QAction::triggered, this, [this, &p, accionPlantilla] { (this->*accionPlantilla)(p); });
+    return a;
+  };
+  item("mnuImprimir", QStringLiteral("Imprimir"), &TfrmReporte::Imprime);
+  const bool disena = p.PuedeDisenar();
+  item("mnuDisenarReporte", QStringLiteral("Diseñar"), &TfrmReporte::Disena)->setEnabled(disena);
+  item("mnuReporteOriginal", QStringLiteral("Original"), &TfrmReporte::Original)->setEnabled(disena);
+  item("mnuArchivo", QStringLiteral("Archivo"), &TfrmReporte::Archivo)->setEnabled(disena);
+}
+
+void TfrmReporte::btnExportaExcelClick() { ExportaVistaExcel(cxView, def_.tituloExporta); }
+void TfrmReporte::mnuExportaHTMLClick() { ExportaVistaHTML(cxView, def_.tituloExporta); }
+void TfrmReporte::mnuExportaXMLClick() { ExportaVistaXML(cxView, def_.tituloExporta); }
+void TfrmReporte::mnuExportaTXTClick() { ExportaVistaTXT(cxView, def_.tituloExporta); }
+void TfrmReporte::btnAyudaClick() { main_.AyudaTema(def_.temaAyuda); }
+
+void TfrmReporte::cxViewEmpleadosDblClick() {
+  if (cxView->filaActual() < 0) return;
+  const QVariant clave = ValorActual(QStringLiteral("ClaveEmpleado"));
+  // The employee module opens as from its menu item: refused without the right
+  // to open it, its buttons guarded by the user's rights.
+  auto* empleados = qobject_cast<TfrmEmpleados*>(main_.AbreModulo(QStringLiteral("mnuEmpleados")));
+  if (!empleados) return;
+  empleados->TraeEmpleado(clave.toInt(), QString(), 0);
+  empleados->show();
+}
+
+void TfrmReporte::CreaMenuGrid() {
+  auto* menu = new MenuResumen(cxView);
+  PopupMenu = menu;
+  mnuSumario = menu->mnuSumario;
+  mnuSumarioGrupo = menu->mnuSumarioGrupo;
+  mnuOculltarMostrarElementos = menu->mnuOculltarMostrarElementos;
+}
+
+void TfrmReporte::Cuenta(const QString& campo) {
+  if (const int c = Columna(campo); c >= 0) cxView->setResumen(c, GridKit::Resumen::Cuenta);
+}
+
+void TfrmReporte::Suma(const QString& campo) {
+  if (const int c = Columna(campo); c >= 0) cxView->setResumen(c, GridKit::Resumen::Suma);
+}
+
+void TfrmReporte::ImprimeDirecto() {
+  btnImprimir->setMenu(nullptr);
+  btnImprimir->setPopupMode(QToolButton::DelayedPopup);
+  connect(btnImprimir, &QToolButton::clicked, this, &TfrmReporte::mnuImprimirClick);
+}
+
+}  // namespace tornix::db25

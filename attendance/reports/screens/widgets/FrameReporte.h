@@ -1,0 +1,182 @@
+#pragma once
+#include "attendance/reports/screens/ConsultaReporte.h"
+#include "attendance/reports/screens/ProtocoloPlantilla.h"
+#include "attendance/reports/screens/SentenciasReportes.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAbstractItemModel;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QHBoxLayout;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QToolButton;
+
+namespace tornix {
+class GridKit;
+}
+namespace tornix::reportes {
+class FuenteTabla;
+}
+
+namespace tornix::db25 {
+
+class TMainForm;
+
+// What tells one report frame from another: its report number and built-in
+// template, export title, help topic, first sort list, and the names of its
+// filter panel and grid view.
+struct DefinicionReporte {
+  int numero = 0;
+  QString plantilla;
+  QString tituloExporta;
+  QString temaAyuda;
+  QString orden = QStringLiteral("Nombre");
+  QString panel = QStringLiteral("pnlTop");
+  QString vista = QStringLiteral("cxViewEmpleados");
+  bool abreEmpleado = true;
+  bool rango = false;  // the user dataset also answers Rango (the period in words)
+};
+
+// The report frame: filters on top, the action bar on the left (disabled until
+// a search returns rows), the result grid. A search builds the member's
+// statement, runs it and rebuilds the grid; the rows that pass the grid's
+// filters feed the report template (print, design, original) and the exports.
+class TfrmReporte : public QWidget {
+  Q_OBJECT
+ public:
+  TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent = nullptr);
+  ~TfrmReporte() override;
+
+  TMainForm& main() { return main_; }
+  const DefinicionReporte& definicion() const { return def_; }
+  ProtocoloPlantilla& plantilla() { return plantilla_; }
+  const TablaReporte& resultado() const;
+  // The statement of the last search that ran.
+  const Sentencia& ultimaSentencia() const { return ultima_; }
+  // The printed rows (those that pass the grid's filters) with the user dataset.
+  std::unique_ptr<reportes::FuenteTabla> Fuente() const;
+  // The rows a template of the frame prints (Fuente() unless the member adds to them).
+  virtual std::unique_ptr<reportes::FuenteTabla> FuenteDe(const ProtocoloPlantilla& p) const;
+  // The model the grid shows (modelo unless the member gives its own).
+  QAbstractItemModel* datos() const { return datos_; }
+  // A field of the grid's focused row; invalid when no row is focused.
+  QVariant ValorActual(const QString& campo) const;
+  virtual QVariant Variable(const QString& nombre) const;
+  virtual QStringList Variables() const;
+
+  QString OrdenarPor;
+
+  QWidget* pnlMenosTop;
+  QToolButton* bbBuscar;
+  QWidget* spnlBarraIzquierda;
+  QToolButton* btnOrdenar;
+  QToolButton* sbFiltro;
+  QToolButton* btnImprimir;
+  QToolButton* btnExportaExcel;
+  QToolButton* btnAyuda;
+  QToolButton* JvNavIconButton;
+  QMenu* PopupMenuImprimir;
+  QAction* mnuImprimir;
+  QAction* mnuDisenarReporte;
+  QAction* mnuReporteOriginal;
+  // Asks for a template file to store ("Archivo"); empty: none chosen.
+  std::function<QString()> PideArchivoPlantilla;
+  QMenu* PopupMenuExportaciones;
+  QAction* mnuExportaHTML;
+  QAction* mnuExportaXML;
+  QAction* mnuExportaTXT;
+  GridKit* cxView;
+  ModeloReporte* modelo;
+  // The grid's pop-up menu (members that have it call CreaMenuGrid).
+  QMenu* PopupMenu = nullptr;
+  QAction* mnuSumario = nullptr;
+  QAction* mnuSumarioGrupo = nullptr;
+  QAction* mnuOculltarMostrarElementos = nullptr;
+
+  // The common filters, when the member has them (CreaFiltros*).
+  QLineEdit* edNombre = nullptr;
+  QDateEdit* dtFechaINI = nullptr;
+  QDateEdit* dtFechaFIN = nullptr;
+  QLineEdit* edClaveEmpleadoINI = nullptr;
+  QLineEdit* edClaveEmpleadoFIN = nullptr;
+
+ public slots:
+  void bbBuscarClick();
+  void btnOrdenarClick();
+  void sbFiltroClick();
+  virtual void mnuImprimirClick();
+  void mnuDisenarReporteClick();
+  void mnuReporteOriginalClick();
+  void btnExportaExcelClick();
+  void mnuExportaHTMLClick();
+  void mnuExportaXMLClick();
+  void mnuExportaTXTClick();
+  void btnAyudaClick();
+  void cxViewEmpleadosDblClick();
+
+ protected:
+  // The member's statement; an error text is shown in a plain box and nothing runs.
+  virtual Resultado<Sentencia> Construye() = 0;
+  // Runs the search into the grid's model; false when nothing ran (the user was
+  // told why). By default the statement of Construye into modelo.
+  virtual bool Busca();
+  // Run after each grid rebuild (summaries and the like).
+  virtual void DespuesDeBuscar() {}
+  // The grid shows a model of the member's in place of modelo.
+  void UsaModelo(QAbstractItemModel* m);
+
+  // Filter controls in the top panel: a label and a control, in order.
+  void AgregaFiltro(const QString& etiqueta, QWidget* control);
+  // A control placed right after another one of the top panel.
+  void AgregaFiltroTras(QWidget* ancla, QWidget* control);
+  // Later filters go to a new row of the top panel.
+  void NuevaFilaFiltros();
+  friend void CreaFiltrosEstatus(TfrmReporte&, QComboBox*&, QComboBox*&);
+  // Name, period ("Período del" .. "al") and key range ("Clave de" .. "a");
+  // Enter in the name and key edits searches.
+  void CreaFiltrosEmpleados(bool periodo, bool claves = true, bool nombre = true, bool enterEnClaves = true,
+                            bool enterEnNombre = true);
+  // The name and key filters, the period and the user's scope as set now.
+  FiltroPeriodo Filtro() const;
+  // The grid's pop-up menu: "Sumario", "Sumario por grupo", "Mostrar elementos del grupo".
+  void CreaMenuGrid();
+  // Column of a field of the grid's model (case-insensitive), -1 when absent.
+  int Columna(const QString& campo) const;
+  // Count summary of a column of the result ("######"), or a money sum.
+  void Cuenta(const QString& campo);
+  void Suma(const QString& campo);
+  // Enter in an edit runs the search.
+  void BuscaConEnter(QLineEdit* edit);
+  // Print, design and original entries replaced by one direct print.
+  void ImprimeDirecto();
+  // The template protocol on a template of the frame.
+  virtual void Imprime(ProtocoloPlantilla& p);
+  void Disena(ProtocoloPlantilla& p);
+  void Original(ProtocoloPlantilla& p);
+  // Stores a template file chosen by the user under the report number.
+  void Archivo(ProtocoloPlantilla& p);
+  // A print group of a further template: "Imprimir", "Diseñar", "Original" and
+  // "Archivo", the last three for level 1 only; object names end in `sufijo`.
+  void AgregaGrupoPlantilla(QMenu* menu, ProtocoloPlantilla& p, const QString& sufijo);
+
+  TMainForm& main_;
+
+ private:
+  DefinicionReporte def_;
+  ProtocoloPlantilla plantilla_;
+  Sentencia ultima_;
+  QAbstractItemModel* datos_;
+  QHBoxLayout* filtros_;  // the row filters are added to
+  QVector<QHBoxLayout*> filasFiltros_;
+  bool agrupar_ = false;
+};
+
+}  // namespace tornix::db25

@@ -1,0 +1,243 @@
+#include "ConsultarRegistros.h"
+
+#include "ProgramasDB.h"
+#include "shared/widgets/GridKit.h"
+#include "shared/Tools.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace tornix {
+
+namespace {
+const QString kTituloExporta = QStringLiteral("Tornix Server Registros");
+// Decoded photos are kept at most this size for drawing.
+constexpr int kLadoFoto = 320;
+
+QString TextoTipoEnvio(const QVariant& v) {
+  if (v.isNull()) return {};
+  switch (v.toInt()) {
+    case 0: return {};
+    case 1: return QStringLiteral("Por Enlace con otro sistema");
+    case 2: return QStringLiteral("Por Archivo");
+    case 3: return QStringLiteral("Por FTP");
+    case 4: return QStringLiteral("Por email");
+    default: return QStringLiteral("?");
+  }
+}
+
+// A punch without a process row shows nothing here.
+QString TextoEjecucionChecada(const QVariant& v) {
+  if (v.isNull()) return {};
+  switch (v.toInt()) {
+    case 0: return QStringLiteral("Manual");
+    case 1: return QStringLiteral("Programada");
+    default: return QStringLiteral("?");
+  }
+}
+
+QStandardItem* Texto(const QString& s) {
+  auto* it = new QStandardItem(s);
+  it->setEditable(false);
+  return it;
+}
+}  // namespace
+
+QString TextoMes(int mes) {
+  static const char* const nombres[] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
+                                        "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+  if (mes < 1 || mes > 12) return {};
+  return QStringLiteral("%1 ").arg(mes, 2, 10, QLatin1Char('0')) + QString::fromLatin1(nombres[mes - 1]);
+}
+
+QString TextoDiaSemana(int dia) {
+  if (dia < 1 || dia > 7) return {};
+  return QString::number(dia) + QLatin1Char(' ') + NombreDia(dia);
+}
+
+QStandardItem* DelegadoFoto::Celda(const QByteArray& jpeg) {
+  auto* it = Texto(QString());
+  if (jpeg.isEmpty()) return it;
+  it->setData(jpeg, kRolBytes);
+  QImage imagen;
+  if (imagen.loadFromData(jpeg, "JPEG")) {
+    if (imagen.width() > kLadoFoto || imagen.height() > kLadoFoto)
+      imagen = imagen.scaled(kLadoFoto, kLadoFoto, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    it->setData(imagen, kRolImagen);
+  }
+  return it;
+}
+
+void DelegadoFoto::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const {
+  QStyledItemDelegate::paint(p, o, i);
+  const QVariant v = i.data(kRolImagen);
+  if (!v.isValid()) return;
+  p->drawImage(o.rect, v.value<QImage>());
+}
+
+TfraConsultaPorFechas::TfraConsultaPorFechas(QWidget* owner)
+    : TfraConsultaServidor(owner, Config{QStringLiteral("Consulta"), QStringLiteral("gcRegistros"), kTituloExporta,
+                                         QStringLiteral("Consultar Registros")}) {
+  barra_->insertWidget(0, new QLabel(QStringLiteral("Del")));
+  dtFechaINI = new QDateEdit;
+  dtFechaINI->setObjectName(QStringLiteral("dtFechaINI"));
+  dtFechaINI->setCalendarPopup(true);
+  barra_->insertWidget(1, dtFechaINI);
+  barra_->insertWidget(2, new QLabel(QStringLiteral("al")));
+  dtFechaFIN = new QDateEdit;
+  dtFechaFIN->setObjectName(QStringLiteral("dtFechaFIN"));
+  dtFechaFIN->setCalendarPopup(true);
+  barra_->insertWidget(3, dtFechaFIN);
+
+  modelo_ = new QStandardItemModel(this);
+  gcRegistros = grid_;
+  gcRegistros->setModel(modelo_);
+  gcRegistros->tabla()->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  delegadoFoto_ = new DelegadoFoto(this);
+}
+
+void TfraConsultaPorFechas::InitDatos() {
+  const QDate hoy = QDate::currentDate();
+  dtFechaINI->setDate(hoy);
+  dtFechaFIN->setDate(hoy);
+  if (ConnectDB()) OpenDataRegistros(dtFechaINI->date(), dtFechaFIN->date());
+}
+
+QStandardItem* TfraConsultaPorFechas::Celda(const QVariant& v) {
+  auto* it = Texto(QString());
+  if (!v.isNull()) it->setData(v, Qt::DisplayRole);
+  return it;
+}
+
+QList<QStandardItem*> TfraConsultaPorFechas::CeldasFecha(const QDateTime& f) {
+  if (!f.isValid()) return {Texto({}), Texto({}), Texto({}), Texto({}), Texto({})};
+  const QDate d = f.date();
+  return {Celda(d.year()), Texto(TextoMes(d.month())), Celda(d.day()), Texto(TextoDiaSemana(d.dayOfWeek())),
+          Celda(d.dayOfYear())};
+}
+
+bool TfraConsultaPorFechas::OpenDataRegistros(const QDate& inicio, const QDate& fin) {
+  QSqlQuery q(conexion_.db());
+  q.setForwardOnly(true);
+  bool ok = q.prepare(Consulta());
+  if (ok) {
+    q.addBindValue(QDateTime(inicio, QTime(0, 0, 0, 1)));
+    q.addBindValue(QDateTime(fin, QTime(23, 59, 59, 999)));
+    ok = q.exec();
+  }
+  if (!ok) {
+    Bitacora(QStringLiteral("TornixServer"), QStringLiteral("Error al leer la tabla|Error: "), q.lastError().text());
+    return false;
+  }
+  QList<QList<QStandardItem*>> filas;
+  while (q.next()) filas << Fila(q);
+  modelo_->clear();
+  const QStringList titulos = Titulos();
+  modelo_->setColumnCount(int(titulos.size()));
+  modelo_->setHorizontalHeaderLabels(titulos);
+  for (auto& f : filas) modelo_->appendRow(f);
+  for (int c = 0; c < modelo_->columnCount(); ++c) gcRegistros->tabla()->setItemDelegateForColumn(c, nullptr);
+  QTableView* t = gcRegistros->tabla();
+  t->resizeColumnsToContents();
+  // A photo keeps the usual 4:3 shape of the row's height.
+  for (int c : ColumnasFoto()) {
+    t->setItemDelegateForColumn(c, delegadoFoto_);
+    t->setColumnWidth(c, qMax(t->columnWidth(c), t->verticalHeader()->defaultSectionSize() * 4 / 3));
+  }
+  return true;
+}
+
+TfraConsultarRegistros* TfraConsultarRegistros::Instancia = nullptr;
+
+TfraConsultarRegistros::TfraConsultarRegistros(QWidget* owner) : TfraConsultaPorFechas(owner) {
+  Instancia = this;
+  setObjectName(QStringLiteral("fraConsultarRegistros"));
+  InitDatos();
+}
+
+TfraConsultarRegistros::~TfraConsultarRegistros() {
+  if (Instancia == this) Instancia = nullptr;
+}
+
+QString TfraConsultarRegistros::Consulta() const {
+  return QStringLiteral(
+      "SELECT C.ID, U.Nombre, C.Fecha, TC.DescripcionTipoChecada, TV.DescripcionVerificacion, C.WorkCode, "
+      "CASE U.FotoActiva WHEN 1 THEN U.Foto1 WHEN 2 THEN U.Foto2 WHEN 3 THEN U.Foto3 END, "
+      "U.ClaveRol, R.DescripcionRol, U.ClaveDepartamento, D.DescripcionDepartamento, C.Serial, C.Modelo, C.IP, "
+      "U.ClaveZH1, Z1.DescripcionZH, U.ClaveZH2, Z2.DescripcionZH, U.ClaveZH3, Z3.DescripcionZH, "
+      "C.Envios, C.FechaEnvio, C.TipoEnvio, C.ID_Programa, C.ID_ProgramaDia, C.ID_Proceso, "
+      "PR.FechaINI, PR.FechaFIN, P.TipoProceso, TP.DescripcionTipoProceso, PR.TipoEjecucion "
+      "FROM TSChecadas C "
+      "LEFT JOIN TSUsuarios U ON U.ID = C.ID "
+      "LEFT JOIN TSTipoChecada TC ON TC.TipoChecada = C.TipoChecada "
+      "LEFT JOIN TSTipoVerificacion TV ON TV.Verificacion = C.Verificacion "
+      "LEFT JOIN TSRoles R ON R.ClaveRol = U.ClaveRol "
+      "LEFT JOIN Departamentos D ON D.ClaveDepartamento = U.ClaveDepartamento "
+      "LEFT JOIN TSZonasHorarias Z1 ON Z1.ClaveZH = U.ClaveZH1 "
+      "LEFT JOIN TSZonasHorarias Z2 ON Z2.ClaveZH = U.ClaveZH2 "
+      "LEFT JOIN TSZonasHorarias Z3 ON Z3.ClaveZH = U.ClaveZH3 "
+      "LEFT JOIN TSProcesos PR ON PR.ID_Proceso = C.ID_Proceso "
+      "LEFT JOIN TSProgramas P ON P.ID_Programa = C.ID_Programa "
+      "LEFT JOIN TSTipoProceso TP ON TP.TipoProceso = PR.TipoProceso "
+      "WHERE C.Fecha BETWEEN ? AND ? ORDER BY C.Fecha, C.NumChecada");
+}
+
+QStringList TfraConsultarRegistros::Titulos() const {
+  return {QStringLiteral("ID"),
+          QStringLiteral("Nombre"),
+          QStringLiteral("Fecha"),
+          QStringLiteral("Tipo Checada"),
+          QStringLiteral("Año"),
+          QStringLiteral("Mes"),
+          QStringLiteral("Día Mes"),
+          QStringLiteral("Día Semana"),
+          QStringLiteral("Día Año"),
+          QStringLiteral("Tipo Verificación"),
+          QStringLiteral("WorkCode"),
+          QStringLiteral("Foto"),
+          QStringLiteral("Clave Rol"),
+          QStringLiteral("Descripción Rol"),
+          QStringLiteral("Clave Departamento"),
+          QStringLiteral("Descripción Departamento"),
+          QStringLiteral("Serial"),
+          QStringLiteral("Modelo"),
+          QStringLiteral("IP"),
+          QStringLiteral("Clave ZH1"),
+          QStringLiteral("Descripción ZH1"),
+          QStringLiteral("Clave ZH2"),
+          QStringLiteral("Descripción ZH2"),
+          QStringLiteral("Clave ZH3"),
+          QStringLiteral("Descripción ZH3"),
+          QStringLiteral("Envios"),
+          QStringLiteral("Fecha de Envio"),
+          QStringLiteral("Tipo Envio"),
+          QStringLiteral("ID Programa"),
+          QStringLiteral("ID ProgramaDia"),
+          QStringLiteral("ID Proceso"),
+          QStringLiteral("Inicio Proceso"),
+          QStringLiteral("Fin Proceso"),
+          QStringLiteral("Tipo Proceso"),
+          QStringLiteral("Descripción Tipo Proceso"),
+          QStringLiteral("Tipo Ejecución")};
+}
+
+QList<QStandardItem*> TfraConsultarRegistros::Fila(const QSqlQuery& q) const {
+  QList<QStandardItem*> f{Celda(q.value(0)), Celda(q.value(1)), Celda(q.value(2)), Celda(q.value(3))};
+  f << CeldasFecha(q.value(2).toDateTime());
+  f << Celda(q.value(4)) << Celda(q.value(5)) << DelegadoFoto::Celda(q.value(6).toByteArray());
+  for (int i = 7; i <= 21; ++i) f << Celda(q.value(i));
+  f << Texto(TextoTipoEnvio(q.value(22)));
+  for (int i = 23; i <= 29; ++i) f << Celda(q.value(i));
+  f << Texto(TextoEjecucionChecada(q.value(30)));
+  return f;
+}
+
+}  // namespace tornix

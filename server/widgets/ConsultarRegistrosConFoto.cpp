@@ -1,0 +1,56 @@
+#include "ConsultarRegistrosConFoto.h"
+
+#include "shared/widgets/GridKit.h"
+
+#include <QHeaderView>
+#include <QSqlQuery>
+#include <QStandardItem>
+#include <QTableView>
+
+namespace tornix {
+
+TfraConsultarRegistrosConFoto* TfraConsultarRegistrosConFoto::Instancia = nullptr;
+
+TfraConsultarRegistrosConFoto::TfraConsultarRegistrosConFoto(QWidget* owner) : TfraConsultaPorFechas(owner) {
+  Instancia = this;
+  setObjectName(QStringLiteral("fraConsultarRegistrosConFoto"));
+  // Rows tall enough to see the photos; the user may resize them.
+  gcRegistros->tabla()->verticalHeader()->setDefaultSectionSize(64);
+  InitDatos();
+}
+
+TfraConsultarRegistrosConFoto::~TfraConsultarRegistrosConFoto() {
+  if (Instancia == this) Instancia = nullptr;
+}
+
+QString TfraConsultarRegistrosConFoto::Consulta() const {
+  return QStringLiteral(
+      "SELECT F.ID, U.Nombre, F.Fecha, F.Foto, U.ClaveDepartamento, D.DescripcionDepartamento "
+      "FROM RegFotoHuella F "
+      "LEFT JOIN TSUsuarios U ON U.ID = F.ID "
+      "LEFT JOIN Departamentos D ON D.ClaveDepartamento = U.ClaveDepartamento "
+      "WHERE F.Fecha BETWEEN ? AND ? ORDER BY F.Fecha, F.NumReg");
+}
+
+QStringList TfraConsultarRegistrosConFoto::Titulos() const {
+  return {QStringLiteral("ID"),
+          QStringLiteral("Nombre"),
+          QStringLiteral("Fecha"),
+          QStringLiteral("Año"),
+          QStringLiteral("Mes"),
+          QStringLiteral("Día Mes"),
+          QStringLiteral("Día Semana"),
+          QStringLiteral("Día Año"),
+          QStringLiteral("Foto"),
+          QStringLiteral("Clave Departamento"),
+          QStringLiteral("Descripción Departamento")};
+}
+
+QList<QStandardItem*> TfraConsultarRegistrosConFoto::Fila(const QSqlQuery& q) const {
+  QList<QStandardItem*> f{Celda(q.value(0)), Celda(q.value(1)), Celda(q.value(2))};
+  f << CeldasFecha(q.value(2).toDateTime());
+  f << DelegadoFoto::Celda(q.value(3).toByteArray()) << Celda(q.value(4)) << Celda(q.value(5));
+  return f;
+}
+
+}  // namespace tornix

@@ -1,0 +1,21 @@
+#pragma once
+#include "ConsultarRegistros.h"
+
+namespace tornix {
+
+// The photos that terminals pushed (RegFotoHuella), with the person they name.
+class TfraConsultarRegistrosConFoto : public TfraConsultaPorFechas {
+  Q_OBJECT
+ public:
+  explicit TfraConsultarRegistrosConFoto(QWidget* owner = nullptr);
+  ~TfraConsultarRegistrosConFoto() override;
+  static TfraConsultarRegistrosConFoto* Instancia;
+
+ protected:
+  QString Consulta() const override;
+  QStringList Titulos() const override;
+  QList<QStandardItem*> Fila(const QSqlQuery& q) const override;
+  QList<int> ColumnasFoto() const override { return {8}; }
+};
+
+}  // namespace tornix

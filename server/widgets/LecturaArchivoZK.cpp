@@ -1,0 +1,207 @@
+#include "LecturaArchivoZK.h"
+
+#include "server/ArchivoZK.h"
+#include "shared/Instalacion.h"
+#include "shared/widgets/Mensajes.h"
+#include "shared/Tools.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tornix {
+
+namespace {
+const QString kContexto = QStringLiteral("Lectura Archivo ZK");
+const QString kTitulo = QStringLiteral("Lectura de Archivo ZK");
+
+QString Hora(const QTime& t) { return t.toString(QStringLiteral("HH:mm:ss")); }
+QString Transcurrido(const QElapsedTimer& t) {
+  const qint64 s = t.elapsed() / 1000;
+  return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60);
+}
+}  // namespace
+
+TfrmLecturaArchivoZK* TfrmLecturaArchivoZK::Instancia = nullptr;
+
+TfrmLecturaArchivoZK::TfrmLecturaArchivoZK(QWidget* parent) : QDialog(parent), conexion_(QStringLiteral("ArchivoZK")) {
+  Instancia = this;
+  setObjectName(QStringLiteral("frmLecturaArchivoZK"));
+  setWindowTitle(kTitulo);
+  setModal(true);
+  auto* raiz = new QVBoxLayout(this);
+
+  auto* fechas = new QHBoxLayout;
+  fechas->addWidget(new QLabel(QStringLiteral("Registros del")));
+  dtFechaINI = new QDateEdit;
+  dtFechaINI->setObjectName(QStringLiteral("dtFechaINI"));
+  dtFechaINI->setCalendarPopup(true);
+  fechas->addWidget(dtFechaINI);
+  fechas->addWidget(new QLabel(QStringLiteral("al")));
+  dtFechaFIN = new QDateEdit;
+  dtFechaFIN->setObjectName(QStringLiteral("dtFechaFIN"));
+  dtFechaFIN->setCalendarPopup(true);
+  fechas->addWidget(dtFechaFIN);
+  fechas->addStretch();
+  raiz->addLayout(fechas);
+
+  cbLeerTodos = new QCheckBox(QStringLiteral("Leer todos los registros almacenados en el Archivo"));
+  cbLeerTodos->setObjectName(QStringLiteral("cbLeerTodos"));
+  cbLeerTodos->setToolTip(QStringLiteral(
+      "No recomendable si la terminal contiene miles de registros ya que la operación puede tardar horas"));
+  raiz->addWidget(cbLeerTodos);
+
+  auto* archivo = new QHBoxLayout;
+  archivo->addWidget(new QLabel(QStringLiteral("Archivo")));
+  FilenameEdit = new QLineEdit;
+  FilenameEdit->setObjectName(QStringLiteral("FilenameEdit"));
+  archivo->addWidget(FilenameEdit, 1);
+  btnArchivo = new QToolButton;
+  btnArchivo->setObjectName(QStringLiteral("btnArchivo"));
+  btnArchivo->setText(QStringLiteral("..."));
+  archivo->addWidget(btnArchivo);
+  raiz->addLayout(archivo);
+
+  auto* botones = new QHBoxLayout;
+  botones->addStretch();
+  btnIniciarProceso = new QPushButton(QStringLiteral("Iniciar proceso"));
+  btnIniciarProceso->setObjectName(QStringLiteral("btnIniciarProceso"));
+  btnCancelar = new QPushButton(QStringLiteral("Cancelar"));
+  btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+  btnCancelar->setAutoDefault(false);
+  botones->addWidget(btnIniciarProceso);
+  botones->addWidget(btnCancelar);
+  raiz->addLayout(botones);
+
+  lblTiempo = new QLabel;
+  lblTiempo->setObjectName(QStringLiteral("lblTiempo"));
+  raiz->addWidget(lblTiempo);
+  pnlStatus = new QLabel;
+  pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+  pnlStatus->setFrameShape(QFrame::StyledPanel);
+  raiz->addWidget(pnlStatus);
+  mmProcedimientos = new QPlainTextEdit(this);
+  mmProcedimientos->setObjectName(QStringLiteral("mmProcedimientos"));
+  mmProcedimientos->setVisible(false);
+  resize(620, 220);
+
+  connect(btnIniciarProceso, &QPushButton::clicked, this, &TfrmLecturaArchivoZK::btnIniciarProcesoClick);
+  connect(btnCancelar, &QPushButton::clicked, this, &TfrmLecturaArchivoZK::btnCancelarClick);
+  connect(btnArchivo, &QToolButton::clicked, this, &TfrmLecturaArchivoZK::btnArchivoClick);
+
+  // FormCreate
+  carpeta_ = carpetaInstalacion();
+  const QDateTime ahora = QDateTime::currentDateTime();
+  dtFechaFIN->setDate(ahora.date());
+  dtFechaINI->setDate(ahora.addSecs(-240 * 3600).date());
+  conectado_ = ConnectDB();
+  if (conectado_ && LeeProcedimientos() &&
+      !mmProcedimientos->toPlainText().split(QLatin1Char('\n')).contains(QStringLiteral("P_R_ASISTENCIA")))
+    mensajes::Informacion(this, kTitulo,
+                          QStringLiteral("Para que esta opción funcione correctamente, deberá actualizar su versión "
+                                         "con el programa Administrador de Tornix"));
+  lblTiempo->clear();
+}
+
+TfrmLecturaArchivoZK::~TfrmLecturaArchivoZK() {
+  if (Instancia == this) Instancia = nullptr;
+}
+
+void TfrmLecturaArchivoZK::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  // Without a database the dialog closes as soon as it is shown.
+  if (!conectado_) QTimer::singleShot(0, this, &QDialog::reject);
+}
+
+bool TfrmLecturaArchivoZK::ConnectDB() {
+  const ResultadoConexion r = tornix::ConnectDB(conexion_, kContexto);
+  if (r.falla == ResultadoConexion::Conexion)
+    mensajes::Error(this, kTitulo, kMsgConexionDB + QStringLiteral(" \r\r") + r.error);
+  return r.ok();
+}
+
+bool TfrmLecturaArchivoZK::LeeProcedimientos() {
+  QSqlQuery q(conexion_.db());
+  if (!q.exec(QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES ORDER BY 1"))) {
+    Bitacora(kContexto, QStringLiteral("Error al leer los procedimientos"), q.lastError().text());
+    return false;
+  }
+  QStringList nombres;
+  while (q.next()) nombres << q.value(0).toString();
+  mmProcedimientos->setPlainText(nombres.join(QLatin1Char('\n')));
+  return true;
+}
+
+void TfrmLecturaArchivoZK::btnArchivoClick() {
+  const QString elegido = QFileDialog::getOpenFileName(
+      this, kTitulo, QDir(carpeta_).filePath(QStringLiteral("ArchivosZK")), QStringLiteral("Archivos ZK (*.dat)"));
+  if (!elegido.isEmpty()) FilenameEdit->setText(elegido);
+}
+
+void TfrmLecturaArchivoZK::btnIniciarProcesoClick() {
+  const QString archivo = FilenameEdit->text().trimmed();
+  if (archivo.isEmpty()) {
+    mensajes::Informacion(this, kTitulo, QStringLiteral("Seleccione un archivo"));
+    return;
+  }
+  if (!QFileInfo(archivo).isFile()) {
+    mensajes::Error(this, kTitulo, QStringLiteral("El archivo no existe"));
+    return;
+  }
+  server::ImportacionZK::Rango rango;
+  rango.todos = cbLeerTodos->isChecked();
+  if (!rango.todos) {
+    rango.desde = QDateTime(dtFechaINI->date(), QTime(0, 0, 0, 1));
+    rango.hasta = QDateTime(dtFechaFIN->date(), QTime(23, 59, 59, 999));
+    if (rango.hasta < rango.desde) {
+      mensajes::Error(this, kTitulo, QStringLiteral("Error en el rango de fechas"));
+      return;
+    }
+  }
+  const int n = TraeNumLineas(archivo);
+  if (n == 0) {
+    mensajes::Error(this, kTitulo, QStringLiteral("No hay registros por procesar"));
+    return;
+  }
+
+  btnIniciarProceso->setEnabled(false);
+  bCancelar = false;
+  const QTime inicio = QTime::currentTime();
+  QElapsedTimer reloj;
+  reloj.start();
+  server::ImportacionZK importacion(conexion_.nombre());
+  const auto r = importacion.Importa(archivo, rango, [&](int k) {
+    lblTiempo->setText(QStringLiteral("Inicio: ") + Hora(inicio) + QStringLiteral(" - ") + Hora(QTime::currentTime()) +
+                       QStringLiteral("\t Tiempo transcurrido (minutos:segundos): ") + Transcurrido(reloj));
+    pnlStatus->setText(QStringLiteral("Registro %1 / %2").arg(k).arg(n));
+    if (k % 2 == 0) QCoreApplication::processEvents();
+    return bCancelar;
+  });
+  lblTiempo->setText(QStringLiteral("Inicio: ") + Hora(inicio) + QStringLiteral(" - Fin: ") +
+                     Hora(QTime::currentTime()) + QStringLiteral("\t Tiempo transcurrido (minutos:segundos): ") +
+                     Transcurrido(reloj));
+  pnlStatus->setText(QStringLiteral("Leídos %1 de %2%3. Procesados %4. Nuevos %5")
+                         .arg(r.leidos)
+                         .arg(n)
+                         .arg(r.errores ? QStringLiteral(" con errores") : QString())
+                         .arg(r.procesados)
+                         .arg(r.nuevos));
+  QApplication::beep();
+  btnIniciarProceso->setEnabled(true);
+}
+
+}  // namespace tornix

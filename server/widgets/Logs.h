@@ -1,0 +1,45 @@
+#pragma once
+#include "shared/stations/TerminalesLote.h"
+#include "shared/widgets/ModeloLista.h"
+
+#include <QDateTime>
+
+namespace tornix {
+
+// Copies the operation logs of the ticked terminals into TSLogs, never storing
+// an entry twice, and shows the whole table with a description per operation.
+class TfrmLogs : public TfrmTerminalesLote {
+  Q_OBJECT
+ public:
+  explicit TfrmLogs(QWidget* parent = nullptr);
+  ~TfrmLogs() override;
+
+  static TfrmLogs* Instancia;
+
+  // Description of an operation code; empty for codes without one.
+  static QString TraeDescripionOperacion(int operacion);
+
+  int LeeAttLogs(const QString& ip, int estacion, int& leidos, int& nuevos);
+  bool ExisteLog(int admin, const QString& serial, int operacion, const QDateTime& fecha);
+  int InsertLog(int admin, int estacion, const QDateTime& fecha, const QString& serial, const QString& modelo,
+                const QString& ip, int usuario, int operacion, int p1, int p2, int p3, int p4);
+  int MaxNumLog();
+  bool OpenDataLogs();
+
+  GridKit* gcLogs = nullptr;
+  QPushButton* btnRefresh = nullptr;
+
+ public slots:
+  void btnActualizarDBClick() { Ejecuta(); }
+  void RefreshDatos();
+  void btnRefreshClick() { RefreshDatos(); }
+
+ protected:
+  int ProcesaTerminal(const QString& ip, int estacion, int& leidos, int& nuevos) override;
+  void AlConcluir(bool huboSeleccion, int total) override;
+
+ private:
+  ModeloLista<QVector<QVariant>>* modeloLogs_;  // one row of TSLogs' values
+};
+
+}  // namespace tornix

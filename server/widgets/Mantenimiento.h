@@ -1,0 +1,32 @@
+#pragma once
+#include "shared/stations/TerminalesLote.h"
+
+namespace tornix {
+
+// Deletes the attendance log, the operation log or both on every ticked terminal.
+class TfrmMantenimiento : public TfrmTerminalesLote {
+  Q_OBJECT
+ public:
+  explicit TfrmMantenimiento(QWidget* parent = nullptr);
+  ~TfrmMantenimiento() override;
+
+  static TfrmMantenimiento* Instancia;
+
+  int EscribeTerminal(const QString& ip, int estacion);
+
+  QCheckBox* cbSuprimirChecadas = nullptr;
+  QCheckBox* cbSuprimirLogs = nullptr;
+
+ public slots:
+  void btnActualizarTerminalesClick() { Ejecuta(); }
+
+ protected:
+  bool AntesDeEjecutar() override;
+  int ProcesaTerminal(const QString& ip, int estacion, int& leidos, int& nuevos) override;
+
+ private:
+  // The boxes as they were when the run started.
+  bool checadas_ = false, logs_ = false;
+};
+
+}  // namespace tornix

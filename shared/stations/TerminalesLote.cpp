@@ -1,0 +1,334 @@
+#include "TerminalesLote.h"
+
+#include "Estaciones.h"
+#include "shared/widgets/GridKit.h"
+#include "shared/Instalacion.h"
+#include "shared/widgets/Mensajes.h"
+#include "zkem/sdk/SesionTerminal.h"
+#include "shared/Tools.h"
+#include "shared/Transaccion.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tornix {
+
+namespace lote {
+
+QString TextoResultado(Conjunto c, int codigo, int leidos, int nuevos) {
+  if (c == Conjunto::Lectura) {
+    switch (codigo) {
+      case 0: return QStringLiteral("OK. Leidos: %1 Nuevos: %2").arg(leidos).arg(nuevos);
+      case 3: return QStringLiteral("Sin conexión");
+      case 4: return QStringLiteral("No hay registros por leer");
+      case 6: return QStringLiteral("Terminal Protegida por password");
+      default: return QStringLiteral("Error");
+    }
+  }
+  switch (codigo) {
+    case 0: return QStringLiteral("OK");
+    case 3: return QStringLiteral("Sin conexión");
+    case 4: return QStringLiteral("Terminal Protegida por password");
+    default: return QStringLiteral("Error");
+  }
+}
+
+int TraePassword(const Conexion& c, int estacion, const QString& contexto) {
+  QSqlQuery q(QSqlDatabase::database(c.nombre(), false));
+  q.prepare(QStringLiteral("SELECT PasswordFB FROM TSTerminales WHERE Estacion = :Estacion"));
+  q.bindValue(0, estacion);
+  if (!q.exec()) {
+    Bitacora(contexto, QStringLiteral("Error al leer la tabla|Error: "), q.lastError().text());
+    return 0;
+  }
+  if (!q.next()) return 0;
+  return SesionTerminal::ClaveDeTexto(q.value(0).toString());
+}
+
+void BotonesExporta(QBoxLayout* barra, GridKit* grid, const QString& titulo) {
+  struct Boton {
+    const char* nombre;
+    const char* texto;
+    const char* hint;
+    void (GridKit::*exporta)(const QString&);
+  };
+  static const Boton botones[] = {{"btnExportaExcel", "Excel", "Exporta a Excel", &GridKit::exportaExcel},
+                                  {"btnExportaXLM", "XML", "Exporta a XLM", &GridKit::exportaXML},
+                                  {"btnExportaTXT", "TXT", "Exporta a TXT", &GridKit::exportaTXT},
+                                  {"btnExportaHTML", "HTML", "Exporta a HTML", &GridKit::exportaHTML}};
+  for (const Boton& b : botones) {
+    auto* boton = new QPushButton(QString::fromLatin1(b.texto));
+    boton->setObjectName(QString::fromLatin1(b.nombre));
+    boton->setToolTip(QString::fromLatin1(b.hint));
+    QObject::connect(boton, &QPushButton::clicked, grid, [grid, titulo, f = b.exporta] { (grid->*f)(titulo); });
+    barra->addWidget(boton);
+  }
+}
+
+bool UpdatePassword(const Conexion& c, int estacion, const QString& clave, const QString& contexto) {
+  const Resultado<> r = ejecutaEnTransaccion(
+      c.db(), QStringLiteral("UPDATE TSTerminales SET PasswordFB = ? WHERE Estacion = ?"), {clave, estacion});
+  if (!r) Bitacora(contexto, QStringLiteral("Error al actualizar el password|Error: "), r.error());
+  return r.ok();
+}
+
+}  // namespace lote
+
+TfrmTerminalesLote::TfrmTerminalesLote(QWidget* parent, const Config& cfg)
+    : QDialog(parent), conexion_(QStringLiteral("Lote")), cfg_(cfg) {
+  setWindowTitle(cfg.caption);
+  setModal(true);
+  carpeta_ = carpetaInstalacion() + QDir::separator();
+  auto* raiz = new QVBoxLayout(this);
+  pnlArriba = new QVBoxLayout;
+  raiz->addLayout(pnlArriba);
+
+  auto* barra = new QHBoxLayout;
+  cbSelTerminales = new QCheckBox(QStringLiteral("Sel"));
+  cbSelTerminales->setObjectName(QStringLiteral("cbSelTerminales"));
+  barra->addWidget(cbSelTerminales);
+  barra->addStretch();
+  btnAccion = new QPushButton(cfg.textoAccion);
+  btnAccion->setObjectName(cfg.accion);
+  btnCancelar = new QPushButton(QStringLiteral("Cancelar"));
+  btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+  barra->addWidget(btnAccion);
+  barra->addWidget(btnCancelar);
+  raiz->addLayout(barra);
+
+  using Col = ModeloLista<FilaLote>::Columna;
+  QVector<Col> columnas{
+      {QStringLiteral("Status"), [](const FilaLote& f) { return QVariant(f.status); }},
+      {QStringLiteral("Estación"), [](const FilaLote& f) { return QVariant(f.terminal.estacion); }},
+      {QStringLiteral("Descripción"), [](const FilaLote& f) { return QVariant(f.terminal.descripcion); }},
+      {QStringLiteral("IP"), [](const FilaLote& f) { return QVariant(f.terminal.ip); }},
+      {QStringLiteral("Modelo"), [](const FilaLote& f) { return QVariant(f.terminal.modelo); }},
+      {QStringLiteral("Serial"), [](const FilaLote& f) { return QVariant(f.terminal.serial); }}};
+  nombres_ = QStringList{QStringLiteral("columnStatus"), QStringLiteral("Estacion"), QStringLiteral("Descripcion"),
+                         QStringLiteral("IP"),           QStringLiteral("Modelo"),   QStringLiteral("Serial")};
+  for (int i = 0; i < cfg.columnas.size(); ++i) {
+    columnas.push_back({cfg.columnas[i].caption, [i](const FilaLote& f) { return f.extras.value(i); }});
+    nombres_ << cfg.columnas[i].nombre;
+  }
+  modelo_ = new ModeloLista<FilaLote>(columnas, this);
+  sel_ = new ColumnaSel(this);
+  sel_->setSourceModel(modelo_);
+  gcTerminales = new GridKit(this);
+  gcTerminales->setObjectName(QStringLiteral("gcTerminales"));
+  gcTerminales->setModel(sel_);
+  raiz->addWidget(gcTerminales, 1);
+  pnlAbajo = new QVBoxLayout;
+  raiz->addLayout(pnlAbajo);
+  pnlStatus = new QLabel;
+  pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+  raiz->addWidget(pnlStatus);
+  resize(760, 480);
+
+  connect(cbSelTerminales, &QCheckBox::clicked, this, &TfrmTerminalesLote::cbSelTerminalesClick);
+  connect(btnCancelar, &QPushButton::clicked, this, &TfrmTerminalesLote::btnCancelarClick);
+  connect(btnAccion, &QPushButton::clicked, this, &TfrmTerminalesLote::Ejecuta);
+  connect(gcTerminales->tabla(), &QAbstractItemView::pressed, this, [this](const QModelIndex& i) {
+    const int f = gcTerminales->filaFuente(i);
+    selAlPresionar_ = f >= 0 && sel_->marcado(f);
+    presionado_ = true;
+  });
+  connect(gcTerminales->tabla(), &QAbstractItemView::clicked, this,
+          &TfrmTerminalesLote::gcTerminalesDBTableViewCellClick);
+}
+
+TfrmTerminalesLote::~TfrmTerminalesLote() = default;
+
+void TfrmTerminalesLote::InitDatos() {
+  if (!ConnectDB()) return;
+  if (!OpenDataTerminales()) {
+    Bitacora(cfg_.contextoTabla.isEmpty() ? cfg_.contexto : cfg_.contextoTabla,
+             QStringLiteral("Error al abrir la tabla de Terminales"));
+    return;
+  }
+  sel_->marcaTodos(false);
+  gcTerminales->tabla()->resizeColumnsToContents();
+}
+
+bool TfrmTerminalesLote::ConnectDB() {
+  const ResultadoConexion r = tornix::ConnectDB(conexion_, cfg_.contexto);
+  if (r.falla == ResultadoConexion::Conexion)
+    mensajes::Error(this, QStringLiteral("Tornix Server"), kMsgConexionDB + QStringLiteral(" \r\r") + r.error);
+  return r.ok();
+}
+
+bool TfrmTerminalesLote::OpenDataTerminales() {
+  const Resultado<QVector<DatosEstacion>> lista = EstacionesDB(conexion_, cfg_.contexto).Lista();
+  if (!lista) Bitacora(cfg_.contexto, QStringLiteral("Error al leer la tabla|Error: "), lista.error());
+  QVector<FilaLote> filas;
+  if (lista)
+    for (DatosEstacion t : *lista) {
+      if (cfg_.sinUSB && t.ip.contains(QLatin1String("USB"))) continue;
+      t.password.clear();
+      filas.push_back({QString(), std::move(t), QVector<QVariant>(cfg_.columnas.size())});
+    }
+  modelo_->ponFilas(std::move(filas));
+  return lista.ok();
+}
+
+int TfrmTerminalesLote::TraePassword(int estacion) { return lote::TraePassword(conexion_, estacion, cfg_.contexto); }
+
+int TfrmTerminalesLote::Registros() const { return modelo_->rowCount(); }
+bool TfrmTerminalesLote::Sel(int fila) const { return sel_->marcado(fila); }
+void TfrmTerminalesLote::PonSel(int fila, bool si) { sel_->marca(fila, si); }
+QString TfrmTerminalesLote::StatusDe(int fila) const { return modelo_->fila(fila).status; }
+
+void TfrmTerminalesLote::PonStatus(int fila, const QString& texto) {
+  FilaLote f = modelo_->fila(fila);
+  f.status = texto;
+  modelo_->cambiaFila(fila, std::move(f));
+}
+
+int TfrmTerminalesLote::Columna(const QString& nombre) const {
+  for (int c = 0; c < nombres_.size(); ++c)
+    if (nombres_[c].compare(nombre, Qt::CaseInsensitive) == 0) return c;
+  return 0;
+}
+
+QVariant TfrmTerminalesLote::Celda(int fila, int columna) const {
+  return modelo_->data(modelo_->index(fila, columna), Qt::DisplayRole);
+}
+
+void TfrmTerminalesLote::PonTerminal(int fila, const QString& modelo, const QString& serial) {
+  FilaLote f = modelo_->fila(fila);
+  f.terminal.modelo = modelo;
+  f.terminal.serial = serial;
+  modelo_->cambiaFila(fila, std::move(f));
+}
+
+void TfrmTerminalesLote::PonCelda(int fila, int columna, const QVariant& valor) {
+  const int i = columna - 6;
+  if (i < 0 || i >= cfg_.columnas.size()) return;
+  FilaLote f = modelo_->fila(fila);
+  f.extras[i] = valor;
+  modelo_->cambiaFila(fila, std::move(f));
+}
+
+void TfrmTerminalesLote::Status(const QString& texto) { pnlStatus->setText(texto); }
+
+void TfrmTerminalesLote::cbSelTerminalesClick() {
+  QCoreApplication::processEvents();
+  sel_->marcaTodos(cbSelTerminales->isChecked());
+}
+
+void TfrmTerminalesLote::btnCancelarClick() { bCancelar = true; }
+
+void TfrmTerminalesLote::gcTerminalesDBTableViewCellClick(const QModelIndex& celda) {
+  const bool presionado = presionado_;
+  presionado_ = false;
+  if (!celda.isValid()) return;
+  if (celda.model()->headerData(celda.column(), Qt::Horizontal).toString() != QLatin1String("Sel")) return;
+  int f = gcTerminales->filaFuente(celda);
+  if (f < 0 && Registros() > 0) f = 0;
+  if (f >= 0) sel_->marca(f, presionado ? !selAlPresionar_ : !sel_->marcado(f));
+}
+
+CZKEM* TfrmTerminalesLote::NuevoControl() {
+  controles_.push_back(std::make_unique<CZKEM>());
+  return controles_.back().get();
+}
+
+int TfrmTerminalesLote::ConectaTerminal(SesionTerminal& sesion, const QString& ip, int estacion, QString& modelo,
+                                        QString& serial) {
+  const int r = ConectaTerminal(sesion, ip, estacion);
+  if (r != lote::Ok) return r;
+  sesion->GetProductCode(1, modelo);
+  sesion->GetSerialNumber(1, serial);
+  return lote::Ok;
+}
+
+int TfrmTerminalesLote::ConectaTerminal(SesionTerminal& sesion, const QString& ip, int estacion) {
+  const int clave = TraePassword(estacion);
+  const auto r = sesion.Conecta(ip, clave);
+  if (r != SesionTerminal::Resultado::Conectada) {
+    const int codigo = sesion.CodigoError();
+    if (codigo == CZKEM::ErrClave) {
+      Status(QStringLiteral("Terminal protegida por password de seguridad"));
+      return cfg_.conjunto == lote::Conjunto::Lectura ? lote::ClaveLectura : lote::ClaveEscritura;
+    }
+    Status(QStringLiteral("No se pudo establecer la conexión con la terminal Código de Error: ") +
+           QString::number(codigo));
+    return lote::SinConexion;
+  }
+  return lote::Ok;
+}
+
+void TfrmTerminalesLote::AlConcluir(bool, int) {}
+
+QString TfrmTerminalesLote::TextoStatus(int codigo, int leidos, int nuevos) const {
+  return lote::TextoResultado(cfg_.conjunto, codigo, leidos, nuevos);
+}
+
+void TfrmTerminalesLote::reject() {
+  // Closing while a terminal is handled would free the dialog under the run.
+  if (!corriendo_) QDialog::reject();
+}
+
+void TfrmTerminalesLote::Ejecuta() {
+  if (corriendo_ || !AntesDeEjecutar()) return;
+  struct EnCurso {
+    TfrmTerminalesLote* d;
+    explicit EnCurso(TfrmTerminalesLote* l) : d(l) { d->corriendo_ = true; }
+    ~EnCurso() {
+      d->corriendo_ = false;
+      d->filaEnCurso_ = -1;
+    }
+  } enCurso(this);
+  Status(QString());
+  bCancelar = false;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Status(cfg_.textoInicio);
+  QCoreApplication::processEvents();
+  btnAccion->setEnabled(false);
+  AlIniciar();
+  const bool lectura = cfg_.conjunto == lote::Conjunto::Lectura;
+  bool huboSeleccion = false;
+  int total = 0;
+  for (int fila = 0; fila < Registros(); ++fila) {
+    if (!Sel(fila)) continue;
+    huboSeleccion = true;
+    auto cancelado = [&] {
+      if (!bCancelar) return false;
+      QApplication::restoreOverrideCursor();
+      Status(cfg_.textoCancelado);
+      btnAccion->setEnabled(true);
+      return true;
+    };
+    if (!cfg_.cancelaTrasProgreso && cancelado()) return;
+    const QString ip = modelo_->fila(fila).terminal.ip;
+    const int estacion = modelo_->fila(fila).terminal.estacion;
+    if (!cfg_.textoProgreso.isEmpty()) {
+      PonStatus(fila, cfg_.textoProgreso);
+      if (lectura) Status(QStringLiteral("Leyendo de ") + ip + QStringLiteral("..."));
+      QCoreApplication::processEvents();
+    }
+    if (cfg_.cancelaTrasProgreso && cancelado()) return;
+    filaEnCurso_ = fila;
+    int leidos = 0, nuevos = 0;
+    const int codigo = ProcesaTerminal(ip, estacion, leidos, nuevos);
+    total += nuevos;
+    PonStatus(fila, TextoStatus(codigo, leidos, nuevos));
+    gcTerminales->tabla()->resizeColumnToContents(1);  // "Status", after "Sel"
+    QCoreApplication::processEvents();
+  }
+  QApplication::restoreOverrideCursor();
+  Status(cfg_.avisaSinSeleccion && !huboSeleccion ? QStringLiteral("Proceso concluido. No se seleccionaron terminales")
+                                                  : QStringLiteral("Proceso concluido"));
+  AlConcluir(huboSeleccion, total);
+  btnAccion->setEnabled(true);
+  QCoreApplication::processEvents();
+}
+
+}  // namespace tornix
