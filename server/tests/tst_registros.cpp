@@ -453,6 +453,9 @@ class TstRegistros : public QObject {
     QVERIFY(nucleo->ConnectDB());
     nucleo->LeeProgramaTerminal(1, 1);
     QCOMPARE(nucleo->Procesos, 1);
+    // Stopped once it is talking to the terminal (before that it would see the
+    // request at its first check and end at once).
+    QTRY_VERIFY_WITH_TIMEOUT(emu->emu.sesiones() > 0, 30000);
     QVERIFY(!nucleo->Detiene(10));      // still reading
     QVERIFY(nucleo->Detiene(60000));    // ends within the bound
     nucleo->LeeProgramaTerminal(1, 1);  // no new work once closing
