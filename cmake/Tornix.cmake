@@ -17,6 +17,20 @@ function(tornix_embedded_engine dir)
   set(TORNIX_FIREBIRD_DIR ${dir} CACHE INTERNAL "")
 endfunction()
 
+# An engine folder for one test: links to the build's engine folder's entries,
+# the character-set module hard-linked (a real file), a security database of its own.
+function(tornix_test_engine dir)
+  file(MAKE_DIRECTORY ${dir} ${dir}/intl)
+  configure_file(${PROJECT_SOURCE_DIR}/firebird/firebird.conf ${dir}/firebird.conf COPYONLY)
+  foreach(entry plugins lib UDF firebird.msg plugins.conf)
+    file(CREATE_LINK ${TORNIX_FB_ROOT}/${entry} ${dir}/${entry} SYMBOLIC)
+  endforeach()
+  file(CREATE_LINK ${TORNIX_FB_ROOT}/intl/fbintl.conf ${dir}/intl/fbintl.conf SYMBOLIC)
+  if(NOT EXISTS ${dir}/intl/libfbintl.so)
+    file(CREATE_LINK ${TORNIX_FIREBIRD_DIR}/intl/libfbintl.so ${dir}/intl/libfbintl.so COPY_ON_ERROR)
+  endif()
+endfunction()
+
 # tornix_add_test(name SOURCES a.cpp ... LIBS lib ...)
 # A Qt Test executable run headless against the project's embedded engine.
 function(tornix_add_test name)
@@ -25,9 +39,12 @@ function(tornix_add_test name)
   target_link_libraries(${name} PRIVATE Qt6::Test tornix_testsupport ${T_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
+  # Each test gets an engine folder of its own, so the logins a test makes in
+  # the embedded engine's security database are its own.
+  tornix_test_engine(${CMAKE_BINARY_DIR}/motores/${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FIREBIRD=${TORNIX_FIREBIRD_DIR};TORNIX_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FIREBIRD=${CMAKE_BINARY_DIR}/motores/${name};TORNIX_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()

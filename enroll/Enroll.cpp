@@ -821,10 +821,13 @@ void TfraEnroll::CargaPersona() {
   edID->setText(id);
   lblID->setText(id);
   edNombre->setText(Celda(fila, QStringLiteral("Nombre")).toString());
-  const auto clara = usuarios::LeePassword(Celda(fila, QStringLiteral("Password")).toString());
+  const auto clara = db().LeePassword(id.toInt(), Celda(fila, QStringLiteral("Password")).toString());
   if (!clara)
     Bitacora(kEnroll, QStringLiteral("Error al leer el password del usuario %1|Error: ").arg(id), clara.error());
+  passwordIlegible_ = !clara;
   edPassword->setText(clara.valorO(QString()));
+  edPassword->setPlaceholderText(passwordIlegible_ ? QStringLiteral("No se pudo leer el password guardado")
+                                                   : QString());
   const int depto = Celda(fila, QStringLiteral("Clave Departamento")).toInt();
   edClaveDepartamento->setText(QString::number(depto));
   lblClaveDepartamento->setText(QString::number(depto));
@@ -1033,8 +1036,17 @@ void TfraEnroll::btnGuardarClick() {
   }
   const int depto = entero(lblClaveDepartamento->text());
   const int privilegio = cbRol->currentIndex();
-  if (const auto r = db().UpdateDatos(id, depto, privilegio, edRFID->text(), edPassword->text(), edNombre->text());
-      !r) {
+  // An unreadable stored password is kept unless a new one is typed.
+  const std::optional<QString> password = passwordIlegible_ && edPassword->text().isEmpty()
+                                              ? std::nullopt
+                                              : std::optional<QString>(edPassword->text());
+  const auto guardado = password ? db().ProtegePassword(*password) : Resultado<QString>(QString());
+  if (!guardado) {
+    Bitacora(kEnroll, QStringLiteral("Error al actualizar los datos del usuario|Error: "), guardado.error());
+    Status(QStringLiteral("Error al actualizar los datos: ") + guardado.error());
+    return;
+  }
+  if (const auto r = db().UpdateDatos(id, depto, privilegio, edRFID->text(), password, edNombre->text()); !r) {
     Bitacora(kEnroll, QStringLiteral("Error al actualizar los datos del usuario|Error: "), r.error());
     return;
   }
@@ -1044,7 +1056,10 @@ void TfraEnroll::btnGuardarClick() {
   PonCelda(fila, QStringLiteral("Clave Departamento"), depto);
   PonCelda(fila, QStringLiteral("Descripción Departamento"), lblDescripcionDepartamento->text());
   PonCelda(fila, QStringLiteral("Nombre"), edNombre->text());
-  PonCelda(fila, QStringLiteral("Password"), usuarios::GuardaPassword(edPassword->text()));
+  if (password) {
+    PonCelda(fila, QStringLiteral("Password"), *guardado);
+    passwordIlegible_ = false;
+  }
   PonCelda(fila, QStringLiteral("RFID"), edRFID->text());
   PonCelda(fila, QStringLiteral("Clave Rol"), privilegio);
   PonCelda(fila, QStringLiteral("Descripción Rol"), cbRol->currentText());
@@ -1583,6 +1598,11 @@ bool TfraEnroll::EscribeDatosTerminal(bool habilita) {
   CZKEM& zk = *zk_;
   std::optional<Deshabilitado> d;
   if (habilita) d.emplace(zk);
+  if (passwordIlegible_ && edPassword->text().isEmpty()) {
+    // Sending it would clear the terminal's password.
+    Status(QStringLiteral("No se pudo leer el password guardado del usuario; capture uno nuevo"));
+    return false;
+  }
   if (CardFun == 1 || CardFun == 2) zk.SetStrCardNumber(edRFID->text());
   if (EscribeUsuario(zk, isTFTMachine, id, edNombre->text(), edPassword->text(), cbRol->currentIndex(), true)) {
     Status(QStringLiteral("Se actualizó la terminal"));
@@ -1716,11 +1736,12 @@ void TfraEnroll::btnLeeTerminalClick() {
   }
   edNombre->setText(nombre);
   edPassword->setText(password);
+  passwordIlegible_ = false;
   cbRol->setCurrentIndex(std::clamp(privilegio, 0, 3));
   bEditing = true;
   const int fila = FilaFocal();
   PonCelda(fila, QStringLiteral("Nombre"), nombre);
-  PonCelda(fila, QStringLiteral("Password"), usuarios::GuardaPassword(password));
+  PonCelda(fila, QStringLiteral("Password"), db().ProtegePassword(password).valorO(QString()));
   PonCelda(fila, QStringLiteral("Clave Rol"), privilegio);
   bEditing = false;
   LeeHuellasTerminal(id);

@@ -123,6 +123,9 @@ class TfraEnroll : public QWidget, public DestinoEnroll {
   bool GoodMuestra1 = false, GoodMuestra2 = false, GoodMuestra3 = false;
   int NumMuestra = 0;
   bool bEditing = false;
+  // The person's stored password could not be read: an empty password box then
+  // keeps it, in the database and on the terminal.
+  bool passwordIlegible_ = false;
   int NumZH = 1;
 
   QLabel* pnlMensaje = nullptr;  // the status line, lent by the main window

@@ -303,7 +303,7 @@ bool TfrmEscribirUserInfo::EscribeDatosTerminal(CZKEM& zk, const HechosTerminal&
     return false;
   }
   const auto password =
-      usuarios::LeePassword(usuarios->item(fila, columna_usuarios::Password)->data(Qt::UserRole).toString());
+      db().LeePassword(id, usuarios->item(fila, columna_usuarios::Password)->data(Qt::UserRole).toString());
   if (!password) {
     Log(QStringLiteral("Error al leer el password del usuario %1|Error: ").arg(id), password.error());
     return false;

@@ -47,17 +47,32 @@ Resultado<> UsuariosDB::actualizaFila(const QString& sql, const QVariantList& va
   return t.confirma();
 }
 
+Resultado<QString> UsuariosDB::ProtegePassword(const QString& password) {
+  return usuarios::GuardaPassword(db_, password);
+}
+
+Resultado<QString> UsuariosDB::LeePassword(int id, const QString& guardado) {
+  return usuarios::LeePassword(db_, id, guardado);
+}
+
 Resultado<> UsuariosDB::UpdateDatos(int id, int claveDepartamento, int privilegio, const QString& rfid,
-                                    const QString& password, const QString& nombre) {
+                                    const std::optional<QString>& password, const QString& nombre) {
+  // Protected before the transaction: the key may have to be made first.
+  std::optional<QString> guardado;
+  if (password) {
+    const Resultado<QString> p = ProtegePassword(*password);
+    if (!p) return Error{p.error(), p.codigo()};
+    guardado = *p;
+  }
   Transaccion t(db_);
   if (!t.iniciada()) return Error{t.error()};
   {
     QSqlQuery q(t.db());
-    q.prepare(
-        QStringLiteral("Update TSUsuarios Set Nombre = :Nombre, PasswordFB = :Password, ClaveRol = :Privilege, "
-                       "ClaveDepartamento = :ClaveDepartamento, RFID = :RFID Where ID = :ID"));
+    q.prepare(QStringLiteral("Update TSUsuarios Set Nombre = :Nombre, %1ClaveRol = :Privilege, "
+                             "ClaveDepartamento = :ClaveDepartamento, RFID = :RFID Where ID = :ID")
+                  .arg(guardado ? QStringLiteral("PasswordFB = :Password, ") : QString()));
     q.bindValue(QStringLiteral(":Nombre"), nombre);
-    q.bindValue(QStringLiteral(":Password"), usuarios::GuardaPassword(password));
+    if (guardado) q.bindValue(QStringLiteral(":Password"), *guardado);
     q.bindValue(QStringLiteral(":Privilege"), privilegio);
     q.bindValue(QStringLiteral(":ClaveDepartamento"), claveDepartamento);
     q.bindValue(QStringLiteral(":RFID"), rfid);
@@ -242,7 +257,9 @@ Resultado<> UsuariosDB::EscribeDatos(int id, const QString& nombre, const QStrin
                                      int privilegio) {
   const auto existe = ExisteID(id);
   if (!existe) return Error{existe.error()};
-  const QString guardado = usuarios::GuardaPassword(password);
+  const Resultado<QString> protegido = ProtegePassword(password);
+  if (!protegido) return Error{protegido.error(), protegido.codigo()};
+  const QString guardado = *protegido;
   if (*existe)
     return ejecuta(QStringLiteral("Update TSUsuarios Set Nombre = :Nombre, PasswordFB = :Password, ClaveRol = "
                                   ":Privilege, RFID = :RFID Where ID = :ID"),

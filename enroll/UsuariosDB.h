@@ -43,10 +43,17 @@ class UsuariosDB {
  public:
   explicit UsuariosDB(QSqlDatabase db) : db_(std::move(db)) {}
 
-  // Identity and card (the password given in clear is stored protected), and
-  // the employee's department in the same transaction.
-  Resultado<> UpdateDatos(int id, int claveDepartamento, int privilegio, const QString& rfid, const QString& password,
-                          const QString& nombre);
+  // Identity and card (the password given in clear is stored protected under
+  // the database's key; nullopt keeps the stored one), and the employee's
+  // department in the same transaction. A password that cannot be protected
+  // changes nothing.
+  Resultado<> UpdateDatos(int id, int claveDepartamento, int privilegio, const QString& rfid,
+                          const std::optional<QString>& password, const QString& nombre);
+  // The stored form of a password, as UpdateDatos stores it (for the grid's masked cell).
+  Resultado<QString> ProtegePassword(const QString& password);
+  // The clear password of a person's stored value; one still under this
+  // installation's key moves under the database's key.
+  Resultado<QString> LeePassword(int id, const QString& guardado);
   // ClaveZH1..ClaveZH3 (slot 1-3).
   Resultado<> UpdateZH(int id, int numZH, int claveZH);
   Resultado<> UpdateGrupo(int id, int claveGrupo);

@@ -89,6 +89,9 @@ Resultado<> empaca(const QString& archivo, const QString& fuente, const QString&
         estado.cancelado ? QStringLiteral("Respaldo cancelado") : QString::fromLocal8Bit(zip_strerror(za));
     return falla(texto);
   }
+  // The archive holds the whole database: readable by its owner only.
+  if (!QFile::setPermissions(archivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    return Error{QStringLiteral("No se pudieron restringir los permisos del archivo ") + archivo};
   return {};
 }
 
@@ -117,9 +120,12 @@ Resultado<> GuardaConfiguracionRespaldo(const QString& carpeta, const std::optio
   if (!QFileInfo::exists(ini)) return Error{QStringLiteral("Error abrir el archivo Tornix.ini")};
   QString guardado;
   if (password && !password->isEmpty()) {
-    guardado = secretos::Protege(*password);
-    if (guardado.isEmpty()) return Error{QStringLiteral("No se pudo proteger el password")};
+    const Resultado<QString> protegido = secretos::Protege(*password);
+    if (!protegido || protegido->isEmpty())
+      return Error{QStringLiteral("No se pudo proteger el password: ") + protegido.error()};
+    guardado = *protegido;
   }
+  if (!ArchivoPrivado(ini)) return Error{QStringLiteral("No se pudo escribir el archivo Tornix.ini")};
   QSettings s(ini, QSettings::IniFormat);
   s.setValue(kClaveCarpeta, carpeta);
   if (password) s.setValue(kClavePassword, guardado);

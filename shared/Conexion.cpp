@@ -33,8 +33,10 @@ Lectura Lee(ParametrosDB& out, const QString& ruta) {
   out.baseDatos = ini.value(QStringLiteral("DataBase")).toString();
   out.usuario = ini.value(QStringLiteral("UserName")).toString();
   const QString guardado = ini.value(QStringLiteral("Password")).toString();
-  out.password = secretos::Desprotege(guardado).value_or(QString());
-  out.passwordEnClaro = !guardado.isEmpty() && !secretos::EsProtegido(guardado);
+  const std::optional<QString> claro = secretos::Desprotege(guardado);
+  out.password = claro.value_or(QString());
+  out.passwordIlegible = !claro;
+  out.passwordEnClaro = !guardado.isEmpty() && !secretos::EsProtegido(guardado) && !secretos::EsProtegidoCon(guardado);
   out.rol = kRolAdministradorDB;
   bool ok = false;
   const int puerto = ini.value(QStringLiteral("Port")).toString().trimmed().toInt(&ok);
@@ -42,17 +44,22 @@ Lectura Lee(ParametrosDB& out, const QString& ruta) {
   return out.completos() ? Lectura::Ok : Lectura::Incompleta;
 }
 
-bool Escribe(const ParametrosDB& p, const QString& ruta, const QString& seccion) {
-  QSettings ini(ruta.isEmpty() ? rutaTornixIni() : ruta, QSettings::IniFormat);
+Resultado<> Escribe(const ParametrosDB& p, const QString& ruta, const QString& seccion) {
+  const Resultado<QString> password = secretos::Protege(p.password);
+  if (!password) return Error{QStringLiteral("No se pudo proteger el password: ") + password.error()};
+  const QString archivo = ruta.isEmpty() ? rutaTornixIni() : ruta;
+  if (!ArchivoPrivado(archivo)) return Error{QStringLiteral("No se pudo escribir el archivo ") + archivo};
+  QSettings ini(archivo, QSettings::IniFormat);
   ini.beginGroup(seccion);
   ini.setValue(QStringLiteral("Server"), p.servidor);
   ini.setValue(QStringLiteral("DataBase"), p.baseDatos);
   ini.setValue(QStringLiteral("UserName"), p.usuario);
-  ini.setValue(QStringLiteral("Password"), secretos::Protege(p.password));
+  ini.setValue(QStringLiteral("Password"), *password);
   ini.setValue(QStringLiteral("Port"), QString::number(p.puerto));
   ini.endGroup();
   ini.sync();
-  return ini.status() == QSettings::NoError;
+  if (ini.status() != QSettings::NoError) return Error{QStringLiteral("No se pudo escribir el archivo ") + archivo};
+  return {};
 }
 
 void ProtegePassword(const QString& password, const QString& ruta) {
@@ -62,9 +69,10 @@ void ProtegePassword(const QString& password, const QString& ruta) {
   const QString clave = QStringLiteral("FireBirdTornix25/Password");
   const QString guardado = ini.value(clave).toString();
   if (guardado.isEmpty() || secretos::EsProtegido(guardado) || guardado != password) return;
-  const QString protegido = secretos::Protege(password);
-  if (protegido.isEmpty() || secretos::Desprotege(protegido) != password) return;
-  ini.setValue(clave, protegido);
+  const Resultado<QString> protegido = secretos::Protege(password);
+  if (!protegido || protegido->isEmpty() || secretos::Desprotege(*protegido) != password) return;
+  ArchivoPrivado(ruta.isEmpty() ? rutaTornixIni() : ruta);
+  ini.setValue(clave, *protegido);
   ini.sync();
 }
 

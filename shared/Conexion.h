@@ -16,6 +16,9 @@ struct ParametrosDB {
   QString rol;  // database role of the connection; none when empty
   // The file held the password in clear (written by an older version or by hand).
   bool passwordEnClaro = false;
+  // The file held a protected password that does not open here (another
+  // installation's key, or a key file that cannot be read).
+  bool passwordIlegible = false;
 
   // Server "embedded" (any letter case) opens the file with the embedded engine.
   bool embebido() const;
@@ -31,10 +34,12 @@ enum class Lectura { Ok, SinArchivo, Incompleta };
 // Reads the section (the connection's role is kRolAdministradorDB); Port is 3050 when empty or not a number; the
 // password goes through the stored-secret helper (a legacy clear value is taken as it is).
 Lectura Lee(ParametrosDB& out, const QString& ruta = {});
-// Writes the section (password in the stored form); creates the file when missing.
-// Another section of the same five keys (Enlace_FireBirdTornix25) when named.
-bool Escribe(const ParametrosDB& p, const QString& ruta = {},
-             const QString& seccion = QStringLiteral("FireBirdTornix25"));
+// Writes the section (password in the stored form); creates the file, readable by
+// its owner only, when missing. Another section of the same five keys
+// (Enlace_FireBirdTornix25) when named. A password that cannot be protected
+// writes nothing.
+Resultado<> Escribe(const ParametrosDB& p, const QString& ruta = {},
+                    const QString& seccion = QStringLiteral("FireBirdTornix25"));
 // Rewrites a Password still stored in clear, and equal to `password`, in the
 // stored form; the value stays as it is when it cannot be protected.
 void ProtegePassword(const QString& password, const QString& ruta = {});

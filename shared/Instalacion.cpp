@@ -2,6 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tornix {
 
@@ -18,8 +23,19 @@ QString rutaTornixIni() { return rutaInstalacion(QStringLiteral("Tornix.ini")); 
 
 std::unique_ptr<QSettings> registro(const QString& clave) {
   aseguraCarpeta(QStringLiteral("registro"));
-  return std::make_unique<QSettings>(rutaInstalacion(QStringLiteral("registro/%1.conf").arg(clave)),
-                                     QSettings::IniFormat);
+  const QString ruta = rutaInstalacion(QStringLiteral("registro/%1.conf").arg(clave));
+  ArchivoPrivado(ruta);
+  return std::make_unique<QSettings>(ruta, QSettings::IniFormat);
+}
+
+bool ArchivoPrivado(const QString& ruta) {
+  const QByteArray nombre = QFile::encodeName(ruta);
+  const int fd = ::open(nombre.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
+  ::close(fd);
+  return true;
 }
 
 QString aseguraCarpeta(const QString& relativa) {

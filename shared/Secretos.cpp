@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QStringList>
 
@@ -12,6 +13,8 @@
 #include <openssl/rand.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,29 +32,39 @@ QMutex& keyLock() {
   return m;
 }
 
-// Reads the installation key, creating it atomically when missing.
-QByteArray clave() {
+// The installation key, or why it cannot be used. A missing file is made
+// atomically; one that exists and cannot be read or is not a key is never replaced.
+Resultado<QByteArray> clave() {
   QMutexLocker guard(&keyLock());
   const QString ruta = rutaInstalacion(QStringLiteral("Tornix.key"));
   const QByteArray nombre = QFile::encodeName(ruta);
+  const QString ilegible = QStringLiteral("No se puede leer el archivo de llave %1: %2");
   for (int intento = 0; intento < 2; ++intento) {
     QFile f(ruta);
     if (f.open(QIODevice::ReadOnly)) {
       const QByteArray k = QByteArray::fromBase64(f.readAll().trimmed());
       if (k.size() == kKey) return k;
-      return {};
+      return Error{ilegible.arg(ruta, QStringLiteral("no contiene una llave válida"))};
     }
+    if (QFileInfo::exists(ruta)) return Error{ilegible.arg(ruta, f.errorString())};
     QByteArray k(kKey, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(k.data()), kKey) != 1) return {};
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(k.data()), kKey) != 1)
+      return Error{QStringLiteral("No se pudo generar la llave de la instalación")};
     const int fd = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) continue;  // another process made it first: read theirs
+    if (fd < 0) {
+      if (errno == EEXIST) continue;  // another process made it first: read theirs
+      return Error{QStringLiteral("No se pudo crear el archivo de llave %1: %2")
+                       .arg(ruta, QString::fromLocal8Bit(std::strerror(errno)))};
+    }
     const QByteArray texto = k.toBase64() + '\n';
-    const bool ok = ::write(fd, texto.constData(), size_t(texto.size())) == texto.size();
+    const bool ok = ::write(fd, texto.constData(), size_t(texto.size())) == texto.size() && ::fsync(fd) == 0;
     ::fchmod(fd, 0600);
     ::close(fd);
-    return ok ? k : QByteArray();
+    if (ok) return k;
+    ::unlink(nombre.constData());
+    return Error{QStringLiteral("No se pudo escribir el archivo de llave %1").arg(ruta)};
   }
-  return {};
+  return Error{ilegible.arg(ruta, QStringLiteral("no se pudo abrir"))};
 }
 
 struct Ctx {
@@ -59,12 +72,8 @@ struct Ctx {
   ~Ctx() { EVP_CIPHER_CTX_free(c); }
 };
 
-}  // namespace
-
-namespace secretos {
-
-bool EsProtegido(const QString& valor) {
-  if (!valor.startsWith(QLatin1Char('~'))) return false;
+bool esForma(const QString& valor, QLatin1Char marca) {
+  if (!valor.startsWith(marca)) return false;
   const QByteArray cuerpo = valor.mid(1).toLatin1();
   for (char ch : cuerpo) {
     if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_')) return false;
@@ -72,14 +81,17 @@ bool EsProtegido(const QString& valor) {
   return QByteArray::fromBase64(cuerpo, kB64).size() >= kNonce + kTag;
 }
 
-QString Protege(const QString& claro) {
-  if (claro.isEmpty()) return {};
-  const QByteArray k = clave();
-  if (k.isEmpty()) return {};
+const QLatin1Char kMarcaInstalacion('~');
+const QLatin1Char kMarcaPropia('!');
+
+Resultado<QString> cifra(const QByteArray& k, const QString& claro, QLatin1Char marca) {
+  if (claro.isEmpty()) return QString();
+  if (k.size() != kKey) return Error{QStringLiteral("La llave de cifrado no es válida")};
   const QByteArray plano = claro.toUtf8();
   QByteArray salida(kNonce + kTag + plano.size(), '\0');
   auto* out = reinterpret_cast<unsigned char*>(salida.data());
-  if (RAND_bytes(out, kNonce) != 1) return {};
+  const Error falla{QStringLiteral("No se pudo cifrar el valor")};
+  if (RAND_bytes(out, kNonce) != 1) return falla;
   Ctx ctx;
   int n = 0;
   if (EVP_EncryptInit_ex(ctx.c, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
@@ -89,16 +101,14 @@ QString Protege(const QString& claro) {
                         int(plano.size())) != 1 ||
       EVP_EncryptFinal_ex(ctx.c, out + kNonce + kTag + n, &n) != 1 ||
       EVP_CIPHER_CTX_ctrl(ctx.c, EVP_CTRL_GCM_GET_TAG, kTag, out + kNonce) != 1) {
-    return {};
+    return falla;
   }
-  return QStringLiteral("~") + QString::fromLatin1(salida.toBase64(kB64));
+  return QString(marca) + QString::fromLatin1(salida.toBase64(kB64));
 }
 
-std::optional<QString> Desprotege(const QString& guardado) {
-  if (!EsProtegido(guardado)) return guardado;
+std::optional<QString> descifra(const QByteArray& k, const QString& guardado) {
+  if (k.size() != kKey) return std::nullopt;
   const QByteArray datos = QByteArray::fromBase64(guardado.mid(1).toLatin1(), kB64);
-  const QByteArray k = clave();
-  if (k.isEmpty()) return std::nullopt;
   const auto* in = reinterpret_cast<const unsigned char*>(datos.constData());
   const int largo = int(datos.size()) - kNonce - kTag;
   QByteArray plano(largo, '\0');
@@ -114,6 +124,48 @@ std::optional<QString> Desprotege(const QString& guardado) {
     return std::nullopt;
   }
   return QString::fromUtf8(plano);
+}
+
+}  // namespace
+
+namespace secretos {
+
+bool EsProtegido(const QString& valor) { return esForma(valor, kMarcaInstalacion); }
+bool EsProtegidoCon(const QString& valor) { return esForma(valor, kMarcaPropia); }
+
+QString ErrorLlaveInstalacion() {
+  const Resultado<QByteArray> k = clave();
+  return k ? QString() : k.error();
+}
+
+Resultado<QString> Protege(const QString& claro) {
+  if (claro.isEmpty()) return QString();
+  const Resultado<QByteArray> k = clave();
+  if (!k) return Error{k.error()};
+  return cifra(*k, claro, kMarcaInstalacion);
+}
+
+std::optional<QString> Desprotege(const QString& guardado) {
+  if (EsProtegidoCon(guardado)) return std::nullopt;
+  if (!EsProtegido(guardado)) return guardado;
+  const Resultado<QByteArray> k = clave();
+  if (!k) return std::nullopt;
+  return descifra(*k, guardado);
+}
+
+QByteArray LlaveNueva() {
+  QByteArray k(kKey, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(k.data()), kKey) != 1) return {};
+  return k;
+}
+
+Resultado<QString> ProtegeCon(const QByteArray& llave, const QString& claro) {
+  return cifra(llave, claro, kMarcaPropia);
+}
+
+std::optional<QString> DesprotegeCon(const QByteArray& llave, const QString& guardado) {
+  if (!EsProtegidoCon(guardado)) return std::nullopt;
+  return descifra(llave, guardado);
 }
 
 }  // namespace secretos

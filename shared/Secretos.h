@@ -1,25 +1,44 @@
 #pragma once
+#include "Resultado.h"
+
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
 namespace tornix {
 
-// Stored secrets that must be read back: AES-256-GCM under the per-installation
-// key file Tornix.key (mode 0600, made at first need). The stored form is
-// "~" + base64url(nonce 12 | tag 8 | ciphertext): 39 characters for 8 characters
-// of secret, so it fits the 40-character columns.
+// Stored secrets that must be read back: AES-256-GCM. Two stored forms, both
+// a tag character + base64url(nonce 12 | tag 8 | ciphertext), 39 characters for
+// 8 characters of secret, so they fit the 40-character columns:
+//  "~" under the per-installation key file Tornix.key (mode 0600, made at first need);
+//  "!" under a key given by the caller (the database's own key of the terminal users).
 namespace secretos {
 
-// The stored form of a clear secret; an empty secret stays empty.
-QString Protege(const QString& claro);
+// The stored form of a clear secret under this installation's key; an empty
+// secret stays empty. A key file that cannot be read (or made) is an error:
+// nothing must then be stored in place of the secret.
+Resultado<QString> Protege(const QString& claro);
 
-// The clear secret of a stored value. A value that is not in the stored form is a
-// legacy clear value and comes back unchanged; a stored form that does not
-// authenticate under this installation's key gives nullopt.
+// The clear secret of a stored value. A value that is not in a stored form is a
+// legacy clear value and comes back unchanged; a "~" form that does not
+// authenticate under this installation's key, or whose key file cannot be
+// read, gives nullopt; so does a "!" form (it needs its own key).
 std::optional<QString> Desprotege(const QString& guardado);
 
-// Whether a value is in the stored form.
+// Whether a value is in the "~" form.
 bool EsProtegido(const QString& valor);
+
+// Why this installation's key file cannot be used; empty when it can.
+QString ErrorLlaveInstalacion();
+
+// A new random key for ProtegeCon (32 bytes).
+QByteArray LlaveNueva();
+// The "!" form under a key of 32 bytes; an empty secret stays empty.
+Resultado<QString> ProtegeCon(const QByteArray& llave, const QString& claro);
+// The clear secret of a "!" form; nullopt when it does not authenticate under the key.
+std::optional<QString> DesprotegeCon(const QByteArray& llave, const QString& guardado);
+// Whether a value is in the "!" form.
+bool EsProtegidoCon(const QString& valor);
 
 }  // namespace secretos
 

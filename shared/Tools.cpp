@@ -37,7 +37,7 @@ bool appendLine(const QString& nombre, const QByteArray& bytes) {
   const QString carpeta = aseguraCarpeta(QStringLiteral("Bitacora"));
   if (carpeta.isEmpty()) return false;
   const QByteArray ruta = QFile::encodeName(QDir(carpeta).filePath(nombre));
-  const int fd = ::open(ruta.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = ::open(ruta.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   bool locked = false;
   for (int i = 0; i < 20 && !locked; ++i) {

@@ -4,6 +4,8 @@
 
 #include "Resultado.h"
 
+#include <QByteArray>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -23,12 +25,21 @@ QString TextoRol(int privilegio);
 // The privilege of a text; 0 for any other text.
 int PrivilegioDeTexto(const QString& texto);
 
-// PasswordFB as stored: the protected form of the stored-secret helper; an
-// empty password stays empty.
-QString GuardaPassword(const QString& claro);
-// The clear password of a stored value. A value stored in clear text by an
-// earlier version comes back as it is; a protected value that does not open
-// under this installation's key is an error.
-Resultado<QString> LeePassword(const QString& guardado);
+// PasswordFB is protected with a key that belongs to the database (the row
+// "TSUsuarios" of TSLlaves, readable only through the program's roles), so every
+// installation that connects to it reads the same passwords. The key is made at
+// first need.
+Resultado<QByteArray> LlaveBase(const QSqlDatabase& db);
+// PasswordFB as stored: the "!" form under the database's key; an empty password
+// stays empty.
+Resultado<QString> GuardaPassword(const QSqlDatabase& db, const QString& claro);
+// The clear password of a stored value: under the database's key, under this
+// installation's key (the form of an earlier version), or clear text as an older
+// version stored it. A protected value that does not open is an error.
+Resultado<QString> LeePassword(const QSqlDatabase& db, const QString& guardado);
+// The same for the row of a person: a value still under this installation's key
+// is moved under the database's key (when the row still holds it), so that the
+// other installations read it too.
+Resultado<QString> LeePassword(const QSqlDatabase& db, int id, const QString& guardado);
 
 }  // namespace tornix::usuarios

@@ -21,6 +21,30 @@ Resultado<bool> cuentaMayorQueCero(const QSqlDatabase& db, const QString& sql, c
 
 }  // namespace
 
+Resultado<std::unique_ptr<SesionLogins>> SesionLogins::Abre(const ParametrosDB& p, const QSqlDatabase& principal) {
+  auto s = std::unique_ptr<SesionLogins>(new SesionLogins);
+  s->principal_ = principal;
+  if (NombreGuardado(p.usuario.trimmed()) == QLatin1String("SYSDBA")) return s;
+  ParametrosDB admin = p;
+  admin.rol = kRolAdministradorLogins;
+  s->propia_ = std::make_unique<Conexion>(QStringLiteral("SesionLogins"));
+  if (const Resultado<> a = s->propia_->abre(admin); !a)
+    return Error{TextoFalla(QStringLiteral("No se pudo abrir la conexión para administrar los logins."), a.error()),
+                 a.codigo()};
+  // The engine connects without the role when the login does not hold it.
+  QSqlQuery q(s->propia_->db());
+  if (!q.exec(QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE")) || !q.next() ||
+      q.value(0).toString().trimmed() != kRolAdministradorLogins)
+    return Error{QStringLiteral("El usuario %1 no puede administrar los logins del servidor: ingrese con el usuario "
+                                "que entregó el asistente de instalación o como SYSDBA.")
+                     .arg(p.usuario.trimmed())};
+  return s;
+}
+
+QString TextoFalla(const QString& oracion, const QString& detalle) {
+  return detalle.isEmpty() ? oracion : oracion + QStringLiteral("\n\n") + detalle;
+}
+
 bool LoginReservado(const QString& login) {
   static const QStringList reservados = {QStringLiteral("user"),   QStringLiteral("sysdba"),
                                          QStringLiteral("admin"),  QStringLiteral("administrador"),

@@ -1,9 +1,11 @@
 #pragma once
+#include "shared/Conexion.h"
 #include "shared/Resultado.h"
 
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace tornix::db25 {
@@ -27,6 +29,25 @@ bool LoginReservado(const QString& login);
 // loaded login, trimmed).
 std::optional<QString> RevisaUsuario(const QString& edLogin, const QString& lblLogin, const QString& password,
                                      const QString& confirmacion, QString* login);
+
+// The connection that manages the server's logins and the roles of the others:
+// SYSDBA's own, or a second connection of the logged-in user with the role
+// RDB$ADMIN (which the set-up's first login holds), on the embedded engine and on
+// a server alike.
+class SesionLogins {
+ public:
+  // p: the settings of the program's connection. A login without that role is
+  // refused with a sentence that says so.
+  static Resultado<std::unique_ptr<SesionLogins>> Abre(const ParametrosDB& p, const QSqlDatabase& principal);
+  QSqlDatabase db() const { return propia_ ? propia_->db() : principal_; }
+
+ private:
+  QSqlDatabase principal_;
+  std::unique_ptr<Conexion> propia_;
+};
+
+// A refusal of the server: a Spanish sentence first, the server's text as its detail.
+QString TextoFalla(const QString& oracion, const QString& detalle);
 
 Resultado<bool> ExisteLoginEnTabla(const QSqlDatabase& db, const QString& login);
 // False for a blank login; the server's user list otherwise.

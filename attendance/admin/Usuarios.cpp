@@ -49,9 +49,6 @@ QLabel* etiqueta(QWidget* padre, const char* nombre) {
   return l;
 }
 
-// Embedded databases have no server logins: their users are the rows and the roles.
-bool embebida(const QSqlDatabase& db) { return db.hostName().isEmpty(); }
-
 int numero(const QString& texto) {
   bool ok = false;
   const int n = texto.trimmed().toInt(&ok);
@@ -250,22 +247,26 @@ void TfrmUsuarios::btnGuardarClick() {
     main_.SinAcceso();
     return;
   }
-  const bool servidor = !embebida(db);
-  bool enServidor = false;
-  if (servidor) {
-    const Resultado<bool> existe = ExisteLoginEnServidor(db, login);
-    if (!existe) {
-      avisos::Error(kError + existe.error());
-      return;
-    }
-    enServidor = *existe;
-    // A server login that is not one of ours is only taken over on request.
-    if (enServidor && !*fila &&
-        !avisos::Pregunta(QStringLiteral("El login %1 ya existe en el servidor y no es un usuario de Tornix.\n\n"
-                                         "¿Desea asignarle estos datos y este password?")
-                              .arg(login)))
-      return;
+  // Logins, their passwords and their roles are the server's, on the embedded
+  // engine too: the login checks the password against them.
+  const Resultado<std::unique_ptr<SesionLogins>> sesion = SesionLogins::Abre(main_.ctx().ParametrosConexion(), db);
+  if (!sesion) {
+    avisos::Error(kError + sesion.error());
+    return;
   }
+  const QSqlDatabase logins = (*sesion)->db();
+  const Resultado<bool> existe = ExisteLoginEnServidor(logins, login);
+  if (!existe) {
+    avisos::Error(kError + TextoFalla(QStringLiteral("No se pudo consultar el login en el servidor."), existe.error()));
+    return;
+  }
+  const bool enServidor = *existe;
+  // A server login that is not one of ours is only taken over on request.
+  if (enServidor && !*fila &&
+      !avisos::Pregunta(QStringLiteral("El login %1 ya existe en el servidor y no es un usuario de Tornix.\n\n"
+                                       "¿Desea asignarle estos datos y este password?")
+                            .arg(login)))
+    return;
 
   DatosUsuario u;
   u.login = login;
@@ -278,23 +279,24 @@ void TfrmUsuarios::btnGuardarClick() {
   u.claveProyecto = numero(lblClaveProyecto->text());
   u.accesos = !accesos_.isEmpty() ? accesos_ : u.nivel == 1 ? AccesosAdministrador() : AccesosNormal();
 
-  if (const Resultado<> r = PreparaRoles(db); !r) {
-    avisos::Error(kError + r.error());
+  if (const Resultado<> r = PreparaRoles(logins); !r) {
+    avisos::Error(kError + TextoFalla(QStringLiteral("No se pudieron preparar los roles de la base de datos."),
+                                      r.error()));
     return;
   }
-  if (servidor) {
-    if (const Resultado<> r = GuardaLogin(db, u, enServidor); !r) {
-      avisos::Error(kError + r.error());
-      return;
-    }
-    if (enServidor && !lblLogin->text().isEmpty()) edLogin->setText(lblLogin->text());
+  if (const Resultado<> r = GuardaLogin(logins, u, enServidor); !r) {
+    avisos::Error(kError + TextoFalla(enServidor ? QStringLiteral("El servidor no aceptó el cambio del login.")
+                                                 : QStringLiteral("El servidor no aceptó el login nuevo."),
+                                      r.error()));
+    return;
   }
-  if (const Resultado<> r = AsignaRol(db, login, u.nivel); !r) {
-    avisos::Error(kError + r.error());
+  if (enServidor && !lblLogin->text().isEmpty()) edLogin->setText(lblLogin->text());
+  if (const Resultado<> r = AsignaRol(logins, login, u.nivel); !r) {
+    avisos::Error(kError + TextoFalla(QStringLiteral("No se pudo asignar el rol al login."), r.error()));
     return;
   }
   if (const Resultado<> r = GuardaFila(db, u, *fila); !r) {
-    avisos::Error(kError + r.error());
+    avisos::Error(kError + TextoFalla(QStringLiteral("No se pudo guardar el usuario."), r.error()));
     return;
   }
   avisos::Informacion(QStringLiteral("La transacción ha sido completada"));
@@ -316,22 +318,26 @@ void TfrmUsuarios::btnSuprimirClick() {
   }
   if (!avisos::Pregunta(QStringLiteral("¿Esta seguro de suprimir este registro?"))) return;
   const QSqlDatabase db = main_.ctx().db();
-  // Privileges go with the login.
-  if (const Resultado<> r = RevocaLogin(db, login); !r) {
-    avisos::Error(kError + r.error());
+  const Resultado<std::unique_ptr<SesionLogins>> sesion = SesionLogins::Abre(main_.ctx().ParametrosConexion(), db);
+  if (!sesion) {
+    avisos::Error(kError + sesion.error());
     return;
   }
-  if (!embebida(db)) {
-    const Resultado<bool> existe = ExisteLoginEnServidor(db, login);
-    if (!existe) {
-      avisos::Error(kError + existe.error());
+  const QSqlDatabase logins = (*sesion)->db();
+  // Privileges go with the login.
+  if (const Resultado<> r = RevocaLogin(logins, login); !r) {
+    avisos::Error(kError + TextoFalla(QStringLiteral("No se pudieron retirar los privilegios del login."), r.error()));
+    return;
+  }
+  const Resultado<bool> existe = ExisteLoginEnServidor(logins, login);
+  if (!existe) {
+    avisos::Error(kError + TextoFalla(QStringLiteral("No se pudo consultar el login en el servidor."), existe.error()));
+    return;
+  }
+  if (*existe) {
+    if (const Resultado<> r = BorraLogin(logins, login); !r) {
+      avisos::Error(kError + TextoFalla(QStringLiteral("El servidor no aceptó suprimir el login."), r.error()));
       return;
-    }
-    if (*existe) {
-      if (const Resultado<> r = BorraLogin(db, login); !r) {
-        avisos::Error(kError + r.error());
-        return;
-      }
     }
   }
   const Resultado<bool> fila = ExisteLoginEnTabla(db, login);

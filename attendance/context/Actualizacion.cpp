@@ -261,6 +261,9 @@ Resultado<Paso> ActualizacionBase::ActualizaData() {
     for (const QString& fila : c.filas) corre(fila);
   }
 
+  creaLlaves();
+  if (!errorLectura_.isEmpty()) return Error{errorLectura_};
+
   versionBase_.clear();
   const QHash<QString, InfoColumna> empresa = columnas(QStringLiteral("Empresa"));
   if (!errorLectura_.isEmpty()) return Error{errorLectura_};
@@ -348,6 +351,15 @@ void ActualizacionBase::amplia(const QString& tabla, const QString& campo, int l
   const auto it = cols.constFind(campo.toUpper());
   if (it != cols.constEnd() && it->largo < largo)
     corre(QStringLiteral("Alter Table %1 Alter Column %2 Type Varchar(%3)").arg(tabla, campo).arg(largo));
+}
+
+void ActualizacionBase::creaLlaves() {
+  const QSet<QString> tablas =
+      nombres(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TSLLAVES'"));
+  if (!errorLectura_.isEmpty() || !tablas.isEmpty()) return;
+  corre(QStringLiteral("CREATE TABLE TSLlaves (Nombre VARCHAR(31) NOT NULL, Llave VARCHAR(64) NOT NULL, "
+                       "PRIMARY KEY (Nombre))"));
+  corre(QStringLiteral("GRANT SELECT, INSERT ON TSLlaves TO Administrador, Normal"));
 }
 
 void ActualizacionBase::creaTablas() {

@@ -68,6 +68,8 @@ class ActualizacionBase {
   // Widens a text column shorter than `largo` characters.
   void amplia(const QString& tabla, const QString& campo, int largo);
   void creaTablas();
+  // The table of the database's own keys (TSLlaves), at every login.
+  void creaLlaves();
   Resultado<Paso> termina();
 
   Contexto& ctx_;

@@ -101,9 +101,15 @@ Contexto::~Contexto() = default;
 
 QSqlDatabase Contexto::db() const { return conexion_->db(); }
 
-Resultado<> Contexto::Conecta(const ParametrosDB& p) { return conexion_->abre(p); }
+Resultado<> Contexto::Conecta(const ParametrosDB& p) {
+  parametros_ = p;
+  return conexion_->abre(p);
+}
 
-void Contexto::Desconecta() { conexion_->cierra(); }
+void Contexto::Desconecta() {
+  conexion_->cierra();
+  parametros_ = ParametrosDB();
+}
 
 bool Contexto::Conectado() const { return conexion_->abierta(); }
 

@@ -104,6 +104,9 @@ class Contexto {
   Resultado<> Conecta(const ParametrosDB& p);
   void Desconecta();
   bool Conectado() const;
+  // The settings of the open connection (the password in memory only), for a
+  // second connection of the same login.
+  const ParametrosDB& ParametrosConexion() const { return parametros_; }
 
   // ---- state of the login (written by the login, the configuration and the upgrade)
   QString gDirectorio;  // installation folder with a trailing separator
@@ -185,6 +188,7 @@ class Contexto {
 
  private:
   std::unique_ptr<Conexion> conexion_;
+  ParametrosDB parametros_;
 };
 
 // Writes a terminal user in the caller's transaction (nothing is committed): an

@@ -4,6 +4,7 @@
 #include "VersionBase.h"
 #include "Roles.h"
 #include "shared/Instalacion.h"
+#include "shared/SeguridadEmbebida.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -32,6 +33,10 @@ QString MensajeOdsIncompatible() {
 QString MensajeServidorIncompatible(const QString& version) {
   return QStringLiteral("La versión ") + version +
          QStringLiteral(" del servidor no es compatible con Tornix 2.5\n\nInstale Firebird 2.5 o superior");
+}
+
+QString MensajePasswordInvalido() {
+  return QStringLiteral("El nombre de usuario o el password no son válidos");
 }
 
 bool VersionServidorAceptada(const QString& texto) { return NumeroVersionServidor(texto) >= kVersionServidorMinima; }
@@ -99,6 +104,12 @@ Resultado<Paso> IngresoSistema::pasos(const DatosIngreso& d) {
   ctx_.Desconecta();
   ctx_.gPassword = d.password;
   ParametrosDB p = ParametrosIngreso(d);
+  // The embedded engine takes any password: the login's own record decides.
+  if (p.embebido()) {
+    const Resultado<bool> valido = seguridad::VerificaPassword(usuario, d.password);
+    if (!valido) return Error{valido.error(), valido.codigo()};
+    if (!*valido) return Error{MensajePasswordInvalido()};
+  }
   if (const Resultado<> c = ctx_.Conecta(p); !c) return Error{c.error(), c.codigo()};
   // A login works through the role granted to it: an administrator's login
   // connects again with ADMINISTRADOR.
@@ -172,26 +183,34 @@ Resultado<Paso> IngresoSistema::pasos(const DatosIngreso& d) {
   }
   if (ctx_.Conectado() && ventana_.areaDeTrabajo) ventana_.areaDeTrabajo();
 
+  // The session is open: a company that cannot be remembered is told, not a failed login.
   if (d.recordar) {
-    const Resultado<bool> ya = Registrada(d);
-    if (!ya) return Error{ya.error()};
-    if (!*ya) {
-      const Resultado<QByteArray> clave = ClaveListaEmpresas();
-      const Resultado<QString> cifrada =
-          clave ? CifraClave(*clave, d.password) : Resultado<QString>(Error{clave.error()});
-      if (!cifrada) return Error{cifrada.error()};
-      EmpresaGuardada e;
-      e.Num = int(empresas_.size());
-      e.RazonSocial = ctx_.gEmpresa.RazonSocial;
-      e.Servidor = d.servidor;
-      e.DataBase = d.baseDatos;
-      e.NombreDeUsuario = d.usuario;
-      e.ClaveDeAcceso = *cifrada;
-      empresas_ << e;
-      if (const Resultado<> w = EscribeEmpresas(); !w) return Error{w.error()};
-    }
+    if (const Resultado<> r = Recuerda(d); !r)
+      avisos::Error(QStringLiteral("Se inició la sesión, pero no se pudo recordar la empresa.\n\n") + r.error());
   }
   return Paso::Sigue;
+}
+
+Resultado<> IngresoSistema::Recuerda(const DatosIngreso& d) {
+  const Resultado<bool> ya = Registrada(d);
+  if (!ya) return Error{ya.error()};
+  if (*ya) return {};
+  const Resultado<QByteArray> clave = ClaveListaEmpresas();
+  if (!clave) return Error{clave.error()};
+  const Resultado<QString> cifrada = CifraClave(*clave, d.password);
+  if (!cifrada) return Error{cifrada.error()};
+  EmpresaGuardada e;
+  e.Num = int(empresas_.size());
+  e.RazonSocial = ctx_.gEmpresa.RazonSocial;
+  e.Servidor = d.servidor;
+  e.DataBase = d.baseDatos;
+  e.NombreDeUsuario = d.usuario;
+  e.ClaveDeAcceso = *cifrada;
+  QVector<EmpresaGuardada> filas = empresas_;
+  filas << e;
+  if (const Resultado<> w = tornix::db25::EscribeEmpresas(archivo_, filas); !w) return w;
+  empresas_ = filas;
+  return {};
 }
 
 Paso IngresoSistema::TraeEmpresa() {

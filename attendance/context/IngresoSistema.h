@@ -26,8 +26,9 @@ ParametrosDB ParametrosIngreso(const DatosIngreso& d);
 // The role a user name (as typed) connects with.
 QString RolDeUsuario(const QString& usuario);
 
-// The login sequence of TornixDB25, headless: connects the context's one
-// connection with the user's role (and checks the role is in force), checks the
+// The login sequence of TornixDB25, headless: checks the password (the embedded
+// engine against the login's record in its security database, a server by
+// itself), connects the context's one connection with the user's role (and checks the role is in force), checks the
 // database's on-disk structure and the server's version, loads the company, runs
 // the column check and the version gate with the full upgrade, loads the rights
 // and remembers the login in the saved-company list. Messages go through avisos;
@@ -87,6 +88,9 @@ class IngresoSistema {
 
  private:
   Desenlace falla(const QString& error);
+  // Adds the login to the saved-company list and rewrites it; the list in
+  // memory changes only when the file was written.
+  Resultado<> Recuerda(const DatosIngreso& d);
   Resultado<Paso> pasos(const DatosIngreso& d);
 
   Contexto& ctx_;
@@ -101,6 +105,8 @@ bool VersionServidorAceptada(const QString& texto);
 
 // The refusal texts of the login.
 QString MensajeOdsIncompatible();
+// A login the embedded engine's security database does not confirm.
+QString MensajePasswordInvalido();
 QString MensajeServidorIncompatible(const QString& version);
 
 }  // namespace tornix::db25

@@ -1,6 +1,7 @@
 #include "ListaEmpresas.h"
 
 #include "shared/Instalacion.h"
+#include "shared/Secretos.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QTextStream>
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <array>
 #include <cstdint>
@@ -240,14 +242,63 @@ Resultado<QString> DescifraClave(const QByteArray& clave, const QString& cifrado
   return QString::fromLatin1(claro->left(claro->size() - 8 + resto));
 }
 
+namespace {
+
+const QString kRegistroFrase = QStringLiteral("ClaveListaEmpresas");
+
+// The pass phrase as stored: the registry first, then Tornix.ini. A phrase still
+// in clear in Tornix.ini is rewritten protected.
+Resultado<QString> fraseGuardada() {
+  QString guardada = registro(QStringLiteral("Tornix"))->value(kRegistroFrase).toString().trimmed();
+  QString ini;
+  if (guardada.isEmpty() && QFileInfo::exists(rutaTornixIni())) {
+    ini = rutaTornixIni();
+    guardada = QSettings(ini, QSettings::IniFormat).value(kSeccionFrase).toString().trimmed();
+  }
+  if (guardada.isEmpty()) return QString();
+  const std::optional<QString> frase = secretos::Desprotege(guardada);
+  if (!frase) {
+    const QString llave = secretos::ErrorLlaveInstalacion();
+    return Error{QStringLiteral("No se pudo leer la clave de la lista de empresas: ") +
+                 (llave.isEmpty() ? QStringLiteral("no corresponde a la llave de esta instalación") : llave)};
+  }
+  if (!ini.isEmpty() && !secretos::EsProtegido(guardada)) {
+    if (const Resultado<QString> protegida = secretos::Protege(*frase); protegida && !protegida->isEmpty()) {
+      ArchivoPrivado(ini);
+      QSettings s(ini, QSettings::IniFormat);
+      s.setValue(kSeccionFrase, *protegida);
+    }
+  }
+  return frase->trimmed();
+}
+
+}  // namespace
+
 Resultado<QByteArray> ClaveListaEmpresas() {
-  const QString ini = rutaTornixIni();
-  const QString frase = QFileInfo::exists(ini)
-                            ? QSettings(ini, QSettings::IniFormat).value(kSeccionFrase).toString().trimmed()
-                            : QString();
-  if (frase.isEmpty())
-    return Error{QStringLiteral("Falta la clave de la lista de empresas (ClaveListaEmpresas en Tornix.ini)")};
-  return ClaveLMD(frase.toLatin1(), 16);
+  const Resultado<QString> frase = fraseGuardada();
+  if (!frase) return Error{frase.error()};
+  if (frase->isEmpty())
+    return Error{QStringLiteral("Falta la clave de la lista de empresas de esta instalación (ClaveListaEmpresas)")};
+  return ClaveLMD(frase->toLatin1(), 16);
+}
+
+Resultado<> AseguraClaveListaEmpresas() {
+  const Resultado<QString> hay = fraseGuardada();
+  if (!hay) return Error{hay.error()};
+  if (!hay->isEmpty()) return {};
+  QByteArray azar(20, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(azar.data()), int(azar.size())) != 1)
+    return Error{QStringLiteral("No se pudo generar la clave de la lista de empresas")};
+  const QString frase = QString::fromLatin1(azar.toHex().toUpper().left(39));
+  const Resultado<QString> protegida = secretos::Protege(frase);
+  if (!protegida) return Error{QStringLiteral("No se pudo proteger la clave de la lista de empresas: ") +
+                               protegida.error()};
+  auto reg = registro(QStringLiteral("Tornix"));
+  reg->setValue(kRegistroFrase, *protegida);
+  reg->sync();
+  if (reg->status() != QSettings::NoError)
+    return Error{QStringLiteral("No se pudo guardar la clave de la lista de empresas")};
+  return {};
 }
 
 QString RutaEmpresas25() { return rutaInstalacion(QStringLiteral("Empresas25.ini")); }
@@ -287,6 +338,8 @@ QVector<EmpresaGuardada> LeeEmpresas(const QString& archivo) {
 }
 
 Resultado<> EscribeEmpresas(const QString& archivo, const QVector<EmpresaGuardada>& filas) {
+  // Readable by its owner only; the save keeps the file's rights.
+  if (!ArchivoPrivado(archivo)) return Error{QStringLiteral("No se pudo escribir %1").arg(archivo)};
   QSaveFile f(archivo);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
     return Error{QStringLiteral("No se pudo escribir %1: %2").arg(archivo, f.errorString())};

@@ -21,9 +21,15 @@ Resultado<QString> CifraClave(const QByteArray& clave, const QString& claro);
 // well formed) "Invalid file format".
 Resultado<QString> DescifraClave(const QByteArray& clave, const QString& cifrado);
 
-// The list's key from the installation's pass phrase (Tornix.ini, section
-// TornixDB25, ClaveListaEmpresas); no pass phrase set gives an error.
+// The list's key from the installation's pass phrase: ClaveListaEmpresas of the
+// registry key Tornix, where the set-up stores it, or of Tornix.ini section
+// TornixDB25 (set by hand); stored protected, a clear one is protected when read.
+// No pass phrase set, or one that cannot be read, gives an error.
 Resultado<QByteArray> ClaveListaEmpresas();
+// Gives the installation a pass phrase of its own (39 upper-case hexadecimal
+// characters from the system's random source, stored protected) unless it has
+// one: lists already written stay readable.
+Resultado<> AseguraClaveListaEmpresas();
 
 // One saved login of Empresas25.ini.
 struct EmpresaGuardada {

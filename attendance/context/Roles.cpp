@@ -157,7 +157,25 @@ Resultado<> PreparaRoles(const QSqlDatabase& db) {
   for (const QString& g : *generadores)
     sentencias << QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO ROLE ADMINISTRADOR, ROLE NORMAL")
                       .arg(motor::IdentificadorSQL(g));
+  const auto llaves = PrivilegiosLlaves(db);
+  if (!llaves) return Error{llaves.error()};
+  sentencias << *llaves;
   return corre(db, sentencias);
+}
+
+Resultado<QStringList> PrivilegiosLlaves(const QSqlDatabase& db) {
+  const auto tabla =
+      nombres(db, QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TSLLAVES'"));
+  if (!tabla) return Error{tabla.error()};
+  if (tabla->isEmpty()) return QStringList();
+  return QStringList{QStringLiteral("GRANT SELECT, INSERT ON TSLlaves TO ROLE ADMINISTRADOR, ROLE NORMAL")};
+}
+
+Resultado<> HaceAdministradorDeLogins(const QSqlDatabase& db, const QString& login) {
+  const auto tiene = tieneRol(db, NombreGuardado(login), kRolAdministradorLogins);
+  if (!tiene) return Error{tiene.error()};
+  if (*tiene) return {};
+  return corre(db, {QStringLiteral("GRANT %1 TO USER %2").arg(kRolAdministradorLogins, motor::IdentificadorSQL(login))});
 }
 
 Resultado<> AsignaRol(const QSqlDatabase& db, const QString& login, int nivel) {

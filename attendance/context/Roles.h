@@ -42,4 +42,14 @@ Resultado<QString> RolDeLogin(const QSqlDatabase& db);
 // A login as the server keeps it (upper case for a regular name).
 QString NombreGuardado(const QString& login);
 
+// The database role that lets a login manage the server's logins and the roles
+// of the others (the set-up's first login holds it; it works only on a
+// connection made with that role).
+inline const QString kRolAdministradorLogins = QStringLiteral("RDB$ADMIN");
+// Grants a login that role.
+Resultado<> HaceAdministradorDeLogins(const QSqlDatabase& db, const QString& login);
+// The statements that give both roles what every login reads and adds to the
+// table of the database's own keys (TSLlaves), when the database has it.
+Resultado<QStringList> PrivilegiosLlaves(const QSqlDatabase& db);
+
 }  // namespace tornix::db25

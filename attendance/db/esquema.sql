@@ -256,6 +256,14 @@ CREATE TABLE TSUsuarios (
   PRIMARY KEY (ID)
 );
 
+/* Keys that belong to the database (the terminal users' passwords), readable
+   only through the program's roles. */
+CREATE TABLE TSLlaves (
+  Nombre VARCHAR(31) NOT NULL,
+  Llave VARCHAR(64) NOT NULL,
+  PRIMARY KEY (Nombre)
+);
+
 CREATE TABLE TSZonasHorarias (
   ClaveZH INTEGER DEFAULT 0 NOT NULL,
   DescripcionZH VARCHAR(80) DEFAULT '' NOT NULL,
@@ -1245,3 +1253,5 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON TipoTicket TO Normal;
 GRANT SELECT, INSERT, UPDATE, DELETE ON CambiosDeHorario TO Normal;
 GRANT SELECT ON TipoDia TO Normal;
 GRANT SELECT, INSERT ON Bitacora TO Normal;
+GRANT SELECT, INSERT ON TSLlaves TO Administrador;
+GRANT SELECT, INSERT ON TSLlaves TO Normal;

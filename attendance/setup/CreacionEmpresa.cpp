@@ -2,6 +2,8 @@
 
 #include "attendance/context/Contexto.h"
 #include "attendance/context/Roles.h"
+#include "attendance/context/ListaEmpresas.h"
+#include "attendance/db/BaseSeguridad.h"
 #include "attendance/db/CargadorEsquema.h"
 #include "attendance/db/CreaBaseDeDatos.h"
 #include "attendance/engine/InstaladorMotor.h"
@@ -228,6 +230,14 @@ bool CreacionEmpresa::Verifica() {
     return false;
   }
   r_.base.baseDatos = ruta;
+  // The embedded engine checks no password: its security database keeps the
+  // logins' records, and the administrator must be the one it holds.
+  if (r_.base.embebido()) {
+    if (const Resultado<> s = db::PreparaBaseSeguridad(r_.base.usuario, r_.base.password); !s) {
+      if (i_.error) i_.error(s.error());
+      return false;
+    }
+  }
   if (!QFileInfo::exists(ruta)) return true;
   const bool procede =
       i_.pregunta &&
@@ -294,7 +304,10 @@ bool CreacionEmpresa::Corre() {
     ofreceBorrar();
     return false;
   }
-  EscribeConfiguracion();
+  if (const Resultado<> e = EscribeConfiguracion(); !e && i_.error)
+    i_.error(QStringLiteral("La base de datos se creó, pero no se pudo guardar la configuración de la instalación:"
+                            "\n\n") +
+             e.error());
   return true;
 }
 
@@ -465,7 +478,7 @@ void CreacionEmpresa::Motor(const QSqlDatabase& db) {
 
 bool CreacionEmpresa::ExisteLoginEnServidor(const QSqlDatabase& db) {
   const QString nombre = r_.login.trimmed();
-  if (nombre.isEmpty() || r_.base.embebido()) return false;
+  if (nombre.isEmpty()) return false;
   // The name as the server keeps it: upper case for a regular identifier.
   QString guardado = motor::IdentificadorSQL(nombre);
   if (guardado.startsWith(QLatin1Char('"')))
@@ -485,23 +498,23 @@ void CreacionEmpresa::AnadeLogin(const QSqlDatabase& db) {
     fallas_ << Falla{QStringLiteral("CREATE USER"), QStringLiteral("Falta el nombre del usuario inicial")};
     return;
   }
-  // The embedded engine checks no passwords: its logins are the Usuarios rows and their grants.
-  if (!r_.base.embebido()) {
-    const QString id = motor::IdentificadorSQL(nombre);
-    QString verbo = QStringLiteral("CREATE USER");
-    if (ExisteLoginEnServidor(db)) {
-      verbo = QStringLiteral("ALTER USER");
-      passwordAsignado_ =
-          i_.pregunta && i_.pregunta(QString(), QStringLiteral("El usuario %1 ya existe en el servidor.\n\n"
-                                                               "¿Desea asignarle la contraseña nueva?")
-                                                    .arg(nombre));
-    }
-    // The password never reaches the failure list.
-    if (passwordAsignado_ &&
-        !ejecuta(db, QStringLiteral("%1 %2 PASSWORD %3").arg(verbo, id, motor::LiteralSQL(r_.passwordLogin)), {},
-                 QStringLiteral("%1 %2").arg(verbo, id)))
-      return;
+  // The first login administers the others: the security database's admin role
+  // (the database's RDB$ADMIN comes with its grants).
+  const QString id = motor::IdentificadorSQL(nombre);
+  QString verbo = QStringLiteral("CREATE USER");
+  if (ExisteLoginEnServidor(db)) {
+    verbo = QStringLiteral("ALTER USER");
+    passwordAsignado_ =
+        i_.pregunta && i_.pregunta(QString(), QStringLiteral("El usuario %1 ya existe en el servidor.\n\n"
+                                                             "¿Desea asignarle la contraseña nueva?")
+                                                  .arg(nombre));
   }
+  const QString password =
+      passwordAsignado_ ? QStringLiteral(" PASSWORD %1").arg(motor::LiteralSQL(r_.passwordLogin)) : QString();
+  // The password never reaches the failure list.
+  if (!ejecuta(db, QStringLiteral("%1 %2%3 GRANT ADMIN ROLE").arg(verbo, id, password), {},
+               QStringLiteral("%1 %2 GRANT ADMIN ROLE").arg(verbo, id)))
+    return;
   ejecuta(db,
           QStringLiteral("INSERT INTO Usuarios (Login, Nivel, Nombre, ApellidoPaterno, ApellidoMaterno, Accesos) "
                          "VALUES (?, 1, ?, '', '', ?)"),
@@ -519,6 +532,9 @@ void CreacionEmpresa::Permisos(const QSqlDatabase& db) {
     return;
   }
   if (const Resultado<> r = AsignaRol(db, nombre, 1); !r) fallas_ << Falla{QStringLiteral("GRANT"), r.error()};
+  // It creates, changes and drops the logins of the users module with their role.
+  if (const Resultado<> r = HaceAdministradorDeLogins(db, nombre); !r)
+    fallas_ << Falla{QStringLiteral("GRANT RDB$ADMIN"), r.error()};
 }
 
 void CreacionEmpresa::GuardaEmpresa(const QSqlDatabase& db) {
@@ -536,21 +552,22 @@ void CreacionEmpresa::GuardaEmpresa(const QSqlDatabase& db) {
   progreso(kFaseEmpresa, 3, 3);
 }
 
-void CreacionEmpresa::EscribeConfiguracion() {
+Resultado<> CreacionEmpresa::EscribeConfiguracion() {
   ParametrosDB conexion = r_.base;
   conexion.usuario = r_.login.trimmed();
   // A login that kept its own password: the set-up does not know it.
   conexion.password = passwordAsignado_ ? r_.passwordLogin : QString();
+  // Nothing is written when the password cannot be protected.
+  const Resultado<QString> password = secretos::Protege(conexion.password);
+  if (!password) return Error{QStringLiteral("No se pudo proteger el password: ") + password.error()};
   const QString ini = rutaTornixIni();
   if (QFileInfo::exists(ini)) {
-    {
-      QSettings s(ini, QSettings::IniFormat);
-      s.setValue(QStringLiteral("DB/DataBase"), QStringLiteral("FireBirdTornix25"));
-      s.setValue(QStringLiteral("Enlace/DataBase"), QStringLiteral("Enlace_FireBirdTornix25"));
-      s.sync();
-    }
-    tornixini::Escribe(conexion, ini);
-    tornixini::Escribe(conexion, ini, QStringLiteral("Enlace_FireBirdTornix25"));
+    if (const Resultado<> e = tornixini::Escribe(conexion, ini); !e) return e;
+    if (const Resultado<> e = tornixini::Escribe(conexion, ini, QStringLiteral("Enlace_FireBirdTornix25")); !e) return e;
+    QSettings s(ini, QSettings::IniFormat);
+    s.setValue(QStringLiteral("DB/DataBase"), QStringLiteral("FireBirdTornix25"));
+    s.setValue(QStringLiteral("Enlace/DataBase"), QStringLiteral("Enlace_FireBirdTornix25"));
+    s.sync();
   }
   auto reg = registro(QStringLiteral("Tornix"));
   // The server as a connection string takes it: a port other than 3050 after a "/".
@@ -559,9 +576,11 @@ void CreacionEmpresa::EscribeConfiguracion() {
   reg->setValue(QStringLiteral("Servidor"), servidor);
   reg->setValue(QStringLiteral("DataBase"), conexion.baseDatos.trimmed());
   reg->setValue(QStringLiteral("user_name"), conexion.usuario);
-  reg->setValue(QStringLiteral("password"), secretos::Protege(conexion.password));
+  reg->setValue(QStringLiteral("password"), *password);
   reg->setValue(QStringLiteral("Init"), QStringLiteral("No"));
   reg->sync();
+  // What "Recordar" of the login needs: the installation's own key of the saved-company list.
+  return AseguraClaveListaEmpresas();
 }
 
 }  // namespace tornix::db25

@@ -88,8 +88,9 @@ class CreacionEmpresa {
   void AnadeLogin(const QSqlDatabase& db);
   void Permisos(const QSqlDatabase& db);
   void GuardaEmpresa(const QSqlDatabase& db);
-  // Tornix.ini (only when it exists) and the registry key Tornix.
-  void EscribeConfiguracion();
+  // Tornix.ini (only when it exists), the registry key Tornix and the
+  // installation's key of the saved-company list (made once).
+  Resultado<> EscribeConfiguracion();
 
   // The day rows of default calendar n (1..6), with the key they are written under.
   static QList<QVariantList> DetallesCalendario(int n, int clave);

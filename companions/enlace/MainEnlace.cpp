@@ -101,6 +101,8 @@ void TfrmMainEnlace::FormCreate() {
     edDataBase->setText(p.baseDatos);
     edUserName->setText(p.usuario);
     edPassword->setText(p.password);
+    passwordIlegible_ = p.passwordIlegible;
+    if (passwordIlegible_) edPassword->setPlaceholderText(QStringLiteral("No se pudo leer el password guardado"));
     edPort->setValue(p.puerto);
   }
   CargaSkin(skins_, QStringLiteral("TornixServer"), QStringLiteral("Office2010 Blue"));
@@ -118,12 +120,26 @@ ParametrosDB TfrmMainEnlace::EnPantalla() const {
 
 void TfrmMainEnlace::btnGuardarClick() {
   const QString ruta = rutaTornixIni();
-  if (!QFileInfo::exists(ruta) || !tornixini::Escribe(EnPantalla(), ruta)) {
+  if (!QFileInfo::exists(ruta)) {
     mensajes::Error(
         this, kTituloMensajes,
         QStringLiteral("Error al guardar la configuración de la DB. El archivo Tornix.ini no se encuentra"));
     return;
   }
+  // The stored password is not replaced by an empty one only because it could not be read.
+  if (passwordIlegible_ && edPassword->text().isEmpty()) {
+    mensajes::Error(this, kTituloMensajes,
+                    QStringLiteral("No se pudo leer el password guardado en Tornix.ini; escríbalo de nuevo para "
+                                   "guardar la configuración. No se modificó el archivo."));
+    return;
+  }
+  if (const Resultado<> r = tornixini::Escribe(EnPantalla(), ruta); !r) {
+    mensajes::Error(this, kTituloMensajes,
+                    QStringLiteral("Error al guardar la configuración de la DB; no se modificó el archivo.\n\n") +
+                        r.error());
+    return;
+  }
+  passwordIlegible_ = false;
   mensajes::Informacion(this, kTituloMensajes, QStringLiteral("La configuración de la DB se ha registrado"));
 }
 

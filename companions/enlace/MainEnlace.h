@@ -59,6 +59,8 @@ class TfrmMainEnlace : public QWidget {
   ParametrosDB EnPantalla() const;
 
   QString carpeta_;
+  // Tornix.ini holds a password that could not be read here.
+  bool passwordIlegible_ = false;
   GestorSkins skins_;
   Conexion conn_{QStringLiteral("Enlace")};
 };

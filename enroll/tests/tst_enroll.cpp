@@ -4,6 +4,7 @@
 #include "enroll/ConexionTerminal.h"
 #include "enroll/Enroll.h"
 #include "shared/widgets/GridKit.h"
+#include "shared/Secretos.h"
 #include "shared/TerminalEnroll.h"
 
 #include <QCheckBox>
@@ -233,8 +234,8 @@ class TstEnroll : public QObject {
     QCOMPARE(e.valor(QStringLiteral("SELECT Nombre || '|' || ClaveRol || '|' || RFID FROM TSUsuarios WHERE ID = 70")),
              QStringLiteral("Carlota|1|0000004444"));
     const QString guardado = e.celdaDe(70, QStringLiteral("PasswordFB"));
-    QVERIFY(guardado.startsWith(QLatin1Char('~')) && !guardado.contains(QStringLiteral("2468")));
-    QCOMPARE(usuarios::LeePassword(guardado).valorO({}), QStringLiteral("2468"));
+    QVERIFY(secretos::EsProtegidoCon(guardado) && !guardado.contains(QStringLiteral("2468")));
+    QCOMPARE(usuarios::LeePassword(e.c->db(), guardado).valorO({}), QStringLiteral("2468"));
     QVERIFY(e.celdaDe(70, celda::Columna(algoritmo, 1)).isEmpty());
     QCOMPARE(celda::Plantilla(e.celdaDe(70, celda::Columna(algoritmo, 3))),
              zk::textoBiometrico(zk::plantillaSintetica(algoritmo, 7)));

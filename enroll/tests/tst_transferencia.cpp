@@ -7,6 +7,7 @@
 #include "enroll/ListaUsuariosTerminal.h"
 #include "enroll/PanelEstacion.h"
 #include "enroll/UsuariosTerminal.h"
+#include "shared/Secretos.h"
 #include "shared/widgets/ColumnaSelClic.h"
 
 #include <QComboBox>
@@ -66,7 +67,7 @@ class TstTransferencia : public QObject {
       QVERIFY(e.estacion(i + 1, t.back()->ip, QStringLiteral("SN%1").arg(i)));
     }
     QVERIFY(e.departamento(1, QStringLiteral("Ventas")));
-    QVERIFY(e.usuario(11, QStringLiteral("Ana Maria"), 1, usuarios::GuardaPassword(QStringLiteral("1111")), 1,
+    QVERIFY(e.usuario(11, QStringLiteral("Ana Maria"), 1, secretos::Protege(QStringLiteral("1111")).valorO({}), 1,
                       QStringLiteral("55")));
     QVERIFY(e.usuario(12, QStringLiteral("Beto"), 1, QStringLiteral("22")));
     const QString a9 = test::plantilla(9, 1), a10 = test::plantilla(10, 2), b10 = test::plantilla(10, 3),
@@ -193,7 +194,7 @@ class TstTransferencia : public QObject {
     QCOMPARE(e.valor(QStringLiteral("SELECT Nombre || '|' || ClaveRol || '|' || RFID || '|' || ClaveDepartamento FROM "
                                     "TSUsuarios WHERE ID = 5")),
              QStringLiteral("Eva|2|77|3"));
-    QCOMPARE(usuarios::LeePassword(e.celdaDe(5, QStringLiteral("PasswordFB"))).valorO({}), QStringLiteral("55"));
+    QCOMPARE(usuarios::LeePassword(e.c->db(), e.celdaDe(5, QStringLiteral("PasswordFB"))).valorO({}), QStringLiteral("55"));
     QVERIFY(!e.celdaDe(5, QStringLiteral("PasswordFB")).contains(QStringLiteral("55")));
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSUsuarios WHERE ID = 7")), 0);
     QCOMPARE(l.gcUsuarios->modelo()->rowCount(), 2);

@@ -99,7 +99,7 @@ class TstServicio : public QObject {
     QFETCH(QString, guardado);
     QFETCH(QString, escrito);
     QFETCH(bool, acepta);
-    if (guardado == QLatin1String("*protegido*")) guardado = secretos::Protege(QStringLiteral("clave9"));
+    if (guardado == QLatin1String("*protegido*")) guardado = secretos::Protege(QStringLiteral("clave9")).valorO({});
     QCOMPARE(servicio::VerificaPassword(escrito, guardado), acepta);
   }
 

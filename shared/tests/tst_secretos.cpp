@@ -1,32 +1,141 @@
+#include "shared/Conexion.h"
+#include "shared/Instalacion.h"
 #include "shared/Secretos.h"
+#include "shared/SeguridadEmbebida.h"
+#include "shared/Tools.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTest>
 
 #include <sys/stat.h>
 
 using namespace tornix;
 
+namespace {
+int modo(const QString& ruta) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+QString protegido(const QString& claro) { return secretos::Protege(claro).valorO(QStringLiteral("?")); }
+QByteArray lee(const QString& ruta) {
+  QFile f(ruta);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
 class TstSecretos : public QObject {
   Q_OBJECT
  private slots:
   void idaYVuelta() {
     test::TestHome home;
-    const QString guardado = secretos::Protege(QStringLiteral("masterkey"));
+    const QString guardado = protegido(QStringLiteral("masterkey"));
     QVERIFY(secretos::EsProtegido(guardado));
     QVERIFY(!guardado.contains(QStringLiteral("masterkey")));
     QCOMPARE(secretos::Desprotege(guardado).value_or(QString()), QStringLiteral("masterkey"));
-    QVERIFY(secretos::Protege(QStringLiteral("masterkey")) != guardado);  // fresh nonce
-    struct stat st {};
-    QCOMPARE(::stat(QFile::encodeName(home.ruta(QStringLiteral("Tornix.key"))).constData(), &st), 0);
-    QCOMPARE(int(st.st_mode & 0777), 0600);
+    QVERIFY(protegido(QStringLiteral("masterkey")) != guardado);  // fresh nonce
+    QCOMPARE(modo(home.ruta(QStringLiteral("Tornix.key"))), 0600);
   }
 
   void caben40Caracteres() {
     test::TestHome home;
-    QVERIFY(secretos::Protege(QStringLiteral("12345678")).size() <= 40);
-    QVERIFY(secretos::Protege(QString()).isEmpty());
+    const QByteArray llave = secretos::LlaveNueva();
+    QCOMPARE(llave.size(), 32);
+    QVERIFY(protegido(QStringLiteral("12345678")).size() <= 40);
+    QVERIFY(secretos::ProtegeCon(llave, QStringLiteral("12345678"))->size() <= 40);
+    QVERIFY(protegido(QString()).isEmpty());
+  }
+
+  // A key of the caller's: its own form, opened only with that key, never taken
+  // for the installation's form or for a clear value.
+  void llavePropia() {
+    test::TestHome home;
+    const QByteArray llave = secretos::LlaveNueva();
+    const QString guardado = *secretos::ProtegeCon(llave, QStringLiteral("2468"));
+    QVERIFY(secretos::EsProtegidoCon(guardado) && !secretos::EsProtegido(guardado));
+    QCOMPARE(secretos::DesprotegeCon(llave, guardado).value_or(QString()), QStringLiteral("2468"));
+    QVERIFY(!secretos::DesprotegeCon(secretos::LlaveNueva(), guardado).has_value());
+    QVERIFY(!secretos::Desprotege(guardado).has_value());
+    QVERIFY(!secretos::DesprotegeCon(llave, protegido(QStringLiteral("2468"))).has_value());
+  }
+
+  // A key file that cannot be used is never replaced: nothing can be protected
+  // or read back, and a settings file keeps what it held.
+  void llaveIlegible() {
+    test::TestHome home;
+    ParametrosDB p;
+    p.servidor = QStringLiteral("embedded");
+    p.baseDatos = QStringLiteral("/datos/empresa.fdb");
+    p.usuario = QStringLiteral("SYSDBA");
+    p.password = QStringLiteral("antes");
+    const QString ini = home.ruta(QStringLiteral("Tornix.ini"));
+    QVERIFY(tornixini::Escribe(p, ini).ok());
+    const QString guardado = QSettings(ini, QSettings::IniFormat).value(QStringLiteral("FireBirdTornix25/Password")).toString();
+    const QByteArray previo = lee(ini);
+    const QString llave = home.ruta(QStringLiteral("Tornix.key"));
+    QFile f(llave);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("no es una llave\n");
+    f.close();
+
+    const Resultado<QString> r = secretos::Protege(QStringLiteral("otro"));
+    QVERIFY(!r.ok());
+    QVERIFY2(r.error().contains(QStringLiteral("Tornix.key")), qPrintable(r.error()));
+    QVERIFY(!secretos::ErrorLlaveInstalacion().isEmpty());
+    QVERIFY(!secretos::Desprotege(guardado).has_value());
+    p.password = QStringLiteral("despues");
+    QVERIFY(!tornixini::Escribe(p, ini).ok());
+    QCOMPARE(lee(ini), previo);
+    QCOMPARE(lee(llave), QByteArray("no es una llave\n"));
+    ParametrosDB leido;
+    QCOMPARE(tornixini::Lee(leido, ini), tornixini::Lectura::Incompleta);
+    QVERIFY(leido.passwordIlegible);
+  }
+
+  // Files that hold data or secrets are their owner's only: made so, and a
+  // file open to others is closed when written.
+  void archivosPrivados() {
+    test::TestHome home;
+    ParametrosDB p;
+    p.baseDatos = QStringLiteral("/datos/empresa.fdb");
+    p.usuario = QStringLiteral("SYSDBA");
+    p.password = QStringLiteral("masterkey");
+    const QString ini = home.ruta(QStringLiteral("Tornix.ini"));
+    QVERIFY(tornixini::Escribe(p, ini).ok());
+    QCOMPARE(modo(ini), 0600);
+    QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(tornixini::Escribe(p, ini).ok());
+    QCOMPARE(modo(ini), 0600);
+    registro(QStringLiteral("Tornix"))->setValue(QStringLiteral("password"), QStringLiteral("x"));
+    QCOMPARE(modo(home.ruta(QStringLiteral("registro/Tornix.conf"))), 0600);
+    Bitacora(QStringLiteral("Prueba"), QStringLiteral("línea"));
+    QCOMPARE(modo(home.ruta(QStringLiteral("Bitacora/Bitacora.txt"))), 0600);
+  }
+
+  // The engine's SRP verifier: a record the engine stored for SYSDBA with the
+  // password "masterkey" (salt and verifier as kept in its security database).
+  void verificadorDelMotor_data() {
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("coincide");
+    QTest::newRow("correcto") << "SYSDBA" << "masterkey" << true;
+    QTest::newRow("login en minúsculas") << "sysdba" << "masterkey" << true;
+    QTest::newRow("otro password") << "SYSDBA" << "masterkeY" << false;
+    QTest::newRow("vacío") << "SYSDBA" << "" << false;
+    QTest::newRow("otro login") << "JUAN" << "masterkey" << false;
+  }
+  void verificadorDelMotor() {
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    QFETCH(bool, coincide);
+    const QByteArray sal =
+        QByteArray::fromHex("C69231ED76A134E27B8070B3E9320B47C0190BF830A00F607C5B531FB97A9728");
+    const QByteArray verificador = QByteArray::fromHex(
+        "145777738F252765650E63B21C0BF566C516213976EBDA7AD95D628965AD372A9EC98AEA3F70EF74460DEE1B9D387FEC62B1A7DF7F"
+        "BDAA9F8EA2C4547F0CCB83719988511FACFC454AE93200A8681510FEF2433B700960B869372B19D3CE5F3886D51F7FF5B9761B93E7F"
+        "535AFA093DDCD9B24BFEB87B56974C65AC4B169F47D");
+    QCOMPARE(seguridad::CoincideVerificador(login, password, sal, verificador), coincide);
   }
 
   void valorLegadoEnClaro() {
@@ -40,7 +149,7 @@ class TstSecretos : public QObject {
     QString guardado;
     {
       test::TestHome home;
-      guardado = secretos::Protege(QStringLiteral("secreto"));
+      guardado = protegido(QStringLiteral("secreto"));
       QString alterado = guardado;
       alterado[5] = alterado[5] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
       QVERIFY(!secretos::Desprotege(alterado).has_value());

@@ -32,7 +32,8 @@ QString TestHome::ruta(const QString& relativa) const {
 }
 
 void TestHome::escribeTornixIni(const ParametrosDB& p) const {
-  tornixini::Escribe(p, ruta(QStringLiteral("Tornix.ini")));
+  if (const Resultado<> r = tornixini::Escribe(p, ruta(QStringLiteral("Tornix.ini"))); !r)
+    qWarning("Tornix.ini: %s", qPrintable(r.error()));
 }
 
 QStringList TestHome::bitacora(bool fallback) const {

@@ -1,9 +1,11 @@
 // tornix-ini: writes one key of an installation's Tornix.ini.
 //   tornix-ini ARCHIVO SECCION CLAVE VALOR
 //   tornix-ini ARCHIVO SECCION CLAVE        (the value is the first line of standard input)
-// A key named Password gets the value's protected form, under the key file of
+// A key named Password or ClaveListaEmpresas gets the value's protected form, under the key file of
 // the folder that holds ARCHIVO, the installation folder. Giving a secret on
-// standard input keeps it off the command line.
+// standard input keeps it off the command line. A new file is readable by its
+// owner only.
+#include "shared/Instalacion.h"
 #include "shared/Secretos.h"
 
 #include <QCoreApplication>
@@ -40,17 +42,25 @@ int main(int argc, char** argv) {
     valor = in.readLine();
   }
 
-  if (clave.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 && !valor.isEmpty()) {
+  const bool secreto = clave.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
+                       clave.compare(QLatin1String("ClaveListaEmpresas"), Qt::CaseInsensitive) == 0;
+  if (secreto && !valor.isEmpty()) {
     // The key file belongs to the installation folder, where Tornix.ini lives.
     qputenv("TORNIX_HOME", QFile::encodeName(QFileInfo(archivo).absolutePath()));
-    const QString protegido = tornix::secretos::Protege(valor);
-    if (protegido.isEmpty()) {
-      std::fprintf(stderr, "%s: no se pudo proteger el valor (archivo de llave Tornix.key)\n", qPrintable(archivo));
+    const tornix::Resultado<QString> protegido = tornix::secretos::Protege(valor);
+    if (!protegido || protegido->isEmpty()) {
+      std::fprintf(stderr, "%s: no se pudo proteger el valor: %s\n", qPrintable(archivo),
+                   qPrintable(protegido.error()));
       return 1;
     }
-    valor = protegido;
+    valor = *protegido;
   }
 
+  // The file holds secrets: readable by its owner only.
+  if (!tornix::ArchivoPrivado(archivo)) {
+    std::fprintf(stderr, "%s: no se pudo escribir\n", qPrintable(archivo));
+    return 1;
+  }
   QSettings ini(archivo, QSettings::IniFormat);
   ini.setValue(seccion + QLatin1Char('/') + clave, valor);
   ini.sync();

@@ -10,6 +10,7 @@
 #include "shared/testsupport/ServidorFirebird.h"
 #include "shared/testsupport/TestSupport.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QtTest>
@@ -240,6 +241,76 @@ class TstIngreso : public QObject {
     QCOMPARE(VersionServidorAceptada(texto), aceptada);
     if (!aceptada)
       QVERIFY(MensajeServidorIncompatible(texto).contains(QStringLiteral(" del servidor no es compatible")));
+  }
+
+  // The embedded engine takes any password: the login checks it against the
+  // login's record in the engine's security database, and a wrong one goes
+  // through the failure counter like a server's refusal.
+  void passwordEmbebido() {
+    base_ = std::make_unique<test::TestDb>();
+    QVERIFY2(base_->ok(), qPrintable(base_->error()));
+    {
+      auto c = test::conecta(base_->parametros());
+      QVERIFY(c);
+      for (const QString& sql :
+           {QStringLiteral("CREATE OR ALTER USER PEPE PASSWORD 'pepe1'"),
+            QStringLiteral("CREATE OR ALTER USER DORMIDO PASSWORD 'dormido1' INACTIVE"),
+            QStringLiteral("INSERT INTO Empresa (ClaveEmpresa, RazonSocial, Version) VALUES (1, 'Aceros', '") +
+                kVersionPrograma + QStringLiteral("')"),
+            QStringLiteral("INSERT INTO Usuarios (Login, Nombre, Nivel, Accesos) VALUES ('Pepe', 'Pepe', 0, '") +
+                kAccesosPepe + QStringLiteral("')"),
+            QStringLiteral("GRANT Normal TO PEPE")})
+        QCOMPARE(ejecutaEnTransaccion(c->db(), sql).error(), QString());
+    }
+    const auto embebido = [this](const QString& usuario, const QString& password) {
+      DatosIngreso d;
+      d.usuario = usuario;
+      d.password = password;
+      d.servidor = QStringLiteral("embedded");
+      d.baseDatos = base_->archivo();
+      return d;
+    };
+    Contexto ctx;
+    IngresoSistema ingreso(ctx);
+    const QList<std::pair<QString, QString>> malos{{QStringLiteral("SYSDBA"), QStringLiteral("x")},
+                                                    {QStringLiteral("pepe"), QStringLiteral("mala")},
+                                                    {QStringLiteral("nadie"), QStringLiteral("pepe1")},
+                                                    {QStringLiteral("dormido"), QStringLiteral("dormido1")}};
+    for (int i = 0; i < malos.size(); ++i) {
+      QCOMPARE(ingreso.Ingresa(embebido(malos[i].first, malos[i].second)),
+               i < 3 ? Desenlace::Falla : Desenlace::Cerrar);
+      QCOMPARE(ingreso.Fallas(), i + 1);
+      QCOMPARE(avisos_.last(), QStringLiteral("Error en el acceso al sistema \n\n") + MensajePasswordInvalido());
+      QVERIFY(!ctx.Conectado());
+    }
+    avisos_.clear();
+    IngresoSistema otra(ctx);
+    QVERIFY2(otra.Ingresa(embebido(QStringLiteral("pepe"), QStringLiteral("pepe1"))) == Desenlace::Ingreso,
+             qPrintable(avisos_.join(QLatin1Char('\n'))));
+    QCOMPARE(rolEnVigor(ctx), QStringLiteral("NORMAL"));
+    QCOMPARE(otra.Ingresa(embebido(QStringLiteral("sysdba"), QStringLiteral("masterkey"))), Desenlace::Ingreso);
+    QCOMPARE(ctx.gNivel, 1);
+    QVERIFY2(avisos_.isEmpty(), qPrintable(avisos_.join(QLatin1Char('\n'))));
+    QCOMPARE(otra.Fallas(), 0);
+  }
+
+  // A login that went through but cannot be remembered is a whole session: it
+  // says so, counts no failure and leaves the list as it was.
+  void recordarSinClaveDeLista() {
+    preparaBase();
+    QSettings(rutaTornixIni(), QSettings::IniFormat).remove(QStringLiteral("TornixDB25"));
+    Contexto ctx;
+    IngresoSistema ingreso(ctx);
+    DatosIngreso d = datos(QStringLiteral("pepe"), QStringLiteral("pepe1"));
+    d.recordar = true;
+    QCOMPARE(ingreso.Ingresa(d), Desenlace::Ingreso);
+    QCOMPARE(ingreso.Fallas(), 0);
+    QVERIFY(ctx.Conectado());
+    QCOMPARE(avisos_.size(), 1);
+    QVERIFY2(avisos_[0].startsWith(QStringLiteral("Se inició la sesión, pero no se pudo recordar la empresa.")),
+             qPrintable(avisos_[0]));
+    QVERIFY(!QFileInfo::exists(home_->ruta(QStringLiteral("Empresas25.ini"))));
+    QVERIFY(ingreso.Empresas().isEmpty());
   }
 
   // Remembering: the same login twice gives one row, another password another

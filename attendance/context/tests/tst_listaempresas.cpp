@@ -2,9 +2,11 @@
 // vectors computed independently, the list file read and rewritten, the
 // duplicate test and the pass phrase taken from the installation settings.
 #include "attendance/context/ListaEmpresas.h"
+#include "shared/Secretos.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,6 +165,43 @@ class TstListaEmpresas : public QObject {
     QVERIFY2(clave.ok(), qPrintable(clave.error()));
     QCOMPARE(clave->toHex(), kClave.toHex());
     QCOMPARE(RutaEmpresas25(), home.ruta(QStringLiteral("Empresas25.ini")));
+    // The phrase does not stay in clear beside the list; the same key comes back.
+    const QString guardada = QSettings(home.ruta(QStringLiteral("Tornix.ini")), QSettings::IniFormat)
+                                 .value(QStringLiteral("TornixDB25/ClaveListaEmpresas"))
+                                 .toString();
+    QVERIFY(!guardada.contains(QString::fromLatin1(kFrase)));
+    QCOMPARE(ClaveListaEmpresas()->toHex(), kClave.toHex());
+    // The set-up's step keeps a phrase already set: lists written with it stay readable.
+    QVERIFY(AseguraClaveListaEmpresas().ok());
+    QCOMPARE(ClaveListaEmpresas()->toHex(), kClave.toHex());
+  }
+
+  // A new installation gets a phrase of its own: 39 hexadecimal characters,
+  // stored protected in a file of its owner's, made once; another installation
+  // gets another.
+  void fraseNueva() {
+    QByteArray primera;
+    {
+      tornix::test::TestHome home;
+      QVERIFY(AseguraClaveListaEmpresas().ok());
+      const QString conf = home.ruta(QStringLiteral("registro/Tornix.conf"));
+      const QString guardada =
+          QSettings(conf, QSettings::IniFormat).value(QStringLiteral("ClaveListaEmpresas")).toString();
+      QVERIFY(tornix::secretos::EsProtegido(guardada));
+      const auto frase = tornix::secretos::Desprotege(guardada);
+      QVERIFY(frase && QRegularExpression(QStringLiteral("^[0-9A-F]{39}$")).match(*frase).hasMatch());
+      QCOMPARE(QFile::permissions(conf), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+      primera = *ClaveListaEmpresas();
+      QVERIFY(AseguraClaveListaEmpresas().ok());
+      QCOMPARE(*ClaveListaEmpresas(), primera);
+      // Empresas25.ini is its owner's too.
+      QVERIFY(EscribeEmpresas(RutaEmpresas25(), {}).ok());
+      QCOMPARE(QFile::permissions(RutaEmpresas25()),
+               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
+    tornix::test::TestHome otra;
+    QVERIFY(AseguraClaveListaEmpresas().ok());
+    QVERIFY(*ClaveListaEmpresas() != primera);
   }
 };
 

@@ -1,5 +1,6 @@
 #include "TestDb.h"
 
+#include "attendance/db/BaseSeguridad.h"
 #include "attendance/db/CreaBaseEmpresa.h"
 
 #include <QDir>
@@ -45,7 +46,10 @@ TestDb::TestDb(const QString& carpeta) {
       t.intentada = true;
       t.dir = std::make_unique<QTemporaryDir>();
       const QString archivo = t.dir->filePath(QStringLiteral("plantilla.fdb"));
-      const Resultado<> r = creaPlantilla(archivo);
+      // The test engine's security database holds the administrator of embebida().
+      const ParametrosDB admin = embebida(archivo);
+      Resultado<> r = db::PreparaBaseSeguridad(admin.usuario, admin.password);
+      if (r) r = creaPlantilla(archivo);
       if (r) {
         t.archivo = archivo;
       } else {

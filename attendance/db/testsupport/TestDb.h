@@ -9,7 +9,8 @@
 namespace tornix::test {
 
 // A fresh company database for one test, copied from a template made once per
-// test process.
+// test process; the embedded engine's security database then holds the
+// administrator of embebida() with its password.
 class TestDb {
  public:
   explicit TestDb(const QString& carpeta = {});

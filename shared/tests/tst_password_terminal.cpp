@@ -1,0 +1,79 @@
+// The terminal users' passwords under the database's own key: two
+// installations (each with its own key file) on one database.
+#include "attendance/db/testsupport/TestDb.h"
+#include "shared/Secretos.h"
+#include "shared/Transaccion.h"
+#include "shared/UsuarioTerminal.h"
+#include "shared/testsupport/TestSupport.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace tornix;
+
+class TstPasswordTerminal : public QObject {
+  Q_OBJECT
+
+  static QString celda(const QSqlDatabase& db, int id) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("Select PasswordFB From TSUsuarios Where ID = ?"));
+    q.addBindValue(id);
+    return q.exec() && q.next() ? q.value(0).toString() : QStringLiteral("?");
+  }
+  static void persona(const QSqlDatabase& db, int id, const QString& guardado) {
+    QCOMPARE(ejecutaEnTransaccion(db,
+                                  QStringLiteral("Insert Into TSUsuarios (ID, Nombre, ClaveDepartamento, PasswordFB) "
+                                                 "Values (?, 'Persona', 1, ?)"),
+                                  {id, guardado})
+                 .error(),
+             QString());
+  }
+
+ private slots:
+  void dosInstalaciones() {
+    test::TestDb base;
+    QVERIFY2(base.ok(), qPrintable(base.error()));
+    auto c = test::conecta(base.parametros());
+    QVERIFY(c);
+    const QSqlDatabase db = c->db();
+    auto a = std::make_unique<test::TestHome>();
+    // Written by an earlier version of installation A, under its key file.
+    persona(db, 1, *secretos::Protege(QStringLiteral("1111")));
+    persona(db, 3, QStringLiteral("3333"));  // clear, older still
+    const QString deA = celda(db, 1);
+    {
+      test::TestHome b;
+      const Resultado<QString> guardado = usuarios::GuardaPassword(db, QStringLiteral("2222"));
+      QVERIFY2(guardado.ok(), qPrintable(guardado.error()));
+      QVERIFY(secretos::EsProtegidoCon(*guardado) && guardado->size() <= 40);
+      persona(db, 2, *guardado);
+      QCOMPARE(usuarios::LeePassword(db, 2, celda(db, 2)).valorO({}), QStringLiteral("2222"));
+      // A's old value cannot be read here, and reading it changes nothing.
+      const Resultado<QString> ajeno = usuarios::LeePassword(db, 1, deA);
+      QVERIFY(!ajeno.ok());
+      QVERIFY(ajeno.error().contains(QStringLiteral("otra instalación")));
+      QCOMPARE(celda(db, 1), deA);
+      QCOMPARE(usuarios::LeePassword(db, 3, QStringLiteral("3333")).valorO({}), QStringLiteral("3333"));
+    }
+    {
+      // Back on A (the key file is the same one).
+      QCOMPARE(usuarios::LeePassword(db, 2, celda(db, 2)).valorO({}), QStringLiteral("2222"));
+      QCOMPARE(usuarios::LeePassword(db, 1, deA).valorO({}), QStringLiteral("1111"));
+      QVERIFY(secretos::EsProtegidoCon(celda(db, 1)));  // moved under the database's key
+    }
+    a.reset();
+    test::TestHome c2;  // a third installation reads what A moved
+    QCOMPARE(usuarios::LeePassword(db, 1, celda(db, 1)).valorO({}), QStringLiteral("1111"));
+    // One key for the database, kept where only the program's roles read it.
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("Select Count(*) From TSLlaves")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QVERIFY(q.exec(QStringLiteral("Select Count(*) From RDB$USER_PRIVILEGES Where RDB$RELATION_NAME = 'TSLLAVES' "
+                                  "And RDB$USER Not In ('ADMINISTRADOR', 'NORMAL', 'SYSDBA')")) &&
+            q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+  }
+};
+
+QTEST_GUILESS_MAIN(TstPasswordTerminal)
+#include "tst_password_terminal.moc"
