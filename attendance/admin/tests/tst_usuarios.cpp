@@ -1,14 +1,18 @@
 // The users module against a private Firebird server: the save checks, a user
 // created, changed and deleted with the role of its level (what the server then
-// lets the login do), a foreign server login left alone without consent, and
-// the module's rights.
+// lets the login do), the set-up's login administering users (embedded and on
+// the server), a foreign server login left alone without consent, and the
+// module's rights.
 #include "attendance/admin/DatosUsuarios.h"
 #include "attendance/admin/RegistroAdmin.h"
 #include "attendance/admin/Usuarios.h"
 #include "attendance/context/Accesos.h"
 #include "attendance/context/Avisos.h"
+#include "attendance/context/IngresoSistema.h"
+#include "attendance/context/ListaEmpresas.h"
 #include "attendance/context/Roles.h"
 #include "attendance/db/testsupport/TestDb.h"
+#include "attendance/setup/CreacionEmpresa.h"
 #include "attendance/shell/Main.h"
 #include "shared/Transaccion.h"
 #include "shared/testsupport/ServidorFirebird.h"
@@ -19,6 +23,7 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -252,6 +257,80 @@ class TstUsuarios : public QObject {
     QCOMPARE(uno(db, "Select Count(*) From RDB$USER_PRIVILEGES Where RDB$USER = 'JUAN'").toInt(), 0);
     Conexion borrado(QStringLiteral("borrado"));
     QVERIFY(!borrado.abre(como(servidor, QStringLiteral("juan"), nueva, kRolAdministrador)).ok());
+  }
+
+  // The login the set-up hands out administers the others, on the embedded
+  // engine and on a server: it creates a user who then logs in with its role
+  // (and only with its password), and drops it again; that user, an
+  // administrator by its rights text, cannot manage logins and is told so.
+  void loginDelAsistente_data() {
+    QTest::addColumn<bool>("embebido");
+    QTest::newRow("embebido") << true;
+    QTest::newRow("servidor") << false;
+  }
+  void loginDelAsistente() {
+    QFETCH(bool, embebido);
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("asistente.fdb"));
+    const ParametrosDB admin = embebido ? test::TestDb::embebida(archivo) : fb->parametros(archivo);
+    RespuestasCreacion r = RespuestasCreacion::PorOmision(admin, QStringLiteral("Aceros"), 2024);
+    r.login = QStringLiteral("Nominas");
+    r.passwordLogin = QStringLiteral("k7pq2xmv9a");
+    QStringList errores;
+    Interlocutor yo;
+    yo.error = [&errores](const QString& t) { errores << t; };
+    QVERIFY2(CreacionEmpresa(r, yo).Corre(), qPrintable(errores.join(QLatin1Char('\n'))));
+
+    const QString servidor =
+        embebido ? QStringLiteral("embedded") : QStringLiteral("%1/%2").arg(admin.servidor).arg(admin.puerto);
+    const auto ingresa = [&](TMainForm& main, const QString& usuario, const QString& password) {
+      DatosIngreso d;
+      d.usuario = usuario;
+      d.password = password;
+      d.servidor = servidor;
+      d.baseDatos = archivo;
+      d.recordar = usuario == r.login;
+      IngresoSistema ingreso(main.ctx());
+      return ingreso.Ingresa(d);
+    };
+    // "Recordar" works on an installation made only by the set-up.
+    TMainForm primero;
+    QCOMPARE(ingresa(primero, r.login, r.passwordLogin), IngresoSistema::Desenlace::Ingreso);
+    QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join(QLatin1Char('\n'))));
+    QCOMPARE(LeeEmpresas(RutaEmpresas25()).size(), 1);
+    primero.InitAccesos();
+    primero.PoneAccesos(AccesosAdministrador());
+    avisos.clear();
+    {
+      TfrmUsuarios f(primero);
+      llena(f, QStringLiteral("ana"), QStringLiteral("ana1"), 1);
+      f.btnGuardarClick();
+      QCOMPARE(avisos, QStringList{"La transacción ha sido completada"});
+    }
+    {
+      TMainForm ana;
+      QCOMPARE(ingresa(ana, QStringLiteral("ana"), QStringLiteral("mala")), IngresoSistema::Desenlace::Falla);
+      QCOMPARE(ingresa(ana, QStringLiteral("ana"), QStringLiteral("ana1")), IngresoSistema::Desenlace::Ingreso);
+      QCOMPARE(RolDeLogin(ana.ctx().db()).valorO({}), kRolAdministrador);
+      ana.InitAccesos();
+      ana.PoneAccesos(AccesosAdministrador());
+      avisos.clear();
+      TfrmUsuarios f(ana);
+      llena(f, QStringLiteral("beto"), QStringLiteral("beto1"), 0);
+      f.btnGuardarClick();
+      QCOMPARE(avisos.size(), 1);
+      QVERIFY2(avisos[0].contains(QStringLiteral("no puede administrar los logins")), qPrintable(avisos[0]));
+      QCOMPARE(uno(ana.ctx().db(), "Select Count(*) From Usuarios Where Login = 'beto'").toInt(), 0);
+    }
+    avisos.clear();
+    {
+      TfrmUsuarios f(primero);
+      f.TraeUsuario(QStringLiteral("ana"));
+      f.btnSuprimirClick();
+      QCOMPARE(avisos.last(), QStringLiteral("El registro ha sido Suprimido"));
+    }
+    TMainForm otra;
+    QCOMPARE(ingresa(otra, QStringLiteral("ana"), QStringLiteral("ana1")), IngresoSistema::Desenlace::Falla);
   }
 
   // A server login that is not a user of the program is changed only on request.

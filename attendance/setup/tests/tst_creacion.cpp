@@ -488,6 +488,7 @@ class TstCreacion : public QObject {
       QProcess p;
       QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
       env.insert(QStringLiteral("USER"), QStringLiteral("capturista"));
+      env.insert(QStringLiteral("ISC_PASSWORD"), test::TestDb::embebida(QString()).password);
       p.setProcessEnvironment(env);
       p.start(programa, args);
       if (!p.waitForFinished(180000)) return -1;
