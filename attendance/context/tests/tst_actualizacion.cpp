@@ -90,7 +90,9 @@ class TstActualizacion : public QObject {
     IngresoSistema ingreso(b.ctx);
     DatosIngreso d;
     d.usuario = usuario;
-    d.password = QStringLiteral("x");
+    // The engine's records: the administrator of the test database, and pepe's own.
+    d.password = usuario.compare(QLatin1String("sysdba"), Qt::CaseInsensitive) == 0 ? b.base.parametros().password
+                                                                                      : QStringLiteral("pepe1");
     d.servidor = QStringLiteral("embedded");
     d.baseDatos = b.base.archivo();
     return ingreso.Ingresa(d);
@@ -185,6 +187,7 @@ class TstActualizacion : public QObject {
     QCOMPARE(b.ejecuta("INSERT INTO Empresa (ClaveEmpresa, RazonSocial, Version) VALUES (1, 'Textiles', '2.5.53')"),
              QString());
     QCOMPARE(b.ejecuta("ALTER TABLE Empleados DROP TallaCamisa"), QString());
+    QCOMPARE(b.ejecuta("CREATE OR ALTER USER PEPE PASSWORD 'pepe1'"), QString());
     QCOMPARE(b.ejecuta("GRANT Normal TO PEPE"), QString());
     QCOMPARE(ingresa(b, QStringLiteral("pepe")), Desenlace::Terminar);
     QVERIFY2(b.avisos.size() == 1, qPrintable(b.avisos.join(QStringLiteral("\n--\n"))));

@@ -2,6 +2,7 @@
 
 #include "attendance/db/BaseSeguridad.h"
 #include "attendance/db/CreaBaseEmpresa.h"
+#include "shared/SeguridadEmbebida.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +47,9 @@ TestDb::TestDb(const QString& carpeta) {
       t.intentada = true;
       t.dir = std::make_unique<QTemporaryDir>();
       const QString archivo = t.dir->filePath(QStringLiteral("plantilla.fdb"));
-      // The test engine's security database holds the administrator of embebida().
+      // The test engine's security database holds the administrator of embebida(),
+      // and no login of an earlier run of the test.
+      QFile::remove(seguridad::RutaBaseSeguridad());
       const ParametrosDB admin = embebida(archivo);
       Resultado<> r = db::PreparaBaseSeguridad(admin.usuario, admin.password);
       if (r) r = creaPlantilla(archivo);

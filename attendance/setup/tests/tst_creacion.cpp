@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSqlError>
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,11 +67,21 @@ struct Conversacion {
   }
 };
 
+// Each run makes its own first login: the embedded engine's security database
+// keeps the logins of earlier runs of the test. Letters only: the process and a count.
+QString loginNuevo() {
+  static int n = 0;
+  ++n;
+  QString letras;
+  for (qint64 v = QCoreApplication::applicationPid() * 1000 + n; v > 0; v /= 26) letras += QChar(char16_t(u'A' + v % 26));
+  return QStringLiteral("Nominas") + letras;
+}
+
 RespuestasCreacion respuestas(const ParametrosDB& base, int sistema = 0) {
   RespuestasCreacion r = RespuestasCreacion::PorOmision(base, QStringLiteral("Aceros del Norte"), 2024);
   r.rfc = QStringLiteral("ANO010101AB1");
   r.sistemaNomina = sistema;
-  r.login = QStringLiteral("Nominas");
+  r.login = loginNuevo();
   r.passwordLogin = QStringLiteral("k7pq2xmv9a");
   return r;
 }
@@ -239,7 +250,7 @@ class TstCreacion : public QObject {
              QStringLiteral("13:00:00.0"));
 
     // The first login: every right, and the grants to work with them; nobody else reads.
-    QCOMPARE(uno(db, QStringLiteral("SELECT Accesos || '/' || Nivel FROM Usuarios WHERE Login = 'Nominas'")).toString(),
+    QCOMPARE(uno(db, QStringLiteral("SELECT Accesos || '/' || Nivel FROM Usuarios WHERE Login = ?"), {r.login}).toString(),
              QString(80, QLatin1Char('F')) + QStringLiteral("/1"));
     {
       auto login = test::conecta(como(r.base, r.login, QString()));
@@ -248,22 +259,23 @@ class TstCreacion : public QObject {
                QStringLiteral("Aceros del Norte"));
       QVERIFY(ejecutaEnTransaccion(login->db(), QStringLiteral("INSERT INTO Puestos (ClavePuesto) VALUES (400)")).ok());
       QVERIFY(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM V_GENERAL_DE_ASISTENCIA")).toInt() >= 0);
-      QCOMPARE(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'NOMINAS' "
-                                               "AND RDB$RELATION_NAME = 'P_R_ASISTENCIA' AND RDB$PRIVILEGE = 'X'"))
+      const QString yo = r.login.toUpper();
+      QCOMPARE(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? "
+                                               "AND RDB$RELATION_NAME = 'P_R_ASISTENCIA' AND RDB$PRIVILEGE = 'X'"), {yo})
                    .toInt(),
                1);
       // Its rights come through the role: none on a table of its own, none with the right to pass them on.
-      QCOMPARE(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'NOMINAS' "
+      QCOMPARE(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? "
                                                "AND RDB$RELATION_NAME IN (SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
-                                               "WHERE RDB$VIEW_BLR IS NULL)"))
+                                               "WHERE RDB$VIEW_BLR IS NULL)"), {yo})
                    .toInt(),
                0);
-      QCOMPARE(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'NOMINAS' "
-                                               "AND RDB$RELATION_NAME = 'ADMINISTRADOR' AND RDB$PRIVILEGE = 'M'"))
+      QCOMPARE(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? "
+                                               "AND RDB$RELATION_NAME = 'ADMINISTRADOR' AND RDB$PRIVILEGE = 'M'"), {yo})
                    .toInt(),
                1);
       QCOMPARE(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$GRANT_OPTION = 1 "
-                                               "AND RDB$USER IN ('NOMINAS', 'ADMINISTRADOR', 'NORMAL')"))
+                                               "AND RDB$USER IN (?, 'ADMINISTRADOR', 'NORMAL')"), {yo})
                    .toInt(),
                0);
       QCOMPARE(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'PUBLIC' "

@@ -123,7 +123,7 @@ class TstPassword : public QObject {
     // Each activation reads the last server and database; type after it.
     (void)QTest::qWaitForWindowActive(w);
     w->edNombreDeUsuario->setText(QStringLiteral("sysdba"));
-    w->edClaveDeAcceso->setText(QStringLiteral("x"));
+    w->edClaveDeAcceso->setText(base.parametros().password);
     w->edServidor->setText(QStringLiteral("embedded"));
     w->edDataBase->setText(base.archivo());
     w->cbRecordar->setChecked(true);
