@@ -201,6 +201,8 @@ class TstNuevaEmpresa : public QObject {
     QTemporaryDir dir;
     w->edDataBase->setText(dir.filePath(QStringLiteral("empresa.fdb")));
     w->edRazonSocial->setText(QStringLiteral("Aceros del Norte"));
+    // The embedded engine's administrator: its security database is made with it.
+    w->edPasswordAdministrador->setText(QStringLiteral("masterkey"));
     mensajes.clear();
     bool intentado = false;
     QTimer::singleShot(0, w, [w, &intentado] {
