@@ -211,7 +211,7 @@ class TstVentanasEnroll : public QObject {
     QCOMPARE(e.valor(QStringLiteral("SELECT Nombre || '|' || ClaveDepartamento FROM TSUsuarios WHERE ID = 40")),
              QStringLiteral("Ines B|2"));
     QCOMPARE(e.entero(QStringLiteral("SELECT ClaveDepartamento FROM Empleados WHERE ClaveEmpleado = 40")), 2);
-    QVERIFY(e.celdaDe(40, QStringLiteral("PasswordFB")).startsWith(QLatin1Char('~')));
+    QVERIFY(e.celdaDe(40, QStringLiteral("PasswordFB")).startsWith(QLatin1Char('!')));  // the database's key
 
     // A zone that does not exist clears its slot and stores 0; so does a group.
     f.edZH[1]->setText(QStringLiteral("77"));

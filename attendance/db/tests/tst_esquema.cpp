@@ -179,7 +179,7 @@ class TstEsquema : public QObject {
     QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL AND "
                                       "COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
                  .toInt(),
-             55);
+             56);
     QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL AND "
                                       "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND "
                                       "RDB$RELATION_NAME <> 'V_GENERAL_DE_ASISTENCIA'"))
@@ -429,13 +429,14 @@ class TstEsquema : public QObject {
         "ORDER BY RDB$RELATION_NAME, RDB$PRIVILEGE) GROUP BY RDB$RELATION_NAME");
     const QStringList admin = columna(db(), privilegios.arg("ADMINISTRADOR"));
     QCOMPARE(columna(db(), privilegios.arg("NORMAL")), admin);
-    QCOMPARE(admin.size(), 34);
+    QCOMPARE(admin.size(), 35);
     const QStringList completos = admin.filter(QStringLiteral(":DISU"));
     QCOMPARE(completos.size(), 32);
     QVERIFY(completos.contains(QStringLiteral("MONITORES:DISU")));
     QVERIFY(completos.contains(QStringLiteral("CAMBIOSDEHORARIO:DISU")));
     QVERIFY(admin.contains(QStringLiteral("TIPODIA:S")));
     QVERIFY(admin.contains(QStringLiteral("BITACORA:IS")));
+    QVERIFY(admin.contains(QStringLiteral("TSLLAVES:IS")));  // the database's key: read and made, never changed
     for (const char* sin :
          {"TSCHECADAS:", "TSUSUARIOS:", "REGFOTOHUELLA:", "CHECADASCOMEDOR2:", "BITACORAINCIDENCIAS:"}) {
       QVERIFY2(admin.filter(QRegularExpression(QStringLiteral("^") + QString::fromLatin1(sin))).isEmpty(), sin);
@@ -501,7 +502,7 @@ class TstEsquema : public QObject {
     const QStringList tablas =
         columna(db(), QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL AND "
                                      "COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-    QCOMPARE(tablas.size(), 55);
+    QCOMPARE(tablas.size(), 56);
     for (const QString& t : tablas) {
       if (sembradas.contains(t)) continue;
       QVERIFY2(uno(db(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toInt() == 0, qPrintable(t));
