@@ -57,7 +57,11 @@ bool CoincideVerificador(const QString& login, const QString& password, const QB
                          const QByteArray& verificador) {
   if (sal.isEmpty() || verificador.isEmpty()) return false;
   const QByteArray interior = sha1(NombreLogin(login).toUtf8() + ':' + password.toUtf8());
-  const QByteArray x = sha1(sal.toHex().toUpper() + interior);
+  // The engine hashes the salt as the upper-case hex text of a big number: without
+  // leading zeros (one salt in sixteen starts with a zero digit).
+  QByteArray textoSal = sal.toHex().toUpper();
+  while (textoSal.size() > 1 && textoSal.startsWith('0')) textoSal.remove(0, 1);
+  const QByteArray x = sha1(textoSal + interior);
   std::unique_ptr<BN_CTX, LiberaCtx> ctx(BN_CTX_new());
   BIGNUM* n = nullptr;
   if (!ctx || BN_hex2bn(&n, kPrimo) == 0) return false;

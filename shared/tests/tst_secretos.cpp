@@ -113,29 +113,41 @@ class TstSecretos : public QObject {
     QCOMPARE(modo(home.ruta(QStringLiteral("Bitacora/Bitacora.txt"))), 0600);
   }
 
-  // The engine's SRP verifier: a record the engine stored for SYSDBA with the
-  // password "masterkey" (salt and verifier as kept in its security database).
+  // The engine's SRP verifier: records the engine stored (salt and verifier as kept
+  // in its security database), for SYSDBA with the password "masterkey" and for U16
+  // with "clave16", whose salt starts with a zero digit.
   void verificadorDelMotor_data() {
     QTest::addColumn<QString>("login");
     QTest::addColumn<QString>("password");
+    QTest::addColumn<QByteArray>("sal");
+    QTest::addColumn<QByteArray>("verificador");
     QTest::addColumn<bool>("coincide");
-    QTest::newRow("correcto") << "SYSDBA" << "masterkey" << true;
-    QTest::newRow("login en minúsculas") << "sysdba" << "masterkey" << true;
-    QTest::newRow("otro password") << "SYSDBA" << "masterkeY" << false;
-    QTest::newRow("vacío") << "SYSDBA" << "" << false;
-    QTest::newRow("otro login") << "JUAN" << "masterkey" << false;
+    const QByteArray sal = "C69231ED76A134E27B8070B3E9320B47C0190BF830A00F607C5B531FB97A9728";
+    const QByteArray verificador =
+        "145777738F252765650E63B21C0BF566C516213976EBDA7AD95D628965AD372A9EC98AEA3F70EF74460DEE1B9D387FEC62B1A7DF7F"
+        "BDAA9F8EA2C4547F0CCB83719988511FACFC454AE93200A8681510FEF2433B700960B869372B19D3CE5F3886D51F7FF5B9761B93E7F"
+        "535AFA093DDCD9B24BFEB87B56974C65AC4B169F47D";
+    const QByteArray salCero = "0784cbf50973162ded6c8a4c29b2526a4a14af89a3147268e53949525d43685e";
+    const QByteArray verificadorCero =
+        "036fd08e74bb70dcd6caa4225df57a29b3adc5af0fe8f8731ac701782a47703cdffb6f44fb5adf7dd8522c6a1517d951be2fb697b9f4"
+        "1f9b0f5ceb20cffae4d582d2e84a82b36c0a962642879ee7b6fc507bbb6863da46db9ef824ad966c06f0150b8858bcbb46f74d03f9"
+        "3002b2cacb313e780317f102779840773e16a858b0";
+    QTest::newRow("correcto") << "SYSDBA" << "masterkey" << sal << verificador << true;
+    QTest::newRow("login en minúsculas") << "sysdba" << "masterkey" << sal << verificador << true;
+    QTest::newRow("otro password") << "SYSDBA" << "masterkeY" << sal << verificador << false;
+    QTest::newRow("vacío") << "SYSDBA" << "" << sal << verificador << false;
+    QTest::newRow("otro login") << "JUAN" << "masterkey" << sal << verificador << false;
+    QTest::newRow("sal con cero inicial") << "U16" << "clave16" << salCero << verificadorCero << true;
+    QTest::newRow("sal con cero, otro password") << "U16" << "clave15" << salCero << verificadorCero << false;
   }
   void verificadorDelMotor() {
     QFETCH(QString, login);
     QFETCH(QString, password);
+    QFETCH(QByteArray, sal);
+    QFETCH(QByteArray, verificador);
     QFETCH(bool, coincide);
-    const QByteArray sal =
-        QByteArray::fromHex("C69231ED76A134E27B8070B3E9320B47C0190BF830A00F607C5B531FB97A9728");
-    const QByteArray verificador = QByteArray::fromHex(
-        "145777738F252765650E63B21C0BF566C516213976EBDA7AD95D628965AD372A9EC98AEA3F70EF74460DEE1B9D387FEC62B1A7DF7F"
-        "BDAA9F8EA2C4547F0CCB83719988511FACFC454AE93200A8681510FEF2433B700960B869372B19D3CE5F3886D51F7FF5B9761B93E7F"
-        "535AFA093DDCD9B24BFEB87B56974C65AC4B169F47D");
-    QCOMPARE(seguridad::CoincideVerificador(login, password, sal, verificador), coincide);
+    QCOMPARE(seguridad::CoincideVerificador(login, password, QByteArray::fromHex(sal), QByteArray::fromHex(verificador)),
+             coincide);
   }
 
   void valorLegadoEnClaro() {
