@@ -93,6 +93,20 @@ QVector<Festivo> festivos(const QTableWidget* grid) {
   return lista;
 }
 
+// A name typed into a row without an answer is included; a typed answer is read
+// as "Si" or "No" in any letter case.
+void alTeclear(QTableWidget* grid, int fila, int columna) {
+  QTableWidgetItem* incluir = grid->item(fila, kColIncluir);
+  if (!incluir) return;
+  if (columna == 1 && !texto(grid, fila, 1).trimmed().isEmpty() && incluir->text().trimmed().isEmpty()) {
+    incluir->setText(kSi);
+  } else if (columna == kColIncluir) {
+    const QString t = incluir->text().trimmed();
+    for (const QString& valor : {kSi, kNo})
+      if (t.compare(valor, Qt::CaseInsensitive) == 0 && incluir->text() != valor) incluir->setText(valor);
+  }
+}
+
 void alterna(QTableWidget* grid, int columna) {
   if (!grid || grid->currentColumn() != columna) return;
   QTableWidgetItem* item = grid->item(grid->currentRow(), columna);
@@ -154,6 +168,11 @@ QTableWidget* TfrmNuevaEmpresa::gridCatalogo(const char* nombre, const QString& 
   grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   grid->setColumnWidth(kColIncluir, 80);
   connect(grid, &QTableWidget::cellDoubleClicked, this, &TfrmNuevaEmpresa::sgDepartamentosDblClick);
+  connect(grid->model(), &QAbstractItemModel::dataChanged, grid,
+          [grid](const QModelIndex& desde, const QModelIndex& hasta) {
+            for (int r = desde.row(); r <= hasta.row(); ++r)
+              for (int c = desde.column(); c <= hasta.column(); ++c) alTeclear(grid, r, c);
+          });
   return grid;
 }
 
