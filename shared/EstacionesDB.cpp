@@ -8,7 +8,7 @@
 
 namespace tornix {
 
-namespace estaciones {
+namespace estacionesdb {
 
 namespace {
 
@@ -121,7 +121,7 @@ Resultado<bool> Suprime(const QSqlDatabase& db, int estacion) {
   return *r > 0;
 }
 
-}  // namespace estaciones
+}  // namespace estacionesdb
 
 // --- EstacionesDB -------------------------------------------------------------
 
@@ -132,28 +132,28 @@ EstacionesDB::EstacionesDB(const QSqlDatabase& db, const QString& contexto)
 QSqlDatabase EstacionesDB::db() const { return QSqlDatabase::database(conexion_, false); }
 
 int EstacionesDB::MaxEstacion() {
-  const Resultado<int> r = estaciones::Siguiente(db());
+  const Resultado<int> r = estacionesdb::Siguiente(db());
   if (r) return *r;
-  Bitacora(contexto_, estaciones::kTabla, r.error());
+  Bitacora(contexto_, estacionesdb::kTabla, r.error());
   return -1;
 }
 
 bool EstacionesDB::ExisteEstacion(int estacion) {
-  const Resultado<bool> r = estaciones::Existe(db(), estacion);
+  const Resultado<bool> r = estacionesdb::Existe(db(), estacion);
   if (r) return *r;
-  Bitacora(contexto_, estaciones::kTabla, r.error());
+  Bitacora(contexto_, estacionesdb::kTabla, r.error());
   return false;
 }
 
 bool EstacionesDB::InsertEstacion(const DatosEstacion& e) {
-  const Resultado<> r = estaciones::Inserta(db(), e);
+  const Resultado<> r = estacionesdb::Inserta(db(), e);
   if (r) return true;
   Bitacora(contexto_, QStringLiteral("Error al actualizar la Estación en la DB|Error: "), r.error());
   return false;
 }
 
 bool EstacionesDB::UpdateEstacion(const DatosEstacion& e) {
-  const Resultado<bool> r = estaciones::Actualiza(db(), e);
+  const Resultado<bool> r = estacionesdb::Actualiza(db(), e);
   if (r && *r) return true;
   Bitacora(contexto_, QStringLiteral("Error al modificar la Estación en la DB|Error: "),
            r ? QStringLiteral("La estación ya no existe") : r.error());
@@ -161,12 +161,12 @@ bool EstacionesDB::UpdateEstacion(const DatosEstacion& e) {
 }
 
 bool EstacionesDB::DeleteEstacion(int estacion) {
-  const Resultado<bool> r = estaciones::Suprime(db(), estacion);
+  const Resultado<bool> r = estacionesdb::Suprime(db(), estacion);
   if (r) return true;
   Bitacora(contexto_, QStringLiteral("Error al suprimir una estación|Error: "), r.error());
   return false;
 }
 
-Resultado<QVector<DatosEstacion>> EstacionesDB::Lista() { return estaciones::Lista(db()); }
+Resultado<QVector<DatosEstacion>> EstacionesDB::Lista() { return estacionesdb::Lista(db()); }
 
 }  // namespace tornix

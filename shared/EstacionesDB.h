@@ -21,7 +21,7 @@ struct DatosEstacion {
   QString password;  // communication key as stored (decimal text)
 };
 
-namespace estaciones {
+namespace estacionesdb {
 
 // The largest Estacion plus one (1 on an empty table).
 Resultado<int> Siguiente(const QSqlDatabase& db);
@@ -42,7 +42,7 @@ Resultado<bool> Actualiza(const QSqlDatabase& db, const DatosEstacion& e);
 // False when the row no longer existed.
 Resultado<bool> Suprime(const QSqlDatabase& db, int estacion);
 
-}  // namespace estaciones
+}  // namespace estacionesdb
 
 // The same statements for the server family's windows: failures write one log
 // line under the given context and return -1 / false.

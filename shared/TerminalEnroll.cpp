@@ -40,7 +40,7 @@ bool RegistraDefaultDeviceEnroll(const TerminalEnroll& t) {
 }
 
 Resultado<std::optional<TerminalEnroll>> TraeEstacion(const QSqlDatabase& db, int estacion) {
-  const Resultado<std::optional<DatosEstacion>> r = estaciones::Trae(db, estacion);
+  const Resultado<std::optional<DatosEstacion>> r = estacionesdb::Trae(db, estacion);
   if (!r) return Error{r.error(), r.codigo()};
   if (!*r) return std::optional<TerminalEnroll>();
   const DatosEstacion& e = **r;
@@ -48,7 +48,7 @@ Resultado<std::optional<TerminalEnroll>> TraeEstacion(const QSqlDatabase& db, in
 }
 
 Resultado<int> TraePassword(const QSqlDatabase& db, int estacion) {
-  const Resultado<std::optional<DatosEstacion>> r = estaciones::Trae(db, estacion);
+  const Resultado<std::optional<DatosEstacion>> r = estacionesdb::Trae(db, estacion);
   if (!r) return Error{r.error(), r.codigo()};
   if (!*r) return 0;
   bool ok = false;

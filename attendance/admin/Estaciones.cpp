@@ -51,7 +51,7 @@ void registraSeleccionEstaciones() {
   DefSeleccion d = DefBase("TfrmSeleccionarEstaciones", "Seleccionar Estaciones", "edDescripcionDepartamento",
                            "cxViewEstaciones", "", "", "Estacion", "Estacion", "Catálogo de Terminales",
                            "Catálogo de Terminales", "Catálogo de Terminales");
-  d.sql = estaciones::ConsultaLista();
+  d.sql = estacionesdb::ConsultaLista();
   d.modos = {{kModo, {{AccionModo::Llama, QStringLiteral("TraeEstacion"), QStringLiteral("Estacion")}}}};
   RegistraSeleccion(d);
   RegistraSelector(kPicker, [](QWidget* pantalla, QAbstractButton* b, const QString& modo) {
@@ -167,7 +167,7 @@ void TfrmEstaciones::Nuevo() {
 }
 
 int TfrmEstaciones::UltimaClave() {
-  const Resultado<int> r = estaciones::Siguiente(main_.ctx().db());
+  const Resultado<int> r = estacionesdb::Siguiente(main_.ctx().db());
   if (r) return *r;
   ErrorDatos(r.error());
   return 0;
@@ -182,7 +182,7 @@ void TfrmEstaciones::btnNuevoClick() {
 
 void TfrmEstaciones::TraeEstacion(int estacion) {
   Nuevo();
-  const Resultado<std::optional<DatosEstacion>> r = estaciones::Trae(main_.ctx().db(), estacion);
+  const Resultado<std::optional<DatosEstacion>> r = estacionesdb::Trae(main_.ctx().db(), estacion);
   if (!r) {
     ErrorDatos(r.error());
     return;
@@ -220,7 +220,7 @@ void TfrmEstaciones::btnGuardarClick() {
   }
   edEstacion->interpretText();
   const int numero = bNuevo ? edEstacion->value() : cargada;
-  const Resultado<bool> existe = estaciones::Existe(db, numero);
+  const Resultado<bool> existe = estacionesdb::Existe(db, numero);
   if (!existe) {
     ErrorDatos(existe.error());
     return;
@@ -254,7 +254,7 @@ void TfrmEstaciones::btnGuardarClick() {
   main_.ctx().RegistraBitacora((bNuevo ? QStringLiteral("Estaciones. Añadió: ") : QStringLiteral("Estaciones. Modificó: ")) +
                                QString::number(numero));
   if (bNuevo) {
-    const Resultado<> r = estaciones::Inserta(db, d);
+    const Resultado<> r = estacionesdb::Inserta(db, d);
     if (!r) {
       ErrorDatos(r.error());
       return;
@@ -262,7 +262,7 @@ void TfrmEstaciones::btnGuardarClick() {
     lblEstacion->setText(QString::number(numero));
     avisos::Informacion(QStringLiteral("El registro ha sido Añadido"));
   } else {
-    const Resultado<bool> r = estaciones::Actualiza(db, d);
+    const Resultado<bool> r = estacionesdb::Actualiza(db, d);
     if (!r) {
       ErrorDatos(r.error());
       return;
@@ -284,7 +284,7 @@ void TfrmEstaciones::btnSuprimirClick() {
     return;
   }
   const QSqlDatabase db = main_.ctx().db();
-  const Resultado<bool> existe = estaciones::Existe(db, cargada);
+  const Resultado<bool> existe = estacionesdb::Existe(db, cargada);
   if (!existe) {
     ErrorDatos(existe.error());
     return;
@@ -295,7 +295,7 @@ void TfrmEstaciones::btnSuprimirClick() {
   }
   if (!avisos::Pregunta(QStringLiteral("¿Esta seguro de suprimir este registro?"))) return;
   main_.ctx().RegistraBitacora(QStringLiteral("Estaciones. Suprimió: ") + QString::number(cargada));
-  const Resultado<bool> r = estaciones::Suprime(db, cargada);
+  const Resultado<bool> r = estacionesdb::Suprime(db, cargada);
   if (!r) {
     ErrorDatos(r.error());
     return;

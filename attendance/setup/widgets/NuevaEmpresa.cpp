@@ -4,6 +4,7 @@
 #include "attendance/shell/Main.h"
 #include "shared/Conexion.h"
 #include "shared/Instalacion.h"
+#include "shared/widgets/Ayuda.h"
 #include "shared/widgets/Mensajes.h"
 
 #include <QButtonGroup>
@@ -644,7 +645,7 @@ void TfrmNuevaEmpresa::btnSiguienteClick() {
 }
 
 void TfrmNuevaEmpresa::JvWizardHelpButtonClick() {
-  if (TMainForm* main = TMainForm::MainForm()) main->AyudaTema(QStringLiteral("Nueva Empresa"));
+  ayuda::Abre(this, QStringLiteral("TornixDB25"), QStringLiteral("Nueva Empresa"));
 }
 
 void TfrmNuevaEmpresa::JvWizardFinishButtonClick() { close(); }
