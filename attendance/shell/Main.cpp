@@ -3,6 +3,7 @@
 #include "Calculadora.h"
 #include "attendance/context/Avisos.h"
 #include "shared/widgets/Ayuda.h"
+#include "shared/widgets/EtiquetaRecortada.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/Instalacion.h"
 #include "shared/widgets/Mensajes.h"
@@ -218,7 +219,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   StatusLine->setObjectName(QStringLiteral("StatusLine"));
   StatusLine->setSizeGripEnabled(false);
   for (int i = 0; i < 5; ++i) {
-    panel[i] = new QLabel(StatusLine);
+    panel[i] = new EtiquetaRecortada(StatusLine);  // the engine's version and a long path end in "…"
     panel[i]->setObjectName(QStringLiteral("StatusLinePanel%1").arg(i));
     StatusLine->addWidget(panel[i]);
   }
