@@ -187,6 +187,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   sTreeView = new QTreeWidget(pnlOpciones);
   sTreeView->setObjectName(QStringLiteral("sTreeView"));
   sTreeView->setHeaderHidden(true);
+  // A long option ("Resumen de Tiempo Laborado" three levels down) scrolls into sight instead of being cut.
+  sTreeView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  sTreeView->header()->setStretchLastSection(false);
   vOpciones->addWidget(sTreeView, 1);
   connect(sbExpandir, &QToolButton::clicked, this, &TMainForm::sbExpandirClick);
   connect(sbColapsar, &QToolButton::clicked, this, &TMainForm::sbColapsarClick);
@@ -594,6 +597,7 @@ void TMainForm::CreaMenus() {
     }
     auto* n = new QTreeWidgetItem(padre, {o.arbol});
     n->setData(0, Qt::UserRole, o.posicion);
+    n->setToolTip(0, o.caption);
   }
 }
 

@@ -412,7 +412,7 @@ void TfrmNuevaEmpresa::FormCreate() {
   // Route map, pages and buttons.
   wrOpciones = new QListWidget;
   wrOpciones->setObjectName(QStringLiteral("wrOpciones"));
-  wrOpciones->setFixedWidth(160);
+  wrOpciones->setFixedWidth(wrOpciones->fontMetrics().horizontalAdvance(QStringLiteral("Archivo de Datos")) + 24);
   JvWizard = new QStackedWidget;
   JvWizard->setObjectName(QStringLiteral("JvWizard"));
   for (QWidget* p : paginas()) {
@@ -497,7 +497,10 @@ void TfrmNuevaEmpresa::llenaFestivos(QTableWidget* grid, const QVector<Festivo>&
     grid->setItem(r, 1, fecha);
     grid->setItem(r, 2, celda(lista[r].descripcion, false));
     grid->setItem(r, kColIncluirFestivo, celda(lista[r].incluir, false, Qt::AlignHCenter));
+    for (int c : {1, 2}) grid->item(r, c)->setToolTip(grid->item(r, c)->text());
   }
+  // The long dates whole; a description wider than what is left shows whole in its tooltip.
+  grid->resizeColumnToContents(1);
 }
 
 void TfrmNuevaEmpresa::seAnioOficialChange() {
