@@ -2,6 +2,7 @@
 
 #include "BaseDatos.h"
 #include "Navegador.h"
+#include "shared/widgets/EtiquetaRecortada.h"
 #include "shared/stations/Estaciones.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/Instalacion.h"
@@ -288,9 +289,10 @@ void TfraEnroll::CreaControles() {
   lblEstacion->setMinimumWidth(30);
   lblModelo = new QLabel(this);
   lblModelo->setObjectName(QStringLiteral("lblModelo"));
-  lblIP = new QLabel(this);
+  lblIP = new EtiquetaRecortada(this);
   lblIP->setObjectName(QStringLiteral("lblIP"));
-  // The connection facts may be longer than the strip: the label gives way.
+  // The connection facts may be longer than the strip: the label gives way, ending
+  // in "…" with the whole text in its tooltip.
   lblIP->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   lblIP->setMinimumWidth(120);
   btnConectar = new QPushButton(QStringLiteral("Conectar"), this);

@@ -1,8 +1,10 @@
 #include "MainEnroll.h"
 
 #include "shared/widgets/AnfitrionFrames.h"
+#include "shared/widgets/Ayuda.h"
 #include "shared/Instalacion.h"
 #include "shared/widgets/PanelEnlaces.h"
+#include "shared/widgets/Apariencia.h"
 #include "shared/widgets/Pestanas.h"
 #include "shared/Tools.h"
 
@@ -97,8 +99,7 @@ TfrmMainEnroll::~TfrmMainEnroll() = default;
 
 void TfrmMainEnroll::FormCreate() {
   setWindowTitle(windowTitle() + TraeVersion());
-  if (CargaSkin(skins_, kRegistro, QStringLiteral("Office2010 Blue")))
-    PosicionTabs(PageControl, LeeTabPosition(kRegistro));
+  CargaApariencia(skins_, PageControl, QStringLiteral("Office2010 Blue"), kRegistro);
   // A client area of 764 x 522, centred on the screen.
   resize(764, 522 + menuBar()->sizeHint().height());
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
@@ -159,7 +160,8 @@ void TfrmMainEnroll::CreaMenus() {
 
   QMenu* ayuda = menuBar()->addMenu(QStringLiteral("Ayuda"));
   ayuda->setObjectName(QStringLiteral("mnuAyuda"));
-  item(ayuda, QStringLiteral("Contenido"), QStringLiteral("mnuContenido"));
+  connect(item(ayuda, QStringLiteral("Contenido"), QStringLiteral("mnuContenido")), &QAction::triggered, this,
+          [this] { tornix::ayuda::Abre(this, QStringLiteral("TornixEnroll"), {}); });
   item(ayuda, QStringLiteral("Acerda de..."), QStringLiteral("mnuAcercaDe"));
 }
 

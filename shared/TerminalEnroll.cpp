@@ -1,12 +1,10 @@
 #include "TerminalEnroll.h"
 
+#include "EstacionesDB.h"
 #include "Instalacion.h"
-#include "Transaccion.h"
 
 #include <QFileInfo>
 #include <QSettings>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace tornix::enrol {
 
@@ -42,27 +40,19 @@ bool RegistraDefaultDeviceEnroll(const TerminalEnroll& t) {
 }
 
 Resultado<std::optional<TerminalEnroll>> TraeEstacion(const QSqlDatabase& db, int estacion) {
-  Transaccion t(db);
-  if (!t.iniciada()) return Error{t.error()};
-  QSqlQuery q(t.db());
-  q.prepare(QStringLiteral("SELECT FIRST 1 IP, Modelo, Serial FROM TSTerminales WHERE Estacion = :Estacion"));
-  q.bindValue(QStringLiteral(":Estacion"), estacion);
-  if (!q.exec()) return Error{q.lastError().text()};
-  if (!q.next()) return std::optional<TerminalEnroll>();
-  return std::optional<TerminalEnroll>(
-      TerminalEnroll{estacion, q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+  const Resultado<std::optional<DatosEstacion>> r = estacionesdb::Trae(db, estacion);
+  if (!r) return Error{r.error(), r.codigo()};
+  if (!*r) return std::optional<TerminalEnroll>();
+  const DatosEstacion& e = **r;
+  return std::optional<TerminalEnroll>(TerminalEnroll{estacion, e.ip, e.modelo, e.serial});
 }
 
 Resultado<int> TraePassword(const QSqlDatabase& db, int estacion) {
-  Transaccion t(db);
-  if (!t.iniciada()) return Error{t.error()};
-  QSqlQuery q(t.db());
-  q.prepare(QStringLiteral("SELECT FIRST 1 PasswordFB AS Password FROM TSTerminales WHERE Estacion = :Estacion"));
-  q.bindValue(QStringLiteral(":Estacion"), estacion);
-  if (!q.exec()) return Error{q.lastError().text()};
-  if (!q.next()) return 0;
+  const Resultado<std::optional<DatosEstacion>> r = estacionesdb::Trae(db, estacion);
+  if (!r) return Error{r.error(), r.codigo()};
+  if (!*r) return 0;
   bool ok = false;
-  const int clave = q.value(0).toString().trimmed().toInt(&ok);
+  const int clave = (*r)->password.trimmed().toInt(&ok);
   return ok ? clave : 0;
 }
 

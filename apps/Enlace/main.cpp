@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Enlace"));
-  tornix::InstalaTraduccionesQt();
+  tornix::InstalaIdioma();
   tornix::mensajes::EstableceTitulo(tornix::enlace::kTituloMensajes);
   tornix::enlace::TfrmMainEnlace ventana;
   ventana.show();

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("TornixDB 2.5"));
   // The run ends when the main window closes, not when the wizard does.
   QApplication::setQuitOnLastWindowClosed(false);
-  tornix::InstalaTraduccionesQt();
+  tornix::InstalaIdioma();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix"));
   tornix::db25::InstalaAvisos();
   tornix::PreparaMotorEmbebido();

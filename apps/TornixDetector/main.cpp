@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TornixDetector"));
-  tornix::InstalaTraduccionesQt();
+  tornix::InstalaIdioma();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Detector"));
   tornix::detector::TfrmMainTornixDetector ventana;
   if (!ventana.iniciado()) return 1;

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("TornixEnroll"));
   // The windows' captions carry the program's name already.
   QApplication::setApplicationDisplayName(QStringLiteral("Tornix Enroll"));
-  tornix::InstalaTraduccionesQt();
+  tornix::InstalaIdioma();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
   tornix::enroll::registraVentanasEnroll();
   tornix::enroll::registraAccesoEnroll();

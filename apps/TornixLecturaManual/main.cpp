@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TornixLecturaManual"));
-  tornix::InstalaTraduccionesQt();
+  tornix::InstalaIdioma();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
   tornix::lecturamanual::TfrmMainLecturaManual ventana;
   ventana.show();

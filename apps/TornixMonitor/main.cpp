@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TornixMonitor"));
-  tornix::InstalaTraduccionesQt();
+  tornix::InstalaIdioma();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Monitor"));
   tornix::monitor::TfrmMainTornixMonitor ventana;
   ventana.show();

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("TornixServer"));
   QApplication::setApplicationDisplayName(QStringLiteral("TornixServer"));
   QApplication::setQuitOnLastWindowClosed(false);
-  tornix::InstalaTraduccionesQt();
+  tornix::InstalaIdioma();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
   tornix::registraFramesServidor();
 

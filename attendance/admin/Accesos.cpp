@@ -68,14 +68,15 @@ TfrmAccesos::TfrmAccesos(TMainForm& main, QWidget* parent) : QWidget(parent), ma
   sgAccesos = new QTableWidget(this);
   sgAccesos->setObjectName(QStringLiteral("sgAccesos"));
   sgAccesos->setToolTip(QStringLiteral("De doble clic en la celda para cambiar su selección"));
-  sgAccesos->setColumnCount(6);
+  sgAccesos->setColumnCount(7);
   sgAccesos->setHorizontalHeaderLabels({QString(), QStringLiteral("Opción"), QStringLiteral("Acceso"),
                                         QStringLiteral("Añadir"), QStringLiteral("Modificar"),
-                                        QStringLiteral("Suprimir")});
+                                        QStringLiteral("Suprimir"), QStringLiteral("Grupo")});
   sgAccesos->verticalHeader()->hide();
   sgAccesos->setEditTriggers(QAbstractItemView::NoEditTriggers);
   sgAccesos->setSelectionMode(QAbstractItemView::SingleSelection);
   sgAccesos->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  sgAccesos->horizontalHeader()->setSectionResizeMode(TablaDerechos::Grupo, QHeaderView::ResizeToContents);
   v->addWidget(sgAccesos, 1);
 
   connect(btnNuevo, &QToolButton::clicked, this, &TfrmAccesos::btnNuevoClick);
@@ -112,16 +113,18 @@ void TfrmAccesos::PintaGrid() {
       auto* it = sgAccesos->item(r, c);
       if (!it) {
         it = new QTableWidgetItem;
-        it->setTextAlignment(c == 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        const bool texto = c == 1 || c == TablaDerechos::Grupo;
+        it->setTextAlignment(texto ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         sgAccesos->setItem(r, c, it);
       }
       it->setText(t);
-      if (c >= TablaDerechos::Acceso)
+      if (c >= TablaDerechos::Acceso && c <= TablaDerechos::Suprimir)
         it->setForeground(t == QLatin1String("Si") ? QColor(Qt::darkGreen) : QColor(Qt::red));
     };
     celda(0, QString::number(filas[r].posicion));
     celda(1, filas[r].opcion);
     for (int c = TablaDerechos::Acceso; c <= TablaDerechos::Suprimir; ++c) celda(c, derechos_.Celda(r, c));
+    celda(TablaDerechos::Grupo, filas[r].grupo);
   }
 }
 

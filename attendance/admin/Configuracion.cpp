@@ -73,6 +73,7 @@ TfrmConfiguracion::TfrmConfiguracion(TMainForm& main, QWidget* parent) : QDialog
   lblClaveEmpresa->setObjectName(QStringLiteral("lblClaveEmpresa"));
   lblRazonSocial = new QLabel(this);
   lblRazonSocial->setObjectName(QStringLiteral("lblRazonSocial"));
+  lblRazonSocial->setWordWrap(true);  // a long company name wraps instead of being cut
   top->addRow(QStringLiteral("Clave Empresa"), lblClaveEmpresa);
   top->addRow(QStringLiteral("Razón Social"), lblRazonSocial);
   v->addLayout(top);

@@ -12,6 +12,8 @@ void TablaDerechos::Nuevo() {
     Fila f;
     f.posicion = n;
     f.opcion = o.caption;
+    if (o.grupo >= 0 && o.grupo < Grupos().size())
+      f.grupo = Grupos()[o.grupo] + (o.esReporte ? QStringLiteral(" > Reportes") : QString());
     f.reporte = o.reporte;
     filas_ << f;
   }

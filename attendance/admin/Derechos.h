@@ -6,13 +6,15 @@ namespace tornix::db25 {
 
 // The rights grid of one user: a row per option of the rights table, with its
 // four rights ("Acceso", "Añadir", "Modificar", "Suprimir"); a report option
-// carries only "Acceso".
+// carries only "Acceso". Each row names the options-menu group of its option,
+// since an option's caption may stand in two groups.
 class TablaDerechos {
  public:
-  enum Columna { Acceso = 2, Anadir = 3, Modificar = 4, Suprimir = 5 };
+  enum Columna { Acceso = 2, Anadir = 3, Modificar = 4, Suprimir = 5, Grupo = 6 };
   struct Fila {
     int posicion = 0;
     QString opcion;
+    QString grupo;  // "Calendarios", or "Calendarios > Reportes" for a report option
     bool reporte = false;
     bool derechos[4] = {false, false, false, false};  // Acceso, Añadir, Modificar, Suprimir
   };

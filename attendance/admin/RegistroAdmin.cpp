@@ -2,13 +2,13 @@
 
 #include "Accesos.h"
 #include "Configuracion.h"
+#include "Estaciones.h"
 #include "ConsultasPersonalizadas.h"
 #include "OrdenarEx.h"
 #include "Selectores.h"
 #include "Usuarios.h"
 #include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/shell/Main.h"
-#include "shared/stations/Estaciones.h"
 #include "shared/widgets/SelectSkins.h"
 
 namespace tornix::db25 {
@@ -79,16 +79,10 @@ void registraAdmin() {
   registraSelecciones();
   TfrmSeleccionar::RegistraOrdenar(&TfrmOrdenarEx::EjecutaTexto);
 
-  // The station windows on the main window's connection, audited in Bitacora.
-  EntornoEstaciones estaciones;
-  estaciones.conexion = [] { return TMainForm::MainForm() ? TMainForm::MainForm()->ctx().db() : QSqlDatabase(); };
-  estaciones.auditoria = [](const QString& referencia) {
-    if (TMainForm* m = TMainForm::MainForm()) m->ctx().RegistraBitacora(referencia);
-  };
-  estaciones.titulo = QStringLiteral("Tornix");
-  EstableceEntornoEstaciones(std::move(estaciones));
+  // TornixDB25's own station catalogue and its picker, on the main window's connection.
+  registraSeleccionEstaciones();
   TMainForm::RegistraDialogo(
-      QStringLiteral("btnTerminales"), [](TMainForm& m) -> QDialog* { return new TfrmEstaciones(&m); },
+      QStringLiteral("btnTerminales"), [](TMainForm& m) -> QDialog* { return new TfrmEstaciones(m, &m); },
       TMainForm::ModoDialogo::ModalLiberado);
   TMainForm::RegistraDialogo(
       QStringLiteral("mnuSkins"),

@@ -160,7 +160,7 @@ void TfrmUsuarios::TraeUsuario(const QString& login) {
   q.prepare(QStringLiteral("Select * From Usuarios Where Login=:Login "));
   q.bindValue(QStringLiteral(":Login"), login);
   if (!q.exec()) {
-    avisos::Error(QStringLiteral("Error: ") + q.lastError().text());
+    avisos::Error(QStringLiteral("Error al leer el usuario.\n\nDetalle del motor: ") + q.lastError().text());
     return;
   }
   if (!q.next()) {

@@ -2,9 +2,12 @@
 
 #include "Calculadora.h"
 #include "attendance/context/Avisos.h"
+#include "shared/widgets/Ayuda.h"
+#include "shared/widgets/EtiquetaRecortada.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/Instalacion.h"
 #include "shared/widgets/Mensajes.h"
+#include "shared/widgets/Apariencia.h"
 #include "shared/widgets/Pestanas.h"
 
 #include <QAbstractButton>
@@ -39,6 +42,7 @@ namespace {
 
 const QString kRegistro = QStringLiteral("Tornix");
 const QString kTitulo = QStringLiteral("Tornix");
+const QString kProgramaAyuda = QStringLiteral("TornixDB25");
 
 struct Modulo {
   TMainForm::FabricaModulo fabrica;
@@ -183,6 +187,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   sTreeView = new QTreeWidget(pnlOpciones);
   sTreeView->setObjectName(QStringLiteral("sTreeView"));
   sTreeView->setHeaderHidden(true);
+  // A long option ("Resumen de Tiempo Laborado" three levels down) scrolls into sight instead of being cut.
+  sTreeView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  sTreeView->header()->setStretchLastSection(false);
   vOpciones->addWidget(sTreeView, 1);
   connect(sbExpandir, &QToolButton::clicked, this, &TMainForm::sbExpandirClick);
   connect(sbColapsar, &QToolButton::clicked, this, &TMainForm::sbColapsarClick);
@@ -215,7 +222,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   StatusLine->setObjectName(QStringLiteral("StatusLine"));
   StatusLine->setSizeGripEnabled(false);
   for (int i = 0; i < 5; ++i) {
-    panel[i] = new QLabel(StatusLine);
+    panel[i] = new EtiquetaRecortada(StatusLine);  // the engine's version and a long path end in "…"
     panel[i]->setObjectName(QStringLiteral("StatusLinePanel%1").arg(i));
     StatusLine->addWidget(panel[i]);
   }
@@ -382,6 +389,11 @@ void TMainForm::CreaAtajos() {
     });
     atajos_ << s;
   }
+  // F1: the help of the module on the current tab (a frame's own F1 goes first inside it).
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  f1->setObjectName(QStringLiteral("actAyuda"));
+  connect(f1, &QShortcut::activated, this, &TMainForm::AyudaModulo);
+  atajos_ << f1;
 }
 
 // A window shortcut whose key a shortcut of the focused frame also uses gives
@@ -415,8 +427,7 @@ void TMainForm::FormCreate() {
   QDir::setCurrent(ctx_.gDirectorio);
   auto reg = registro(kRegistro);
   const QString init = reg->value(QStringLiteral("Init")).toString();
-  if (CargaSkin(skins_, kRegistro, QStringLiteral("Snow Leopard")))
-    PosicionTabs(sPageControl, LeeTabPosition(kRegistro));
+  CargaApariencia(skins_, sPageControl, QStringLiteral("Snow Leopard"), kRegistro);
   if (init == QLatin1String("Si") && registros().asistente) {
     if (!asistente_) asistente_ = registros().asistente(*this);
     if (asistente_) asistente_->exec();
@@ -586,6 +597,7 @@ void TMainForm::CreaMenus() {
     }
     auto* n = new QTreeWidgetItem(padre, {o.arbol});
     n->setData(0, Qt::UserRole, o.posicion);
+    n->setToolTip(0, o.caption);
   }
 }
 
@@ -711,12 +723,17 @@ void TMainForm::ExpandViewGroups(GridKit* vista, int nivel) {
   if (vista) vista->expandeHastaNivel(nivel);
 }
 
-void TMainForm::AyudaTema(const QString& tema) {
-  const QString pagina = ctx_.gDirectorio + QStringLiteral("Ayuda/index.html");
-  if (!QFileInfo::exists(pagina) || QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-  QUrl url = QUrl::fromLocalFile(pagina);
-  if (!tema.isEmpty()) url.setFragment(tema);
-  QDesktopServices::openUrl(url);
+void TMainForm::AyudaTema(const QString& tema) { ayuda::Abre(this, kProgramaAyuda, tema); }
+
+void TMainForm::AyudaModulo() {
+  QWidget* pagina = sPageControl->currentWidget();
+  QWidget* frame = pagina ? frames_.value(pagina->objectName()).data() : nullptr;
+  // Every module's help button runs its btnAyudaClick, whether or not its bar is enabled.
+  if (frame && frame->metaObject()->indexOfSlot("btnAyudaClick()") >= 0) {
+    QMetaObject::invokeMethod(frame, "btnAyudaClick");
+    return;
+  }
+  AyudaTema(pagina ? sPageControl->tabText(sPageControl->currentIndex()) : QString());
 }
 
 void TMainForm::mnuContenidoClick() { AyudaTema(QString()); }

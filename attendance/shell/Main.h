@@ -112,8 +112,10 @@ class TMainForm : public QMainWindow {
 
   // ---- shared grid services
   void ExpandViewGroups(GridKit* vista, int nivel);
-  // Opens a help topic of the program's help pages.
+  // Opens the page of a help topic of TornixDB25 (its contents for none).
   void AyudaTema(const QString& tema);
+  // F1: the help of the module on the current tab.
+  void AyudaModulo();
 
   // ---- controls
   QToolBar* SpeedBar;

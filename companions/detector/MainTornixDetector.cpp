@@ -186,7 +186,7 @@ TfrmMainTornixDetector::TfrmMainTornixDetector(QWidget* parent) : QMainWindow(pa
 
   mnuArchivo = MenuArchivo(menuBar(), this, [this] { mnuEstacionesClick(); });
   mnuApariencia = MenuApariencia(menuBar(), this, &skins_, PageControl, false);
-  mnuAyuda = MenuAyuda(menuBar());
+  mnuAyuda = MenuAyuda(menuBar(), this, QStringLiteral("TornixDetector"));
 
   connect(btnBuscar, &QPushButton::clicked, this, &TfrmMainTornixDetector::btnBuscarClick);
   connect(btnBuscarManual, &QPushButton::clicked, this, &TfrmMainTornixDetector::btnBuscarManualClick);

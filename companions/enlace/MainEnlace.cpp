@@ -154,7 +154,9 @@ bool TfrmMainEnlace::ConnectDB() {
   }
   if (const Resultado<> r = conn_.abre(p); !r) {
     Bitacora(kContexto, kMsgConexionDB, r.error());
-    mensajes::Error(this, kTituloMensajes, kMsgConexionDB + QStringLiteral(": ") + r.error());
+    mensajes::Error(this, kTituloMensajes,
+                    kMsgConexionDB + QStringLiteral(". Revise el servidor, la base de datos, el usuario y el password.") +
+                        QStringLiteral("\r\rDetalle del motor: ") + r.error());
     return false;
   }
   mensajes::Informacion(this, kTituloMensajes, QStringLiteral("La conexión con la base de datos es correcta"));

@@ -68,7 +68,7 @@ TfrmMainLecturaManual::TfrmMainLecturaManual(QWidget* parent) : QMainWindow(pare
   item(mnuTerminales, QStringLiteral("Información básica"), "mnuInformacionBasica",
        &TfrmMainLecturaManual::mnuInformacionBasicaClick);
   item(mnuTerminales, QStringLiteral("Bitácora"), "mnuBitacora", &TfrmMainLecturaManual::mnuBitacoraClick);
-  mnuAyuda = MenuAyuda(menuBar());
+  mnuAyuda = MenuAyuda(menuBar(), this, QStringLiteral("TornixLecturaManual"));
 
   resize(1000, 640);
   FormCreate();

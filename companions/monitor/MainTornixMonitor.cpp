@@ -85,7 +85,7 @@ TfrmMainTornixMonitor::TfrmMainTornixMonitor(QWidget* parent) : QMainWindow(pare
 
   mnuArchivo = MenuArchivo(menuBar(), this, [this] { mnuEstacionesClick(); });
   mnuApariencia = MenuApariencia(menuBar(), this, &skins_, PageControl, true);
-  mnuAyuda = MenuAyuda(menuBar());
+  mnuAyuda = MenuAyuda(menuBar(), this, QStringLiteral("TornixMonitor"));
 
   connect(Terminales, &TfraTerminalesMonitor::Identificacion, this, &TfrmMainTornixMonitor::CZKEMVerify);
   Revision = new QTimer(this);

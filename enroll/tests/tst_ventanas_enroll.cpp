@@ -143,8 +143,9 @@ class TstVentanasEnroll : public QObject {
                                    << "Izquierda" << false << int(QTabWidget::North);
     QTest::newRow("si, left") << true << "si"
                               << "left" << false << int(QTabWidget::North);
+    // The tab position is restored whether or not there are skins.
     QTest::newRow("sin carpeta") << false << "Si"
-                                 << "Right" << false << int(QTabWidget::North);
+                                 << "Right" << false << int(QTabWidget::East);
   }
   void apariencia() {
     QFETCH(bool, carpeta);

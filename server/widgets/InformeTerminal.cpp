@@ -1,5 +1,6 @@
 #include "InformeTerminal.h"
 
+#include "shared/widgets/Idioma.h"
 #include "zkem/sdk/CZKEM.h"
 
 #include <QLocale>
@@ -218,7 +219,7 @@ constexpr Cuenta kCuentas[] = {
 
 QString fechaHora(const QDateTime& t) {
   const QLocale l;
-  return l.toString(t.date(), QLocale::ShortFormat) + QLatin1Char(' ') + t.time().toString(QStringLiteral("HH:mm:ss"));
+  return l.toString(t.date(), kFormatoFecha) + QLatin1Char(' ') + t.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include "shared/widgets/ChecaPassword.h"
 #include "shared/Instalacion.h"
+#include "shared/widgets/Ayuda.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/widgets/PanelEnlaces.h"
+#include "shared/widgets/Apariencia.h"
 #include "shared/widgets/Pestanas.h"
 #include "shared/widgets/Password.h"
 #include "server/CorridasAbiertas.h"
@@ -13,7 +15,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,6 @@
 #include <QLockFile>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -237,8 +237,7 @@ void TfrmMainServer::FormCreate() {
   nucleo_.Procesos = 0;
   bStatusServer = true;
   Menus(false);
-  if (CargaSkin(skins_, kRegistro, QStringLiteral("Office2010 Blue")))
-    PosicionTabs(PageControl, LeeTabPosition(kRegistro));
+  CargaApariencia(skins_, PageControl, QStringLiteral("Office2010 Blue"), kRegistro);
   aseguraCarpeta(QStringLiteral("EnProceso"));
   aseguraCarpeta(QStringLiteral("Procesados"));
   nucleo_.programador.bConnectedDB = false;
@@ -382,30 +381,7 @@ void TfrmMainServer::mnuSkinClick() {
 
 void TfrmMainServer::mnuSalirClick() { close(); }
 
-QString TfrmMainServer::ArchivoAyuda() {
-  QFile fuente(QStringLiteral(":/tornix/server/help/TornixServer.html"));
-  const QString carpeta = aseguraCarpeta(QStringLiteral("Ayuda"));
-  if (carpeta.isEmpty() || !fuente.open(QIODevice::ReadOnly)) return {};
-  const QByteArray pagina = fuente.readAll();
-  const QString archivo = QDir(carpeta).absoluteFilePath(QStringLiteral("TornixServer.html"));
-  QFile destino(archivo);
-  if (destino.open(QIODevice::ReadOnly) && destino.readAll() == pagina) return archivo;
-  destino.close();
-  QSaveFile nuevo(archivo);
-  if (!nuevo.open(QIODevice::WriteOnly) || nuevo.write(pagina) != pagina.size() || !nuevo.commit()) return {};
-  return archivo;
-}
-
-void TfrmMainServer::mnuContenidoClick() {
-  const QString archivo = ArchivoAyuda();
-  if (archivo.isEmpty()) {
-    mensajes::Error(this, kTitulo, QStringLiteral("No se pudo abrir la ayuda"));
-    return;
-  }
-  // Without a display there is no browser to hand the page to.
-  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
-}
+void TfrmMainServer::mnuContenidoClick() { ayuda::Abre(this, QStringLiteral("TornixServer"), QString()); }
 
 void TfrmMainServer::mnuAcercaDeClick() {
   mensajes::Informacion(this, QStringLiteral("Acerca de Tornix Server"), kTitulo + TraeVersion());

@@ -81,7 +81,6 @@ class TfrmMainServer : public QMainWindow {
   void Termina();
   // The help page, written into the installation's Ayuda folder from the program's
   // own copy; its path, or empty when it cannot be written.
-  static QString ArchivoAyuda();
 
   QLabel* pnlMensaje;
   BotonServicio* imgBotonServicio;

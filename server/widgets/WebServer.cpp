@@ -1,5 +1,6 @@
 #include "WebServer.h"
 
+#include "shared/widgets/Idioma.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
 
@@ -119,7 +120,7 @@ bool TfraWebServer::ConnectDB() {
 }
 
 QString TfraWebServer::Ahora() {
-  return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+  return QLocale().toString(QDateTime::currentDateTime(), kFormatoFechaHora);
 }
 
 void TfraWebServer::Memo(const QString& linea) {
@@ -168,7 +169,7 @@ void TfraWebServer::AlActivar(const QString& ip, const QString& serial) {
 void TfraWebServer::AlPin(const QString& ip, int pin, const QDateTime& instante) {
   if (!cbMonitor->isChecked()) return;
   Memo(QStringLiteral("De la Terminal iClock en ") + ip + QStringLiteral(", ID: = ") + QString::number(pin) +
-       QStringLiteral(", Fecha: ") + QLocale::system().toString(instante, QLocale::ShortFormat));
+       QStringLiteral(", Fecha: ") + QLocale().toString(instante, kFormatoFechaHora));
 }
 
 void TfraWebServer::AlFoto(const QByteArray& jpeg) {

@@ -3,7 +3,6 @@
 #include "shared/Instalacion.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
-#include "shared/Transaccion.h"
 
 #include "zkem/sdk/SesionTerminal.h"
 
@@ -17,8 +16,6 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace tornix {
@@ -43,82 +40,6 @@ void EstableceEntornoEstaciones(EntornoEstaciones e) { entorno() = std::move(e);
 const EntornoEstaciones& EntornoDeEstaciones() { return entorno(); }
 
 QString MascaraClave(const QString& clave) { return clave.trimmed().isEmpty() ? QString() : QStringLiteral("******"); }
-
-// --- EstacionesDB -------------------------------------------------------------
-
-EstacionesDB::EstacionesDB(const Conexion& c, const QString& contexto) : conexion_(c.nombre()), contexto_(contexto) {}
-EstacionesDB::EstacionesDB(const QSqlDatabase& db, const QString& contexto)
-    : conexion_(db.connectionName()), contexto_(contexto) {}
-
-int EstacionesDB::MaxEstacion() {
-  QSqlQuery q(QSqlDatabase::database(conexion_, false));
-  if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(Estacion), 0) + 1 FROM TSTerminales")) || !q.next()) {
-    Bitacora(contexto_, QStringLiteral("Error al leer la tabla TSTerminales|Error: "), q.lastError().text());
-    return -1;
-  }
-  return q.value(0).toInt();
-}
-
-bool EstacionesDB::ExisteEstacion(int estacion) {
-  QSqlQuery q(QSqlDatabase::database(conexion_, false));
-  q.prepare(QStringLiteral("SELECT COUNT(*) FROM TSTerminales WHERE Estacion = :Estacion"));
-  q.bindValue(QStringLiteral(":Estacion"), estacion);
-  if (!q.exec() || !q.next()) {
-    Bitacora(contexto_, QStringLiteral("Error al leer la tabla TSTerminales|Error: "), q.lastError().text());
-    return false;
-  }
-  return q.value(0).toInt() > 0;
-}
-
-bool EstacionesDB::InsertEstacion(const DatosEstacion& e) {
-  const Resultado<> r = ejecutaEnTransaccion(
-      QSqlDatabase::database(conexion_, false),
-      QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Modelo, Serial, PasswordFB) "
-                     "VALUES (?, ?, ?, ?, ?, ?)"),
-      {e.estacion, e.descripcion, e.ip, e.modelo, e.serial, e.password});
-  if (r) return true;
-  Bitacora(contexto_, QStringLiteral("Error al actualizar la Estación en la DB|Error: "), r.error());
-  return false;
-}
-
-bool EstacionesDB::UpdateEstacion(const DatosEstacion& e) {
-  const Resultado<> r = ejecutaEnTransaccion(
-      QSqlDatabase::database(conexion_, false),
-      QStringLiteral("UPDATE TSTerminales SET Descripcion = ?, IP = ?, Modelo = ?, Serial = ?, PasswordFB = ? "
-                     "WHERE Estacion = ?"),
-      {e.descripcion, e.ip, e.modelo, e.serial, e.password, e.estacion});
-  if (r) return true;
-  Bitacora(contexto_, QStringLiteral("Error al modificar la Estación en la DB|Error: "), r.error());
-  return false;
-}
-
-bool EstacionesDB::DeleteEstacion(int estacion) {
-  const Resultado<> r = ejecutaEnTransaccion(QSqlDatabase::database(conexion_, false),
-                                             QStringLiteral("DELETE FROM TSTerminales WHERE Estacion = ?"), {estacion});
-  if (r) return true;
-  Bitacora(contexto_, QStringLiteral("Error al suprimir una estación|Error: "), r.error());
-  return false;
-}
-
-Resultado<QVector<DatosEstacion>> EstacionesDB::Lista() {
-  QVector<DatosEstacion> out;
-  QSqlQuery q(QSqlDatabase::database(conexion_, false));
-  q.setForwardOnly(true);
-  if (!q.exec(QStringLiteral("SELECT Estacion, Descripcion, IP, Modelo, Serial, PasswordFB FROM TSTerminales "
-                             "ORDER BY Estacion")))
-    return Error{q.lastError().text()};
-  while (q.next()) {
-    DatosEstacion e;
-    e.estacion = q.value(0).toInt();
-    e.descripcion = q.value(1).toString();
-    e.ip = q.value(2).toString();
-    e.modelo = q.value(3).toString();
-    e.serial = q.value(4).toString();
-    e.password = q.value(5).toString();
-    out.push_back(e);
-  }
-  return out;
-}
 
 // --- terminal -----------------------------------------------------------------
 

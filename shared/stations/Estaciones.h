@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/Conexion.h"
+#include "shared/EstacionesDB.h"
 #include "SeleccionarEstaciones.h"
 
 #include <QDialog>
@@ -44,26 +45,6 @@ const EntornoEstaciones& EntornoDeEstaciones();
 // under the program's context, a failed connection under the window's, with the
 // error box.
 bool ConectaVentanaEstaciones(Conexion& c, const QString& contexto, QWidget* padre);
-
-// Statements of the station catalogue (TSTerminales) on one open connection.
-// Failures write one log line under the given context and return -1 / false.
-class EstacionesDB {
- public:
-  explicit EstacionesDB(const Conexion& c, const QString& contexto = QStringLiteral("Estaciones"));
-  explicit EstacionesDB(const QSqlDatabase& db, const QString& contexto = QStringLiteral("Estaciones"));
-
-  int MaxEstacion();
-  bool ExisteEstacion(int estacion);
-  bool InsertEstacion(const DatosEstacion& e);
-  bool UpdateEstacion(const DatosEstacion& e);
-  bool DeleteEstacion(int estacion);
-  // Every station ordered by number.
-  Resultado<QVector<DatosEstacion>> Lista();
-
- private:
-  QString conexion_;
-  QString contexto_;
-};
 
 // Model and serial as the terminal reports them.
 struct DatosTerminal {

@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/Conexion.h"
+#include "shared/EstacionesDB.h"
 #include "shared/widgets/ModeloLista.h"
 
 #include <QDialog>
@@ -11,13 +12,6 @@ class QWidget;
 namespace tornix {
 
 class GridKit;
-
-// One TSTerminales row as the station windows use it.
-struct DatosEstacion {
-  int estacion = 0;
-  QString descripcion, ip, modelo, serial;
-  QString password;  // communication key, handed over only in mode "Estaciones"
-};
 
 // A window that opens the station picker implements this to receive the station
 // double-clicked there. The picker calls it in the modes "Estaciones",

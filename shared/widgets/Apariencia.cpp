@@ -1,6 +1,7 @@
 #include "Apariencia.h"
 
 #include "shared/Instalacion.h"
+#include "Ayuda.h"
 #include "Pestanas.h"
 #include "SelectSkins.h"
 
@@ -13,7 +14,7 @@ namespace tornix {
 
 void CargaApariencia(GestorSkins& skins, QTabWidget* tabs, const QString& skinPorOmision,
                      const QString& claveRegistro) {
-  if (!CargaSkin(skins, claveRegistro, skinPorOmision)) return;
+  CargaSkin(skins, claveRegistro, skinPorOmision);
   if (tabs) PosicionTabs(tabs, LeeTabPosition(claveRegistro));
 }
 
@@ -47,10 +48,12 @@ QMenu* MenuArchivo(QMenuBar* barra, QWidget* ventana, const std::function<void()
   return menu;
 }
 
-QMenu* MenuAyuda(QMenuBar* barra) {
+QMenu* MenuAyuda(QMenuBar* barra, QWidget* ventana, const QString& programa) {
   QMenu* menu = barra->addMenu(QStringLiteral("Ayuda"));
   menu->setObjectName(QStringLiteral("mnuAyuda"));
-  menu->addAction(QStringLiteral("Contenido"))->setObjectName(QStringLiteral("mnuContenido"));
+  QAction* contenido = menu->addAction(QStringLiteral("Contenido"));
+  contenido->setObjectName(QStringLiteral("mnuContenido"));
+  QObject::connect(contenido, &QAction::triggered, ventana, [ventana, programa] { ayuda::Abre(ventana, programa, {}); });
   menu->addAction(QStringLiteral("Acerda de..."))->setObjectName(QStringLiteral("mnuAcercaDe"));
   return menu;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Skin and tab position of the companion windows: read from a registry key when
-// the folder Skins exists beside the program, the "Apariencia" menu that changes
-// them, and the "Archivo" and "Ayuda" menus the windows share.
+// Skin and tab position of the main windows, read from a registry key (the skin
+// only when the folder Skins exists beside the program), the "Apariencia" menu
+// that changes them, and the "Archivo" and "Ayuda" menus the windows share.
 #include <QString>
 
 #include <functional>
@@ -15,7 +15,8 @@ namespace tornix {
 
 class GestorSkins;
 
-// Only when the folder Skins exists: the skin of the key, then its Tab ("Top" when empty).
+// The skin of the key when the folder Skins exists, and its Tab ("Top" when empty)
+// whether or not it does.
 void CargaApariencia(GestorSkins& skins, QTabWidget* tabs, const QString& skinPorOmision,
                      const QString& claveRegistro = QStringLiteral("TornixServer"));
 
@@ -26,7 +27,7 @@ QMenu* MenuApariencia(QMenuBar* barra, QWidget* ventana, GestorSkins* skins, QTa
 
 // "Archivo" with "Estaciones" (runs `estaciones`) and "Salir" (closes the window).
 QMenu* MenuArchivo(QMenuBar* barra, QWidget* ventana, const std::function<void()>& estaciones);
-// "Ayuda" with "Contenido" and "Acerda de...", neither with an action.
-QMenu* MenuAyuda(QMenuBar* barra);
+// "Ayuda" with "Contenido" (the program's help pages) and "Acerda de..." (no action).
+QMenu* MenuAyuda(QMenuBar* barra, QWidget* ventana, const QString& programa);
 
 }  // namespace tornix

@@ -1,6 +1,7 @@
 #include "GridKit.h"
 
 #include "ExportaGrid.h"
+#include "Idioma.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -297,6 +298,19 @@ bool Clave(const QVariant& v, ValorCelda& k) {
 
 }  // namespace
 
+// The grids' cells: dates with four-digit years (the locale's short format has two).
+class DelegadoGrid : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QString displayText(const QVariant& v, const QLocale& l) const override {
+    switch (v.typeId()) {
+      case QMetaType::QDate: return l.toString(v.toDate(), kFormatoFecha);
+      case QMetaType::QDateTime: return l.toString(v.toDateTime(), kFormatoFechaHora);
+      default: return QStyledItemDelegate::displayText(v, l);
+    }
+  }
+};
+
 // The table of the grid. Fitting a column to its contents measures the rows on
 // screen (for a hidden table, the rows its viewport would show first) and, when
 // the list holds more rows than the header's resizeContentsPrecision, rows
@@ -346,7 +360,7 @@ class TablaGrid : public QTableView {
       if (QWidget* editor = indexWidget(i))
         ancho = qBound(editor->minimumWidth(), std::max(ancho, editor->sizeHint().width()), editor->maximumWidth());
       ValorCelda clave;
-      const bool simple = typeid(*d) == typeid(QStyledItemDelegate) && !i.data(Qt::DecorationRole).isValid() &&
+      const bool simple = typeid(*d) == typeid(DelegadoGrid) && !i.data(Qt::DecorationRole).isValid() &&
                           !i.data(Qt::CheckStateRole).isValid() && !i.data(Qt::FontRole).isValid() &&
                           !i.data(Qt::SizeHintRole).isValid() && Clave(i.data(Qt::DisplayRole), clave);
       if (!simple) {
@@ -401,6 +415,8 @@ GridKit::GridKit(QWidget* parent)
   tabla_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
   tabla_->verticalHeader()->setDefaultSectionSize(22);
   arbol_->setModel(agrupado_);
+  tabla_->setItemDelegate(new DelegadoGrid(tabla_));
+  arbol_->setItemDelegate(new DelegadoGrid(arbol_));
   arbol_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   connect(tabla_->horizontalHeader(), &QWidget::customContextMenuRequested, this, &GridKit::menuColumnas);
   connect(tabla_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {

@@ -10,6 +10,7 @@
 #include "shared/testsupport/TestSupport.h"
 
 #include <QLabel>
+#include <QMultiHash>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -52,6 +53,23 @@ class TstAccesosUsuario : public QObject {
     // A report option's text digit keeps only Acceso.
     QCOMPARE(t.CreaStrAcceso().at(t.filas()[rep].posicion - 1), QLatin1Char('8'));
     QCOMPARE(t.CreaStrAcceso().at(t.filas()[nor].posicion - 1), QLatin1Char('F'));
+  }
+
+  // A caption that two groups of the options menu use is told apart by the
+  // group its row names (an option and the report of the same name).
+  void grupos() {
+    TablaDerechos t;
+    t.Nuevo();
+    QMultiHash<QString, QString> grupos;
+    for (const auto& f : t.filas()) {
+      QVERIFY2(!f.grupo.isEmpty(), qPrintable(f.opcion));
+      grupos.insert(f.opcion, f.grupo);
+    }
+    for (const char* opcion : {"Asistencia", "Vacaciones", "Días Festivos"}) {
+      QStringList g = grupos.values(QString::fromUtf8(opcion));
+      g.sort();
+      QCOMPARE(g, (QStringList{QStringLiteral("Calendarios"), QStringLiteral("Calendarios > Reportes")}));
+    }
   }
 
   // Round trip of each digit through a non-report option.

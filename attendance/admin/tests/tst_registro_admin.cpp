@@ -1,7 +1,6 @@
 // What the administration registers with TornixDB25: the state, user and query
 // pickers of the lookup family writing their choice into the asking screen, the
-// sort dialog of that family, and the shared station catalogue working on the
-// main window's connection with its audit, against an emulated terminal.
+// sort dialog of that family.
 #include "attendance/admin/Accesos.h"
 #include "attendance/admin/ConsultasPersonalizadas.h"
 #include "attendance/admin/RegistroAdmin.h"
@@ -11,12 +10,10 @@
 #include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "attendance/shell/Main.h"
-#include "shared/stations/Estaciones.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/Transaccion.h"
 #include "shared/testsupport/TestSupport.h"
-#include "zkem/emulator/TerminalEmulada.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -33,11 +30,6 @@ using namespace tornix;
 using namespace tornix::db25;
 
 namespace {
-
-QVariant uno(const QSqlDatabase& db, const QString& sql) {
-  QSqlQuery q(db);
-  return q.exec(sql) && q.next() ? q.value(0) : QVariant();
-}
 
 // Chooses row r of a picker as a double click does.
 void elige(TfrmSeleccionar& d, int r) {
@@ -165,40 +157,6 @@ class TstRegistroAdmin : public QObject {
     QCOMPARE(f.edDescripcionConsulta->text(), QStringLiteral("Empleados activos"));
   }
 
-  // The shared station catalogue on the main window's connection: the terminal
-  // read, the row saved and deleted, each change audited in Bitacora.
-  void estaciones() {
-    QStringList mensajes;
-    mensajes::EstableceInterceptor([&](mensajes::Tipo, const QString&, const QString& t) {
-      mensajes << t;
-      return mensajes::Si;
-    });
-    test::TerminalEmulada t(test::IpLoopback(61), zk::Generacion::TFT, 0, QStringLiteral("SN-61"),
-                            QStringLiteral("F18"));
-    QVERIFY(t.ok());
-    const QSqlDatabase db = m->ctx().db();
-    {
-      TfrmEstaciones f(m.get());
-      f.findChild<QPushButton*>(QStringLiteral("btnNuevo"))->click();
-      QCOMPARE(f.findChild<QSpinBox*>(QStringLiteral("edEstacion"))->value(), 1);
-      f.findChild<QLineEdit*>(QStringLiteral("edDescripcion"))->setText(QStringLiteral("Entrada"));
-      f.findChild<QLineEdit*>(QStringLiteral("edIP"))->setText(test::IpLoopback(61));
-      f.findChild<QPushButton*>(QStringLiteral("btnLeerDatosTerminal"))->click();
-      QCOMPARE(f.findChild<QLineEdit*>(QStringLiteral("edSerial"))->text(), QStringLiteral("SN-61"));
-      f.findChild<QPushButton*>(QStringLiteral("btnGuardar"))->click();
-      QCOMPARE(uno(db,
-                   "Select Trim(Descripcion) || '|' || Trim(Modelo) || '|' || Trim(Serial) From TSTerminales "
-                   "Where Estacion = 1")
-                   .toString(),
-               QStringLiteral("Entrada|F18|SN-61"));
-      QCOMPARE(uno(db, "Select Count(*) From Bitacora Where Referencia = 'Estaciones. Añadió: 1'").toInt(), 1);
-      f.findChild<QPushButton*>(QStringLiteral("btnSuprimir"))->click();
-    }
-    QCOMPARE(uno(db, "Select Count(*) From TSTerminales").toInt(), 0);
-    QCOMPARE(uno(db, "Select Count(*) From Bitacora Where Referencia = 'Estaciones. Suprimió: 1'").toInt(), 1);
-    QVERIFY(!mensajes.isEmpty());
-    mensajes::EstableceInterceptor({});
-  }
 };
 
 QTEST_MAIN(TstRegistroAdmin)

@@ -45,6 +45,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tornix::db25 {
 namespace {
 
@@ -1051,6 +1053,10 @@ void TfrmEmpleados::ActualizaHoras() {
     pon(f, "SalidaComidaTolerancia", QString::number(d.salidaComidaTolerancia));
     pon(f, "HorasEfectivas", QString::number(d.horasEfectivas, 'f', 2));
   }
+  // "Descanso" whole in the day-type column.
+  if (const int tipo = columnas.IndexOf(QStringLiteral("Tipo")); tipo >= 0)
+    sgCalendario->setColumnWidth(
+        tipo, std::max(48, sgCalendario->fontMetrics().horizontalAdvance(QStringLiteral("Descanso")) + 12));
   pintaPosicion();
 }
 

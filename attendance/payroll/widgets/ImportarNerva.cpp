@@ -63,8 +63,7 @@ TfrmImportarNerva::TfrmImportarNerva(db25::TMainForm& main, QWidget* parent) : Q
   lblStatus = Nombrado(new QLabel, "lblStatus");
   ht->addWidget(lblStatus, 1);
   raiz->addWidget(top);
-  connect(ayuda, &QPushButton::clicked, this,
-          [this] { main_.AyudaTema(QStringLiteral("Importar de Otros Sistemas")); });
+  connect(ayuda, &QPushButton::clicked, this, &TfrmImportarNerva::btnAyudaClick);
   sPageControl = Nombrado(new QTabWidget, "sPageControl");
   raiz->addWidget(sPageControl, 1);
   for (int t = 0; t < 5; ++t) {
@@ -180,6 +179,8 @@ void TfrmImportarNerva::importa(int t) {
   for (const QString& e : inf.errores) db25::avisos::Error(e);
   PonTexto(grids[t], r);
 }
+
+void TfrmImportarNerva::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Importar de Otros Sistemas")); }
 
 void TfrmImportarNerva::btnActualizarTornixEnrollClick() {
   const int incompatibles = pegado::CopiaATerminales(main_.ctx(), [this](int n, int total) {

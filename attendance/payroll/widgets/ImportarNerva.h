@@ -36,6 +36,7 @@ class TfrmImportarNerva : public QWidget {
 
  public slots:
   void btnActualizarTornixEnrollClick();
+  void btnAyudaClick();
 
  private:
   void importa(int tab);

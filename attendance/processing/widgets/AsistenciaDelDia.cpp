@@ -1,5 +1,6 @@
 #include "AsistenciaDelDia.h"
 
+#include "shared/widgets/Idioma.h"
 #include "ListaConsulta.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/processing/AsistenciaDelDia.h"
@@ -19,7 +20,7 @@ namespace {
 QString Titulo(const char* texto) {
   const QLocale l;
   const QDateTime ahora = QDateTime::currentDateTime();
-  return QString::fromUtf8(texto) + l.toString(ahora.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+  return QString::fromUtf8(texto) + l.toString(ahora.date(), kFormatoFecha) + QLatin1Char(' ') +
          l.toString(ahora.time(), QLocale::LongFormat);
 }
 }  // namespace
@@ -72,6 +73,8 @@ TfrmAsistenciaDelDia::TfrmAsistenciaDelDia(TMainForm& main, QWidget* parent) : Q
   }
   sPageControl1->setCurrentIndex(2);
   v->addWidget(sPageControl1, 1);
+  for (TfraListaConsulta* l : {lstYaLlegaron, lstNoHanLlegado, lstNoLlegaron})
+    l->PonAyuda([this] { btnAyudaClick(); });
   lstYaLlegaron->alOrdenar = [this] { YaLlegaron(); };
   lstNoHanLlegado->alOrdenar = [this] { NoHanLlegado(); };
   lstNoLlegaron->alOrdenar = [this] { NoLlegaron(); };

@@ -48,6 +48,9 @@ TfraListaConsulta::TfraListaConsulta(TMainForm& main, const QString& sufijo, std
                       QStyle::SP_FileDialogDetailedView);
   btnExportaExcel = Boton(spnlBarraIzquierda, QStringLiteral("btnExportaExcel") + sufijo,
                           QStringLiteral("Exportar a Excel"), QStyle::SP_DialogSaveButton);
+  btnAyuda = Boton(spnlBarraIzquierda, QStringLiteral("btnAyuda") + sufijo, QStringLiteral("Ayuda"),
+                   QStyle::SP_DialogHelpButton);
+  btnAyuda->hide();
   sbFiltro = Boton(spnlBarraIzquierda, QStringLiteral("sbFiltro") + sufijo,
                    QStringLiteral("Agrupar, filtrar y ordenar (para imprmir en un orden diferente use el botón "
                                   "Ordenar)"),
@@ -61,7 +64,7 @@ TfraListaConsulta::TfraListaConsulta(TMainForm& main, const QString& sufijo, std
     btnExportaExcel->setMenu(menu);
     btnExportaExcel->setPopupMode(QToolButton::MenuButtonPopup);
   }
-  for (QToolButton* b : {btnOrdenar, btnImprimir, btnExportaExcel, sbFiltro}) v->addWidget(b);
+  for (QToolButton* b : {btnOrdenar, btnImprimir, btnExportaExcel, btnAyuda, sbFiltro}) v->addWidget(b);
   v->addStretch();
   spnlBarraIzquierda->setEnabled(false);
   cxView = new GridKit(this);
@@ -74,6 +77,11 @@ TfraListaConsulta::TfraListaConsulta(TMainForm& main, const QString& sufijo, std
   connect(sbFiltro, &QToolButton::clicked, this, &TfraListaConsulta::sbFiltroClick);
   connect(btnImprimir, &QToolButton::clicked, this, &TfraListaConsulta::btnImprimirClick);
   connect(btnExportaExcel, &QToolButton::clicked, this, &TfraListaConsulta::btnExportaExcelClick);
+}
+
+void TfraListaConsulta::PonAyuda(std::function<void()> ayuda) {
+  connect(btnAyuda, &QToolButton::clicked, this, std::move(ayuda));
+  btnAyuda->show();
 }
 
 bool TfraListaConsulta::Carga(const Consulta& c) {

@@ -46,12 +46,15 @@ class TfraListaConsulta : public QWidget {
   std::optional<QSqlRecord> Actual() const;
   int filaActual() const;
   void seleccionaFila(int fila);
+  // Shows the bar's "Ayuda" button, which runs `ayuda`.
+  void PonAyuda(std::function<void()> ayuda);
 
   QWidget* spnlBarraIzquierda;
   QToolButton* btnOrdenar;
   QToolButton* sbFiltro;
   QToolButton* btnImprimir;
   QToolButton* btnExportaExcel;
+  QToolButton* btnAyuda;  // hidden unless PonAyuda
   GridKit* cxView;
   ModeloConsulta* modelo;
 

@@ -230,12 +230,19 @@ TfrmTarjetaDeAsistencia::TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* paren
   pgChecadas->setEditTriggers(QAbstractItemView::NoEditTriggers);
   pgChecadas->setSelectionBehavior(QAbstractItemView::SelectRows);
   pgChecadas->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The four columns in sight at the default size: the punch number's caption on two lines.
+  pgChecadas->horizontalHeaderItem(3)->setText(QStringLiteral("Núm.\nChecada"));
+  for (int c = 1; c < 4; ++c) {
+    QTableWidgetItem* h = pgChecadas->horizontalHeaderItem(c);
+    h->setToolTip(h->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+  }
+  const int anchoChecada = pgChecadas->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 12;
+  const int anchoNumero = pgChecadas->fontMetrics().horizontalAdvance(QStringLiteral("Checada")) + 16;
   pgChecadas->setColumnWidth(0, 29);
-  pgChecadas->setColumnWidth(1, 150);
-  pgChecadas->setColumnWidth(2, 83);
-  pgChecadas->setColumnWidth(3, 84);
-  // Type, punch and origin in sight; the punch number scrolls in on a narrow frame.
-  pgChecadas->setMinimumWidth(29 + 150 + 83 + 2 * pgChecadas->frameWidth() + 20);
+  pgChecadas->setColumnWidth(1, anchoChecada);
+  pgChecadas->setColumnWidth(2, 70);
+  pgChecadas->setColumnWidth(3, anchoNumero);
+  pgChecadas->setMinimumWidth(29 + anchoChecada + 70 + anchoNumero + 2 * pgChecadas->frameWidth() + 20);
   pgChecadas->setContextMenuPolicy(Qt::CustomContextMenu);
   PopupMenuChecadas = new QMenu(pgChecadas);
   PopupMenuChecadas->addAction(QStringLiteral("Invalidar Checada"), this,

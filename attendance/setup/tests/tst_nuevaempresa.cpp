@@ -132,13 +132,54 @@ class TstNuevaEmpresa : public QObject {
     delete w.data();
   }
 
+  // A name the user types into an empty row is included (its "¿Incluir?" reads
+  // "Si" and a double click leaves it out); an answer typed into the cost
+  // centres' editable cell counts in any letter case.
+  void filasTecleadas() {
+    auto w = abre();
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    // Types into a cell's editor as the user does and confirms with Enter.
+    const auto teclea = [](QTableWidget* g, int r, int c, const QString& t) {
+      g->setCurrentCell(r, c);
+      g->edit(g->model()->index(r, c));
+      auto* editor = qobject_cast<QLineEdit*>(g->viewport()->focusWidget());
+      if (!editor) editor = g->findChild<QLineEdit*>();
+      QVERIFY(editor);
+      editor->selectAll();
+      QTest::keyClicks(editor, t);
+      QTest::keyClick(editor, Qt::Key_Return);
+      // The delegate commits on a queued call.
+      QTRY_VERIFY(g->item(r, c) && g->item(r, c)->text().compare(t, Qt::CaseInsensitive) == 0);
+    };
+    teclea(w->sgDepartamentos, 19, 1, QStringLiteral("Tecleado"));
+    QCOMPARE(celda(w->sgDepartamentos, 19, 1), QStringLiteral("Tecleado"));
+    QCOMPARE(celda(w->sgDepartamentos, 19, 2), kSi);
+    teclea(w->sgCentrosDeCosto, 0, 1, QStringLiteral("Planta"));
+    teclea(w->sgCentrosDeCosto, 1, 1, QStringLiteral("Oficinas"));
+    teclea(w->sgCentrosDeCosto, 2, 1, QStringLiteral("Bodega"));
+    QCOMPARE(celda(w->sgCentrosDeCosto, 0, 2), kSi);
+    teclea(w->sgCentrosDeCosto, 1, 2, QStringLiteral("no"));
+    QCOMPARE(celda(w->sgCentrosDeCosto, 1, 2), kNo);
+    dobleClic(w->sgCentrosDeCosto, 2, 2);
+    QCOMPARE(celda(w->sgCentrosDeCosto, 2, 2), kNo);
+    // An answer already given is not overwritten by a later change of the name.
+    teclea(w->sgCentrosDeCosto, 2, 1, QStringLiteral("Bodega 2"));
+    QCOMPARE(celda(w->sgCentrosDeCosto, 2, 2), kNo);
+    const RespuestasCreacion r = w->Respuestas();
+    QStringList departamentos = DepartamentosPorOmision();
+    departamentos << QStringLiteral("Tecleado");
+    QCOMPARE(Incluidas(r.departamentos.filas), departamentos);
+    QCOMPARE(Incluidas(r.centrosDeCosto.filas), QStringList{QStringLiteral("Planta")});
+    delete w.data();
+  }
+
   // What the pages hand to the creation run.
   void respuestas() {
     auto w = abre();
     QVERIFY(w);
-    w->sgDepartamentos->setItem(19, 1, new QTableWidgetItem(QStringLiteral("Tecleado")));
     w->sgCentrosDeCosto->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Planta")));
-    w->sgCentrosDeCosto->item(0, 2)->setText(kSi);
     w->cbDefinirPuestos->setChecked(true);
     w->sgCalendarios->item(2, 2)->setText(kNo);
     w->grupoSistemaNomina->button(2)->setChecked(true);

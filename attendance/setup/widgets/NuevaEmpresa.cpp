@@ -4,6 +4,7 @@
 #include "attendance/shell/Main.h"
 #include "shared/Conexion.h"
 #include "shared/Instalacion.h"
+#include "shared/widgets/Ayuda.h"
 #include "shared/widgets/Mensajes.h"
 
 #include <QButtonGroup>
@@ -93,6 +94,20 @@ QVector<Festivo> festivos(const QTableWidget* grid) {
   return lista;
 }
 
+// A name typed into a row without an answer is included; a typed answer is read
+// as "Si" or "No" in any letter case.
+void alTeclear(QTableWidget* grid, int fila, int columna) {
+  QTableWidgetItem* incluir = grid->item(fila, kColIncluir);
+  if (!incluir) return;
+  if (columna == 1 && !texto(grid, fila, 1).trimmed().isEmpty() && incluir->text().trimmed().isEmpty()) {
+    incluir->setText(kSi);
+  } else if (columna == kColIncluir) {
+    const QString t = incluir->text().trimmed();
+    for (const QString& valor : {kSi, kNo})
+      if (t.compare(valor, Qt::CaseInsensitive) == 0 && incluir->text() != valor) incluir->setText(valor);
+  }
+}
+
 void alterna(QTableWidget* grid, int columna) {
   if (!grid || grid->currentColumn() != columna) return;
   QTableWidgetItem* item = grid->item(grid->currentRow(), columna);
@@ -154,6 +169,11 @@ QTableWidget* TfrmNuevaEmpresa::gridCatalogo(const char* nombre, const QString& 
   grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   grid->setColumnWidth(kColIncluir, 80);
   connect(grid, &QTableWidget::cellDoubleClicked, this, &TfrmNuevaEmpresa::sgDepartamentosDblClick);
+  connect(grid->model(), &QAbstractItemModel::dataChanged, grid,
+          [grid](const QModelIndex& desde, const QModelIndex& hasta) {
+            for (int r = desde.row(); r <= hasta.row(); ++r)
+              for (int c = desde.column(); c <= hasta.column(); ++c) alTeclear(grid, r, c);
+          });
   return grid;
 }
 
@@ -392,7 +412,7 @@ void TfrmNuevaEmpresa::FormCreate() {
   // Route map, pages and buttons.
   wrOpciones = new QListWidget;
   wrOpciones->setObjectName(QStringLiteral("wrOpciones"));
-  wrOpciones->setFixedWidth(160);
+  wrOpciones->setFixedWidth(wrOpciones->fontMetrics().horizontalAdvance(QStringLiteral("Archivo de Datos")) + 24);
   JvWizard = new QStackedWidget;
   JvWizard->setObjectName(QStringLiteral("JvWizard"));
   for (QWidget* p : paginas()) {
@@ -477,7 +497,10 @@ void TfrmNuevaEmpresa::llenaFestivos(QTableWidget* grid, const QVector<Festivo>&
     grid->setItem(r, 1, fecha);
     grid->setItem(r, 2, celda(lista[r].descripcion, false));
     grid->setItem(r, kColIncluirFestivo, celda(lista[r].incluir, false, Qt::AlignHCenter));
+    for (int c : {1, 2}) grid->item(r, c)->setToolTip(grid->item(r, c)->text());
   }
+  // The long dates whole; a description wider than what is left shows whole in its tooltip.
+  grid->resizeColumnToContents(1);
 }
 
 void TfrmNuevaEmpresa::seAnioOficialChange() {
@@ -625,7 +648,7 @@ void TfrmNuevaEmpresa::btnSiguienteClick() {
 }
 
 void TfrmNuevaEmpresa::JvWizardHelpButtonClick() {
-  if (TMainForm* main = TMainForm::MainForm()) main->AyudaTema(QStringLiteral("Nueva Empresa"));
+  ayuda::Abre(this, QStringLiteral("TornixDB25"), QStringLiteral("Nueva Empresa"));
 }
 
 void TfrmNuevaEmpresa::JvWizardFinishButtonClick() { close(); }

@@ -118,11 +118,12 @@ class TstMainForm : public QObject {
     QTest::addColumn<QString>("skinAplicado");  // empty: none
     QTest::addColumn<int>("posicion");
     QTest::addColumn<int>("asistentes");
+    // The tab position is restored whether or not there are skins.
     QTest::newRow("sin carpeta Skins") << false << "Si"
                                        << "Azul"
                                        << "Bottom"
                                        << ""
-                                       << "" << int(QTabWidget::North) << 0;
+                                       << "" << int(QTabWidget::South) << 0;
     QTest::newRow("AplicarSkin No") << true << "No"
                                     << "Azul"
                                     << "Left"

@@ -139,7 +139,10 @@ class TstEnlace : public QObject {
     w.edPassword->setText(p.password);
     w.edPort->setValue(p.puerto == 65535 ? 1 : p.puerto + 1);
     QVERIFY(!w.ConnectDB());
-    QVERIFY2(m.ultimo().startsWith(error(kMsgConexionDB + QStringLiteral(": "))), qPrintable(m.ultimo()));
+    // A Spanish sentence first, the engine's own text after it as the detail.
+    QVERIFY2(m.ultimo().startsWith(error(kMsgConexionDB + QStringLiteral(". Revise el servidor"))),
+             qPrintable(m.ultimo()));
+    QVERIFY2(m.ultimo().contains(QStringLiteral("\r\rDetalle del motor: ")), qPrintable(m.ultimo()));
     QVERIFY(home.bitacora().last().contains(QStringLiteral("|Enlace|") + kMsgConexionDB + QStringLiteral("|")));
     QVERIFY(!w.conexion().abierta());
 

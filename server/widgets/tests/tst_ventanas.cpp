@@ -387,7 +387,7 @@ class TstVentanas : public QObject {
 
     // "Contenido" writes the program's help page beside it (no browser offscreen).
     w.findChild<QAction*>(QStringLiteral("mnuContenido"))->trigger();
-    QFile ayuda(rutaInstalacion(QStringLiteral("Ayuda/TornixServer.html")));
+    QFile ayuda(rutaInstalacion(QStringLiteral("Ayuda/TornixServer/index.html")));
     QVERIFY(ayuda.open(QIODevice::ReadOnly));
     QVERIFY(ayuda.readAll().contains("<title>Tornix Server - Ayuda</title>"));
     QVERIFY(e.mensajes.isEmpty());

@@ -68,7 +68,7 @@ class TstWebServer : public QObject {
     marca(f.cbMonitor);
     QVERIFY(!f.RotateImage->isHidden());
     QCOMPARE(pide(ip(2), subida("20240131081600-26", jpeg(0xff00ff00))), QByteArray("OK\r\n"));
-    const QString fecha = QLocale::system().toString(QDateTime(QDate(2024, 1, 31), QTime(8, 16)), QLocale::ShortFormat);
+    const QString fecha = QStringLiteral("31/01/2024 08:16");
     QTRY_COMPARE(primera(f), QStringLiteral("De la Terminal iClock en %1, ID: = 26, Fecha: %2").arg(ip(2), fecha));
     QTRY_VERIFY(!f.RotateImage->imagen().isNull());
     QCOMPARE(f.RotateImage->imagen().size(), QSize(40, 30));

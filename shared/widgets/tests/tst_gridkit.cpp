@@ -103,6 +103,7 @@ class TstGridKit : public QObject {
     g.tabla()->horizontalHeader()->setSortIndicatorShown(false);
     QTableView qt;
     qt.setModel(&m);
+    qt.setItemDelegate(g.tabla()->itemDelegate());  // the same texts (dates with four-digit years)
     QCOMPARE(Anchos(*g.tabla()), Anchos(qt));
   }
 
