@@ -5,6 +5,7 @@
 #include "shared/Instalacion.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/Secretos.h"
+#include "shared/SeguridadEmbebida.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QButtonGroup>
@@ -49,6 +50,10 @@ class TstNuevaEmpresa : public QObject {
   }
 
  private slots:
+  // Each run starts as a new installation: the test engine folder's security
+  // database (made by the wizard with the administrator's password) is gone.
+  void initTestCase() { QFile::remove(seguridad::RutaBaseSeguridad()); }
+
   void init() {
     home = std::make_unique<test::TestHome>();
     mensajes.clear();
