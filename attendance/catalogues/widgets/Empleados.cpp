@@ -165,6 +165,33 @@ TfrmEmpleados::TfrmEmpleados(TMainForm& main, QWidget* parent) : QWidget(parent)
 
 void TfrmEmpleados::construye() {
   auto* v = new QVBoxLayout(this);
+  construyeBarra(v);
+  construyeCabeza(v);
+  sPageControl = new QTabWidget(this);
+  sPageControl->setObjectName(QStringLiteral("sPageControl"));
+  v->addWidget(sPageControl, 1);
+  construyeGenerales(pagina("tsDatosGenerales", "Generales"));
+  construyeFoto(pagina("tsFoto", "Foto"));
+  construyeAsistencia(pagina("tsAsistencia", "Asistencia"));
+  construyeVacaciones(pagina("tsVacaciones", "Vacaciones"));
+  construyeDireccion(pagina("tsDireccion", "Dirección"));
+  construyeTelefonos(pagina("tsTelefonos", "Teléfonos"));
+  construyeConfiguracion(pagina("tsConfiguracion", "Configuración"));
+  construyeOpciones(pagina("tsOpciones", "Opciones"));
+  conecta();
+  atajos();
+  ActTipoHorario();
+}
+
+QWidget* TfrmEmpleados::pagina(const char* nombre, const char* titulo) {
+  auto* w = new QWidget;
+  w->setObjectName(QString::fromLatin1(nombre));
+  sPageControl->addTab(w, QString::fromUtf8(titulo));
+  return w;
+}
+
+// The top bar with its print menu.
+void TfrmEmpleados::construyeBarra(QVBoxLayout* v) {
   btnImprimir = BotonBarra(this, "btnImprimir", QStringLiteral("Imprimir"), QStyle::SP_FileDialogDetailedView);
   PonBarra(this, CreaBarraFrame(this, {btnImprimir}));
   spnlTop->setToolTip(
@@ -181,7 +208,10 @@ void TfrmEmpleados::construye() {
   btnImprimir->setMenu(PopupMenuImprimir);
   btnImprimir->setPopupMode(QToolButton::InstantPopup);
   v->addWidget(spnlTop);
+}
 
+// The key, its lookup and searches, and the name above the tabs.
+void TfrmEmpleados::construyeCabeza(QVBoxLayout* v) {
   auto* cabeza = new QGridLayout;
   edClaveEmpleado = edit(this, "edClaveEmpleado", true);
   lblClaveEmpleado = etiqueta(this, "lblClaveEmpleado");
@@ -206,19 +236,10 @@ void TfrmEmpleados::construye() {
   cabeza->addWidget(edApellidoPaterno, 1, 2);
   cabeza->addWidget(edApellidoMaterno, 1, 3);
   v->addLayout(cabeza);
+}
 
-  sPageControl = new QTabWidget(this);
-  sPageControl->setObjectName(QStringLiteral("sPageControl"));
-  v->addWidget(sPageControl, 1);
-  const auto pagina = [this](const char* nombre, const char* titulo) {
-    auto* w = new QWidget;
-    w->setObjectName(QString::fromLatin1(nombre));
-    sPageControl->addTab(w, QString::fromUtf8(titulo));
-    return w;
-  };
-
-  // Generales
-  QWidget* g = pagina("tsDatosGenerales", "Generales");
+// "Generales": identity, dates, salary and the catalogue keys with their lookups.
+void TfrmEmpleados::construyeGenerales(QWidget* g) {
   auto* fg = new QFormLayout(g);
   edReferencia = edit(g, "edReferencia");
   edRFC = edit(g, "edRFC");
@@ -266,9 +287,10 @@ void TfrmEmpleados::construye() {
            "sbSeleccionaEmpleadoSupervisor", lblClaveSupervisor, "lblClaveSupervisor", lblNombreSupervisor,
            "lblNombreSupervisor");
   fg->addRow(QStringLiteral("Nombre para Terminales"), edNombreTerminal);
+}
 
-  // Foto
-  QWidget* f = pagina("tsFoto", "Foto");
+// "Foto": the picture with its pop-up menu and the image sources.
+void TfrmEmpleados::construyeFoto(QWidget* f) {
   auto* vf = new QVBoxLayout(f);
   pnlFoto = new QWidget(f);
   pnlFoto->setObjectName(QStringLiteral("pnlFoto"));
@@ -307,9 +329,10 @@ void TfrmEmpleados::construye() {
     connect(a, &QAction::toggled, this, [this] { muestraFoto(); });
   connect(imgFoto, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { PopupMenuFoto->popup(imgFoto->mapToGlobal(p)); });
+}
 
-  // Asistencia
-  QWidget* a = pagina("tsAsistencia", "Asistencia");
+// "Asistencia": the attendance calendar, the starting position and the calendar grid.
+void TfrmEmpleados::construyeAsistencia(QWidget* a) {
   auto* va = new QVBoxLayout(a);
   edClaveCalendario = edit(a, "edClaveCalendario", true);
   btnSeleccionarCalendarioDeAsistencia = boton(a, "btnSeleccionarCalendarioDeAsistencia", "Seleccionar Calendario");
@@ -331,8 +354,31 @@ void TfrmEmpleados::construye() {
   sgCalendario->setRowHeight(1, 38);
   va->addWidget(sgCalendario, 1);
 
-  // Vacaciones
-  QWidget* vc = pagina("tsVacaciones", "Vacaciones");
+  // Calendar grid headings: row 0 the groups, row 1 the columns with their names as hints.
+  for (int col = 0; col < 19; ++col) {
+    auto* g0 = new QTableWidgetItem(QString::fromUtf8(kColumnas[col].grupo));
+    auto* g1 = new QTableWidgetItem(QString::fromUtf8(kColumnas[col].titulo));
+    g1->setToolTip(QString::fromLatin1(kColumnas[col].nombre));
+    for (QTableWidgetItem* it : {g0, g1}) {
+      it->setTextAlignment(Qt::AlignCenter);
+      it->setBackground(QColor(0xD4, 0xD0, 0xC8));
+    }
+    if (QString::fromUtf8(kColumnas[col].titulo).startsWith(QLatin1String("Tole"))) {
+      QFont fuente = g1->font();
+      fuente.setPointSize(8);
+      g1->setFont(fuente);
+    }
+    sgCalendario->setItem(0, col, g0);
+    sgCalendario->setItem(1, col, g1);
+  }
+  sgCalendario->setSpan(0, 2, 1, 5);
+  sgCalendario->setSpan(0, 7, 1, 3);
+  sgCalendario->setSpan(0, 10, 1, 5);
+  sgCalendario->setSpan(0, 15, 1, 3);
+}
+
+// "Vacaciones": the vacation calendar and its dates.
+void TfrmEmpleados::construyeVacaciones(QWidget* vc) {
   auto* vv = new QVBoxLayout(vc);
   edClaveVacaciones = edit(vc, "edClaveVacaciones", true);
   btnSeleccionarCalendarioDeVacaciones = boton(vc, "btnSeleccionarCalendarioDeVacaciones", "Seleccionar Calendario");
@@ -348,9 +394,10 @@ void TfrmEmpleados::construye() {
   sgVacaciones->setEditTriggers(QAbstractItemView::NoEditTriggers);
   sgVacaciones->setColumnWidth(1, 320);
   vv->addWidget(sgVacaciones, 1);
+}
 
-  // Dirección
-  QWidget* d = pagina("tsDireccion", "Dirección");
+// "Dirección": the address and the state.
+void TfrmEmpleados::construyeDireccion(QWidget* d) {
   auto* fd = new QFormLayout(d);
   edCalle = edit(d, "edCalle");
   edNumeroExterior = edit(d, "edNumeroExterior");
@@ -373,9 +420,10 @@ void TfrmEmpleados::construye() {
   fd->addRow(QStringLiteral("Entidad"), edEntidad);
   fd->addRow(QStringLiteral("Ciudad"), edCiudad);
   fd->addRow(QStringLiteral("Estado"), fila(d, {sbBuscaEstado, lblEstado}));
+}
 
-  // Teléfonos
-  QWidget* t = pagina("tsTelefonos", "Teléfonos");
+// "Teléfonos": telephones and e-mail.
+void TfrmEmpleados::construyeTelefonos(QWidget* t) {
   auto* ft = new QFormLayout(t);
   edTelefonoCasa = edit(t, "edTelefonoCasa");
   edTelefonoTrabajo = edit(t, "edTelefonoTrabajo");
@@ -387,9 +435,10 @@ void TfrmEmpleados::construye() {
   ft->addRow(QStringLiteral("Celular"), edTelefonoCelular);
   ft->addRow(QStringLiteral("Otro"), edTelefonoOtro);
   ft->addRow(QStringLiteral("E-Mail"), edEMail);
+}
 
-  // Configuración
-  QWidget* c = pagina("tsConfiguracion", "Configuración");
+// "Configuración": status, payroll kind, days to generate and the schedule options.
+void TfrmEmpleados::construyeConfiguracion(QWidget* c) {
   auto* vcfg = new QVBoxLayout(c);
   rgTipoHorario = new QGroupBox(QStringLiteral("Tipo Horario"), c);
   rgTipoHorario->setObjectName(QStringLiteral("rgTipoHorario"));
@@ -468,9 +517,10 @@ void TfrmEmpleados::construye() {
   vcfg->addWidget(gbNormal);
   vcfg->addWidget(gbHorarioAbierto);
   vcfg->addStretch();
+}
 
-  // Opciones
-  QWidget* o = pagina("tsOpciones", "Opciones");
+// "Opciones": tickets, sizes, quinquennia and the break.
+void TfrmEmpleados::construyeOpciones(QWidget* o) {
   auto* fo = new QFormLayout(o);
   cbEmiteTickets = casilla(o, "cbEmiteTickets", "Emite Tickets");
   cbAutorizaTickets = casilla(o, "cbAutorizaTickets", "Autoriza Tickets");
@@ -489,8 +539,10 @@ void TfrmEmpleados::construye() {
   fo->addRow(QStringLiteral("Número de Quinquenios"), seQuinquenios);
   fo->addRow(QStringLiteral("Valor del Quinquenio"), edValorQuinquenio);
   fo->addRow(QStringLiteral("Receso"), fila(o, {cbReceso, dtRecesoHora, seRecesoDuracion}));
+}
 
-  // Handlers
+// The handlers of the buttons, edits and boxes of every tab.
+void TfrmEmpleados::conecta() {
   connect(btnNuevo, &QToolButton::clicked, this, &TfrmEmpleados::actNuevoExecute);
   connect(btnGuardar, &QToolButton::clicked, this, &TfrmEmpleados::actGuardarExecute);
   connect(btnSuprimir, &QToolButton::clicked, this, &TfrmEmpleados::actSuprimirExecute);
@@ -587,8 +639,10 @@ void TfrmEmpleados::construye() {
   connect(tiposHorario, &QButtonGroup::idClicked, this, [this] { ActTipoHorario(); });
   connect(seNumDia, &QSpinBox::valueChanged, this, [this] { pintaPosicion(); });
   connect(seDiasPorGenerar, &QSpinBox::valueChanged, this, [this] { pintaPosicion(); });
+}
 
-  // Keyboard
+// The tab shortcuts, the lookup and the help key.
+void TfrmEmpleados::atajos() {
   const auto tab = [this](int tecla, int indice) {
     auto* s = new QShortcut(QKeySequence(Qt::CTRL | tecla), this);
     s->setContext(Qt::WidgetWithChildrenShortcut);
@@ -603,29 +657,6 @@ void TfrmEmpleados::construye() {
   tab(Qt::Key_8, 6);
   AtajoDeFrame(this, QKeySequence(Qt::CTRL | Qt::Key_B), sbSeleccionaEmpleado);
   AtajoDeFrame(this, QKeySequence(Qt::Key_F1), btnAyuda);
-
-  // Calendar grid headings: row 0 the groups, row 1 the columns with their names as hints.
-  for (int col = 0; col < 19; ++col) {
-    auto* g0 = new QTableWidgetItem(QString::fromUtf8(kColumnas[col].grupo));
-    auto* g1 = new QTableWidgetItem(QString::fromUtf8(kColumnas[col].titulo));
-    g1->setToolTip(QString::fromLatin1(kColumnas[col].nombre));
-    for (QTableWidgetItem* it : {g0, g1}) {
-      it->setTextAlignment(Qt::AlignCenter);
-      it->setBackground(QColor(0xD4, 0xD0, 0xC8));
-    }
-    if (QString::fromUtf8(kColumnas[col].titulo).startsWith(QLatin1String("Tole"))) {
-      QFont fuente = g1->font();
-      fuente.setPointSize(8);
-      g1->setFont(fuente);
-    }
-    sgCalendario->setItem(0, col, g0);
-    sgCalendario->setItem(1, col, g1);
-  }
-  sgCalendario->setSpan(0, 2, 1, 5);
-  sgCalendario->setSpan(0, 7, 1, 3);
-  sgCalendario->setSpan(0, 10, 1, 5);
-  sgCalendario->setSpan(0, 15, 1, 3);
-  ActTipoHorario();
 }
 
 // ---------------------------------------------------------------- clearing
