@@ -184,6 +184,38 @@ class TstReprocesos : public QObject {
     QCOMPARE(d.value("ClaveIncidencia").toInt(), 5);
     QCOMPARE(d.value("ClaveIncidencia_2").toInt(), 6);
   }
+
+  // A duplicate the database refuses to merge (a trigger here): the error is
+  // shown once the adjustment's transaction is over, and the rows stay.
+  void incidenciasDuplicadasRechazadas() {
+    Empresa e;
+    QVERIFY(e.ok);
+    QCOMPARE(e.f.ejecuta("Insert Into CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia) Values (5, 'X')"),
+             QString());
+    const QString ins = QStringLiteral(
+        "Insert Into Incidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia, Num, FechaAplico, LoginAplico) "
+        "Values (5, 1, ?, 1, ?, 'B')");
+    for (int i = 0; i < 2; ++i) QCOMPARE(e.f.ejecuta(ins, {kLunes, QDateTime(kLunes, QTime(9, 0))}), QString());
+    QCOMPARE(e.f.ejecuta("Create Exception E_PRUEBA 'rechazada'"), QString());
+    QCOMPARE(e.f.ejecuta("Create Trigger T_PRUEBA For Incidencias Before Insert As Begin If (New.LoginAplico = 'B') "
+                         "Then Exception E_PRUEBA; End"),
+             QString());
+    QSqlDatabase db = e.ctx.db();
+    QStringList conTransaccion;
+    avisos::EstableceReceptor([&](avisos::Tipo, const QString& t) {
+      if (db.transaction())
+        db.rollback();
+      else
+        conTransaccion << t;
+      e.avisos << t;
+      return true;
+    });
+    Reprocesos(e.ctx).Ejecuta({Reproceso::Incidencias, kLunes, kLunes, 1, 1, {1}});
+    QVERIFY(std::any_of(e.avisos.begin(), e.avisos.end(),
+                        [](const QString& t) { return t.contains(QLatin1String("E_PRUEBA")); }));
+    QCOMPARE(conTransaccion, QStringList());
+    QCOMPARE(e.f.valor("Select Count(*) From Incidencias").toInt(), 2);
+  }
 };
 
 QTEST_GUILESS_MAIN(TstReprocesos)
