@@ -159,6 +159,9 @@ TfrmEmpleados::TfrmEmpleados(TMainForm& main, QWidget* parent) : QWidget(parent)
   construye();
   mnuDisenarReporte->setEnabled(main_.ctx().gNivel == 1);
   mnuReporteOriginal->setEnabled(main_.ctx().gNivel == 1);
+  // The first new record starts from the schema's defaults; later ones from
+  // the options of the employee shown before.
+  opcionesPorOmision();
   Nuevo();
   sPageControl->setCurrentIndex(0);
 }
@@ -576,7 +579,16 @@ void TfrmEmpleados::conecta() {
   enter(edClaveProyecto, &TfrmEmpleados::TraeProyecto);
   enter(edClaveSupervisor, &TfrmEmpleados::TraeSupervisor);
   enter(edClaveVacaciones, &TfrmEmpleados::TraeCalendarioDeVacaciones);
-  connect(edClaveCalendario, &QLineEdit::returnPressed, this, &TfrmEmpleados::edClaveCalendarioEnter);
+  // Enter loads the calendar typed; leaving the edit (Tab) after typing one too.
+  connect(edClaveCalendario, &QLineEdit::returnPressed, this, [this] {
+    edClaveCalendario->setModified(false);
+    edClaveCalendarioEnter();
+  });
+  connect(edClaveCalendario, &QLineEdit::editingFinished, this, [this] {
+    if (!edClaveCalendario->isModified()) return;
+    edClaveCalendario->setModified(false);
+    edClaveCalendarioEnter();
+  });
   const auto busca = [this](QToolButton* b, const char* clase, const char* modo) {
     connect(b, &QToolButton::clicked, this, [this, b, clase, modo] {
       TfrmSeleccionar::Abre(main_, QString::fromLatin1(clase), QString::fromLatin1(modo), this, b);
@@ -768,38 +780,10 @@ void TfrmEmpleados::TraeEmpleado(int clave, const QString& texto, int tipo) {
   cbStatus->setCurrentIndex(n("Status"));
   dtFechaDeFinDeLabores->setDate(r.value(QStringLiteral("FechaDeFinDeLabores")).toDate());
   cbTipoNomina->setCurrentIndex(n("TipoNomina"));
-  // The schedule options in this order; each box that becomes checked applies its rule.
-  cbHorarioAbierto->setChecked(si("HorarioAbierto"));
-  cbHorarioEntradaAbierto->setChecked(si("HorarioEntradaAbierto"));
-  cbSalidaAutomatica->setChecked(si("SalidaAutomatica"));
-  cbSalidaAutomaticaNormal->setChecked(si("SalidaAutomaticaNormal"));
-  seHorasSalidaAutomatica->setValue(n("MinutosSalidaAutomatica") / 60);
-  seMinutosSalidaAutomatica->setValue(n("MinutosSalidaAutomatica") % 60);
-  cbPrimeraUltima->setChecked(si("PrimeraUltima"));
-  cbReceso->setChecked(si("Receso"));
-  dtRecesoHora->setTime(r.value(QStringLiteral("RecesoHora")).toDateTime().time());
-  seRecesoDuracion->setValue(n("RecesoDuracion"));
-  cbDescontarComida->setChecked(si("DescontarComida"));
+  muestraOpciones([&r](const char* c) { return r.value(QLatin1String(c)); });
   cbSupervisor->setChecked(si("Supervisor"));
-  cbAutorizaTickets->setChecked(si("AutorizaTickets"));
-  cbEmiteTickets->setChecked(si("EmiteTickets"));
   seQuinquenios->setValue(n("Quinquenios"));
   edValorQuinquenio->setValue(r.value(QStringLiteral("ValorQuinquenio")).toDouble());
-  cbControlDeAsistencia->setChecked(si("ControlDeAsistencia"));
-  const int tipoHorario = si("ControlDeAsistencia") ? 2 : si("HorarioAbierto") ? 1 : 0;
-  if (tiposHorario->checkedId() != tipoHorario) {
-    tiposHorario->button(tipoHorario)->setChecked(true);
-    ActTipoHorario();
-  }
-  cbTiempoExtraAntes->setChecked(si("TiempoExtraAntes"));
-  cbTiempoExtraDespues->setChecked(si("TiempoExtraDespues"));
-  cbTiempoExtraEnCualquierDia->setChecked(si("TiempoExtraEnCualquierDia"));
-  cbTiempoExtraAutomatico->setChecked(si("TiempoExtraAutomatico"));
-  cbTiempoExtraDiscontinuo->setChecked(si("TiempoExtraDiscontinuo"));
-  edLimiteParaChecar->setText(QString::number(n("LimiteParaChecar")));
-  cbHorarioGeneralComida->setChecked(si("HorarioGeneralComida"));
-  seHorasHorarioGeneralDeComida->setValue(n("MinutosGeneralComida") / 60);
-  seMinutosHorarioGeneralDeComida->setValue(n("MinutosGeneralComida") % 60);
   const QString estado = t("Estado");
   if (n("ClaveEstado") > 0 || !estado.isEmpty())
     lblEstado->setText(QStringLiteral("(%1) %2 (%3)").arg(n("ClaveEstado")).arg(estado, t("EstadoAbreviado")));
@@ -822,6 +806,61 @@ void TfrmEmpleados::TraeEmpleado(int clave, const QString& texto, int tipo) {
   for (const auto& [trae, clave2] : catalogos)
     if (clave2 > 0) (this->*trae)(clave2);
   edNombreTerminal->setText(main_.ctx().TraeNombreTerminal(k));
+}
+
+void TfrmEmpleados::muestraOpciones(const std::function<QVariant(const char*)>& valor) {
+  // In this order; each box that becomes checked applies its rule. A column
+  // without a value leaves its control as it is.
+  const auto marca = [&valor](QCheckBox* c, const char* columna) {
+    if (const QVariant x = valor(columna); x.isValid()) c->setChecked(x.toInt() == 1);
+  };
+  const auto minutos = [&valor](const char* columna, QSpinBox* horas, QSpinBox* mins) {
+    if (const QVariant x = valor(columna); x.isValid()) {
+      horas->setValue(x.toInt() / 60);
+      mins->setValue(x.toInt() % 60);
+    }
+  };
+  marca(cbHorarioAbierto, "HorarioAbierto");
+  marca(cbHorarioEntradaAbierto, "HorarioEntradaAbierto");
+  marca(cbSalidaAutomatica, "SalidaAutomatica");
+  marca(cbSalidaAutomaticaNormal, "SalidaAutomaticaNormal");
+  minutos("MinutosSalidaAutomatica", seHorasSalidaAutomatica, seMinutosSalidaAutomatica);
+  marca(cbPrimeraUltima, "PrimeraUltima");
+  marca(cbReceso, "Receso");
+  if (const QVariant x = valor("RecesoHora"); x.isValid()) dtRecesoHora->setTime(x.toDateTime().time());
+  if (const QVariant x = valor("RecesoDuracion"); x.isValid()) seRecesoDuracion->setValue(x.toInt());
+  marca(cbDescontarComida, "DescontarComida");
+  marca(cbAutorizaTickets, "AutorizaTickets");
+  marca(cbEmiteTickets, "EmiteTickets");
+  marca(cbControlDeAsistencia, "ControlDeAsistencia");
+  const QVariant control = valor("ControlDeAsistencia"), abierto = valor("HorarioAbierto");
+  if (control.isValid() && abierto.isValid()) {
+    const int tipoHorario = control.toInt() == 1 ? 2 : abierto.toInt() == 1 ? 1 : 0;
+    if (tiposHorario->checkedId() != tipoHorario) {
+      tiposHorario->button(tipoHorario)->setChecked(true);
+      ActTipoHorario();
+    }
+  }
+  marca(cbTiempoExtraAntes, "TiempoExtraAntes");
+  marca(cbTiempoExtraDespues, "TiempoExtraDespues");
+  marca(cbTiempoExtraEnCualquierDia, "TiempoExtraEnCualquierDia");
+  marca(cbTiempoExtraAutomatico, "TiempoExtraAutomatico");
+  marca(cbTiempoExtraDiscontinuo, "TiempoExtraDiscontinuo");
+  if (const QVariant x = valor("LimiteParaChecar"); x.isValid())
+    edLimiteParaChecar->setText(QString::number(x.toInt()));
+  marca(cbHorarioGeneralComida, "HorarioGeneralComida");
+  minutos("MinutosGeneralComida", seHorasHorarioGeneralDeComida, seMinutosHorarioGeneralDeComida);
+}
+
+void TfrmEmpleados::opcionesPorOmision() {
+  const auto v = ValoresPorOmisionEmpleado(main_.ctx().db());
+  if (!v) return;  // the controls keep their own
+  muestraOpciones([&v](const char* c) -> QVariant {
+    // The automatic exit keeps its control's 8 hours: the schema's 0 is no
+    // length the control offers, and the option itself starts off.
+    if (qstrcmp(c, "MinutosSalidaAutomatica") == 0) return {};
+    return v->value(QString::fromLatin1(c).toUpper());
+  });
 }
 
 void TfrmEmpleados::traeCatalogo(const DefCatalogo& def, int clave, const QString& noRegistrada, bool simple,

@@ -176,6 +176,9 @@ class TfrmEmpleados : public QWidget {
   // The text edits and the Empleados columns they show.
   QVector<std::pair<QLineEdit*, const char*>> textosDeFila() const;
   void muestraFoto();
+  // The schedule, break, overtime and ticket options from a row's columns.
+  void muestraOpciones(const std::function<QVariant(const char*)>& valor);
+  void opcionesPorOmision();
   void reglaHorarioAbierto();
   void reglaEntradaAbierto();
   void reglaSalidaAutomatica();
