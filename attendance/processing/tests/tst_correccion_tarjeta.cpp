@@ -9,8 +9,11 @@
 #include "attendance/engine/tests/FixtureEmpresa.h"
 #include "attendance/processing/CorreccionTarjeta.h"
 #include "attendance/processing/RegistroManual.h"
+#include "shared/testsupport/ServidorFirebird.h"
 
 #include <QtTest>
+
+#include <memory>
 
 using namespace tornix::db25;
 using tornix::motor::test::FixtureEmpresa;
@@ -46,7 +49,8 @@ struct Empresa {
   Contexto ctx;
   QStringList avisos;
   bool ok = false;
-  explicit Empresa(QTime salida = QTime(17, 30)) {
+  explicit Empresa(QTime salida = QTime(17, 30), const tornix::test::ServidorFirebird* servidor = nullptr)
+      : f(servidor) {
     avisos::EstableceReceptor([this](avisos::Tipo, const QString& t) {
       avisos << t;
       return true;
@@ -60,7 +64,7 @@ struct Empresa {
               "Insert Into CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, DescripcionCorta) "
               "Values (6, 'Automatica', 'FXR')")
              .isEmpty() &&
-         ctx.Conecta(f.base().parametros());
+         ctx.Conecta(f.parametros());
     ctx.gUserName = QStringLiteral("SYSDBA");
     ctx.gBitacora = 1;
     RegistroManual rm(ctx);
@@ -120,7 +124,16 @@ Q_DECLARE_METATYPE(FilaTarjeta)
 class TstCorreccionTarjeta : public QObject {
   Q_OBJECT
 
+  // The private server, started by the first test that needs it.
+  std::unique_ptr<tornix::test::ServidorFirebird> fb_;
+  const tornix::test::ServidorFirebird* servidor() {
+    if (!fb_) fb_ = std::make_unique<tornix::test::ServidorFirebird>();
+    return fb_.get();
+  }
+
  private slots:
+  void cleanupTestCase() { fb_.reset(); }
+
   void rechazos_data() {
     QTest::addColumn<DiaTarjeta>("dia");
     QTest::addColumn<FilaTarjeta>("fila");
@@ -286,16 +299,22 @@ class TstCorreccionTarjeta : public QObject {
   // stores a punch, another clerk authorises overtime, a reprocess gives the
   // day a new key. The card's save writes nothing, says so and reports no
   // success; read again, the same correction is saved and the other writer's
-  // value stays.
+  // value stays. Embedded and through the private server.
   void diaCambiadoEnOtraEstacion_data() {
     QTest::addColumn<int>("otro");
-    QTest::newRow("checada del servidor") << 0;
-    QTest::newRow("tiempo extra de otro capturista") << 1;
-    QTest::newRow("dia reprocesado") << 2;
+    QTest::addColumn<bool>("enServidor");
+    for (const bool enServidor : {false, true}) {
+      const char* modo = enServidor ? "servidor" : "embebida";
+      QTest::addRow("checada del servidor, %s", modo) << 0 << enServidor;
+      QTest::addRow("tiempo extra de otro capturista, %s", modo) << 1 << enServidor;
+      QTest::addRow("dia reprocesado, %s", modo) << 2 << enServidor;
+    }
   }
   void diaCambiadoEnOtraEstacion() {
     QFETCH(int, otro);
-    Empresa e;
+    QFETCH(bool, enServidor);
+    if (enServidor) QVERIFY2(servidor()->ok(), qPrintable(servidor()->error()));
+    Empresa e(QTime(17, 30), enServidor ? servidor() : nullptr);
     QVERIFY2(e.ok, qPrintable(e.f.error()));
     QCOMPARE(e.f.ejecuta("Update Empleados Set TiempoExtraAutomatico=0"), QString());
     DiaTarjeta d = e.dia();
