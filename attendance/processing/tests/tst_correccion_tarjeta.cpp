@@ -9,6 +9,7 @@
 #include "attendance/engine/tests/FixtureEmpresa.h"
 #include "attendance/processing/CorreccionTarjeta.h"
 #include "attendance/processing/RegistroManual.h"
+#include "attendance/processing/tests/SondaTransaccion.h"
 #include "shared/testsupport/ServidorFirebird.h"
 
 #include <QtTest>
@@ -16,6 +17,7 @@
 #include <memory>
 
 using namespace tornix::db25;
+using tornix::db25::test::SondaTransaccion;
 using tornix::motor::test::FixtureEmpresa;
 
 namespace {
@@ -386,36 +388,24 @@ class TstCorreccionTarjeta : public QObject {
   void mensajesSinTransaccionAbierta() {
     Empresa e;
     QVERIFY2(e.ok, qPrintable(e.f.error()));
-    QSqlDatabase db = e.ctx.db();
-    // The probe: a connection refuses a second transaction.
-    QVERIFY(db.transaction());
-    QVERIFY(!db.transaction());
-    db.rollback();
-    QStringList conTransaccion;
-    avisos::EstableceReceptor([&](avisos::Tipo, const QString& t) {
-      if (db.transaction())
-        db.rollback();
-      else
-        conTransaccion << t;
-      e.avisos << t;
-      return true;
-    });
+    QVERIFY(SondaTransaccion::Distingue(e.ctx.db()));
     QCOMPARE(e.f.ejecuta("Create Exception E_PRUEBA 'comentario rechazado'"), QString());
     QCOMPARE(e.f.ejecuta("Create Trigger T_PRUEBA For Comentarios Before Insert As Begin If (New.Comentario = "
                          "'rechazado') Then Exception E_PRUEBA; End"),
              QString());
+    SondaTransaccion sonda(e.ctx.db());
     DiaTarjeta d = e.dia();
     Muestra(d, kDespues);
     QVERIFY(!CorreccionTarjeta(e.ctx).Guarda(d, Guardado(d, 90, "rechazado")).escrito);
-    const QStringList m = e.toma();
+    const QStringList m = sonda.toma();
     QCOMPARE(m.size(), 1);
     QVERIFY(m.first().startsWith(QStringLiteral("Error al actualizar los datos \r\r")));
     QCOMPARE(e.columna("TiempoExtraAutorizado", d.NumAsistencia).toInt(), 0);
 
     QCOMPARE(e.f.ejecuta("Update Asistencia Set TiempoExtraAutorizado=5"), QString());
     QVERIFY(CorreccionTarjeta(e.ctx).Guarda(d, Guardado(d, 90)).cambiado);
-    QCOMPARE(e.toma(), QStringList{kDiaCambiado});
-    QCOMPARE(conTransaccion, QStringList());
+    QCOMPARE(sonda.toma(), QStringList{kDiaCambiado});
+    QCOMPARE(sonda.conTransaccion, QStringList());
   }
 
   void sinDia() {

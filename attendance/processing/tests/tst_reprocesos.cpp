@@ -5,6 +5,7 @@
 #include "attendance/engine/tests/FixtureEmpresa.h"
 #include "attendance/processing/RegistroManual.h"
 #include "attendance/processing/Reprocesos.h"
+#include "attendance/processing/tests/SondaTransaccion.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 using namespace tornix::db25;
+using tornix::db25::test::SondaTransaccion;
 using tornix::motor::test::FixtureEmpresa;
 
 namespace {
@@ -200,20 +202,11 @@ class TstReprocesos : public QObject {
     QCOMPARE(e.f.ejecuta("Create Trigger T_PRUEBA For Incidencias Before Insert As Begin If (New.LoginAplico = 'B') "
                          "Then Exception E_PRUEBA; End"),
              QString());
-    QSqlDatabase db = e.ctx.db();
-    QStringList conTransaccion;
-    avisos::EstableceReceptor([&](avisos::Tipo, const QString& t) {
-      if (db.transaction())
-        db.rollback();
-      else
-        conTransaccion << t;
-      e.avisos << t;
-      return true;
-    });
+    SondaTransaccion sonda(e.ctx.db());
     Reprocesos(e.ctx).Ejecuta({Reproceso::Incidencias, kLunes, kLunes, 1, 1, {1}});
-    QVERIFY(std::any_of(e.avisos.begin(), e.avisos.end(),
+    QVERIFY(std::any_of(sonda.avisos.begin(), sonda.avisos.end(),
                         [](const QString& t) { return t.contains(QLatin1String("E_PRUEBA")); }));
-    QCOMPARE(conTransaccion, QStringList());
+    QCOMPARE(sonda.conTransaccion, QStringList());
     QCOMPARE(e.f.valor("Select Count(*) From Incidencias").toInt(), 2);
   }
 };

@@ -74,6 +74,20 @@ struct Proceso : Sesion {
   F* abre(const char* menu) {
     return qobject_cast<F*>(m->AbreModulo(QString::fromLatin1(menu)));
   }
+  // Punches 07:55 and 17:05 on kLunes; the time card showing employee 1, the
+  // calendar on kLunes.
+  TfrmTarjetaDeAsistencia* tarjetaDelLunes() {
+    RegistroManual rm(ctx());
+    if (!rm.ChecaAsistencia(1, QDateTime(kLunes, QTime(7, 55))).ok() ||
+        !rm.ChecaAsistencia(1, QDateTime(kLunes, QTime(17, 5))).ok())
+      return nullptr;
+    auto* f = abre<TfrmTarjetaDeAsistencia>("mnuTarjetaDeAsistencia");
+    if (!f) return nullptr;
+    f->TraeEmpleado(1, QString(), 0);
+    f->MonthCalendar->setSelectedDate(kLunes);  // as a click does
+    toma();
+    return f;
+  }
 };
 
 }  // namespace
@@ -208,13 +222,8 @@ class TstVentanasProceso : public QObject {
   void tarjeta() {
     Proceso s;
     QVERIFY(s.listo);
-    RegistroManual rm(s.ctx());
-    QVERIFY(rm.ChecaAsistencia(1, QDateTime(kLunes, QTime(7, 55))).ok());
-    QVERIFY(rm.ChecaAsistencia(1, QDateTime(kLunes, QTime(17, 5))).ok());
-    auto* f = s.abre<TfrmTarjetaDeAsistencia>("mnuTarjetaDeAsistencia");
+    auto* f = s.tarjetaDelLunes();
     QVERIFY(f);
-    f->TraeEmpleado(1, QString(), 0);
-    s.toma();
     f->TraeAsistencia(1, kLunes);
     QVERIFY(f->dia().NumAsistencia > 0);
     QCOMPARE(f->pgChecadas->rowCount(), 2);
@@ -239,14 +248,8 @@ class TstVentanasProceso : public QObject {
   void tarjetaDiaElegido() {
     Proceso s;
     QVERIFY(s.listo);
-    RegistroManual rm(s.ctx());
-    QVERIFY(rm.ChecaAsistencia(1, QDateTime(kLunes, QTime(7, 55))).ok());
-    QVERIFY(rm.ChecaAsistencia(1, QDateTime(kLunes, QTime(17, 5))).ok());
-    auto* f = s.abre<TfrmTarjetaDeAsistencia>("mnuTarjetaDeAsistencia");
+    auto* f = s.tarjetaDelLunes();
     QVERIFY(f);
-    f->TraeEmpleado(1, QString(), 0);
-    s.toma();
-    f->MonthCalendar->setSelectedDate(kLunes);  // as a click does
     QCOMPARE(f->dia().Entrada.date(), kLunes);
     QCOMPARE(f->pgChecadas->rowCount(), 2);
     QVERIFY(!f->lblRegistroEntrada->text().isEmpty());
@@ -274,16 +277,10 @@ class TstVentanasProceso : public QObject {
   void tarjetaGuardadoConcurrente() {
     Proceso s;
     QVERIFY(s.listo);
-    RegistroManual rm(s.ctx());
-    QVERIFY(rm.ChecaAsistencia(1, QDateTime(kLunes, QTime(7, 55))).ok());
-    QVERIFY(rm.ChecaAsistencia(1, QDateTime(kLunes, QTime(17, 5))).ok());
     auto otra = tornix::test::conecta(s.base.parametros());
     QVERIFY(otra);
-    auto* f = s.abre<TfrmTarjetaDeAsistencia>("mnuTarjetaDeAsistencia");
+    auto* f = s.tarjetaDelLunes();
     QVERIFY(f);
-    f->TraeEmpleado(1, QString(), 0);
-    f->MonthCalendar->setSelectedDate(kLunes);
-    s.toma();
     const int num = f->dia().NumAsistencia;
     QVERIFY(num > 0);
     QVERIFY(tornix::ejecutaEnTransaccion(otra->db(),
