@@ -305,15 +305,20 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
       avisos::Error(QStringLiteral("Error al actualizar el tiempo extra autorizado\r\r") + r.error());
   }
 
-  // What is stored now is the card's new reading of the row.
+  // What is stored now is the card's new reading of the row. Unread, the old
+  // reading stays: the next save then finds the row changed and reloads it.
   {
     QSqlQuery q(ctx_.db());
     q.setForwardOnly(true);
     q.prepare(kSelectGuardadas.arg(ColumnasGuardadas().join(QStringLiteral(", "))));
     q.bindValue(0, d.NumAsistencia);
-    d.almacenado = q.exec() && q.next() ? LeeColumnasGuardadas(q) : QVariantList();
+    if (q.exec() && q.next()) {
+      d.almacenado = LeeColumnasGuardadas(q);
+      d.TiempoExtraAutorizado = d.almacenado.constLast().toInt();
+    } else {
+      d.TiempoExtraAutorizado = g.autorizado;
+    }
   }
-  d.TiempoExtraAutorizado = d.almacenado.isEmpty() ? g.autorizado : d.almacenado.constLast().toInt();
   res.autorizado = d.TiempoExtraAutorizado;
   d.mostrado = ValoresMostrados(d, g.tipoDia, g.statusAsistencia, d.TiempoExtraAutorizado);
 

@@ -78,9 +78,10 @@ class CorreccionTarjeta {
   // changes nothing. The failure is shown.
   bool UpdateChecada(int numChecada, int tipo);
   // The day row and its comment in one transaction: the row locked and written
-  // only while it holds what was read (d.almacenado), and then only the columns
-  // the clerk changed since it was shown (d.mostrado); a row changed or gone
-  // meanwhile writes nothing and shows kDiaCambiado. Then the incidence change
+  // only while it holds what was read (d.almacenado; a copy never read is held
+  // to its row's existence), and then only the columns the clerk changed since
+  // it was shown (d.mostrado; all of them for a copy never shown); a row
+  // changed or gone meanwhile writes nothing and shows kDiaCambiado. Then the incidence change
   // (an unchanged one is left alone), the engine's recomputation and the
   // authorised overtime, each in its own: the card's figure when the clerk
   // changed it or the employee's overtime is not authorised automatically,
