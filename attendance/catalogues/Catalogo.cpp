@@ -63,19 +63,19 @@ std::optional<QSqlRecord> Catalogo::Lee(int clave) const {
 }
 
 bool Catalogo::PuedeAnadir() const {
-  if (ctx_.TraeAcceso(def_.menu).Anadir) return true;
+  if (def_.menu.isEmpty() || ctx_.TraeAcceso(def_.menu).Anadir) return true;
   avisos::Informacion(kSinDerechos);
   return false;
 }
 
 bool Catalogo::PuedeModificar() const {
-  if (ctx_.TraeAcceso(def_.menu).Modificar) return true;
+  if (def_.menu.isEmpty() || ctx_.TraeAcceso(def_.menu).Modificar) return true;
   avisos::Informacion(kSinDerechos);
   return false;
 }
 
 bool Catalogo::PuedeSuprimir() const {
-  if (ctx_.TraeAcceso(def_.menu).Suprimir) return true;
+  if (def_.menu.isEmpty() || ctx_.TraeAcceso(def_.menu).Suprimir) return true;
   avisos::Informacion(kSinDerechos);
   return false;
 }
@@ -257,8 +257,9 @@ const DefCatalogo& DefProyectos() {
 
 const DefCatalogo& DefTipoTicket() {
   static const DefCatalogo d =
-      def("TipoTicket", "ClaveTipoTicket", {QStringLiteral("DescripcionTipoTicket")}, "mnuTipoTicket",
-          "Catálogo Tickets. ", "Falta la descripción del Tipo de Ticket", " ya esta asignada a otro Tipo de Ticket",
+      // Hosted without rights: its menu item guards no button.
+      def("TipoTicket", "ClaveTipoTicket", {QStringLiteral("DescripcionTipoTicket")}, "", "Catálogo Tickets. ",
+          "Falta la descripción del Tipo de Ticket", " ya esta asignada a otro Tipo de Ticket",
           "El Tipo de Ticket ha sido suprimido por otro medio");
   return d;
 }

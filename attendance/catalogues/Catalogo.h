@@ -27,7 +27,7 @@ QString FechaLarga(const QDate& fecha);
 
 // One catalogue of the family: a table keyed by a small integer, its written
 // columns (the first is the required main description), its messages, audit
-// word and the menu item whose rights guard its writes.
+// word and the menu item whose rights guard its writes (none when empty).
 struct DefCatalogo {
   QString tabla;
   QString clave;

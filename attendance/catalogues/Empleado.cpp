@@ -6,6 +6,7 @@
 #include "Catalogo.h"
 #include "shared/Transaccion.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -215,6 +216,35 @@ QStringList ValoresBusqueda(Contexto& ctx, BusquedaEmpleado tipo) {
   return v;
 }
 
+Resultado<QVariantMap> ValoresPorOmisionEmpleado(const QSqlDatabase& db) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.exec(
+          QStringLiteral("Select Trim(RF.RDB$FIELD_NAME), Coalesce(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) From "
+                         "RDB$RELATION_FIELDS RF Join RDB$FIELDS F On F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE Where "
+                         "RF.RDB$RELATION_NAME = 'EMPLEADOS' ")))
+    return Error{q.lastError().text()};
+  static const QRegularExpression kDefault(
+      QStringLiteral("^\\s*DEFAULT\\s+(.*?)\\s*$"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  QVariantMap v;
+  while (q.next()) {
+    const auto m = kDefault.match(q.value(1).toString());
+    if (!m.hasMatch()) continue;
+    const QString texto = m.captured(1);
+    bool numero = false;
+    const double n = texto.toDouble(&numero);
+    if (numero) {
+      v.insert(q.value(0).toString().toUpper(), n == std::floor(n) ? QVariant(qlonglong(n)) : QVariant(n));
+    } else if (texto.size() >= 2 && texto.startsWith(QLatin1Char('\'')) && texto.endsWith(QLatin1Char('\'')) &&
+               texto.compare(QLatin1String("'NOW'"), Qt::CaseInsensitive) != 0) {
+      v.insert(q.value(0).toString().toUpper(),
+               texto.mid(1, texto.size() - 2).replace(QLatin1String("''"), QLatin1String("'")));
+    }
+  }
+  return v;
+}
+
 int UltimaClaveEmpleado(const QSqlDatabase& db) {
   QSqlQuery q(db);
   q.setForwardOnly(true);
@@ -296,7 +326,8 @@ Resultado<QVector<DiaCalendarioEmpleado>> LeeDiasCalendario(const QSqlDatabase& 
   q.bindValue(QStringLiteral(":ClaveCalendario"), clave);
   if (!q.exec()) return Error{q.lastError().text()};
   QVector<DiaCalendarioEmpleado> v;
-  const auto hora = [&q](const char* c) { return q.value(QLatin1String(c)).toDateTime().time(); };
+  // TIME columns: a time of day (read as a date-time it would be empty).
+  const auto hora = [&q](const char* c) { return q.value(QLatin1String(c)).toTime(); };
   const auto entero = [&q](const char* c) { return q.value(QLatin1String(c)).toInt(); };
   while (q.next()) {
     DiaCalendarioEmpleado d;

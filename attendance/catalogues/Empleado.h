@@ -33,6 +33,12 @@ QStringList ValoresBusqueda(Contexto& ctx, BusquedaEmpleado tipo);
 // Whether a row lies within the user's department and project.
 bool EnAlcance(const Contexto& ctx, int departamento, int proyecto);
 
+// The defaults the schema declares for the columns of Empleados, by column name
+// in upper case: numbers and texts (a column without a default, or with a
+// date-time one such as 'NOW', is left out). A new record's options start from
+// them.
+Resultado<QVariantMap> ValoresPorOmisionEmpleado(const QSqlDatabase& db);
+
 int UltimaClaveEmpleado(const QSqlDatabase& db);
 bool ExisteClaveEmpleado(const QSqlDatabase& db, int clave);
 

@@ -120,6 +120,85 @@ bool CorreccionTarjeta::UpdateChecada(int numChecada, int tipo) {
   return r.ok();
 }
 
+QVariantList ValoresMostrados(const DiaTarjeta& d, int tipoDia, int statusAsistencia, int autorizado) {
+  // Without a registered entry there is no lateness to store.
+  const int retardo = d.entrada() ? MinutosEntre(d.Entrada, d.RegistroEntrada) : 0;
+  // A day type the list does not offer keeps its stored value.
+  return {statusAsistencia,
+          tipoDia >= 0 ? tipoDia : d.TipoDia,
+          d.Entrada,
+          d.EntradaComida,
+          d.Salida,
+          d.SalidaComida,
+          retardo,
+          d.RegistroEntrada,
+          d.RegistroEntradaComida,
+          d.RegistroSalida,
+          d.RegistroSalidaComida,
+          QString(d.StatusEntrada),
+          QString(d.StatusEntradaComida),
+          QString(d.StatusSalida),
+          QString(d.StatusSalidaComida),
+          d.MinutosPorTrabajar,
+          d.MinutosParaComida,
+          d.MinutosTrabajados,
+          d.MinutosDeComida,
+          d.TiempoExtra,
+          autorizado};
+}
+
+namespace {
+
+// Another transaction holds or has just changed the row: an update conflict,
+// a deadlock or a lock time-out.
+bool EsConflicto(const QSqlError& e) {
+  const QString t = e.text();
+  return e.nativeErrorCode() == QLatin1String("-913") || t.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
+         t.contains(QLatin1String("conflict"), Qt::CaseInsensitive) ||
+         t.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive);
+}
+
+const QString kSelectGuardadas = QStringLiteral("Select %1 From Asistencia Where NumAsistencia=:NumAsistencia ");
+
+// The day row's changed columns and the day's comment, in one transaction that
+// first locks the row and checks it still holds what was read. False, with
+// nothing written, when the row changed or is gone.
+Resultado<bool> EscribeFila(const QSqlDatabase& db, const DiaTarjeta& d, const QStringList& cambiadas,
+                            const QVariantList& valores, const ComentarioDia& comentario, bool existe,
+                            const QString& login) {
+  Transaccion t(db);
+  if (!t.iniciada()) return Error{t.error()};
+  {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(kSelectGuardadas.arg(ColumnasGuardadas().join(QStringLiteral(", "))) + QStringLiteral("With Lock"));
+    q.bindValue(0, d.NumAsistencia);
+    if (!q.exec()) {
+      if (EsConflicto(q.lastError())) return false;
+      return Error{q.lastError().text()};
+    }
+    if (!q.next()) return false;
+    if (!d.almacenado.isEmpty() && LeeColumnasGuardadas(q) != d.almacenado) return false;
+  }
+  if (!cambiadas.isEmpty()) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("Update Asistencia Set %1 Where NumAsistencia=:NumAsistencia ")
+                  .arg(cambiadas.join(QStringLiteral(", "))));
+    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+    q.bindValue(int(valores.size()), d.NumAsistencia);
+    if (!q.exec()) {
+      if (EsConflicto(q.lastError())) return false;
+      return Error{q.lastError().text()};
+    }
+    if (q.numRowsAffected() == 0) return false;
+  }
+  if (auto c = EscribeComentario(db, comentario, existe, login); !c) return Error{c.error()};
+  if (auto c = t.confirma(); !c) return Error{c.error()};
+  return true;
+}
+
+}  // namespace
+
 ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta& g) {
   ResultadoGuardado res;
   if (d.NumAsistencia == 0) {
@@ -130,61 +209,34 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
   RegistroManual comentarios(ctx_);
   const ComentarioDia comentario{g.empleado, d.Entrada.date(), g.comentario};
   const bool existe = comentarios.ExisteComentario(g.empleado, comentario.fecha);
-  // Without a registered entry there is no lateness to store.
-  const int retardo = d.entrada() ? MinutosEntre(d.Entrada, d.RegistroEntrada) : 0;
-  // A day type the list does not offer keeps its stored value.
-  const int tipoDia = g.tipoDia >= 0 ? g.tipoDia : d.TipoDia;
-  Transaccion t(ctx_.db());
-  auto escribe = [&]() -> Resultado<> {
-    if (!t.iniciada()) return Error{t.error()};
-    QSqlQuery q(ctx_.db());
-    q.prepare(QStringLiteral(
-        "Update Asistencia Set StatusAsistencia=:StatusAsistencia, TipoDia=:TipoDia, Entrada=:Entrada, "
-        "EntradaComida=:EntradaComida, Salida=:Salida, SalidaComida=:SalidaComida, RetardoEntrada=:RetardoEntrada, "
-        "RegistroEntrada=:RegistroEntrada, RegistroEntradaComida=:RegistroEntradaComida, "
-        "RegistroSalida=:RegistroSalida, RegistroSalidaComida=:RegistroSalidaComida, StatusEntrada=:StatusEntrada, "
-        "StatusEntradaComida=:StatusEntradaComida, StatusSalida=:StatusSalida, "
-        "StatusSalidaComida=:StatusSalidaComida, MinutosPorTrabajar=:MinutosPorTrabajar, "
-        "MinutosParaComida=:MinutosParaComida, MinutosTrabajados=:MinutosTrabajados, "
-        "MinutosDeComida=:MinutosDeComida, TiempoExtra=:TiempoExtra, TiempoExtraAutorizado=:TiempoExtraAutorizado "
-        "Where NumAsistencia=:NumAsistencia "));
-    const QVariantList v{g.statusAsistencia,
-                         tipoDia,
-                         d.Entrada,
-                         d.EntradaComida,
-                         d.Salida,
-                         d.SalidaComida,
-                         retardo,
-                         d.RegistroEntrada,
-                         d.RegistroEntradaComida,
-                         d.RegistroSalida,
-                         d.RegistroSalidaComida,
-                         QString(d.StatusEntrada),
-                         QString(d.StatusEntradaComida),
-                         QString(d.StatusSalida),
-                         QString(d.StatusSalidaComida),
-                         d.MinutosPorTrabajar,
-                         d.MinutosParaComida,
-                         d.MinutosTrabajados,
-                         d.MinutosDeComida,
-                         d.TiempoExtra,
-                         g.autorizado,
-                         d.NumAsistencia};
-    for (int i = 0; i < v.size(); ++i) q.bindValue(i, v[i]);
-    if (!q.exec()) return Error{q.lastError().text()};
-    if (auto c = EscribeComentario(ctx_.db(), comentario, existe, g.login); !c) return c;
-    return t.confirma();
-  };
-  if (const auto r = escribe(); !r) {
-    avisos::Error(QStringLiteral("Error al actualizar los datos \r\r") + r.error());
+
+  // Only what the clerk changed since the day was shown; all of it for a copy
+  // that was never shown.
+  const QVariantList escribir = ValoresMostrados(d, g.tipoDia, g.statusAsistencia, g.autorizado);
+  const bool visto = d.mostrado.size() == escribir.size();
+  QStringList cambiadas;
+  QVariantList valores;
+  for (int i = 0; i < escribir.size(); ++i) {
+    if (visto && d.mostrado[i] == escribir[i]) continue;
+    cambiadas << ColumnasGuardadas()[i] + QStringLiteral("=?");
+    valores << escribir[i];
+  }
+  const bool autorizadoCambiado = !visto || d.mostrado.constLast() != escribir.constLast();
+
+  const auto escrito = EscribeFila(ctx_.db(), d, cambiadas, valores, comentario, existe, g.login);
+  if (!escrito) {
+    avisos::Error(QStringLiteral("Error al actualizar los datos \r\r") + escrito.error());
+    return res;
+  }
+  if (!*escrito) {
+    res.cambiado = true;
+    avisos::Advertencia(kDiaCambiado);
     return res;
   }
   res.escrito = true;
-  // The authorised overtime is the one on screen now, also over the engine's.
-  d.TiempoExtraAutorizado = g.autorizado;
-  d.TipoDia = tipoDia;
+  d.TipoDia = escribir[1].toInt();
   d.StatusAsistencia = g.statusAsistencia;
-  d.RetardoEntrada = retardo;
+  d.RetardoEntrada = escribir[6].toInt();
 
   // The incidence: removed when the panel was cleared, applied when it names
   // another type; one left as loaded is neither applied again nor removed.
@@ -214,10 +266,11 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
     if (!a.resultados.isEmpty() && cambioFallido) res.rechazo = a.resultados.constLast();
   }
 
-  // The engine recomputes the stored row; the card's authorised overtime stays.
+  // The engine recomputes the stored row.
+  QString error;
   {
     Transaccion c(ctx_.db());
-    QString error = c.iniciada() ? QString() : c.error();
+    error = c.iniciada() ? QString() : c.error();
     if (error.isEmpty()) {
       QSqlQuery q(ctx_.db());
       q.prepare(QStringLiteral("Select MinutosTrabajados From P_CALCULA_DIA(:NumAsistencia) "));
@@ -228,15 +281,46 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
     }
     if (error.isEmpty())
       if (auto r = c.confirma(); !r) error = r.error();
-    if (!error.isEmpty()) avisos::Simple(QStringLiteral("Error: \r\r") + error);
   }
-  if (const auto r =
-          ejecutaEnTransaccion(ctx_.db(),
-                               QStringLiteral("Update Asistencia Set TiempoExtraAutorizado = "
-                                              ":TiempoExtraAutorizado Where NumAsistencia = :NumAsistencia "),
-                               {d.TiempoExtraAutorizado, d.NumAsistencia});
-      !r)
-    avisos::Error(QStringLiteral("Error al actualizar el tiempo extra autorizado\r\r") + r.error());
+  if (!error.isEmpty()) avisos::Simple(QStringLiteral("Error: \r\r") + error);
+
+  // The engine authorises an employee's automatic overtime itself; the card's
+  // figure replaces its own when the clerk set one, and keeps what was
+  // authorised by hand for the others.
+  bool automatico = false;
+  {
+    QSqlQuery q(ctx_.db());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("Select TiempoExtraAutomatico From Empleados Where ClaveEmpleado=:ClaveEmpleado "));
+    q.bindValue(0, g.empleado);
+    automatico = q.exec() && q.next() && q.value(0).toInt() == 1;
+  }
+  if (autorizadoCambiado || !automatico) {
+    if (const auto r =
+            ejecutaEnTransaccion(ctx_.db(),
+                                 QStringLiteral("Update Asistencia Set TiempoExtraAutorizado = "
+                                                ":TiempoExtraAutorizado Where NumAsistencia = :NumAsistencia "),
+                                 {g.autorizado, d.NumAsistencia});
+        !r)
+      avisos::Error(QStringLiteral("Error al actualizar el tiempo extra autorizado\r\r") + r.error());
+  }
+
+  // What is stored now is the card's new reading of the row. Unread, the old
+  // reading stays: the next save then finds the row changed and reloads it.
+  {
+    QSqlQuery q(ctx_.db());
+    q.setForwardOnly(true);
+    q.prepare(kSelectGuardadas.arg(ColumnasGuardadas().join(QStringLiteral(", "))));
+    q.bindValue(0, d.NumAsistencia);
+    if (q.exec() && q.next()) {
+      d.almacenado = LeeColumnasGuardadas(q);
+      d.TiempoExtraAutorizado = d.almacenado.constLast().toInt();
+    } else {
+      d.TiempoExtraAutorizado = g.autorizado;
+    }
+  }
+  res.autorizado = d.TiempoExtraAutorizado;
+  d.mostrado = ValoresMostrados(d, g.tipoDia, g.statusAsistencia, d.TiempoExtraAutorizado);
 
   if (!res.rechazo.isEmpty())
     avisos::Informacion(res.rechazo);

@@ -36,6 +36,16 @@ HorarioTarjeta CalculaHorario(const QDateTime& entrada, int minutosLabor, const 
                               int minutosComida, const QDateTime& salidaComidaAnterior);
 void AplicaHorario(DiaTarjeta& d, const HorarioTarjeta& h);
 
+// The values of ColumnasGuardadas() that a save of the working copy writes:
+// the chosen day type (-1 keeps the stored type), the status list's item and
+// the authorised overtime as the spin edits read.
+QVariantList ValoresMostrados(const DiaTarjeta& d, int tipoDia, int statusAsistencia, int autorizado);
+
+// The notice of a save refused because another workstation changed the day.
+inline const QString kDiaCambiado = QStringLiteral(
+    "El día fue modificado en otra estación mientras usted lo corregía; no se guardó ningún cambio.\r\r"
+    "Se cargará de nuevo: revise los datos y vuelva a guardar.");
+
 // What a save writes besides the working copy.
 struct GuardadoTarjeta {
   int empleado = 0;
@@ -47,12 +57,16 @@ struct GuardadoTarjeta {
   QString login;
 };
 
-// The answer of a save: whether the row was written, and the engine's refusal
-// of the incidence change (empty when none).
+// The answer of a save: whether the row was written, whether another
+// workstation had changed it (nothing written: the card reloads the day), the
+// engine's refusal of the incidence change (empty when none) and the authorised
+// overtime stored at the end.
 struct ResultadoGuardado {
   bool escrito = false;
+  bool cambiado = false;
   bool reglaRechazada = false;  // the incidence's rules refused it (their message shown)
   QString rechazo;
+  int autorizado = 0;
 };
 
 // The card's corrections that reach the database.
@@ -63,10 +77,18 @@ class CorreccionTarjeta {
   // A punch's engine type, committed at once; a number that matches no punch
   // changes nothing. The failure is shown.
   bool UpdateChecada(int numChecada, int tipo);
-  // The day row and its comment in one transaction; then the incidence change
+  // The day row and its comment in one transaction: the row locked and written
+  // only while it holds what was read (d.almacenado; a copy never read is held
+  // to its row's existence), and then only the columns the clerk changed since
+  // it was shown (d.mostrado; all of them for a copy never shown); a row
+  // changed or gone meanwhile writes nothing and shows kDiaCambiado. Then the incidence change
   // (an unchanged one is left alone), the engine's recomputation and the
-  // authorised overtime, each in its own. Messages are shown as it goes; the
-  // success message only when the engine took the incidence change.
+  // authorised overtime, each in its own: the card's figure when the clerk
+  // changed it or the employee's overtime is not authorised automatically,
+  // else the engine's. Messages are shown as it goes, never while a
+  // transaction is open; the success message only when the row was written
+  // and the engine took the incidence change. On success d holds what was
+  // stored as its new reading.
   ResultadoGuardado Guarda(DiaTarjeta& d, const GuardadoTarjeta& g);
   // The comment of the employee and date alone.
   bool GuardaComentario(int empleado, const QDate& fecha, const QString& texto);

@@ -199,6 +199,7 @@ void Reprocesos::AjustaIncidenciasDuplicadas() {
     if (error.isEmpty())
       if (const auto r = t.confirma(); !r) error = r.error();
   }
+  t.revierte();  // no transaction stays open while the message is shown
   if (!error.isEmpty()) avisos::Error(kErrorActualizar + QStringLiteral("\n\n") + error);
 }
 

@@ -1,5 +1,8 @@
 #include "TarjetaAsistencia.h"
 
+#include "shared/Transaccion.h"
+
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,6 +30,50 @@ Consulta ConsultaIncidenciasTarjeta(int empleado, int anio, const QString& orden
   static const QRegularExpression kOrden(QStringLiteral("^\\s*\\d+( Desc)?(\\s*,\\s*\\d+( Desc)?)*\\s*$"));
   if (kOrden.match(orden).hasMatch()) c.sql += QStringLiteral("Order By ") + orden.trimmed();
   return c;
+}
+
+const QStringList& ColumnasGuardadas() {
+  static const QStringList c{QStringLiteral("StatusAsistencia"),
+                             QStringLiteral("TipoDia"),
+                             QStringLiteral("Entrada"),
+                             QStringLiteral("EntradaComida"),
+                             QStringLiteral("Salida"),
+                             QStringLiteral("SalidaComida"),
+                             QStringLiteral("RetardoEntrada"),
+                             QStringLiteral("RegistroEntrada"),
+                             QStringLiteral("RegistroEntradaComida"),
+                             QStringLiteral("RegistroSalida"),
+                             QStringLiteral("RegistroSalidaComida"),
+                             QStringLiteral("StatusEntrada"),
+                             QStringLiteral("StatusEntradaComida"),
+                             QStringLiteral("StatusSalida"),
+                             QStringLiteral("StatusSalidaComida"),
+                             QStringLiteral("MinutosPorTrabajar"),
+                             QStringLiteral("MinutosParaComida"),
+                             QStringLiteral("MinutosTrabajados"),
+                             QStringLiteral("MinutosDeComida"),
+                             QStringLiteral("TiempoExtra"),
+                             QStringLiteral("TiempoExtraAutorizado")};
+  return c;
+}
+
+QVariantList LeeColumnasGuardadas(const QSqlQuery& q) {
+  QVariantList v;
+  const QStringList& c = ColumnasGuardadas();
+  v.reserve(c.size());
+  // Timestamps, one-letter statuses and minutes, each in one type so that two
+  // reads of the same row compare equal.
+  for (int i = 0; i < c.size(); ++i) {
+    const QVariant x = q.value(i);
+    if (c[i].startsWith(QLatin1String("Entrada")) || c[i].startsWith(QLatin1String("Salida")) ||
+        c[i].startsWith(QLatin1String("Registro")))
+      v << x.toDateTime();
+    else if (c[i].startsWith(QLatin1String("StatusE")) || c[i].startsWith(QLatin1String("StatusS")))
+      v << x.toString().trimmed();
+    else
+      v << x.toInt();
+  }
+  return v;
 }
 
 int MinutosEntre(const QDateTime& desde, const QDateTime& hasta) {
@@ -108,6 +155,21 @@ QString TextoOrigen(int origen) {
 }
 
 Resultado<QVector<DiaTarjeta>> TarjetaDB::TraeDias(int empleado, const QDate& fecha) {
+  // The rows as shown and as stored come from one snapshot of the database.
+  Transaccion t(ctx_.db());
+  if (!t.iniciada()) return Error{t.error()};
+  QHash<int, QVariantList> almacenados;
+  {
+    QSqlQuery q(ctx_.db());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("Select %1, NumAsistencia From Asistencia Where ClaveEmpleado=:ClaveEmpleado and "
+                             "Cast(Entrada as Date)=:Fecha ")
+                  .arg(ColumnasGuardadas().join(QStringLiteral(", "))));
+    q.bindValue(0, empleado);
+    q.bindValue(1, fecha);
+    if (!q.exec()) return Error{q.lastError().text()};
+    while (q.next()) almacenados.insert(q.value(ColumnasGuardadas().size()).toInt(), LeeColumnasGuardadas(q));
+  }
   QSqlQuery q(ctx_.db());
   q.setForwardOnly(true);
   q.prepare(
@@ -155,6 +217,7 @@ Resultado<QVector<DiaTarjeta>> TarjetaDB::TraeDias(int empleado, const QDate& fe
     d.MinutosSalirTemprano = v("MinutosSalirTemprano").toInt();
     d.Folio = v("Folio").toString().trimmed();
     d.Observaciones = v("Observaciones").toString();
+    d.almacenado = almacenados.value(d.NumAsistencia);
     dias << d;
   }
   return dias;

@@ -6,7 +6,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <QVector>
+
+class QSqlQuery;
 
 namespace tornix::db25 {
 
@@ -39,6 +43,10 @@ struct DiaTarjeta {
   int MinutosSalirTemprano = 0;
   QString Folio;
   QString Observaciones;
+  // The columns a save writes (ColumnasGuardadas), as stored when the row was
+  // read and as the card showed them then: a save writes what changed since it
+  // was shown, and only while the stored row still holds what was read.
+  QVariantList almacenado, mostrado;
 
   bool labor() const { return TipoDia == kTipoDiaLabor; }
   bool entrada() const { return StatusEntrada == QLatin1Char('S'); }
@@ -53,6 +61,13 @@ struct FlagsTarjeta {
   int DescontarComida = 0;
   bool descontarComidaIncompleta = false;  // deduct the scheduled meal when not punched
 };
+
+// The columns of Asistencia a time-card save writes, in the order of
+// DiaTarjeta::almacenado and ::mostrado.
+const QStringList& ColumnasGuardadas();
+// The stored values of those columns on the current row of a query that selects
+// them first, in that order.
+QVariantList LeeColumnasGuardadas(const QSqlQuery& q);
 
 // Minutes from `desde` to `hasta` by minute, correct across a year's end.
 int MinutosEntre(const QDateTime& desde, const QDateTime& hasta);
@@ -84,8 +99,9 @@ struct DiasDisfrutados {
   int festivos = 0;
 };
 
-// The card's reads: the day rows of a date (through the general view), the
-// punches of that date and the next, and the year's vacation and holiday days.
+// The card's reads: the day rows of a date (through the general view, with the
+// stored columns a save checks, read in one transaction), the punches of that
+// date and the next, and the year's vacation and holiday days.
 class TarjetaDB {
  public:
   explicit TarjetaDB(Contexto& ctx) : ctx_(ctx) {}

@@ -202,6 +202,27 @@ class TstCatalogos : public QObject {
     QCOMPARE(s.cuenta("Puestos"), 1);
   }
 
+  // The meal-ticket types apply no rights (their menu item guards no button): a
+  // Normal user adds, changes and deletes them.
+  void ticketsSinDerechos() {
+    Sesion s;
+    QVERIFY(s.ok);
+    s.ctx().gUserName = QStringLiteral("NORMAL");
+    s.m->PoneAccesos(AccesosNormal());
+    auto* f = qobject_cast<FrameCatalogo*>(s.m->AbreModulo(QStringLiteral("mnuTipoTicket")));
+    QVERIFY(f);
+    f->btnNuevo->click();
+    f->Edit(QStringLiteral("edDescripcionTipoTicket"))->setText(QStringLiteral("Vale"));
+    f->btnGuardar->click();
+    f->Edit(QStringLiteral("edDescripcionTipoTicket"))->setText(QStringLiteral("Vale de comida"));
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), (QStringList{"El registro ha sido Añadido", "El registro ha sido Modificado"}));
+    QCOMPARE(s.valor("Select DescripcionTipoTicket From TipoTicket").toString(), QStringLiteral("Vale de comida"));
+    f->btnSuprimir->click();
+    QCOMPARE(s.toma(), (QStringList{"¿Esta seguro de suprimir este registro?", "El registro ha sido Suprimido"}));
+    QCOMPARE(s.cuenta("TipoTicket"), 0);
+  }
+
   // Unknown keys and key 0 by member: the main window's lookups leave the label
   // "0"; supervisors clear it with their message; tickets clear everything
   // silently; projects stay cleared with their own message.

@@ -1,11 +1,17 @@
 // The employee screen on a fresh company database: loading by each key kind
 // within the user's scope, the save with its day rows and terminal user in one
 // transaction, a failure in the middle, the delete, the calendar position, and
-// seniority and age at a given today.
+// seniority and age at a given today; a new employee's options from the
+// schema's defaults (its punches then counted alike by the worked-time report
+// and the statistics), and the attendance calendar's times on its tab.
 #include "Sesion.h"
 #include "attendance/catalogues/Catalogo.h"
 #include "attendance/catalogues/widgets/Empleados.h"
 #include "attendance/catalogues/Regeneracion.h"
+#include "attendance/context/Herramientas.h"
+#include "attendance/processing/RegistroManual.h"
+#include "attendance/reports/screens/MedidasEstadisticas.h"
+#include "attendance/reports/screens/SentenciasReportes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -370,6 +377,76 @@ class TstEmpleados : public QObject {
   }
 
   // A night shift's exit falls on the next weekday; a rest day is all zero.
+  // Saved from a screen that showed nobody before, a new employee gets the
+  // schema's options: an entry 20 minutes late (beyond the calendar's 10 of
+  // tolerance, within the 60 minutes of LimiteParaChecar) counts, and the meal
+  // is deducted. The worked-time report and the statistics then give the same
+  // eight hours of the 08:00-17:00 day with an hour's meal.
+  void opcionesDeUnEmpleadoNuevo() {
+    Sesion s;
+    QVERIFY(s.ok && s.empresaConCalendario());
+    TfrmEmpleados* f = abre(s);
+    llena(f, QStringLiteral("Ana"));
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Añadido")});
+    const auto columna = [&s](const char* c) {
+      return s.valor(QStringLiteral("Select %1 From Empleados Where ClaveEmpleado=1").arg(QLatin1String(c))).toInt();
+    };
+    QCOMPARE(columna("LimiteParaChecar"), 60);
+    QCOMPARE(columna("DescontarComida"), 1);
+    QCOMPARE(columna("TiempoExtraAutomatico"), 1);
+    QCOMPARE(columna("RecesoDuracion"), 15);
+
+    // Monday of last week, with its days generated again from there.
+    const QDate hoy = QDate::currentDate();
+    const QDate lunes = hoy.addDays(-(hoy.dayOfWeek() - 1) - 7);
+    QVERIFY(s.ejecuta("Delete From Asistencia").isEmpty());
+    QVERIFY(s.ejecuta("Update Empleados Set FechaCalendario=?, NumDia=1, Semana=1", {QDateTime(lunes, QTime(0, 0))})
+                .isEmpty());
+    RegistroManual rm(s.ctx());
+    QVERIFY(rm.InitDia(1, 10).ok());
+    for (const QTime& t : {QTime(8, 20), QTime(13, 0), QTime(14, 0), QTime(17, 0)})
+      QVERIFY(rm.ChecaAsistencia(1, QDateTime(lunes, t)).ok());
+    QCOMPARE(
+        s.valor("Select StatusEntrada From Asistencia Where Cast(Entrada as Date)=?", {lunes}).toString().trimmed(),
+        QStringLiteral("S"));
+
+    FiltroPeriodo periodo;
+    periodo.inicio = periodo.fin = lunes;
+    const auto reporte = EjecutaSentencia(s.ctx().db(), SentenciaTiempoLaborado(periodo, false));
+    QVERIFY2(reporte, qPrintable(reporte.error()));
+    QCOMPARE(reporte->filas.size(), 1);
+    ConsultaEstadistica c;
+    c.medida = Medida::HorasDelabor;
+    c.alcance = AlcanceEstadistica::Empleado;
+    c.clave = 1;
+    c.anio = lunes.year();
+    const auto estadistica = CalculaEstadistica(s.ctx().db(), c);
+    QVERIFY2(estadistica, qPrintable(estadistica.error()));
+    QCOMPARE(reporte->valor(0, QStringLiteral("HorasTrabajadas")).toString(), MinutosAHoras(480));
+    QCOMPARE(estadistica->filas.constLast().valor.toString(), MinutosAHoras(480));
+  }
+
+  // The "Asistencia" tab shows each working day's entry, exit and meal times;
+  // leaving the calendar key with Tab loads the calendar as Enter does.
+  void calendarioEnSuPestana() {
+    Sesion s;
+    QVERIFY(s.ok && s.empresaConCalendario());
+    TfrmEmpleados* f = abre(s);
+    f->btnNuevo->click();
+    f->edClaveCalendario->clear();
+    QTest::keyClicks(f->edClaveCalendario, QStringLiteral("1"));
+    emit f->edClaveCalendario->editingFinished();  // the focus leaves the edit
+    QCOMPARE(f->lblClaveCalendario->text(), QStringLiteral("1"));
+    QCOMPARE(f->Dias().size(), 7);
+    QCOMPARE(f->Dias().first().entrada, QTime(8, 0));
+    // Monday, position 1, is grid row 2: "Entrada", "Salida", meal start and end.
+    QCOMPARE((QStringList{f->sgCalendario->item(2, 3)->text(), f->sgCalendario->item(2, 8)->text(),
+                          f->sgCalendario->item(2, 11)->text(), f->sgCalendario->item(2, 16)->text()}),
+             (QStringList{"08:00", "17:00", "13:00", "14:00"}));
+    QCOMPARE(s.toma(), QStringList());
+  }
+
   void horasDelCalendario() {
     QVector<DiaCalendarioEmpleado> d(2);
     d[0].dia = 7;

@@ -161,12 +161,42 @@ TfrmEmpleados::TfrmEmpleados(TMainForm& main, QWidget* parent) : QWidget(parent)
   construye();
   mnuDisenarReporte->setEnabled(main_.ctx().gNivel == 1);
   mnuReporteOriginal->setEnabled(main_.ctx().gNivel == 1);
+  // The first new record starts from the schema's defaults; later ones from
+  // the options of the employee shown before.
+  opcionesPorOmision();
   Nuevo();
   sPageControl->setCurrentIndex(0);
 }
 
 void TfrmEmpleados::construye() {
   auto* v = new QVBoxLayout(this);
+  construyeBarra(v);
+  construyeCabeza(v);
+  sPageControl = new QTabWidget(this);
+  sPageControl->setObjectName(QStringLiteral("sPageControl"));
+  v->addWidget(sPageControl, 1);
+  construyeGenerales(pagina("tsDatosGenerales", "Generales"));
+  construyeFoto(pagina("tsFoto", "Foto"));
+  construyeAsistencia(pagina("tsAsistencia", "Asistencia"));
+  construyeVacaciones(pagina("tsVacaciones", "Vacaciones"));
+  construyeDireccion(pagina("tsDireccion", "Dirección"));
+  construyeTelefonos(pagina("tsTelefonos", "Teléfonos"));
+  construyeConfiguracion(pagina("tsConfiguracion", "Configuración"));
+  construyeOpciones(pagina("tsOpciones", "Opciones"));
+  conecta();
+  atajos();
+  ActTipoHorario();
+}
+
+QWidget* TfrmEmpleados::pagina(const char* nombre, const char* titulo) {
+  auto* w = new QWidget;
+  w->setObjectName(QString::fromLatin1(nombre));
+  sPageControl->addTab(w, QString::fromUtf8(titulo));
+  return w;
+}
+
+// The top bar with its print menu.
+void TfrmEmpleados::construyeBarra(QVBoxLayout* v) {
   btnImprimir = BotonBarra(this, "btnImprimir", QStringLiteral("Imprimir"), QStyle::SP_FileDialogDetailedView);
   PonBarra(this, CreaBarraFrame(this, {btnImprimir}));
   spnlTop->setToolTip(
@@ -183,7 +213,10 @@ void TfrmEmpleados::construye() {
   btnImprimir->setMenu(PopupMenuImprimir);
   btnImprimir->setPopupMode(QToolButton::InstantPopup);
   v->addWidget(spnlTop);
+}
 
+// The key, its lookup and searches, and the name above the tabs.
+void TfrmEmpleados::construyeCabeza(QVBoxLayout* v) {
   auto* cabeza = new QGridLayout;
   edClaveEmpleado = edit(this, "edClaveEmpleado", true);
   lblClaveEmpleado = etiqueta(this, "lblClaveEmpleado");
@@ -208,19 +241,10 @@ void TfrmEmpleados::construye() {
   cabeza->addWidget(edApellidoPaterno, 1, 2);
   cabeza->addWidget(edApellidoMaterno, 1, 3);
   v->addLayout(cabeza);
+}
 
-  sPageControl = new QTabWidget(this);
-  sPageControl->setObjectName(QStringLiteral("sPageControl"));
-  v->addWidget(sPageControl, 1);
-  const auto pagina = [this](const char* nombre, const char* titulo) {
-    auto* w = new QWidget;
-    w->setObjectName(QString::fromLatin1(nombre));
-    sPageControl->addTab(w, QString::fromUtf8(titulo));
-    return w;
-  };
-
-  // Generales
-  QWidget* g = pagina("tsDatosGenerales", "Generales");
+// "Generales": identity, dates, salary and the catalogue keys with their lookups.
+void TfrmEmpleados::construyeGenerales(QWidget* g) {
   auto* fg = new QFormLayout(g);
   edReferencia = edit(g, "edReferencia");
   edRFC = edit(g, "edRFC");
@@ -268,9 +292,10 @@ void TfrmEmpleados::construye() {
            "sbSeleccionaEmpleadoSupervisor", lblClaveSupervisor, "lblClaveSupervisor", lblNombreSupervisor,
            "lblNombreSupervisor");
   fg->addRow(QStringLiteral("Nombre para Terminales"), edNombreTerminal);
+}
 
-  // Foto
-  QWidget* f = pagina("tsFoto", "Foto");
+// "Foto": the picture with its pop-up menu and the image sources.
+void TfrmEmpleados::construyeFoto(QWidget* f) {
   auto* vf = new QVBoxLayout(f);
   pnlFoto = new QWidget(f);
   pnlFoto->setObjectName(QStringLiteral("pnlFoto"));
@@ -309,9 +334,10 @@ void TfrmEmpleados::construye() {
     connect(a, &QAction::toggled, this, [this] { muestraFoto(); });
   connect(imgFoto, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { PopupMenuFoto->popup(imgFoto->mapToGlobal(p)); });
+}
 
-  // Asistencia
-  QWidget* a = pagina("tsAsistencia", "Asistencia");
+// "Asistencia": the attendance calendar, the starting position and the calendar grid.
+void TfrmEmpleados::construyeAsistencia(QWidget* a) {
   auto* va = new QVBoxLayout(a);
   edClaveCalendario = edit(a, "edClaveCalendario", true);
   btnSeleccionarCalendarioDeAsistencia = boton(a, "btnSeleccionarCalendarioDeAsistencia", "Seleccionar Calendario");
@@ -333,8 +359,31 @@ void TfrmEmpleados::construye() {
   sgCalendario->setRowHeight(1, 38);
   va->addWidget(sgCalendario, 1);
 
-  // Vacaciones
-  QWidget* vc = pagina("tsVacaciones", "Vacaciones");
+  // Calendar grid headings: row 0 the groups, row 1 the columns with their names as hints.
+  for (int col = 0; col < 19; ++col) {
+    auto* g0 = new QTableWidgetItem(QString::fromUtf8(kColumnas[col].grupo));
+    auto* g1 = new QTableWidgetItem(QString::fromUtf8(kColumnas[col].titulo));
+    g1->setToolTip(QString::fromLatin1(kColumnas[col].nombre));
+    for (QTableWidgetItem* it : {g0, g1}) {
+      it->setTextAlignment(Qt::AlignCenter);
+      it->setBackground(QColor(0xD4, 0xD0, 0xC8));
+    }
+    if (QString::fromUtf8(kColumnas[col].titulo).startsWith(QLatin1String("Tole"))) {
+      QFont fuente = g1->font();
+      fuente.setPointSize(8);
+      g1->setFont(fuente);
+    }
+    sgCalendario->setItem(0, col, g0);
+    sgCalendario->setItem(1, col, g1);
+  }
+  sgCalendario->setSpan(0, 2, 1, 5);
+  sgCalendario->setSpan(0, 7, 1, 3);
+  sgCalendario->setSpan(0, 10, 1, 5);
+  sgCalendario->setSpan(0, 15, 1, 3);
+}
+
+// "Vacaciones": the vacation calendar and its dates.
+void TfrmEmpleados::construyeVacaciones(QWidget* vc) {
   auto* vv = new QVBoxLayout(vc);
   edClaveVacaciones = edit(vc, "edClaveVacaciones", true);
   btnSeleccionarCalendarioDeVacaciones = boton(vc, "btnSeleccionarCalendarioDeVacaciones", "Seleccionar Calendario");
@@ -350,9 +399,10 @@ void TfrmEmpleados::construye() {
   sgVacaciones->setEditTriggers(QAbstractItemView::NoEditTriggers);
   sgVacaciones->setColumnWidth(1, 320);
   vv->addWidget(sgVacaciones, 1);
+}
 
-  // Dirección
-  QWidget* d = pagina("tsDireccion", "Dirección");
+// "Dirección": the address and the state.
+void TfrmEmpleados::construyeDireccion(QWidget* d) {
   auto* fd = new QFormLayout(d);
   edCalle = edit(d, "edCalle");
   edNumeroExterior = edit(d, "edNumeroExterior");
@@ -375,9 +425,10 @@ void TfrmEmpleados::construye() {
   fd->addRow(QStringLiteral("Entidad"), edEntidad);
   fd->addRow(QStringLiteral("Ciudad"), edCiudad);
   fd->addRow(QStringLiteral("Estado"), fila(d, {sbBuscaEstado, lblEstado}));
+}
 
-  // Teléfonos
-  QWidget* t = pagina("tsTelefonos", "Teléfonos");
+// "Teléfonos": telephones and e-mail.
+void TfrmEmpleados::construyeTelefonos(QWidget* t) {
   auto* ft = new QFormLayout(t);
   edTelefonoCasa = edit(t, "edTelefonoCasa");
   edTelefonoTrabajo = edit(t, "edTelefonoTrabajo");
@@ -389,9 +440,10 @@ void TfrmEmpleados::construye() {
   ft->addRow(QStringLiteral("Celular"), edTelefonoCelular);
   ft->addRow(QStringLiteral("Otro"), edTelefonoOtro);
   ft->addRow(QStringLiteral("E-Mail"), edEMail);
+}
 
-  // Configuración
-  QWidget* c = pagina("tsConfiguracion", "Configuración");
+// "Configuración": status, payroll kind, days to generate and the schedule options.
+void TfrmEmpleados::construyeConfiguracion(QWidget* c) {
   auto* vcfg = new QVBoxLayout(c);
   rgTipoHorario = new QGroupBox(QStringLiteral("Tipo Horario"), c);
   rgTipoHorario->setObjectName(QStringLiteral("rgTipoHorario"));
@@ -470,9 +522,10 @@ void TfrmEmpleados::construye() {
   vcfg->addWidget(gbNormal);
   vcfg->addWidget(gbHorarioAbierto);
   vcfg->addStretch();
+}
 
-  // Opciones
-  QWidget* o = pagina("tsOpciones", "Opciones");
+// "Opciones": tickets, sizes, quinquennia and the break.
+void TfrmEmpleados::construyeOpciones(QWidget* o) {
   auto* fo = new QFormLayout(o);
   cbEmiteTickets = casilla(o, "cbEmiteTickets", "Emite Tickets");
   cbAutorizaTickets = casilla(o, "cbAutorizaTickets", "Autoriza Tickets");
@@ -491,8 +544,10 @@ void TfrmEmpleados::construye() {
   fo->addRow(QStringLiteral("Número de Quinquenios"), seQuinquenios);
   fo->addRow(QStringLiteral("Valor del Quinquenio"), edValorQuinquenio);
   fo->addRow(QStringLiteral("Receso"), fila(o, {cbReceso, dtRecesoHora, seRecesoDuracion}));
+}
 
-  // Handlers
+// The handlers of the buttons, edits and boxes of every tab.
+void TfrmEmpleados::conecta() {
   connect(btnNuevo, &QToolButton::clicked, this, &TfrmEmpleados::actNuevoExecute);
   connect(btnGuardar, &QToolButton::clicked, this, &TfrmEmpleados::actGuardarExecute);
   connect(btnSuprimir, &QToolButton::clicked, this, &TfrmEmpleados::actSuprimirExecute);
@@ -526,7 +581,16 @@ void TfrmEmpleados::construye() {
   enter(edClaveProyecto, &TfrmEmpleados::TraeProyecto);
   enter(edClaveSupervisor, &TfrmEmpleados::TraeSupervisor);
   enter(edClaveVacaciones, &TfrmEmpleados::TraeCalendarioDeVacaciones);
-  connect(edClaveCalendario, &QLineEdit::returnPressed, this, &TfrmEmpleados::edClaveCalendarioEnter);
+  // Enter loads the calendar typed; leaving the edit (Tab) after typing one too.
+  connect(edClaveCalendario, &QLineEdit::returnPressed, this, [this] {
+    edClaveCalendario->setModified(false);
+    edClaveCalendarioEnter();
+  });
+  connect(edClaveCalendario, &QLineEdit::editingFinished, this, [this] {
+    if (!edClaveCalendario->isModified()) return;
+    edClaveCalendario->setModified(false);
+    edClaveCalendarioEnter();
+  });
   const auto busca = [this](QToolButton* b, const char* clase, const char* modo) {
     connect(b, &QToolButton::clicked, this, [this, b, clase, modo] {
       TfrmSeleccionar::Abre(main_, QString::fromLatin1(clase), QString::fromLatin1(modo), this, b);
@@ -589,8 +653,10 @@ void TfrmEmpleados::construye() {
   connect(tiposHorario, &QButtonGroup::idClicked, this, [this] { ActTipoHorario(); });
   connect(seNumDia, &QSpinBox::valueChanged, this, [this] { pintaPosicion(); });
   connect(seDiasPorGenerar, &QSpinBox::valueChanged, this, [this] { pintaPosicion(); });
+}
 
-  // Keyboard
+// The tab shortcuts, the lookup and the help key.
+void TfrmEmpleados::atajos() {
   const auto tab = [this](int tecla, int indice) {
     auto* s = new QShortcut(QKeySequence(Qt::CTRL | tecla), this);
     s->setContext(Qt::WidgetWithChildrenShortcut);
@@ -605,29 +671,6 @@ void TfrmEmpleados::construye() {
   tab(Qt::Key_8, 6);
   AtajoDeFrame(this, QKeySequence(Qt::CTRL | Qt::Key_B), sbSeleccionaEmpleado);
   AtajoDeFrame(this, QKeySequence(Qt::Key_F1), btnAyuda);
-
-  // Calendar grid headings: row 0 the groups, row 1 the columns with their names as hints.
-  for (int col = 0; col < 19; ++col) {
-    auto* g0 = new QTableWidgetItem(QString::fromUtf8(kColumnas[col].grupo));
-    auto* g1 = new QTableWidgetItem(QString::fromUtf8(kColumnas[col].titulo));
-    g1->setToolTip(QString::fromLatin1(kColumnas[col].nombre));
-    for (QTableWidgetItem* it : {g0, g1}) {
-      it->setTextAlignment(Qt::AlignCenter);
-      it->setBackground(QColor(0xD4, 0xD0, 0xC8));
-    }
-    if (QString::fromUtf8(kColumnas[col].titulo).startsWith(QLatin1String("Tole"))) {
-      QFont fuente = g1->font();
-      fuente.setPointSize(8);
-      g1->setFont(fuente);
-    }
-    sgCalendario->setItem(0, col, g0);
-    sgCalendario->setItem(1, col, g1);
-  }
-  sgCalendario->setSpan(0, 2, 1, 5);
-  sgCalendario->setSpan(0, 7, 1, 3);
-  sgCalendario->setSpan(0, 10, 1, 5);
-  sgCalendario->setSpan(0, 15, 1, 3);
-  ActTipoHorario();
 }
 
 // ---------------------------------------------------------------- clearing
@@ -739,38 +782,10 @@ void TfrmEmpleados::TraeEmpleado(int clave, const QString& texto, int tipo) {
   cbStatus->setCurrentIndex(n("Status"));
   dtFechaDeFinDeLabores->setDate(r.value(QStringLiteral("FechaDeFinDeLabores")).toDate());
   cbTipoNomina->setCurrentIndex(n("TipoNomina"));
-  // The schedule options in this order; each box that becomes checked applies its rule.
-  cbHorarioAbierto->setChecked(si("HorarioAbierto"));
-  cbHorarioEntradaAbierto->setChecked(si("HorarioEntradaAbierto"));
-  cbSalidaAutomatica->setChecked(si("SalidaAutomatica"));
-  cbSalidaAutomaticaNormal->setChecked(si("SalidaAutomaticaNormal"));
-  seHorasSalidaAutomatica->setValue(n("MinutosSalidaAutomatica") / 60);
-  seMinutosSalidaAutomatica->setValue(n("MinutosSalidaAutomatica") % 60);
-  cbPrimeraUltima->setChecked(si("PrimeraUltima"));
-  cbReceso->setChecked(si("Receso"));
-  dtRecesoHora->setTime(r.value(QStringLiteral("RecesoHora")).toDateTime().time());
-  seRecesoDuracion->setValue(n("RecesoDuracion"));
-  cbDescontarComida->setChecked(si("DescontarComida"));
+  muestraOpciones([&r](const char* c) { return r.value(QLatin1String(c)); });
   cbSupervisor->setChecked(si("Supervisor"));
-  cbAutorizaTickets->setChecked(si("AutorizaTickets"));
-  cbEmiteTickets->setChecked(si("EmiteTickets"));
   seQuinquenios->setValue(n("Quinquenios"));
   edValorQuinquenio->setValue(r.value(QStringLiteral("ValorQuinquenio")).toDouble());
-  cbControlDeAsistencia->setChecked(si("ControlDeAsistencia"));
-  const int tipoHorario = si("ControlDeAsistencia") ? 2 : si("HorarioAbierto") ? 1 : 0;
-  if (tiposHorario->checkedId() != tipoHorario) {
-    tiposHorario->button(tipoHorario)->setChecked(true);
-    ActTipoHorario();
-  }
-  cbTiempoExtraAntes->setChecked(si("TiempoExtraAntes"));
-  cbTiempoExtraDespues->setChecked(si("TiempoExtraDespues"));
-  cbTiempoExtraEnCualquierDia->setChecked(si("TiempoExtraEnCualquierDia"));
-  cbTiempoExtraAutomatico->setChecked(si("TiempoExtraAutomatico"));
-  cbTiempoExtraDiscontinuo->setChecked(si("TiempoExtraDiscontinuo"));
-  edLimiteParaChecar->setText(QString::number(n("LimiteParaChecar")));
-  cbHorarioGeneralComida->setChecked(si("HorarioGeneralComida"));
-  seHorasHorarioGeneralDeComida->setValue(n("MinutosGeneralComida") / 60);
-  seMinutosHorarioGeneralDeComida->setValue(n("MinutosGeneralComida") % 60);
   const QString estado = t("Estado");
   if (n("ClaveEstado") > 0 || !estado.isEmpty())
     lblEstado->setText(QStringLiteral("(%1) %2 (%3)").arg(n("ClaveEstado")).arg(estado, t("EstadoAbreviado")));
@@ -793,6 +808,61 @@ void TfrmEmpleados::TraeEmpleado(int clave, const QString& texto, int tipo) {
   for (const auto& [trae, clave2] : catalogos)
     if (clave2 > 0) (this->*trae)(clave2);
   edNombreTerminal->setText(main_.ctx().TraeNombreTerminal(k));
+}
+
+void TfrmEmpleados::muestraOpciones(const std::function<QVariant(const char*)>& valor) {
+  // In this order; each box that becomes checked applies its rule. A column
+  // without a value leaves its control as it is.
+  const auto marca = [&valor](QCheckBox* c, const char* columna) {
+    if (const QVariant x = valor(columna); x.isValid()) c->setChecked(x.toInt() == 1);
+  };
+  const auto minutos = [&valor](const char* columna, QSpinBox* horas, QSpinBox* mins) {
+    if (const QVariant x = valor(columna); x.isValid()) {
+      horas->setValue(x.toInt() / 60);
+      mins->setValue(x.toInt() % 60);
+    }
+  };
+  marca(cbHorarioAbierto, "HorarioAbierto");
+  marca(cbHorarioEntradaAbierto, "HorarioEntradaAbierto");
+  marca(cbSalidaAutomatica, "SalidaAutomatica");
+  marca(cbSalidaAutomaticaNormal, "SalidaAutomaticaNormal");
+  minutos("MinutosSalidaAutomatica", seHorasSalidaAutomatica, seMinutosSalidaAutomatica);
+  marca(cbPrimeraUltima, "PrimeraUltima");
+  marca(cbReceso, "Receso");
+  if (const QVariant x = valor("RecesoHora"); x.isValid()) dtRecesoHora->setTime(x.toDateTime().time());
+  if (const QVariant x = valor("RecesoDuracion"); x.isValid()) seRecesoDuracion->setValue(x.toInt());
+  marca(cbDescontarComida, "DescontarComida");
+  marca(cbAutorizaTickets, "AutorizaTickets");
+  marca(cbEmiteTickets, "EmiteTickets");
+  marca(cbControlDeAsistencia, "ControlDeAsistencia");
+  const QVariant control = valor("ControlDeAsistencia"), abierto = valor("HorarioAbierto");
+  if (control.isValid() && abierto.isValid()) {
+    const int tipoHorario = control.toInt() == 1 ? 2 : abierto.toInt() == 1 ? 1 : 0;
+    if (tiposHorario->checkedId() != tipoHorario) {
+      tiposHorario->button(tipoHorario)->setChecked(true);
+      ActTipoHorario();
+    }
+  }
+  marca(cbTiempoExtraAntes, "TiempoExtraAntes");
+  marca(cbTiempoExtraDespues, "TiempoExtraDespues");
+  marca(cbTiempoExtraEnCualquierDia, "TiempoExtraEnCualquierDia");
+  marca(cbTiempoExtraAutomatico, "TiempoExtraAutomatico");
+  marca(cbTiempoExtraDiscontinuo, "TiempoExtraDiscontinuo");
+  if (const QVariant x = valor("LimiteParaChecar"); x.isValid())
+    edLimiteParaChecar->setText(QString::number(x.toInt()));
+  marca(cbHorarioGeneralComida, "HorarioGeneralComida");
+  minutos("MinutosGeneralComida", seHorasHorarioGeneralDeComida, seMinutosHorarioGeneralDeComida);
+}
+
+void TfrmEmpleados::opcionesPorOmision() {
+  const auto v = ValoresPorOmisionEmpleado(main_.ctx().db());
+  if (!v) return;  // the controls keep their own
+  muestraOpciones([&v](const char* c) -> QVariant {
+    // The automatic exit keeps its control's 8 hours: the schema's 0 is no
+    // length the control offers, and the option itself starts off.
+    if (qstrcmp(c, "MinutosSalidaAutomatica") == 0) return {};
+    return v->value(QString::fromLatin1(c).toUpper());
+  });
 }
 
 void TfrmEmpleados::traeCatalogo(const DefCatalogo& def, int clave, const QString& noRegistrada, bool simple,

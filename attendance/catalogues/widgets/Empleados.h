@@ -20,6 +20,7 @@ class QTabWidget;
 class QTableWidget;
 class QTimeEdit;
 class QToolButton;
+class QVBoxLayout;
 
 namespace tornix::db25 {
 
@@ -156,10 +157,28 @@ class TfrmEmpleados : public QWidget {
   void edClaveCalendarioEnter();
 
  private:
+  // The frame, one builder per area: the top bar, the header above the tabs,
+  // each tab, then the handlers and the shortcuts.
   void construye();
+  QWidget* pagina(const char* nombre, const char* titulo);
+  void construyeBarra(QVBoxLayout* v);
+  void construyeCabeza(QVBoxLayout* v);
+  void construyeGenerales(QWidget* g);
+  void construyeFoto(QWidget* f);
+  void construyeAsistencia(QWidget* a);
+  void construyeVacaciones(QWidget* vc);
+  void construyeDireccion(QWidget* d);
+  void construyeTelefonos(QWidget* t);
+  void construyeConfiguracion(QWidget* c);
+  void construyeOpciones(QWidget* o);
+  void conecta();
+  void atajos();
   // The text edits and the Empleados columns they show.
   QVector<std::pair<QLineEdit*, const char*>> textosDeFila() const;
   void muestraFoto();
+  // The schedule, break, overtime and ticket options from a row's columns.
+  void muestraOpciones(const std::function<QVariant(const char*)>& valor);
+  void opcionesPorOmision();
   void reglaHorarioAbierto();
   void reglaEntradaAbierto();
   void reglaSalidaAutomatica();

@@ -1,6 +1,7 @@
 #include "FixtureEmpresa.h"
 
 #include "shared/Transaccion.h"
+#include "shared/testsupport/ServidorFirebird.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,12 +14,13 @@ void enlaza(QSqlQuery& q, const QVariantList& valores) {
 }
 }  // namespace
 
-FixtureEmpresa::FixtureEmpresa() {
+FixtureEmpresa::FixtureEmpresa(const tornix::test::ServidorFirebird* servidor) {
   if (!base_.ok()) {
     error_ = base_.error();
     return;
   }
-  conexion_ = tornix::test::conecta(base_.parametros(), &error_);
+  parametros_ = servidor ? servidor->parametros(base_.archivo()) : base_.parametros();
+  conexion_ = tornix::test::conecta(parametros_, &error_);
   if (!conexion_) return;
   error_ =
       ejecuta(QStringLiteral("INSERT INTO Empresa (ClaveEmpresa, RazonSocial, ToleranciaEntrada, ToleranciaSalida, "

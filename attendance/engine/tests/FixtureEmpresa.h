@@ -13,6 +13,10 @@
 
 #include <memory>
 
+namespace tornix::test {
+class ServidorFirebird;
+}
+
 namespace tornix::motor::test {
 
 // A company for engine tests: a fresh database from the creation script (with
@@ -23,11 +27,14 @@ class FixtureEmpresa {
  public:
   static constexpr int kCalendario = 1;
 
-  FixtureEmpresa();
+  // Through `servidor` when one is given (the database then is the server's
+  // alone: a test opens its own connections with parametros()), else embedded.
+  explicit FixtureEmpresa(const tornix::test::ServidorFirebird* servidor = nullptr);
   bool ok() const { return ok_; }
   const QString& error() const { return error_; }
   QSqlDatabase db() const;
   const tornix::test::TestDb& base() const { return base_; }
+  const ParametrosDB& parametros() const { return parametros_; }
 
   // A calendar with one shift per weekday, for `semanas` weeks (the same
   // shift each week); without a meal when comidaMinutos is 0. descanso: add
@@ -72,6 +79,7 @@ class FixtureEmpresa {
 
  private:
   tornix::test::TestDb base_;
+  ParametrosDB parametros_;
   std::unique_ptr<Conexion> conexion_;
   bool ok_ = false;
   QString error_;

@@ -1,16 +1,23 @@
 // The time card's corrections: which punch may become entry, meal start, meal
 // end or exit and what that does to the schedule; the schedule dialog's
 // arithmetic; the save with the engine's recomputation, the authorised
-// overtime, the comment, and the incidence change (an unchanged one left
-// alone, a refusal reported with its reason).
+// overtime (the engine's rule for automatic overtime), the comment, and the
+// incidence change (an unchanged one left alone, a refusal reported with its
+// reason); a save against a day another workstation changed meanwhile (the
+// fixture's own connection), and no transaction left open under a message.
 #include "attendance/context/Avisos.h"
 #include "attendance/engine/tests/FixtureEmpresa.h"
 #include "attendance/processing/CorreccionTarjeta.h"
 #include "attendance/processing/RegistroManual.h"
+#include "attendance/processing/tests/SondaTransaccion.h"
+#include "shared/testsupport/ServidorFirebird.h"
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace tornix::db25;
+using tornix::db25::test::SondaTransaccion;
 using tornix::motor::test::FixtureEmpresa;
 
 namespace {
@@ -44,7 +51,8 @@ struct Empresa {
   Contexto ctx;
   QStringList avisos;
   bool ok = false;
-  Empresa() {
+  explicit Empresa(QTime salida = QTime(17, 30), const tornix::test::ServidorFirebird* servidor = nullptr)
+      : f(servidor) {
     avisos::EstableceReceptor([this](avisos::Tipo, const QString& t) {
       avisos << t;
       return true;
@@ -58,12 +66,12 @@ struct Empresa {
               "Insert Into CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, DescripcionCorta) "
               "Values (6, 'Automatica', 'FXR')")
              .isEmpty() &&
-         ctx.Conecta(f.base().parametros());
+         ctx.Conecta(f.parametros());
     ctx.gUserName = QStringLiteral("SYSDBA");
     ctx.gBitacora = 1;
     RegistroManual rm(ctx);
     ok = ok && rm.InitDia(1) && rm.ChecaAsistencia(1, En(kLunes, 7, 50)).ok() &&
-         rm.ChecaAsistencia(1, En(kLunes, 17, 30)).ok();
+         rm.ChecaAsistencia(1, QDateTime(kLunes, salida)).ok();
   }
   ~Empresa() { avisos::EstableceReceptor({}); }
   DiaTarjeta dia() { return TarjetaDB(ctx).TraeDias(1, kLunes)->value(0); }
@@ -75,6 +83,10 @@ struct Empresa {
     g.login = QStringLiteral("SYSDBA");
     return g;
   }
+  // The day's stored column.
+  QVariant columna(const char* c, int num) const {
+    return f.valor(QStringLiteral("Select %1 From Asistencia Where NumAsistencia=?").arg(QLatin1String(c)), {num});
+  }
   int incidencias() const { return f.valor("Select Count(*) From Incidencias Where ClaveEmpleado=1").toInt(); }
   QStringList toma() {
     QStringList v = avisos;
@@ -82,6 +94,29 @@ struct Empresa {
     return v;
   }
 };
+
+// The day as the card shows it once loaded: its minutes recomputed with the
+// stored authorised overtime on the spin edits, and the values it shows.
+void Muestra(DiaTarjeta& d, const FlagsTarjeta& f) {
+  const int autorizado = d.TiempoExtraAutorizado;
+  ActTiempos(d, f, autorizado);
+  d.mostrado = ValoresMostrados(d, d.TipoDia, d.StatusAsistencia, autorizado);
+}
+
+// What the card hands over for the shown day, with the spin edits at `autorizado`.
+GuardadoTarjeta Guardado(const DiaTarjeta& d, int autorizado, const QString& comentario = {}) {
+  GuardadoTarjeta g;
+  g.empleado = 1;
+  g.tipoDia = d.TipoDia;
+  g.statusAsistencia = d.StatusAsistencia;
+  g.autorizado = autorizado;
+  g.comentario = comentario;
+  g.incidencia = d.ClaveIncidencia;
+  g.login = QStringLiteral("SYSDBA");
+  return g;
+}
+
+const FlagsTarjeta kDespues{0, 1};  // the employees' overtime: after the shift
 
 }  // namespace
 
@@ -91,7 +126,16 @@ Q_DECLARE_METATYPE(FilaTarjeta)
 class TstCorreccionTarjeta : public QObject {
   Q_OBJECT
 
+  // The private server, started by the first test that needs it.
+  std::unique_ptr<tornix::test::ServidorFirebird> fb_;
+  const tornix::test::ServidorFirebird* servidor() {
+    if (!fb_) fb_ = std::make_unique<tornix::test::ServidorFirebird>();
+    return fb_.get();
+  }
+
  private slots:
+  void cleanupTestCase() { fb_.reset(); }
+
   void rechazos_data() {
     QTest::addColumn<DiaTarjeta>("dia");
     QTest::addColumn<FilaTarjeta>("fila");
@@ -216,6 +260,152 @@ class TstCorreccionTarjeta : public QObject {
              QStringList{"No se puede aplicar la incidencia de uso interno: FXR = > Empleado: 1 Fecha: 03/03/25 "
                          "Incidencia: 6"});
     QCOMPARE(e.incidencias(), 0);
+  }
+
+  // Punches 07:50 and 17:00; the clerk chooses a 17:02 exit and the card shows
+  // 0:02 of overtime. The engine authorises an automatic employee's overtime
+  // itself; a figure the clerk typed, or one authorised by hand for an
+  // employee without automatic overtime, stays.
+  void autorizadoTrasCorregir_data() {
+    QTest::addColumn<int>("automatico");
+    QTest::addColumn<int>("aMano");       // authorised before the card was opened; -1 the engine's
+    QTest::addColumn<int>("enPantalla");  // the spin edits at the save; -1 as loaded
+    QTest::addColumn<int>("esperado");
+    QTest::newRow("automatico") << 1 << -1 << -1 << 2;
+    QTest::newRow("automatico con cifra del capturista") << 1 << -1 << 30 << 30;
+    QTest::newRow("autorizado a mano") << 0 << 45 << -1 << 45;
+  }
+  void autorizadoTrasCorregir() {
+    QFETCH(int, automatico);
+    QFETCH(int, aMano);
+    QFETCH(int, enPantalla);
+    Empresa e(QTime(17, 0));
+    QVERIFY2(e.ok, qPrintable(e.f.error()));
+    QCOMPARE(e.f.ejecuta("Update Empleados Set TiempoExtraAutomatico=?", {automatico}), QString());
+    if (aMano >= 0) QCOMPARE(e.f.ejecuta("Update Asistencia Set TiempoExtraAutorizado=?", {aMano}), QString());
+    DiaTarjeta d = e.dia();
+    Muestra(d, kDespues);
+    const int cargado = d.TiempoExtraAutorizado;
+    AsignaChecada(d, FilaTarjeta::Salida, En(kLunes, 17, 2));
+    const int pantalla = enPantalla >= 0 ? enPantalla : cargado;
+    ActTiempos(d, kDespues, pantalla);
+    QCOMPARE(d.TiempoExtra, 2);
+    const ResultadoGuardado r = CorreccionTarjeta(e.ctx).Guarda(d, Guardado(d, pantalla));
+    QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
+    QTEST(e.columna("TiempoExtraAutorizado", d.NumAsistencia).toInt(), "esperado");
+    QTEST(r.autorizado, "esperado");
+    QCOMPARE(e.columna("RegistroSalida", d.NumAsistencia).toDateTime(), En(kLunes, 17, 2));
+  }
+
+  // Another workstation writes the day while the card shows it: TornixServer
+  // stores a punch, another clerk authorises overtime, a reprocess gives the
+  // day a new key. The card's save writes nothing, says so and reports no
+  // success; read again, the same correction is saved and the other writer's
+  // value stays. Embedded and through the private server.
+  void diaCambiadoEnOtraEstacion_data() {
+    QTest::addColumn<int>("otro");
+    QTest::addColumn<bool>("enServidor");
+    for (const bool enServidor : {false, true}) {
+      const char* modo = enServidor ? "servidor" : "embebida";
+      QTest::addRow("checada del servidor, %s", modo) << 0 << enServidor;
+      QTest::addRow("tiempo extra de otro capturista, %s", modo) << 1 << enServidor;
+      QTest::addRow("dia reprocesado, %s", modo) << 2 << enServidor;
+    }
+  }
+  void diaCambiadoEnOtraEstacion() {
+    QFETCH(int, otro);
+    QFETCH(bool, enServidor);
+    if (enServidor) QVERIFY2(servidor()->ok(), qPrintable(servidor()->error()));
+    Empresa e(QTime(17, 30), enServidor ? servidor() : nullptr);
+    QVERIFY2(e.ok, qPrintable(e.f.error()));
+    QCOMPARE(e.f.ejecuta("Update Empleados Set TiempoExtraAutomatico=0"), QString());
+    DiaTarjeta d = e.dia();
+    Muestra(d, kDespues);
+    int num = d.NumAsistencia;
+    switch (otro) {
+      case 0:  // the exit the fixture's 17:30 punch did not give (outside the exit's tolerance)
+        QCOMPARE(d.StatusSalida, QChar('N'));
+        QCOMPARE(e.f.checa(1, En(kLunes, 17, 5)), QString());  // as TornixServer stores a reading
+        QCOMPARE(e.columna("StatusSalida", num).toString().trimmed(), QStringLiteral("S"));
+        break;
+      case 1:
+        QCOMPARE(e.f.ejecuta("Update Asistencia Set TiempoExtraAutorizado=45 Where NumAsistencia=?", {num}), QString());
+        break;
+      default:
+        QCOMPARE(
+            e.f.ejecuta("Update Asistencia Set NumAsistencia=Gen_Id(NumAsistencia, 1) Where NumAsistencia=?", {num}),
+            QString());
+        num = e.dia().NumAsistencia;
+        QVERIFY(num != d.NumAsistencia);
+    }
+    const QVariantList antes = e.dia().almacenado;
+    const auto corrige = [](DiaTarjeta& x) {
+      AsignaChecada(x, FilaTarjeta::Entrada, En(kLunes, 7, 45));
+      ActTiempos(x, kDespues, x.TiempoExtraAutorizado);
+    };
+    corrige(d);
+    ResultadoGuardado r = CorreccionTarjeta(e.ctx).Guarda(d, Guardado(d, d.TiempoExtraAutorizado, "revisado"));
+    QVERIFY(r.cambiado);
+    QVERIFY(!r.escrito);
+    QCOMPARE(e.toma(), QStringList{kDiaCambiado});
+    QCOMPARE(e.dia().almacenado, antes);
+    QCOMPARE(e.f.valor("Select Count(*) From Comentarios").toInt(), 0);
+
+    d = e.dia();
+    Muestra(d, kDespues);
+    corrige(d);
+    r = CorreccionTarjeta(e.ctx).Guarda(d, Guardado(d, d.TiempoExtraAutorizado, "revisado"));
+    QVERIFY(r.escrito);
+    QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
+    QCOMPARE(e.columna("RegistroEntrada", num).toDateTime(), En(kLunes, 7, 45));
+    if (otro == 0) QCOMPARE(e.columna("RegistroSalida", num).toDateTime(), En(kLunes, 17, 5));
+    if (otro == 1) QCOMPARE(e.columna("TiempoExtraAutorizado", num).toInt(), 45);
+    // The card's copy is the stored row again: a second save goes through.
+    r = CorreccionTarjeta(e.ctx).Guarda(d, Guardado(d, d.TiempoExtraAutorizado, "revisado dos veces"));
+    QVERIFY(r.escrito);
+    QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
+  }
+
+  // A save writes only what the clerk changed: on a rest day the card shows the
+  // punches as the schedule, and a save of the comment alone leaves the stored
+  // schedule as it was.
+  void soloLoCambiado() {
+    Empresa e;
+    QVERIFY2(e.ok, qPrintable(e.f.error()));
+    QCOMPARE(e.f.ejecuta("Update Asistencia Set TipoDia=2"), QString());
+    DiaTarjeta d = e.dia();
+    Muestra(d, FlagsTarjeta{0, 1, 1});
+    QCOMPARE(d.Entrada, En(kLunes, 7, 50));
+    QVERIFY(CorreccionTarjeta(e.ctx).Guarda(d, Guardado(d, d.TiempoExtraAutorizado, "nota")).escrito);
+    QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
+    QCOMPARE(e.columna("Entrada", d.NumAsistencia).toDateTime(), En(kLunes, 8));
+    QCOMPARE(e.f.valor("Select Comentario From Comentarios").toString(), QStringLiteral("nota"));
+  }
+
+  // Every message of a save is shown with the card's connection free of any
+  // transaction: a day changed meanwhile, and a write the database refuses
+  // after the row was locked (a comment a trigger refuses); nothing stays.
+  void mensajesSinTransaccionAbierta() {
+    Empresa e;
+    QVERIFY2(e.ok, qPrintable(e.f.error()));
+    QVERIFY(SondaTransaccion::Distingue(e.ctx.db()));
+    QCOMPARE(e.f.ejecuta("Create Exception E_PRUEBA 'comentario rechazado'"), QString());
+    QCOMPARE(e.f.ejecuta("Create Trigger T_PRUEBA For Comentarios Before Insert As Begin If (New.Comentario = "
+                         "'rechazado') Then Exception E_PRUEBA; End"),
+             QString());
+    SondaTransaccion sonda(e.ctx.db());
+    DiaTarjeta d = e.dia();
+    Muestra(d, kDespues);
+    QVERIFY(!CorreccionTarjeta(e.ctx).Guarda(d, Guardado(d, 90, "rechazado")).escrito);
+    const QStringList m = sonda.toma();
+    QCOMPARE(m.size(), 1);
+    QVERIFY(m.first().startsWith(QStringLiteral("Error al actualizar los datos \r\r")));
+    QCOMPARE(e.columna("TiempoExtraAutorizado", d.NumAsistencia).toInt(), 0);
+
+    QCOMPARE(e.f.ejecuta("Update Asistencia Set TiempoExtraAutorizado=5"), QString());
+    QVERIFY(CorreccionTarjeta(e.ctx).Guarda(d, Guardado(d, 90)).cambiado);
+    QCOMPARE(sonda.toma(), QStringList{kDiaCambiado});
+    QCOMPARE(sonda.conTransaccion, QStringList());
   }
 
   void sinDia() {

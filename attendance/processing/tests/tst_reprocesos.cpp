@@ -5,6 +5,7 @@
 #include "attendance/engine/tests/FixtureEmpresa.h"
 #include "attendance/processing/RegistroManual.h"
 #include "attendance/processing/Reprocesos.h"
+#include "attendance/processing/tests/SondaTransaccion.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 using namespace tornix::db25;
+using tornix::db25::test::SondaTransaccion;
 using tornix::motor::test::FixtureEmpresa;
 
 namespace {
@@ -183,6 +185,29 @@ class TstReprocesos : public QObject {
     const QSqlRecord d = e.f.dia(1, kLunes);
     QCOMPARE(d.value("ClaveIncidencia").toInt(), 5);
     QCOMPARE(d.value("ClaveIncidencia_2").toInt(), 6);
+  }
+
+  // A duplicate the database refuses to merge (a trigger here): the error is
+  // shown once the adjustment's transaction is over, and the rows stay.
+  void incidenciasDuplicadasRechazadas() {
+    Empresa e;
+    QVERIFY(e.ok);
+    QCOMPARE(e.f.ejecuta("Insert Into CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia) Values (5, 'X')"),
+             QString());
+    const QString ins = QStringLiteral(
+        "Insert Into Incidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia, Num, FechaAplico, LoginAplico) "
+        "Values (5, 1, ?, 1, ?, 'B')");
+    for (int i = 0; i < 2; ++i) QCOMPARE(e.f.ejecuta(ins, {kLunes, QDateTime(kLunes, QTime(9, 0))}), QString());
+    QCOMPARE(e.f.ejecuta("Create Exception E_PRUEBA 'rechazada'"), QString());
+    QCOMPARE(e.f.ejecuta("Create Trigger T_PRUEBA For Incidencias Before Insert As Begin If (New.LoginAplico = 'B') "
+                         "Then Exception E_PRUEBA; End"),
+             QString());
+    SondaTransaccion sonda(e.ctx.db());
+    Reprocesos(e.ctx).Ejecuta({Reproceso::Incidencias, kLunes, kLunes, 1, 1, {1}});
+    QVERIFY(std::any_of(sonda.avisos.begin(), sonda.avisos.end(),
+                        [](const QString& t) { return t.contains(QLatin1String("E_PRUEBA")); }));
+    QCOMPARE(sonda.conTransaccion, QStringList());
+    QCOMPARE(e.f.valor("Select Count(*) From Incidencias").toInt(), 2);
   }
 };
 

@@ -227,7 +227,7 @@ TfrmChecadaManual::TfrmChecadaManual(TMainForm& main, QWidget* parent)
   connect(sPageControl, &QTabWidget::currentChanged, this, [this] { PaginaCambiada(); });
   for (QSpinBox* s : {edClaveEmpleado, edClaveEmpleadoINI, edClaveEmpleadoFIN})
     connect(s, &QSpinBox::editingFinished, this, [this, s] {
-      if (s->hasFocus()) CargaEmpleadoYDia(edClaveEmpleado->value());
+      if (s->hasFocus()) TraeEmpleado(edClaveEmpleado->value());
     });
   AtajoDeFrame(this, QKeySequence(Qt::CTRL | Qt::Key_B), sbSeleccionaEmpleado);
   Nuevo();
@@ -269,14 +269,14 @@ void TfrmChecadaManual::PaginaCambiada() {
   lblHora->setVisible(hora);
 }
 
-void TfrmChecadaManual::TraeEmpleado(int clave) {
+bool TfrmChecadaManual::CargaEmpleado(int clave) {
   pnlIncidencia->clear();
   pnlStatus->clear();
   const auto fila = LeeEmpleado(main_.ctx(), clave, QString(), BusquedaEmpleado::Clave);
   if (!fila) {
     lblClaveEmpleado->clear();
     lblNombre->clear();
-    return;
+    return false;
   }
   edClaveEmpleado->setValue(clave);
   lblClaveEmpleado->setText(QString::number(clave));
@@ -286,16 +286,21 @@ void TfrmChecadaManual::TraeEmpleado(int clave) {
   QPixmap p;
   if (!foto.isEmpty() && p.loadFromData(foto))
     imgFoto->setPixmap(p.scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-  AcceptDate();
+  return true;
 }
 
-void TfrmChecadaManual::CargaEmpleadoYDia(int clave) {
-  TraeEmpleado(clave);
-  if (ClaveActual() <= 0) return;
-  if (!TraeDia(ClaveActual())) {
-    if (const auto r = registro_.InitDia(ClaveActual()); !r && !r.error().isEmpty())
+void TfrmChecadaManual::TraeEmpleado(int clave) {
+  // Never the previous employee's day under this one's name: a refused key
+  // empties it, an accepted one loads its own.
+  LimpiaDia();
+  mmComentarios->clear();
+  if (!CargaEmpleado(clave)) return;
+  fechaMostrada_ = dtFecha->date();
+  lblFecha->setText(QLocale().toString(fechaMostrada_, QLocale::LongFormat));
+  if (!TraeDia(clave)) {
+    if (const auto r = registro_.InitDia(clave); !r && !r.error().isEmpty())
       avisos::Simple(QStringLiteral("Error al actualizar los datos.\r\r") + r.error());
-    TraeDia(ClaveActual());
+    TraeDia(clave);
   }
 }
 
@@ -304,7 +309,7 @@ void TfrmChecadaManual::AcceptDate() {
   fechaMostrada_ = dtFecha->date();
   LimpiaDia();
   lblFecha->setText(QLocale().toString(fechaMostrada_, QLocale::LongFormat));
-  if (ClaveActual() > 0) CargaEmpleadoYDia(ClaveActual());
+  if (ClaveActual() > 0) TraeEmpleado(ClaveActual());
 }
 
 bool TfrmChecadaManual::TraeDia(int clave) {

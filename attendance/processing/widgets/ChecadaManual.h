@@ -92,9 +92,9 @@ class TfrmChecadaManual : public QWidget {
 
  public slots:
   void Nuevo();
+  // The employee and the shown date's day (generated when missing): the
+  // lookup's choice and Enter in the key edit alike.
   void TraeEmpleado(int clave);
-  // The employee and the shown date's day (generated when missing), as Enter in the key edit.
-  void CargaEmpleadoYDia(int clave);
   bool TraeDia(int clave);
   void AcceptDate();
   void btnGuardarClick();
@@ -107,6 +107,8 @@ class TfrmChecadaManual : public QWidget {
   void btnAyudaClick();
 
  private:
+  // The employee's name and photo; false (key and name emptied) when refused.
+  bool CargaEmpleado(int clave);
   void ChecaAsistencia(int clave, const QDateTime& hora, bool conComentario);
   void GeneraDia(int clave, bool conComentario);
   void LimpiaDia();

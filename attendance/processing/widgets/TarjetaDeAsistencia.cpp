@@ -352,6 +352,13 @@ TfrmTarjetaDeAsistencia::TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* paren
   connect(btnLimpiarComentarios, &QPushButton::clicked, mmComentarios, &QPlainTextEdit::clear);
   connect(sbSeleccionaEmpleado, &QToolButton::clicked, this, &TfrmTarjetaDeAsistencia::sbSeleccionaEmpleadoClick);
   connect(sbSeleccionaIncidencias, &QToolButton::clicked, this, &TfrmTarjetaDeAsistencia::sbSeleccionaIncidenciasClick);
+  // The highlighted date is the date shown: a click (or a key) that moves the
+  // highlight loads its day; a double click loads the date again.
+  connect(MonthCalendar, &QCalendarWidget::selectionChanged, this, [this] {
+    const QDate d = MonthCalendar->selectedDate();
+    lblFechaTop->setText(QLocale().toString(d, QLocale::LongFormat));
+    if (ClaveEmpleado() != 0 && d != fechaCargada_) TraeAsistencia(ClaveEmpleado(), d);
+  });
   connect(MonthCalendar, &QCalendarWidget::activated, this, [this](const QDate& d) {
     lblFechaTop->setText(QLocale().toString(d, QLocale::LongFormat));
     if (ClaveEmpleado() != 0) TraeAsistencia(ClaveEmpleado(), d);
@@ -361,6 +368,11 @@ TfrmTarjetaDeAsistencia::TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* paren
   });
   connect(edClaveIncidencia, &QSpinBox::editingFinished, this, [this] {
     if (edClaveIncidencia->hasFocus()) TraeIncidencia(edClaveIncidencia->value());
+  });
+  // The day type chosen is the one the minutes and the status are computed for.
+  connect(cbTipoDia, &QComboBox::activated, this, [this](int i) {
+    dia_.TipoDia = i;
+    ActTiempos();
   });
   connect(cbStatusAsistencia, &QComboBox::activated, this, [this](int i) {
     if (i != 1) return;
@@ -395,6 +407,7 @@ QLabel* TfrmTarjetaDeAsistencia::EtiquetaRegistro(FilaTarjeta f) const {
 
 void TfrmTarjetaDeAsistencia::Nuevo() {
   dia_ = DiaTarjeta{};
+  fechaCargada_ = QDate();
   flags_ = FlagsTarjeta{};
   dias_.clear();
   checadas_.clear();
@@ -452,6 +465,7 @@ void TfrmTarjetaDeAsistencia::LimpiaDia() {
 void TfrmTarjetaDeAsistencia::TraeAsistencia(int empleado, const QDate& fecha) {
   const FlagsTarjeta flags = flags_;
   dia_ = DiaTarjeta{};
+  fechaCargada_ = fecha;
   dias_.clear();
   indice_ = 0;
   LimpiaDia();
@@ -522,6 +536,8 @@ void TfrmTarjetaDeAsistencia::ActAsistencia() {
   seHorasExtra->setValue(dia_.TiempoExtraAutorizado / 60);
   seMinutosExtra->setValue(dia_.TiempoExtraAutorizado % 60);
   ActTiempos();
+  const GuardadoTarjeta g = Guardado();
+  dia_.mostrado = ValoresMostrados(dia_, g.tipoDia, g.statusAsistencia, g.autorizado);
 }
 
 void TfrmTarjetaDeAsistencia::ActTiempos() {
@@ -637,7 +653,7 @@ void TfrmTarjetaDeAsistencia::btnCambiarHorarioClick() {
   ActTiempos();
 }
 
-void TfrmTarjetaDeAsistencia::btnGuardarClick() {
+GuardadoTarjeta TfrmTarjetaDeAsistencia::Guardado() const {
   GuardadoTarjeta g;
   g.empleado = ClaveEmpleado();
   g.tipoDia = cbTipoDia->currentIndex();
@@ -646,10 +662,25 @@ void TfrmTarjetaDeAsistencia::btnGuardarClick() {
   g.comentario = mmComentarios->toPlainText();
   g.incidencia = lblClaveIncidencia->text().toInt();
   g.login = main_.ctx().gUserName;
-  const ResultadoGuardado r = CorreccionTarjeta(main_.ctx()).Guarda(dia_, g);
+  return g;
+}
+
+void TfrmTarjetaDeAsistencia::btnGuardarClick() {
+  const ResultadoGuardado r = CorreccionTarjeta(main_.ctx()).Guarda(dia_, Guardado());
+  if (r.cambiado) {
+    // Another workstation changed the day: the card shows it as it is now.
+    TraeAsistencia(ClaveEmpleado(), MonthCalendar->selectedDate());
+    return;
+  }
   if (r.reglaRechazada) {
     lblClaveIncidencia->clear();
     lblDescripcionIncidencia->clear();
+  }
+  if (r.escrito) {
+    // The authorised overtime as stored (the engine's, for automatic overtime).
+    const QSignalBlocker bh(seHorasExtra), bm(seMinutosExtra);
+    seHorasExtra->setValue(r.autorizado / 60);
+    seMinutosExtra->setValue(r.autorizado % 60);
   }
   if (indice_ < dias_.size()) dias_[indice_] = dia_;
 }

@@ -147,6 +147,8 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   void MuestraHorario();
   void TraeChecadas(int empleado, const QDate& fecha);
   void LimpiaDia();
+  // What a save of the card as it stands hands over.
+  GuardadoTarjeta Guardado() const;
   QLabel* EtiquetaRegistro(FilaTarjeta f) const;
   ProtocoloPlantilla& Plantilla(int reporte);
   TMainForm& main_;
@@ -156,6 +158,7 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   FlagsTarjeta flags_;
   QVector<DiaTarjeta> dias_;
   int indice_ = 0;
+  QDate fechaCargada_;  // the date whose day rows are shown
   QVector<ChecadaTarjeta> checadas_;
 };
 

@@ -1,6 +1,10 @@
 // The attendance processing windows opened from TornixDB25's main window
-// (offscreen), each driven through one operation on a fresh company database.
+// (offscreen), each driven through one operation on a fresh company database;
+// the screens always show the record chosen, and the time card's save against
+// another workstation's change (a second connection).
 #include "attendance/catalogues/tests/Sesion.h"
+#include "attendance/catalogues/Seleccion.h"
+#include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/processing/RegistroManual.h"
 #include "attendance/processing/widgets/AplicarIncidencias.h"
 #include "attendance/processing/widgets/AsistenciaDelDia.h"
@@ -14,6 +18,9 @@
 #include "shared/widgets/MenuResumen.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
@@ -54,9 +61,32 @@ struct Proceso : Sesion {
                 .isEmpty() &&
             RegistroManual(ctx()).InitDia(1).ok();
   }
+  // Employee `clave` on calendar 1 with its days from kLunes.
+  bool empleado(int clave, const char* nombre) {
+    return ejecuta(
+               "Insert Into Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, ClaveCalendario, "
+               "FechaCalendario, NumDia, Semana, LimiteParaChecar) Values (?, ?, 'Ruiz', 'Paz', 1, ?, 1, 1, 60)",
+               {clave, QString::fromUtf8(nombre), QDateTime(kLunes, QTime(0, 0))})
+               .isEmpty() &&
+           RegistroManual(ctx()).InitDia(clave).ok();
+  }
   template <class F>
   F* abre(const char* menu) {
     return qobject_cast<F*>(m->AbreModulo(QString::fromLatin1(menu)));
+  }
+  // Punches 07:55 and 17:05 on kLunes; the time card showing employee 1, the
+  // calendar on kLunes.
+  TfrmTarjetaDeAsistencia* tarjetaDelLunes() {
+    RegistroManual rm(ctx());
+    if (!rm.ChecaAsistencia(1, QDateTime(kLunes, QTime(7, 55))).ok() ||
+        !rm.ChecaAsistencia(1, QDateTime(kLunes, QTime(17, 5))).ok())
+      return nullptr;
+    auto* f = abre<TfrmTarjetaDeAsistencia>("mnuTarjetaDeAsistencia");
+    if (!f) return nullptr;
+    f->TraeEmpleado(1, QString(), 0);
+    f->MonthCalendar->setSelectedDate(kLunes);  // as a click does
+    toma();
+    return f;
   }
 };
 
@@ -134,7 +164,7 @@ class TstVentanasProceso : public QObject {
     auto* f = s.abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
     QVERIFY(f);
     f->dtFecha->setDate(kLunes);
-    f->CargaEmpleadoYDia(1);
+    f->TraeEmpleado(1);
     QCOMPARE(f->lblNombre->text(), QStringLiteral("Ana Lopez Diaz"));
     QVERIFY(!f->lblEntrada->text().isEmpty());
     f->dtHora->setTime(QTime(7, 55));
@@ -164,16 +194,36 @@ class TstVentanasProceso : public QObject {
              QStringLiteral("llegó a pie"));
   }
 
+  // The employee chosen in the lookup comes with his own day, as one typed with
+  // Enter does: never the day of the employee shown before.
+  void registroManualBusqueda() {
+    Proceso s;
+    QVERIFY(s.listo && s.empleado(2, "Beto"));
+    QVERIFY(RegistroManual(s.ctx()).ChecaAsistencia(1, QDateTime(kLunes, QTime(7, 55))).ok());
+    auto* f = s.abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
+    QVERIFY(f);
+    f->dtFecha->setDate(kLunes);
+    f->TraeEmpleado(1);
+    QVERIFY(!f->lblRegistroEntrada->text().isEmpty());
+    const DefSeleccion& def = DefSeleccionar(QStringLiteral("TfrmSeleccionarEmpleados"));
+    const auto modo = std::find_if(def.modos.begin(), def.modos.end(),
+                                   [](const ModoSeleccion& m) { return m.nombre == QLatin1String("ChecadaManual"); });
+    QVERIFY(modo != def.modos.end());
+    QSqlRecord elegido;
+    elegido.append(QSqlField(QStringLiteral("ClaveEmpleado"), QMetaType(QMetaType::Int)));
+    elegido.setValue(0, 2);
+    AplicaModo(f, *modo, elegido);
+    QCOMPARE(f->lblNombre->text(), QStringLiteral("Beto Ruiz Paz"));
+    QVERIFY(!f->lblEntrada->text().isEmpty());
+    QVERIFY(f->lblRegistroEntrada->text().isEmpty());
+    QCOMPARE(s.toma(), QStringList());
+  }
+
   void tarjeta() {
     Proceso s;
     QVERIFY(s.listo);
-    RegistroManual rm(s.ctx());
-    QVERIFY(rm.ChecaAsistencia(1, QDateTime(kLunes, QTime(7, 55))).ok());
-    QVERIFY(rm.ChecaAsistencia(1, QDateTime(kLunes, QTime(17, 5))).ok());
-    auto* f = s.abre<TfrmTarjetaDeAsistencia>("mnuTarjetaDeAsistencia");
+    auto* f = s.tarjetaDelLunes();
     QVERIFY(f);
-    f->TraeEmpleado(1, QString(), 0);
-    s.toma();
     f->TraeAsistencia(1, kLunes);
     QVERIFY(f->dia().NumAsistencia > 0);
     QCOMPARE(f->pgChecadas->rowCount(), 2);
@@ -191,6 +241,63 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(s.toma(), QStringList{"La hora de salida no es válida"});
   }
 
+  // The card shows the date highlighted in its calendar: a single click loads
+  // it. The day type chosen is the one its minutes and status are computed
+  // for: a labour day without punches ("Falta") made a rest day is "Normal",
+  // and saved so.
+  void tarjetaDiaElegido() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* f = s.tarjetaDelLunes();
+    QVERIFY(f);
+    QCOMPARE(f->dia().Entrada.date(), kLunes);
+    QCOMPARE(f->pgChecadas->rowCount(), 2);
+    QVERIFY(!f->lblRegistroEntrada->text().isEmpty());
+    const QDate martes = kLunes.addDays(1);
+    f->MonthCalendar->setSelectedDate(martes);
+    QCOMPARE(f->dia().Entrada.date(), martes);
+    QCOMPARE(f->pgChecadas->rowCount(), 0);
+    QVERIFY(f->lblRegistroEntrada->text().isEmpty());
+    QCOMPARE(f->lblFechaTop->text(), QLocale().toString(martes, QLocale::LongFormat));
+
+    QCOMPARE(f->cbStatusAsistencia->currentText(), QStringLiteral("Falta"));
+    f->cbTipoDia->setCurrentIndex(2);
+    emit f->cbTipoDia->activated(2);  // "Descanso", as the user picks it
+    QCOMPARE(f->cbStatusAsistencia->currentText(), QStringLiteral("Normal"));
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{"El registro ha sido Modificado"});
+    const int num = f->dia().NumAsistencia;
+    QCOMPARE(s.valor("Select TipoDia From Asistencia Where NumAsistencia=?", {num}).toInt(), 2);
+    QCOMPARE(s.valor("Select StatusAsistencia From Asistencia Where NumAsistencia=?", {num}).toInt(), 0);
+  }
+
+  // Another workstation authorises overtime on the day the card shows: the
+  // card's save says the day changed and shows it as it is now; saved again,
+  // the clerk's figure goes in.
+  void tarjetaGuardadoConcurrente() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto otra = tornix::test::conecta(s.base.parametros());
+    QVERIFY(otra);
+    auto* f = s.tarjetaDelLunes();
+    QVERIFY(f);
+    const int num = f->dia().NumAsistencia;
+    QVERIFY(num > 0);
+    QVERIFY(tornix::ejecutaEnTransaccion(otra->db(),
+                                         "Update Asistencia Set TiempoExtraAutorizado=45 Where NumAsistencia=?", {num})
+                .ok());
+    f->seHorasExtra->setValue(1);
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{kDiaCambiado});
+    QCOMPARE(s.valor("Select TiempoExtraAutorizado From Asistencia Where NumAsistencia=?", {num}).toInt(), 45);
+    QCOMPARE(f->seHorasExtra->value() * 60 + f->seMinutosExtra->value(), 45);  // reloaded
+    f->seHorasExtra->setValue(1);
+    f->seMinutosExtra->setValue(0);
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{"El registro ha sido Modificado"});
+    QCOMPARE(s.valor("Select TiempoExtraAutorizado From Asistencia Where NumAsistencia=?", {num}).toInt(), 60);
+  }
+
   // Design and restore of the card's templates need level 1, whatever the menu
   // shows; a refused restore keeps the stored template.
   void plantillasTarjeta() {
@@ -202,8 +309,8 @@ class TstVentanasProceso : public QObject {
     s.ctx().gNivel = 2;
     f->Original(-6);
     f->Disena(-6);
-    QCOMPARE(s.toma(), (QStringList{"Usted no tiene derechos para esta opción",
-                                    "Usted no tiene derechos para esta opción"}));
+    QCOMPARE(s.toma(),
+             (QStringList{"Usted no tiene derechos para esta opción", "Usted no tiene derechos para esta opción"}));
     QCOMPARE(s.ctx().TraeReporte(-6).value_or(QByteArray()), QByteArrayLiteral("guardada"));
     s.ctx().gNivel = 1;
     f->Original(-6);
