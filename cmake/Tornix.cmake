@@ -48,3 +48,16 @@ function(tornix_add_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FIREBIRD=${CMAKE_BINARY_DIR}/motores/${name};TORNIX_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
+
+# Precompiled headers: the Qt and standard headers most units of a library include.
+# CMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns them off.
+set(TORNIX_PCH_BASE <QString> <QStringList> <QVariant> <QDate> <QDateTime> <QHash> <QVector> <QFile> <QDir>
+  <QByteArray> <functional> <memory> <optional> <vector>)
+set(TORNIX_PCH_CORE ${TORNIX_PCH_BASE} <QSettings> <QSqlDatabase> <QSqlQuery> <QSqlError> <QSqlRecord>)
+set(TORNIX_PCH_WIDGETS ${TORNIX_PCH_CORE} <QWidget> <QDialog> <QLabel> <QLineEdit> <QPushButton> <QToolButton>
+  <QCheckBox> <QComboBox> <QSpinBox> <QDateEdit> <QTableView> <QHeaderView> <QTabWidget> <QVBoxLayout>
+  <QHBoxLayout> <QGridLayout> <QFormLayout> <QMessageBox> <QApplication> <QMenu>)
+# tornix_pch(target BASE|CORE|WIDGETS): Qt Core only, with Qt Sql, with Qt Widgets.
+function(tornix_pch target kind)
+  target_precompile_headers(${target} PRIVATE ${TORNIX_PCH_${kind}})
+endfunction()
