@@ -288,7 +288,9 @@ QVector<QDate> TfrmFestivos::FechasDe(const QTableWidget* g) {
 }
 
 bool TfrmFestivos::puedeGuardar() {
-  if (Regeneracion::EnCurso()) {
+  // A regeneration of this frame or of another workstation holds the database.
+  if (Regeneracion::EnCurso() ||
+      (cbAplicarCambiosAEmpleados->isChecked() && Regeneracion::EnCurso(main_.ctx().db()).valorO(false))) {
     avisos::Informacion(Regeneracion::kEnCurso);
     return false;
   }
