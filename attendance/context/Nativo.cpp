@@ -459,24 +459,6 @@ Lectura LeeSoloLectura(const QSqlDatabase& db, const QString& sql, const QVarian
   return r;  // the transaction is rolled back with the statement
 }
 
-Resultado<> EjecutaAparte(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros) {
-  QString error;
-  QStringList nombres;
-  bool posicional = false;
-  const QString texto = Posicionales(sql, nombres, &posicional);
-  if (!nombresPermitidos(nombres, posicional, parametros, &error)) return Error{error};
-  isc_db_handle h = 0;
-  if (!manejador(db, h, &error)) return Error{error};
-  Trabajo t(h);
-  if (!t.inicia(false) || !t.prepara(texto.toUtf8())) return Error{textoError(t.st)};
-  Sqlda in(int(nombres.size()));
-  Entradas e;
-  if (!enlaza(t, in, nombres, parametros, e, &error)) return Error{error};
-  if (isc_dsql_execute(t.st, &t.tr_, &t.stmt_, 1, in->sqld ? in.get() : nullptr)) return Error{textoError(t.st)};
-  if (!t.confirma()) return Error{textoError(t.st)};
-  return {};
-}
-
 namespace {
 
 // Whether the status names a clash with another transaction: a row it holds
@@ -498,9 +480,11 @@ bool esChoque(const ISC_STATUS* st) {
   return false;
 }
 
-}  // namespace
-
-Resultado<bool> EscrituraLibre(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros) {
+// One write statement with named parameters in a transaction of its own,
+// committed when asked (else rolled back); *choque tells a clash with another
+// transaction from other failures.
+Resultado<> escribeAparte(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros,
+                          bool esperaBloqueos, bool confirma, bool* choque = nullptr) {
   QString error;
   QStringList nombres;
   bool posicional = false;
@@ -508,16 +492,31 @@ Resultado<bool> EscrituraLibre(const QSqlDatabase& db, const QString& sql, const
   if (!nombresPermitidos(nombres, posicional, parametros, &error)) return Error{error};
   isc_db_handle h = 0;
   if (!manejador(db, h, &error)) return Error{error};
-  Trabajo t(h);  // rolled back when it goes
-  if (!t.inicia(false, false) || !t.prepara(texto.toUtf8())) return Error{textoError(t.st)};
+  Trabajo t(h);
+  if (!t.inicia(false, esperaBloqueos) || !t.prepara(texto.toUtf8())) return Error{textoError(t.st)};
   Sqlda in(int(nombres.size()));
   Entradas e;
   if (!enlaza(t, in, nombres, parametros, e, &error)) return Error{error};
   if (isc_dsql_execute(t.st, &t.tr_, &t.stmt_, 1, in->sqld ? in.get() : nullptr)) {
-    if (esChoque(t.st)) return false;
+    if (choque) *choque = esChoque(t.st);
     return Error{textoError(t.st)};
   }
-  return true;
+  if (confirma && !t.confirma()) return Error{textoError(t.st)};
+  return {};
+}
+
+}  // namespace
+
+Resultado<> EjecutaAparte(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros) {
+  return escribeAparte(db, sql, parametros, true, true);
+}
+
+Resultado<bool> EscrituraLibre(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros) {
+  bool choque = false;
+  const auto r = escribeAparte(db, sql, parametros, false, false, &choque);
+  if (r) return true;
+  if (choque) return false;
+  return Error{r.error()};
 }
 
 Resultado<std::pair<int, int>> LeeOds(const QSqlDatabase& db) {
