@@ -172,7 +172,40 @@ bool esNumero(const QVariant& v) {
   }
 }
 
-// The Workbook stream: globals, then the one worksheet.
+// What a BIFF8 worksheet holds: 65536 rows, 256 columns, 32767 characters a text.
+constexpr int kMaxFilas = 65536, kMaxColumnas = 256, kMaxCaracteres = 32767;
+
+// Why the sheet cannot be written as BIFF8; empty when it can.
+QString fueraDeLimites(const Hoja& hoja) {
+  for (auto it = hoja.celdas().cbegin(); it != hoja.celdas().cend(); ++it) {
+    const auto [fila, columna] = it.key();
+    if (fila < 0 || fila >= kMaxFilas || columna < 0 || columna >= kMaxColumnas)
+      return QStringLiteral(
+                 "El formato Excel 97-2003 admite hasta %1 renglones y %2 columnas por hoja: la celda del renglón %3, "
+                 "columna %4 no cabe")
+          .arg(kMaxFilas)
+          .arg(kMaxColumnas)
+          .arg(qint64(fila) + 1)
+          .arg(qint64(columna) + 1);
+    const QVariant& v = it.value().valor;
+    if (v.typeId() == QMetaType::QString && v.toString().size() > kMaxCaracteres)
+      return QStringLiteral(
+                 "El formato Excel 97-2003 admite textos de hasta %1 caracteres por celda: el del renglón %2, columna "
+                 "%3 tiene %4")
+          .arg(kMaxCaracteres)
+          .arg(fila + 1)
+          .arg(columna + 1)
+          .arg(v.toString().size());
+  }
+  for (auto it = hoja.anchos().cbegin(); it != hoja.anchos().cend(); ++it)
+    if (it.key() < 0 || it.key() >= kMaxColumnas)
+      return QStringLiteral("El formato Excel 97-2003 admite hasta %1 columnas por hoja: la columna %2 no cabe")
+          .arg(kMaxColumnas)
+          .arg(qint64(it.key()) + 1);
+  return {};
+}
+
+// The Workbook stream: globals, then the one worksheet (within the limits above).
 QByteArray flujoLibro(const Hoja& hoja) {
   // Number formats, cell styles and strings in the order the cells use them.
   QStringList formatos;
@@ -345,7 +378,9 @@ QByteArray flujoLibro(const Hoja& hoja) {
   return globales + s.bytes();
 }
 
-constexpr quint32 kLibre = 0xFFFFFFFF, kFinCadena = 0xFFFFFFFE, kSectorFat = 0xFFFFFFFD;
+constexpr quint32 kLibre = 0xFFFFFFFF, kFinCadena = 0xFFFFFFFE, kSectorFat = 0xFFFFFFFD, kSectorDifat = 0xFFFFFFFC;
+// Allocation sectors the header lists; each further list sector names 127 more.
+constexpr quint32 kFatEnCabecera = 109, kFatPorLista = 127;
 
 QByteArray entradaDirectorio(const QString& nombre, quint8 tipo, quint32 hijo, quint32 inicio, quint32 tamano) {
   Bytes b;
@@ -363,23 +398,29 @@ QByteArray entradaDirectorio(const QString& nombre, quint8 tipo, quint32 hijo, q
 
 }  // namespace
 
-QByteArray Libro(const Hoja& hoja) {
+Resultado<QByteArray> Libro(const Hoja& hoja) {
+  if (const QString fuera = fueraDeLimites(hoja); !fuera.isEmpty()) return Error{fuera};
   QByteArray datos = flujoLibro(hoja);
   // A stream under 4096 bytes would belong to the mini stream: pad it.
   if (datos.size() < 4096) datos.append(QByteArray(4096 - datos.size(), '\0'));
   const quint32 tamano = quint32(datos.size());
   if (datos.size() % 512) datos.append(QByteArray(512 - datos.size() % 512, '\0'));
+  // Sectors: the stream (k), the directory, the allocation table (f) and, past
+  // the 109 allocation sectors the header lists, the lists of the others (d).
   const quint32 k = quint32(datos.size() / 512);
-  quint32 f = 1;
-  while (k + 1 + f > f * 128) ++f;
-  // The header lists at most 109 allocation sectors (about 7 MB of workbook).
-  Q_ASSERT(f <= 109);
+  quint32 f = 1, d = 0;
+  for (;;) {
+    d = f > kFatEnCabecera ? (f - kFatEnCabecera + kFatPorLista - 1) / kFatPorLista : 0;
+    if (k + 1 + f + d <= f * 128) break;
+    ++f;
+  }
+  const quint32 primeraFat = k + 1, primeraLista = k + 1 + f;
 
   Bytes h;
   h.raw(QByteArray::fromHex("D0CF11E0A1B11AE1")).raw(QByteArray(16, '\0'));
   h.u16(0x003E).u16(0x0003).u16(0xFFFE).u16(9).u16(6).raw(QByteArray(6, '\0'));
-  h.u32(0).u32(f).u32(k).u32(0).u32(4096).u32(kFinCadena).u32(0).u32(kFinCadena).u32(0);
-  for (quint32 i = 0; i < 109; ++i) h.u32(i < f ? k + 1 + i : kLibre);
+  h.u32(0).u32(f).u32(k).u32(0).u32(4096).u32(kFinCadena).u32(0).u32(d ? primeraLista : kFinCadena).u32(d);
+  for (quint32 i = 0; i < kFatEnCabecera; ++i) h.u32(i < f ? primeraFat + i : kLibre);
 
   Bytes dir;
   dir.raw(entradaDirectorio(QStringLiteral("Root Entry"), 5, 1, kFinCadena, 0));
@@ -391,15 +432,31 @@ QByteArray Libro(const Hoja& hoja) {
   for (quint32 i = 0; i < k; ++i) fat.u32(i + 1 < k ? i + 1 : kFinCadena);
   fat.u32(kFinCadena);
   for (quint32 i = 0; i < f; ++i) fat.u32(kSectorFat);
-  for (quint32 i = k + 1 + f; i < f * 128; ++i) fat.u32(kLibre);
+  for (quint32 i = 0; i < d; ++i) fat.u32(kSectorDifat);
+  for (quint32 i = k + 1 + f + d; i < f * 128; ++i) fat.u32(kLibre);
 
-  return h.bytes() + datos + dir.bytes() + fat.bytes();
+  // Each list sector: 127 allocation sectors, then the next list sector.
+  Bytes listas;
+  for (quint32 j = 0; j < d; ++j) {
+    for (quint32 i = 0; i < kFatPorLista; ++i) {
+      const quint32 n = kFatEnCabecera + j * kFatPorLista + i;
+      listas.u32(n < f ? primeraFat + n : kLibre);
+    }
+    listas.u32(j + 1 < d ? primeraLista + j + 1 : kFinCadena);
+  }
+
+  return h.bytes() + datos + dir.bytes() + fat.bytes() + listas.bytes();
 }
 
 Resultado<> Guarda(const Hoja& hoja, const QString& archivo) {
+  const auto libro = Libro(hoja);
+  if (!libro) return Error{libro.error()};
   QSaveFile f(archivo);
   if (!f.open(QIODevice::WriteOnly)) return Error{f.errorString()};
-  f.write(Libro(hoja));
+  if (f.write(*libro) != libro->size()) {
+    f.cancelWriting();
+    return Error{f.errorString()};
+  }
   if (!f.commit()) return Error{f.errorString()};
   return {};
 }

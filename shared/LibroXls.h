@@ -53,11 +53,14 @@ class Hoja {
   Pagina pagina_;
 };
 
-// The workbook of one sheet as a BIFF8 stream inside a compound document.
-// Deterministic: the same sheet gives the same bytes.
-QByteArray Libro(const Hoja& hoja);
+// The workbook of one sheet as a BIFF8 stream inside a compound document, of
+// any size. Deterministic: the same sheet gives the same bytes. A sheet past
+// what the format holds (65536 rows, 256 columns, texts of 32767 characters) is
+// refused with the reason.
+Resultado<QByteArray> Libro(const Hoja& hoja);
 
-// Writes the workbook to the file, replacing it.
+// Writes the workbook to the file, replacing it; a refused sheet leaves the
+// file as it was.
 Resultado<> Guarda(const Hoja& hoja, const QString& archivo);
 
 }  // namespace tornix::xls

@@ -232,10 +232,17 @@ TfrmConfiguracion::TfrmConfiguracion(TMainForm& main, QWidget* parent) : QDialog
   setResult(QDialog::Rejected);
 }
 
+namespace {
+const QString kSinLectura =
+    QStringLiteral("No se pudieron leer los datos de la empresa; la configuración no se puede guardar.");
+}  // namespace
+
 void TfrmConfiguracion::LeeDatos() {
   const auto r = LeeEmpresa(main_.ctx().db());
+  leido_ = r.ok();
+  btnGuardar->setEnabled(leido_);
   if (!r.ok()) {
-    avisos::Error(QStringLiteral("Error: ") + r.error());
+    avisos::Error(kSinLectura + QStringLiteral("\n\n") + r.error());
     return;
   }
   existe_ = r->has_value();
@@ -287,6 +294,10 @@ DatosEmpresa TfrmConfiguracion::Datos() const {
 }
 
 void TfrmConfiguracion::btnGuardarClick() {
+  if (!leido_) {
+    avisos::Informacion(kSinLectura);
+    return;
+  }
   const DatosEmpresa d = Datos();
   const QStringList faltan = DatosFaltantes(d);
   if (!faltan.isEmpty()) {

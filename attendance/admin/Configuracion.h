@@ -28,8 +28,11 @@ class TfrmConfiguracion : public QDialog {
  public:
   explicit TfrmConfiguracion(TMainForm& main, QWidget* parent = nullptr);
 
-  // Reads the company row into the controls.
+  // Reads the company row into the controls. A failed read says so and leaves
+  // saving disabled until a read succeeds (a save could not tell an update
+  // from an insert).
   void LeeDatos();
+  bool Leido() const { return leido_; }
   // The controls as a company row.
   DatosEmpresa Datos() const;
   bool Guardado() const { return guardado_; }
@@ -77,6 +80,7 @@ class TfrmConfiguracion : public QDialog {
 
  private:
   TMainForm& main_;
+  bool leido_ = false;
   bool existe_ = false;
   bool guardado_ = false;
   DatosEmpresa leidos_;

@@ -1,20 +1,58 @@
 #include "Regeneracion.h"
 
+#include "attendance/context/Herramientas.h"
+#include "attendance/context/Nativo.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <atomic>
 
 namespace tornix::db25 {
 namespace {
 
-bool& enCurso() {
-  static bool b = false;
-  return b;
+std::atomic<int>& enCurso() {
+  static std::atomic<int> n{0};
+  return n;
 }
 
 struct Guardia {
-  Guardia() { enCurso() = true; }
-  ~Guardia() { enCurso() = false; }
+  Guardia() { ++enCurso(); }
+  ~Guardia() { --enCurso(); }
 };
+
+// Takes the database's regeneration row (inserted when missing).
+const QString kTomaTurno = QStringLiteral(
+    "Update Or Insert Into Bloqueos (Clave, Equipo, Fecha) Values ('Regeneracion', :Equipo, Current_TimeStamp) "
+    "Matching (Clave)");
+
+QVariantMap ValoresTurno() { return {{QStringLiteral("Equipo"), NombreDeEquipo().left(60)}}; }
+
+// An update or lock conflict, or the key of a concurrent insert.
+bool EsChoque(const QSqlError& e) {
+  static const QStringList codigos = {QStringLiteral("335544336"), QStringLiteral("335544345"),
+                                      QStringLiteral("335544451"), QStringLiteral("335544665"),
+                                      QStringLiteral("335544349")};
+  const QString t = e.text();
+  return codigos.contains(e.nativeErrorCode()) || t.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
+         t.contains(QLatin1String("conflict"), Qt::CaseInsensitive) ||
+         t.contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive);
+}
+
+// The run's turn: refused at once when another transaction holds the row,
+// then held in the caller's transaction until it ends.
+Resultado<> TomaTurno(const QSqlDatabase& db) {
+  const auto libre = nativo::EscrituraLibre(db, kTomaTurno, ValoresTurno());
+  if (!libre) return Error{libre.error()};
+  if (!*libre) return Error{Regeneracion::kEnCurso};
+  QSqlQuery q(db);
+  q.prepare(kTomaTurno);
+  q.bindValue(QStringLiteral(":Equipo"), ValoresTurno().value(QStringLiteral("Equipo")));
+  if (q.exec()) return {};
+  // Another run took the row between the test and the hold.
+  if (EsChoque(q.lastError())) return Error{Regeneracion::kEnCurso};
+  return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+}
 
 struct EmpleadoARegenerar {
   int clave;
@@ -51,10 +89,36 @@ PosicionCalendario PosicionEnHoy(const QDate& fecha, int numDia, int semana, int
   return p;
 }
 
-bool Regeneracion::EnCurso() { return enCurso(); }
+bool Regeneracion::EnCurso() { return enCurso() > 0; }
 
-Resultado<int> Regeneracion::Regenera(const QSqlDatabase& db, std::optional<int> vacaciones, const Progreso& progreso) {
-  if (enCurso()) return Error{kEnCurso};
+Resultado<bool> Regeneracion::EnCurso(const QSqlDatabase& db) {
+  if (EnCurso()) return true;
+  const auto libre = nativo::EscrituraLibre(db, kTomaTurno, ValoresTurno());
+  if (!libre) return Error{libre.error()};
+  return !*libre;
+}
+
+Resultado<int> Regeneracion::Regenera(const QSqlDatabase& db, const AlcanceRegeneracion& alcance,
+                                      const Progreso& progreso) {
+  // A caller without a transaction of its own gets one for the run, so that
+  // the turn is held to its end.
+  QSqlDatabase d = db;
+  const bool propia = d.transaction();
+  Resultado<int> r = Corre(db, alcance, progreso);
+  if (propia) {
+    if (!r) {
+      d.rollback();
+    } else if (!d.commit()) {
+      r = Error{d.lastError().text(), d.lastError().nativeErrorCode()};
+      d.rollback();
+    }
+  }
+  return r;
+}
+
+Resultado<int> Regeneracion::Corre(const QSqlDatabase& db, const AlcanceRegeneracion& alcance,
+                                   const Progreso& progreso) {
+  if (auto t = TomaTurno(db); !t) return Error{t.error(), t.codigo()};
   Guardia guardia;
   QVector<EmpleadoARegenerar> lista;
   {
@@ -66,9 +130,11 @@ Resultado<int> Regeneracion::Regenera(const QSqlDatabase& db, std::optional<int>
                        "Cast(A.Entrada as Date)=Current_Date and A.StatusEntrada='S'), "
                        "(Select Max(C.Semana) From CalendarioDetalle C Where C.ClaveCalendario=E.ClaveCalendario) "
                        "From Empleados E Where E.Status=0 and E.ClaveCalendario>0 and E.HorarioAbierto=0 ") +
-        (vacaciones ? QStringLiteral("and E.ClaveVacaciones=:ClaveVacaciones ") : QString()) +
+        (alcance.vacaciones ? QStringLiteral("and E.ClaveVacaciones=:ClaveVacaciones ") : QString()) +
+        (alcance.calendario ? QStringLiteral("and E.ClaveCalendario=:ClaveCalendario ") : QString()) +
         QStringLiteral("Order By E.ClaveEmpleado"));
-    if (vacaciones) q.bindValue(QStringLiteral(":ClaveVacaciones"), *vacaciones);
+    if (alcance.vacaciones) q.bindValue(QStringLiteral(":ClaveVacaciones"), *alcance.vacaciones);
+    if (alcance.calendario) q.bindValue(QStringLiteral(":ClaveCalendario"), *alcance.calendario);
     if (!q.exec()) return Error{q.lastError().text()};
     while (q.next())
       lista.push_back({q.value(0).toInt(), q.value(1).toDate(), q.value(2).toInt(), q.value(3).toInt(),

@@ -108,6 +108,10 @@ QList<TablaNueva> tablasNuevas() {
         diccionario(QStringLiteral("Bitacora"), QStringLiteral("SubOpcion"), QStringLiteral("SubOpción"),
                     QStringLiteral("I")),
         lectura.arg(QStringLiteral("Bitacora"))}},
+      {QStringLiteral("Bloqueos"),
+       QStringLiteral("CREATE TABLE Bloqueos (Clave VARCHAR(30) NOT NULL, Equipo VARCHAR(60) DEFAULT '' NOT NULL, "
+                      "Fecha TIMESTAMP, PRIMARY KEY (Clave))"),
+       {todo.arg(QStringLiteral("Bloqueos")), QStringLiteral("Insert Into Bloqueos (Clave) Values ('Regeneracion')")}},
       {QStringLiteral("ChecadasComedor"),
        comedor.arg(QStringLiteral("ChecadasComedor")),
        {QStringLiteral("Create Generator NumChecadaComedor"), lectura.arg(QStringLiteral("ChecadasComedor"))}},

@@ -49,6 +49,10 @@ int MinutosEntreFechas(const QDateTime& a, const QDateTime& b) {
   return mb - minuto(a);
 }
 
+std::pair<QDateTime, QDateTime> VentanaPeriodo(const QDate& inicio, const QDate& fin) {
+  return {QDateTime(inicio, QTime(0, 0)), QDateTime(fin.addDays(1), QTime(0, 0))};
+}
+
 QString NombreDia(int dia) {
   static const char* const kNombres[] = {"Lunes", "Martes", "Miercoles", "Jueves", "Viernes", "Sabado", "Domingo"};
   return dia >= 1 && dia <= 7 ? QString::fromLatin1(kNombres[dia - 1]) : QString();

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <initializer_list>
+#include <utility>
 
 class QAbstractItemModel;
 
@@ -22,6 +23,12 @@ int DiasEntreFechas(const QDate& a, const QDate& b);
 // Minutes from a to b by day of the year, hour and minute (seconds ignored);
 // one year boundary at most.
 int MinutosEntreFechas(const QDateTime& a, const QDateTime& b);
+
+// The window of a period of whole days, for every report and export: from the
+// first day at 00:00 up to, not including, the day after the last at 00:00
+// ("col >= first and col < end"), so that a day row at midnight of the first
+// day belongs to the period.
+std::pair<QDateTime, QDateTime> VentanaPeriodo(const QDate& inicio, const QDate& fin);
 
 // 1 "Lunes" .. 7 "Domingo"; any other number gives an empty text.
 QString NombreDia(int dia);

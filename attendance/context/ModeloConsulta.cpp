@@ -14,8 +14,9 @@ TipoCampo TipoDeCampo(int tipoMeta, int tipoSql, int longitud) {
   switch (tipoSql & ~1) {
     case 448:
     case 452: return TipoCampo::Cadena;
-    case 500: return TipoCampo::EnteroCorto;
-    case 496: return TipoCampo::Entero;
+    // A scaled integer (NUMERIC, DECIMAL) comes as a double.
+    case 500: return tipoMeta == QMetaType::Double ? TipoCampo::Flotante : TipoCampo::EnteroCorto;
+    case 496:
     case 580: return tipoMeta == QMetaType::Double ? TipoCampo::Flotante : TipoCampo::Entero;
     case 480:
     case 482:
@@ -66,7 +67,12 @@ QVariant ModeloConsulta::data(const QModelIndex& item, int role) const {
   const QVariant v = QSqlQueryModel::data(item, role);
   if (role != Qt::DisplayRole || !item.isValid()) return v;
   const FormatoCampo f = formato(item.column());
-  return f == FormatoCampo::Ninguno ? v : QVariant(TextoConFormato(v, f));
+  if (f != FormatoCampo::Ninguno) return TextoConFormato(v, f);
+  // A decimal column shows its own scale, not the binary noise of the double
+  // it is read into (1.2345, not 1.2345000000000002).
+  if (const int e = escala(item.column()); e > 0)
+    return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', e);
+  return v;
 }
 
 QVariant ModeloConsulta::headerData(int section, Qt::Orientation o, int role) const {
@@ -100,6 +106,14 @@ TipoCampo ModeloConsulta::tipo(int c) const {
 int ModeloConsulta::tamano(int c) const {
   const int n = int(record().field(c).length());
   return tipo(c) == TipoCampo::Cadena ? n / 4 : n;
+}
+
+int ModeloConsulta::escala(int c) const {
+  if (tipo(c) != TipoCampo::Flotante) return 0;
+  const QSqlField f = record().field(c);
+  // Only the scaled integers carry a scale; a DOUBLE PRECISION has none.
+  const int base = f.typeID() & ~1;
+  return base == 496 || base == 500 || base == 580 ? qMax(0, f.precision()) : 0;
 }
 
 void ModeloConsulta::setFormato(int c, FormatoCampo f) {

@@ -33,6 +33,8 @@ class ModeloConsulta : public QSqlQueryModel {
 
   TipoCampo tipo(int columna) const;
   int tamano(int columna) const;
+  // Decimal places of a NUMERIC or DECIMAL column; 0 for any other.
+  int escala(int columna) const;
   void setFormato(int columna, FormatoCampo f);
   FormatoCampo formato(int columna) const { return formatos_.value(columna, FormatoCampo::Ninguno); }
 

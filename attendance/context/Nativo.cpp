@@ -66,13 +66,15 @@ class Trabajo {
     if (stmt_) isc_dsql_free_statement(st, &stmt_, DSQL_drop);
     if (tr_) isc_rollback_transaction(st, &tr_);
   }
-  bool inicia(bool soloLectura) {
+  bool inicia(bool soloLectura, bool esperaBloqueos = true) {
     const char lectura[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
                             isc_tpb_nowait};
     const char escritura[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                               isc_tpb_wait};
-    const char* tpb = soloLectura ? lectura : escritura;
-    const short largo = short(soloLectura ? sizeof lectura : sizeof escritura);
+    const char sinEspera[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                              isc_tpb_nowait};
+    const char* tpb = soloLectura ? lectura : esperaBloqueos ? escritura : sinEspera;
+    const short largo = short(soloLectura ? sizeof lectura : esperaBloqueos ? sizeof escritura : sizeof sinEspera);
     return !isc_start_transaction(st, &tr_, 1, &db_, largo, tpb) && !isc_dsql_allocate_statement(st, &db_, &stmt_);
   }
   bool prepara(const QByteArray& sql) { return !isc_dsql_prepare(st, &tr_, &stmt_, 0, sql.constData(), 3, nullptr); }
@@ -457,7 +459,32 @@ Lectura LeeSoloLectura(const QSqlDatabase& db, const QString& sql, const QVarian
   return r;  // the transaction is rolled back with the statement
 }
 
-Resultado<> EjecutaAparte(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros) {
+namespace {
+
+// Whether the status names a clash with another transaction: a row it holds
+// (lock or update conflict) or a key it inserted.
+bool esChoque(const ISC_STATUS* st) {
+  for (int i = 0; st[i] != isc_arg_end && i < ISC_STATUS_LENGTH - 1;) {
+    if (st[i] == isc_arg_gds) {
+      switch (st[i + 1]) {
+        case isc_deadlock:
+        case isc_lock_conflict:
+        case isc_update_conflict:
+        case isc_unique_key_violation:
+        case isc_no_dup: return true;
+        default: break;
+      }
+    }
+    i += st[i] == isc_arg_cstring ? 3 : 2;
+  }
+  return false;
+}
+
+// One write statement with named parameters in a transaction of its own,
+// committed when asked (else rolled back); *choque tells a clash with another
+// transaction from other failures.
+Resultado<> escribeAparte(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros,
+                          bool esperaBloqueos, bool confirma, bool* choque = nullptr) {
   QString error;
   QStringList nombres;
   bool posicional = false;
@@ -466,13 +493,30 @@ Resultado<> EjecutaAparte(const QSqlDatabase& db, const QString& sql, const QVar
   isc_db_handle h = 0;
   if (!manejador(db, h, &error)) return Error{error};
   Trabajo t(h);
-  if (!t.inicia(false) || !t.prepara(texto.toUtf8())) return Error{textoError(t.st)};
+  if (!t.inicia(false, esperaBloqueos) || !t.prepara(texto.toUtf8())) return Error{textoError(t.st)};
   Sqlda in(int(nombres.size()));
   Entradas e;
   if (!enlaza(t, in, nombres, parametros, e, &error)) return Error{error};
-  if (isc_dsql_execute(t.st, &t.tr_, &t.stmt_, 1, in->sqld ? in.get() : nullptr)) return Error{textoError(t.st)};
-  if (!t.confirma()) return Error{textoError(t.st)};
+  if (isc_dsql_execute(t.st, &t.tr_, &t.stmt_, 1, in->sqld ? in.get() : nullptr)) {
+    if (choque) *choque = esChoque(t.st);
+    return Error{textoError(t.st)};
+  }
+  if (confirma && !t.confirma()) return Error{textoError(t.st)};
   return {};
+}
+
+}  // namespace
+
+Resultado<> EjecutaAparte(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros) {
+  return escribeAparte(db, sql, parametros, true, true);
+}
+
+Resultado<bool> EscrituraLibre(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros) {
+  bool choque = false;
+  const auto r = escribeAparte(db, sql, parametros, false, false, &choque);
+  if (r) return true;
+  if (choque) return false;
+  return Error{r.error()};
 }
 
 Resultado<std::pair<int, int>> LeeOds(const QSqlDatabase& db) {

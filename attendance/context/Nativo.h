@@ -37,6 +37,12 @@ Lectura LeeSoloLectura(const QSqlDatabase& db, const QString& sql, const QVarian
 // at once.
 Resultado<> EjecutaAparte(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros);
 
+// Runs one write statement with named parameters in a transaction of its own
+// that does not wait for locks, then rolls it back: true when it ran (the rows
+// it writes are free now), false at once when another transaction holds them
+// (a row it changed or a key it inserted). Nothing of it stays.
+Resultado<bool> EscrituraLibre(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros);
+
 // On-disk structure version (major, minor) of the connected database.
 Resultado<std::pair<int, int>> LeeOds(const QSqlDatabase& db);
 // The server's version text ("LI-V3.0.11.33703 Firebird 3.0").

@@ -62,6 +62,7 @@ const QStringList kTablasTodo4{
     QStringLiteral("CambiosDeHorario"),
     QStringLiteral("BitacoraIncidencias"),
     QStringLiteral("V_GENERAL_DE_ASISTENCIA"),
+    QStringLiteral("Bloqueos"),
 };
 // What the server programs' login also writes: enrollment photos and the second meal punches.
 const QStringList kTablasServidor{QStringLiteral("RegFotoHuella"), QStringLiteral("ChecadasComedor2")};

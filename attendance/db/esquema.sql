@@ -897,6 +897,17 @@ CREATE TABLE Bitacora (
 );
 CREATE GENERATOR NumBitacora;
 
+-- One row per work that runs once at a time over the whole database (the
+-- regeneration of future days): a run holds its row in its transaction, and a
+-- second workstation that cannot take it is refused.
+CREATE TABLE Bloqueos (
+  Clave VARCHAR(30) NOT NULL,
+  Equipo VARCHAR(60) DEFAULT '' NOT NULL,
+  Fecha TIMESTAMP,
+  PRIMARY KEY (Clave)
+);
+INSERT INTO Bloqueos (Clave) VALUES ('Regeneracion');
+
 INSERT INTO Diccionario (Tabla, Campo, Titulo, Descripcion, Alineacion) VALUES ('Asistencia', 'NumAsistencia', 'Núm. asistencia', 'Consecutivo de la tabla de asistencia', 'C');
 INSERT INTO Diccionario (Tabla, Campo, Titulo, Descripcion, Alineacion) VALUES ('Asistencia', 'ClaveEmpleado', 'Clave empleado', 'Clave empleado', 'C');
 INSERT INTO Diccionario (Tabla, Campo, Titulo, Descripcion, Alineacion) VALUES ('Asistencia', 'NumDia', 'Núm. día', 'Número de día de la semana', 'C');
@@ -1219,6 +1230,7 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON TipoTicket TO Administrador;
 GRANT SELECT, INSERT, UPDATE, DELETE ON CambiosDeHorario TO Administrador;
 GRANT SELECT ON TipoDia TO Administrador;
 GRANT SELECT, INSERT ON Bitacora TO Administrador;
+GRANT SELECT, INSERT, UPDATE, DELETE ON Bloqueos TO Administrador;
 GRANT SELECT, INSERT, UPDATE, DELETE ON ChecadasComedor TO Normal;
 GRANT SELECT, INSERT, UPDATE, DELETE ON Checadas TO Normal;
 GRANT SELECT, INSERT, UPDATE, DELETE ON Asistencia TO Normal;
@@ -1253,5 +1265,6 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON TipoTicket TO Normal;
 GRANT SELECT, INSERT, UPDATE, DELETE ON CambiosDeHorario TO Normal;
 GRANT SELECT ON TipoDia TO Normal;
 GRANT SELECT, INSERT ON Bitacora TO Normal;
+GRANT SELECT, INSERT, UPDATE, DELETE ON Bloqueos TO Normal;
 GRANT SELECT, INSERT ON TSLlaves TO Administrador;
 GRANT SELECT, INSERT ON TSLlaves TO Normal;

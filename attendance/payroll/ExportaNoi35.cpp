@@ -12,7 +12,7 @@ constexpr int kMinutosDobles = 540;
 }  // namespace
 
 QString ValidaPeriodo(const QDate& ini, const QDate& fin) {
-  if (ini.daysTo(fin) >= kDiasMaximos) return QStringLiteral("El período debe ser igual o menor a 28 días");
+  if (ini.daysTo(fin) > kDiasMaximos) return QStringLiteral("El período debe ser igual o menor a 28 días");
   return {};
 }
 

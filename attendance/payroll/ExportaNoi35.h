@@ -4,7 +4,8 @@
 // The movement file of the NOI 3.5 and 4.x payroll packages.
 namespace tornix::nomina::noi35 {
 
-// Longest period of the weekly buckets: four weeks of seven days.
+// Most days from the start to the end of a period (1 to 29 February: 28); the
+// days past the 21st fall in the fourth weekly bucket.
 constexpr int kDiasMaximos = 28;
 // The refusal of a longer period; empty when the period fits.
 QString ValidaPeriodo(const QDate& ini, const QDate& fin);

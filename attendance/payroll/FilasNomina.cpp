@@ -1,5 +1,7 @@
 #include "FilasNomina.h"
 
+#include "attendance/context/Herramientas.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -32,9 +34,10 @@ void AgregaFiltros(Sentencia& s, const FiltroEmpleados& f) {
 }
 
 void AgregaPeriodo(Sentencia& s, const QDate& ini, const QDate& fin) {
-  s.sql += QStringLiteral("and A.Entrada Between :FechaINI and :FechaFIN ");
-  s.valores.append({QStringLiteral(":FechaINI"), QDateTime(ini, QTime(0, 0, 0, 1))});
-  s.valores.append({QStringLiteral(":FechaFIN"), QDateTime(fin, QTime(23, 59, 59, 999))});
+  const auto [desde, hasta] = db25::VentanaPeriodo(ini, fin);
+  s.sql += QStringLiteral("and A.Entrada >= :FechaINI and A.Entrada < :FechaFIN ");
+  s.valores.append({QStringLiteral(":FechaINI"), desde});
+  s.valores.append({QStringLiteral(":FechaFIN"), hasta});
 }
 
 Sentencia SeleccionEmpleados(const FiltroEmpleados& f, const QString& orden, bool conReferencia) {

@@ -29,7 +29,8 @@ struct Sentencia {
 
 // Appends the filter clauses to the statement (each with its trailing blank).
 void AgregaFiltros(Sentencia& s, const FiltroEmpleados& f);
-// Appends the period of whole days: first day 00:00:00.001 to the last 23:59:59.999.
+// Appends the period of whole days, the window of every report and export
+// (VentanaPeriodo): a day row at midnight of the first day belongs to it.
 void AgregaPeriodo(Sentencia& s, const QDate& ini, const QDate& fin);
 
 // The employee preview list of the four frames (active employees), ordered by

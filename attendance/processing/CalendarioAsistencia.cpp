@@ -1,5 +1,6 @@
 #include "CalendarioAsistencia.h"
 
+#include "attendance/catalogues/Regeneracion.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/context/Herramientas.h"
 #include "shared/Transaccion.h"
@@ -221,83 +222,14 @@ Resultado<> CalendariosDB::Escribe(const Calendario& c, bool nuevo, bool reposic
       if (!r) return r;
     }
     if (reposicionaEmpleados) {
-      const int numSemanas = semanas.isEmpty() ? 1 : semanas.last();
-      if (r = Reposiciona(c.ClaveCalendario, numSemanas, progreso); !r) return r;
+      // The calendar's employees through the one regeneration of the vacation
+      // and holiday calendars, in this save's transaction.
+      const auto g = Regeneracion::Regenera(ctx_.db(), AlcanceRegeneracion{std::nullopt, c.ClaveCalendario},
+                                            progreso);
+      if (!g) return Error{g.error(), g.codigo()};
     }
   }
   return t.confirma();
-}
-
-Resultado<> CalendariosDB::Reposiciona(int clave, int semanas, const std::function<void(int, int)>& progreso) {
-  struct Posicion {
-    int empleado;
-    QDate fecha;
-    int numDia;
-    int semana;
-    QDate hoy;
-    int checoHoy;
-  };
-  QVector<Posicion> lista;
-  {
-    QSqlQuery q(ctx_.db());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "Select E.ClaveEmpleado, Cast(E.FechaCalendario as Date) as FechaCalendario, E.NumDia, E.Semana, "
-        "Current_Date as Hoy, (Select Count(*) From Asistencia A Where A.ClaveEmpleado = E.ClaveEmpleado "
-        "and Cast(A.Entrada as Date) = Current_Date and A.StatusEntrada = 'S') as ChecoHoy "
-        "From Empleados E Where E.ClaveCalendario = :ClaveCalendario Order By E.ClaveEmpleado "));
-    q.bindValue(0, clave);
-    if (!q.exec()) return Error{TextoError(q)};
-    while (q.next())
-      lista.push_back({q.value(0).toInt(), q.value(1).toDate(), q.value(2).toInt(), q.value(3).toInt(),
-                       q.value(4).toDate(), q.value(5).toInt()});
-  }
-  QSqlQuery q(ctx_.db());
-  for (int i = 0; i < lista.size(); ++i) {
-    const Posicion& p = lista[i];
-    auto r = Ejecuta(q,
-                     p.checoHoy < 1 ? QStringLiteral("Delete From Asistencia Where ClaveEmpleado = :ClaveEmpleado and "
-                                                     "Cast(Entrada as Date) >= :Hoy ")
-                                    : QStringLiteral("Delete From Asistencia Where ClaveEmpleado = :ClaveEmpleado and "
-                                                     "Cast(Entrada as Date) > :Hoy "),
-                     {p.empleado, p.hoy});
-    if (!r) return r;
-    const QString actualiza = QStringLiteral(
-        "Update Empleados Set FechaCalendario=:FechaCalendario, NumDia=:NumDia, Semana=:Semana "
-        "Where ClaveEmpleado=:ClaveEmpleado ");
-    if (p.hoy > p.fecha) {
-      // The server's moment and weekday, like the rest of the repositioning.
-      r = Ejecuta(q,
-                  QStringLiteral("Update Empleados Set FechaCalendario=Current_TimeStamp, NumDia=:NumDia, Semana=1 "
-                                 "Where ClaveEmpleado=:ClaveEmpleado "),
-                  {p.hoy.dayOfWeek(), p.empleado});
-      if (!r) return r;
-    } else if (p.hoy < p.fecha) {
-      QDate fecha = p.fecha;
-      int dia = p.numDia, semana = p.semana;
-      while (fecha > p.hoy) {
-        fecha = fecha.addDays(-1);
-        if (--dia < 1) {
-          dia = 7;
-          if (--semana < 1) semana = semanas;
-        }
-      }
-      if (p.checoHoy > 0) {
-        fecha = fecha.addDays(1);
-        if (++dia > 7) {
-          dia = 1;
-          if (++semana > semanas) semana = 1;
-        }
-      }
-      if (r = Ejecuta(q, actualiza, {QDateTime(fecha, QTime(0, 0)), dia, semana, p.empleado}); !r) return r;
-    }
-    if (r = Ejecuta(q, QStringLiteral("Select DiasAgregados From P_INIT_DIA(:ClaveEmpleado,60) "), {p.empleado}); !r)
-      return r;
-    q.next();  // a selectable procedure runs as its row is fetched
-    q.finish();
-    if (progreso) progreso(i + 1, lista.size());
-  }
-  return {};
 }
 
 Resultado<> CalendariosDB::Suprime(int clave) {
@@ -378,6 +310,18 @@ bool EditorCalendario::Guarda(const std::function<void(int, int)>& progreso) {
   if (!nuevoRegistro && !db_.ExisteClaveCalendario(claveLabel)) {
     avisos::Informacion(QStringLiteral("El Calendario de Asistencia ha sido suprimido por otro medio"));
     return false;
+  }
+  if (aplicarAEmpleados) {
+    // Refused before the audit row while another regeneration holds the database.
+    const auto ocupada = Regeneracion::EnCurso(ctx_.db());
+    if (!ocupada) {
+      avisos::Error(kErrorActualizar + QStringLiteral("\n\n") + ocupada.error());
+      return false;
+    }
+    if (*ocupada) {
+      avisos::Informacion(Regeneracion::kEnCurso);
+      return false;
+    }
   }
   if (nuevoRegistro && claveEdit == 0) claveEdit = db_.UltimaClave();
   const int clave = nuevoRegistro ? claveEdit : claveLabel;

@@ -82,7 +82,8 @@ class CalendariosDB {
   // The calendar with its days in pattern order; no value when the key is missing
   // (error "master") or has no days (error "detalle").
   Resultado<Calendario> Lee(int clave);
-  // Master, details and (when asked) the employees' positions, in one transaction.
+  // Master, details and (when asked) the regeneration of the calendar's
+  // employees (Regeneracion), in one transaction.
   Resultado<> Escribe(const Calendario& c, bool nuevo, bool reposicionaEmpleados,
                       const std::function<void(int actual, int total)>& progreso = {});
   // Master and details in one transaction.
@@ -92,7 +93,6 @@ class CalendariosDB {
   static const QString kSinDetalle;
 
  private:
-  Resultado<> Reposiciona(int clave, int semanas, const std::function<void(int, int)>& progreso);
   Contexto& ctx_;
 };
 

@@ -1,8 +1,10 @@
 #include "RegistroManual.h"
 
+#include "shared/Tools.h"
 #include "shared/Transaccion.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -115,32 +117,88 @@ QByteArray EscribeLineaChecada(const LineaChecada& l) {
       .toLatin1();
 }
 
-LineaChecada LeeLineaChecada(const QString& linea) {
+QDateTime UltimaChecada(const QDate& hoy) { return QDateTime(hoy.addDays(2), QTime(0, 0)).addMSecs(-1); }
+
+LineaChecada LeeLineaChecada(const QString& linea, const QDate& hoy) {
   LineaChecada l;
   QString s = linea;
   while (s.endsWith(QLatin1Char('\n')) || s.endsWith(QLatin1Char('\r'))) s.chop(1);
   bool ok = false;
   const int clave = s.left(15).trimmed().toInt(&ok);
   l.ClaveEmpleado = ok ? clave : 0;
+  if (!ok) {
+    l.Motivo = QStringLiteral("la clave del empleado no es un número");
+  } else if (clave <= 0) {
+    l.Motivo = QStringLiteral("la clave del empleado debe ser mayor que 0");
+  }
   const int estacion = s.mid(15, 5).trimmed().toInt(&ok);
-  l.Estacion = ok ? estacion : -1;
+  l.Estacion = ok ? estacion : 0;
+  if (!ok && l.Motivo.isEmpty()) l.Motivo = QStringLiteral("la estación no es un número");
   const QString f = s.mid(20).trimmed();
   const auto n = [&](int pos, int len) {
     bool bien = false;
-    const int v = f.mid(pos, len).toInt(&bien);
-    return bien && f.mid(pos, len).size() == len ? v : -1;
+    const QString parte = f.mid(pos, len);
+    const int v = parte.toInt(&bien);
+    return bien && parte.size() == len && !parte.startsWith(QLatin1Char('-')) && !parte.startsWith(QLatin1Char('+'))
+               ? v
+               : -1;
   };
-  const QDate d(n(4, 4), n(2, 2), n(0, 2));
-  const QTime t(n(8, 2), n(10, 2), n(12, 2));
-  if (d.isValid() && t.isValid()) l.Fecha = QDateTime(d, t);
+  const int dia = n(0, 2), mes = n(2, 2), anio = n(4, 4), hora = n(8, 2), minuto = n(10, 2), segundo = n(12, 2);
+  const bool leida = qMin(qMin(dia, mes), qMin(anio, qMin(hora, qMin(minuto, segundo)))) >= 0;
+  const QDate d(anio, mes, dia);
+  const QTime t(hora, minuto, segundo);
+  if (leida && d.isValid() && t.isValid()) l.Fecha = QDateTime(d, t);
+  if (l.Motivo.isEmpty()) {
+    if (!leida) {
+      l.Motivo = QStringLiteral("la fecha y hora no se pueden leer (ddmmaaaahhmmss)");
+    } else if (!l.Fecha.isValid()) {
+      l.Motivo = QStringLiteral("la fecha y hora no existen");
+    } else if (l.Fecha < kPrimeraChecada || l.Fecha > UltimaChecada(hoy)) {
+      l.Motivo = QStringLiteral("la fecha y hora %1 están fuera del rango %2 a %3")
+                     .arg(l.Fecha.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                          kPrimeraChecada.toString(QStringLiteral("dd/MM/yyyy")),
+                          UltimaChecada(hoy).date().toString(QStringLiteral("dd/MM/yyyy")));
+    }
+  }
   const int origen = f.mid(14).toInt(&ok);
   l.Origen = ok ? origen : 0;
   return l;
 }
 
+namespace {
+
+QString Plural(qint64 n, const char* uno, const char* varios) {
+  return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? uno : varios);
+}
+
+// A line's text as the log may hold it: cut, with control characters shown as "?".
+QString TextoParaBitacora(const QByteArray& linea) {
+  QString t = QString::fromLatin1(linea.left(kLargoLineaEnBitacora));
+  while (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r'))) t.chop(1);
+  for (QChar& c : t)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char('?');
+  if (linea.size() > kLargoLineaEnBitacora) t += QStringLiteral("...");
+  return t;
+}
+
+}  // namespace
+
 QString ResultadoImportacion::resumen() const {
   QString s = QStringLiteral("Se procesaron %1 checadas de %2 registros").arg(procesadas).arg(leidas);
   if (fueraDeAlcance > 0) s += QStringLiteral(" (%1 de empleados fuera de su acceso)").arg(fueraDeAlcance);
+  if (rechazadas > 0) s += QStringLiteral("; ") + Plural(rechazadas, "registro rechazado", "registros rechazados");
+  if (fallidas > 0) s += QStringLiteral("; ") + Plural(fallidas, "checada no registrada", "checadas no registradas");
+  return s;
+}
+
+QString ResultadoImportacion::mensaje() const {
+  QString s = resumen();
+  if (primerasRechazadas.isEmpty()) return s;
+  s += QStringLiteral("\n");
+  for (const LineaRechazada& r : primerasRechazadas)
+    s += QStringLiteral("\nRenglón %1: %2").arg(r.numero).arg(r.motivo);
+  if (rechazadas > primerasRechazadas.size())
+    s += QStringLiteral("\n... y %1 más (vea la bitácora)").arg(rechazadas - primerasRechazadas.size());
   return s;
 }
 
@@ -164,7 +222,7 @@ Resultado<RespuestaChecada> RegistroManual::ChecaAsistencia(int empleado, const 
                 QStringLiteral("Select   Mensaje,   CambiosAEmpleados,   NuevosMonitores,   Retardos,   Minutos,   "
                                "Aviso From P_REGISTRA_ASISTENCIA(:ClaveEmpleado, :HoraChecada, "
                                ":FechaUltimoEvento, :FechaMonitor, 1, :Estacion, 0) "),
-                {empleado, hora, hora, hora, estacion == 0 ? -1000 : -estacion});
+                {empleado, hora, hora, hora, estacion == 0 ? -1000 : estacion < 0 ? estacion : -estacion});
     if (!e) return Error{e.error()};
     if (q.next()) {
       r.Mensaje = q.value(0).isNull() ? -1 : q.value(0).toInt();
@@ -295,7 +353,8 @@ bool RegistroManual::EnAlcance(int empleado) {
   return si;
 }
 
-ResultadoImportacion RegistroManual::ImportaArchivo(const QString& ruta, const std::function<bool(int, int)>& avance) {
+ResultadoImportacion RegistroManual::ImportaArchivo(const QString& ruta,
+                                                    const std::function<bool(qint64, qint64)>& avance) {
   ResultadoImportacion r;
   QFile f(ruta);
   if (!f.open(QIODevice::ReadOnly)) {
@@ -303,25 +362,50 @@ ResultadoImportacion RegistroManual::ImportaArchivo(const QString& ruta, const s
     return r;
   }
   alcance_.clear();
+  const QString archivo = QFileInfo(ruta).fileName();
+  const QDate hoy = QDate::currentDate();
+  const auto rechaza = [&](const QString& motivo, const QByteArray& linea) {
+    ++r.rechazadas;
+    if (r.primerasRechazadas.size() < ResultadoImportacion::kDetalleMaximo)
+      r.primerasRechazadas.push_back({r.leidas, motivo});
+    Bitacora(QStringLiteral("Importación de checadas"),
+             QStringLiteral("%1, renglón %2 rechazado: %3").arg(archivo).arg(r.leidas).arg(motivo),
+             TextoParaBitacora(linea));
+  };
   while (!f.atEnd()) {
-    const QByteArray linea = f.readLine();
+    // One line at a time, never more than the longest line and its CR LF.
+    const QByteArray linea = f.readLine(kLargoMaximoLinea + 2);
     ++r.leidas;
-    const LineaChecada l = LeeLineaChecada(QString::fromLatin1(linea));
-    if (l.procesable()) {
-      if (!EnAlcance(l.ClaveEmpleado)) {
-        ++r.fueraDeAlcance;
-      } else {
-        ++r.procesadas;
-        if (!Integrado(l.ClaveEmpleado, l.Fecha))
-          if (const auto c = ChecaAsistencia(l.ClaveEmpleado, l.Fecha, l.Estacion); !c)
-            r.errores << QStringLiteral("Error: ") + c.error();
-      }
+    bool larga = !linea.endsWith('\n') && !f.atEnd();
+    // The rest of a longer line is read past in pieces and dropped.
+    for (bool sigue = larga; sigue;) {
+      const QByteArray resto = f.readLine(4096);
+      sigue = !resto.isEmpty() && !resto.endsWith('\n');
+    }
+    qsizetype largo = linea.size();
+    while (largo > 0 && (linea[largo - 1] == '\n' || linea[largo - 1] == '\r')) --largo;
+    larga = larga || largo > kLargoMaximoLinea;
+    if (larga) {
+      rechaza(QStringLiteral("el renglón pasa de %1 caracteres").arg(kLargoMaximoLinea), linea);
+    } else if (const LineaChecada l = LeeLineaChecada(QString::fromLatin1(linea), hoy); !l.procesable()) {
+      rechaza(l.Motivo, linea);
+    } else if (!EnAlcance(l.ClaveEmpleado)) {
+      ++r.fueraDeAlcance;
+    } else {
+      ++r.procesadas;
+      if (!Integrado(l.ClaveEmpleado, l.Fecha))
+        if (const auto c = ChecaAsistencia(l.ClaveEmpleado, l.Fecha, l.Estacion); !c) {
+          ++r.fallidas;
+          r.errores << QStringLiteral("Error: ") + c.error();
+          if (r.errores.size() > ResultadoImportacion::kErroresMaximos) r.errores.removeFirst();
+        }
     }
     if (avance && !avance(r.procesadas, r.leidas)) {
       r.cancelada = true;
       break;
     }
   }
+  if (f.error() != QFileDevice::NoError) r.errores << f.errorString();
   return r;
 }
 

@@ -20,18 +20,32 @@ QString TextoRespuesta(int mensaje, int minutos, int retardos);
 QDateTime HoraChecadaTecleada(const QDate& fecha, const QTime& hora);
 
 // One line of a punch file "Checadas.dat": key (15 columns), station (5), moment
-// "ddMMyyyyhhmmss" (14) and the origin digit, ended by CR LF.
+// "ddMMyyyyhhmmss" (14) and the origin digit, ended by CR LF. The station is
+// negative for a manual punch (minus its station, or -1000).
 struct LineaChecada {
   int ClaveEmpleado = 0;  // 0 when the key does not read
-  int Estacion = -1;      // -1 when the station does not read
+  int Estacion = 0;
   QDateTime Fecha;        // invalid when the moment does not read
   int Origen = 0;
+  QString Motivo;  // why the line is refused; empty when its punch is registered
 
-  // A line whose punch is registered: a valid moment, a key and a station.
-  bool procesable() const { return Fecha.isValid() && ClaveEmpleado > 0 && Estacion != -1; }
+  bool procesable() const { return Motivo.isEmpty(); }
 };
 QByteArray EscribeLineaChecada(const LineaChecada& l);
-LineaChecada LeeLineaChecada(const QString& linea);
+
+// The moments a punch file may carry: from 1 January 2000 to the end of the day
+// after `hoy` (a clock a day ahead still fits); anything else is refused.
+inline const QDateTime kPrimeraChecada(QDate(2000, 1, 1), QTime(0, 0));
+QDateTime UltimaChecada(const QDate& hoy);
+// Longest line read (CR LF aside); a longer one is refused without being kept.
+constexpr int kLargoMaximoLinea = 512;
+// The refused line's text is cut to this many characters in the log.
+constexpr int kLargoLineaEnBitacora = 80;
+
+// Reads a line; a key that is not a number above 0, a station that is not a
+// number, a moment that does not read, does not exist or falls outside the
+// range above give the line its reason of refusal.
+LineaChecada LeeLineaChecada(const QString& linea, const QDate& hoy = QDate::currentDate());
 
 // The engine's answer to one punch.
 struct RespuestaChecada {
@@ -60,14 +74,30 @@ struct HorarioDia {
   int MinutosParaComida = 0;
 };
 
-// Counts of a punch-file import.
+// A line of a punch file that was not registered, and why.
+struct LineaRechazada {
+  qint64 numero = 0;  // from 1
+  QString motivo;
+};
+
+// Counts of a punch-file import. The lists keep a bounded number of entries
+// whatever the file's size; the counts count them all.
 struct ResultadoImportacion {
-  int leidas = 0;
-  int procesadas = 0;
-  int fueraDeAlcance = 0;  // employees the user may not see: skipped
+  static constexpr int kDetalleMaximo = 10;   // refused lines listed in the message
+  static constexpr int kErroresMaximos = 100;  // engine errors kept, the latest ones
+
+  qint64 leidas = 0;
+  qint64 procesadas = 0;
+  qint64 fueraDeAlcance = 0;  // employees the user may not see: skipped
+  qint64 rechazadas = 0;      // lines that could not be read
+  QVector<LineaRechazada> primerasRechazadas;
   bool cancelada = false;
-  QStringList errores;  // "Error: " + the engine's text, one per refused punch
+  qint64 fallidas = 0;  // punches the engine refused
+  QStringList errores;  // "Error: " + the engine's text, the latest kErroresMaximos
+  // "Se procesaron p checadas de n registros", with the skipped and refused counts.
   QString resumen() const;
+  // The summary and, below it, the first refused lines with their number and reason.
+  QString mensaje() const;
 };
 
 // Manual punches through the engine, the comments of a day, the whole-day
@@ -76,9 +106,10 @@ class RegistroManual {
  public:
   explicit RegistroManual(Contexto& ctx) : ctx_(ctx) {}
 
-  // One punch with origin 1; `estacion` 0 is sent as -1000, any other as its
-  // negative. With a comment, it is written in the punch's transaction and
-  // rolled back with it.
+  // One punch with origin 1; `estacion` 0 is sent as -1000, a station above 0
+  // as its negative, and a negative one (a manual station already) as it is.
+  // With a comment, it is written in the punch's transaction and rolled back
+  // with it.
   Resultado<RespuestaChecada> ChecaAsistencia(int empleado, const QDateTime& hora, int estacion = 0,
                                               const std::optional<ComentarioDia>& comentario = {});
 
@@ -104,10 +135,12 @@ class RegistroManual {
   // Whether the logged-in user may see the employee (department and project scope).
   bool EnAlcance(int empleado);
 
-  // Registers every new punch of the file; `avance` (processed, read) after each
-  // line may cancel by returning false. The file must exist.
+  // Registers every new punch of the file, read line by line (memory bounded
+  // whatever its size); each refused line goes to the log with its number, its
+  // reason and its text cut to kLargoLineaEnBitacora. `avance` (processed, read)
+  // after each line may cancel by returning false. The file must exist.
   ResultadoImportacion ImportaArchivo(const QString& ruta,
-                                      const std::function<bool(int procesadas, int leidas)>& avance = {});
+                                      const std::function<bool(qint64 procesadas, qint64 leidas)>& avance = {});
 
  private:
   Contexto& ctx_;

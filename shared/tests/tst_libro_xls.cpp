@@ -2,6 +2,7 @@
 #include "shared/testsupport/LectorXls.h"
 #include "shared/testsupport/TestSupport.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QTest>
 
@@ -76,7 +77,7 @@ class TstLibroXls : public QObject {
     QCOMPARE(pag[QStringLiteral("margen_derecho")].toDouble(), 0.1);
     QCOMPARE(pag[QStringLiteral("margen_encabezado")].toDouble(), 0.9);
     QCOMPARE(pag[QStringLiteral("margen_pie")].toDouble(), 0.3);
-    QCOMPARE(xls::Libro(h), xls::Libro(h));  // deterministic
+    QCOMPARE(*xls::Libro(h), *xls::Libro(h));  // deterministic
   }
 
   // The string table past one record's size goes on in CONTINUE records, a
@@ -91,7 +92,7 @@ class TstLibroXls : public QObject {
     tornix::test::TestHome home;
     const QString archivo = home.ruta(QStringLiteral("larga.xls"));
     QVERIFY(xls::Guarda(h, archivo).ok());
-    QVERIFY(xls::Libro(h).size() > 128 * 512);
+    QVERIFY(xls::Libro(h)->size() > 128 * 512);
     const QJsonArray celdas = tornix::test::LeeXls(archivo)[QStringLiteral("hojas")]
                                   .toArray()[0]
                                   .toObject()[QStringLiteral("celdas")]
@@ -100,6 +101,89 @@ class TstLibroXls : public QObject {
     QCOMPARE(celdas[0].toArray()[3].toString(), larga);
     QCOMPARE(celdas[1].toArray()[3].toString(), ancha);
     QCOMPARE(celdas[3001].toArray()[3].toString(), QStringLiteral("fila 3000"));
+  }
+
+  // A workbook past the 109 allocation sectors the header lists (about 7 MB)
+  // writes the further sector lists; another reader reads every cell back.
+  void libroDeMasDeSieteMegas() {
+    xls::Hoja h(QStringLiteral("Grande"));
+    const int filas = 2100;
+    for (int i = 0; i < filas; ++i) {
+      h.pon(i, 0, i);
+      h.pon(i, 1, QStringLiteral("%1 ").arg(i, 6, 10, QLatin1Char('0')) + QString(3995, QChar(u'ñ')));
+    }
+    const auto libro = xls::Libro(h);
+    QVERIFY(libro);
+    QVERIFY2(libro->size() > 109 * 128 * 512, qPrintable(QString::number(libro->size())));
+    tornix::test::TestHome home;
+    const QString archivo = home.ruta(QStringLiteral("grande.xls"));
+    QVERIFY(xls::Guarda(h, archivo).ok());
+    const QJsonArray celdas = tornix::test::LeeXls(archivo)[QStringLiteral("hojas")]
+                                  .toArray()[0]
+                                  .toObject()[QStringLiteral("celdas")]
+                                  .toArray();
+    QCOMPARE(celdas.size(), 2 * filas);
+    QCOMPARE(celdas.last().toArray()[3].toString(), QStringLiteral("002099 ") + QString(3995, QChar(u'ñ')));
+    QCOMPARE(celdas[2 * filas - 2].toArray()[3].toInt(), filas - 1);
+  }
+
+  // What BIFF8 cannot hold is refused with its reason, and a file already
+  // there stays as it was; the last row and column that fit are written.
+  void refusaLoQueNoCabe_data() {
+    QTest::addColumn<int>("fila");
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<int>("largo");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("último renglón") << 65535 << 0 << 10 << QString();
+    QTest::newRow("última columna") << 0 << 255 << 32767 << QString();
+    QTest::newRow("renglón 65537")
+        << 65536 << 0 << 10
+        << "El formato Excel 97-2003 admite hasta 65536 renglones y 256 columnas por hoja: la celda del renglón "
+           "65537, columna 1 no cabe";
+    QTest::newRow("columna 257")
+        << 3 << 256 << 10
+        << "El formato Excel 97-2003 admite hasta 65536 renglones y 256 columnas por hoja: la celda del renglón 4, "
+           "columna 257 no cabe";
+    QTest::newRow("renglón negativo")
+        << -1 << 0 << 10
+        << "El formato Excel 97-2003 admite hasta 65536 renglones y 256 columnas por hoja: la celda del renglón 0, "
+           "columna 1 no cabe";
+    QTest::newRow("texto largo") << 0 << 0 << 32768
+                                 << "El formato Excel 97-2003 admite textos de hasta 32767 caracteres por celda: el "
+                                    "del renglón 1, columna 1 tiene 32768";
+  }
+  void refusaLoQueNoCabe() {
+    QFETCH(int, fila);
+    QFETCH(int, columna);
+    QFETCH(int, largo);
+    QFETCH(QString, error);
+    tornix::test::TestHome home;
+    const QString archivo = home.ruta(QStringLiteral("previo.xls"));
+    {
+      QFile f(archivo);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("previo");
+    }
+    xls::Hoja h(QStringLiteral("Hoja"));
+    h.pon(0, 1, QStringLiteral("antes"));
+    h.pon(fila, columna, QString(largo, QLatin1Char('x')));
+    const auto r = xls::Guarda(h, archivo);
+    QCOMPARE(r.error(), error);
+    QFile f(archivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    if (!error.isEmpty()) {
+      QCOMPARE(f.readAll(), QByteArray("previo"));
+      QVERIFY(!xls::Libro(h));
+      return;
+    }
+    f.close();
+    const QJsonArray celdas = tornix::test::LeeXls(archivo)[QStringLiteral("hojas")]
+                                  .toArray()[0]
+                                  .toObject()[QStringLiteral("celdas")]
+                                  .toArray();
+    QCOMPARE(celdas.size(), 2);
+    QCOMPARE(celdas.last().toArray()[0].toInt(), fila);
+    QCOMPARE(celdas.last().toArray()[1].toInt(), columna);
   }
 
   void vaciaSinCeldas() {

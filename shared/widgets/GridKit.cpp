@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QSettings>
 #include <QStackedWidget>
@@ -137,15 +138,59 @@ bool FiltroColumnas::filterAcceptsRow(int row, const QModelIndex& parent) const 
   return true;
 }
 
+// Rows sort by the model's values (a formatted number or date sorts as the
+// number or date), by the shown text where the model has no edit value.
 bool FiltroColumnas::lessThan(const QModelIndex& a, const QModelIndex& b) const {
-  const QVariant x = a.data(sortRole());
-  const QVariant y = b.data(sortRole());
+  const auto valor = [this](const QModelIndex& i) {
+    const QVariant v = i.data(Qt::EditRole);
+    return v.isValid() ? v : i.data(sortRole());
+  };
+  const QVariant x = valor(a);
+  const QVariant y = valor(b);
   if (x.typeId() == y.typeId()) {
     const auto c = QVariant::compare(x, y);
     if (c != QPartialOrdering::Unordered) return c == QPartialOrdering::Less;
   }
   return QString::localeAwareCompare(x.toString(), y.toString()) < 0;
 }
+
+namespace {
+
+// The number a cell holds: its edit value (the model's own, whatever the
+// column's display format), else its shown text read as a plain number.
+bool ValorNumerico(const QModelIndex& i, double& x) {
+  QVariant v = i.data(Qt::EditRole);
+  if (!v.isValid()) v = i.data(Qt::DisplayRole);
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float: x = v.toDouble(); return true;
+    case QMetaType::QString: {
+      bool ok = false;
+      x = QLocale::c().toDouble(v.toString().trimmed(), &ok);
+      return ok;
+    }
+    default: return false;
+  }
+}
+
+// A summary value with at most four decimals and no trailing zeros, so that
+// binary fractions do not show their rounding noise.
+QString TextoResumen(double x) {
+  QString t = QLocale::c().toString(x, 'f', 4);
+  while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+  if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+  return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+}
+
+}  // namespace
 
 // --------------------------------------------------------------- ArbolGrupos
 
@@ -479,19 +524,18 @@ QString GridKit::resume(int columna, const QVector<int>& filas) const {
   double suma = 0, minimo = 0, maximo = 0;
   int n = 0;
   for (int f : filas) {
-    bool ok = false;
-    const double x = proxy_->index(f, columna).data(Qt::DisplayRole).toDouble(&ok);
-    if (!ok) continue;
+    double x = 0;
+    if (!ValorNumerico(proxy_->index(f, columna), x)) continue;
     if (n == 0 || x < minimo) minimo = x;
     if (n == 0 || x > maximo) maximo = x;
     suma += x;
     ++n;
   }
   switch (r) {
-    case Resumen::Suma: return QStringLiteral("Suma = %1").arg(suma);
-    case Resumen::Promedio: return QStringLiteral("Promedio = %1").arg(n ? suma / n : 0.0);
-    case Resumen::Minimo: return QStringLiteral("Mín = %1").arg(minimo);
-    case Resumen::Maximo: return QStringLiteral("Máx = %1").arg(maximo);
+    case Resumen::Suma: return QStringLiteral("Suma = ") + TextoResumen(suma);
+    case Resumen::Promedio: return QStringLiteral("Promedio = ") + TextoResumen(n ? suma / n : 0.0);
+    case Resumen::Minimo: return QStringLiteral("Mín = ") + TextoResumen(minimo);
+    case Resumen::Maximo: return QStringLiteral("Máx = ") + TextoResumen(maximo);
     default: return {};
   }
 }

@@ -5,6 +5,7 @@
 #include "attendance/context/Avisos.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "attendance/shell/Main.h"
+#include "shared/Transaccion.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QButtonGroup>
@@ -17,6 +18,7 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace tornix;
@@ -179,6 +181,40 @@ class TstConfiguracion : public QObject {
     QVERIFY(!f.Guardado());
     f.reject();
     QCOMPARE(f.result(), int(QDialog::Rejected));
+  }
+
+  // A failed read of the company row says so and saving stays off: the save
+  // would have tried an insert over the row that is there.
+  void lecturaFallida() {
+    Sesion s;
+    QVERIFY(s.base.ok() && s.conectada);
+    QCOMPARE(ejecutaEnTransaccion(s.m->ctx().db(),
+                                  QStringLiteral("Insert Into Empresa (ClaveEmpresa, RazonSocial) Values (1, 'Previa')"))
+                 .error(),
+             QString());
+    s.m->ctx().Desconecta();
+    TfrmConfiguracion f(*s.m);
+    QCOMPARE(s.avisos.size(), 1);
+    QVERIFY2(s.avisos[0].startsWith(QStringLiteral("No se pudieron leer los datos de la empresa; la configuración no "
+                                                   "se puede guardar.\n\n")),
+             qPrintable(s.avisos[0]));
+    QVERIFY(!f.Leido());
+    QVERIFY(!f.btnGuardar->isEnabled());
+
+    QVERIFY(s.m->ctx().Conecta(s.base.parametros()).ok());
+    f.edits["RazonSocial"]->setText(QStringLiteral("Nueva"));
+    s.avisos.clear();
+    f.btnGuardarClick();
+    QCOMPARE(s.avisos, QStringList{QStringLiteral(
+                           "No se pudieron leer los datos de la empresa; la configuración no se puede guardar.")});
+    QCOMPARE(s.valor("Select Count(*) From Empresa").toInt(), 1);
+    QCOMPARE(s.valor("Select RazonSocial From Empresa").toString().trimmed(), QStringLiteral("Previa"));
+    QVERIFY(!f.Guardado());
+
+    // Read again, the dialog updates the row.
+    f.LeeDatos();
+    QVERIFY(f.btnGuardar->isEnabled());
+    QCOMPARE(f.edits["RazonSocial"]->text(), QStringLiteral("Previa"));
   }
 
   // Ctrl+Alt+A shows the special page and hides it again.

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -118,6 +119,34 @@ class TstFestivos : public QObject {
              QStringLiteral("N"));
     f->btnQuitaTodo->click();
     QCOMPARE(TfrmFestivos::FechasDe(f->pgListaNoOficiales).size(), 14);
+  }
+
+  // A date of the official list changed in its cell is shown and saved as
+  // changed (the generated date was saved under the edited text).
+  void fechaOficialEditada() {
+    Sesion s;
+    QVERIFY(s.ok);
+    TfrmFestivos* f = abre(s);
+    f->cbAplicarCambiosAEmpleados->setChecked(false);
+    f->seAnioOficial->setValue(2025);
+    s.m->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.m.get()));
+    QTableWidgetItem* celda = f->pgOficiales->item(2, 1);
+    QCOMPARE(celda->data(Qt::EditRole).toDate(), QDate(2025, 2, 3));
+    f->pgOficiales->setCurrentItem(celda);
+    f->pgOficiales->editItem(celda);
+    auto* editor = f->pgOficiales->viewport()->findChild<QDateEdit*>(QStringLiteral("edFechaFestivo"));
+    QVERIFY(editor);
+    QCOMPARE(editor->date(), QDate(2025, 2, 3));
+    editor->setDate(QDate(2025, 2, 5));
+    QTest::keyClick(editor, Qt::Key_Return);  // commits when the event loop runs
+    auto* delegado = qobject_cast<QStyledItemDelegate*>(f->pgOficiales->itemDelegateForColumn(1));
+    QVERIFY(delegado);
+    QTRY_COMPARE(delegado->displayText(celda->data(Qt::DisplayRole), QLocale()), FechaLarga(QDate(2025, 2, 5)));
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{QStringLiteral("7 días Oficiales han sido registrados")});
+    QCOMPARE(s.cuenta("Festivos", "Fecha='2025-02-05'"), 1);
+    QCOMPARE(s.cuenta("Festivos", "Fecha='2025-02-03'"), 0);
   }
 
   // One holiday: the description required, added, loaded, changed with its

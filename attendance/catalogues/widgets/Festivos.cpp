@@ -23,6 +23,7 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -31,8 +32,27 @@
 namespace tornix::db25 {
 namespace {
 
+// The date column holds the date itself: it shows it in the long form and
+// edits it with a date editor, so that the date saved is the one shown.
+class DelegadoFecha : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QString displayText(const QVariant& v, const QLocale& l) const override {
+    return v.typeId() == QMetaType::QDate ? FechaLarga(v.toDate()) : QStyledItemDelegate::displayText(v, l);
+  }
+  QWidget* createEditor(QWidget* padre, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    if (i.data(Qt::EditRole).typeId() != QMetaType::QDate) return QStyledItemDelegate::createEditor(padre, o, i);
+    auto* e = new QDateEdit(padre);
+    e->setObjectName(QStringLiteral("edFechaFestivo"));
+    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    e->setCalendarPopup(true);
+    return e;
+  }
+};
+
 QTableWidget* rejilla(QWidget* p, const char* nombre, bool editable) {
   auto* g = new QTableWidget(1, 3, p);
+  g->setItemDelegateForColumn(1, new DelegadoFecha(g));
   g->setObjectName(QString::fromLatin1(nombre));
   g->horizontalHeader()->hide();
   g->verticalHeader()->hide();
@@ -52,15 +72,16 @@ void cabecera(QTableWidget* g, int filas) {
 }
 
 void ponDia(QTableWidget* g, int fila, const QDate& fecha, const QString& descripcion) {
-  auto* f = new QTableWidgetItem(FechaLarga(fecha));
-  f->setData(Qt::UserRole, fecha);
+  auto* f = new QTableWidgetItem;
+  f->setData(Qt::EditRole, fecha);
   g->setItem(fila, 1, f);
   g->setItem(fila, 2, new QTableWidgetItem(descripcion));
 }
 
 QDate fechaDe(const QTableWidget* g, int fila) {
   const QTableWidgetItem* it = g->item(fila, 1);
-  return it ? it->data(Qt::UserRole).toDate() : QDate();
+  const QVariant v = it ? it->data(Qt::EditRole) : QVariant();
+  return v.typeId() == QMetaType::QDate ? v.toDate() : QDate();
 }
 
 }  // namespace
@@ -267,7 +288,9 @@ QVector<QDate> TfrmFestivos::FechasDe(const QTableWidget* g) {
 }
 
 bool TfrmFestivos::puedeGuardar() {
-  if (Regeneracion::EnCurso()) {
+  // A regeneration of this frame or of another workstation holds the database.
+  if (Regeneracion::EnCurso() ||
+      (cbAplicarCambiosAEmpleados->isChecked() && Regeneracion::EnCurso(main_.ctx().db()).valorO(false))) {
     avisos::Informacion(Regeneracion::kEnCurso);
     return false;
   }

@@ -26,6 +26,7 @@ const QStringList kEsquemaViejo = {
     QStringLiteral("ALTER TABLE Supervisores DROP NombreCorto"),
     QStringLiteral("ALTER TABLE Supervisores ADD NombreCorto VARCHAR(30)"),
     QStringLiteral("DROP TABLE Recesos"),
+    QStringLiteral("DROP TABLE Bloqueos"),
     QStringLiteral("DROP TABLE TipoTicket"),
     QStringLiteral("DROP TABLE Tickets"),
     QStringLiteral("CREATE TABLE Tickets (NumTicket SMALLINT NOT NULL, Status SMALLINT DEFAULT 0 NOT NULL, "
@@ -126,6 +127,7 @@ class TstActualizacion : public QObject {
     QCOMPARE(b.valor("SELECT COUNT(*) FROM Consultas").toInt(), 1);
     QCOMPARE(b.valor("SELECT COUNT(*) FROM TipoTicket").toInt(), 4);
     QCOMPARE(b.valor("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RECESOS'").toInt(), 1);
+    QCOMPARE(b.valor("SELECT Clave FROM Bloqueos").toString(), QStringLiteral("Regeneracion"));
     // New tables are the roles', not every server login's.
     QCOMPARE(b.valor("SELECT LIST(DISTINCT TRIM(RDB$USER), ',') FROM RDB$USER_PRIVILEGES WHERE "
                      "RDB$RELATION_NAME = 'RECESOS' AND RDB$USER_TYPE IN (8, 13) AND RDB$USER <> 'SYSDBA'")

@@ -234,6 +234,30 @@ class TstContexto : public QObject {
     QCOMPARE(b.avisos, QStringList{QStringLiteral("Error: ¡El diccionario ha sido suprimiro!")});
   }
 
+  // A decimal column shows its scale without a display format (a query with no
+  // dictionary entry), the edit value stays the number; a double keeps its text.
+  void escalaDecimal() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    ModeloConsulta m;
+    m.setQuery(QStringLiteral("Select Cast(1.2345 as Decimal(12,4)) as Salario, Cast(2.5 as Numeric(4,2)) as Corto, "
+                              "Cast(0.1 as Double Precision) as Doble, Cast(Null as Decimal(12,4)) as Nulo, "
+                              "Cast(7 as Integer) as Entero From RDB$DATABASE"),
+               b.ctx.db());
+    QCOMPARE(m.rowCount(), 1);
+    const QStringList textos = {QStringLiteral("1.2345"), QStringLiteral("2.50"), QStringLiteral("0.1"), QString(),
+                                QStringLiteral("7")};
+    const QList<int> escalas = {4, 2, 0, 4, 0};
+    for (int c = 0; c < textos.size(); ++c) {
+      QCOMPARE(m.escala(c), escalas[c]);
+      QCOMPARE(m.index(0, c).data().toString(), textos[c]);
+    }
+    QCOMPARE(m.tipo(1), TipoCampo::Flotante);
+    QCOMPARE(m.index(0, 0).data(Qt::EditRole).toDouble(), 1.2345);
+    m.setFormato(0, FormatoCampo::Numero);  // a display format wins
+    QCOMPARE(m.index(0, 0).data().toString(), QStringLiteral("1.23"));
+  }
+
   void servidor() {
     BaseContexto b;
     QVERIFY(b.ok);

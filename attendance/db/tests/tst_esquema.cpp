@@ -145,6 +145,7 @@ class TstEsquema : public QObject {
     fila("Tickets", 6, 0, 4, "");
     fila("TipoTicket", 2, 1, 0, "");
     fila("Bitacora", 6, 0, 5, "NumBitacora");
+    fila("Bloqueos", 3, 1, 1, "Clave");
   }
 
   void tablas() {
@@ -179,7 +180,7 @@ class TstEsquema : public QObject {
     QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL AND "
                                       "COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
                  .toInt(),
-             56);
+             57);
     QCOMPARE(uno(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL AND "
                                       "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND "
                                       "RDB$RELATION_NAME <> 'V_GENERAL_DE_ASISTENCIA'"))
@@ -429,9 +430,10 @@ class TstEsquema : public QObject {
         "ORDER BY RDB$RELATION_NAME, RDB$PRIVILEGE) GROUP BY RDB$RELATION_NAME");
     const QStringList admin = columna(db(), privilegios.arg("ADMINISTRADOR"));
     QCOMPARE(columna(db(), privilegios.arg("NORMAL")), admin);
-    QCOMPARE(admin.size(), 35);
+    QCOMPARE(admin.size(), 36);
     const QStringList completos = admin.filter(QStringLiteral(":DISU"));
-    QCOMPARE(completos.size(), 32);
+    QCOMPARE(completos.size(), 33);
+    QVERIFY(completos.contains(QStringLiteral("BLOQUEOS:DISU")));
     QVERIFY(completos.contains(QStringLiteral("MONITORES:DISU")));
     QVERIFY(completos.contains(QStringLiteral("CAMBIOSDEHORARIO:DISU")));
     QVERIFY(admin.contains(QStringLiteral("TIPODIA:S")));
@@ -486,6 +488,7 @@ class TstEsquema : public QObject {
     QTest::newRow("TipoChecada") << 9;
     QTest::newRow("Estados") << 32;
     QTest::newRow("Diccionario") << 285;
+    QTest::newRow("Bloqueos") << 1;  // the regeneration's row
   }
 
   void semillas() {
@@ -498,11 +501,11 @@ class TstEsquema : public QObject {
                                 QStringLiteral("TSTIPOPROCESO"),   QStringLiteral("TSTIPOVERIFICACION"),
                                 QStringLiteral("TSZONASHORARIAS"), QStringLiteral("TIPODIA"),
                                 QStringLiteral("TIPOCHECADA"),     QStringLiteral("ESTADOS"),
-                                QStringLiteral("DICCIONARIO")};
+                                QStringLiteral("DICCIONARIO"),     QStringLiteral("BLOQUEOS")};
     const QStringList tablas =
         columna(db(), QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL AND "
                                      "COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-    QCOMPARE(tablas.size(), 56);
+    QCOMPARE(tablas.size(), 57);
     for (const QString& t : tablas) {
       if (sembradas.contains(t)) continue;
       QVERIFY2(uno(db(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toInt() == 0, qPrintable(t));

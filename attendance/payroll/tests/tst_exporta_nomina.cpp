@@ -111,6 +111,40 @@ class TstExportaNomina : public QObject {
     QCOMPARE(f.filas(sel).size(), 1);
   }
 
+  // Every export's statement covers the report's window of whole days: a day
+  // row at midnight of the first day is in, one at midnight after the last is out.
+  void ventanaDelPeriodo_data() {
+    QTest::addColumn<int>("sentencia");
+    QTest::addColumn<int>("tipoDia");
+    QTest::newRow("NOI 5 faltas") << 0 << 4;
+    QTest::newRow("NOI 5 horas extras") << 1 << 4;
+    QTest::newRow("NOI 3.5 y 4.x") << 2 << 4;
+    QTest::newRow("NomiPAQ movimientos") << 3 << 4;
+    QTest::newRow("NomiPAQ vacaciones") << 4 << 3;
+  }
+  void ventanaDelPeriodo() {
+    QFETCH(int, sentencia);
+    QFETCH(int, tipoDia);
+    Fixture f;
+    QVERIFY(f.listo);
+    const QString alta = QStringLiteral(
+        "Insert Into Asistencia (NumAsistencia, ClaveEmpleado, TipoDia, StatusEntrada, StatusSalida, Entrada, "
+        "TiempoExtraAutorizado) Values (?, 1, ?, 'N', 'N', ?, 60)");
+    QCOMPARE(f.ejecuta(alta, {1, tipoDia, QDateTime(kIni, QTime(0, 0))}), QString());
+    QCOMPARE(f.ejecuta(alta, {2, tipoDia, QDateTime(kFin, QTime(23, 59, 59))}), QString());
+    QCOMPARE(f.ejecuta(alta, {3, tipoDia, QDateTime(kFin.addDays(1), QTime(0, 0))}), QString());
+    QCOMPARE(f.ejecuta(alta, {4, tipoDia, QDateTime(kIni.addDays(-1), QTime(23, 59, 59))}), QString());
+    const Sentencia s = sentencia == 0   ? noi5::SentenciaFaltas({}, kIni, kFin)
+                        : sentencia == 1 ? noi5::SentenciaHorasExtra({}, kIni, kFin)
+                        : sentencia == 2 ? noi35::SentenciaMovimientos({}, 0, kIni, kFin)
+                        : sentencia == 3 ? nomipaq::SentenciaMovimientos({}, kIni, kFin)
+                                         : nomipaq::SentenciaVacaciones({}, kIni, kFin);
+    QVector<QDateTime> entradas;
+    for (const FilaAsistencia& x : f.filas(s)) entradas << x.entrada;
+    std::sort(entradas.begin(), entradas.end());
+    QCOMPARE(entradas, (QVector<QDateTime>{QDateTime(kIni, QTime(0, 0)), QDateTime(kFin, QTime(23, 59, 59))}));
+  }
+
   void horas_data() {
     QTest::addColumn<int>("minutos");
     QTest::addColumn<int>("redondeo");
@@ -209,9 +243,11 @@ class TstExportaNomina : public QObject {
     QTest::addColumn<QDate>("fin");
     QTest::addColumn<bool>("aceptado");
     QTest::newRow("28 days") << QDate(2025, 3, 1) << QDate(2025, 3, 28) << true;
-    QTest::newRow("29 days") << QDate(2025, 3, 1) << QDate(2025, 3, 29) << false;
-    QTest::newRow("New Year") << QDate(2024, 12, 20) << QDate(2025, 1, 16) << true;
-    QTest::newRow("New Year, too long") << QDate(2024, 12, 20) << QDate(2025, 1, 17) << false;
+    QTest::newRow("1 to 29 February, leap year") << QDate(2024, 2, 1) << QDate(2024, 2, 29) << true;
+    QTest::newRow("1 to 29 March") << QDate(2025, 3, 1) << QDate(2025, 3, 29) << true;
+    QTest::newRow("1 to 30 March") << QDate(2025, 3, 1) << QDate(2025, 3, 30) << false;
+    QTest::newRow("New Year") << QDate(2024, 12, 20) << QDate(2025, 1, 17) << true;
+    QTest::newRow("New Year, too long") << QDate(2024, 12, 20) << QDate(2025, 1, 18) << false;
   }
   void noi35Periodo() {
     QFETCH(QDate, ini);

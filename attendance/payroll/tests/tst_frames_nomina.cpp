@@ -146,7 +146,7 @@ class TstFramesNomina : public QObject {
     QVERIFY(f);
     f->dtFechaINI->setDate(QDate(2025, 3, 1));
     QCOMPARE(f->dtFechaFIN->date(), QDate(2025, 3, 1));
-    f->dtFechaFIN->setDate(QDate(2025, 3, 29));
+    f->dtFechaFIN->setDate(QDate(2025, 3, 30));  // 29 days from start to end
     s.toma();
     f->bbCalcularClick();
     QCOMPARE(s.toma(), QStringList{"El período debe ser igual o menor a 28 días"});

@@ -1,12 +1,18 @@
 // Attendance calendars: the editor's computations on its days, the save with
 // its weeks and the repositioning of the calendar's employees, and the delete.
 #include "attendance/context/tests/BaseContexto.h"
+#include "attendance/catalogues/Regeneracion.h"
 #include "attendance/processing/CalendarioAsistencia.h"
+#include "shared/testsupport/ServidorFirebird.h"
 
 #include <QtTest>
 
 using namespace tornix::db25;
 using tornix::db25::test::BaseContexto;
+using tornix::Error;
+using tornix::Resultado;
+using tornix::Transaccion;
+using tornix::ejecutaEnTransaccion;
 
 namespace {
 
@@ -215,17 +221,39 @@ class TstCalendario : public QObject {
                  QString());
     }
     // Employee 3's position lies in the past: it restarts today, week 1.
-    QCOMPARE(b.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, ClaveCalendario, FechaCalendario, NumDia, "
-                       "Semana) Values (3, 'E', 1, ?, 3, 2)",
-                       {QDateTime(hoy.addDays(-5), QTime(0, 0))}),
-             QString());
+    // Employees 5 and 6 checked in today, with a position in the past and at
+    // today: each keeps one row of today. Employee 4 is terminated: left alone.
+    const auto alta = [&](int emp, int status, const QDate& posicion) {
+      return b.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, Status, ClaveCalendario, FechaCalendario, "
+                       "NumDia, Semana) Values (?, 'E', ?, 1, ?, 3, 2)",
+                       {emp, status, QDateTime(posicion, QTime(0, 0))});
+    };
+    QCOMPARE(alta(3, 0, hoy.addDays(-5)), QString());
+    QCOMPARE(alta(4, 2, hoy.addDays(-5)), QString());
+    QCOMPARE(alta(5, 0, hoy.addDays(-5)), QString());
+    QCOMPARE(alta(6, 0, hoy), QString());
+    for (int emp : {5, 6})
+      QCOMPARE(b.ejecuta("Insert Into Asistencia (NumAsistencia, ClaveEmpleado, Entrada, StatusEntrada) "
+                         "Values (?, ?, ?, 'S')",
+                         {900000 + emp * 10, emp, QDateTime(hoy, QTime(9, 0))}),
+               QString());
     e.aplicarAEmpleados = true;
     int avances = 0;
     QVERIFY(e.Guarda([&](int actual, int total) {
-      QCOMPARE(total, 3);
+      QCOMPARE(total, 5);
       avances = actual;
     }));
-    QCOMPARE(avances, 3);
+    QCOMPARE(avances, 5);
+    QCOMPARE(b.valor("Select Count(*) From Asistencia Where ClaveEmpleado=4").toInt(), 0);
+    for (int emp : {5, 6}) {
+      QCOMPARE(b.valor("Select Count(*) From Asistencia Where ClaveEmpleado=? and Cast(Entrada as Date)=?", {emp, hoy})
+                   .toInt(),
+               1);
+      QCOMPARE(b.valor("Select Count(*) From Asistencia Where ClaveEmpleado=? and Cast(Entrada as Date)=?",
+                       {emp, hoy.addDays(1)})
+                   .toInt(),
+               1);
+    }
     QCOMPARE(b.valor("Select NumDia From Asistencia Where ClaveEmpleado=3 and Cast(Entrada as Date)=?", {hoy}).toInt(),
              hoy.dayOfWeek());
     // The employee who checked in keeps today's row; the other's today is regenerated.
@@ -264,6 +292,95 @@ class TstCalendario : public QObject {
              0);
     QCOMPARE(b.valor("Select ClaveCalendario From Empleados").toInt(), 1);
     QCOMPARE(e.claveLabel, 0);
+  }
+
+  // Two workstations on one database through the server: while one
+  // regenerates, the other's regeneration and its calendar save for the
+  // employees are refused at once (no audit row, nothing written); once the
+  // first has ended, the second runs.
+  void regeneracionUnaALaVezPorBase() {
+    tornix::test::TestDb base;
+    QVERIFY2(base.ok(), qPrintable(base.error()));
+    tornix::test::ServidorFirebird fb;
+    QVERIFY2(fb.ok(), qPrintable(fb.error()));
+    QStringList avisos;
+    avisos::EstableceReceptor([&](avisos::Tipo, const QString& t) {
+      avisos << t;
+      return true;
+    });
+    Contexto a, b;
+    QVERIFY(a.Conecta(fb.parametros(base.archivo())).ok());
+    QVERIFY(b.Conecta(fb.parametros(base.archivo())).ok());
+    b.gUserName = QStringLiteral("SYSDBA");
+    b.gBitacora = 1;
+    {
+      EditorCalendario e(a);
+      e.NuevoRegistro();
+      e.descripcion = QStringLiteral("Oficina");
+      e.aplicarAEmpleados = false;
+      QVERIFY(e.Guarda());
+    }
+    for (int emp : {1, 2})
+      QCOMPARE(ejecutaEnTransaccion(a.db(),
+                                    QStringLiteral("Insert Into Empleados (ClaveEmpleado, Nombre, ClaveCalendario, "
+                                                   "FechaCalendario, NumDia, Semana) Values (?, 'E', 1, "
+                                                   "Current_Date - 3, 1, 1)"),
+                                    {emp})
+                   .error(),
+               QString());
+    const auto cuenta = [&](const QString& sql) {
+      QSqlQuery q(b.db());
+      return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+    };
+
+    // Workstation A regenerates; B tries while A's run is under way, and again
+    // after it returned but before A committed: the database is still held.
+    QStringList rechazos;
+    bool ocupadaDurante = false, ocupadaAntesDeConfirmar = false;
+    const auto intentaB = [&] {
+      {
+        Transaccion otra(b.db());
+        rechazos << Regeneracion::Regenera(b.db(), AlcanceRegeneracion{}).error();
+      }
+      EditorCalendario e(b);
+      QVERIFY(e.TraeCalendario(1));
+      e.descripcion = QStringLiteral("Cambiada");
+      avisos.clear();
+      QVERIFY(!e.Guarda());
+      rechazos << avisos;
+    };
+    Resultado<int> r = Error{QString()};
+    {
+      Transaccion t(a.db());
+      QVERIFY(t.iniciada());
+      r = Regeneracion::Regenera(a.db(), AlcanceRegeneracion{}, [&](int hecho, int) {
+        if (hecho == 1) ocupadaDurante = Regeneracion::EnCurso(b.db()).valorO(false);
+      });
+      QVERIFY2(r.ok(), qPrintable(r.error()));
+      QVERIFY(!Regeneracion::EnCurso());  // nothing of this program runs now
+      ocupadaAntesDeConfirmar = Regeneracion::EnCurso(b.db()).valorO(false);
+      intentaB();
+      QVERIFY(t.confirma().ok());
+    }
+    QCOMPARE(*r, 2);
+    QVERIFY(ocupadaDurante);
+    QVERIFY(ocupadaAntesDeConfirmar);
+    QCOMPARE(rechazos, QStringList(2, Regeneracion::kEnCurso));
+    QCOMPARE(cuenta("Select Count(*) From Bitacora Where Referencia Like 'Calendario de Asistencia.%'"), 0);
+    QCOMPARE(cuenta("Select Count(*) From CalendarioMaestro Where DescripcionCalendario='Oficina'"), 1);
+    QCOMPARE(cuenta("Select Count(*) From Asistencia Where ClaveEmpleado=1"), 60);
+
+    // The first run has ended: the second workstation's save regenerates.
+    QCOMPARE(Regeneracion::EnCurso(b.db()).valorO(true), false);
+    EditorCalendario e(b);
+    QVERIFY(e.TraeCalendario(1));
+    e.descripcion = QStringLiteral("Cambiada");
+    avisos.clear();
+    QVERIFY(e.Guarda());
+    QCOMPARE(avisos, QStringList{QStringLiteral("El registro ha sido Modificado")});
+    QCOMPARE(cuenta("Select Count(*) From Asistencia Where ClaveEmpleado=2"), 60);
+    QCOMPARE(cuenta("Select Count(*) From Bloqueos"), 1);
+    avisos::EstableceReceptor({});
   }
 };
 

@@ -5,6 +5,8 @@
 #include "attendance/engine/tests/FixtureEmpresa.h"
 #include "attendance/processing/RegistroManual.h"
 
+#include "shared/testsupport/TestSupport.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -59,30 +61,6 @@ class TstRegistroManual : public QObject {
   void textos() {
     QFETCH(int, codigo);
     QTEST(TextoRespuesta(codigo, 45, 3), "texto");
-  }
-
-  void lineas_data() {
-    QTest::addColumn<QString>("linea");
-    QTest::addColumn<int>("clave");
-    QTest::addColumn<int>("estacion");
-    QTest::addColumn<QDateTime>("fecha");
-    QTest::addColumn<bool>("procesable");
-    const QDateTime m(QDate(2025, 3, 3), QTime(8, 1, 2));
-    QTest::newRow("terminal") << "             12    3030320250801020\r\n" << 12 << 3 << m << true;
-    QTest::newRow("manual") << "             12-1000030320250801021\r\n" << 12 << -1000 << m << true;
-    QTest::newRow("sin CR LF") << "             12    3030320250801020" << 12 << 3 << m << true;
-    QTest::newRow("clave en blanco") << "                   3030320250801020\r\n" << 0 << 3 << m << false;
-    QTest::newRow("estacion ilegible") << "             12  abc030320250801020\r\n" << 12 << -1 << m << false;
-    QTest::newRow("31 de febrero") << "             12    3310220250801020\r\n" << 12 << 3 << QDateTime() << false;
-    QTest::newRow("vacia") << "\r\n" << 0 << -1 << QDateTime() << false;
-  }
-  void lineas() {
-    QFETCH(QString, linea);
-    const LineaChecada l = LeeLineaChecada(linea);
-    QTEST(l.ClaveEmpleado, "clave");
-    QTEST(l.Estacion, "estacion");
-    QTEST(l.Fecha, "fecha");
-    QTEST(l.procesable(), "procesable");
   }
 
   void lineaIdaYVuelta() {
@@ -160,7 +138,12 @@ class TstRegistroManual : public QObject {
     QCOMPARE(e.rm.TraeComentario(1, kLunes), QStringLiteral("Turno adelantado"));
   }
 
+  // Every line is read and counted: punches stored already are not registered
+  // again, employees out of the user's scope are skipped, a manual station
+  // stays manual, and each unreadable line is refused with its number and
+  // reason, in the summary and in the log (its text cut).
   void importaArchivo() {
+    tornix::test::TestHome home;
     Empresa e;
     QVERIFY(e.ok);
     const QDateTime ya(kLunes, QTime(8, 2, 0));
@@ -171,43 +154,115 @@ class TstRegistroManual : public QObject {
     QTemporaryDir dir;
     QFile f(dir.filePath("Checadas.dat"));
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(EscribeLineaChecada({1, 3, ya, 0}));                                      // stored already
-    f.write(EscribeLineaChecada({1, -1000, QDateTime(kLunes, QTime(13, 1, 5)), 1}));  // new, manual
-    f.write(EscribeLineaChecada({2, 3, QDateTime(kLunes, QTime(8, 3, 0)), 0}));       // out of scope
-    f.write("                   3310220250801020\r\n");                               // unreadable
-    f.write(QByteArray(EscribeLineaChecada({1, 0, QDateTime(kLunes, QTime(14, 0, 9)), 0})).chopped(2));
+    f.write(EscribeLineaChecada({1, 3, ya, 0}));                                       // 1 stored already
+    f.write(EscribeLineaChecada({1, -1000, QDateTime(kLunes, QTime(13, 1, 5)), 1}));   // 2 new, manual
+    f.write(EscribeLineaChecada({2, 3, QDateTime(kLunes, QTime(8, 3, 0)), 0}));        // 3 out of scope
+    f.write("                   3310220250801020\r\n");                                // 4 no key
+    f.write(EscribeLineaChecada({1, -5, QDateTime(kLunes, QTime(13, 30, 0)), 1}));     // 5 manual at station 5
+    f.write(EscribeLineaChecada({1, 3, QDateTime(QDate(1, 3, 3), QTime(8, 0)), 0}));    // 6 year 1
+    f.write(EscribeLineaChecada({1, 3, QDateTime(QDate(9999, 3, 3), QTime(8, 0)), 0})); // 7 year 9999
+    f.write("              1    3310220250801020\r\n");                                // 8 31 February
+    f.write("\x1b[2J" + QByteArray(10000, 'x') + "\r\n");                                // 9 too long
+    f.write(QByteArray(EscribeLineaChecada({1, 3, QDateTime(kLunes, QTime(14, 0, 9)), 0})).chopped(2));  // 10
     f.close();
 
-    QVector<std::pair<int, int>> pasos;
-    const ResultadoImportacion r = e.rm.ImportaArchivo(f.fileName(), [&](int p, int l) {
+    QVector<std::pair<qint64, qint64>> pasos;
+    const ResultadoImportacion r = e.rm.ImportaArchivo(f.fileName(), [&](qint64 p, qint64 l) {
       pasos.push_back({p, l});
       return true;
     });
-    QCOMPARE(r.leidas, 5);
-    QCOMPARE(r.procesadas, 3);
+    QCOMPARE(r.leidas, 10);
+    QCOMPARE(r.procesadas, 4);
     QCOMPARE(r.fueraDeAlcance, 1);
+    QCOMPARE(r.rechazadas, 5);
     QVERIFY2(r.errores.isEmpty(), qPrintable(r.errores.join('\n')));
-    QCOMPARE(pasos.size(), 5);
-    QCOMPARE(pasos.last(), std::make_pair(3, 5));
-    QCOMPARE(r.resumen(),
-             QStringLiteral("Se procesaron 3 checadas de 5 registros (1 de empleados fuera de su acceso)"));
-    QCOMPARE(e.checadas(1), 3);
+    QCOMPARE(pasos.size(), 10);
+    QCOMPARE(pasos.last(), std::make_pair(qint64(4), qint64(10)));
+    QCOMPARE(r.resumen(), QStringLiteral("Se procesaron 4 checadas de 10 registros (1 de empleados fuera de su "
+                                         "acceso); 5 registros rechazados"));
+    const QString hasta = UltimaChecada(QDate::currentDate()).date().toString(QStringLiteral("dd/MM/yyyy"));
+    const QStringList motivos = {
+        QStringLiteral("Renglón 4: la clave del empleado no es un número"),
+        QStringLiteral("Renglón 6: la fecha y hora 03/03/0001 08:00:00 están fuera del rango 01/01/2000 a ") + hasta,
+        QStringLiteral("Renglón 7: la fecha y hora 03/03/9999 08:00:00 están fuera del rango 01/01/2000 a ") + hasta,
+        QStringLiteral("Renglón 8: la fecha y hora no existen"),
+        QStringLiteral("Renglón 9: el renglón pasa de 512 caracteres"),
+    };
+    QCOMPARE(r.mensaje(), r.resumen() + QStringLiteral("\n\n") + motivos.join(QLatin1Char('\n')));
+    QCOMPARE(e.checadas(1), 4);
     QCOMPARE(e.checadas(2), 0);
-    QCOMPARE(e.f.valor("Select Origen || '/' || Estacion From Checadas Where ClaveEmpleado=1 and Fecha=?",
-                       {QDateTime(kLunes, QTime(13, 1, 5))})
-                 .toString(),
-             QStringLiteral("1/1000"));
-    QCOMPARE(e.f.valor("Select Estacion From Checadas Where ClaveEmpleado=1 and Fecha=?",
-                       {QDateTime(kLunes, QTime(14, 0, 9))})
-                 .toInt(),
-             -1000);
+    const auto estacion = [&](const QTime& t) {
+      return e.f.valor("Select Origen || '/' || Estacion From Checadas Where ClaveEmpleado=1 and Fecha=?",
+                       {QDateTime(kLunes, t)})
+          .toString();
+    };
+    QCOMPARE(estacion(QTime(13, 1, 5)), QStringLiteral("1/-1000"));
+    QCOMPARE(estacion(QTime(13, 30, 0)), QStringLiteral("1/-5"));
+    QCOMPARE(estacion(QTime(14, 0, 9)), QStringLiteral("1/-3"));
     // The import leaves the comments alone.
     QCOMPARE(e.rm.TraeComentario(1, kLunes), QStringLiteral("Nota"));
 
+    // The log holds each refused line with its reason and its text, cut and
+    // without control characters.
+    const QStringList bitacora = home.bitacora();
+    QStringList rechazos;
+    for (const QString& l : bitacora)
+      if (l.contains(QStringLiteral("Checadas.dat, renglón"))) rechazos << l;
+    QCOMPARE(rechazos.size(), 5);
+    QVERIFY(rechazos[0].endsWith(QStringLiteral("renglón 4 rechazado: la clave del empleado no es un "
+                                                "número|                   3310220250801020")));
+    QVERIFY(rechazos[4].endsWith(QStringLiteral("|?[2J") + QString(76, QLatin1Char('x')) + QStringLiteral("...")));
+
     // Cancelled after the first line.
-    const ResultadoImportacion c = e.rm.ImportaArchivo(f.fileName(), [](int, int) { return false; });
+    const ResultadoImportacion c = e.rm.ImportaArchivo(f.fileName(), [](qint64, qint64) { return false; });
     QVERIFY(c.cancelada);
     QCOMPARE(c.leidas, 1);
+  }
+
+  // The fields of a line and the reason a line is refused (today: 9 March 2025).
+  void lineas_data() {
+    QTest::addColumn<QString>("linea");
+    QTest::addColumn<int>("clave");
+    QTest::addColumn<int>("estacion");
+    QTest::addColumn<QDateTime>("fecha");
+    QTest::addColumn<QString>("motivo");
+    const QDateTime m(QDate(2025, 3, 3), QTime(8, 1, 2));
+    const QString ilegible = QStringLiteral("la fecha y hora no se pueden leer (ddmmaaaahhmmss)");
+    QTest::newRow("terminal") << "             12    3030320250801020\r\n" << 12 << 3 << m << "";
+    QTest::newRow("manual") << "             12-1000030320250801021\r\n" << 12 << -1000 << m << "";
+    QTest::newRow("manual, station 1") << "             12   -1030320250801021\r\n" << 12 << -1 << m << "";
+    QTest::newRow("sin CR LF") << "             12    3030320250801020" << 12 << 3 << m << "";
+    QTest::newRow("clave en blanco") << "                   3030320250801020\r\n" << 0 << 3 << m
+                                     << "la clave del empleado no es un número";
+    QTest::newRow("clave 0") << "              0    3030320250801020\r\n" << 0 << 3 << m
+                             << "la clave del empleado debe ser mayor que 0";
+    QTest::newRow("estacion ilegible") << "             12  abc030320250801020\r\n" << 12 << 0 << m
+                                       << "la estación no es un número";
+    QTest::newRow("31 de febrero") << "             12    3310220250801020\r\n" << 12 << 3 << QDateTime()
+                                   << "la fecha y hora no existen";
+    QTest::newRow("hora 25") << "             12    3030320252501020\r\n" << 12 << 3 << QDateTime()
+                             << "la fecha y hora no existen";
+    QTest::newRow("momento corto") << "             12    303032025080" << 12 << 3 << QDateTime() << ilegible;
+    QTest::newRow("momento con signo") << "             12    30303-0250801020" << 12 << 3 << QDateTime() << ilegible;
+    QTest::newRow("1999") << "             12    3311219992359590" << 12 << 3
+                          << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))
+                          << "la fecha y hora 31/12/1999 23:59:59 están fuera del rango 01/01/2000 a 10/03/2025";
+    QTest::newRow("mañana") << "             12    3100320252359590" << 12 << 3
+                            << QDateTime(QDate(2025, 3, 10), QTime(23, 59, 59)) << "";
+    QTest::newRow("pasado mañana") << "             12    3110320250000000" << 12 << 3
+                                   << QDateTime(QDate(2025, 3, 11), QTime(0, 0))
+                                   << "la fecha y hora 11/03/2025 00:00:00 están fuera del rango 01/01/2000 a "
+                                      "10/03/2025";
+    QTest::newRow("vacia") << "\r\n" << 0 << 0 << QDateTime() << "la clave del empleado no es un número";
+  }
+  void lineas() {
+    QFETCH(QString, linea);
+    const LineaChecada l = LeeLineaChecada(linea, QDate(2025, 3, 9));
+    QTEST(l.ClaveEmpleado, "clave");
+    QTEST(l.Estacion, "estacion");
+    QTEST(l.Fecha, "fecha");
+    QTEST(l.Motivo, "motivo");
+    QCOMPARE(l.procesable(), l.Motivo.isEmpty());
   }
 };
 

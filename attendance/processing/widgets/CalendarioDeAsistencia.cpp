@@ -445,6 +445,16 @@ void TfrmCalendarioDeAsistencia::TraeCalendario(int clave) {
 }
 
 void TfrmCalendarioDeAsistencia::btnGuardarClick() {
+  // The save pumps the window's events between employees: no second save, new
+  // record or delete starts meanwhile.
+  if (guardando_) return;
+  guardando_ = true;
+  QAbstractButton* botones[] = {btnNuevo, btnGuardar, btnSuprimir};
+  bool habilitados[3];
+  for (int i = 0; i < 3; ++i) {
+    habilitados[i] = botones[i]->isEnabled();
+    botones[i]->setEnabled(false);
+  }
   LeeControles();
   ProgressBar->setValue(0);
   ProgressBar->show();
@@ -454,6 +464,8 @@ void TfrmCalendarioDeAsistencia::btnGuardarClick() {
     QApplication::processEvents();
   });
   ProgressBar->hide();
+  for (int i = 0; i < 3; ++i) botones[i]->setEnabled(habilitados[i]);
+  guardando_ = false;
   lblClaveCalendario->setText(editor_.claveLabel > 0 ? QString::number(editor_.claveLabel) : QString());
   edClaveCalendario->setValue(editor_.claveEdit);
 }

@@ -27,6 +27,9 @@ class TfrmCalendarioDeAsistencia : public QWidget {
   // The grid's column of a column name ("Tipo", "HorasEfectivas", ...); -1 none.
   static int Columna(const QString& nombre);
 
+  // Whether a save runs (the bar's buttons disabled meanwhile).
+  bool Guardando() const { return guardando_; }
+
   QWidget* spnlTop;
   QToolButton* btnNuevo;
   QToolButton* btnGuardar;
@@ -66,6 +69,7 @@ class TfrmCalendarioDeAsistencia : public QWidget {
   TMainForm& main_;
   EditorCalendario editor_;
   bool mostrando_ = false;
+  bool guardando_ = false;
 };
 
 }  // namespace tornix::db25

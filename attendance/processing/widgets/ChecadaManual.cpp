@@ -531,7 +531,7 @@ void TfrmChecadaManual::sbImportaChecadasClick() {
   });
   avance->Termina();
   if (!r.errores.isEmpty()) pnlStatus->setText(r.errores.constLast());
-  avisos::Informacion(r.resumen());
+  avisos::Informacion(r.mensaje());
   lblStatusChecadas->setText(r.resumen());
 }
 

@@ -16,10 +16,6 @@ QVariant Sentencia::valor(const QString& nombre) const {
   return {};
 }
 
-std::pair<QDateTime, QDateTime> VentanaPeriodo(const QDate& inicio, const QDate& fin) {
-  return {QDateTime(inicio, QTime(0, 0)), QDateTime(fin.addDays(1), QTime(0, 0))};
-}
-
 void AgregaPeriodo(Sentencia& s, const QString& columna, const QDate& inicio, const QDate& fin) {
   const auto [desde, hasta] = VentanaPeriodo(inicio, fin);
   s.agrega(QStringLiteral("and %1 >= :FechaINI and %1 < :FechaFIN ").arg(columna));

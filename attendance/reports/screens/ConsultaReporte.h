@@ -36,11 +36,8 @@ struct Sentencia {
   QVariant valor(const QString& nombre) const;
 };
 
-// The bounds of a period of days: the first day at 00:00 and the day after the
-// last at 00:00, for "col >= first and col < end" (a day row at midnight of the
-// first day belongs to the period).
-std::pair<QDateTime, QDateTime> VentanaPeriodo(const QDate& inicio, const QDate& fin);
-// "and <col> >= :FechaINI and <col> < :FechaFIN " with the window's bounds.
+// "and <col> >= :FechaINI and <col> < :FechaFIN " with the bounds of the
+// period's window (VentanaPeriodo).
 void AgregaPeriodo(Sentencia& s, const QString& columna, const QDate& inicio, const QDate& fin);
 
 // The employee filters of the report frames: part of the full name (first name

@@ -1,6 +1,7 @@
 #include "ExportaVunor.h"
 
 #include "ExportaKerdo.h"
+#include "attendance/context/Herramientas.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -151,8 +152,9 @@ Resultado<QVector<TicketsEmpleado>> CuentaTickets(const QSqlDatabase& db, const 
   QSqlQuery q(db);
   q.setForwardOnly(true);
   if (!q.prepare(sql)) return Error{q.lastError().text()};
-  q.bindValue(QStringLiteral(":FechaINI"), QDateTime(inicio, QTime(0, 0)));
-  q.bindValue(QStringLiteral(":FechaFIN"), QDateTime(fin.addDays(1), QTime(0, 0)));
+  const auto [desde, hasta] = VentanaPeriodo(inicio, fin);
+  q.bindValue(QStringLiteral(":FechaINI"), desde);
+  q.bindValue(QStringLiteral(":FechaFIN"), hasta);
   if (alcance.departamento > 0) q.bindValue(QStringLiteral(":ClaveDepartamento"), alcance.departamento);
   if (alcance.proyecto > 0) q.bindValue(QStringLiteral(":ClaveProyecto"), alcance.proyecto);
   if (!q.exec()) return Error{q.lastError().text()};

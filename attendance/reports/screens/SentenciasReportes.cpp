@@ -42,6 +42,13 @@ QString siNo(const QString& columna, const QString& nombre) {
   return QStringLiteral("(Case When %1=1 Then 'Si' Else 'No' End) as %2").arg(columna, nombre);
 }
 
+// A registered moment of the day row, empty unless its punch is registered:
+// an unregistered one holds the engine's placeholder date (30/12/1899).
+QString registro(const char* c) {
+  return QStringLiteral("(Case When A.Status%1='S' Then A.Registro%1 Else Null End) as Registro%1")
+      .arg(QLatin1String(c));
+}
+
 void periodoEmpleados(Sentencia& s, const FiltroPeriodo& f, const QString& columna) {
   AgregaNombreYClaves(s, f.empleados);
   AgregaPeriodo(s, columna, f.inicio, f.fin);
@@ -73,9 +80,11 @@ Resultado<Sentencia> SentenciaPuntualidad(const FiltroPuntualidad& f) {
                "(Case When A.StatusEntradaComida='S' Then DateDiff(Minute, A.EntradaComida, A.RegistroEntradaComida) "
                "Else 0 End) as RetardoEntradaComida, "
                "(Case When A.StatusSalidaComida='S' Then DateDiff(Minute, A.SalidaComida, A.RegistroSalidaComida) "
-               "Else 0 End) as RetardoSalidaComida, "
-               "A.RegistroEntrada, A.RegistroSalida, A.RegistroEntradaComida, A.RegistroSalidaComida, E.Referencia, "
-               "E.ClavePuesto, P.DescripcionPuesto, E.ClaveDepartamento, D.DescripcionDepartamento, "
+               "Else 0 End) as RetardoSalidaComida, ") +
+           registro("Entrada") + QStringLiteral(", ") + registro("Salida") + QStringLiteral(", ") +
+           registro("EntradaComida") + QStringLiteral(", ") + registro("SalidaComida") +
+           QStringLiteral(
+               ", E.Referencia, E.ClavePuesto, P.DescripcionPuesto, E.ClaveDepartamento, D.DescripcionDepartamento, "
                "E.ClaveCalendario, CM.DescripcionCalendario, E.ClaveSucursal, S.DescripcionSucursal, "
                "E.FechaUltimaModificacion, E.FechaDeContratacion, E.FechaDeInicioDeLabores, A.StatusEntrada, "
                "A.StatusSalida, A.StatusEntradaComida, A.StatusSalidaComida, A.Entrada, A.Salida, A.EntradaComida, "
@@ -116,10 +125,6 @@ Resultado<Sentencia> SentenciaPuntualidad(const FiltroPuntualidad& f) {
 }
 
 Sentencia SentenciaTiempoExtra(const FiltroPeriodo& f) {
-  const auto registro = [](const char* c) {
-    return QStringLiteral("(Case When A.Status%1='S' Then A.Registro%1 Else Null End) as Registro%1")
-        .arg(QLatin1String(c));
-  };
   const auto origen = [](const char* c) {
     return QStringLiteral(
                "(Case When A.Status%1='N' Then '' When A.Origen%1=0 Then 'Reloj' Else 'Manual' End) as Origen%1")

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QFont>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QStandardItemModel>
@@ -47,6 +49,36 @@ std::unique_ptr<QStandardItemModel> lista(int filas, const QString& largo, const
   for (int r : conLargo) m->setData(m->index(r, 0), largo);
   return m;
 }
+// Shows the model's numbers in a display format ("1,250.50", "05/03/24"), as
+// the list screens do; the edit role keeps the values.
+class ConFormato : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& i, int role) const override {
+    const QVariant v = QIdentityProxyModel::data(i, role == Qt::DisplayRole ? Qt::EditRole : role);
+    if (role != Qt::DisplayRole) return v;
+    if (v.typeId() == QMetaType::Double) return QLocale(QLocale::English).toString(v.toDouble(), 'f', 2);
+    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd/MM/yy"));
+    return v;
+  }
+};
+
+// Name, salary, hire date.
+std::unique_ptr<QStandardItemModel> salarios() {
+  auto m = std::make_unique<QStandardItemModel>(0, 3);
+  m->setHorizontalHeaderLabels({QStringLiteral("Nombre"), QStringLiteral("Salario"), QStringLiteral("Alta")});
+  const QList<std::tuple<QString, double, QDate>> filas = {{QStringLiteral("Ana"), 800.0, QDate(2024, 3, 5)},
+                                                           {QStringLiteral("Beto"), 1250.5, QDate(2023, 12, 31)},
+                                                           {QStringLiteral("Carla"), 15000.0, QDate(2024, 1, 2)}};
+  for (const auto& [n, s, f] : filas) {
+    auto* salario = new QStandardItem;
+    salario->setData(s, Qt::EditRole);
+    auto* alta = new QStandardItem;
+    alta->setData(f, Qt::EditRole);
+    m->appendRow({new QStandardItem(n), salario, alta});
+  }
+  return m;
+}
 }  // namespace
 
 class TstGridKit : public QObject {
@@ -66,6 +98,47 @@ class TstGridKit : public QObject {
     QCOMPARE(g.filaFuente(g.proxy()->index(0, 0)), 2);
     g.setResumen(2, GridKit::Resumen::Suma);
     QCOMPARE(g.textoResumen(2), QStringLiteral("Suma = 30"));
+  }
+
+  // Footer and group summaries and the sort read the model's values, not the
+  // formatted texts ("1,250.50" does not read as a number, "31/12/23" sorts
+  // after "05/03/24" as text).
+  void resumenesSobreValoresConFormato() {
+    auto m = salarios();
+    ConFormato f;
+    f.setSourceModel(m.get());
+    GridKit g;
+    g.setModel(&f);
+    QCOMPARE(g.proxy()->index(1, 1).data().toString(), QStringLiteral("1,250.50"));
+    const QList<std::pair<GridKit::Resumen, QString>> casos = {
+        {GridKit::Resumen::Suma, QStringLiteral("Suma = 17050.5")},
+        {GridKit::Resumen::Promedio, QStringLiteral("Promedio = 5683.5")},
+        {GridKit::Resumen::Minimo, QStringLiteral("Mín = 800")},
+        {GridKit::Resumen::Maximo, QStringLiteral("Máx = 15000")},
+        {GridKit::Resumen::Cuenta, QStringLiteral("Cuenta = 3")},
+    };
+    for (const auto& [r, texto] : casos) {
+      g.setResumen(1, r);
+      QCOMPARE(g.textoResumen(1), texto);
+    }
+    g.tabla()->sortByColumn(1, Qt::DescendingOrder);
+    QCOMPARE(g.proxy()->index(0, 0).data().toString(), QStringLiteral("Carla"));
+    g.tabla()->sortByColumn(2, Qt::AscendingOrder);
+    QCOMPARE(g.proxy()->index(0, 0).data().toString(), QStringLiteral("Beto"));
+
+    g.setResumen(1, GridKit::Resumen::Suma);
+    g.setFiltro(0, QStringLiteral("a"));  // the filtered rows only: Ana and Carla
+    QCOMPARE(g.textoResumen(1), QStringLiteral("Suma = 15800"));
+    g.setFiltro(0, {});
+    m->appendRow({new QStandardItem(QStringLiteral("Dora")), new QStandardItem, new QStandardItem});
+    m->item(3, 1)->setData(0.1, Qt::EditRole);
+    auto* otra = new QStandardItem;
+    otra->setData(0.2, Qt::EditRole);
+    m->appendRow({new QStandardItem(QStringLiteral("Eva")), otra, new QStandardItem});
+    QCOMPARE(g.textoResumen(1), QStringLiteral("Suma = 17050.8"));  // no binary noise
+    g.agrupaPor(0);
+    QCOMPARE(g.modeloAgrupado()->index(1, 1).data().toString(), QStringLiteral("Suma = 1250.5"));
+
   }
 
   // Fitting the columns gives Qt's widths when every row is measured: repeated

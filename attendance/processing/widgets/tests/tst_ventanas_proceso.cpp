@@ -22,6 +22,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -141,6 +142,30 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(s.cuenta("CalendarioDetalle", "ClaveCalendario=2"), 7);
     QCOMPARE(s.valor("Select MinutosPorTrabajar From CalendarioDetalle Where ClaveCalendario=2 and DifDias=1").toInt(),
              72 * 60);
+  }
+
+  // A save for the calendar's employees pumps the window's events between
+  // them: meanwhile "Guardar" is off and a click starts no second save (it
+  // wrote its audit row and then failed).
+  void calendarioGuardaUnaVez() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* f = s.abre<TfrmCalendarioDeAsistencia>("mnuCalendarioDeAsistencia");
+    QVERIFY(f);
+    f->TraeCalendario(1);
+    QVERIFY(f->cbAplicarCambiosAEmpleados->isChecked());
+    bool activoDurante = true, guardandoDurante = false;
+    QTimer::singleShot(0, f, [&] {
+      activoDurante = f->btnGuardar->isEnabled();
+      guardandoDurante = f->Guardando();
+      f->btnGuardar->click();
+    });
+    f->btnGuardar->click();
+    QVERIFY(guardandoDurante);
+    QVERIFY(!activoDurante);
+    QVERIFY(f->btnGuardar->isEnabled());
+    QCOMPARE(s.toma(), QStringList{"El registro ha sido Modificado"});
+    QCOMPARE(s.cuenta("Bitacora", "Referencia='Calendario de Asistencia. Modificó: 1'"), 1);
   }
 
   void reprocesos() {

@@ -91,6 +91,9 @@ struct EmpresaReportes {
     const QDateTime s = e.addSecs(9 * 3600);
     const QDateTime ec = e.addSecs(5 * 3600), sc = e.addSecs(6 * 3600);
     const QString st = d.status;
+    // A punch not registered keeps the engine's placeholder moment.
+    const QDateTime cero(QDate(1899, 12, 30), QTime(0, 0));
+    const auto registro = [&](int i, const QDateTime& t) { return st.mid(i, 1) == QLatin1String("S") ? t : cero; };
     const QString error = ejecuta(
         "Insert Into Asistencia (NumAsistencia, ClaveEmpleado, TipoDia, Entrada, Salida, EntradaComida, SalidaComida, "
         "RegistroEntrada, RegistroSalida, RegistroEntradaComida, RegistroSalidaComida, RetardoEntrada, "
@@ -105,10 +108,10 @@ struct EmpresaReportes {
          s,
          ec,
          sc,
-         e.addSecs(60 * d.retardo),
-         s.addSecs(60 * (d.extra + d.salida)),
-         ec,
-         sc,
+         registro(0, e.addSecs(60 * d.retardo)),
+         registro(1, s.addSecs(60 * (d.extra + d.salida))),
+         registro(2, ec),
+         registro(3, sc),
          d.retardo,
          d.trabajados,
          d.comida,

@@ -6,6 +6,7 @@
 #include "attendance/catalogues/widgets/FrameCatalogo.h"
 #include "attendance/reports/screens/widgets/ReporteCatalogo.h"
 #include "attendance/reports/screens/widgets/ReporteChecadas.h"
+#include "attendance/reports/screens/widgets/ReporteEmpleados.h"
 #include "attendance/reports/screens/widgets/ReporteIncidencias.h"
 #include "attendance/reports/screens/widgets/ReportePuntualidad.h"
 #include "attendance/reports/engine/Maquetador.h"
@@ -160,6 +161,23 @@ class TestFramesReportes : public QObject {
     QCOMPARE(ValorUsuario(e->ctx(), QStringLiteral("Version")).toString(), QStringLiteral("2.5.53"));
     QCOMPARE(ValorUsuario(e->ctx(), QStringLiteral("Password")).toString(), QString());
     QVERIFY(!ValorUsuario(e->ctx(), QStringLiteral("Otro")).isValid());
+  }
+
+  // The employee report's footer sums the salaries the grid shows formatted
+  // ("16,250.50"), and counts the employees.
+  void sumaDeSalarios() {
+    QCOMPARE(e->ejecuta("Update Empleados Set Salario=800 Where ClaveEmpleado=1"), QString());
+    QCOMPARE(e->ejecuta("Update Empleados Set Salario=16250.50 Where ClaveEmpleado=2"), QString());
+    auto* f = qobject_cast<TfrmReporteEmpleados*>(e->m->AbreModulo(QStringLiteral("mnuEmpleadosReporteGeneral")));
+    QVERIFY(f);
+    f->bbBuscarClick();
+    QCOMPARE(f->modelo->rowCount(), 2);
+    const int salario = f->resultado().columna(QStringLiteral("Salario"));
+    QVERIFY(salario >= 0);
+    QCOMPARE(f->cxView->proxy()->index(1, salario).data().toString(), QStringLiteral("16,250.50"));
+    QCOMPARE(f->cxView->textoResumen(salario), QStringLiteral("Suma = 17050.5"));
+    QCOMPARE(f->cxView->textoResumen(f->resultado().columna(QStringLiteral("ClaveEmpleado"))),
+             QStringLiteral("Cuenta = 2"));
   }
 
   void abreEmpleado() {

@@ -106,6 +106,29 @@ class TestSentenciasReportes : public QObject {
     QCOMPARE(filas(*e, *s, {"ClaveEmpleado", "Entrada"}), esperado);
   }
 
+  // A punch not registered (the engine's placeholder 30/12/1899) reads empty,
+  // as in the general report: Beto's Wednesday has an entry and nothing else.
+  void puntualidadSinSalida() {
+    FiltroPuntualidad f;
+    static_cast<FiltroPeriodo&>(f) = semana();
+    f.rangos = QVector<bool>(7, true);
+    f.tipos = {true, false, false, false};
+    const auto s = SentenciaPuntualidad(f);
+    QVERIFY(s);
+    const auto r = EjecutaSentencia(e->ctx().db(), *s);
+    QVERIFY2(r, qPrintable(r.error()));
+    int fila = -1;
+    for (int i = 0; i < r->filas.size(); ++i)
+      if (r->valor(i, QStringLiteral("ClaveEmpleado")).toInt() == 2 &&
+          r->valor(i, QStringLiteral("Entrada")).toDate() == QDate(2026, 3, 4))
+        fila = i;
+    QVERIFY(fila >= 0);
+    QCOMPARE(r->valor(fila, QStringLiteral("RegistroEntrada")).toDateTime(),
+             QDateTime(QDate(2026, 3, 4), QTime(9, 15)));
+    for (const char* c : {"RegistroSalida", "RegistroEntradaComida", "RegistroSalidaComida"})
+      QVERIFY2(r->valor(fila, QString::fromLatin1(c)).isNull(), c);
+  }
+
   // The window runs from midnight of the first day to midnight after the last:
   // the holiday row at 00:00 of the first day counts, the row at 00:00 of the
   // day after does not.
