@@ -2,6 +2,7 @@
 
 #include "Avisos.h"
 #include "ReglasEmpresa.h"
+#include "Roles.h"
 #include "attendance/engine/InstaladorMotor.h"
 #include "shared/Transaccion.h"
 
@@ -317,6 +318,10 @@ Resultado<Paso> ActualizacionBase::ActualizaData() {
     corre(
         QStringLiteral("Update Empleados Set FechaDeContratacion = Cast('1899-12-30' As Timestamp) "
                        "Where Extract(Year From FechaDeContratacion) < 1000"));
+  // The role of the users' own reads, in a database made before it or given
+  // tables and logins since.
+  if (ctx_.gUserName.trimmed().compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0)
+    if (const Resultado<> r = PreparaRolLectura(db_); !r) runner_.reporta(QStringLiteral("GRANT"), r.error());
   if (!runner_.fallas().isEmpty()) avisos::Error(runner_.resumen());
   return Paso::Sigue;
 }

@@ -226,6 +226,27 @@ class TstActualizacion : public QObject {
              quedan);
     QVERIFY(b.avisos.isEmpty());
   }
+
+  // A database made before the role of the users' reads gets it at SYSDBA's
+  // login, with its grants and the logins of the two roles.
+  void rolDeLecturas() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    QCOMPARE(b.ejecuta("DROP ROLE LECTURA"), QString());
+    QCOMPARE(b.ejecuta("GRANT NORMAL TO USER JUAN"), QString());
+    QCOMPARE(b.ejecuta("INSERT INTO Empresa (ClaveEmpresa, Version) VALUES (1, '2.5.53')"), QString());
+    ActualizacionBase a(b.ctx);
+    QCOMPARE(*a.ActualizaData(), Paso::Sigue);
+    QVERIFY(b.avisos.isEmpty());
+    QCOMPARE(b.valor("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'JUAN' AND "
+                     "RDB$RELATION_NAME = 'LECTURA'")
+                 .toInt(),
+             1);
+    QCOMPARE(b.valor("SELECT LIST(TRIM(RDB$PRIVILEGE)) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'LECTURA' AND "
+                     "RDB$RELATION_NAME IN ('EMPLEADOS', 'V_GENERAL_DE_ASISTENCIA', 'TSUSUARIOS')")
+                 .toString(),
+             QStringLiteral("S,S"));
+  }
 };
 
 QTEST_GUILESS_MAIN(TstActualizacion)
