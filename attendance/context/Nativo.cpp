@@ -456,8 +456,9 @@ Lectura LeeSoloLectura(const QSqlDatabase& db, const QString& sql, const QVarian
     return r;
   }
   if (!t.prepara(texto.toUtf8())) {
-    // More than one statement, or not a statement at all.
-    r.estado = Lectura::Estado::NoPermitida;
+    // An object the login may not use; otherwise not one statement the server
+    // understands (a second statement, a name that does not exist).
+    r.estado = t.st[1] == isc_no_priv ? Lectura::Estado::NoPermitida : Lectura::Estado::Error;
     r.error = textoError(t.st);
     return r;
   }

@@ -18,9 +18,9 @@ namespace tornix::db25::nativo {
 struct Lectura {
   enum class Estado {
     Ok,
-    NoPermitida,  // not exactly one SELECT, a parameter other than the allowed ones, an attempt to write,
-                  // or an object the login may not use
-    Error,        // the server refused the statement for another reason
+    NoPermitida,  // not a SELECT, a parameter other than the allowed ones, an attempt to write, or an
+                  // object the login may not use
+    Error,        // the server refused the statement for another reason (a second statement, a syntax error)
     Cancelada,    // stopped by the caller (OpcionesLectura::sigue, or a cancel of the running statement)
   };
   Estado estado = Estado::Error;
