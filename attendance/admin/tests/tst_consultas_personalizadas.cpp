@@ -39,21 +39,7 @@ const QString kNoPermitidoRazon = QStringLiteral("Este comando no esta permitido
 
 // Every generator's value and the row counts of the tables a write would touch.
 QString estado(const QSqlDatabase& db) {
-  QStringList v;
-  QSqlQuery q(db);
-  q.exec(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                        "ORDER BY 1"));
-  QStringList generadores;
-  while (q.next()) generadores << q.value(0).toString();
-  for (const QString& g : generadores) {
-    q.exec(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(g));
-    v << g + QLatin1Char('=') + (q.next() ? q.value(0).toString() : QStringLiteral("?"));
-  }
-  for (const char* t : {"Checadas", "TSChecadas", "Bitacora", "Asistencia"}) {
-    q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t)));
-    v << QLatin1String(t) + QLatin1Char('=') + (q.next() ? q.value(0).toString() : QStringLiteral("?"));
-  }
-  return v.join(QLatin1Char(' '));
+  return tornix::test::GeneradoresYFilas(db, {"Checadas", "TSChecadas", "Bitacora", "Asistencia"});
 }
 
 // A module on a main window whose connection is the given login's.
