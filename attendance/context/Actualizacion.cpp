@@ -578,6 +578,8 @@ Resultado<Paso> ActualizacionBase::ActualizacionCompleta() {
     if (!f.sentencia.isEmpty()) runner_.reporta(f.sentencia, f.error);
   });
   instalador.Instala();
+  // The engine's view was made again: the role of the users' reads gets it back.
+  if (const Resultado<> r = PreparaRolLectura(db_); !r) runner_.reporta(QStringLiteral("GRANT"), r.error());
   if (!runner_.fallas().isEmpty()) {
     // The version stays as it was, so the next administrator's login tries again.
     avisos::Error(MensajeActualizacionIncompleta(runner_.fallas()));
