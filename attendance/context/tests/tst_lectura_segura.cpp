@@ -24,7 +24,8 @@ QString estado(const QSqlDatabase& db) {
   return tornix::test::GeneradoresYFilas(db, {"Checadas", "TSChecadas", "Bitacora", "Estados"});
 }
 
-// The ways to write through a SELECT that the issue lists.
+// Ways to write through a SELECT: generator functions, a selectable procedure
+// that calls a writing one, and a read of another user's stored secrets.
 const char* const kEscrituras[] = {
     "SELECT GEN_ID(NumChecada, -GEN_ID(NumChecada, 0)) FROM RDB$DATABASE",
     "SELECT NEXT VALUE FOR NumTSChecada FROM RDB$DATABASE",
