@@ -6,22 +6,33 @@
 #include "attendance/reports/engine/widgets/DisenadorReporte.h"
 #include "attendance/reports/engine/widgets/VistaPrevia.h"
 #include "attendance/shell/ExportaVista.h"
+#include "attendance/context/LecturaSegura.h"
 #include "attendance/shell/Main.h"
+#include "shared/widgets/EditorSQL.h"
 #include "shared/widgets/GridKit.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
 #include <QSplitter>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tornix::db25 {
 
@@ -38,6 +49,36 @@ QToolButton* boton(QWidget* padre, const char* nombre, const QString& texto, con
 }
 
 const QString kError = QStringLiteral("Error al actualizar los datos \n\n");
+const QString kArchivoInvalido = QStringLiteral("Seleccione un archivo válido");
+const QString kFiltroSQL = QStringLiteral("sql (*.sql)");
+// A larger file is not loaded into the editor.
+constexpr qint64 kMaxBytesArchivo = 10 * 1024 * 1024;
+
+QString enteros(qint64 n) { return QLocale(QLocale::Spanish, QLocale::Mexico).toString(n); }
+
+// What reading a statement file gave: its text, or the message that refuses it.
+struct ArchivoLeido {
+  QString texto;
+  QString error;
+};
+
+ArchivoLeido leeArchivo(const QString& ruta) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) return {{}, QStringLiteral("No se pudo abrir el archivo %1: %2").arg(ruta, f.errorString())};
+  if (f.size() > kMaxBytesArchivo)
+    return {{}, QStringLiteral("El archivo %1 es demasiado grande para el editor").arg(ruta)};
+  const QByteArray b = f.read(kMaxBytesArchivo + 1);
+  // UTF-8 as this editor saves; otherwise Latin-1, as older tools wrote.
+  const QString t = QString::fromUtf8(b);
+  return {t.contains(QChar::ReplacementCharacter) ? QString::fromLatin1(b) : t, {}};
+}
+
+QString escribeArchivo(const QString& ruta, const QString& texto) {
+  QSaveFile f(ruta);
+  if (!f.open(QIODevice::WriteOnly) || f.write(texto.toUtf8()) < 0 || !f.commit())
+    return QStringLiteral("No se pudo guardar el archivo %1: %2").arg(ruta, f.errorString());
+  return {};
+}
 
 }  // namespace
 
@@ -73,8 +114,32 @@ TfrmConsultasPersonalizadas::TfrmConsultasPersonalizadas(TMainForm& main, QWidge
                                      QStringLiteral("Selecciona Tablas y Campos"));
   va->addWidget(TreeView);
   va->addWidget(btnSeleccionaTablasYCampos);
-  mmSQL = new QPlainTextEdit(arriba);
+  mmSQL = new EditorSQL(arriba);
   mmSQL->setObjectName(QStringLiteral("mmSQL"));
+  PopupMenuEditor = new QMenu(mmSQL);
+  PopupMenuEditor->setObjectName(QStringLiteral("PopupMenuEditor"));
+  const struct {
+    const char* nombre;
+    const char* texto;
+    void (TfrmConsultasPersonalizadas::*accion)();
+  } kMenuEditor[] = {
+      {"mnuFuente", "Fuente...", &TfrmConsultasPersonalizadas::mnuFuenteClick},
+      {"mnuColor", "Color Fondo...", &TfrmConsultasPersonalizadas::mnuColorClick},
+      {"mnuColorComandos", "Color Comandos...", &TfrmConsultasPersonalizadas::mnuColorComandosClick},
+      {"mnuColorCadenas", "Color Cadenas...", &TfrmConsultasPersonalizadas::mnuColorCadenasClick},
+      {"mnuColorTexto", "Color Texto...", &TfrmConsultasPersonalizadas::mnuColorTextoClick},
+      {"mnuColorComentarios", "Color Comentarios...", &TfrmConsultasPersonalizadas::mnuColorComentariosClick},
+      {"mnuAbrir", "Abrir...", &TfrmConsultasPersonalizadas::mnuAbrirClick},
+      {"mnuGuardarComo", "Guardar como...", &TfrmConsultasPersonalizadas::mnuGuardarComoClick},
+  };
+  for (const auto& m : kMenuEditor) {
+    if (m.accion == &TfrmConsultasPersonalizadas::mnuAbrirClick) PopupMenuEditor->addSeparator();
+    QAction* a = PopupMenuEditor->addAction(QString::fromUtf8(m.texto), this, m.accion);
+    a->setObjectName(QString::fromLatin1(m.nombre));
+  }
+  mmSQL->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(mmSQL, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { PopupMenuEditor->popup(mmSQL->viewport()->mapToGlobal(p)); });
   arriba->addWidget(panelArbol);
   arriba->addWidget(mmSQL);
   arriba->setStretchFactor(1, 3);
@@ -110,7 +175,7 @@ TfrmConsultasPersonalizadas::TfrmConsultasPersonalizadas(TMainForm& main, QWidge
   vb->addStretch();
   cxViewConsulta = new GridKit(abajo);
   cxViewConsulta->setObjectName(QStringLiteral("cxViewConsulta"));
-  modelo = new QStandardItemModel(this);
+  modelo = new Filas({}, this);
   cxViewConsulta->setModel(modelo);
   ha->addWidget(spnlBarraIzquierda);
   ha->addWidget(cxViewConsulta, 1);
@@ -119,6 +184,18 @@ TfrmConsultasPersonalizadas::TfrmConsultasPersonalizadas(TMainForm& main, QWidge
   divisor->addWidget(arriba);
   divisor->addWidget(abajo);
   v->addWidget(divisor, 1);
+  pnlProgreso = new QWidget(this);
+  pnlProgreso->setObjectName(QStringLiteral("pnlProgreso"));
+  auto* hp = new QHBoxLayout(pnlProgreso);
+  hp->setContentsMargins(0, 0, 0, 0);
+  lblProgreso = new QLabel(pnlProgreso);
+  lblProgreso->setObjectName(QStringLiteral("lblProgreso"));
+  btnCancelar = new QPushButton(QStringLiteral("Cancelar"), pnlProgreso);
+  btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+  hp->addWidget(lblProgreso, 1);
+  hp->addWidget(btnCancelar);
+  v->addWidget(pnlProgreso);
+  pnlProgreso->hide();
   spnlBarraIzquierda->setEnabled(false);
 
   connect(btnNuevo, &QToolButton::clicked, this, &TfrmConsultasPersonalizadas::btnNuevoClick);
@@ -134,6 +211,7 @@ TfrmConsultasPersonalizadas::TfrmConsultasPersonalizadas(TMainForm& main, QWidge
           [this] { ExportaVistaExcel(cxViewConsulta, edDescripcionConsulta->text()); });
   connect(btnOrdenar, &QToolButton::clicked, this, &TfrmConsultasPersonalizadas::btnOrdenarClick);
   connect(sbFiltro, &QToolButton::clicked, this, &TfrmConsultasPersonalizadas::sbFiltroClick);
+  connect(btnCancelar, &QPushButton::clicked, this, &TfrmConsultasPersonalizadas::btnCancelarClick);
   AtajoDeFrame(this, QKeySequence(QStringLiteral("Ctrl+U")), btnNuevo);
   AtajoDeFrame(this, QKeySequence(QStringLiteral("Ctrl+G")), btnGuardar);
   AtajoDeFrame(this, QKeySequence(QStringLiteral("Ctrl+Del")), btnSuprimir);
@@ -187,13 +265,47 @@ void TfrmConsultasPersonalizadas::btnSeleccionaTablasYCamposClick() {
 }
 
 void TfrmConsultasPersonalizadas::bbEjecutarClick() {
+  if (Ejecutando()) return;
   const QString texto = mmSQL->toPlainText();
   const QString refusal = RevisaSQL(texto);
   if (!refusal.isEmpty()) {
     avisos::Informacion(refusal);
     return;
   }
-  const EjecucionConsulta e = EjecutaConsulta(main_.ctx().db(), texto);
+  corrida_ = new CorridaConsulta(ParametrosLectura(main_.ctx().db()), texto, kMaxFilasConsulta, this);
+  connect(corrida_, &CorridaConsulta::Avance, this, [this](int filas) {
+    if (btnCancelar->isEnabled())
+      lblProgreso->setText(QStringLiteral("Ejecutando la consulta... %1 filas leídas").arg(enteros(filas)));
+  });
+  connect(corrida_, &CorridaConsulta::Terminada, this, &TfrmConsultasPersonalizadas::Termina);
+  lblProgreso->setText(QStringLiteral("Ejecutando la consulta..."));
+  btnCancelar->setEnabled(true);
+  btnCancelar->show();
+  pnlProgreso->show();
+  bbEjecutar->setEnabled(false);
+}
+
+void TfrmConsultasPersonalizadas::btnCancelarClick() {
+  if (!Ejecutando()) return;
+  corrida_->Cancela();
+  btnCancelar->setEnabled(false);
+  lblProgreso->setText(QStringLiteral("Cancelando la consulta..."));
+}
+
+void TfrmConsultasPersonalizadas::Termina() {
+  const EjecucionConsulta e = corrida_->Ejecucion();
+  corrida_->deleteLater();
+  corrida_ = nullptr;
+  bbEjecutar->setEnabled(true);
+  btnCancelar->hide();
+  const auto orden = std::exchange(ordenPendiente_, std::nullopt);
+  if (e.lectura.estado == nativo::Lectura::Estado::Cancelada) {
+    lblProgreso->setText(e.mensaje);
+    Muestra(nativo::Lectura());
+    return;
+  }
+  pnlProgreso->setVisible(!e.aviso.isEmpty());
+  lblProgreso->setText(e.aviso);
   if (!e.mensaje.isEmpty()) {
     if (e.lectura.estado == nativo::Lectura::Estado::Error)
       avisos::Error(e.mensaje);
@@ -203,26 +315,24 @@ void TfrmConsultasPersonalizadas::bbEjecutarClick() {
     return;
   }
   Muestra(e.lectura);
+  if (orden)
+    for (auto k = orden->crbegin(); k != orden->crend(); ++k)
+      cxViewConsulta->proxy()->sort(k->first, k->second ? Qt::DescendingOrder : Qt::AscendingOrder);
+  if (!e.aviso.isEmpty()) avisos::Informacion(e.aviso);
 }
 
 void TfrmConsultasPersonalizadas::Muestra(const nativo::Lectura& l) {
   ultima_ = l;
-  modelo->clear();
-  modelo->setColumnCount(int(l.columnas.size()));
+  QVector<Filas::Columna> columnas;
   for (int c = 0; c < l.columnas.size(); ++c) {
     const TDic d = main_.ctx().Diccionario.Busca(l.columnas[c]);
-    modelo->setHorizontalHeaderItem(c, new QStandardItem(d.Titulo.trimmed().isEmpty() ? l.columnas[c] : d.Titulo));
+    columnas.append({d.Titulo.trimmed().isEmpty() ? l.columnas[c] : d.Titulo,
+                     [c](const QVector<QVariant>& fila) { return fila.value(c); }});
   }
-  for (const auto& fila : l.filas) {
-    QList<QStandardItem*> items;
-    for (const QVariant& v : fila) {
-      auto* it = new QStandardItem;
-      it->setData(v, Qt::DisplayRole);
-      items << it;
-    }
-    modelo->appendRow(items);
-  }
-  cxViewConsulta->setModel(modelo);
+  auto* nuevo = new Filas(std::move(columnas), this);
+  nuevo->ponFilas(l.filas);
+  cxViewConsulta->setModel(nuevo);
+  delete std::exchange(modelo, nuevo);
   spnlBarraIzquierda->setEnabled(!l.filas.isEmpty());
 }
 
@@ -362,19 +472,77 @@ void TfrmConsultasPersonalizadas::mnuReporteOriginalClick() {
 }
 
 void TfrmConsultasPersonalizadas::btnOrdenarClick() {
-  // The statement is the user's own text: the answer orders the grid's rows,
-  // keys applied last to first on the stable sort of the view.
+  // The statement is the user's own text: the answer orders the grid's rows once
+  // the statement has run again, keys applied last to first on the stable sort
+  // of the view.
+  if (Ejecutando()) return;
   const auto o = TfrmOrdenarEx::Ejecuta(this, cxViewConsulta);
   if (!o) return;
+  QList<QPair<int, bool>> claves;
+  for (const auto& k : *o) claves.append({k.columna - 1, k.descendente});
   bbEjecutarClick();
-  for (auto k = o->crbegin(); k != o->crend(); ++k)
-    cxViewConsulta->proxy()->sort(k->columna - 1, k->descendente ? Qt::DescendingOrder : Qt::AscendingOrder);
+  if (Ejecutando()) ordenPendiente_ = claves;
 }
 
 void TfrmConsultasPersonalizadas::sbFiltroClick() {
   filtros_ = !filtros_;
   cxViewConsulta->muestraFiltros(filtros_);
   cxViewConsulta->tabla()->setSortingEnabled(filtros_);
+}
+
+void TfrmConsultasPersonalizadas::mnuFuenteClick() {
+  bool ok = false;
+  const QFont f = QFontDialog::getFont(&ok, mmSQL->font(), this, QStringLiteral("Fuente"));
+  if (ok) mmSQL->ponFuente(f);
+}
+
+void TfrmConsultasPersonalizadas::EligeColor(int parte) {
+  const auto p = EditorSQL::Parte(parte);
+  const QColor c = QColorDialog::getColor(mmSQL->color(p), this, QStringLiteral("Color"));
+  if (c.isValid()) mmSQL->ponColor(p, c);
+}
+
+void TfrmConsultasPersonalizadas::mnuColorClick() { EligeColor(int(EditorSQL::Parte::Fondo)); }
+void TfrmConsultasPersonalizadas::mnuColorComandosClick() { EligeColor(int(EditorSQL::Parte::Comandos)); }
+void TfrmConsultasPersonalizadas::mnuColorCadenasClick() { EligeColor(int(EditorSQL::Parte::Cadenas)); }
+void TfrmConsultasPersonalizadas::mnuColorTextoClick() { EligeColor(int(EditorSQL::Parte::Texto)); }
+void TfrmConsultasPersonalizadas::mnuColorComentariosClick() { EligeColor(int(EditorSQL::Parte::Comentarios)); }
+
+void TfrmConsultasPersonalizadas::mnuAbrirClick() {
+  const QString ruta = QFileDialog::getOpenFileName(this, QStringLiteral("Abrir"), main_.ctx().gDirectorio, kFiltroSQL);
+  if (ruta.isEmpty()) {
+    avisos::Simple(kArchivoInvalido);
+    return;
+  }
+  // The file is read on a worker; the editor takes it when it arrives.
+  auto* w = new QFutureWatcher<ArchivoLeido>(this);
+  connect(w, &QFutureWatcher<ArchivoLeido>::finished, this, [this, w] {
+    const ArchivoLeido a = w->result();
+    w->deleteLater();
+    if (!a.error.isEmpty()) {
+      avisos::Error(a.error);
+      return;
+    }
+    mmSQL->setPlainText(a.texto);
+  });
+  w->setFuture(QtConcurrent::run(leeArchivo, ruta));
+}
+
+void TfrmConsultasPersonalizadas::mnuGuardarComoClick() {
+  QString ruta =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Guardar como"), main_.ctx().gDirectorio, kFiltroSQL);
+  if (ruta.isEmpty()) {
+    avisos::Simple(kArchivoInvalido);
+    return;
+  }
+  if (QFileInfo(ruta).suffix().isEmpty()) ruta += QStringLiteral(".sql");
+  auto* w = new QFutureWatcher<QString>(this);
+  connect(w, &QFutureWatcher<QString>::finished, this, [w] {
+    const QString error = w->result();
+    w->deleteLater();
+    if (!error.isEmpty()) avisos::Error(error);
+  });
+  w->setFuture(QtConcurrent::run(escribeArchivo, ruta, mmSQL->toPlainText()));
 }
 
 }  // namespace tornix::db25

@@ -1,16 +1,22 @@
 #pragma once
 #include "DatosConsultas.h"
+#include "shared/widgets/ModeloLista.h"
 
+#include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
+class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
-class QStandardItemModel;
+class QMenu;
+class QPushButton;
 class QToolButton;
 class QTreeWidget;
 class QWidget;
 
 namespace tornix {
+class EditorSQL;
 class GridKit;
 }
 
@@ -25,6 +31,9 @@ class TMainForm;
 // The custom-queries module: SELECT statements written by an administrator,
 // run read-only into a grid, kept by description in Consultas, printed through
 // a template designed per query (the key is the report number) or as a table.
+// A statement runs on a thread of its own (CorridaConsulta) while the window
+// shows a progress line with "Cancelar"; at most kMaxFilasConsulta rows are
+// shown, with a notice when there were more.
 class TfrmConsultasPersonalizadas : public QWidget {
   Q_OBJECT
  public:
@@ -39,11 +48,20 @@ class TfrmConsultasPersonalizadas : public QWidget {
   std::unique_ptr<reportes::FuenteTabla> Fuente() const;
   QVariant Variable(const QString& nombre) const;
 
+  using Filas = ModeloLista<QVector<QVariant>>;
+
+  // Whether a statement is running.
+  bool Ejecutando() const { return corrida_ != nullptr; }
+
   QLineEdit* edDescripcionConsulta;
-  QPlainTextEdit* mmSQL;
+  EditorSQL* mmSQL;
+  QMenu* PopupMenuEditor;
   QTreeWidget* TreeView;
   GridKit* cxViewConsulta;
-  QStandardItemModel* modelo;
+  Filas* modelo;
+  QWidget* pnlProgreso;
+  QLabel* lblProgreso;
+  QPushButton* btnCancelar;
   QWidget* spnlBarraIzquierda;
   QToolButton* btnNuevo;
   QToolButton* btnGuardar;
@@ -69,14 +87,29 @@ class TfrmConsultasPersonalizadas : public QWidget {
   void mnuReporteOriginalClick();
   void btnOrdenarClick();
   void sbFiltroClick();
+  void btnCancelarClick();
+  // The editor's pop-up menu.
+  void mnuFuenteClick();
+  void mnuColorClick();
+  void mnuColorComandosClick();
+  void mnuColorCadenasClick();
+  void mnuColorTextoClick();
+  void mnuColorComentariosClick();
+  void mnuAbrirClick();
+  void mnuGuardarComoClick();
 
  private:
+  void Termina();
   void Muestra(const nativo::Lectura& l);
+  void EligeColor(int parte);
   TMainForm& main_;
   int clave_ = 0;
   bool nueva_ = false;
   bool filtros_ = false;
   nativo::Lectura ultima_;
+  QPointer<CorridaConsulta> corrida_;
+  // The order chosen in the sort dialog, applied when the run it asked for ends.
+  std::optional<QList<QPair<int, bool>>> ordenPendiente_;
 };
 
 }  // namespace tornix::db25

@@ -1,12 +1,20 @@
 #pragma once
 #include "attendance/context/Nativo.h"
+#include "attendance/db/CancelaSentencia.h"
+#include "shared/Conexion.h"
 #include "shared/Resultado.h"
 
 #include <QDate>
+#include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QTimer>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace tornix::db25 {
 
@@ -24,14 +32,53 @@ struct Consulta {
 // empty when it may go to the server.
 QString RevisaSQL(const QString& texto);
 
-// Runs a statement that passed RevisaSQL: exactly one SELECT, prepared and
-// checked by its statement type, in a read-only transaction rolled back after
-// reading. `mensaje` is the text to show when it did not give rows.
+// Rows a run reads at most; the rest are not fetched and a notice says so.
+constexpr int kMaxFilasConsulta = 200000;
+
+// Runs a statement that passed RevisaSQL as a read that cannot write
+// (LecturaSegura, with the settings of ParametrosLectura): exactly one SELECT, in
+// a read-only transaction through the read-only role, at most maxFilas rows.
+// `cancela` interrupts it from another thread; `avance` hears the rows read so
+// far, on the reading thread. `mensaje` is the text to show instead of rows
+// (empty: rows to show), `aviso` the notice shown with them (the cap).
 struct EjecucionConsulta {
   nativo::Lectura lectura;
-  QString mensaje;  // empty: rows to show
+  QString mensaje;
+  QString aviso;
 };
-EjecucionConsulta EjecutaConsulta(const QSqlDatabase& db, const QString& texto);
+EjecucionConsulta EjecutaConsulta(const ParametrosDB& lectura, const QString& texto, int maxFilas = kMaxFilasConsulta,
+                                  db::CancelaSentencia* cancela = nullptr, const std::function<void(int)>& avance = {});
+
+// One run of a statement on a thread of its own, started at once; the window
+// hears its progress and its end as queued signals on its own thread. Cancela
+// stops the engine's work (the client library's cancel, repeated until the run
+// ends); the destructor cancels and waits for the thread.
+class CorridaConsulta : public QObject {
+  Q_OBJECT
+ public:
+  CorridaConsulta(const ParametrosDB& lectura, const QString& texto, int maxFilas = kMaxFilasConsulta,
+                  QObject* parent = nullptr);
+  ~CorridaConsulta() override;
+
+  void Cancela();
+  bool Corriendo() const { return corriendo_; }
+  // The outcome, once Terminada was emitted.
+  const EjecucionConsulta& Ejecucion() const { return ejecucion_; }
+
+ signals:
+  void Avance(int filas);
+  void Terminada();
+
+ private:
+  db::CancelaSentencia cancelador_;
+  std::mutex fin_;
+  std::condition_variable terminado_;
+  bool hiloTerminado_ = false;
+  std::thread hilo_;
+  QTimer* reintento_;
+  EjecucionConsulta ejecucion_;
+  bool corriendo_ = true;
+};
 
 // The stored queries: the next key (largest + 1, 1 on an empty table), a key's
 // existence, a load by key (nothing when missing), the insert or update of one

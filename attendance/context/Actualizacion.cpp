@@ -2,6 +2,7 @@
 
 #include "Avisos.h"
 #include "ReglasEmpresa.h"
+#include "Roles.h"
 #include "attendance/engine/InstaladorMotor.h"
 #include "shared/Transaccion.h"
 
@@ -321,6 +322,10 @@ Resultado<Paso> ActualizacionBase::ActualizaData() {
     corre(
         QStringLiteral("Update Empleados Set FechaDeContratacion = Cast('1899-12-30' As Timestamp) "
                        "Where Extract(Year From FechaDeContratacion) < 1000"));
+  // The role of the users' own reads, in a database made before it or given
+  // tables and logins since.
+  if (ctx_.gUserName.trimmed().compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0)
+    if (const Resultado<> r = PreparaRolLectura(db_); !r) runner_.reporta(QStringLiteral("GRANT"), r.error());
   if (!runner_.fallas().isEmpty()) avisos::Error(runner_.resumen());
   return Paso::Sigue;
 }
@@ -577,6 +582,8 @@ Resultado<Paso> ActualizacionBase::ActualizacionCompleta() {
     if (!f.sentencia.isEmpty()) runner_.reporta(f.sentencia, f.error);
   });
   instalador.Instala();
+  // The engine's view was made again: the role of the users' reads gets it back.
+  if (const Resultado<> r = PreparaRolLectura(db_); !r) runner_.reporta(QStringLiteral("GRANT"), r.error());
   if (!runner_.fallas().isEmpty()) {
     // The version stays as it was, so the next administrator's login tries again.
     avisos::Error(MensajeActualizacionIncompleta(runner_.fallas()));

@@ -97,6 +97,9 @@ class Trabajo {
   isc_stmt_handle stmt_ = 0;
 };
 
+// Rows read between two calls of OpcionesLectura::sigue.
+constexpr int kFilasPorAvance = 1000;
+
 // Character sets of Firebird that the texts below tell apart; the Qt driver
 // attaches with UTF8, so statements and parameters travel as UTF-8.
 constexpr short kOctetos = 1;
@@ -306,15 +309,23 @@ QVariant decodifica(Trabajo& t, const XSQLVAR& x, bool& ok) {
 
 }  // namespace
 
-QString Posicionales(const QString& sql, QStringList& nombres, bool* posicional) {
-  nombres.clear();
-  if (posicional) *posicional = false;
-  QString r;
-  r.reserve(sql.size());
+namespace {
+
+enum class Tramo { Codigo, Literal, Citado, Comentario };
+
+// Calls f(tramo, desde, hasta) for the consecutive parts of a statement: code,
+// string literals ('...', Q'<d>...<d>'), quoted names ("...") and comments.
+template <class F>
+void recorre(const QString& sql, F f) {
   const int n = int(sql.size());
-  const auto letra = [](QChar c) { return c.isLetter() || c == QLatin1Char('_'); };
   const auto ident = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
-  for (int i = 0; i < n; ++i) {
+  int codigo = 0;
+  const auto parte = [&](Tramo t, int desde, int hasta) {
+    if (codigo < desde) f(Tramo::Codigo, codigo, desde);
+    f(t, desde, hasta);
+    codigo = hasta;
+  };
+  for (int i = 0; i < n;) {
     const QChar c = sql[i];
     const QChar sig = i + 1 < n ? sql[i + 1] : QChar();
     if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && sig == QLatin1Char('\'') && i + 2 < n &&
@@ -332,8 +343,8 @@ QString Posicionales(const QString& sql, QStringList& nombres, bool* posicional)
       int j = i + 3;
       while (j + 1 < n && !(sql[j] == cierre && sql[j + 1] == QLatin1Char('\''))) ++j;
       const int fin = qMin(n, j + 2);
-      r += sql.mid(i, fin - i);
-      i = fin - 1;
+      parte(Tramo::Literal, i, fin);
+      i = fin;
     } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
       int j = i + 1;
       for (; j < n; ++j) {
@@ -345,33 +356,86 @@ QString Posicionales(const QString& sql, QStringList& nombres, bool* posicional)
         break;
       }
       const int fin = qMin(n, j + 1);
-      r += sql.mid(i, fin - i);
-      i = fin - 1;
+      parte(c == QLatin1Char('"') ? Tramo::Citado : Tramo::Literal, i, fin);
+      i = fin;
     } else if (c == QLatin1Char('-') && sig == QLatin1Char('-')) {
       int j = int(sql.indexOf(QLatin1Char('\n'), i));
       if (j < 0) j = n;
-      r += sql.mid(i, j - i);
-      i = j - 1;
+      parte(Tramo::Comentario, i, j);
+      i = j;
     } else if (c == QLatin1Char('/') && sig == QLatin1Char('*')) {
       int j = int(sql.indexOf(QStringLiteral("*/"), i + 2));
       j = j < 0 ? n : j + 2;
-      r += sql.mid(i, j - i);
-      i = j - 1;
-    } else if (c == QLatin1Char(':') && letra(sig)) {
-      int j = i + 1;
-      while (j < n && ident(sql[j])) ++j;
-      nombres << sql.mid(i + 1, j - i - 1);
-      r += QLatin1Char('?');
-      i = j - 1;
+      parte(Tramo::Comentario, i, j);
+      i = j;
     } else {
-      if (c == QLatin1Char('?') && posicional) *posicional = true;
-      r += c;
+      ++i;
     }
   }
+  if (codigo < n) f(Tramo::Codigo, codigo, n);
+}
+
+bool letra(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool ident(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+
+}  // namespace
+
+QString Posicionales(const QString& sql, QStringList& nombres, bool* posicional) {
+  nombres.clear();
+  if (posicional) *posicional = false;
+  QString r;
+  r.reserve(sql.size());
+  recorre(sql, [&](Tramo t, int desde, int hasta) {
+    if (t != Tramo::Codigo) {
+      r += QStringView(sql).mid(desde, hasta - desde);
+      return;
+    }
+    for (int i = desde; i < hasta; ++i) {
+      const QChar c = sql[i];
+      if (c == QLatin1Char(':') && i + 1 < hasta && letra(sql[i + 1])) {
+        int j = i + 1;
+        while (j < hasta && ident(sql[j])) ++j;
+        nombres << sql.mid(i + 1, j - i - 1);
+        r += QLatin1Char('?');
+        i = j - 1;
+      } else {
+        if (c == QLatin1Char('?') && posicional) *posicional = true;
+        r += c;
+      }
+    }
+  });
   return r;
 }
 
+QStringList Palabras(const QString& sql) {
+  QStringList v;
+  recorre(sql, [&](Tramo t, int desde, int hasta) {
+    if (t == Tramo::Citado) {
+      v << sql.mid(desde + 1, hasta - desde - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+      return;
+    }
+    if (t != Tramo::Codigo) return;
+    for (int i = desde; i < hasta; ++i) {
+      if (!ident(sql[i])) continue;
+      int j = i;
+      while (j < hasta && ident(sql[j])) ++j;
+      // Parameter names and numbers name no object.
+      const bool parametro = i > desde && sql[i - 1] == QLatin1Char(':');
+      if (letra(sql[i]) && !parametro) v << sql.mid(i, j - i).toUpper();
+      i = j - 1;
+    }
+  });
+  return v;
+}
+
 Lectura LeeSoloLectura(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros, int maxFilas) {
+  OpcionesLectura o;
+  o.maxFilas = maxFilas;
+  return LeeSoloLectura(db, sql, parametros, o);
+}
+
+Lectura LeeSoloLectura(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros,
+                       const OpcionesLectura& o) {
   Lectura r;
   QStringList nombres;
   bool posicional = false;
@@ -394,8 +458,9 @@ Lectura LeeSoloLectura(const QSqlDatabase& db, const QString& sql, const QVarian
     return r;
   }
   if (!t.prepara(texto.toUtf8())) {
-    // More than one statement, or not a statement at all.
-    r.estado = Lectura::Estado::NoPermitida;
+    // An object the login may not use; otherwise not one statement the server
+    // understands (a second statement, a name that does not exist).
+    r.estado = t.st[1] == isc_no_priv ? Lectura::Estado::NoPermitida : Lectura::Estado::Error;
     r.error = textoError(t.st);
     return r;
   }
@@ -428,20 +493,38 @@ Lectura LeeSoloLectura(const QSqlDatabase& db, const QString& sql, const QVarian
   }
   const auto errorEjecucion = [&r, &t] {
     r.error = textoError(t.st);
-    r.estado = t.st[1] == isc_read_only_trans ? Lectura::Estado::NoPermitida : Lectura::Estado::Error;
-  };
-  if (isc_dsql_execute(t.st, &t.tr_, &t.stmt_, 1, in->sqld ? in.get() : nullptr)) {
-    errorEjecucion();
     r.filas.clear();
+    switch (t.st[1]) {
+      case isc_read_only_trans:
+      case isc_no_priv: r.estado = Lectura::Estado::NoPermitida; break;
+      case isc_cancelled: r.estado = Lectura::Estado::Cancelada; break;
+      default: r.estado = Lectura::Estado::Error; break;
+    }
+  };
+  const auto cancelada = [&r] {
+    r.filas.clear();
+    r.estado = Lectura::Estado::Cancelada;
+    r.error = QStringLiteral("Consulta cancelada");
+  };
+  if (o.sigue && !o.sigue(0)) {
+    cancelada();
     return r;
   }
-  while (maxFilas < 0 || r.filas.size() < maxFilas) {
+  if (isc_dsql_execute(t.st, &t.tr_, &t.stmt_, 1, in->sqld ? in.get() : nullptr)) {
+    errorEjecucion();
+    return r;
+  }
+  for (;;) {
     const ISC_STATUS s = isc_dsql_fetch(t.st, &t.stmt_, 1, out.get());
     if (s == 100) break;
     if (s) {
       errorEjecucion();
-      r.filas.clear();
       return r;
+    }
+    if (o.maxFilas >= 0 && r.filas.size() >= o.maxFilas) {
+      // One row past the cap tells there were more.
+      r.truncada = true;
+      break;
     }
     QVector<QVariant> fila;
     for (int i = 0; i < out->sqld; ++i) {
@@ -449,11 +532,14 @@ Lectura LeeSoloLectura(const QSqlDatabase& db, const QString& sql, const QVarian
       fila << decodifica(t, out->sqlvar[i], ok);
       if (!ok) {
         errorEjecucion();
-        r.filas.clear();
         return r;
       }
     }
     r.filas << fila;
+    if (o.sigue && r.filas.size() % kFilasPorAvance == 0 && !o.sigue(int(r.filas.size()))) {
+      cancelada();
+      return r;
+    }
   }
   r.estado = Lectura::Estado::Ok;
   return r;  // the transaction is rolled back with the statement

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 namespace tornix::db25::nativo {
 
 // Statements outside the Qt driver's transaction, on the attachment of an open
@@ -16,22 +18,34 @@ namespace tornix::db25::nativo {
 struct Lectura {
   enum class Estado {
     Ok,
-    NoPermitida,  // not exactly one SELECT, a parameter other than the allowed ones, or an attempt to write
-    Error,        // the server refused the statement for another reason
+    NoPermitida,  // not a SELECT, a parameter other than the allowed ones, an attempt to write, or an
+                  // object the login may not use
+    Error,        // the server refused the statement for another reason (a second statement, a syntax error)
+    Cancelada,    // stopped by the caller (OpcionesLectura::sigue, or a cancel of the running statement)
   };
   Estado estado = Estado::Error;
   QString error;
   QStringList columnas;
   QVector<QVector<QVariant>> filas;
+  bool truncada = false;  // the statement gave more rows than the cap
   bool ok() const { return estado == Estado::Ok; }
+};
+
+struct OpcionesLectura {
+  int maxFilas = -1;  // rows read at most; all when negative
+  // Called before the statement runs (0) and every thousand rows read, on the
+  // reading thread; false stops the reading as cancelled.
+  std::function<bool(int filas)> sigue;
 };
 
 // Runs one SELECT (prepared and checked by its statement type) in a read-only
 // transaction that is rolled back after the rows are read. Named parameters
 // (":Nombre") are bound from `parametros` (names in any letter case); a name not
 // given there, or a "?" placeholder, refuses the statement. At most maxFilas rows
-// are read (all when negative).
+// are read (all when negative); `truncada` tells there were more.
 Lectura LeeSoloLectura(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros, int maxFilas = -1);
+Lectura LeeSoloLectura(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros,
+                       const OpcionesLectura& o);
 
 // Runs one statement with named parameters in a transaction of its own, committed
 // at once.
@@ -52,5 +66,10 @@ Resultado<QString> VersionServidor(const QSqlDatabase& db);
 // order; literals, quoted names and comments are left alone. A "?" already in the
 // text sets *posicional.
 QString Posicionales(const QString& sql, QStringList& nombres, bool* posicional = nullptr);
+
+// The words of a statement outside literals and comments, in order: names and
+// keywords upper-cased, quoted names as written (without their quotes);
+// parameter names and numbers are left out.
+QStringList Palabras(const QString& sql);
 
 }  // namespace tornix::db25::nativo

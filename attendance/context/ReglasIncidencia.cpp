@@ -1,6 +1,7 @@
 #include "ReglasIncidencia.h"
 
 #include "Avisos.h"
+#include "LecturaSegura.h"
 #include "Nativo.h"
 
 #include <QLocale>
@@ -8,6 +9,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+
+#include <optional>
 
 namespace tornix::db25 {
 namespace {
@@ -141,6 +144,9 @@ bool ReglasIncidencia::ValidaReglasSQL(int i, int e, const QDate& f) {
   q.finish();
   const QVariantMap parametros = {
       {QStringLiteral("ClaveIncidencia"), i}, {QStringLiteral("ClaveEmpleado"), e}, {QStringLiteral("Fecha"), f}};
+  // The rules run over a connection of their own that cannot write, opened for
+  // the first rule that passes the text check.
+  std::optional<LecturaSegura> lectura;
   for (const QString& regla : reglas) {
     if (regla.trimmed().isEmpty()) continue;
     const QString minusculas = regla.toLower();
@@ -148,9 +154,23 @@ bool ReglasIncidencia::ValidaReglasSQL(int i, int e, const QDate& f) {
                            minusculas.contains(QLatin1String("select into")) ||
                            minusculas.contains(QLatin1String("update")) ||
                            minusculas.contains(QLatin1String("delete")) || minusculas.contains(QLatin1String("create"));
-    const nativo::Lectura l = prohibida ? nativo::Lectura{} : nativo::LeeSoloLectura(db_, regla, parametros, 1);
-    if (prohibida || !l.ok()) {
+    if (prohibida) {
       avisos::Informacion(kNoPermitido + QStringLiteral("\n\n") + regla);
+      return false;
+    }
+    if (!lectura) {
+      lectura.emplace();
+      if (const Resultado<> r = lectura->Abre(ParametrosLectura(db_)); !r) {
+        avisos::Error(r.error());
+        return false;
+      }
+    }
+    nativo::OpcionesLectura o;
+    o.maxFilas = 1;
+    const nativo::Lectura l = lectura->Lee(regla, parametros, o);
+    if (!l.ok()) {
+      avisos::Informacion(kNoPermitido + QStringLiteral("\n\n") + regla +
+                          (l.error.isEmpty() ? QString() : QStringLiteral("\n\n") + l.error));
       return false;
     }
     if (l.filas.isEmpty()) return false;

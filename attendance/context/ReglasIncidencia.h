@@ -23,9 +23,10 @@ class ReglasIncidencia {
   // The weekday flags AplicaLunes .. AplicaDomingo.
   bool ValidaDiaSemana(int incidencia, const QDate& fecha);
   // The stored rule queries SQLRegla1 .. SQLRegla5: each one must be a single
-  // SELECT whose first row has Valor "V". A rule is run read-only, with only
-  // ClaveIncidencia, ClaveEmpleado and Fecha bound; one that is not a plain read
-  // is refused with its text.
+  // SELECT whose first row has Valor "V". A rule runs as a read that cannot
+  // write (LecturaSegura: a connection of its own through the read-only role),
+  // with only ClaveIncidencia, ClaveEmpleado and Fecha bound; one that is not a
+  // plain read is refused with its text and the reason.
   bool ValidaReglasSQL(int incidencia, int empleado, const QDate& fecha);
 
  private:

@@ -3,6 +3,7 @@
 #include "attendance/engine/InstaladorMotor.h"
 #include "shared/Transaccion.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -161,7 +162,8 @@ Resultado<> PreparaRoles(const QSqlDatabase& db) {
   const auto llaves = PrivilegiosLlaves(db);
   if (!llaves) return Error{llaves.error()};
   sentencias << *llaves;
-  return corre(db, sentencias);
+  if (const Resultado<> r = corre(db, sentencias); !r) return r;
+  return PreparaRolLectura(db);
 }
 
 Resultado<QStringList> PrivilegiosLlaves(const QSqlDatabase& db) {
@@ -191,7 +193,8 @@ Resultado<> AsignaRol(const QSqlDatabase& db, const QString& login, int nivel) {
   const auto tieneOtro = tieneRol(db, guardado, otro);
   if (!tieneOtro) return Error{tieneOtro.error()};
   if (*tieneOtro) sentencias << QStringLiteral("REVOKE %1 FROM USER %2").arg(otro, id);
-  return corre(db, sentencias);
+  if (const Resultado<> r = corre(db, sentencias); !r) return r;
+  return AsignaRolLectura(db, login);
 }
 
 Resultado<> RevocaLogin(const QSqlDatabase& db, const QString& login) {
@@ -215,6 +218,113 @@ Resultado<QString> RolDeLogin(const QSqlDatabase& db) {
     if (*tiene) return rol;
   }
   return QString();
+}
+
+// ---- the read-only role
+
+namespace {
+
+// The engine's functions that only compute a value from their arguments.
+const QStringList kFuncionesLectura{QStringLiteral("INTTOSTR"), QStringLiteral("DIFFDATE")};
+
+// Object types of RDB$USER_PRIVILEGES.
+constexpr int kObjetoRelacion = 0;
+constexpr int kObjetoProcedimiento = 5;
+constexpr int kObjetoGenerador = 14;
+constexpr int kObjetoFuncion = 15;
+
+}  // namespace
+
+const QStringList& TablasConSecretos() {
+  static const QStringList t{QStringLiteral("TSCUENTAS"), QStringLiteral("TSLLAVES"), QStringLiteral("TSTERMINALES"),
+                             QStringLiteral("TSUSUARIOS")};
+  return t;
+}
+
+Resultado<> PreparaRolLectura(const QSqlDatabase& db) {
+  const auto roles = nombres(db, QStringLiteral("SELECT RDB$ROLE_NAME FROM RDB$ROLES WHERE RDB$ROLE_NAME = ?"),
+                             {kRolLectura});
+  if (!roles) return Error{roles.error()};
+  if (roles->isEmpty())
+    if (const Resultado<> r = corre(db, {QStringLiteral("CREATE ROLE ") + kRolLectura}); !r) return r;
+
+  // What the role should hold: "S" on relations, "X" on functions.
+  QSet<QString> debidas;
+  const auto relaciones = nombres(
+      db, QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+  if (!relaciones) return Error{relaciones.error()};
+  for (const QString& r : *relaciones)
+    if (!TablasConSecretos().contains(r)) debidas << QStringLiteral("%1/S/%2").arg(kObjetoRelacion).arg(r);
+  const auto funciones = nombres(
+      db, QStringLiteral("SELECT RDB$FUNCTION_NAME FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                         "AND RDB$PACKAGE_NAME IS NULL"));
+  if (!funciones) return Error{funciones.error()};
+  for (const QString& f : *funciones)
+    if (kFuncionesLectura.contains(f)) debidas << QStringLiteral("%1/X/%2").arg(kObjetoFuncion).arg(f);
+
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral("SELECT RDB$OBJECT_TYPE, TRIM(RDB$PRIVILEGE), TRIM(RDB$RELATION_NAME) "
+                           "FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND RDB$USER_TYPE = 13"));
+  q.addBindValue(kRolLectura);
+  if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+  QSet<QString> tenidas;
+  while (q.next())
+    tenidas << QStringLiteral("%1/%2/%3").arg(q.value(0).toInt()).arg(q.value(1).toString(), q.value(2).toString());
+  q.finish();
+
+  QStringList sentencias;
+  QSet<QString> revocadas;
+  for (const QString& t : std::as_const(tenidas)) {
+    if (debidas.contains(t)) continue;
+    const QStringList p = t.split(QLatin1Char('/'));
+    const int tipo = p[0].toInt();
+    const QString objeto = motor::IdentificadorSQL(p.mid(2).join(QLatin1Char('/')));
+    QString s;
+    if (tipo == kObjetoRelacion)
+      s = QStringLiteral("REVOKE ALL ON %1 FROM ROLE %2").arg(objeto, kRolLectura);
+    else if (tipo == kObjetoProcedimiento)
+      s = QStringLiteral("REVOKE EXECUTE ON PROCEDURE %1 FROM ROLE %2").arg(objeto, kRolLectura);
+    else if (tipo == kObjetoFuncion)
+      s = QStringLiteral("REVOKE EXECUTE ON FUNCTION %1 FROM ROLE %2").arg(objeto, kRolLectura);
+    else if (tipo == kObjetoGenerador)
+      s = QStringLiteral("REVOKE USAGE ON SEQUENCE %1 FROM ROLE %2").arg(objeto, kRolLectura);
+    else
+      continue;
+    if (revocadas.contains(s)) continue;
+    revocadas << s;
+    sentencias << s;
+    // REVOKE ALL takes the SELECT too: it is given again below.
+    if (tipo == kObjetoRelacion) tenidas.remove(QStringLiteral("%1/S/%2").arg(kObjetoRelacion).arg(p[2]));
+  }
+  QStringList faltan;
+  for (const QString& d : std::as_const(debidas))
+    if (!tenidas.contains(d)) faltan << d;
+  faltan.sort();
+  for (const QString& d : std::as_const(faltan)) {
+    const QStringList p = d.split(QLatin1Char('/'));
+    const QString objeto = motor::IdentificadorSQL(p.mid(2).join(QLatin1Char('/')));
+    sentencias << (p[1] == QLatin1String("S") ? QStringLiteral("GRANT SELECT ON %1 TO ROLE %2")
+                                               : QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO ROLE %2"))
+                      .arg(objeto, kRolLectura);
+  }
+
+  const auto sinLectura = nombres(
+      db, QStringLiteral("SELECT DISTINCT P.RDB$USER FROM RDB$USER_PRIVILEGES P WHERE P.RDB$USER_TYPE = 8 AND "
+                         "P.RDB$PRIVILEGE = 'M' AND P.RDB$RELATION_NAME IN (?, ?) AND NOT EXISTS (SELECT 1 FROM "
+                         "RDB$USER_PRIVILEGES L WHERE L.RDB$USER = P.RDB$USER AND L.RDB$PRIVILEGE = 'M' AND "
+                         "L.RDB$RELATION_NAME = ?) ORDER BY 1"),
+      {kRolAdministrador, kRolNormal, kRolLectura});
+  if (!sinLectura) return Error{sinLectura.error()};
+  for (const QString& u : *sinLectura)
+    sentencias << QStringLiteral("GRANT %1 TO USER %2").arg(kRolLectura, motor::IdentificadorSQL(u));
+  return corre(db, sentencias);
+}
+
+Resultado<> AsignaRolLectura(const QSqlDatabase& db, const QString& login) {
+  const auto tiene = tieneRol(db, NombreGuardado(login), kRolLectura);
+  if (!tiene) return Error{tiene.error()};
+  if (*tiene) return {};
+  return corre(db, {QStringLiteral("GRANT %1 TO USER %2").arg(kRolLectura, motor::IdentificadorSQL(login))});
 }
 
 }  // namespace tornix::db25

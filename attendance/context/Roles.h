@@ -52,4 +52,23 @@ Resultado<> HaceAdministradorDeLogins(const QSqlDatabase& db, const QString& log
 // table of the database's own keys (TSLlaves), when the database has it.
 Resultado<QStringList> PrivilegiosLlaves(const QSqlDatabase& db);
 
+// The role of the reads users write (custom queries, incidence rules), run over a
+// connection of their own: SELECT on every table and view but those that keep
+// other users' secrets, EXECUTE on the engine's two computing functions, and
+// nothing else (no generator, no procedure). Every login of the two roles holds it.
+inline const QString kRolLectura = QStringLiteral("LECTURA");
+
+// The tables whose rows keep secrets: passwords of mail accounts, terminals and
+// terminal users, and the database's own keys.
+const QStringList& TablasConSecretos();
+
+// Creates LECTURA when missing and makes its privileges exactly the ones above
+// (what it lacks is granted, anything else taken back), then grants it to every
+// login that holds ADMINISTRADOR or NORMAL. Each statement in its own
+// transaction; the first failure is the error.
+Resultado<> PreparaRolLectura(const QSqlDatabase& db);
+
+// Grants a login LECTURA when it does not hold it.
+Resultado<> AsignaRolLectura(const QSqlDatabase& db, const QString& login);
+
 }  // namespace tornix::db25

@@ -6,6 +6,7 @@ ALTER PROCEDURE P_GUARDA_CHECADA (
   AESTACION INTEGER,
   ANUMCHECADA INTEGER)
 AS
+DECLARE VARIABLE XNUMCHECADA INTEGER;
 BEGIN
   IF (ANUMCHECADA > 0) THEN
   BEGIN
@@ -15,12 +16,10 @@ BEGIN
   UPDATE Checadas SET TipoChecada = :ATIPOCHECADA
    WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Fecha = :AHORACHECADA;
   IF (ROW_COUNT > 0) THEN EXIT;
-  BEGIN
-    INSERT INTO Checadas (NumChecada, ClaveEmpleado, Fecha, TipoChecada, Origen, Estacion)
-    VALUES (GEN_ID(NumChecada, 1), :ACLAVEEMPLEADO, :AHORACHECADA, :ATIPOCHECADA, :AORIGEN, :AESTACION);
-    /* A concurrent call stored the same instant first: keep one row, with this type. */
-    WHEN GDSCODE unique_key_violation, GDSCODE no_dup DO
-      UPDATE Checadas SET TipoChecada = :ATIPOCHECADA
-       WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Fecha = :AHORACHECADA;
-  END
+  EXECUTE PROCEDURE P_NUEVA_CHECADA(:ACLAVEEMPLEADO, :AHORACHECADA, :ATIPOCHECADA, :AORIGEN, :AESTACION)
+    RETURNING_VALUES :XNUMCHECADA;
+  /* A concurrent call stored the same instant first: keep one row, with this type. */
+  IF (XNUMCHECADA = 0) THEN
+    UPDATE Checadas SET TipoChecada = :ATIPOCHECADA
+     WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Fecha = :AHORACHECADA;
 END^

@@ -10,6 +10,7 @@
 #include "attendance/context/Avisos.h"
 #include "attendance/context/IngresoSistema.h"
 #include "attendance/context/ListaEmpresas.h"
+#include "attendance/context/LecturaSegura.h"
 #include "attendance/context/Roles.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "attendance/setup/CreacionEmpresa.h"
@@ -180,17 +181,24 @@ class TstUsuarios : public QObject {
              QStringLiteral("0/") + AccesosNormal());
     QCOMPARE(uno(db, "Select Count(*) From Bitacora Where Referencia = 'Usuarios: Añadió: juan'").toInt(), 1);
     QCOMPARE(uno(db, "Select Count(*) From Bitacora Where Referencia Containing 'w0rd'").toInt(), 0);
-    // Only the role, nothing of its own.
+    // Only the roles (its level's and the reads'), nothing of its own.
     QCOMPARE(uno(db,
-                 "Select List(Trim(RDB$RELATION_NAME) || ':' || Trim(RDB$PRIVILEGE)) From RDB$USER_PRIVILEGES "
-                 "Where RDB$USER = 'JUAN'")
+                 "Select List(P) From (Select Trim(RDB$RELATION_NAME) || ':' || Trim(RDB$PRIVILEGE) As P "
+                 "From RDB$USER_PRIVILEGES Where RDB$USER = 'JUAN' Order By 1)")
                  .toString(),
-             QStringLiteral("NORMAL:M"));
+             QStringLiteral("LECTURA:M,NORMAL:M"));
     {
       auto juan = test::conecta(como(servidor, QStringLiteral("juan"), clave, kRolNormal));
       QVERIFY(juan);
       QCOMPARE(RolDeLogin(juan->db()).valorO({}), kRolNormal);
       QCOMPARE(uno(juan->db(), "Select Count(*) From Usuarios").toInt(), 1);
+      // Its own reads go through the server on a connection of the read-only role.
+      {
+        LecturaSegura lectura;
+        QVERIFY2(lectura.Abre(ParametrosLectura(juan->db())).ok(), "lectura");
+        QVERIFY(lectura.Lee("Select Count(*) From Empresa", {}).ok());
+        QVERIFY(!nativo::LeeSoloLectura(lectura.db(), "Select Gen_Id(NumBitacora, 1) From RDB$DATABASE", {}).ok());
+      }
       QVERIFY(uno(juan->db(), "Select Count(*) From Empresa").toInt() >= 0);
       QVERIFY(!ejecutaEnTransaccion(juan->db(), "Update Usuarios Set Accesos = '' Where Login = 'juan'").ok());
       QVERIFY(ejecutaEnTransaccion(juan->db(),
@@ -223,10 +231,10 @@ class TstUsuarios : public QObject {
              QStringLiteral("1/") + AccesosNormal());
     QCOMPARE(uno(db, "Select Count(*) From Bitacora Where Referencia = 'Usuarios: Modificó: juan'").toInt(), 1);
     QCOMPARE(uno(db,
-                 "Select List(Trim(RDB$RELATION_NAME) || ':' || Trim(RDB$PRIVILEGE)) From RDB$USER_PRIVILEGES "
-                 "Where RDB$USER = 'JUAN'")
+                 "Select List(P) From (Select Trim(RDB$RELATION_NAME) || ':' || Trim(RDB$PRIVILEGE) As P "
+                 "From RDB$USER_PRIVILEGES Where RDB$USER = 'JUAN' Order By 1)")
                  .toString(),
-             QStringLiteral("ADMINISTRADOR:M"));
+             QStringLiteral("ADMINISTRADOR:M,LECTURA:M"));
     {
       Conexion vieja(QStringLiteral("vieja"));
       QVERIFY(!vieja.abre(como(servidor, QStringLiteral("juan"), clave, kRolAdministrador)).ok());

@@ -128,11 +128,11 @@ class TstActualizacion : public QObject {
     QCOMPARE(b.valor("SELECT COUNT(*) FROM TipoTicket").toInt(), 4);
     QCOMPARE(b.valor("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RECESOS'").toInt(), 1);
     QCOMPARE(b.valor("SELECT Clave FROM Bloqueos").toString(), QStringLiteral("Regeneracion"));
-    // New tables are the roles', not every server login's.
+    // New tables are the roles', not every server login's (the read-only role reads them).
     QCOMPARE(b.valor("SELECT LIST(DISTINCT TRIM(RDB$USER), ',') FROM RDB$USER_PRIVILEGES WHERE "
                      "RDB$RELATION_NAME = 'RECESOS' AND RDB$USER_TYPE IN (8, 13) AND RDB$USER <> 'SYSDBA'")
                  .toString(),
-             QStringLiteral("ADMINISTRADOR,NORMAL"));
+             QStringLiteral("ADMINISTRADOR,LECTURA,NORMAL"));
     QCOMPARE(b.valor("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'ID_INCIDENCIASCLAVEEMPLEADO'").toInt(),
              1);
     QCOMPARE(b.valor("SELECT GEN_ID(NumTSChecada, 0) FROM RDB$DATABASE").toInt(), 41);
@@ -153,6 +153,11 @@ class TstActualizacion : public QObject {
                  .toInt(),
              8);
     QVERIFY(b.valor("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'P_R_ASISTENCIA'").toInt() == 1);
+    // The engine's view, made again, is read by the role of the users' reads.
+    QCOMPARE(b.valor("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'LECTURA' AND "
+                     "RDB$RELATION_NAME = 'V_GENERAL_DE_ASISTENCIA' AND RDB$PRIVILEGE = 'S'")
+                 .toInt(),
+             1);
 
     const QStringList primera = esquema(b);
     QVERIFY(primera.size() > 100);
@@ -227,6 +232,27 @@ class TstActualizacion : public QObject {
     QCOMPARE(b.valor("SELECT ToleranciaEntradaComida || '/' || ToleranciaSalidaComida FROM Empresa").toString(),
              quedan);
     QVERIFY(b.avisos.isEmpty());
+  }
+
+  // A database made before the role of the users' reads gets it at SYSDBA's
+  // login, with its grants and the logins of the two roles.
+  void rolDeLecturas() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    QCOMPARE(b.ejecuta("DROP ROLE LECTURA"), QString());
+    QCOMPARE(b.ejecuta("GRANT NORMAL TO USER JUAN"), QString());
+    QCOMPARE(b.ejecuta("INSERT INTO Empresa (ClaveEmpresa, Version) VALUES (1, '2.5.53')"), QString());
+    ActualizacionBase a(b.ctx);
+    QCOMPARE(*a.ActualizaData(), Paso::Sigue);
+    QVERIFY(b.avisos.isEmpty());
+    QCOMPARE(b.valor("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'JUAN' AND "
+                     "RDB$RELATION_NAME = 'LECTURA'")
+                 .toInt(),
+             1);
+    QCOMPARE(b.valor("SELECT LIST(TRIM(RDB$PRIVILEGE)) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'LECTURA' AND "
+                     "RDB$RELATION_NAME IN ('EMPLEADOS', 'V_GENERAL_DE_ASISTENCIA', 'TSUSUARIOS')")
+                 .toString(),
+             QStringLiteral("S,S"));
   }
 };
 

@@ -111,6 +111,11 @@ class TstReglas : public QObject {
     QTest::newRow("otro parametro") << "select 'V' as Valor from rdb$database where 1 = :Otro" << false << true;
     QTest::newRow("parametro sin nombre") << "select 'V' as Valor from rdb$database where 1 = ?" << false << true;
     QTest::newRow("no es sentencia") << "select de nada" << false << true;
+    QTest::newRow("generador") << "select 'V' as Valor from rdb$database where gen_id(NumChecada, -10) < 0" << false
+                               << true;
+    QTest::newRow("siguiente valor") << "select 'V' as Valor, next value for NumBitacora from rdb$database" << false
+                                     << true;
+    QTest::newRow("contrasenas") << "select 'V' as Valor from TSUsuarios where PasswordFB <> ''" << false << true;
   }
   void reglasSQL() {
     QFETCH(QString, regla);
@@ -126,10 +131,18 @@ class TstReglas : public QObject {
              QString());
     QVERIFY(tipo(b, QStringLiteral(",SQLRegla2,SQLRegla4"),
                  {QStringLiteral("select 'V' as Valor from rdb$database"), regla}));
+    const auto generadores = [&b] {
+      return b.valor("Select List(Gen_Id(NumChecada, 0) || '/' || Gen_Id(NumBitacora, 0)) From RDB$DATABASE")
+          .toString();
+    };
+    const QString antes = generadores();
     QCOMPARE(b.ctx.Reglas().ValidaReglasSQL(kIncidencia, kEmpleado, QDate(2025, 3, 10)), pasa);
-    QCOMPARE(b.avisos,
-             rechazada ? QStringList{QStringLiteral("Este comando no esta permitido:\n\n") + regla} : QStringList());
+    // The text, and after it the reason when it is not the plain-text check's.
+    QCOMPARE(b.avisos.size(), rechazada ? 1 : 0);
+    if (rechazada) QVERIFY2(b.avisos[0].startsWith(QStringLiteral("Este comando no esta permitido:\n\n") + regla),
+                            qPrintable(b.avisos[0]));
     QCOMPARE(b.valor("Select Count(*) From Bitacora").toInt(), 0);
+    QCOMPARE(generadores(), antes);
   }
 };
 

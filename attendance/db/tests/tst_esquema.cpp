@@ -419,10 +419,22 @@ class TstEsquema : public QObject {
 
   // Both roles hold the same privileges: full access to the attendance and
   // catalogue tables, read on TipoDia, read and insert on Bitacora, nothing else.
+  // The read-only role reads every table but the three that keep passwords and
+  // the database's keys (the engine's view, made after the schema, is granted
+  // with the set-up's roles).
   void roles() {
     QCOMPARE(columna(db(), QStringLiteral("SELECT RDB$ROLE_NAME FROM RDB$ROLES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
                                           "ORDER BY 1")),
-             (QStringList{QStringLiteral("ADMINISTRADOR"), QStringLiteral("NORMAL")}));
+             (QStringList{QStringLiteral("ADMINISTRADOR"), QStringLiteral("LECTURA"), QStringLiteral("NORMAL")}));
+    QCOMPARE(columna(db(), QStringLiteral("SELECT DISTINCT TRIM(RDB$PRIVILEGE) || RDB$OBJECT_TYPE FROM "
+                                          "RDB$USER_PRIVILEGES WHERE RDB$USER = 'LECTURA'")),
+             QStringList{QStringLiteral("S0")});
+    QCOMPARE(columna(db(), QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS R "
+                                          "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
+                                          "RDB$USER_PRIVILEGES P WHERE P.RDB$USER = 'LECTURA' AND "
+                                          "P.RDB$RELATION_NAME = R.RDB$RELATION_NAME) ORDER BY 1")),
+             (QStringList{QStringLiteral("TSCUENTAS"), QStringLiteral("TSLLAVES"), QStringLiteral("TSTERMINALES"),
+                          QStringLiteral("TSUSUARIOS"), QStringLiteral("V_GENERAL_DE_ASISTENCIA")}));
     const QString privilegios = QStringLiteral(
         "SELECT TRIM(RDB$RELATION_NAME) || ':' || LIST(TRIM(RDB$PRIVILEGE), '') FROM "
         "(SELECT RDB$RELATION_NAME, RDB$PRIVILEGE FROM RDB$USER_PRIVILEGES WHERE RDB$USER = '%1' "

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QSqlQuery>
 
 namespace tornix::test {
 
@@ -75,6 +76,24 @@ TestDb::TestDb(const QString& carpeta) {
   if (!ok_) error_ = QStringLiteral("No se pudo copiar la plantilla a %1").arg(archivo);
   QFile::setPermissions(archivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
   p_ = embebida(archivo);
+}
+
+QString GeneradoresYFilas(const QSqlDatabase& db, const QStringList& tablas) {
+  QStringList v;
+  QSqlQuery q(db);
+  q.exec(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                        "ORDER BY 1"));
+  QStringList generadores;
+  while (q.next()) generadores << q.value(0).toString();
+  QStringList consultas;
+  for (const QString& g : generadores) consultas << QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(g);
+  for (const QString& t : tablas) consultas << QStringLiteral("SELECT COUNT(*) FROM %1").arg(t);
+  const QStringList nombres = generadores + tablas;
+  for (qsizetype i = 0; i < consultas.size(); ++i) {
+    q.exec(consultas[i]);
+    v << nombres[i] + QLatin1Char('=') + (q.next() ? q.value(0).toString() : QStringLiteral("?"));
+  }
+  return v.join(QLatin1Char(' '));
 }
 
 }  // namespace tornix::test

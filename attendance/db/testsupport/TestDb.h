@@ -1,7 +1,9 @@
 #pragma once
 #include "shared/Conexion.h"
 
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -30,5 +32,9 @@ class TestDb {
   bool ok_ = false;
   QString error_;
 };
+
+// Every generator's value and the row count of each table, as one text, to
+// compare before and after something that must write nothing.
+QString GeneradoresYFilas(const QSqlDatabase& db, const QStringList& tablas);
 
 }  // namespace tornix::test

@@ -66,7 +66,7 @@ class TstInstalador : public QObject {
       QVERIFY(instalador.ExisteFuncion(QStringLiteral("IntToStr")));
       QVERIFY(instalador.ExisteFuncion(QStringLiteral("DiffDate")));
     }
-    QCOMPARE(procedimientosDelMotor(c->db()), 32);
+    QCOMPARE(procedimientosDelMotor(c->db()), int(InstaladorMotor::Procedimientos().size()));
     for (const char* u : {"ADMINISTRADOR", "NORMAL", "CAPTURISTA", "SYSDBA"})
       QCOMPARE(privilegio(c->db(), QString::fromLatin1(u), QStringLiteral("P_R_ASISTENCIA")), QStringLiteral("X"));
     QCOMPARE(privilegio(c->db(), QStringLiteral("PUBLIC"), QStringLiteral("P_R_ASISTENCIA")), QString());
@@ -146,7 +146,7 @@ class TstInstalador : public QObject {
              -45);
     QCOMPARE(f.valor(QStringLiteral("SELECT IntToStr(7, '%02d') FROM RDB$DATABASE")).toString(), QStringLiteral("07"));
     QVERIFY2(instalador.Mensajes().isEmpty(), qPrintable(instalador.Mensajes().join(QLatin1Char('\n'))));
-    QCOMPARE(procedimientosDelMotor(f.db()), 32);
+    QCOMPARE(procedimientosDelMotor(f.db()), int(InstaladorMotor::Procedimientos().size()));
     QVERIFY(instalador.ExisteProcedure(QStringLiteral("P_DEL_SITIO")));
     QVERIFY(!instalador.ExisteProcedure(QStringLiteral("InitHastaElDia")));
     // Stored rows are untouched and the engine works on.
@@ -180,7 +180,7 @@ class TstInstalador : public QObject {
     QVERIFY(mensajes[0].startsWith(QLatin1String(" Error al actualizar los datos \n\n")));
     QVERIFY(mensajes[0].endsWith(QLatin1String("\n\n") + texto.mid(aviso, 100)));
     QVERIFY(!instalador.ExisteProcedure(QStringLiteral("P_SIN_TERMINAR")));
-    QCOMPARE(procedimientosDelMotor(f.db()), 32);
+    QCOMPARE(procedimientosDelMotor(f.db()), int(InstaladorMotor::Procedimientos().size()));
     // P_AVISO kept its empty declaration; the punch goes through.
     const QDateTime t = FixtureEmpresa::en(kLunes, QStringLiteral("07:55"));
     QCOMPARE(f.checa(100, t), QString());

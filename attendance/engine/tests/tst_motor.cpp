@@ -451,6 +451,48 @@ class TstMotor : public QObject {
     QCOMPARE(f.cuenta(QStringLiteral("Asistencia")), generados + 22);
   }
 
+  // A generator moved back below the stored numbers (a step survives any
+  // rollback): every new punch is still stored once, under a free number, with
+  // its verdict; a punch read again stays one row.
+  void generadorAtrasado_data() {
+    QTest::addColumn<QString>("generadores");
+    QTest::newRow("Checadas") << "NumChecada";
+    QTest::newRow("TSChecadas") << "NumTSChecada";
+    QTest::newRow("ambos") << "NumChecada,NumTSChecada";
+  }
+  void generadorAtrasado() {
+    QFETCH(QString, generadores);
+    FixtureEmpresa f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    QVERIFY(f.agregaEmpleado(kEmpleado, kLunes));
+    QVERIFY(f.agregaEmpleado(kEmpleado + 1, kLunes));
+    const QStringList primero{"0 07:55", "0 13:02"};
+    for (const QString& c : primero) QCOMPARE(f.checa(kEmpleado, instante(c)), QString());
+    QCOMPARE(f.registra(kEmpleado + 1, instante(QStringLiteral("0 07:58"))).mensaje, 7);
+    for (const QString& g : generadores.split(QLatin1Char(',')))
+      QCOMPARE(f.valor(QStringLiteral("SELECT GEN_ID(%1, -GEN_ID(%1, 0)) FROM RDB$DATABASE").arg(g)).toInt(), 0);
+
+    // The rest of the day, from the terminal and by hand, and the first punch again.
+    for (const QString& c : {QStringLiteral("0 13:58"), QStringLiteral("0 17:05"), QStringLiteral("0 07:55")})
+      QCOMPARE(f.checa(kEmpleado, instante(c)), QString());
+    QCOMPARE(f.registra(kEmpleado + 1, instante(QStringLiteral("0 17:01"))).mensaje, 14);
+    QCOMPARE(f.cuenta(QStringLiteral("Checadas")), 6);
+    QCOMPARE(f.cuenta(QStringLiteral("TSChecadas")), 4);
+    QCOMPARE(f.valor(QStringLiteral("SELECT COUNT(DISTINCT NumChecada) FROM Checadas")).toInt(), 6);
+    QCOMPARE(f.valor(QStringLiteral("SELECT COUNT(*) FROM Checadas WHERE TipoChecada < 0")).toInt(), 0);
+    const QList<int> mensajes{7, 10, 12, 14};
+    const QList<int> tipos{1, 2, 4, 3};
+    const QStringList dia{"0 07:55", "0 13:02", "0 13:58", "0 17:05"};
+    for (int i = 0; i < dia.size(); ++i) {
+      QCOMPARE(f.veredictoTerminal(kEmpleado, instante(dia[i])).mensaje, mensajes[i]);
+      QCOMPARE(f.tipoChecada(kEmpleado, instante(dia[i])), tipos[i]);
+    }
+    QCOMPARE(f.dia(kEmpleado, kLunes).value("MINUTOSTRABAJADOS").toInt(), 545);
+    // The generators stand past every stored number again.
+    QVERIFY(f.valor(QStringLiteral("SELECT GEN_ID(NumChecada, 0) - MAX(NumChecada) FROM Checadas")).toInt() >= 0);
+    QVERIFY(f.valor(QStringLiteral("SELECT GEN_ID(NumTSChecada, 0) - MAX(NumChecada) FROM TSChecadas")).toInt() >= 0);
+  }
+
   // Two connections record the same terminal punch at once: it is stored once
   // and neither call fails.
   void concurrencia() {

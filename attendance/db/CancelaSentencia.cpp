@@ -1,0 +1,38 @@
+#include "CancelaSentencia.h"
+
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <ibase.h>
+
+namespace tornix::db {
+
+bool CancelaSentencia::Vincula(const QSqlDatabase& db) {
+  isc_db_handle h = 0;
+  if (db.driverName() == QLatin1String("QIBASE") && db.isOpen()) {
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && v.metaType().sizeOf() == int(sizeof(isc_db_handle)))
+      h = *static_cast<const isc_db_handle*>(v.constData());
+  }
+  std::lock_guard<std::mutex> g(m_);
+  h_ = h;
+  return h != 0;
+}
+
+void CancelaSentencia::Desvincula() {
+  std::lock_guard<std::mutex> g(m_);
+  h_ = 0;
+}
+
+bool CancelaSentencia::Cancela() {
+  // The handle stays valid while it is tied: the connection's thread unties it
+  // under the same lock before it detaches.
+  cancelada_ = true;
+  std::lock_guard<std::mutex> g(m_);
+  if (!h_) return false;
+  isc_db_handle h = isc_db_handle(h_);
+  ISC_STATUS_ARRAY st{};
+  return !fb_cancel_operation(st, &h, fb_cancel_raise);
+}
+
+}  // namespace tornix::db
