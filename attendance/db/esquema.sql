@@ -1274,6 +1274,7 @@ GRANT SELECT, INSERT ON TSLlaves TO Normal;
 -- TSTerminales, TSUsuarios) and the database's keys (TSLlaves), nothing else.
 CREATE ROLE Lectura;
 GRANT SELECT ON TSChecadas TO Lectura;
+GRANT SELECT ON Bloqueos TO Lectura;
 GRANT SELECT ON TSMensajesAdmin TO Lectura;
 GRANT SELECT ON TSInformes TO Lectura;
 GRANT SELECT ON TSGrupos TO Lectura;
