@@ -266,7 +266,7 @@ Resultado<Paso> ActualizacionBase::ActualizaData() {
     for (const QString& fila : c.filas) corre(fila);
   }
 
-  creaLlaves();
+  creaTablasDeTrabajo();
   if (!errorLectura_.isEmpty()) return Error{errorLectura_};
 
   versionBase_.clear();
@@ -362,13 +362,23 @@ void ActualizacionBase::amplia(const QString& tabla, const QString& campo, int l
     corre(QStringLiteral("Alter Table %1 Alter Column %2 Type Varchar(%3)").arg(tabla, campo).arg(largo));
 }
 
-void ActualizacionBase::creaLlaves() {
-  const QSet<QString> tablas =
-      nombres(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TSLLAVES'"));
-  if (!errorLectura_.isEmpty() || !tablas.isEmpty()) return;
-  corre(QStringLiteral("CREATE TABLE TSLlaves (Nombre VARCHAR(31) NOT NULL, Llave VARCHAR(64) NOT NULL, "
-                       "PRIMARY KEY (Nombre))"));
-  corre(QStringLiteral("GRANT SELECT, INSERT ON TSLlaves TO Administrador, Normal"));
+void ActualizacionBase::creaTablasDeTrabajo() {
+  const QSet<QString> tablas = nombres(QStringLiteral(
+      "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('TSLLAVES', 'BLOQUEOS')"));
+  if (!errorLectura_.isEmpty()) return;
+  if (!tablas.contains(QStringLiteral("TSLLAVES"))) {
+    corre(QStringLiteral("CREATE TABLE TSLlaves (Nombre VARCHAR(31) NOT NULL, Llave VARCHAR(64) NOT NULL, "
+                         "PRIMARY KEY (Nombre))"));
+    corre(QStringLiteral("GRANT SELECT, INSERT ON TSLlaves TO Administrador, Normal"));
+  }
+  // The regeneration's lock row, made here too so that a database of this version
+  // made before the table existed can regenerate without the full upgrade.
+  if (!tablas.contains(QStringLiteral("BLOQUEOS")))
+    for (const TablaNueva& t : tablasNuevas())
+      if (t.nombre == QLatin1String("Bloqueos")) {
+        corre(t.crea);
+        for (const QString& e : t.extras) corre(e);
+      }
 }
 
 void ActualizacionBase::creaTablas() {

@@ -68,8 +68,9 @@ class ActualizacionBase {
   // Widens a text column shorter than `largo` characters.
   void amplia(const QString& tabla, const QString& campo, int largo);
   void creaTablas();
-  // The table of the database's own keys (TSLlaves), at every login.
-  void creaLlaves();
+  // The tables the program needs at every login: the database's own keys (TSLlaves) and
+  // the regeneration's lock row (Bloqueos).
+  void creaTablasDeTrabajo();
   Resultado<Paso> termina();
 
   Contexto& ctx_;

@@ -207,6 +207,22 @@ class TstActualizacion : public QObject {
              0);
   }
 
+  // A database of this version made before the keys' and the lock tables existed gets
+  // both at the administrator's login, without the full upgrade (the version is current).
+  void tablasDeTrabajoEnCadaIngreso() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    QCOMPARE(b.ejecuta("INSERT INTO Empresa (ClaveEmpresa, RazonSocial, Version) VALUES (1, 'Textiles', '2.5.53')"),
+             QString());
+    QCOMPARE(b.ejecuta("DROP TABLE Bloqueos"), QString());
+    QCOMPARE(b.ejecuta("DROP TABLE TSLlaves"), QString());
+    const Desenlace d = ingresa(b, QStringLiteral("sysdba"));
+    QVERIFY2(d == Desenlace::Ingreso, qPrintable(b.avisos.join(QStringLiteral("\n--\n"))));
+    QCOMPARE(b.valor("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('TSLLAVES', 'BLOQUEOS')").toInt(),
+             2);
+    QCOMPARE(b.valor("SELECT Clave FROM Bloqueos").toString(), QStringLiteral("Regeneracion"));
+  }
+
   // Meal tolerances above the rule come down to it; a value within it stays.
   void toleranciasDeComida_data() {
     QTest::addColumn<int>("entrada");
