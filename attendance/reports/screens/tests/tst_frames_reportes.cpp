@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -280,6 +281,10 @@ class TestFramesReportes : public QObject {
                                      "0\r\n"
                                      "              2    704032026091500"
                                      "10\r\n"));
+    // Personal data: readable by its owner only.
+    QCOMPARE(int(QFileInfo(f->ultimoArchivo()).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner |
+                                                                   QFile::ReadUser | QFile::WriteUser)),
+             0);
   }
 
   void listados() {

@@ -3,6 +3,7 @@
 #include "attendance/context/Avisos.h"
 #include "attendance/processing/RegistroManual.h"
 #include "attendance/shell/Main.h"
+#include "shared/Instalacion.h"
 #include "shared/widgets/GridKit.h"
 
 #include <QComboBox>
@@ -83,8 +84,9 @@ void TfrmReporteChecadas::mnuExportaChecadasClick() {
   QDir().mkpath(carpeta);
   archivo_ = carpeta + QLatin1Char('/') + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")) +
              QStringLiteral("_Checadas.dat");
+  // Punches are personal data: the file is its owner's only.
   QFile f(archivo_);
-  if (!f.open(QIODevice::Append)) {
+  if (!ArchivoPrivado(archivo_) || !f.open(QIODevice::Append)) {
     avisos::Error(f.errorString());
     return;
   }
@@ -94,6 +96,11 @@ void TfrmReporteChecadas::mnuExportaChecadasClick() {
         {t.valor(r, QStringLiteral("ClaveEmpleado")).toInt(), t.valor(r, QStringLiteral("Estacion")).toInt(),
          t.valor(r, QStringLiteral("Fecha")).toDateTime(), t.valor(r, QStringLiteral("NumOrigen")).toInt()}));
   f.close();
+  if (f.error() != QFileDevice::NoError) {
+    avisos::Error(QStringLiteral("No se pudo escribir el archivo %1: %2")
+                      .arg(QDir::toNativeSeparators(archivo_), f.errorString()));
+    return;
+  }
   avisos::Informacion(QStringLiteral("Se generó el archivo: ") + QDir::toNativeSeparators(archivo_));
 }
 
