@@ -1,7 +1,9 @@
 // Terminal traffic through CZKEM against emulated terminals: the attendance-log
-// read rate, against a bare loopback copy of the same bytes (both rates and
-// their ratio); and 1 000 users with two fingerprint templates each written to
-// a unit and read back (templates per second each way, both algorithms).
+// read rate, against the minimal blocking client reading the same emulator and
+// a bare loopback copy of the same bytes (rates and ratios); and 1 000 users
+// with two fingerprint templates each written to a unit and read back
+// (templates per second each way, both algorithms). Addresses come from the
+// process's own loopback block.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,6 +18,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "bench/ClienteMinimo.h"
+#include "shared/testsupport/TestSupport.h"
 #include "zkem/emulator/Emulador.h"
 #include "zkem/protocol/Biometria.h"
 #include "zkem/sdk/CZKEM.h"
@@ -27,16 +31,16 @@ namespace {
 
 constexpr int kRegistros = 100000;
 constexpr int kVueltas = 5;
-constexpr auto kIpEmulador = "127.0.21.1";
-constexpr auto kIpCopia = "127.0.21.2";
-constexpr auto kIpHuellas = "127.0.21.3";
+const QString kIpEmulador = tornix::test::IpLoopback(1);
+const QString kIpCopia = tornix::test::IpLoopback(2);
+const QString kIpHuellas = tornix::test::IpLoopback(3);
 constexpr int kUsuarios = 1000;
 constexpr int kDedosPorUsuario = 2;
 
 // Seconds of the fastest of kVueltas reads of the whole log, iterating every record.
 double leePorCzkem(qint64& total) {
   CZKEM zk;
-  if (!zk.Connect_Net(QString::fromLatin1(kIpEmulador), kPuerto)) {
+  if (!zk.Connect_Net(kIpEmulador, kPuerto)) {
     std::fprintf(stderr, "sin conexión con el emulador\n");
     std::exit(1);
   }
@@ -63,6 +67,29 @@ double leePorCzkem(qint64& total) {
   return mejor;
 }
 
+// Seconds of the fastest of kVueltas reads of the whole log by the minimal client.
+double leePorClienteMinimo(qint64& total) {
+  bench::ClienteMinimo c;
+  if (!c.conecta(kIpEmulador.toLatin1().constData(), kPuerto)) {
+    std::fprintf(stderr, "el cliente minimo no se conecta con el emulador\n");
+    std::exit(1);
+  }
+  double mejor = 1e9;
+  qint64 suma = 0;
+  for (int v = 0; v < kVueltas; ++v) {
+    QElapsedTimer t;
+    t.start();
+    total = c.leeAsistencia(suma);
+    mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
+    if (total < 0) {
+      std::fprintf(stderr, "falló la lectura del cliente minimo\n");
+      std::exit(1);
+    }
+  }
+  if (suma == 0) std::fprintf(stderr, " ");
+  return mejor;
+}
+
 // Seconds of the fastest of kVueltas copies of `bytes` bytes over a loopback TCP socket.
 double copiaDirecta(qint64 bytes) {
   const int servidor = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -71,7 +98,7 @@ double copiaDirecta(qint64 bytes) {
   sockaddr_in dir{};
   dir.sin_family = AF_INET;
   dir.sin_port = htons(kPuerto);
-  ::inet_pton(AF_INET, kIpCopia, &dir.sin_addr);
+  ::inet_pton(AF_INET, kIpCopia.toLatin1().constData(), &dir.sin_addr);
   if (::bind(servidor, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 || ::listen(servidor, 1) != 0) {
     std::perror("bind");
     std::exit(1);
@@ -124,7 +151,7 @@ bool mueveHuellas(int algoritmo, double& tEscritura, double& tLectura) {
   e.opciones["~ZKFPVersion"] = QByteArray::number(algoritmo);
   Emulador emu(std::move(e));
   QString error;
-  if (!emu.inicia(QHostAddress(QString::fromLatin1(kIpHuellas)), kPuerto, false, &error)) {
+  if (!emu.inicia(QHostAddress(kIpHuellas), kPuerto, false, &error)) {
     std::fprintf(stderr, "emulador: %s\n", qPrintable(error));
     return false;
   }
@@ -132,7 +159,7 @@ bool mueveHuellas(int algoritmo, double& tEscritura, double& tLectura) {
   for (int i = 0; i < kUsuarios * kDedosPorUsuario; ++i)
     textos << textoBiometrico(plantillaSintetica(algoritmo, uint32_t(i)));
   CZKEM zk;
-  if (!zk.Connect_Net(QString::fromLatin1(kIpHuellas), kPuerto)) return false;
+  if (!zk.Connect_Net(kIpHuellas, kPuerto)) return false;
   QElapsedTimer t;
   t.start();
   zk.EnableDevice(1, false);
@@ -148,7 +175,7 @@ bool mueveHuellas(int algoritmo, double& tEscritura, double& tLectura) {
   zk.Disconnect();
 
   // A new session, as a reading window opens one.
-  if (!zk.Connect_Net(QString::fromLatin1(kIpHuellas), kPuerto)) return false;
+  if (!zk.Connect_Net(kIpHuellas, kPuerto)) return false;
   t.restart();
   zk.EnableDevice(1, false);
   for (int u = 0; u < kUsuarios; ++u)
@@ -178,12 +205,13 @@ int main(int argc, char** argv) {
   e.capAsistencia = kRegistros * 2;
   Emulador emu(std::move(e));
   QString error;
-  if (!emu.inicia(QHostAddress(QString::fromLatin1(kIpEmulador)), kPuerto, false, &error)) {
+  if (!emu.inicia(QHostAddress(kIpEmulador), kPuerto, false, &error)) {
     std::fprintf(stderr, "emulador: %s\n", qPrintable(error));
     return 1;
   }
-  qint64 leidos = 0;
+  qint64 leidos = 0, leidosMinimo = 0;
   const double tZk = leePorCzkem(leidos);
+  const double tMinimo = leePorClienteMinimo(leidosMinimo);
   emu.detiene();
   const qint64 bytes = 4 + qint64(kRegistros) * tamanoChecada(FormatoChecada::TFT40);
   const double tCopia = copiaDirecta(bytes);
@@ -191,6 +219,9 @@ int main(int argc, char** argv) {
   const double rZk = double(leidos) / tZk;
   const double rCopia = double(kRegistros) / tCopia;
   std::printf("registros leidos por CZKEM:   %lld en %.1f ms = %.0f registros/s\n", (long long)leidos, tZk * 1e3, rZk);
+  std::printf("cliente minimo bloqueante:    %lld en %.1f ms = %.0f registros/s\n", (long long)leidosMinimo,
+              tMinimo * 1e3, double(leidosMinimo) / tMinimo);
+  std::printf("proporcion CZKEM / minimo:    %.2f\n", tZk / tMinimo);
   std::printf("copia directa por loopback:   %lld bytes en %.1f ms = %.0f registros/s\n", (long long)bytes,
               tCopia * 1e3, rCopia);
   std::printf("proporcion copia / CZKEM:     %.2f\n", rCopia / rZk);
@@ -209,5 +240,5 @@ int main(int argc, char** argv) {
     std::printf("algoritmo %2d: %d plantillas leidas en %.1f ms = %.0f plantillas/s\n", algoritmo, kPlantillas,
                 tLectura * 1e3, kPlantillas / tLectura);
   }
-  return leidos == kRegistros && huellasOk ? 0 : 1;
+  return leidos == kRegistros && leidosMinimo == kRegistros && huellasOk ? 0 : 1;
 }
