@@ -4,6 +4,7 @@
 // with two fingerprint templates each written to a unit and read back
 // (templates per second each way, both algorithms). Addresses come from the
 // process's own loopback block.
+//   bench_zkem [lectura]     lectura: only the log reads (for instruction counts)
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,7 +39,8 @@ constexpr int kUsuarios = 1000;
 constexpr int kDedosPorUsuario = 2;
 
 // Seconds of the fastest of kVueltas reads of the whole log, iterating every record.
-double leePorCzkem(qint64& total) {
+// Not inlined, so that a profile gives each client's cost apart.
+[[gnu::noinline]] double leePorCzkem(qint64& total) {
   CZKEM zk;
   if (!zk.Connect_Net(kIpEmulador, kPuerto)) {
     std::fprintf(stderr, "sin conexión con el emulador\n");
@@ -68,7 +70,7 @@ double leePorCzkem(qint64& total) {
 }
 
 // Seconds of the fastest of kVueltas reads of the whole log by the minimal client.
-double leePorClienteMinimo(qint64& total) {
+[[gnu::noinline]] double leePorClienteMinimo(qint64& total) {
   bench::ClienteMinimo c;
   if (!c.conecta(kIpEmulador.toLatin1().constData(), kPuerto)) {
     std::fprintf(stderr, "el cliente minimo no se conecta con el emulador\n");
@@ -213,15 +215,17 @@ int main(int argc, char** argv) {
   const double tZk = leePorCzkem(leidos);
   const double tMinimo = leePorClienteMinimo(leidosMinimo);
   emu.detiene();
-  const qint64 bytes = 4 + qint64(kRegistros) * tamanoChecada(FormatoChecada::TFT40);
-  const double tCopia = copiaDirecta(bytes);
-
   const double rZk = double(leidos) / tZk;
-  const double rCopia = double(kRegistros) / tCopia;
   std::printf("registros leidos por CZKEM:   %lld en %.1f ms = %.0f registros/s\n", (long long)leidos, tZk * 1e3, rZk);
   std::printf("cliente minimo bloqueante:    %lld en %.1f ms = %.0f registros/s\n", (long long)leidosMinimo,
               tMinimo * 1e3, double(leidosMinimo) / tMinimo);
   std::printf("proporcion CZKEM / minimo:    %.2f\n", tZk / tMinimo);
+  const bool lecturas = leidos == kRegistros && leidosMinimo == kRegistros;
+  if (app.arguments().value(1) == QLatin1String("lectura")) return lecturas ? 0 : 1;
+
+  const qint64 bytes = 4 + qint64(kRegistros) * tamanoChecada(FormatoChecada::TFT40);
+  const double tCopia = copiaDirecta(bytes);
+  const double rCopia = double(kRegistros) / tCopia;
   std::printf("copia directa por loopback:   %lld bytes en %.1f ms = %.0f registros/s\n", (long long)bytes,
               tCopia * 1e3, rCopia);
   std::printf("proporcion copia / CZKEM:     %.2f\n", rCopia / rZk);
@@ -240,5 +244,5 @@ int main(int argc, char** argv) {
     std::printf("algoritmo %2d: %d plantillas leidas en %.1f ms = %.0f plantillas/s\n", algoritmo, kPlantillas,
                 tLectura * 1e3, kPlantillas / tLectura);
   }
-  return leidos == kRegistros && leidosMinimo == kRegistros && huellasOk ? 0 : 1;
+  return lecturas && huellasOk ? 0 : 1;
 }
