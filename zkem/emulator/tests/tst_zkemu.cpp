@@ -46,6 +46,7 @@ class TstZkEmu : public QObject {
   void lecturaTabla_data();
   void lecturaTabla();
   void lecturaTramoLimite();
+  void tablasTrasCambios();
   void cienMilChecadas();
   void transferenciaCortada();
   void usuarios_data();
@@ -336,6 +337,62 @@ void TstZkEmu::lecturaTramoLimite() {
   QCOMPARE(c.pide(cmd::FREE_DATA), ack::OK);
   QCOMPARE(c.pide(cmd::FREE_DATA), ack::OK);
   QCOMPARE(c.pide(cmd::READ_BUFFER, PeticionLectura{0, 10}.codifica()), ack::ERROR);
+}
+
+void TstZkEmu::tablasTrasCambios() {
+  // Tables are encoded once per change of the state: a read with nothing changed
+  // in between gets the same bytes, and every way the state changes (the
+  // emulator's calls, a punch, a client's writes, an enrolment, an option that
+  // changes the layout) shows in the next read, under a hash that matches it.
+  EstadoTerminal e = terminal(Generacion::BW, 50);
+  e.generaChecadas(3, 2);
+  e.generaHuellas(1);
+  Emulador emu(e);
+  Cliente c;
+  QVERIFY(enSesion(emu, c, 9));
+  // Records of a table read through the buffer (all above 1 KiB, so each read checks the hash).
+  auto registros = [&c](const PeticionBuffer& pb, int tamano) -> int {
+    QByteArray t;
+    const uint16_t r = c.leeTabla(pb, t);
+    qsizetype n = 0;
+    if (r == ack::ERROR) return 0;
+    return r == ack::OK && tablaValida(t, tamano, n) ? int(n) : -1;
+  };
+  auto huellas = [&c]() -> int {
+    QByteArray t;
+    QVector<Huella> h;
+    return c.leeTabla(peticionHuellas(), t) == ack::OK && decodificaHuellas(t.mid(4), h) ? int(h.size()) : -1;
+  };
+  QCOMPARE(registros(peticionAsistencia(), 8), 300);
+  QByteArray antes, despues;
+  QCOMPARE(c.leeTabla(peticionUsuarios(), antes), ack::OK);
+  QCOMPARE(c.leeTabla(peticionUsuarios(), despues), ack::OK);
+  QCOMPARE(despues, antes);
+
+  emu.modifica([](EstadoTerminal& s) { s.asistencia.push_back(s.checada("7", 1, 0, QDateTime::currentDateTime())); });
+  QCOMPARE(registros(peticionAsistencia(), 8), 301);
+  emu.emiteChecada("8");
+  QCOMPARE(registros(peticionAsistencia(), 8), 302);
+  QCOMPARE(c.pide(cmd::OPTIONS_WRQ, codificaOpcion("~ExtendFmt", "1")), ack::OK);
+  QCOMPARE(registros(peticionAsistencia(), 16), 302);
+  QCOMPARE(c.pide(cmd::CLEAR_ATTLOG), ack::OK);
+  QCOMPARE(registros(peticionAsistencia(), 16), 0);
+
+  Usuario u;
+  u.uid = 60;
+  u.pin2 = 60;
+  QCOMPARE(c.pide(cmd::USER_WRQ, codificaUsuario(Generacion::BW, u)), ack::OK);
+  QCOMPARE(registros(peticionUsuarios(), kUsuarioBW), 51);
+  QCOMPARE(c.pide(cmd::DELETE_USER, u16(3)), ack::OK);
+  QCOMPARE(registros(peticionUsuarios(), kUsuarioBW), 50);
+
+  QCOMPARE(huellas(), 49);  // user 3 went with its template
+  QCOMPARE(c.pide(cmd::STARTENROLL, inicioEnrol(Generacion::BW, {}, 60, 0, 0)), ack::OK);
+  QVERIFY(emu.enrola({80, 80, 80}));
+  QCOMPARE(huellas(), 50);
+
+  emu.ponEstado(terminal(Generacion::BW, 70));
+  QCOMPARE(registros(peticionUsuarios(), kUsuarioBW), 70);
 }
 
 void TstZkEmu::cienMilChecadas() {
