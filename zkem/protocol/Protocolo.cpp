@@ -1,30 +1,28 @@
 #include "Protocolo.h"
 
+#include <QtEndian>
+
 namespace tornix::zk {
 
 namespace {
-
-uint32_t suma(uint32_t acc, const char* p, qsizetype n) {
-  const auto* b = reinterpret_cast<const uint8_t*>(p);
-  qsizetype i = 0;
-  for (; i + 1 < n; i += 2) acc += uint32_t(b[i]) | (uint32_t(b[i + 1]) << 8);
-  if (i < n) acc += b[i];
-  // Fold early so the accumulator never overflows on large data.
-  return (acc & 0xFFFF) + (acc >> 16);
-}
 
 constexpr char kTag[4] = {'\x50', '\x50', '\x82', '\x7D'};
 
 }  // namespace
 
 uint16_t checksum(const char* cabecera, const char* datos, qsizetype n) {
-  uint32_t acc = 0;
-  acc += le16(cabecera);
-  acc += le16(cabecera + 4);
-  acc += le16(cabecera + 6);
-  // Sum the data in slices so folding keeps the accumulator in range.
-  const qsizetype paso = 1 << 16;
-  for (qsizetype i = 0; i < n; i += paso) acc = suma(acc, datos + i, std::min(paso, n - i));
+  uint64_t acc = uint64_t(le16(cabecera)) + le16(cabecera + 4) + le16(cabecera + 6);
+  const auto* b = reinterpret_cast<const uint8_t*>(datos);
+  qsizetype i = 0;
+  // Eight bytes at a time, as two 32-bit halves: a little-endian 32-bit value is
+  // congruent to the sum of its two 16-bit words modulo 0xFFFF, which is all the
+  // folding below keeps. The accumulator holds 16 GiB of data without overflow.
+  for (; i + 8 <= n; i += 8) {
+    const uint64_t w = qFromLittleEndian<quint64>(b + i);
+    acc += (w & 0xFFFFFFFFu) + (w >> 32);
+  }
+  for (; i + 1 < n; i += 2) acc += uint32_t(b[i]) | (uint32_t(b[i + 1]) << 8);
+  if (i < n) acc += b[i];  // an odd last byte is the low byte of a word
   while (acc > 0xFFFF) acc = (acc & 0xFFFF) + (acc >> 16);
   return uint16_t(~acc & 0xFFFF);
 }

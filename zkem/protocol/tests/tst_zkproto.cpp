@@ -22,6 +22,7 @@ class TstZkProto : public QObject {
   void paquete_data();
   void paquete();
   void checksumImpar();
+  void checksumLargos();
   void paqueteDaniado();
   void lectorTramas();
   void lectorTramasError_data();
@@ -94,6 +95,29 @@ void TstZkProto::checksumImpar() {
   const QByteArray p = armaPaquete(cmd::OPTIONS_RRQ, 0x8DF3, 11, QByteArray("WorkCode\0", 9));
   QCOMPARE(p.size(), 17);
   QCOMPARE(le16(p.constData() + 2), uint16_t(0xC284));
+}
+
+void TstZkProto::checksumLargos() {
+  // The checksum as the protocol defines it (16-bit words, the odd byte low,
+  // folded), against every length around the fast path's steps, with bytes
+  // that carry on every add and with mixed bytes.
+  auto porPalabras = [](const QByteArray& cabecera, const QByteArray& d) {
+    uint32_t acc = le16(cabecera.constData()) + le16(cabecera.constData() + 4) + le16(cabecera.constData() + 6);
+    for (qsizetype i = 0; i < d.size(); i += 2) {
+      acc += uint8_t(d[i]) | (i + 1 < d.size() ? uint32_t(uint8_t(d[i + 1])) << 8 : 0u);
+      while (acc > 0xFFFF) acc = (acc & 0xFFFF) + (acc >> 16);
+    }
+    while (acc > 0xFFFF) acc = (acc & 0xFFFF) + (acc >> 16);
+    return uint16_t(~acc & 0xFFFF);
+  };
+  const QByteArray cabecera = hex("DF 05 00 00 FF FF FE FF");
+  QByteArray mezcla(70001, '\0');
+  for (qsizetype i = 0; i < mezcla.size(); ++i) mezcla[i] = char((i * 7919 + i / 3) & 0xFF);
+  for (const QByteArray& base : {QByteArray(70001, '\xFF'), mezcla, QByteArray(70001, '\0')})
+    for (int n : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 1023, 1024, 1025, 65535, 65536, 70001}) {
+      const QByteArray d = base.left(n);
+      QCOMPARE(checksum(cabecera.constData(), d.constData(), n), porPalabras(cabecera, d));
+    }
 }
 
 void TstZkProto::paqueteDaniado() {
