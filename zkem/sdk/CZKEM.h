@@ -16,21 +16,21 @@
 // ErrFormato or ErrComunicacion. Traffic is logged in the tornix.zk categories.
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVector>
-#include <deque>
+#include <initializer_list>
 #include <optional>
 
 #include "zkem/protocol/Acceso.h"
 #include "zkem/protocol/Registros.h"
 
-class QTcpSocket;
-class QUdpSocket;
-
 namespace tornix {
+
+namespace zk {
+class TransporteCliente;
+}
 
 class CZKEM : public QObject {
   Q_OBJECT
@@ -172,23 +172,18 @@ class CZKEM : public QObject {
   void OnHIDNum(quint32 cardNumber);
 
  private:
+  // The transport is TransporteCliente; the calls are spread by area:
+  // CZKEM.cpp session, device facts and events; CZKEMRegistros.cpp bulk reads
+  // and logs; CZKEMUsuarios.cpp users, cards, templates, faces and enrolment;
+  // CZKEMAcceso.cpp time zones, groups and short messages.
   using Paquete = zk::Paquete;
   struct Usuario {
     zk::Usuario r;  // the record as the unit stores it
     QString id;     // user ID as text (PIN2 in decimal on black-and-white units)
   };
 
-  // transport
-  bool abreTcp(const QString& ip, int puerto);
-  bool abreUdp(const QString& ip, int puerto);
-  void cierraSocket();
-  bool envia(quint16 comando, const QByteArray& datos, quint16 respuesta);
-  void leeEntrada();
-  void procesaPaquete(Paquete p);
-  void despachaEventos();
-  quint32 numeroDeUid(quint16 uid);
-  // One request and its first answer (events in between are handled). false: no
-  // answer in time or the link broke; the session is then closed (ErrComunicacion).
+  // The session's requests through the transport. false: no answer in time or
+  // the link broke; the session is then closed (ErrComunicacion).
   bool solicita(quint16 comando, const QByteArray& datos, Paquete& respuesta, int ms = -1);
   // A request whose answer must be ACK_OK; sets the last error.
   bool ordena(quint16 comando, const QByteArray& datos = {});
@@ -196,6 +191,9 @@ class CZKEM : public QObject {
   // transfer's deadline) or lost connection.
   bool recibe(quint16 id, Paquete& p, int ms);
   void perdida();
+  void cierraSocket();
+  void despachaEventos();
+  quint32 numeroDeUid(quint16 uid);
   bool falla(int codigo);
   bool exito();
   bool requiereConexion();
@@ -209,6 +207,9 @@ class CZKEM : public QObject {
   bool leeRespuesta(const Paquete& r, QByteArray& datos, qsizetype maximo);
   // The most a table of `cuenta` records of `tamano` bytes may take, and the deadline of `bytes`.
   static qsizetype maximoTabla(uint32_t cuenta, int tamano);
+  // Record size of a table: the byte count divided by the unit's counter when that
+  // gives a known layout, else the generation's size.
+  static int tamanoPorContador(qsizetype bytes, uint32_t cuenta, std::initializer_list<int> validos, int defecto);
   qint64 plazoDe(qsizetype bytes) const;
   struct Plazo;
   // Uploads `datos` into the session buffer (CMD_PREPARE_DATA, CMD_DATA...).
@@ -243,23 +244,12 @@ class CZKEM : public QObject {
   bool escribeGrupo(const zk::GrupoZonas& g);
   void eventoEnrol(const Paquete& p);
 
-  QTcpSocket* tcp_ = nullptr;
-  QUdpSocket* udp_ = nullptr;
-  zk::LectorTramas lector_;
-  bool tramaInvalida_ = false;
-  QByteArray reenvio_;  // UDP: the last request, re-sent unchanged when unanswered
-  std::deque<Paquete> recibidos_;
-  std::deque<Paquete> eventos_;
-  std::optional<Paquete> ultimoEvento_;
+  zk::TransporteCliente* t_;
   bool despachoPendiente_ = false;
   bool conectado_ = false;
-  quint16 sesion_ = 0;
-  quint16 ultimoId_ = 0;
   int clave_ = 0;
   int ultimoError_ = ErrNoConectado;
   int tConexion_, tComando_, tBloque_, tTransferencia_;
-  QDeadlineTimer plazo_{QDeadlineTimer::Forever};  // of the transfer in progress
-  quint16 peticion_ = 0;                           // command of the request in progress
 
   std::optional<bool> tft_;  // read once per session
   std::optional<int> algoritmo_;
