@@ -77,7 +77,7 @@ LectorTramas::Resultado LectorTramas::siguiente(Paquete& out) {
   const bool ok = leePaquete(p + kCabeceraTcp, longitud, out);
   pos_ += kCabeceraTcp + longitud;
   if (pos_ == buf_.size()) {
-    buf_.clear();
+    buf_.resize(0);  // keeps its memory for the next frames
     pos_ = 0;
   } else if (pos_ > (1 << 20)) {
     buf_.remove(0, pos_);

@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -203,6 +204,14 @@ class LectorTramas {
   explicit LectorTramas(uint32_t maxLongitud = 16u << 20) : max_(maxLongitud) {}
   void agrega(const QByteArray& bytes) { buf_.append(bytes); }
   void agrega(const char* p, qsizetype n) { buf_.append(p, n); }
+  // Room for `n` more bytes at the end of the stream, for a socket to read into;
+  // then confirma() says how many arrived (what is left over is dropped).
+  char* reserva(qsizetype n) {
+    reservado_ = buf_.size();
+    buf_.resize(reservado_ + n);
+    return buf_.data() + reservado_;
+  }
+  void confirma(qsizetype leidos) { buf_.resize(reservado_ + std::max<qsizetype>(leidos, 0)); }
   // Paquete: `out` holds the next packet. Falta: more bytes needed. Descartado:
   // a whole frame whose checksum is wrong, consumed (the stream goes on). Error:
   // bad tag or length; the stream cannot be trusted any more and is dropped.
@@ -216,6 +225,7 @@ class LectorTramas {
  private:
   QByteArray buf_;
   qsizetype pos_ = 0;
+  qsizetype reservado_ = 0;
   uint32_t max_;
 };
 

@@ -39,22 +39,6 @@ uint32_t empacaHora(const HoraZk& h) {
                   (h.hora * 60 + h.minuto) * 60 + h.segundo);
 }
 
-HoraZk desempacaHora(uint32_t t) {
-  HoraZk h;
-  h.segundo = int(t % 60);
-  t /= 60;
-  h.minuto = int(t % 60);
-  t /= 60;
-  h.hora = int(t % 24);
-  t /= 24;
-  h.dia = int(t % 31) + 1;
-  t /= 31;
-  h.mes = int(t % 12) + 1;
-  t /= 12;
-  h.anio = 2000 + int(t);
-  return h;
-}
-
 void pon6(char* p, const HoraZk& h) {
   p[0] = char(h.anio - 2000);
   p[1] = char(h.mes);
@@ -125,38 +109,6 @@ void codificaChecada(FormatoChecada f, const Checada& c, char* out) {
       out[31] = char(c.estado);
       pon32(out + 32, c.workCode);
       pon32(out + 36, c.reservado);
-      return;
-  }
-}
-
-void decodificaChecada(FormatoChecada f, const char* in, Checada& c) {
-  c = Checada{};
-  switch (f) {
-    case FormatoChecada::BW8:
-      c.uid = le16(in);
-      c.verificacion = uint8_t(in[2]);
-      c.hora = le32(in + 3);
-      c.estado = uint8_t(in[7]);
-      c.reservado = 0xFF;
-      return;
-    case FormatoChecada::BW16:
-    case FormatoChecada::BW16Invertido: {
-      const bool inv = f == FormatoChecada::BW16Invertido;
-      c.numero = le32(in);
-      c.hora = le32(in + 4);
-      c.estado = uint8_t(in[inv ? 9 : 8]);
-      c.verificacion = uint8_t(in[inv ? 8 : 9]);
-      c.workCode = le32(in + 12);
-      return;
-    }
-    case FormatoChecada::TFT40:
-      c.uid = le16(in);
-      std::memcpy(c.id.c.data(), in + 2, 24);
-      c.verificacion = uint8_t(in[26]);
-      c.hora = le32(in + 27);
-      c.estado = uint8_t(in[31]);
-      c.workCode = le32(in + 32);
-      c.reservado = le32(in + 36);
       return;
   }
 }

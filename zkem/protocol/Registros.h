@@ -27,7 +27,7 @@ struct HoraZk {
 };
 // Packed u32 form (every month counts 31 days).
 uint32_t empacaHora(const HoraZk& h);
-HoraZk desempacaHora(uint32_t t);
+inline HoraZk desempacaHora(uint32_t t);
 inline uint32_t empacaHora(const QDateTime& t) { return empacaHora(HoraZk::de(t)); }
 // 6-byte form of events: year-2000, month, day, hour, minute, second.
 void pon6(char* p, const HoraZk& h);
@@ -67,7 +67,7 @@ struct Checada {
   bool operator==(const Checada&) const = default;
 };
 void codificaChecada(FormatoChecada f, const Checada& c, char* out);
-void decodificaChecada(FormatoChecada f, const char* in, Checada& c);
+inline void decodificaChecada(FormatoChecada f, const char* in, Checada& c);
 
 // ---- operation log --------------------------------------------------------------------
 constexpr int kTamanoOperacion = 16;
@@ -174,5 +174,62 @@ bool decodificaEventoChecada(const QByteArray& d, EventoChecada& e);
 constexpr uint32_t kNoIdentificado = 0xFFFFFFFFu;
 QByteArray codificaEventoVerifica(uint32_t numero);
 bool decodificaEventoVerifica(const QByteArray& d, uint32_t& numero);
+
+// ---- inline definitions (called once per record) ---------------------------------------
+
+inline HoraZk desempacaHora(uint32_t t) {
+  HoraZk h;
+  h.segundo = int(t % 60);
+  t /= 60;
+  h.minuto = int(t % 60);
+  t /= 60;
+  h.hora = int(t % 24);
+  t /= 24;
+  h.dia = int(t % 31) + 1;
+  t /= 31;
+  h.mes = int(t % 12) + 1;
+  t /= 12;
+  h.anio = 2000 + int(t);
+  return h;
+}
+
+inline void decodificaChecada(FormatoChecada f, const char* in, Checada& c) {
+  // Every field is set for each layout (what a layout lacks gets its default).
+  switch (f) {
+    case FormatoChecada::BW8:
+      c.uid = le16(in);
+      c.numero = 0;
+      c.id = IdTexto{};
+      c.verificacion = uint8_t(in[2]);
+      c.hora = le32(in + 3);
+      c.estado = uint8_t(in[7]);
+      c.workCode = 0;
+      c.reservado = 0xFF;
+      return;
+    case FormatoChecada::BW16:
+    case FormatoChecada::BW16Invertido: {
+      const bool inv = f == FormatoChecada::BW16Invertido;
+      c.uid = 0;
+      c.numero = le32(in);
+      c.id = IdTexto{};
+      c.hora = le32(in + 4);
+      c.estado = uint8_t(in[inv ? 9 : 8]);
+      c.verificacion = uint8_t(in[inv ? 8 : 9]);
+      c.workCode = le32(in + 12);
+      c.reservado = 0xFF;
+      return;
+    }
+    case FormatoChecada::TFT40:
+      c.uid = le16(in);
+      c.numero = 0;
+      std::memcpy(c.id.c.data(), in + 2, 24);
+      c.verificacion = uint8_t(in[26]);
+      c.hora = le32(in + 27);
+      c.estado = uint8_t(in[31]);
+      c.workCode = le32(in + 32);
+      c.reservado = le32(in + 36);
+      return;
+  }
+}
 
 }  // namespace tornix::zk

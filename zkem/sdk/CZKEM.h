@@ -223,8 +223,10 @@ class CZKEM : public QObject {
   zk::Generacion generacion();
   int algoritmo();  // 9 or 10, read once per session
 
-  bool siguienteChecada(zk::Checada& c, zk::HoraZk& h);
-  QString idChecada(const zk::Checada& c) const;
+  // The next attendance record of the last read; nothing (ErrSinDatos) after the last.
+  const char* siguienteChecada();
+  // The record's user ID, written into `id` in place.
+  void idChecada(const zk::Checada& c, QString& id) const;
 
   bool cargaUsuarios();
   int buscaUsuario(const QString& id);

@@ -16,6 +16,24 @@ namespace {
 constexpr qsizetype kMaxTabla = 64 << 20;
 constexpr qint64 kRitmoMinimo = 32 * 1024;  // bytes a second
 
+// Latin-1 text into `s` in place: no allocation while `s` holds its buffer
+// alone and the buffer is large enough, as in a loop over the records.
+void ponTexto(QString& s, const char* p, qsizetype n) {
+  if (s.size() != n) s.resize(n);
+  QChar* d = s.data();  // detaches only a shared buffer
+  for (qsizetype i = 0; i < n; ++i) d[i] = QLatin1Char(p[i]);
+}
+
+void ponNumero(QString& s, quint32 v) {
+  char b[10];
+  char* p = b + sizeof b;
+  do {
+    *--p = char('0' + v % 10);
+    v /= 10;
+  } while (v);
+  ponTexto(s, p, b + sizeof b - p);
+}
+
 }  // namespace
 
 // The deadline of one transfer: the least deadline, plus the time the declared
@@ -221,28 +239,38 @@ bool CZKEM::ReadGeneralLogData(int) {
   return exito();
 }
 
-bool CZKEM::siguienteChecada(Checada& c, HoraZk& h) {
-  if (posAsist_ + tamAsist_ > asistencia_.size() || tamAsist_ == 0) return falla(ErrSinDatos);
-  decodificaChecada(formatoAsist_, asistencia_.constData() + posAsist_, c);
+const char* CZKEM::siguienteChecada() {
+  if (tamAsist_ == 0 || posAsist_ + tamAsist_ > asistencia_.size()) {
+    falla(ErrSinDatos);
+    return nullptr;
+  }
+  const char* r = asistencia_.constData() + posAsist_;
   posAsist_ += tamAsist_;
-  h = desempacaHora(c.hora);
-  return exito();
+  ultimoError_ = ErrOk;
+  return r;
 }
 
-QString CZKEM::idChecada(const Checada& c) const {
+void CZKEM::idChecada(const Checada& c, QString& id) const {
   switch (formatoAsist_) {
-    case FormatoChecada::TFT40: return c.id.texto();
-    case FormatoChecada::BW8: return QString::number(pin2PorUid_.value(c.uid, c.uid));
-    default: return QString::number(c.numero);
+    case FormatoChecada::TFT40: {
+      qsizetype n = 0;
+      while (n < qsizetype(c.id.c.size()) && c.id.c[size_t(n)]) ++n;
+      ponTexto(id, c.id.c.data(), n);
+      break;
+    }
+    case FormatoChecada::BW8: ponNumero(id, pin2PorUid_.value(c.uid, c.uid)); break;
+    default: ponNumero(id, c.numero); break;
   }
 }
 
 bool CZKEM::SSR_GetGeneralLogData(int, QString& enrollNumber, int& verifyMode, int& inOutMode, int& anio, int& mes,
                                   int& dia, int& hora, int& minuto, int& segundo, int& workCode) {
+  const char* r = siguienteChecada();
+  if (!r) return false;
   Checada c;
-  HoraZk h;
-  if (!siguienteChecada(c, h)) return false;
-  enrollNumber = idChecada(c);
+  decodificaChecada(formatoAsist_, r, c);
+  idChecada(c, enrollNumber);
+  const HoraZk h = desempacaHora(c.hora);
   verifyMode = c.verificacion;
   inOutMode = c.estado;
   anio = h.anio;
@@ -257,13 +285,15 @@ bool CZKEM::SSR_GetGeneralLogData(int, QString& enrollNumber, int& verifyMode, i
 
 bool CZKEM::GetGeneralLogData(int, int& tMachineNumber, int& enrollNumber, int& eMachineNumber, int& verifyMode,
                               int& inOutMode, int& anio, int& mes, int& dia, int& hora, int& minuto) {
+  const char* r = siguienteChecada();
+  if (!r) return false;
   Checada c;
-  HoraZk h;
-  if (!siguienteChecada(c, h)) return false;
+  decodificaChecada(formatoAsist_, r, c);
+  const HoraZk h = desempacaHora(c.hora);
   tMachineNumber = 1;
   eMachineNumber = 1;
   switch (formatoAsist_) {
-    case FormatoChecada::TFT40: enrollNumber = c.id.texto().toInt(); break;
+    case FormatoChecada::TFT40: enrollNumber = QByteArrayView(c.id.c.data(), c.id.longitud()).toInt(); break;
     case FormatoChecada::BW8: enrollNumber = int(pin2PorUid_.value(c.uid, c.uid)); break;
     default: enrollNumber = int(c.numero); break;
   }

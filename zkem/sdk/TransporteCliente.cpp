@@ -31,7 +31,7 @@ bool TransporteCliente::abreTcp(const QString& ip, int puerto, int ms) {
   tcp_ = new QTcpSocket(this);
   tcp_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
   connect(tcp_, &QTcpSocket::readyRead, this, &TransporteCliente::leeEntrada);
-  tcp_->connectToHost(ip, quint16(puerto));
+  tcp_->connectToHost(ip, quint16(puerto), QIODevice::ReadWrite | QIODevice::Unbuffered);
   if (tcp_->waitForConnected(ms)) return true;
   cierra();
   return false;
@@ -75,8 +75,10 @@ bool TransporteCliente::envia(quint16 comando, const QByteArray& datos, quint16 
 
 void TransporteCliente::leeEntrada() {
   if (tcp_) {
-    const qint64 n = tcp_->bytesAvailable();
-    if (n > 0) lector_.agrega(tcp_->read(n));
+    // Unbuffered: the bytes go from the socket straight into the frame reader. A
+    // read with nothing to read is how the socket learns the unit closed it.
+    const qint64 n = std::max<qint64>(tcp_->bytesAvailable(), 1);
+    lector_.confirma(tcp_->read(lector_.reserva(n), n));
     Paquete p;
     for (;;) {
       const auto r = lector_.siguiente(p);

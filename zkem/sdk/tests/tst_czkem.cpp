@@ -354,8 +354,11 @@ void TstCzkem::asistencia() {
   QString id;
   int verifica, estado, a, m, d, h, mi, seg, workCode;
   int leidos = 0;
+  // The ID is written into the caller's string in place: one the caller kept keeps its value.
+  QStringList guardados;
   while (s->SSR_GetGeneralLogData(1, id, verifica, estado, a, m, d, h, mi, seg, workCode)) {
     const int i = leidos++;
+    if (i < 100) guardados << id;
     const QDateTime esperada = hora(i);
     if (id != idDe(i) || verifica != i % 3 || estado != i % 6 ||
         QDateTime(QDate(a, m, d), QTime(h, mi, seg)) != esperada || workCode != ((tft || extendido) ? i % 1000 : 0))
@@ -373,6 +376,7 @@ void TstCzkem::asistencia() {
                            .arg(workCode)));
   }
   QCOMPARE(leidos, kRegistros);
+  for (int i = 0; i < guardados.size(); ++i) QCOMPARE(guardados[i], idDe(i));
   QCOMPARE(error(s.zk()), 0);
 
   // The integer form of the same records (seconds and work code are not part of it).
