@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QMutex>
 
+#include <bitset>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -44,17 +47,53 @@ QStringList TestHome::bitacora(bool fallback) const {
   return lineas;
 }
 
+namespace {
+
+// The blocks 127.0.<b>.* in which some process has bound an address: a TCP
+// listener or a UDP socket, as the kernel lists them (hex of the address in
+// host order, then the port).
+std::bitset<256> bloquesEnUso() {
+  std::bitset<256> enUso;
+  for (const bool tcp : {true, false}) {
+    QFile f(tcp ? QStringLiteral("/proc/net/tcp") : QStringLiteral("/proc/net/udp"));
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    // Read whole: these files report no size, so they end only when a read returns nothing.
+    const QList<QByteArray> lineas = f.readAll().split('\n');
+    for (qsizetype i = 1; i < lineas.size(); ++i) {  // after the titles
+      const QList<QByteArray> c = lineas[i].simplified().split(' ');
+      if (c.size() < 4) continue;
+      // A TCP socket counts while it listens (0A); what a finished test left (TIME_WAIT) holds no address.
+      if (tcp && c[3] != "0A") continue;
+      bool ok = false;
+      const quint32 v = c[1].left(c[1].indexOf(':')).toUInt(&ok, 16);
+      if (!ok) continue;
+      uint8_t ip[4];
+      std::memcpy(ip, &v, 4);
+      if (ip[0] == 127 && ip[1] == 0) enUso.set(ip[2]);
+    }
+  }
+  return enUso;
+}
+
+}  // namespace
+
+bool BloqueLoopbackEnUso(int bloque) { return bloque >= 0 && bloque < 256 && bloquesEnUso()[size_t(bloque)]; }
+
 QString IpLoopback(int n) {
   static const int bloque = [] {
     const QString carpeta = QDir::temp().filePath(QStringLiteral("tornix-test-ip"));
     QDir().mkpath(carpeta);
     const int inicio = int(QCoreApplication::applicationPid() % 230);
+    const std::bitset<256> enUso = bloquesEnUso();
     for (int i = 0; i < 230; ++i) {
       const int b = 20 + (inicio + i) % 230;
       const QByteArray ruta = QFile::encodeName(QDir(carpeta).filePath(QString::number(b)));
       const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
       if (fd < 0) continue;
-      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return b;  // held until the process ends
+      // Held until the process ends. A block in which a process outside the
+      // lock has bound an address (another program, a bench of fixed
+      // addresses) is passed over: binding there would fail.
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && !enUso[size_t(b)]) return b;
       ::close(fd);
     }
     qFatal("No free loopback block for the test");

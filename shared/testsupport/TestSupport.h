@@ -27,7 +27,10 @@ class TestHome {
 
 // Loopback address n (1..254) of a block 127.0.<b>.* that this test process holds
 // alone for its lifetime, so test programs running at once never share an address.
+// A block in which any process has a socket bound when it is chosen is not taken.
 QString IpLoopback(int n);
+// Whether a socket of any process (a TCP listener, a UDP socket) is bound to an address of 127.0.<bloque>.*.
+bool BloqueLoopbackEnUso(int bloque);
 
 // Opens a connection to the test database; QVERIFY-friendly.
 std::unique_ptr<Conexion> conecta(const ParametrosDB& p, QString* error = nullptr);

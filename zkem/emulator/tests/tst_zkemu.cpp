@@ -7,6 +7,8 @@
 
 #include <QJsonArray>
 #include <QProcess>
+#include <QTcpServer>
+#include <QUdpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +40,7 @@ class TstZkEmu : public QObject {
   Q_OBJECT
 
  private slots:
+  void bloqueLoopback();
   void conexion_data();
   void conexion();
   void soloLoopback();
@@ -68,6 +71,26 @@ class TstZkEmu : public QObject {
 };
 
 // ---- session ---------------------------------------------------------------------
+
+void TstZkEmu::bloqueLoopback() {
+  // The test process's block is taken only free of sockets; one bound in it by
+  // any process (a TCP listener, a UDP socket) shows, and is gone once closed.
+  const QString ip = tornix::test::IpLoopback(250);
+  const int b = ip.section(QLatin1Char('.'), 2, 2).toInt();
+  QVERIFY(!tornix::test::BloqueLoopbackEnUso(b));
+  {
+    QUdpSocket u;
+    QVERIFY(u.bind(QHostAddress(ip), 0));
+    QVERIFY(tornix::test::BloqueLoopbackEnUso(b));
+  }
+  QVERIFY(!tornix::test::BloqueLoopbackEnUso(b));
+  {
+    QTcpServer s;
+    QVERIFY(s.listen(dir(251), kPuerto));
+    QVERIFY(tornix::test::BloqueLoopbackEnUso(b));
+  }
+  QVERIFY(!tornix::test::BloqueLoopbackEnUso(b));
+}
 
 void TstZkEmu::conexion_data() {
   QTest::addColumn<bool>("udp");
