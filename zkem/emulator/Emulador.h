@@ -21,7 +21,8 @@
 //
 // Table reads are answered as units answer them: a table of at most 1 KiB
 // inline to CMD_PREPARE_BUFFER, every chunk of a larger one with the bulk
-// sequence. The switches below give the other forms units use.
+// sequence. The switches below give the other forms units use. A table is
+// encoded, and its buffer hash computed, once per change of the state.
 
 #include "EstadoTerminal.h"
 
