@@ -59,8 +59,8 @@ void LeeHechos(CZKEM& zk, HechosTerminal& h, unsigned que) {
 
 QString TextoFallaConexion(int codigo, const QString& ipEnTexto) {
   if (codigo == CZKEM::ErrClave) return QStringLiteral("Terminal protegida por password de seguridad");
-  const QString ip = ipEnTexto.isEmpty() ? QString() : ipEnTexto + QLatin1Char(' ');
-  return QStringLiteral("No se pudo establecer la conexión con la terminal %1Código de Error: %2").arg(ip).arg(codigo);
+  const QString ip = ipEnTexto.isEmpty() ? QString() : QLatin1Char(' ') + ipEnTexto;
+  return TextoFallaTerminal(QStringLiteral("No se pudo establecer la conexión con la terminal") + ip, codigo);
 }
 
 void RegistraFallaConexion(const QString& contexto, const QString& texto, int estacion, const QString& ip) {

@@ -6,6 +6,7 @@
 
 #include "shared/CeldaBiometrica.h"
 #include "shared/Resultado.h"
+#include "shared/terminals/TrabajoTerminales.h"
 #include "zkem/sdk/SesionTerminal.h"
 
 #include <QSqlDatabase>
@@ -59,8 +60,8 @@ enum Hecho : unsigned {
 void LeeHechos(CZKEM& zk, HechosTerminal& h, unsigned que);
 
 // Status text of a failed connection: -6 "Terminal protegida por password de
-// seguridad", otherwise "No se pudo establecer la conexión con la terminal
-// Código de Error: " and the code (with the IP after "terminal " when given).
+// seguridad", otherwise "No se pudo establecer la conexión con la terminal" (with
+// the IP after it when given), the cause in words and the code.
 QString TextoFallaConexion(int codigo, const QString& ipEnTexto = {});
 // The log line of a failed connection: the status text, the station and the IP.
 void RegistraFallaConexion(const QString& contexto, const QString& texto, int estacion, const QString& ip);

@@ -3,7 +3,6 @@
 #include "AccesoTerminal.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -47,6 +46,8 @@ TfrmDifundirMensajes::TfrmDifundirMensajes(QWidget* parent) : TfrmLoteAcceso(par
   pnlArriba->insertLayout(0, datos);
 }
 
+TfrmDifundirMensajes::~TfrmDifundirMensajes() { TerminaCorrida(); }
+
 bool TfrmDifundirMensajes::CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) {
   DefCatalogo d;
   d.lista = QStringLiteral(
@@ -61,25 +62,27 @@ bool TfrmDifundirMensajes::CargaEntradas(QStringList& titulos, QVector<FilaCatal
   return lista.ok();
 }
 
-bool TfrmDifundirMensajes::AntesDeEntradas(CZKEM& zk, const HechosTerminal&, int estacion, const QString& ip) {
-  if (cbPublico->isChecked())
-    Status(QStringLiteral("Actualizando mensaje público, estación %1 en %2").arg(estacion).arg(ip));
-  EscribeMensaje(zk, ClaveSMS, cbPublico->isChecked(), Minutos, FechaINI, Mensaje);
+void TfrmDifundirMensajes::AlIniciar() { publico_ = cbPublico->isChecked(); }
+
+bool TfrmDifundirMensajes::AntesDeEntradas(PasoLote& p, CZKEM& zk, const HechosTerminal&) {
+  if (publico_) p.Status(QStringLiteral("Actualizando mensaje público, estación %1 en %2").arg(p.estacion).arg(p.ip));
+  EscribeMensaje(zk, ClaveSMS, publico_, Minutos, FechaINI, Mensaje);
   return true;
 }
 
-bool TfrmDifundirMensajes::RecorreEntradas() const { return !cbPublico->isChecked(); }
+bool TfrmDifundirMensajes::RecorreEntradas() const { return !publico_; }
 
-bool TfrmDifundirMensajes::EscribeEntrada(CZKEM& zk, const HechosTerminal& h, int estacion, const QString& ip, int r,
-                                          int n) {
-  const int id = Entrada(r).value(0).toInt();
-  Status(QStringLiteral("Actualizando mensaje al usuario: %1, estación %2 en %3 registro %4 de %5")
+bool TfrmDifundirMensajes::EscribeEntrada(PasoLote& p, CZKEM& zk, const HechosTerminal& h, const FilaCatalogo& f,
+                                          int r, int n) {
+  const int estacion = p.estacion;
+  const QString& ip = p.ip;
+  const int id = f.value(0).toInt();
+  p.Status(QStringLiteral("Actualizando mensaje al usuario: %1, estación %2 en %3 registro %4 de %5")
              .arg(id)
              .arg(estacion)
              .arg(ip)
              .arg(r)
              .arg(n - 1));
-  QCoreApplication::processEvents();
   if (EnlazaMensaje(zk, h.isTFTMachine, id, ClaveSMS)) return true;
   Log(QStringLiteral("Error al escribir mensaje (posiblemente esta función no este soportada por la "
                      "terminal)|Estación:%1|%2")

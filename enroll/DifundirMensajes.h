@@ -12,6 +12,7 @@ class TfrmDifundirMensajes : public TfrmLoteAcceso {
   Q_OBJECT
  public:
   explicit TfrmDifundirMensajes(QWidget* parent = nullptr);
+  ~TfrmDifundirMensajes() override;
 
   int ClaveSMS = 0;
   QString Mensaje;
@@ -23,11 +24,15 @@ class TfrmDifundirMensajes : public TfrmLoteAcceso {
 
  protected:
   bool CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) override;
-  bool AntesDeEntradas(CZKEM& zk, const HechosTerminal& h, int estacion, const QString& ip) override;
+  bool AntesDeEntradas(PasoLote& p, CZKEM& zk, const HechosTerminal& h) override;
+  void AlIniciar() override;
   bool RecorreEntradas() const override;
-  bool EscribeEntrada(CZKEM& zk, const HechosTerminal& h, int estacion, const QString& ip, int r, int n) override;
+  bool EscribeEntrada(PasoLote& p, CZKEM& zk, const HechosTerminal& h, const FilaCatalogo& f, int r, int n) override;
   QString TextoStatus(int codigo, int leidos, int nuevos) const override;
   void AlConcluir(bool huboSeleccion, int total) override;
+
+ private:
+  bool publico_ = false;  // "Público" when the run started
 };
 
 }  // namespace tornix::enroll

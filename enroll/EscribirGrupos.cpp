@@ -4,7 +4,6 @@
 #include "shared/widgets/GridKit.h"
 #include "shared/Tools.h"
 
-#include <QCoreApplication>
 #include <QTableView>
 
 namespace tornix::enroll {
@@ -33,17 +32,17 @@ bool TfrmEscribirGrupos::CargaEntradas(QStringList& titulos, QVector<FilaCatalog
   return lista.ok();
 }
 
-bool TfrmEscribirGrupos::EscribeEntrada(CZKEM& zk, const HechosTerminal& h, int estacion, const QString& ip, int r,
-                                        int n) {
-  const FilaCatalogo& f = Entrada(r);
+bool TfrmEscribirGrupos::EscribeEntrada(PasoLote& p, CZKEM& zk, const HechosTerminal& h, const FilaCatalogo& f,
+                                        int r, int n) {
+  const int estacion = p.estacion;
+  const QString& ip = p.ip;
   const int grupo = f.value(0).toInt();
-  Status(QStringLiteral("Escribiendo Grupo %1, estación %2 en %3 registro %4 de %5")
+  p.Status(QStringLiteral("Escribiendo Grupo %1, estación %2 en %3 registro %4 de %5")
              .arg(grupo)
              .arg(estacion)
              .arg(ip)
              .arg(r)
              .arg(n - 1));
-  QCoreApplication::processEvents();
   // A group beyond the model's range is passed over.
   const Envio e = EscribeGrupo(zk, h.isTFTMachine, grupo, {f.value(2).toInt(), f.value(3).toInt(), f.value(4).toInt()});
   if (e == Envio::Rechazado)

@@ -14,7 +14,7 @@ class TfrmEscribirGrupos : public TfrmLoteAcceso {
 
  protected:
   bool CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) override;
-  bool EscribeEntrada(CZKEM& zk, const HechosTerminal& h, int estacion, const QString& ip, int r, int n) override;
+  bool EscribeEntrada(PasoLote& p, CZKEM& zk, const HechosTerminal& h, const FilaCatalogo& f, int r, int n) override;
   void showEvent(QShowEvent* e) override;
 };
 

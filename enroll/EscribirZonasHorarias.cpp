@@ -2,7 +2,6 @@
 
 #include "AccesoTerminal.h"
 
-#include <QCoreApplication>
 
 namespace tornix::enroll {
 
@@ -31,17 +30,18 @@ bool TfrmEscribirZonasHorarias::CargaEntradas(QStringList& titulos, QVector<Fila
   return lista.ok();
 }
 
-bool TfrmEscribirZonasHorarias::EscribeEntrada(CZKEM& zk, const HechosTerminal&, int estacion, const QString& ip, int r,
-                                               int n) {
-  const int clave = Entrada(r).value(0).toInt();
-  Status(QStringLiteral("Escribiendo Zona Horaria %1, estación %2 en %3 registro %4 de %5")
+bool TfrmEscribirZonasHorarias::EscribeEntrada(PasoLote& p, CZKEM& zk, const HechosTerminal&, const FilaCatalogo& f,
+                                               int r, int n) {
+  const int estacion = p.estacion;
+  const QString& ip = p.ip;
+  const int clave = f.value(0).toInt();
+  p.Status(QStringLiteral("Escribiendo Zona Horaria %1, estación %2 en %3 registro %4 de %5")
              .arg(clave)
              .arg(estacion)
              .arg(ip)
              .arg(r)
              .arg(n - 1));
-  QCoreApplication::processEvents();
-  const Envio e = EscribeZona(zk, clave, Entrada(r).value(9).toString());
+  const Envio e = EscribeZona(zk, clave, f.value(9).toString());
   if (e == Envio::FueraDeRango)
     Log(QStringLiteral("Zona Horaria %1 fuera del rango de la terminal (1 a %2)|%3|%4")
             .arg(clave)

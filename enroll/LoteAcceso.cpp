@@ -6,7 +6,6 @@
 #include "shared/Tools.h"
 #include "zkem/sdk/SesionTerminal.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,7 +48,7 @@ TfrmLoteAcceso::TfrmLoteAcceso(QWidget* parent, const Textos& t) : TfrmTerminale
   resize(900, 640);
 }
 
-TfrmLoteAcceso::~TfrmLoteAcceso() = default;
+TfrmLoteAcceso::~TfrmLoteAcceso() { TerminaCorrida(); }
 
 void TfrmLoteAcceso::InitDatos() {
   if (!ConnectDB()) return;
@@ -81,10 +80,7 @@ const FilaCatalogo& TfrmLoteAcceso::Entrada(int r) const { return entradas_->fil
 bool TfrmLoteAcceso::EntradaMarcada(int r) const { return selEntradas_->marcado(r); }
 void TfrmLoteAcceso::MarcaEntrada(int r, bool si) { selEntradas_->marca(r, si); }
 
-void TfrmLoteAcceso::cbSelEntradasClick() {
-  QCoreApplication::processEvents();
-  selEntradas_->marcaTodos(cbSelEntradas->isChecked());
-}
+void TfrmLoteAcceso::cbSelEntradasClick() { selEntradas_->marcaTodos(cbSelEntradas->isChecked()); }
 
 void TfrmLoteAcceso::Log(const QString& mensaje, const QString& error) const { Bitacora(t_.contexto, mensaje, error); }
 
@@ -98,6 +94,10 @@ bool TfrmLoteAcceso::AntesDeEjecutar() {
     mensajes::Informacion(this, t_.tituloSinEntradas, QStringLiteral("No hay terminales en la DB"));
     return false;
   }
+  marcadas_.clear();
+  totalEntradas_ = Entradas();
+  for (int i = 0; i < totalEntradas_; ++i)
+    if (EntradaMarcada(i)) marcadas_.push_back({i, Entrada(i)});
   return true;
 }
 
@@ -105,13 +105,13 @@ QString TfrmLoteAcceso::TextoStatus(int codigo, int, int) const {
   return TextoResultado(static_cast<ResultadoTerminal>(codigo));
 }
 
-int TfrmLoteAcceso::ProcesaTerminal(const QString& ip, int estacion, int&, int&) {
+int TfrmLoteAcceso::ProcesaTerminal(PasoLote& p) {
   // The session enables the terminal again and disconnects on every way out.
-  SesionTerminal sesion(NuevoControl());
+  SesionTerminal sesion;
   QString falla;
-  const auto r = AbreTerminal(sesion, conexion_.db(), {estacion, ip, false, {}, t_.contexto}, falla);
+  const auto r = AbreTerminal(sesion, p.db(), {p.estacion, p.ip, false, {}, t_.contexto}, falla);
   if (r != SesionTerminal::Resultado::Conectada) {
-    Status(TextoFallaConexion(sesion.CodigoError(), ip));
+    p.Status(TextoFallaConexion(sesion.CodigoError(), p.ip));
     return int(r == SesionTerminal::Resultado::ClaveRechazada ? ResultadoTerminal::ClaveRechazada
                                                               : ResultadoTerminal::Error);
   }
@@ -124,18 +124,15 @@ int TfrmLoteAcceso::ProcesaTerminal(const QString& ip, int estacion, int&, int&)
     zk.GetACFun(acceso);
     if (acceso == 0) return int(ResultadoTerminal::SinControlAcceso);
   }
-  if (!AntesDeEntradas(zk, h, estacion, ip)) return int(ResultadoTerminal::Error);
+  if (!AntesDeEntradas(p, zk, h)) return int(ResultadoTerminal::Error);
   bool errores = false;
   if (RecorreEntradas()) {
-    const int n = Entradas();
-    for (int i = 0; i < n; ++i) {
-      QCoreApplication::processEvents();
-      if (bCancelar) {
-        Status(kCancelado);
+    for (const auto& [fila, entrada] : marcadas_) {
+      if (p.Cancelado()) {
+        p.Status(kCancelado);
         return int(ResultadoTerminal::Inconclusa);
       }
-      if (!EntradaMarcada(i)) continue;
-      if (!EscribeEntrada(zk, h, estacion, ip, i, n)) errores = true;
+      if (!EscribeEntrada(p, zk, h, entrada, fila, totalEntradas_)) errores = true;
     }
   }
   return int(errores && t_.erroresCuentan ? ResultadoTerminal::ConErrores : ResultadoTerminal::Actualizada);

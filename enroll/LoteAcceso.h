@@ -3,6 +3,8 @@
 // groups or users) above the terminal batch grid; every ticked entry goes to
 // every ticked terminal, one terminal at a time, each connected by the
 // enrollment family's convention and always enabled again and disconnected.
+// The entries ticked when the run starts go to the run's worker; "Cancelar"
+// also stops between the entries of a terminal.
 
 #include "CatalogoEnroll.h"
 #include "ConexionTerminal.h"
@@ -52,14 +54,17 @@ class TfrmLoteAcceso : public TfrmTerminalesLote {
   virtual bool CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) = 0;
   // After the entry grid was filled.
   virtual void AlCargarEntradas() {}
-  // Before the entries of a connected terminal; false ends the terminal with an error.
-  virtual bool AntesDeEntradas(CZKEM&, const HechosTerminal&, int /*estacion*/, const QString& /*ip*/) { return true; }
-  // Whether the entry loop runs on this terminal.
+  // On the run's worker, before the entries of a connected terminal; false ends
+  // the terminal with an error.
+  virtual bool AntesDeEntradas(PasoLote&, CZKEM&, const HechosTerminal&) { return true; }
+  // Whether the entry loop runs on this terminal (from what was fixed before the run).
   virtual bool RecorreEntradas() const { return true; }
-  // One ticked entry (row `r` of `n`); false when the terminal did not take it.
-  virtual bool EscribeEntrada(CZKEM& zk, const HechosTerminal& h, int estacion, const QString& ip, int r, int n) = 0;
+  // On the run's worker: one ticked entry `f` (row `r` of `n`); false when the
+  // terminal did not take it.
+  virtual bool EscribeEntrada(PasoLote& p, CZKEM& zk, const HechosTerminal& h, const FilaCatalogo& f, int r,
+                              int n) = 0;
 
-  int ProcesaTerminal(const QString& ip, int estacion, int& leidos, int& nuevos) override;
+  int ProcesaTerminal(PasoLote& p) override;
   bool AntesDeEjecutar() override;
   QString TextoStatus(int codigo, int leidos, int nuevos) const override;
   void Log(const QString& mensaje, const QString& error = {}) const;
@@ -67,6 +72,9 @@ class TfrmLoteAcceso : public TfrmTerminalesLote {
   Textos t_;
 
  private:
+  // The ticked entries of the run (row and values) and the number of rows.
+  QVector<std::pair<int, FilaCatalogo>> marcadas_;
+  int totalEntradas_ = 0;
   ModeloLista<FilaCatalogo>* entradas_ = nullptr;
   ColumnaSelClic* selEntradas_;
 };

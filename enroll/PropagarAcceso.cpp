@@ -3,7 +3,6 @@
 #include "ZH.h"
 #include "shared/widgets/GridKit.h"
 
-#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -82,14 +81,13 @@ void TfrmPropagarAcceso::muestraDetalle() {
   gcZonasHorarias->tabla()->resizeColumnsToContents();
 }
 
-void TfrmPropagarAcceso::Progreso(int id, int estacion, const QString& ip, int r, int n) {
-  Status(QStringLiteral("Escribiendo datos de acceso del usuario: %1, estación %2 en %3 registro %4 de %5")
-             .arg(id)
-             .arg(estacion)
-             .arg(ip)
-             .arg(r)
-             .arg(n - 1));
-  QCoreApplication::processEvents();
+void TfrmPropagarAcceso::Progreso(PasoLote& p, int id, int r, int n) {
+  p.Status(QStringLiteral("Escribiendo datos de acceso del usuario: %1, estación %2 en %3 registro %4 de %5")
+               .arg(id)
+               .arg(p.estacion)
+               .arg(p.ip)
+               .arg(r)
+               .arg(n - 1));
 }
 
 }  // namespace tornix::enroll

@@ -28,7 +28,7 @@ class TfrmPropagarAcceso : public TfrmLoteAcceso {
   bool CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) override;
   void AlCargarEntradas() override;
   QString Sitio(int estacion, const QString& ip) const { return QStringLiteral("|%1|%2").arg(estacion).arg(ip); }
-  void Progreso(int id, int estacion, const QString& ip, int r, int n);
+  void Progreso(PasoLote& p, int id, int r, int n);
 
  private:
   void muestraDetalle();

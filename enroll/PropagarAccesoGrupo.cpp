@@ -37,12 +37,13 @@ void TfrmPropagarAccesoGrupo::AlCargarEntradas() {
   gcEntradas->ocultaColumna(1 + kExiste, true);  // after "Sel"
 }
 
-bool TfrmPropagarAccesoGrupo::EscribeEntrada(CZKEM& zk, const HechosTerminal& h, int estacion, const QString& ip, int r,
-                                             int n) {
-  const FilaCatalogo& f = Entrada(r);
+bool TfrmPropagarAccesoGrupo::EscribeEntrada(PasoLote& p, CZKEM& zk, const HechosTerminal& h, const FilaCatalogo& f,
+                                             int r, int n) {
+  const int estacion = p.estacion;
+  const QString& ip = p.ip;
   const int id = f.value(0).toInt();
   const int grupo = f.value(kGrupo).toInt();
-  Progreso(id, estacion, ip, r, n);
+  Progreso(p, id, r, n);
   if (f.value(kExiste).toInt() == 0) {
     Log(QStringLiteral("El Grupo %1 del usuario %2 no existe en la DB").arg(grupo).arg(id) + Sitio(estacion, ip));
     return false;

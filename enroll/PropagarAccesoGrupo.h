@@ -11,7 +11,7 @@ class TfrmPropagarAccesoGrupo : public TfrmPropagarAcceso {
   explicit TfrmPropagarAccesoGrupo(QWidget* parent = nullptr);
 
  protected:
-  bool EscribeEntrada(CZKEM& zk, const HechosTerminal& h, int estacion, const QString& ip, int r, int n) override;
+  bool EscribeEntrada(PasoLote& p, CZKEM& zk, const HechosTerminal& h, const FilaCatalogo& f, int r, int n) override;
   void AlCargarEntradas() override;
 };
 

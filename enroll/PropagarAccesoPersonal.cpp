@@ -23,12 +23,13 @@ TfrmPropagarAcceso::Def def() {
 TfrmPropagarAccesoPersonal::TfrmPropagarAccesoPersonal(QWidget* parent)
     : TfrmPropagarAcceso(parent, QStringLiteral("Propagar Perfil de Acceso Personal"), def()) {}
 
-bool TfrmPropagarAccesoPersonal::EscribeEntrada(CZKEM& zk, const HechosTerminal&, int estacion, const QString& ip,
+bool TfrmPropagarAccesoPersonal::EscribeEntrada(PasoLote& p, CZKEM& zk, const HechosTerminal&, const FilaCatalogo& f,
                                                 int r, int n) {
-  const FilaCatalogo& f = Entrada(r);
+  const int estacion = p.estacion;
+  const QString& ip = p.ip;
   const int id = f.value(0).toInt();
   const zh::Zonas zonas{f.value(4).toInt(), f.value(5).toInt(), f.value(6).toInt()};
-  Progreso(id, estacion, ip, r, n);
+  Progreso(p, id, r, n);
   switch (ZonasDeUsuario(zk, id, zonas)) {
     case Envio::Hecho: return true;
     case Envio::Rechazado: Log(QStringLiteral("Error al aplicar la ZH") + Sitio(estacion, ip)); return false;

@@ -171,9 +171,7 @@ void TfrmMainTornixMonitor::mnuEstacionesClick() {
 void TfrmMainTornixMonitor::closeEvent(QCloseEvent* e) {
   Revision->stop();
   // Every watched terminal is released and back to work for its users.
-  Terminales->cbSelTerminales->setChecked(true);
-  Terminales->cbSelTerminalesClick();
-  Terminales->btnDesconectarClick();
+  Terminales->LiberaTodas();
   QMainWindow::closeEvent(e);
 }
 

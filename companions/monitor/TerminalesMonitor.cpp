@@ -1,8 +1,6 @@
 #include "TerminalesMonitor.h"
 
 #include "shared/widgets/GridKit.h"
-#include "zkem/sdk/CZKEM.h"
-#include "zkem/sdk/SesionTerminal.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -49,22 +47,60 @@ TfraTerminalesMonitor::TfraTerminalesMonitor(QWidget* parent) : TfrmTerminalesLo
   connect(btnConectar, &QPushButton::clicked, this, &TfraTerminalesMonitor::btnConectarClick);
   connect(btnDesconectar, &QPushButton::clicked, this, &TfraTerminalesMonitor::btnDesconectarClick);
   connect(btnRefresh, &QPushButton::clicked, this, &TfraTerminalesMonitor::btnRefreshClick);
+  connect(this, &TfrmTerminalesLote::Concluida, this, &TfraTerminalesMonitor::AlConcluirPasada);
   InitDatos();
 }
 
 TfraTerminalesMonitor::~TfraTerminalesMonitor() {
-  for (auto& [estacion, s] : sesiones_) Libera(s);
+  TerminaCorrida();
+  LiberaTodas();
+  liberadas_.clear();  // each thread ends once its terminal is released
 }
 
 void TfraTerminalesMonitor::btnConectarClick() { Pasa(Pasada::Conectar); }
 void TfraTerminalesMonitor::btnDesconectarClick() { Pasa(Pasada::Desconectar); }
 
 void TfraTerminalesMonitor::Pasa(Pasada p) {
+  if (Corriendo()) return;
   pasada_ = p;
   cfg_.textoProgreso = p == Pasada::Conectar ? kConectando : kDesconectando;
+  Ejecuta();
+  if (!Corriendo()) return;
   btnDesconectar->setEnabled(false);
   btnRefresh->setEnabled(false);
-  Ejecuta();
+}
+
+bool TfraTerminalesMonitor::AntesDeEjecutar() {
+  // Every session the pass may need exists before it starts: the worker only
+  // reads this list.
+  enPasada_.clear();
+  const int cEstacion = Columna(QStringLiteral("Estacion"));
+  const int cIP = Columna(QStringLiteral("IP"));
+  for (int fila = 0; fila < Registros(); ++fila) {
+    if (!Sel(fila)) continue;
+    const int estacion = Celda(fila, cEstacion).toInt();
+    auto it = sesiones_.find(estacion);
+    if (it == sesiones_.end()) {
+      if (pasada_ == Pasada::Desconectar || Celda(fila, cIP).toString().trimmed().isEmpty() ||
+          int(sesiones_.size()) >= kMaxSesiones)
+        continue;
+      auto s = std::make_unique<SesionMonitor>(estacion);
+      connect(s.get(), &SesionMonitor::Identificacion, this, &TfraTerminalesMonitor::Identificacion);
+      connect(s.get(), &SesionMonitor::Estado, this, [this](int e, bool perdida) {
+        PonStatusEstacion(e, perdida ? kPerdida : TextoStatus(Codigo::Conectada, 0, 0));
+      });
+      it = sesiones_.emplace(estacion, std::move(s)).first;
+    }
+    enPasada_[estacion] = it->second.get();
+  }
+  return true;
+}
+
+void TfraTerminalesMonitor::AlConcluirPasada() {
+  enPasada_.clear();
+  // Sessions that ended unconnected are done with.
+  for (auto it = sesiones_.begin(); it != sesiones_.end();)
+    it = it->second->Vigilada() ? std::next(it) : sesiones_.erase(it);
   btnConectar->setEnabled(true);
   btnDesconectar->setEnabled(true);
   btnRefresh->setEnabled(true);
@@ -75,102 +111,50 @@ void TfraTerminalesMonitor::btnRefreshClick() {
   InitDatos();
   // The sessions belong to their stations: a refreshed list shows them again.
   for (const auto& [estacion, s] : sesiones_)
-    PonStatusEstacion(estacion, s.perdida ? kPerdida : TextoStatus(Conectada, 0, 0));
+    PonStatusEstacion(estacion, s->Perdida() ? kPerdida : TextoStatus(Codigo::Conectada, 0, 0));
 }
 
-int TfraTerminalesMonitor::ProcesaTerminal(const QString& ip, int estacion, int&, int&) {
+int TfraTerminalesMonitor::ProcesaTerminal(PasoLote& p) {
+  const auto it = enPasada_.find(p.estacion);
+  SesionMonitor* s = it == enPasada_.end() ? nullptr : it->second;
   if (pasada_ == Pasada::Desconectar) {
-    DesconectaTerminal(estacion);
+    if (s) s->LiberaYEspera();
     return kDesconectadaCodigo;
   }
-  return ConectarTerminal(ip, estacion);
+  if (p.ip.trimmed().isEmpty()) return Codigo::IPNoValida;
+  if (!s) return Codigo::ErrorConexion;  // beyond the sessions watched at once
+  return s->ConectaYEspera(p.ip, p.TraePassword());
 }
 
 QString TfraTerminalesMonitor::TextoStatus(int codigo, int, int) const {
   switch (codigo) {
-    case Conectada: return QStringLiteral("Conectada");
-    case SinEventos: return QStringLiteral("No permite registrar eventos");
-    case IPNoValida: return QStringLiteral("IP no válida");
-    case Protegida: return QStringLiteral("Protegida por password");
+    case Codigo::Conectada: return QStringLiteral("Conectada");
+    case Codigo::SinEventos: return QStringLiteral("No permite registrar eventos");
+    case Codigo::IPNoValida: return QStringLiteral("IP no válida");
+    case Codigo::Protegida: return QStringLiteral("Protegida por password");
     case kDesconectadaCodigo: return kDesconectada;
     default: return QStringLiteral("Error al conectarse");
   }
 }
 
-void TfraTerminalesMonitor::Libera(Sesion& s) {
-  if (!s.zk) return;
-  s.zk->disconnect(this);
-  if (s.zk->Conectado()) {
-    s.zk->EnableDevice(1, true);
-    s.zk->StartIdentify();
-  }
-  s.zk->Disconnect();
-}
-
-int TfraTerminalesMonitor::ConectarTerminal(const QString& ip, int estacion) {
-  if (ip.trimmed().isEmpty()) return IPNoValida;
-  auto it = sesiones_.find(estacion);
-  if (it != sesiones_.end()) {
-    Libera(it->second);
-    sesiones_.erase(it);
-  }
-  if (int(sesiones_.size()) >= kMaxSesiones) return ErrorConexion;
-  Sesion s;
-  s.ip = ip.trimmed();
-  const int r = Conecta(s, estacion);
-  if (r == Conectada) sesiones_.emplace(estacion, std::move(s));
-  return r;
-}
-
-int TfraTerminalesMonitor::Conecta(Sesion& s, int estacion) {
-  s.zk = std::make_unique<CZKEM>();
-  const int clave = TraePassword(estacion);
-  if (clave > 0) s.zk->SetCommPassword(clave);
-  if (!s.zk->Connect_Net(s.ip, 4370)) {
-    int codigo = 0;
-    s.zk->GetLastError(codigo);
-    return codigo == CZKEM::ErrClave ? Protegida : ErrorConexion;
-  }
-  if (!s.zk->RegEvent(1, 65535)) {
-    Libera(s);
-    return SinEventos;
-  }
-  // The verification event may carry the unit's slot instead of the user number:
-  // identifications are taken from the attendance transaction, which names the user.
-  connect(s.zk.get(), &CZKEM::OnAttTransactionEx, this,
-          [this, estacion](const QString& id, int invalido, int, int, int, int, int, int, int, int, int) {
-            bool ok = false;
-            const int numero = id.trimmed().toInt(&ok);
-            if (invalido == 0 && ok) emit Identificacion(estacion, numero);
-          });
-  s.perdida = false;
-  return Conectada;
-}
-
-bool TfraTerminalesMonitor::DesconectaTerminal(int estacion) {
-  auto it = sesiones_.find(estacion);
-  if (it == sesiones_.end()) return false;
-  Libera(it->second);
-  sesiones_.erase(it);
-  return true;
-}
-
 bool TfraTerminalesMonitor::SesionActiva(int estacion) const {
   const auto it = sesiones_.find(estacion);
-  return it != sesiones_.end() && !it->second.perdida;
+  return it != sesiones_.end() && it->second->Abierta() && !it->second->Perdida();
 }
 
 void TfraTerminalesMonitor::RevisaConexiones() {
+  for (const auto& [estacion, s] : sesiones_) s->Revisa();
+}
+
+void TfraTerminalesMonitor::LiberaTodas() {
+  btnCancelarClick();
+  // Every terminal is released at once, each on its own thread; the sessions
+  // are freed with the frame (a pass may still hold one).
   for (auto& [estacion, s] : sesiones_) {
-    if (!s.perdida) {
-      QString firmware;
-      if (s.zk->Conectado() && s.zk->GetFirmwareVersion(1, firmware)) continue;
-      s.perdida = true;
-      PonStatusEstacion(estacion, kPerdida);
-    }
-    Libera(s);
-    if (Conecta(s, estacion) == Conectada) PonStatusEstacion(estacion, TextoStatus(Conectada, 0, 0));
+    s->Libera();
+    liberadas_.push_back(std::move(s));
   }
+  sesiones_.clear();
 }
 
 void TfraTerminalesMonitor::PonStatusEstacion(int estacion, const QString& texto) {

@@ -1,7 +1,9 @@
 #pragma once
 // The monitor's terminal list: the batch grid of the terminal dialogs with
 // "Conectar terminales" and "Desconectar terminales", and the live sessions it
-// keeps, one per station, registered for the terminals' real-time events.
+// keeps, one per station, registered for the terminals' real-time events. The
+// passes run on the grid's worker; each session on a thread of its own.
+#include "SesionMonitor.h"
 #include "shared/stations/TerminalesLote.h"
 
 #include <map>
@@ -16,8 +18,8 @@ class TfraTerminalesMonitor : public TfrmTerminalesLote {
  public:
   // Sessions open at once.
   static constexpr int kMaxSesiones = 100;
-  // Results of ConectarTerminal.
-  enum Codigo { Conectada = 0, SinEventos = 1, IPNoValida = 2, Protegida = 3, ErrorConexion = 4 };
+  // Results of a connection.
+  using Codigo = SesionMonitor::Codigo;
 
   explicit TfraTerminalesMonitor(QWidget* parent = nullptr);
   ~TfraTerminalesMonitor() override;
@@ -26,14 +28,14 @@ class TfraTerminalesMonitor : public TfrmTerminalesLote {
   QPushButton* btnDesconectar;
   QPushButton* btnRefresh;
 
-  // Connects the station's session (releasing an open one first) and registers for events.
-  int ConectarTerminal(const QString& ip, int estacion);
-  // Releases the station's session; false when it had none.
-  bool DesconectaTerminal(int estacion);
+  // Whether the station's session is connected and not found lost.
   bool SesionActiva(int estacion) const;
   int Sesiones() const { return int(sesiones_.size()); }
-  // Asks every open session for a sign of life; a lost one is shown and connected again.
+  // Asks every session for a sign of life, not waiting; a lost one is shown and
+  // connected again.
   void RevisaConexiones();
+  // Releases every terminal, not waiting (the sessions' threads end with the frame).
+  void LiberaTodas();
 
  public slots:
   void btnConectarClick();
@@ -45,23 +47,22 @@ class TfraTerminalesMonitor : public TfrmTerminalesLote {
   void Identificacion(int estacion, int id);
 
  protected:
-  int ProcesaTerminal(const QString& ip, int estacion, int& leidos, int& nuevos) override;
+  bool AntesDeEjecutar() override;
+  int ProcesaTerminal(PasoLote& p) override;
   QString TextoStatus(int codigo, int leidos, int nuevos) const override;
 
  private:
-  struct Sesion {
-    std::unique_ptr<CZKEM> zk;
-    QString ip;
-    bool perdida = false;
-  };
   enum class Pasada { Conectar, Desconectar };
   void Pasa(Pasada p);
-  void Libera(Sesion& s);
-  int Conecta(Sesion& s, int estacion);
+  void AlConcluirPasada();
   void PonStatusEstacion(int estacion, const QString& texto);
 
   Pasada pasada_ = Pasada::Conectar;
-  std::map<int, Sesion> sesiones_;
+  std::map<int, std::unique_ptr<SesionMonitor>> sesiones_;
+  std::vector<std::unique_ptr<SesionMonitor>> liberadas_;
+  // The sessions of the pass in progress by station, read by the worker; none
+  // is freed while the pass lasts.
+  std::map<int, SesionMonitor*> enPasada_;
 };
 
 }  // namespace tornix::monitor

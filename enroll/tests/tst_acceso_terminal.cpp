@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 
 using namespace tornix;
 using namespace tornix::enroll;
@@ -42,6 +43,7 @@ Terminales terminales(test::EntornoEnroll& e, std::initializer_list<Generacion> 
 void ejecuta(TfrmTerminalesLote& d) {
   for (int i = 0; i < d.Registros(); ++i) d.PonSel(i, true);
   d.Ejecuta();
+  QVERIFY(test::esperaFin(d));
 }
 
 QStringList status(const TfrmTerminalesLote& d) {
@@ -192,12 +194,13 @@ class TstAccesoTerminal : public QObject {
     test::EntornoEnroll e;
     QVERIFY(e.ok());
     Terminales t = terminales(e, {Generacion::TFT, Generacion::BW, Generacion::TFT});
+    t[1]->emu.ponRetardo(50);  // the second terminal is slow enough to be cancelled during
     TfrmEscribirZonasHorarias z;
     z.InitDatos();
     int corridas = 0;
     connect(z.gcTerminales->modelo(), &QAbstractItemModel::dataChanged, &z, [&] {
       if (z.StatusDe(1) == QLatin1String("Actualizando...") && !z.bCancelar) {
-        z.bCancelar = true;
+        z.btnCancelar->click();
         ++corridas;
         z.Ejecuta();  // refused while the run lasts
       }

@@ -350,7 +350,8 @@ class TstVentanasEnroll : public QObject {
       QVERIFY(control<QWidget>(d, "pnlTerminalUSB")->isVisible());
       clic(d, "btnActualizarTerminales");
       QCOMPARE(d->pnlStatus->text(),
-               QStringLiteral("No se pudo establecer la conexión con la terminal Código de Error: -8"));
+               QStringLiteral("No se pudo establecer la conexión con la terminal: las terminales USB no están "
+                              "disponibles en esta plataforma (Código de Error: -8)"));
       visto = true;
     });
     control<QAction>(&w, "mnuPropagarUsuarios")->trigger();

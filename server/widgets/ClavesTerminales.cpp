@@ -48,6 +48,7 @@ TfrmClavesTerminales::TfrmClavesTerminales(QWidget* parent) : TfrmTerminalesLote
 }
 
 TfrmClavesTerminales::~TfrmClavesTerminales() {
+  TerminaCorrida();
   if (Instancia == this) Instancia = nullptr;
 }
 
@@ -69,32 +70,28 @@ bool TfrmClavesTerminales::AntesDeEjecutar() {
   if (mensajes::Pregunta(this, kTitulo, QStringLiteral("Las terminales quedarán protegidas por password")) !=
       mensajes::Si)
     return false;
+  texto_ = texto;
   clave_ = texto.toInt();
   return true;
 }
 
-int TfrmClavesTerminales::ProcesaTerminal(const QString& ip, int estacion, int&, int&) {
-  return EscribeTerminal(ip, estacion);
-}
+int TfrmClavesTerminales::ProcesaTerminal(PasoLote& p) { return EscribeTerminal(p); }
 
-int TfrmClavesTerminales::EscribeTerminal(const QString& ip, int estacion) {
-  SesionTerminal sesion(NuevoControl());
+int TfrmClavesTerminales::EscribeTerminal(PasoLote& p) {
+  SesionTerminal sesion;
   QString modelo, serial;
-  const int conexion = ConectaTerminal(sesion, ip, estacion, modelo, serial);
+  const int conexion = p.ConectaTerminal(sesion, modelo, serial);
   if (conexion != lote::Ok) return conexion;
   sesion.Deshabilita();
   if (!sesion->SetDeviceCommPwd(1, clave_)) {
-    Status(QStringLiteral("Error al actualizar el código o clave de acceso"));
+    p.Status(TextoFallaTerminal(QStringLiteral("Error al actualizar el código o clave de acceso"),
+                                UltimoErrorTerminal(sesion.zk())));
     sesion.RefrescarAlCerrar(false);
     return lote::Falla;
   }
   sesion.Cierra();
-  UpdatePassword(estacion, edPassword->text().trimmed());
+  lote::UpdatePassword(p.db(), p.estacion, texto_, kContexto);
   return lote::Ok;
-}
-
-bool TfrmClavesTerminales::UpdatePassword(int estacion, const QString& clave) {
-  return lote::UpdatePassword(conexion_, estacion, clave, kContexto);
 }
 
 }  // namespace tornix

@@ -15,8 +15,8 @@ class TfrmClavesTerminales : public TfrmTerminalesLote {
 
   static TfrmClavesTerminales* Instancia;
 
-  int EscribeTerminal(const QString& ip, int estacion);
-  bool UpdatePassword(int estacion, const QString& clave);
+  // On the run's worker: the key to the terminal, then to the station's row.
+  int EscribeTerminal(PasoLote& p);
 
   QLineEdit* edPassword = nullptr;
   QCheckBox* cbMostrarPassword = nullptr;
@@ -27,9 +27,11 @@ class TfrmClavesTerminales : public TfrmTerminalesLote {
 
  protected:
   bool AntesDeEjecutar() override;
-  int ProcesaTerminal(const QString& ip, int estacion, int& leidos, int& nuevos) override;
+  int ProcesaTerminal(PasoLote& p) override;
 
  private:
+  // The key of the run, as typed and as sent.
+  QString texto_;
   int clave_ = 0;
 };
 

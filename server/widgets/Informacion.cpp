@@ -69,6 +69,7 @@ TfrmInformacion::TfrmInformacion(QWidget* parent) : TfrmTerminalesLote(parent, c
 }
 
 TfrmInformacion::~TfrmInformacion() {
+  TerminaCorrida();
   if (Instancia == this) Instancia = nullptr;
 }
 
@@ -83,18 +84,16 @@ QString TfrmInformacion::Celda(int fila, const QString& columna) const {
   return TfrmTerminalesLote::Celda(fila, Columna(columna)).toString();
 }
 
-int TfrmInformacion::ProcesaTerminal(const QString& ip, int estacion, int&, int&) {
-  return LeeTerminal(ip, estacion, FilaEnCurso());
-}
+int TfrmInformacion::ProcesaTerminal(PasoLote& p) { return LeeTerminal(p); }
 
-int TfrmInformacion::LeeTerminal(const QString& ip, int estacion, int fila) {
-  SesionTerminal sesion(NuevoControl());
+int TfrmInformacion::LeeTerminal(PasoLote& p) {
+  SesionTerminal sesion;
   QString modelo, serial;
-  const int conexion = ConectaTerminal(sesion, ip, estacion, modelo, serial);
+  const int conexion = p.ConectaTerminal(sesion, modelo, serial);
   if (conexion != lote::Ok) return conexion;
   sesion.Deshabilita();
-  auto pon = [&](int columna, const QVariant& valor) { PonCelda(fila, columna, valor); };
-  PonTerminal(fila, modelo, serial);
+  auto pon = [&](int columna, const QVariant& valor) { p.PonCelda(columna, valor); };
+  p.PonTerminal(modelo, serial);
   QString texto;
   pon(TraeNumColumn(QStringLiteral("Firmware")), sesion->GetFirmwareVersion(1, texto) ? QVariant(texto) : QVariant());
   pon(TraeNumColumn(QStringLiteral("SDK")), sesion->GetSDKVersion(texto) ? QVariant(texto) : QVariant());

@@ -13,7 +13,7 @@ class TfrmInformacion : public TfrmTerminalesLote {
 
   static TfrmInformacion* Instancia;
 
-  int LeeTerminal(const QString& ip, int estacion, int fila);
+  int LeeTerminal(PasoLote& p);
   // Model column of a column name (ignoring case); 0 when there is none.
   int TraeNumColumn(const QString& nombre) const;
   // A cell of a terminal row by column name, as shown.
@@ -23,7 +23,7 @@ class TfrmInformacion : public TfrmTerminalesLote {
   void btnRefreshClick() { Ejecuta(); }
 
  protected:
-  int ProcesaTerminal(const QString& ip, int estacion, int& leidos, int& nuevos) override;
+  int ProcesaTerminal(PasoLote& p) override;
   void AlConcluir(bool huboSeleccion, int total) override;
   void resizeEvent(QResizeEvent* e) override;  // FormResize
 };

@@ -6,7 +6,6 @@
 #include "shared/Transaccion.h"
 #include "zkem/sdk/SesionTerminal.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSqlError>
@@ -75,6 +74,7 @@ TfrmLogs::TfrmLogs(QWidget* parent) : TfrmTerminalesLote(parent, config()) {
 }
 
 TfrmLogs::~TfrmLogs() {
+  TerminaCorrida();
   if (Instancia == this) Instancia = nullptr;
 }
 
@@ -118,17 +118,19 @@ QString TfrmLogs::TraeDescripionOperacion(int operacion) {
   return operacion >= 0 && operacion < n ? QString::fromLatin1(textos[operacion]) : QString();
 }
 
-int TfrmLogs::ProcesaTerminal(const QString& ip, int estacion, int& leidos, int& nuevos) {
-  return LeeAttLogs(ip, estacion, leidos, nuevos);
-}
+int TfrmLogs::ProcesaTerminal(PasoLote& p) { return LeeAttLogs(p); }
 
-int TfrmLogs::LeeAttLogs(const QString& ip, int estacion, int& leidos, int& nuevos) {
+int TfrmLogs::LeeAttLogs(PasoLote& p) {
+  int& leidos = p.leidos;
+  int& nuevos = p.nuevos;
+  const QString& ip = p.ip;
+  const int estacion = p.estacion;
   leidos = 0;
   nuevos = 0;
-  SesionTerminal sesion(NuevoControl());
+  SesionTerminal sesion;
   sesion.RefrescarAlCerrar(false);
   QString modelo, serial;
-  const int conexion = ConectaTerminal(sesion, ip, estacion, modelo, serial);
+  const int conexion = p.ConectaTerminal(sesion, modelo, serial);
   if (conexion != lote::Ok) return conexion;
   int total = 0;
   sesion->GetDeviceStatus(1, 5, total);
@@ -143,8 +145,7 @@ int TfrmLogs::LeeAttLogs(const QString& ip, int estacion, int& leidos, int& nuev
   while (
       sesion->GetSuperLogData2(1, maquina, admin, p4, p1, p2, operacion, p3, anio, mes, dia, hora, minuto, segundo)) {
     ++leidos;
-    Status(QStringLiteral("Leyendo de %1 registro %2 de %3").arg(ip).arg(leidos).arg(total));
-    QCoreApplication::processEvents();
+    p.Status(QStringLiteral("Leyendo de %1 registro %2 de %3").arg(ip).arg(leidos).arg(total));
     const QDateTime fecha(QDate(anio, mes, dia), QTime(hora, minuto, segundo));
     if (!fecha.isValid()) {
       // The entries stored so far stay; the terminal keeps its log.
@@ -160,34 +161,36 @@ int TfrmLogs::LeeAttLogs(const QString& ip, int estacion, int& leidos, int& nuev
                               .arg(segundo));
       return lote::Falla;
     }
-    if (!ExisteLog(admin, serial, operacion, fecha) &&
-        InsertLog(admin, estacion, fecha, serial, modelo, ip, p1, operacion, p1, p2, p3, p4) > 0)
+    if (!ExisteLog(p.db(), admin, serial, operacion, fecha) &&
+        InsertLog(p.db(), admin, estacion, fecha, serial, modelo, ip, p1, operacion, p1, p2, p3, p4) > 0)
       ++nuevos;
   }
   return lote::Ok;
 }
 
-bool TfrmLogs::ExisteLog(int admin, const QString& serial, int operacion, const QDateTime& fecha) {
+bool TfrmLogs::ExisteLog(const QSqlDatabase& db, int admin, const QString& serial, int operacion,
+                         const QDateTime& fecha) {
   const Resultado<int> n = LeeEntero(
-      conexion_.db(),
+      db,
       QStringLiteral("SELECT COUNT(*) FROM TSLogs WHERE ID_Admin = ? AND Fecha = ? AND Serial = ? AND Operacion = ?"),
       {admin, fecha, serial, operacion});
   if (!n) Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSLogs|Error: "), n.error());
   return n.valorO(0) > 0;
 }
 
-int TfrmLogs::MaxNumLog() {
-  const Resultado<int> n = LeeEntero(conexion_.db(), QStringLiteral("SELECT COALESCE(MAX(NumLog), 0) + 1 FROM TSLogs"));
+int TfrmLogs::MaxNumLog(const QSqlDatabase& db) {
+  const Resultado<int> n = LeeEntero(db, QStringLiteral("SELECT COALESCE(MAX(NumLog), 0) + 1 FROM TSLogs"));
   if (!n) Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSLogs|Error: "), n.error());
   return n.valorO(-1);
 }
 
-int TfrmLogs::InsertLog(int admin, int estacion, const QDateTime& fecha, const QString& serial, const QString& modelo,
-                        const QString& ip, int usuario, int operacion, int p1, int p2, int p3, int p4) {
-  const int num = MaxNumLog();
+int TfrmLogs::InsertLog(const QSqlDatabase& db, int admin, int estacion, const QDateTime& fecha,
+                        const QString& serial, const QString& modelo, const QString& ip, int usuario, int operacion,
+                        int p1, int p2, int p3, int p4) {
+  const int num = MaxNumLog(db);
   if (num <= 0) return num;
   const Resultado<> r = ejecutaEnTransaccion(
-      conexion_.db(),
+      db,
       QStringLiteral("INSERT INTO TSLogs (NumLog, ID_Admin, Fecha, Estacion, Serial, Modelo, IP, ID_User, Operacion, "
                      "Params1, Params2, Params3, Params4) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
       {num, admin, fecha, estacion, serial, modelo, ip, usuario, operacion, p1, p2, p3, p4});

@@ -19,11 +19,14 @@ class TfrmLogs : public TfrmTerminalesLote {
   // Description of an operation code; empty for codes without one.
   static QString TraeDescripionOperacion(int operacion);
 
-  int LeeAttLogs(const QString& ip, int estacion, int& leidos, int& nuevos);
-  bool ExisteLog(int admin, const QString& serial, int operacion, const QDateTime& fecha);
-  int InsertLog(int admin, int estacion, const QDateTime& fecha, const QString& serial, const QString& modelo,
-                const QString& ip, int usuario, int operacion, int p1, int p2, int p3, int p4);
-  int MaxNumLog();
+  // On the run's worker, with the run's connection `db`.
+  int LeeAttLogs(PasoLote& p);
+  static bool ExisteLog(const QSqlDatabase& db, int admin, const QString& serial, int operacion,
+                        const QDateTime& fecha);
+  static int InsertLog(const QSqlDatabase& db, int admin, int estacion, const QDateTime& fecha, const QString& serial,
+                       const QString& modelo, const QString& ip, int usuario, int operacion, int p1, int p2, int p3,
+                       int p4);
+  static int MaxNumLog(const QSqlDatabase& db);
   bool OpenDataLogs();
 
   GridKit* gcLogs = nullptr;
@@ -35,7 +38,7 @@ class TfrmLogs : public TfrmTerminalesLote {
   void btnRefreshClick() { RefreshDatos(); }
 
  protected:
-  int ProcesaTerminal(const QString& ip, int estacion, int& leidos, int& nuevos) override;
+  int ProcesaTerminal(PasoLote& p) override;
   void AlConcluir(bool huboSeleccion, int total) override;
 
  private:

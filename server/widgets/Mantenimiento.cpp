@@ -41,6 +41,7 @@ TfrmMantenimiento::TfrmMantenimiento(QWidget* parent) : TfrmTerminalesLote(paren
 }
 
 TfrmMantenimiento::~TfrmMantenimiento() {
+  TerminaCorrida();
   if (Instancia == this) Instancia = nullptr;
 }
 
@@ -61,14 +62,12 @@ bool TfrmMantenimiento::AntesDeEjecutar() {
   return mensajes::Pregunta(this, kTitulo, texto + QStringLiteral("\n\r¿Desea continuar?")) == mensajes::Si;
 }
 
-int TfrmMantenimiento::ProcesaTerminal(const QString& ip, int estacion, int&, int&) {
-  return EscribeTerminal(ip, estacion);
-}
+int TfrmMantenimiento::ProcesaTerminal(PasoLote& p) { return EscribeTerminal(p); }
 
-int TfrmMantenimiento::EscribeTerminal(const QString& ip, int estacion) {
-  SesionTerminal sesion(NuevoControl());
+int TfrmMantenimiento::EscribeTerminal(PasoLote& p) {
+  SesionTerminal sesion;
   QString modelo, serial;
-  const int conexion = ConectaTerminal(sesion, ip, estacion, modelo, serial);
+  const int conexion = p.ConectaTerminal(sesion, modelo, serial);
   if (conexion != lote::Ok) return conexion;
   sesion.Deshabilita();
   // Every clearing asked for must succeed for the terminal to be done.

@@ -12,7 +12,7 @@ class TfrmMantenimiento : public TfrmTerminalesLote {
 
   static TfrmMantenimiento* Instancia;
 
-  int EscribeTerminal(const QString& ip, int estacion);
+  int EscribeTerminal(PasoLote& p);
 
   QCheckBox* cbSuprimirChecadas = nullptr;
   QCheckBox* cbSuprimirLogs = nullptr;
@@ -22,7 +22,7 @@ class TfrmMantenimiento : public TfrmTerminalesLote {
 
  protected:
   bool AntesDeEjecutar() override;
-  int ProcesaTerminal(const QString& ip, int estacion, int& leidos, int& nuevos) override;
+  int ProcesaTerminal(PasoLote& p) override;
 
  private:
   // The boxes as they were when the run started.

@@ -10,6 +10,7 @@
 #include "shared/Transaccion.h"
 
 #include <QApplication>
+#include <QMutex>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -21,6 +22,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <mutex>
 
 namespace tornix {
 
@@ -80,6 +83,7 @@ TfrmRregistrosManual::TfrmRregistrosManual(QWidget* parent) : TfrmTerminalesLote
 }
 
 TfrmRregistrosManual::~TfrmRregistrosManual() {
+  TerminaCorrida();
   if (Instancia == this) Instancia = nullptr;
 }
 
@@ -88,7 +92,8 @@ void TfrmRregistrosManual::Linea(int estacion, const QString& ip, const QString&
 }
 
 bool TfrmRregistrosManual::AntesDeEjecutar() {
-  if (cbLeerTodos->isChecked()) return true;
+  todos_ = cbLeerTodos->isChecked();
+  if (todos_) return true;
   xFechaINI = QDateTime(dtFechaINI->date(), QTime(0, 0, 0, 1));
   xFechaFIN = QDateTime(dtFechaFIN->date(), QTime(23, 59, 59, 999));
   if (xFechaFIN < xFechaINI) {
@@ -98,37 +103,37 @@ bool TfrmRregistrosManual::AntesDeEjecutar() {
   return true;
 }
 
-void TfrmRregistrosManual::AlIniciar() {
+void TfrmRregistrosManual::PreparaCorrida(PasoLote& p) {
   // The run's number is taken with its day row before any terminal, so that a
   // scheduled run started meanwhile cannot take the same number.
-  idProgramaDia_ = InsertProgramaDia();
+  idProgramaDia_ = InsertProgramaDia(p.db());
 }
 
-int TfrmRregistrosManual::MaxIDProgramaDia() {
+int TfrmRregistrosManual::MaxIDProgramaDia(const QSqlDatabase& db) {
   const Resultado<int> n =
-      LeeEntero(conexion_.db(), QStringLiteral("SELECT COALESCE(MAX(ID_ProgramaDia), 0) + 1 FROM TSProgramaDia"));
+      LeeEntero(db, QStringLiteral("SELECT COALESCE(MAX(ID_ProgramaDia), 0) + 1 FROM TSProgramaDia"));
   if (n) return *n;
   Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSProgramaDia|Error: "), n.error());
   return -1;
 }
 
-int TfrmRregistrosManual::MaxIDProceso() {
+int TfrmRregistrosManual::MaxIDProceso(const QSqlDatabase& db) {
   const Resultado<int> n =
-      LeeEntero(conexion_.db(), QStringLiteral("SELECT COALESCE(MAX(ID_Proceso), 0) + 1 FROM TSProcesos"));
+      LeeEntero(db, QStringLiteral("SELECT COALESCE(MAX(ID_Proceso), 0) + 1 FROM TSProcesos"));
   if (n) return *n;
   Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSProcesos"), n.error());
   return -1;
 }
 
-int TfrmRregistrosManual::InsertProgramaDia() {
+int TfrmRregistrosManual::InsertProgramaDia(const QSqlDatabase& db) {
   QString error;
   // Another program may take the same number between the read and the insert;
   // the key then refuses the row and the next number is tried.
   for (int intento = 0; intento < 3; ++intento) {
-    const int id = MaxIDProgramaDia();
+    const int id = MaxIDProgramaDia(db);
     if (id < 1) return -1;
     const Resultado<> r = ejecutaEnTransaccion(
-        conexion_.db(),
+        db,
         QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, Status, Fecha) "
                        "VALUES (:ID_ProgramaDia, 0, 2, 0, :Fecha)"),
         {id, QDateTime::currentDateTime()});
@@ -139,9 +144,9 @@ int TfrmRregistrosManual::InsertProgramaDia() {
   return -1;
 }
 
-bool TfrmRregistrosManual::InsertProgramaTerminal(int estacion, const QDateTime& ahora) {
+bool TfrmRregistrosManual::InsertProgramaTerminal(const QSqlDatabase& db, int estacion, const QDateTime& ahora) {
   const Resultado<> r = ejecutaEnTransaccion(
-      conexion_.db(),
+      db,
       QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia, Hora) "
                      "VALUES (0, :Estacion, 2, :Dia, :Hora)"),
       {estacion, ahora.date().dayOfWeek(), ahora.time()});
@@ -150,8 +155,8 @@ bool TfrmRregistrosManual::InsertProgramaTerminal(int estacion, const QDateTime&
   return false;
 }
 
-int TfrmRregistrosManual::InsertProceso(int idProgramaDia, int estacion, const QString& ip, const QString& modelo,
-                                        const QString& serial) {
+int TfrmRregistrosManual::InsertProceso(const QSqlDatabase& db, int idProgramaDia, int estacion, const QString& ip,
+                                        const QString& modelo, const QString& serial) {
   server::NuevoProceso p;
   p.IDPrograma = 0;
   p.IDProgramaDia = idProgramaDia;
@@ -164,7 +169,7 @@ int TfrmRregistrosManual::InsertProceso(int idProgramaDia, int estacion, const Q
   p.Modelo = modelo;
   p.Serial = serial;
   QMutexLocker candado(&server::CandadoProcesos());
-  return server::InsertProceso(conexion_.db(), p, [](server::FallaProceso f, const QString& error) {
+  return server::InsertProceso(db, p, [](server::FallaProceso f, const QString& error) {
     if (f == server::FallaProceso::Lectura)
       Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSProcesos"), error);
     else
@@ -172,16 +177,16 @@ int TfrmRregistrosManual::InsertProceso(int idProgramaDia, int estacion, const Q
   });
 }
 
-bool TfrmRregistrosManual::UpdateProceso(int idProceso, int status) {
-  const Resultado<> r = server::CierraProceso(conexion_.db(), idProceso, status);
+bool TfrmRregistrosManual::UpdateProceso(const QSqlDatabase& db, int idProceso, int status) {
+  const Resultado<> r = server::CierraProceso(db, idProceso, status);
   if (r) return true;
   Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa|Error: "), r.error());
   return false;
 }
 
-int TfrmRregistrosManual::Nuevos(int idProceso) {
+int TfrmRregistrosManual::Nuevos(const QSqlDatabase& db, int idProceso) {
   const Resultado<int> n = LeeEntero(
-      conexion_.db(), QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID_Proceso = :ID_Proceso"), {idProceso});
+      db, QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID_Proceso = :ID_Proceso"), {idProceso});
   if (n) return *n;
   Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSChecadas"), n.error());
   return 0;
@@ -238,23 +243,26 @@ bool TfrmRregistrosManual::OpenDataChecadas(int idProgramaDia) {
   return true;
 }
 
-int TfrmRregistrosManual::ProcesaTerminal(const QString& ip, int estacion, int& leidos, int& nuevos) {
-  return LeeAttLogs(ip, estacion, nuevos, leidos, idProgramaDia_);
-}
+int TfrmRregistrosManual::ProcesaTerminal(PasoLote& p) { return LeeAttLogs(p, idProgramaDia_); }
 
-int TfrmRregistrosManual::LeeAttLogs(const QString& ip, int estacion, int& nuevos, int& leidos, int idProgramaDia) {
+int TfrmRregistrosManual::LeeAttLogs(PasoLote& p, int idProgramaDia) {
+  int& nuevos = p.nuevos;
+  int& leidos = p.leidos;
+  const QString& ip = p.ip;
+  const int estacion = p.estacion;
   nuevos = 0;
   leidos = 0;
   QVector<server::Checada> buffer;  // CreaColumnas
-  SesionTerminal sesion(NuevoControl());
+  SesionTerminal sesion;
   sesion.RefrescarAlCerrar(false);
   QString modelo, serial;
-  const int conexion = ConectaTerminal(sesion, ip, estacion, modelo, serial);
+  const int conexion = p.ConectaTerminal(sesion, modelo, serial);
   if (conexion != lote::Ok) return conexion;
 
+  const QSqlDatabase db = p.db();
   const QDateTime ahora = QDateTime::currentDateTime();
-  InsertProgramaTerminal(estacion, ahora);
-  const int idProceso = InsertProceso(idProgramaDia, estacion, ip, modelo, serial);
+  InsertProgramaTerminal(db, estacion, ahora);
+  const int idProceso = InsertProceso(db, idProgramaDia, estacion, ip, modelo, serial);
 
   const bool tft = sesion->IsTFTMachine(1);
   int total = 0;
@@ -266,32 +274,34 @@ int TfrmRregistrosManual::LeeAttLogs(const QString& ip, int estacion, int& nuevo
     if (codigo != 0) Linea(estacion, ip, server::TextoFalla(sesion.zk(), QStringLiteral("ReadGeneralLogData")));
     sesion.Cierra();
     // A log that cannot be read closes its process row as failed; an empty log as done.
-    if (idProceso > 0) UpdateProceso(idProceso, codigo != 0 ? 2 : 1);
+    if (idProceso > 0) UpdateProceso(db, idProceso, codigo != 0 ? 2 : 1);
     return codigo != 0 ? lote::Falla : lote::SinRegistros;
   }
 
-  const bool todos = cbLeerTodos->isChecked();
+  const bool todos = todos_;
   const QDateTime desde = xFechaINI, hasta = xFechaFIN;
   server::LeeChecadas(
       sesion.zk(), tft, [&](const QDateTime& f) { return todos || (desde <= f && f <= hasta); }, buffer, leidos,
-      [&](int n) {
-        Status(QStringLiteral("Leyendo de %1 registro %2 de %3").arg(ip).arg(n).arg(total));
-        if (!tft || n % 10 == 0) QCoreApplication::processEvents();
-      },
+      [&](int n) { p.Status(QStringLiteral("Leyendo de %1 registro %2 de %3").arg(ip).arg(n).arg(total)); },
       [&](const QString& error) { Linea(estacion, ip, error); });
   sesion.Cierra();
 
   const server::OrigenChecada origen{serial, modelo, ip, estacion, 0, idProgramaDia, idProceso};
   for (int i = 0; i < buffer.size(); ++i) {
-    Status(QStringLiteral("Procesando registro %1 de %2").arg(i + 1).arg(buffer.size()));
-    QCoreApplication::processEvents();
-    QMutexLocker candado(&server::CandadoChecadas());
-    const Resultado<> e = server::RegistraChecada(conexion_.db(), buffer[i], origen);
+    p.Status(QStringLiteral("Procesando registro %1 de %2").arg(i + 1).arg(buffer.size()));
+    // A scheduled reading may hold the lock while it writes a group of punches.
+    QMutex& candado = server::CandadoChecadas();
+    if (!candado.tryLock()) {
+      p.Status(QStringLiteral("Esperando a que otra lectura termine de guardar sus registros..."));
+      candado.lock();
+    }
+    const std::unique_lock<QMutex> guarda(candado, std::adopt_lock);
+    const Resultado<> e = server::RegistraChecada(db, buffer[i], origen);
     if (!e) Linea(estacion, ip, e.error());
   }
 
-  nuevos = idProceso > 0 ? Nuevos(idProceso) : 0;
-  if (idProceso > 0) UpdateProceso(idProceso, 1);
+  nuevos = idProceso > 0 ? Nuevos(db, idProceso) : 0;
+  if (idProceso > 0) UpdateProceso(db, idProceso, 1);
   return lote::Ok;
 }
 

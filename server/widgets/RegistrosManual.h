@@ -12,6 +12,8 @@ namespace tornix {
 // Manual reading of the attendance logs of the ticked terminals, for a date range
 // or everything they hold, with the same bookkeeping rows as the scheduled
 // reading (programme 0, execution kind 0) and the run's punches shown at the end.
+// Terminals, statements and the punch-write lock are all waited on by the
+// dialog's worker; the window shows the progress.
 class TfrmRregistrosManual : public TfrmTerminalesLote {
   Q_OBJECT
  public:
@@ -26,16 +28,19 @@ class TfrmRregistrosManual : public TfrmTerminalesLote {
   GridKit* gcChecadas = nullptr;
   QDateTime xFechaINI, xFechaFIN;
 
-  int LeeAttLogs(const QString& ip, int estacion, int& nuevos, int& leidos, int idProgramaDia);
-  int MaxIDProgramaDia();
-  int MaxIDProceso();
+  // On the run's worker: one terminal's punches into the run `idProgramaDia`.
+  int LeeAttLogs(PasoLote& p, int idProgramaDia);
+  // Statements on a connection of the calling thread.
+  static int MaxIDProgramaDia(const QSqlDatabase& db);
+  static int MaxIDProceso(const QSqlDatabase& db);
   // Takes the next run number and inserts its day row at once; -1 when neither worked.
-  int InsertProgramaDia();
-  bool InsertProgramaTerminal(int estacion, const QDateTime& ahora);
+  static int InsertProgramaDia(const QSqlDatabase& db);
+  static bool InsertProgramaTerminal(const QSqlDatabase& db, int estacion, const QDateTime& ahora);
   // Allocates the process number and inserts its row under the process-ID lock; -1 on failure.
-  int InsertProceso(int idProgramaDia, int estacion, const QString& ip, const QString& modelo, const QString& serial);
-  bool UpdateProceso(int idProceso, int status);
-  int Nuevos(int idProceso);
+  static int InsertProceso(const QSqlDatabase& db, int idProgramaDia, int estacion, const QString& ip,
+                           const QString& modelo, const QString& serial);
+  static bool UpdateProceso(const QSqlDatabase& db, int idProceso, int status);
+  static int Nuevos(const QSqlDatabase& db, int idProceso);
   bool OpenDataChecadas(int idProgramaDia);
 
   // Number of the last run (-1 before the first).
@@ -46,14 +51,15 @@ class TfrmRregistrosManual : public TfrmTerminalesLote {
 
  protected:
   bool AntesDeEjecutar() override;
-  int ProcesaTerminal(const QString& ip, int estacion, int& leidos, int& nuevos) override;
+  int ProcesaTerminal(PasoLote& p) override;
   void AlConcluir(bool huboSeleccion, int total) override;
-  void AlIniciar() override;
+  void PreparaCorrida(PasoLote& p) override;
 
  private:
-  void Linea(int estacion, const QString& ip, const QString& error);
+  static void Linea(int estacion, const QString& ip, const QString& error);
   QStandardItemModel* modeloChecadas_;
-  int idProgramaDia_ = -1;
+  std::atomic<int> idProgramaDia_{-1};  // taken by the worker, shown by the window
+  bool todos_ = false;                  // "Leer todos" when the run started
 };
 
 }  // namespace tornix

@@ -64,6 +64,7 @@ TfrmSincronizarManual::TfrmSincronizarManual(QWidget* parent) : TfrmTerminalesLo
 }
 
 TfrmSincronizarManual::~TfrmSincronizarManual() {
+  TerminaCorrida();
   if (Instancia == this) Instancia = nullptr;
 }
 
@@ -78,16 +79,17 @@ void TfrmSincronizarManual::resizeEvent(QResizeEvent* e) {
   gcTerminales->tabla()->resizeColumnsToContents();
 }
 
-int TfrmSincronizarManual::ProcesaTerminal(const QString& ip, int estacion, int&, int&) {
-  return EscribeTerminal(ip, estacion);
-}
+void TfrmSincronizarManual::AlIniciar() { minutos_ = seMinutos->value(); }
 
-int TfrmSincronizarManual::EscribeTerminal(const QString& ip, int estacion) {
-  SesionTerminal sesion(NuevoControl());
-  const int conexion = ConectaTerminal(sesion, ip, estacion);
+int TfrmSincronizarManual::ProcesaTerminal(PasoLote& p) { return EscribeTerminal(p); }
+
+int TfrmSincronizarManual::EscribeTerminal(PasoLote& p) {
+  SesionTerminal sesion;
+  const int conexion = p.ConectaTerminal(sesion);
   if (conexion != lote::Ok) return conexion;
+  // The time of each terminal is taken when it is connected.
   QDateTime t = ahora();
-  if (seMinutos->value() > 0) t = t.addSecs(qint64(seMinutos->value()) * 60);
+  if (minutos_ > 0) t = t.addSecs(qint64(minutos_) * 60);
   const QDate d = t.date();
   const QTime h = t.time();
   sesion.Deshabilita();

@@ -19,12 +19,12 @@ class TfrmSincronizarManual : public TfrmTerminalesLote {
 
   static TfrmSincronizarManual* Instancia;
 
-  int EscribeTerminal(const QString& ip, int estacion);
+  int EscribeTerminal(PasoLote& p);
 
   QLabel* pnlFechaHora = nullptr;
   QTimer* Timer = nullptr;
   QSpinBox* seMinutos = nullptr;
-  // The PC's clock (the system clock when empty).
+  // The PC's clock (the system clock when empty); read on the run's worker too.
   std::function<QDateTime()> Reloj;
 
  public slots:
@@ -32,12 +32,14 @@ class TfrmSincronizarManual : public TfrmTerminalesLote {
   void TimerTimer();
 
  protected:
-  int ProcesaTerminal(const QString& ip, int estacion, int& leidos, int& nuevos) override;
+  int ProcesaTerminal(PasoLote& p) override;
   void AlConcluir(bool huboSeleccion, int total) override;
   void resizeEvent(QResizeEvent* e) override;  // FormResize
+  void AlIniciar() override;
 
  private:
   QDateTime ahora() const;
+  int minutos_ = 0;  // the offset of the run
 };
 
 }  // namespace tornix

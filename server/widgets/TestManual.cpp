@@ -49,6 +49,7 @@ TfrmTestManual::TfrmTestManual(QWidget* parent) : TfrmTerminalesLote(parent, con
 }
 
 TfrmTestManual::~TfrmTestManual() {
+  TerminaCorrida();
   if (Instancia == this) Instancia = nullptr;
 }
 
@@ -70,9 +71,7 @@ QString TfrmTestManual::TextoStatus(int codigo, int leidos, int nuevos) const {
   return porPing_ ? TextoPing(codigo) : TfrmTerminalesLote::TextoStatus(codigo, leidos, nuevos);
 }
 
-int TfrmTestManual::ProcesaTerminal(const QString& ip, int estacion, int&, int&) {
-  return porPing_ ? PingTerminal(ip, estacion) : ChecaTerminal(ip, estacion);
-}
+int TfrmTestManual::ProcesaTerminal(PasoLote& p) { return porPing_ ? PingTerminal(p.ip, p.estacion) : ChecaTerminal(p); }
 
 int TfrmTestManual::PingTerminal(const QString& ip, int estacion) {
   if (estacion >= 255) return -2;
@@ -90,9 +89,9 @@ int TfrmTestManual::PingTerminal(const QString& ip, int estacion) {
   return resultado;
 }
 
-int TfrmTestManual::ChecaTerminal(const QString& ip, int estacion) {
-  SesionTerminal sesion(NuevoControl());
-  const int conexion = ConectaTerminal(sesion, ip, estacion);
+int TfrmTestManual::ChecaTerminal(PasoLote& p) {
+  SesionTerminal sesion;
+  const int conexion = p.ConectaTerminal(sesion);
   if (conexion != lote::Ok) return conexion;
   sesion.Deshabilita();
   int checadas = 0;

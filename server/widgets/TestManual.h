@@ -19,7 +19,7 @@ class TfrmTestManual : public TfrmTerminalesLote {
   // Reply time in milliseconds (0 or more), -1 no reply in three attempts,
   // -2 station number too large, -3 no ICMP could be sent.
   int PingTerminal(const QString& ip, int estacion);
-  int ChecaTerminal(const QString& ip, int estacion);
+  int ChecaTerminal(PasoLote& p);
   // "Status" text of a ping result.
   static QString TextoPing(int resultado);
 
@@ -30,7 +30,7 @@ class TfrmTestManual : public TfrmTerminalesLote {
   void btnActualizarTerminalesClick() { Ejecuta(); }
 
  protected:
-  int ProcesaTerminal(const QString& ip, int estacion, int& leidos, int& nuevos) override;
+  int ProcesaTerminal(PasoLote& p) override;
   QString TextoStatus(int codigo, int leidos, int nuevos) const override;
   void AlIniciar() override;
   void AlConcluir(bool huboSeleccion, int total) override;

@@ -42,7 +42,11 @@ QString TextoResultado(Conjunto c, int codigo, int leidos, int nuevos) {
 }
 
 int TraePassword(const Conexion& c, int estacion, const QString& contexto) {
-  QSqlQuery q(QSqlDatabase::database(c.nombre(), false));
+  return TraePassword(QSqlDatabase::database(c.nombre(), false), estacion, contexto);
+}
+
+int TraePassword(const QSqlDatabase& db, int estacion, const QString& contexto) {
+  QSqlQuery q(db);
   q.prepare(QStringLiteral("SELECT PasswordFB FROM TSTerminales WHERE Estacion = :Estacion"));
   q.bindValue(0, estacion);
   if (!q.exec()) {
@@ -74,16 +78,62 @@ void BotonesExporta(QBoxLayout* barra, GridKit* grid, const QString& titulo) {
 }
 
 bool UpdatePassword(const Conexion& c, int estacion, const QString& clave, const QString& contexto) {
+  return UpdatePassword(c.db(), estacion, clave, contexto);
+}
+
+bool UpdatePassword(const QSqlDatabase& db, int estacion, const QString& clave, const QString& contexto) {
   const Resultado<> r = ejecutaEnTransaccion(
-      c.db(), QStringLiteral("UPDATE TSTerminales SET PasswordFB = ? WHERE Estacion = ?"), {clave, estacion});
+      db, QStringLiteral("UPDATE TSTerminales SET PasswordFB = ? WHERE Estacion = ?"), {clave, estacion});
   if (!r) Bitacora(contexto, QStringLiteral("Error al actualizar el password|Error: "), r.error());
   return r.ok();
 }
 
 }  // namespace lote
 
+namespace {
+// Values a routine sends to its row besides the member's columns (0 and up).
+constexpr int kDatoStatus = -1;
+constexpr int kDatoTerminal = -2;
+}  // namespace
+
+PasoLote::PasoLote(PasoTerminal& p, const TfrmTerminalesLote& d)
+    : ip(p.Terminal().ip), estacion(p.Terminal().estacion), paso_(p), d_(d) {}
+
+void PasoLote::Status(const QString& texto) { paso_.Dato(kDatoStatus, texto); }
+void PasoLote::PonCelda(int columna, const QVariant& valor) { paso_.Dato(columna, valor); }
+void PasoLote::PonTerminal(const QString& modelo, const QString& serial) {
+  paso_.Dato(kDatoTerminal, QStringList{modelo, serial});
+}
+QSqlDatabase PasoLote::db() { return paso_.BaseDatos(d_.Contexto()); }
+int PasoLote::TraePassword() { return lote::TraePassword(db(), estacion, d_.Contexto()); }
+
+int PasoLote::ConectaTerminal(SesionTerminal& sesion, QString& modelo, QString& serial) {
+  const int r = ConectaTerminal(sesion);
+  if (r != lote::Ok) return r;
+  sesion->GetProductCode(1, modelo);
+  sesion->GetSerialNumber(1, serial);
+  return lote::Ok;
+}
+
+int PasoLote::ConectaTerminal(SesionTerminal& sesion) {
+  const auto r = sesion.Conecta(ip, TraePassword());
+  if (r != SesionTerminal::Resultado::Conectada) {
+    const int codigo = sesion.CodigoError();
+    if (codigo == CZKEM::ErrClave) {
+      Status(QStringLiteral("Terminal protegida por password de seguridad"));
+      return d_.Conjunto() == lote::Conjunto::Lectura ? lote::ClaveLectura : lote::ClaveEscritura;
+    }
+    Status(TextoFallaTerminal(QStringLiteral("No se pudo establecer la conexión con la terminal ") + ip, codigo));
+    return lote::SinConexion;
+  }
+  return lote::Ok;
+}
+
 TfrmTerminalesLote::TfrmTerminalesLote(QWidget* parent, const Config& cfg)
-    : QDialog(parent), conexion_(QStringLiteral("Lote")), cfg_(cfg) {
+    : QDialog(parent),
+      conexion_(QStringLiteral("Lote")),
+      cfg_(cfg),
+      trabajo_(std::make_unique<TrabajoTerminales>(QStringLiteral("Lote ") + cfg.contexto)) {
   setWindowTitle(cfg.caption);
   setModal(true);
   carpeta_ = carpetaInstalacion() + QDir::separator();
@@ -142,9 +192,21 @@ TfrmTerminalesLote::TfrmTerminalesLote(QWidget* parent, const Config& cfg)
   });
   connect(gcTerminales->tabla(), &QAbstractItemView::clicked, this,
           &TfrmTerminalesLote::gcTerminalesDBTableViewCellClick);
+  connect(trabajo_.get(), &TrabajoTerminales::Inicia, this, &TfrmTerminalesLote::AlIniciarTerminal);
+  connect(trabajo_.get(), &TrabajoTerminales::Dato, this, &TfrmTerminalesLote::AlDato);
+  connect(trabajo_.get(), &TrabajoTerminales::Terminado, this, &TfrmTerminalesLote::AlTerminarTerminal);
+  connect(trabajo_.get(), &TrabajoTerminales::Concluido, this, &TfrmTerminalesLote::AlConcluirCorrida);
 }
 
-TfrmTerminalesLote::~TfrmTerminalesLote() = default;
+TfrmTerminalesLote::~TfrmTerminalesLote() { TerminaCorrida(); }
+
+void TfrmTerminalesLote::TerminaCorrida() {
+  if (!trabajo_->Corriendo()) return;
+  trabajo_->Cancela();
+  trabajo_->EnHilo([] {});  // after the terminal in progress
+}
+
+bool TfrmTerminalesLote::Corriendo() const { return trabajo_->Corriendo(); }
 
 void TfrmTerminalesLote::InitDatos() {
   if (!ConnectDB()) return;
@@ -218,12 +280,12 @@ void TfrmTerminalesLote::PonCelda(int fila, int columna, const QVariant& valor) 
 
 void TfrmTerminalesLote::Status(const QString& texto) { pnlStatus->setText(texto); }
 
-void TfrmTerminalesLote::cbSelTerminalesClick() {
-  QCoreApplication::processEvents();
-  sel_->marcaTodos(cbSelTerminales->isChecked());
-}
+void TfrmTerminalesLote::cbSelTerminalesClick() { sel_->marcaTodos(cbSelTerminales->isChecked()); }
 
-void TfrmTerminalesLote::btnCancelarClick() { bCancelar = true; }
+void TfrmTerminalesLote::btnCancelarClick() {
+  bCancelar = true;
+  trabajo_->Cancela();
+}
 
 void TfrmTerminalesLote::gcTerminalesDBTableViewCellClick(const QModelIndex& celda) {
   const bool presionado = presionado_;
@@ -235,36 +297,6 @@ void TfrmTerminalesLote::gcTerminalesDBTableViewCellClick(const QModelIndex& cel
   if (f >= 0) sel_->marca(f, presionado ? !selAlPresionar_ : !sel_->marcado(f));
 }
 
-CZKEM* TfrmTerminalesLote::NuevoControl() {
-  controles_.push_back(std::make_unique<CZKEM>());
-  return controles_.back().get();
-}
-
-int TfrmTerminalesLote::ConectaTerminal(SesionTerminal& sesion, const QString& ip, int estacion, QString& modelo,
-                                        QString& serial) {
-  const int r = ConectaTerminal(sesion, ip, estacion);
-  if (r != lote::Ok) return r;
-  sesion->GetProductCode(1, modelo);
-  sesion->GetSerialNumber(1, serial);
-  return lote::Ok;
-}
-
-int TfrmTerminalesLote::ConectaTerminal(SesionTerminal& sesion, const QString& ip, int estacion) {
-  const int clave = TraePassword(estacion);
-  const auto r = sesion.Conecta(ip, clave);
-  if (r != SesionTerminal::Resultado::Conectada) {
-    const int codigo = sesion.CodigoError();
-    if (codigo == CZKEM::ErrClave) {
-      Status(QStringLiteral("Terminal protegida por password de seguridad"));
-      return cfg_.conjunto == lote::Conjunto::Lectura ? lote::ClaveLectura : lote::ClaveEscritura;
-    }
-    Status(QStringLiteral("No se pudo establecer la conexión con la terminal Código de Error: ") +
-           QString::number(codigo));
-    return lote::SinConexion;
-  }
-  return lote::Ok;
-}
-
 void TfrmTerminalesLote::AlConcluir(bool, int) {}
 
 QString TfrmTerminalesLote::TextoStatus(int codigo, int leidos, int nuevos) const {
@@ -272,63 +304,86 @@ QString TfrmTerminalesLote::TextoStatus(int codigo, int leidos, int nuevos) cons
 }
 
 void TfrmTerminalesLote::reject() {
-  // Closing while a terminal is handled would free the dialog under the run.
-  if (!corriendo_) QDialog::reject();
+  // The dialog stays while a terminal is handled; "Cancelar" ends the run first.
+  if (!Corriendo()) QDialog::reject();
 }
 
 void TfrmTerminalesLote::Ejecuta() {
-  if (corriendo_ || !AntesDeEjecutar()) return;
-  struct EnCurso {
-    TfrmTerminalesLote* d;
-    explicit EnCurso(TfrmTerminalesLote* l) : d(l) { d->corriendo_ = true; }
-    ~EnCurso() {
-      d->corriendo_ = false;
-      d->filaEnCurso_ = -1;
-    }
-  } enCurso(this);
+  if (Corriendo() || !AntesDeEjecutar()) return;
   Status(QString());
   bCancelar = false;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  setCursor(Qt::BusyCursor);
   Status(cfg_.textoInicio);
-  QCoreApplication::processEvents();
   btnAccion->setEnabled(false);
   AlIniciar();
-  const bool lectura = cfg_.conjunto == lote::Conjunto::Lectura;
-  bool huboSeleccion = false;
-  int total = 0;
+  QVector<TerminalTrabajo> terminales;
+  filasCorrida_.clear();
   for (int fila = 0; fila < Registros(); ++fila) {
     if (!Sel(fila)) continue;
-    huboSeleccion = true;
-    auto cancelado = [&] {
-      if (!bCancelar) return false;
-      QApplication::restoreOverrideCursor();
-      Status(cfg_.textoCancelado);
-      btnAccion->setEnabled(true);
-      return true;
-    };
-    if (!cfg_.cancelaTrasProgreso && cancelado()) return;
-    const QString ip = modelo_->fila(fila).terminal.ip;
-    const int estacion = modelo_->fila(fila).terminal.estacion;
-    if (!cfg_.textoProgreso.isEmpty()) {
-      PonStatus(fila, cfg_.textoProgreso);
-      if (lectura) Status(QStringLiteral("Leyendo de ") + ip + QStringLiteral("..."));
-      QCoreApplication::processEvents();
-    }
-    if (cfg_.cancelaTrasProgreso && cancelado()) return;
-    filaEnCurso_ = fila;
-    int leidos = 0, nuevos = 0;
-    const int codigo = ProcesaTerminal(ip, estacion, leidos, nuevos);
-    total += nuevos;
-    PonStatus(fila, TextoStatus(codigo, leidos, nuevos));
-    gcTerminales->tabla()->resizeColumnToContents(1);  // "Status", after "Sel"
-    QCoreApplication::processEvents();
+    const DatosEstacion& t = modelo_->fila(fila).terminal;
+    terminales.push_back({t.estacion, t.ip, fila});
+    filasCorrida_.push_back(fila);
   }
-  QApplication::restoreOverrideCursor();
-  Status(cfg_.avisaSinSeleccion && !huboSeleccion ? QStringLiteral("Proceso concluido. No se seleccionaron terminales")
-                                                  : QStringLiteral("Proceso concluido"));
-  AlConcluir(huboSeleccion, total);
+  huboSeleccion_ = !terminales.isEmpty();
+  total_ = 0;
+  trabajo_->Ejecuta(
+      std::move(terminales),
+      [this](PasoTerminal& p) {
+        PasoLote l(p, *this);
+        const int codigo = ProcesaTerminal(l);
+        return ResultadoPaso{codigo, l.leidos, l.nuevos};
+      },
+      {cfg_.cancelaTrasProgreso},
+      [this](PasoTerminal& p) {
+        PasoLote l(p, *this);
+        PreparaCorrida(l);
+      });
+}
+
+void TfrmTerminalesLote::AlIniciarTerminal(int indice) {
+  const int fila = filasCorrida_.value(indice, -1);
+  if (fila < 0 || fila >= Registros()) return;
+  filaEnCurso_ = fila;
+  if (cfg_.textoProgreso.isEmpty()) return;
+  PonStatus(fila, cfg_.textoProgreso);
+  if (cfg_.conjunto == lote::Conjunto::Lectura)
+    Status(QStringLiteral("Leyendo de ") + modelo_->fila(fila).terminal.ip + QStringLiteral("..."));
+}
+
+void TfrmTerminalesLote::AlDato(int indice, int clave, const QVariant& valor) {
+  const int fila = filasCorrida_.value(indice, -1);
+  if (clave == kDatoStatus) {
+    Status(valor.toString());
+    return;
+  }
+  if (fila < 0 || fila >= Registros()) return;
+  if (clave == kDatoTerminal)
+    PonTerminal(fila, valor.toStringList().value(0), valor.toStringList().value(1));
+  else
+    PonCelda(fila, clave, valor);
+}
+
+void TfrmTerminalesLote::AlTerminarTerminal(int indice, const ResultadoPaso& r) {
+  total_ += r.nuevos;
+  const int fila = filasCorrida_.value(indice, -1);
+  if (fila < 0 || fila >= Registros()) return;
+  PonStatus(fila, TextoStatus(r.codigo, r.leidos, r.nuevos));
+  gcTerminales->tabla()->resizeColumnToContents(1);  // "Status", after "Sel"
+}
+
+void TfrmTerminalesLote::AlConcluirCorrida(bool cancelado) {
+  filaEnCurso_ = -1;
+  unsetCursor();
+  if (cancelado) {
+    Status(cfg_.textoCancelado);
+  } else {
+    Status(cfg_.avisaSinSeleccion && !huboSeleccion_
+               ? QStringLiteral("Proceso concluido. No se seleccionaron terminales")
+               : QStringLiteral("Proceso concluido"));
+    AlConcluir(huboSeleccion_, total_);
+  }
   btnAccion->setEnabled(true);
-  QCoreApplication::processEvents();
+  emit Concluida();
 }
 
 }  // namespace tornix

@@ -31,6 +31,12 @@ QString TextoFallaTerminal(const QString& que, int codigo) {
   return QStringLiteral("%1: %2 (Código de Error: %3)").arg(que, CausaFallaTerminal(codigo)).arg(codigo);
 }
 
+int UltimoErrorTerminal(const CZKEM& zk) {
+  int codigo = 0;
+  zk.GetLastError(codigo);
+  return codigo;
+}
+
 // A progress text posted to the owner and not taken yet: later texts of the
 // same terminal replace it instead of posting again.
 namespace {

@@ -30,12 +30,16 @@ class QThread;
 
 namespace tornix {
 
+class CZKEM;
+
 // A client failure code (GetLastError) in words, as the clause of a sentence:
 // "la terminal no contesta", "la terminal rechazó la clave de comunicación", ...
 QString CausaFallaTerminal(int codigo);
 // A failure text that says what failed, in words, with the code after it:
 // "<que>: <cause> (Código de Error: <codigo>)".
 QString TextoFallaTerminal(const QString& que, int codigo);
+// The client's last error code (GetLastError).
+int UltimoErrorTerminal(const CZKEM& zk);
 
 // One terminal of a run: the station, its address and the caller's row.
 struct TerminalTrabajo {

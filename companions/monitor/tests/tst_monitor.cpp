@@ -2,6 +2,7 @@
 // photo, sessions kept by station, a dropped terminal shown and picked up again.
 #include "companions/monitor/MainTornixMonitor.h"
 #include "server/widgets/tests/Entorno.h"
+#include "shared/testsupport/PausaEventos.h"
 #include "shared/widgets/GridKit.h"
 #include "zkem/emulator/TerminalEmulada.h"
 #include "zkem/sdk/CZKEM.h"
@@ -85,6 +86,7 @@ class TstMonitor : public QObject {
     const QImage fondo = w.imgFotoFondo.toImage();
     for (int f = 0; f < 3; ++f) t->PonSel(f, true);
     t->btnConectar->click();
+    QVERIFY(test::esperaFin(*t));
     QCOMPARE(status(t, 10), QStringLiteral("Conectada"));
     QCOMPARE(status(t, 20), QStringLiteral("Conectada"));
     QCOMPARE(status(t, 30), QStringLiteral("Protegida por password"));
@@ -125,6 +127,7 @@ class TstMonitor : public QObject {
     t->PonSel(filaDe(t, 20), true);
     t->PonSel(filaDe(t, 5), true);
     t->btnDesconectar->click();
+    QVERIFY(test::esperaFin(*t));
     QCOMPARE(status(t, 20), QStringLiteral("Desconectada"));
     QCOMPARE(status(t, 5), QStringLiteral("Desconectada"));
     QTRY_COMPARE_WITH_TIMEOUT(b->sesiones(), 0, kEspera);
@@ -133,16 +136,18 @@ class TstMonitor : public QObject {
     // Connecting a row without address leaves it alone.
     t->PonSel(filaDe(t, 20), false);
     t->btnConectar->click();
+    QVERIFY(test::esperaFin(*t));
     QCOMPARE(status(t, 5), QStringLiteral("IP no válida"));
 
     // The terminal drops away: shown in its row, connected again once it is back.
     a->detiene();
     t->RevisaConexiones();
+    QTRY_COMPARE_WITH_TIMEOUT(status(t, 10), QStringLiteral("Conexión perdida, reconectando..."), kEspera);
     QVERIFY(!t->SesionActiva(10));
-    QCOMPARE(status(t, 10), QStringLiteral("Conexión perdida, reconectando..."));
-    QVERIFY(a->inicia(QHostAddress(a.ip)));
-    t->RevisaConexiones();
-    QVERIFY(t->SesionActiva(10));
+    // Back over TCP alone: a check that was waiting on UDP meanwhile leaves no session behind.
+    QVERIFY(a->inicia(QHostAddress(a.ip), zk::kPuerto, false));
+    // Checks until it is back (a check still running is not repeated).
+    QTRY_VERIFY_WITH_TIMEOUT((t->RevisaConexiones(), t->SesionActiva(10)), kEspera);
     QCOMPARE(status(t, 10), QStringLiteral("Conectada"));
     a->emiteChecada(QStringLiteral("8"));
     QTRY_COMPARE_WITH_TIMEOUT(w.cds->rowCount(), 5, kEspera);
@@ -152,6 +157,49 @@ class TstMonitor : public QObject {
     w.close();
     QTRY_COMPARE_WITH_TIMEOUT(a->sesiones(), 0, kEspera);
     QCOMPARE(t->Sesiones(), 0);
+  }
+
+  // A terminal that never answers holds neither the window nor the other
+  // sessions: not while a pass tries to connect it, not while a check waits on it.
+  void terminalMuda() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    QVERIFY(e.estacion(10, ip(4)));
+    QVERIFY(e.estacion(20, ip(5)));
+    QVERIFY(e.estacion(30, ip(6)));
+    QVERIFY(usuario(e, 7, QStringLiteral("Ana"), 1, QStringLiteral("Foto1"), QByteArray()));
+    TerminalEmulada a(ip(4), zk::Generacion::TFT, 0, QStringLiteral("S4"), QStringLiteral("M4"));
+    TerminalEmulada muda(ip(5), zk::Generacion::TFT, 0, QStringLiteral("S5"), QStringLiteral("M5"));
+    TerminalEmulada b(ip(6), zk::Generacion::BW, 0, QStringLiteral("S6"), QStringLiteral("M6"));
+    for (auto* x : {&a, &muda, &b}) QVERIFY2(x->ok(), qPrintable(x->error()));
+    muda->ponRetardo(60000);
+
+    TfrmMainTornixMonitor w;
+    auto* t = w.Terminales;
+    for (int f = 0; f < 3; ++f) t->PonSel(f, true);
+    test::PausaEventos pausa;
+    t->btnConectar->click();
+    QTRY_COMPARE_WITH_TIMEOUT(status(t, 20), QStringLiteral("Conectando..."), kEspera);
+    a->emiteChecada(QStringLiteral("7"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.cds->rowCount(), 1, kEspera);
+    QVERIFY(t->Corriendo());  // identified while the pass still waits on the mute terminal
+    QVERIFY(test::esperaFin(*t));
+    QCOMPARE(status(t, 10), QStringLiteral("Conectada"));
+    QCOMPARE(status(t, 20), QStringLiteral("Error al conectarse"));
+    QCOMPARE(status(t, 30), QStringLiteral("Conectada"));
+    QCOMPARE(t->Sesiones(), 2);
+
+    // The second terminal stops answering: its check waits on its own thread.
+    b->ponRetardo(60000);
+    t->RevisaConexiones();
+    a->emiteChecada(QStringLiteral("7"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.cds->rowCount(), 2, kEspera);
+    QCOMPARE(status(t, 30), QStringLiteral("Conectada"));  // its command has not timed out yet
+    QTRY_COMPARE_WITH_TIMEOUT(status(t, 30), QStringLiteral("Conexión perdida, reconectando..."), kEspera);
+    QVERIFY(t->SesionActiva(10));
+    QVERIFY2(pausa.mayor() < 100, qPrintable(QString::number(pausa.mayor())));
+    w.close();
+    QTRY_COMPARE_WITH_TIMEOUT(a->sesiones(), 0, kEspera);
   }
 };
 

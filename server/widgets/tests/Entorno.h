@@ -61,4 +61,11 @@ struct Entorno {
   int entero(const QString& sql) { return valor(sql).toInt(); }
 };
 
+// Waits until a window's run (a batch dialog's, a frame's terminal task) has
+// ended, as the user sees it.
+template <class Ventana>
+bool esperaFin(Ventana& v, int ms = 20000) {
+  return QTest::qWaitFor([&v] { return !v.Corriendo(); }, ms);
+}
+
 }  // namespace tornix::test

@@ -65,6 +65,7 @@ class TstAdministracion : public QObject {
     QCOMPARE(d.gcLogs->modelo()->rowCount(), 0);  // empty until a run or "Actualizar"
     todas(d);
     QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnActualizarDB")), Qt::LeftButton);
+    QVERIFY(test::esperaFin(d));
     QCOMPARE(d.StatusDe(0), QStringLiteral("OK. Leidos: 3 Nuevos: 3"));
     QCOMPARE(d.StatusDe(1), QStringLiteral("OK. Leidos: 3 Nuevos: 3"));
     QCOMPARE(d.StatusDe(2), QStringLiteral("No hay registros por leer"));
@@ -90,6 +91,7 @@ class TstAdministracion : public QObject {
     QCOMPARE(descripciones, (QStringList{"Power on", "Setting time", ""}));
 
     d.Ejecuta();
+    QVERIFY(test::esperaFin(d));
     QCOMPARE(d.StatusDe(0), QStringLiteral("OK. Leidos: 3 Nuevos: 0"));
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSLogs")), 8);
   }
@@ -135,6 +137,7 @@ class TstAdministracion : public QObject {
     todas(d);
     d.edPassword->setText(QStringLiteral(" 4321 "));
     QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnActualizarTerminales")), Qt::LeftButton);
+    QVERIFY(test::esperaFin(d));
     QCOMPARE(e.mensajes, QStringList{QStringLiteral("Las terminales quedarán protegidas por password")});
     QStringList status;
     for (int f = 0; f < 5; ++f) status << d.StatusDe(f);
@@ -151,6 +154,7 @@ class TstAdministracion : public QObject {
     for (int f = 2; f < 5; ++f) d.PonSel(f, false);
     d.edPassword->setText(QStringLiteral("0"));
     d.Ejecuta();
+    QVERIFY(test::esperaFin(d));
     QCOMPARE(d.StatusDe(0), QStringLiteral("OK"));
     QCOMPARE(d.StatusDe(1), QStringLiteral("OK"));
     QCOMPARE(conClave.emu.estado().clave(), 0u);
@@ -184,6 +188,7 @@ class TstAdministracion : public QObject {
     todas(d);
     d.edPassword->setText(clave);
     d.Ejecuta();
+    QVERIFY(test::esperaFin(d));
     QCOMPARE(e.mensajes, mensajes);
     QCOMPARE(d.StatusDe(0), QString());
     QCOMPARE(t.emu.cuenta(zk::cmd::CONNECT), 0);
@@ -239,6 +244,7 @@ class TstAdministracion : public QObject {
     d.cbSuprimirChecadas->setChecked(registros);
     d.cbSuprimirLogs->setChecked(logs);
     QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnActualizarTerminales")), Qt::LeftButton);
+    QVERIFY(test::esperaFin(d));
     QCOMPARE(e.mensajes, QStringList{pregunta + QStringLiteral("\n\r¿Desea continuar?")});
     QCOMPARE(d.StatusDe(0), status);
     QCOMPARE(int(t.emu.estado().asistencia.size()), checadas);
@@ -252,12 +258,14 @@ class TstAdministracion : public QObject {
     TfrmMantenimiento d;
     todas(d);
     d.Ejecuta();
+    QVERIFY(test::esperaFin(d));
     QCOMPARE(e.mensajes, QStringList{QStringLiteral("Seleccione una opción: Suprimir Registros o Suprimir Logs")});
     QCOMPARE(d.StatusDe(0), QString());
     // Nothing ticked: no terminal is touched.
     d.PonSel(0, false);
     d.cbSuprimirLogs->setChecked(true);
     d.Ejecuta();
+    QVERIFY(test::esperaFin(d));
     QCOMPARE(d.pnlStatus->text(), QStringLiteral("Proceso concluido. No se seleccionaron terminales"));
     QCOMPARE(d.StatusDe(0), QString());
   }
@@ -288,9 +296,11 @@ class TstAdministracion : public QObject {
     TfrmInformacion d;
     QCOMPARE(d.findChild<QPushButton*>(QStringLiteral("btnRefresh"))->text(), QStringLiteral("   Leer información"));
     d.Ejecuta();
+    QVERIFY(test::esperaFin(d));
     QCOMPARE(d.pnlStatus->text(), QStringLiteral("Proceso concluido. No se seleccionaron terminales"));
     todas(d);
     QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnRefresh")), Qt::LeftButton);
+    QVERIFY(test::esperaFin(d));
     QCOMPARE(d.StatusDe(0), QStringLiteral("OK"));
     QCOMPARE(d.StatusDe(1), QStringLiteral("OK"));
     QCOMPARE(d.StatusDe(2), QStringLiteral("Sin conexión"));
@@ -328,6 +338,7 @@ class TstAdministracion : public QObject {
     tft.emu.modifica([](zk::EstadoTerminal& s) { s.generaUsuarios(2, 5); });
     d.PonSel(1, false);
     d.Ejecuta();
+    QVERIFY(test::esperaFin(d));
     QCOMPARE(d.Celda(0, QStringLiteral("Usuarios")), QStringLiteral("6"));
     QCOMPARE(d.Celda(1, QStringLiteral("Usuarios")), QStringLiteral("2"));
   }

@@ -1,4 +1,6 @@
 #include "Entorno.h"
+#include "server/ThreadRegistros.h"
+#include "shared/testsupport/PausaEventos.h"
 #include "zkem/emulator/TerminalEmulada.h"
 #include "shared/widgets/GridKit.h"
 #include "server/widgets/RegistrosManual.h"
@@ -36,8 +38,13 @@ struct DosTerminales {
   bool ok() const { return a.ok() && b.ok(); }
 };
 
-void lee(TfrmRregistrosManual& d) {
+void empieza(TfrmRregistrosManual& d) {
   QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnActualizarDB")), Qt::LeftButton);
+}
+bool espera(TfrmRregistrosManual& d) { return QTest::qWaitFor([&d] { return !d.Corriendo(); }, 20000); }
+void lee(TfrmRregistrosManual& d) {
+  empieza(d);
+  QVERIFY(espera(d));
 }
 }  // namespace
 
@@ -185,15 +192,14 @@ class TstLecturaManual : public QObject {
     d.cbLeerTodos->setChecked(true);
     d.PonSel(0, true);
     d.PonSel(1, true);
-    int siguienteDurante = -1;
-    // Runs at the first message processing of the first terminal.
-    QTimer::singleShot(0, &d, [&] {
-      QTimer::singleShot(0, &d, [&] {
-        siguienteDurante = e.entero(QStringLiteral("SELECT COALESCE(MAX(ID_ProgramaDia), 0) + 1 FROM TSProgramaDia"));
-        d.btnCancelar->click();
-      });
-    });
-    lee(d);
+    t.a->ponRetardo(100);  // the first terminal takes its time
+    empieza(d);
+    // While the first terminal is read.
+    QVERIFY(QTest::qWaitFor([&] { return d.StatusDe(0) == QLatin1String("Leyendo..."); }, 20000));
+    const int siguienteDurante =
+        e.entero(QStringLiteral("SELECT COALESCE(MAX(ID_ProgramaDia), 0) + 1 FROM TSProgramaDia"));
+    d.btnCancelar->click();
+    QVERIFY(espera(d));
     QVERIFY(d.IDProgramaDia() > 0);
     QCOMPARE(siguienteDurante, d.IDProgramaDia() + 1);
     QCOMPARE(d.pnlStatus->text(), QStringLiteral("Proceso cancelado por el usuario"));
@@ -207,6 +213,37 @@ class TstLecturaManual : public QObject {
         1);
     // The punch grid keeps its previous (empty) content.
     QCOMPARE(d.gcChecadas->modelo()->rowCount(), 0);
+  }
+
+  // A scheduled reading holds the punch-write lock: the manual reading waits for
+  // it on its worker and says so; the window keeps answering; nothing is lost.
+  void esperaElCandadoDeChecadas() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    DosTerminales t;
+    QVERIFY(t.ok());
+    estacion(e, 1, test::IpLoopback(31), QString());
+    TfrmRregistrosManual d;
+    d.cbLeerTodos->setChecked(true);
+    d.PonSel(0, true);
+    server::CandadoChecadas().lock();
+    test::PausaEventos pausa;
+    empieza(d);
+    const bool espero = QTest::qWaitFor(
+        [&] {
+          return d.pnlStatus->text() ==
+                 QLatin1String("Esperando a que otra lectura termine de guardar sus registros...");
+        },
+        20000);
+    QTest::qWait(200);  // the window goes on answering while the worker waits
+    const qint64 mayor = pausa.mayor();
+    server::CandadoChecadas().unlock();
+    QVERIFY(espero);
+    QVERIFY2(mayor < 100, qPrintable(QString::number(mayor)));
+    QVERIFY(d.Corriendo());
+    QVERIFY(espera(d));
+    QCOMPARE(d.StatusDe(0), QStringLiteral("OK. Leidos: 4 Nuevos: 4"));
+    QCOMPARE(d.pnlStatus->text(), QStringLiteral("Proceso concluido. Total de Registros Nuevos: 4"));
   }
 };
 

@@ -1,16 +1,26 @@
 #include "Entorno.h"
-#include "shared/widgets/GridKit.h"
+#include "server/widgets/Informacion.h"
 #include "shared/stations/TerminalesLote.h"
+#include "shared/testsupport/PausaEventos.h"
+#include "shared/testsupport/Ventanas.h"
+#include "shared/widgets/GridKit.h"
+#include "zkem/emulator/TerminalEmulada.h"
+#include "zkem/sdk/CZKEM.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMutex>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTableView>
 
 using namespace tornix;
 
 namespace {
-// A member whose operation answers scripted codes and records the terminals it was given.
+constexpr int kEspera = 20000;
+
+// A member whose operation answers scripted codes and records the terminals it
+// was given; it can hold a call until the test lets it go.
 class LotePrueba : public TfrmTerminalesLote {
  public:
   LotePrueba(lote::Conjunto c, bool avisa)
@@ -19,20 +29,42 @@ class LotePrueba : public TfrmTerminalesLote {
                                            QStringLiteral("Aplicando..."), QStringLiteral("Leyendo..."), avisa}) {
     InitDatos();
   }
-  QVector<int> codigos;       // per call
-  int cancelaEnLlamada = -1;  // presses "Cancelar" during this call
-  QStringList vistos;         // "estacion ip" per call
-  QStringList statusDurante;  // the row's "Status" while it is handled
+  ~LotePrueba() override { TerminaCorrida(); }
+  QVector<int> codigos;    // per call
+  int detieneEnLlamada = -1;  // this call waits for `sigue` after telling `detenida`
+  QSemaphore detenida, sigue;
+  QStringList Vistos() {
+    QMutexLocker g(&m_);
+    return vistos_;
+  }
+  void Limpia() {
+    QMutexLocker g(&m_);
+    vistos_.clear();
+  }
+  // Waits for the run's end, as the user sees it.
+  bool Espera() {
+    return QTest::qWaitFor([this] { return !Corriendo(); }, kEspera);
+  }
 
-  int ProcesaTerminal(const QString& ip, int estacion, int& leidos, int& nuevos) override {
-    const int n = int(vistos.size());
-    vistos << QStringLiteral("%1 %2").arg(estacion).arg(ip);
-    statusDurante << StatusDe(estacion - 1);
-    if (n == cancelaEnLlamada) btnCancelar->click();
-    leidos = 10 + n;
-    nuevos = n;
+  int ProcesaTerminal(PasoLote& p) override {
+    int n;
+    {
+      QMutexLocker g(&m_);
+      n = int(vistos_.size());
+      vistos_ << QStringLiteral("%1 %2").arg(p.estacion).arg(p.ip);
+    }
+    if (n == detieneEnLlamada) {
+      detenida.release();
+      sigue.acquire();
+    }
+    p.leidos = 10 + n;
+    p.nuevos = n;
     return codigos.value(n, 0);
   }
+
+ private:
+  QMutex m_;
+  QStringList vistos_;
 };
 
 void estaciones(test::Entorno& e, int n) {
@@ -47,6 +79,8 @@ void estaciones(test::Entorno& e, int n) {
 class TstLote : public QObject {
   Q_OBJECT
  private slots:
+  void initTestCase() { CZKEM::TiemposPorOmision(500, 1000, 1000, 3000); }
+
   void codigosYTextos_data() {
     QTest::addColumn<int>("conjunto");
     QTest::addColumn<QStringList>("textos");
@@ -68,14 +102,27 @@ class TstLote : public QObject {
     LotePrueba d(lote::Conjunto(conjunto), false);
     QCOMPARE(d.Registros(), 6);
     d.codigos = {0, 3, 4, 6, -1, 7};
+    d.detieneEnLlamada = 2;
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     auto* sel = d.findChild<QCheckBox*>(QStringLiteral("cbSelTerminales"));
     QTest::mouseClick(sel, Qt::LeftButton, {}, QPoint(8, sel->height() / 2));
     QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnActualizarTerminales")), Qt::LeftButton);
-    QCOMPARE(d.vistos.size(), 6);
-    QCOMPARE(d.vistos.first(), QStringLiteral("1 127.0.0.2"));
-    QCOMPARE(d.statusDurante, QStringList(6, QStringLiteral("Leyendo...")));
+    // While the third terminal is handled: the rows before it show their results,
+    // it shows the progress text, the action waits for the end.
+    QVERIFY(d.detenida.tryAcquire(1, kEspera));
+    QTRY_COMPARE_WITH_TIMEOUT(d.StatusDe(2), QStringLiteral("Leyendo..."), kEspera);
+    QCOMPARE(d.StatusDe(1), textos[1]);
+    QCOMPARE(d.StatusDe(3), QString());
+    if (conjunto == int(lote::Conjunto::Lectura))
+      QCOMPARE(d.pnlStatus->text(), QStringLiteral("Leyendo de 127.0.0.4..."));
+    QVERIFY(!d.btnAccion->isEnabled());
+    d.reject();  // a run keeps the dialog open
+    QVERIFY(d.isVisible());
+    d.sigue.release();
+    QVERIFY(d.Espera());
+    QCOMPARE(d.Vistos().size(), 6);
+    QCOMPARE(d.Vistos().first(), QStringLiteral("1 127.0.0.2"));
     for (int i = 0; i < 6; ++i) QCOMPARE(d.StatusDe(i), textos[i]);
     QCOMPARE(d.pnlStatus->text(), QStringLiteral("Proceso concluido"));
     QVERIFY(d.btnAccion->isEnabled());
@@ -90,14 +137,19 @@ class TstLote : public QObject {
     LotePrueba d(lote::Conjunto::Escritura, false);
     for (int f : {0, 1, 3}) d.PonSel(f, true);
     d.Ejecuta();
+    QVERIFY(d.Espera());
     QCOMPARE(d.StatusDe(3), QStringLiteral("OK"));
     QCOMPARE(d.StatusDe(2), QString());
 
-    d.vistos.clear();
+    d.Limpia();
     d.codigos = {3, 3, 3};
-    d.cancelaEnLlamada = 1;
+    d.detieneEnLlamada = 1;
     d.Ejecuta();
-    QCOMPARE(d.vistos, (QStringList{"1 127.0.0.2", "2 127.0.0.3"}));
+    QVERIFY(d.detenida.tryAcquire(1, kEspera));
+    d.btnCancelar->click();
+    d.sigue.release();
+    QVERIFY(d.Espera());
+    QCOMPARE(d.Vistos(), (QStringList{"1 127.0.0.2", "2 127.0.0.3"}));
     QCOMPARE(d.StatusDe(0), QStringLiteral("Sin conexión"));
     QCOMPARE(d.StatusDe(1), QStringLiteral("Sin conexión"));
     QCOMPARE(d.StatusDe(2), QString());
@@ -106,12 +158,47 @@ class TstLote : public QObject {
     QVERIFY(d.btnAccion->isEnabled());
 
     // The next run starts with the cancel request cleared.
-    d.vistos.clear();
-    d.cancelaEnLlamada = -1;
+    d.Limpia();
+    d.detieneEnLlamada = -1;
     d.codigos = {};
     d.Ejecuta();
-    QCOMPARE(d.vistos.size(), 3);
+    QVERIFY(d.Espera());
+    QCOMPARE(d.Vistos().size(), 3);
     QCOMPARE(d.pnlStatus->text(), QStringLiteral("Proceso concluido"));
+  }
+
+  // A real member over a terminal that never answers and one that answers
+  // slowly: the window's loop keeps answering, the mute row says why it failed
+  // in words, the other row gets its data.
+  void terminalMuda() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    test::TerminalEmulada muda(1, zk::EstadoTerminal::nuevo(zk::Generacion::TFT));
+    test::TerminalEmulada lenta(2, test::TerminalEmulada::unidad(zk::Generacion::TFT, 0, QStringLiteral("S2"),
+                                                                  QStringLiteral("M2")));
+    for (auto* t : {&muda, &lenta}) QVERIFY2(t->ok(), qPrintable(t->error()));
+    muda->ponRetardo(60000);
+    lenta->ponRetardo(40);
+    QVERIFY(e.estacion(1, muda.ip));
+    QVERIFY(e.estacion(2, lenta.ip));
+    TfrmInformacion d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.PonSel(0, true);
+    d.PonSel(1, true);
+    test::PausaEventos pausa;
+    test::clic(&d, "btnRefresh");
+    QCOMPARE(d.pnlStatus->text(), QStringLiteral("Leyendo información..."));
+    QTRY_COMPARE_WITH_TIMEOUT(d.pnlStatus->text(),
+                              QStringLiteral("No se pudo establecer la conexión con la terminal %1: la terminal no "
+                                             "contesta en esa dirección (Código de Error: -7)")
+                                  .arg(muda.ip),
+                              kEspera);
+    QTRY_COMPARE_WITH_TIMEOUT(d.pnlStatus->text(), QStringLiteral("Proceso concluido"), kEspera);
+    QVERIFY2(pausa.mayor() < 100, qPrintable(QString::number(pausa.mayor())));
+    QCOMPARE(d.StatusDe(0), QStringLiteral("Sin conexión"));
+    QCOMPARE(d.StatusDe(1), QStringLiteral("OK"));
+    QCOMPARE(d.Celda(1, QStringLiteral("Serial")), QStringLiteral("S2"));
   }
 
   void sinSeleccion_data() {
@@ -128,7 +215,8 @@ class TstLote : public QObject {
     estaciones(e, 2);
     LotePrueba d(lote::Conjunto::Escritura, avisa);
     d.Ejecuta();
-    QVERIFY(d.vistos.isEmpty());
+    QVERIFY(d.Espera());
+    QVERIFY(d.Vistos().isEmpty());
     QCOMPARE(d.pnlStatus->text(), texto);
   }
 

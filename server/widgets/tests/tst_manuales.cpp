@@ -6,6 +6,7 @@
 #include "shared/Ping.h"
 #include "zkem/emulator/TerminalEmulada.h"
 #include "zkem/protocol/Protocolo.h"
+#include "zkem/sdk/CZKEM.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -25,14 +26,24 @@ void todas(TfrmTerminalesLote& d) {
   for (int f = 0; f < d.Registros(); ++f) d.PonSel(f, true);
 }
 
-// Presses "Cancelar" as soon as the run processes messages for the first time.
-void cancelaAlEmpezar(TfrmTerminalesLote& d) { QTimer::singleShot(0, d.btnCancelar, &QPushButton::click); }
+bool espera(TfrmTerminalesLote& d) {
+  return QTest::qWaitFor([&d] { return !d.Corriendo(); }, 20000);
+}
+
+// Presses "Cancelar" while the first row is handled.
+bool cancelaEnPrimera(TfrmTerminalesLote& d, const QString& progreso) {
+  if (!QTest::qWaitFor([&] { return d.StatusDe(0) == progreso; }, 20000)) return false;
+  d.btnCancelar->click();
+  return espera(d);
+}
 
 }  // namespace
 
 class TstManuales : public QObject {
   Q_OBJECT
  private slots:
+  void initTestCase() { CZKEM::TiemposPorOmision(500, 1000, 1000, 3000); }
+
   // The PC's time plus the offset reaches each terminal; a terminal that refuses
   // the key or the time gets its text.
   void sincronizacionConDiferencia() {
@@ -61,6 +72,7 @@ class TstManuales : public QObject {
     d.seMinutos->setValue(5);
     todas(d);
     QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnActualizarTerminales")), Qt::LeftButton);
+    QVERIFY(espera(d));
     QStringList status;
     for (int f = 0; f < 4; ++f) status << d.StatusDe(f);
     QCOMPARE(status, (QStringList{"OK", "OK", "Terminal Protegida por password", "Error"}));
@@ -72,14 +84,17 @@ class TstManuales : public QObject {
     }
   }
 
-  // A negative offset cannot be entered; a cancelled run leaves the record in
-  // progress with its progress text and ends with "Proceso concluido".
+  // A negative offset cannot be entered; a run cancelled during its first
+  // terminal leaves the next record with its progress text and ends with
+  // "Proceso concluido".
   void minutosNegativosYCancelacion() {
     test::Entorno e;
     QVERIFY(e.ok());
+    TerminalEmulada muda(ip(9), zk::Generacion::TFT, 0, QStringLiteral("S9"), QStringLiteral("M9"));
     TerminalEmulada t(ip(5), zk::Generacion::TFT, 0, QStringLiteral("S5"), QStringLiteral("M5"));
-    QVERIFY(t.ok());
-    QVERIFY(e.estacion(1, ip(5)));
+    QVERIFY(t.ok() && muda.ok());
+    muda->ponRetardo(60000);
+    QVERIFY(e.estacion(1, ip(9)));
     QVERIFY(e.estacion(2, ip(5)));
     TfrmSincronizarManual d;
     d.show();
@@ -92,14 +107,16 @@ class TstManuales : public QObject {
     QCOMPARE(d.seMinutos->value(), 0);
 
     todas(d);
-    cancelaAlEmpezar(d);
     d.Ejecuta();
-    QCOMPARE(d.StatusDe(0), QStringLiteral("Actualizando..."));
-    QCOMPARE(d.StatusDe(1), QString());
+    QVERIFY(cancelaEnPrimera(d, QStringLiteral("Actualizando...")));
+    QCOMPARE(d.StatusDe(0), QStringLiteral("Sin conexión"));
+    QCOMPARE(d.StatusDe(1), QStringLiteral("Actualizando..."));
     QCOMPARE(d.pnlStatus->text(), QStringLiteral("Proceso concluido"));
     QCOMPARE(t.emu.cuenta(zk::cmd::CONNECT), 0);
-    // The dialog can be shown again for another run.
+    // The dialog can be used again for another run.
+    d.PonSel(0, false);
     d.Ejecuta();
+    QVERIFY(espera(d));
     QCOMPARE(d.StatusDe(1), QStringLiteral("OK"));
   }
 
@@ -118,6 +135,7 @@ class TstManuales : public QObject {
     QCOMPARE(d.tiposTest->checkedId(), 0);
     todas(d);
     QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnActualizarTerminales")), Qt::LeftButton);
+    QVERIFY(espera(d));
     QVERIFY2(QRegularExpression(QStringLiteral("^Ping en \\d+ milisegundos$")).match(d.StatusDe(0)).hasMatch(),
              qPrintable(d.StatusDe(0)));
     QCOMPARE(d.StatusDe(1), QStringLiteral("Host no encontrado"));
@@ -141,30 +159,35 @@ class TstManuales : public QObject {
     QCOMPARE(TfrmTestManual::TextoPing(resultado), texto);
   }
 
-  // With a connection to the terminal: a terminal that answers, one that refuses
-  // the key, an address nothing answers on; a cancelled run.
+  // With a connection to the terminal: a terminal that never answers, one that
+  // answers, one that refuses the key, an address nothing listens on; a run
+  // cancelled during its first terminal.
   void conConexion() {
     test::Entorno e;
     QVERIFY(e.ok());
+    TerminalEmulada muda(ip(10), zk::Generacion::BW, 0, QStringLiteral("S10"), QStringLiteral("M10"));
     TerminalEmulada t(ip(6), zk::Generacion::BW, 0, QStringLiteral("S6"), QStringLiteral("M6"));
     TerminalEmulada conClave(ip(7), zk::Generacion::TFT, 3, QStringLiteral("S7"), QStringLiteral("M7"));
-    QVERIFY(t.ok() && conClave.ok());
-    QVERIFY(e.estacion(1, ip(6)));
-    QVERIFY(e.estacion(2, ip(7), QStringLiteral("4")));
-    QVERIFY(e.estacion(3, ip(8)));
+    QVERIFY(t.ok() && conClave.ok() && muda.ok());
+    muda->ponRetardo(60000);
+    QVERIFY(e.estacion(1, ip(10)));
+    QVERIFY(e.estacion(2, ip(6)));
+    QVERIFY(e.estacion(3, ip(7), QStringLiteral("4")));
+    QVERIFY(e.estacion(4, ip(8)));
     TfrmTestManual d;
     d.tiposTest->button(1)->click();
     todas(d);
     d.Ejecuta();
+    QVERIFY(espera(d));
     QStringList status;
-    for (int f = 0; f < 3; ++f) status << d.StatusDe(f);
-    QCOMPARE(status, (QStringList{"OK", "Terminal Protegida por password", "Sin conexión"}));
+    for (int f = 0; f < 4; ++f) status << d.StatusDe(f);
+    QCOMPARE(status, (QStringList{"Sin conexión", "OK", "Terminal Protegida por password", "Sin conexión"}));
     QVERIFY(!t.emu.deshabilitado());
 
-    cancelaAlEmpezar(d);
     d.Ejecuta();
-    QCOMPARE(d.StatusDe(0), QStringLiteral("Conectando..."));
-    QCOMPARE(d.StatusDe(1), QStringLiteral("Terminal Protegida por password"));
+    QVERIFY(cancelaEnPrimera(d, QStringLiteral("Conectando...")));
+    QCOMPARE(d.StatusDe(1), QStringLiteral("Conectando..."));
+    QCOMPARE(d.StatusDe(2), QStringLiteral("Terminal Protegida por password"));
     QCOMPARE(d.pnlStatus->text(), QStringLiteral("Proceso cancelado por el usuario"));
   }
 };

@@ -64,6 +64,7 @@ void ejecutaEnTodas(TfrmTerminalesLote* d, const QString& accion) {
   auto* sel = d->findChild<QCheckBox*>(QStringLiteral("cbSelTerminales"));
   QTest::mouseClick(sel, Qt::LeftButton, {}, QPoint(8, sel->height() / 2));
   clic(d, accion.toLatin1().constData());
+  QVERIFY(test::esperaFin(*d));
 }
 }  // namespace
 
@@ -134,6 +135,7 @@ class TstVentanas : public QObject {
       auto* sel = d->findChild<QCheckBox*>(QStringLiteral("cbSelTerminales"));
       QTest::mouseClick(sel, Qt::LeftButton, {}, QPoint(8, sel->height() / 2));
       clic(d, "btnActualizarDB");
+      QVERIFY(test::esperaFin(*d));
       status = d->findChild<QLabel*>(QStringLiteral("pnlStatus"))->text();
     });
     clic(w.Frame(QStringLiteral("tsRegistros")), "btnRegistrosrManual");
