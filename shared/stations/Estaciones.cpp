@@ -4,6 +4,7 @@
 #include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
 
+#include "shared/terminals/TrabajoTerminales.h"
 #include "zkem/sdk/SesionTerminal.h"
 
 #include <QCheckBox>
@@ -218,6 +219,7 @@ void TfrmEstaciones::btnNuevoClick() {
 }
 
 void TfrmEstaciones::btnLeerDatosTerminalClick() {
+  if (Corriendo()) return;
   Status(QString());
   bLeyoDatos = false;
   if (edIP->text().trimmed().isEmpty()) {
@@ -228,19 +230,31 @@ void TfrmEstaciones::btnLeerDatosTerminalClick() {
     mensajes::Informacion(this, entorno().titulo, kMsgClaveInvalida);
     return;
   }
-  const DatosTerminal d = LeeDatosTerminal(edIP->text(), edPassword->text());
-  if (!d.conectado) {
-    if (d.error == -6)
-      Status(QStringLiteral("Terminal protegida por password de seguridad"));
-    else
-      Status(QStringLiteral("No se pudo establecer la conexión con la terminal Código de Error = ") +
-             QString::number(d.error));
-    return;
-  }
-  if (d.leyoSerial) edSerial->setText(d.serial);
-  if (d.leyoModelo) edModelo->setText(d.modelo);
-  Status(QStringLiteral("Se leyó Modelo y Serial de la Terminal"));
-  bLeyoDatos = true;
+  if (!lectura_) lectura_ = std::make_unique<TrabajoTerminales>(QStringLiteral("Estaciones"));
+  btnLeerDatosTerminal->setEnabled(false);
+  Status(QStringLiteral("Leyendo datos de la Terminal..."));
+  lectura_->Tarea([ip = edIP->text(), clave = edPassword->text()](PasoTerminal&) { return LeeDatosTerminal(ip, clave); },
+                  this, [this](const DatosTerminal& d) {
+                    btnLeerDatosTerminal->setEnabled(true);
+                    if (!d.conectado) {
+                      if (d.error == CZKEM::ErrClave)
+                        Status(QStringLiteral("Terminal protegida por password de seguridad"));
+                      else
+                        Status(TextoFallaTerminal(QStringLiteral("No se pudo establecer la conexión con la terminal"),
+                                                  d.error));
+                      return;
+                    }
+                    if (d.leyoSerial) edSerial->setText(d.serial);
+                    if (d.leyoModelo) edModelo->setText(d.modelo);
+                    Status(QStringLiteral("Se leyó Modelo y Serial de la Terminal"));
+                    bLeyoDatos = true;
+                  });
+}
+
+bool TfrmEstaciones::Corriendo() const { return lectura_ && lectura_->Corriendo(); }
+
+void TfrmEstaciones::reject() {
+  if (!Corriendo()) QDialog::reject();
 }
 
 void TfrmEstaciones::btnGuardarClick() {

@@ -19,6 +19,8 @@ class QSpinBox;
 
 namespace tornix {
 
+class TrabajoTerminales;
+
 // Communication key as typed or stored: empty (no key) or a whole number from 0
 // to 999999 written in decimal digits only.
 bool ClaveComunicacionValida(const QString& texto);
@@ -54,7 +56,7 @@ struct DatosTerminal {
   bool leyoModelo = false, leyoSerial = false;
 };
 // Connects (key sent only when the text is not empty), reads serial and product
-// code, and releases the terminal.
+// code, and releases the terminal. Blocking: windows run it on a worker.
 DatosTerminal LeeDatosTerminal(const QString& ip, const QString& clave);
 
 // Station editor: one TSTerminales row at a time, model and serial read from the
@@ -67,6 +69,8 @@ class TfrmEstaciones : public QDialog, public DestinoEstacion {
 
   // True only after model and serial were read since the last save or "Nuevo".
   bool bLeyoDatos = false;
+  // "Leer datos de la Terminal" is waiting for the terminal (on its worker).
+  bool Corriendo() const;
 
   void Nuevo();
   int MaxEstacion();
@@ -82,6 +86,8 @@ class TfrmEstaciones : public QDialog, public DestinoEstacion {
   // Opens the picker modally and returns after it closed (tests reach it through
   // the application's active modal widget).
  public slots:
+  // A reading in progress keeps the window open.
+  void reject() override;
   void btnNuevoClick();
   void btnGuardarClick();
   void btnSuprimirClick();
@@ -112,6 +118,7 @@ class TfrmEstaciones : public QDialog, public DestinoEstacion {
   QCheckBox* cbMostrarPassword;
   QPushButton* btnLeerDatosTerminal;
   QLabel* pnlStatus;
+  std::unique_ptr<TrabajoTerminales> lectura_;  // made at the first reading
 };
 
 }  // namespace tornix

@@ -301,6 +301,7 @@ class TstVentanas : public QObject {
       d->findChild<QLineEdit*>(QStringLiteral("edDescripcion"))->setText(QStringLiteral("Acceso"));
       d->findChild<QLineEdit*>(QStringLiteral("edIP"))->setText(test::IpLoopback(42));
       clic(d, "btnLeerDatosTerminal");
+      QVERIFY(test::esperaFin(*d));
       clic(d, "btnGuardar");
     });
     auto* menu = w.findChild<QAction*>(QStringLiteral("mnuEstaciones"));

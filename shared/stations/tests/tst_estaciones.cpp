@@ -5,7 +5,9 @@
 #include "shared/Transaccion.h"
 #include "zkem/emulator/TerminalEmulada.h"
 #include "attendance/db/testsupport/TestDb.h"
+#include "shared/testsupport/PausaEventos.h"
 #include "shared/testsupport/TestSupport.h"
+#include "zkem/sdk/CZKEM.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,6 +67,12 @@ T* control(QWidget& w, const char* nombre) {
 }
 
 void clic(QWidget& w, const char* boton) { QTest::mouseClick(control<QPushButton>(w, boton), Qt::LeftButton); }
+
+// "Leer datos de la Terminal", waiting for the terminal's answer as the user does.
+void lee(TfrmEstaciones& f) {
+  clic(f, "btnLeerDatosTerminal");
+  QVERIFY(QTest::qWaitFor([&f] { return !f.Corriendo(); }, 20000));
+}
 
 // An opener of the five-label modes.
 class Lector : public QWidget, public DestinoEstacion {
@@ -133,7 +141,7 @@ class TstEstaciones : public QObject {
     QCOMPARE(e.mensajes, QStringList{QStringLiteral("Oprima el botón \"Leer datos de la Terminal\"")});
     QCOMPARE(e.fila(5), QString());
 
-    clic(f, "btnLeerDatosTerminal");
+    lee(f);
     QCOMPARE(control<QLabel>(f, "pnlStatus")->text(), QStringLiteral("Se leyó Modelo y Serial de la Terminal"));
     QCOMPARE(control<QLineEdit>(f, "edSerial")->text(), QStringLiteral("SN-0021"));
     QCOMPARE(control<QLineEdit>(f, "edModelo")->text(), QStringLiteral("K40"));
@@ -146,7 +154,7 @@ class TstEstaciones : public QObject {
     control<QLineEdit>(f, "edDescripcion")->setText(QStringLiteral("Salida"));
     clic(f, "btnGuardar");
     QCOMPARE(e.mensajes, QStringList{QStringLiteral("Oprima el botón \"Leer datos de la Terminal\"")});
-    clic(f, "btnLeerDatosTerminal");
+    lee(f);
     clic(f, "btnGuardar");
     QCOMPARE(e.fila(5), QStringLiteral("Salida| %1 |K40|SN-0021|").arg(test::IpLoopback(21)));
   }
@@ -188,13 +196,41 @@ class TstEstaciones : public QObject {
     QVERIFY(t.ok());
     TfrmEstaciones f;
     control<QLineEdit>(f, "edIP")->setText(test::IpLoopback(22));
-    clic(f, "btnLeerDatosTerminal");
+    lee(f);
     QCOMPARE(control<QLabel>(f, "pnlStatus")->text(), QStringLiteral("Terminal protegida por password de seguridad"));
     QVERIFY(!f.bLeyoDatos);
     control<QLineEdit>(f, "edPassword")->setText(QStringLiteral("4321"));
-    clic(f, "btnLeerDatosTerminal");
+    lee(f);
     QVERIFY(f.bLeyoDatos);
     QCOMPARE(control<QLineEdit>(f, "edSerial")->text(), QStringLiteral("SN-22"));
+  }
+
+  // A terminal that never answers: the window keeps answering and shows that it
+  // reads, stays open meanwhile, and then says in words why nothing was read.
+  void terminalMuda() {
+    Entorno e;
+    CZKEM::TiemposPorOmision(500, 1000, 1000, 3000);
+    test::TerminalEmulada t(test::IpLoopback(24), zk::Generacion::TFT, 0, QStringLiteral("SN-24"),
+                            QStringLiteral("F18"));
+    QVERIFY(t.ok());
+    t->ponRetardo(60000);
+    TfrmEstaciones f;
+    f.show();
+    control<QLineEdit>(f, "edIP")->setText(test::IpLoopback(24));
+    test::PausaEventos pausa;
+    clic(f, "btnLeerDatosTerminal");
+    QVERIFY(f.Corriendo());
+    QCOMPARE(control<QLabel>(f, "pnlStatus")->text(), QStringLiteral("Leyendo datos de la Terminal..."));
+    QVERIFY(!control<QPushButton>(f, "btnLeerDatosTerminal")->isEnabled());
+    f.reject();
+    QVERIFY(f.isVisible());
+    QVERIFY(QTest::qWaitFor([&f] { return !f.Corriendo(); }, 20000));
+    QVERIFY2(pausa.mayor() < 100, qPrintable(QString::number(pausa.mayor())));
+    QCOMPARE(control<QLabel>(f, "pnlStatus")->text(),
+             QStringLiteral("No se pudo establecer la conexión con la terminal: la terminal no contesta en esa "
+                            "dirección (Código de Error: -7)"));
+    QVERIFY(!f.bLeyoDatos);
+    QVERIFY(control<QPushButton>(f, "btnLeerDatosTerminal")->isEnabled());
   }
 
   // A key that is not a whole number cannot be typed, and a stored one is neither
@@ -218,7 +254,7 @@ class TstEstaciones : public QObject {
     QVERIFY(!ClaveComunicacionValida(QStringLiteral("-1")));
 
     f.RecibeEstacion(QStringLiteral("Estaciones"), DatosEstacion{3, "Vieja", "127.0.10.23", "M", "S", "abc"});
-    clic(f, "btnLeerDatosTerminal");
+    lee(f);
     QCOMPARE(e.mensajes, QStringList{QStringLiteral("La clave de comunicación debe ser un número entero")});
     QVERIFY(!f.bLeyoDatos);
   }
