@@ -9,6 +9,7 @@
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"
 #include "shared/stations/TerminalesLote.h"
+#include "shared/terminals/TrabajoTerminales.h"
 #include "zkem/sdk/SesionTerminal.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -43,6 +45,16 @@ namespace {
 const QString kContexto = QStringLiteral("Terminales");
 const QString kTitulo = QStringLiteral("Tornix Server");
 const QString kFiltroJpeg = QStringLiteral("JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)");
+
+// The station's stored key on the worker's connection.
+int ClaveGuardada(PasoTerminal& p, int estacion) { return lote::TraePassword(p.BaseDatos(kContexto), estacion, kContexto); }
+
+// The message of a connection the terminal refused or never answered.
+QString FallaConexion(int codigo) {
+  return TextoFallaTerminal(codigo == CZKEM::ErrClave ? QStringLiteral("Terminal protegida con código o clave de acceso")
+                                                      : QStringLiteral("No se pudo establecer la conexión con la terminal"),
+                            codigo);
+}
 
 QAction* accion(QMenu* m, const char* nombre, const QString& texto, bool marcable = false, bool marcado = false) {
   QAction* a = m->addAction(texto);
@@ -92,7 +104,10 @@ void ImagenFoto::paintEvent(QPaintEvent*) {
 
 TfraTerminales* TfraTerminales::Instancia = nullptr;
 
-TfraTerminales::TfraTerminales(QWidget* owner) : QFrame(owner), conexion_(QStringLiteral("Terminales")) {
+TfraTerminales::TfraTerminales(QWidget* owner)
+    : QFrame(owner),
+      conexion_(QStringLiteral("Terminales")),
+      trabajo_(std::make_unique<TrabajoTerminales>(QStringLiteral("Terminales"))) {
   Instancia = this;
   setObjectName(QStringLiteral("fraTerminales"));
   carpeta_ = carpetaInstalacion() + QDir::separator();
@@ -219,6 +234,7 @@ TfraTerminales::TfraTerminales(QWidget* owner) : QFrame(owner), conexion_(QStrin
   connect(mnuBorrarFoto, &QAction::triggered, this, &TfraTerminales::mnuBorrarFotoClick);
   connect(gcTerminales->tabla()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &TfraTerminales::gcTerminalesDBTableViewFocusedRecordChanged);
+  connect(&AvisoEstaciones::Instancia(), &AvisoEstaciones::Cambiaron, this, &TfraTerminales::Recarga);
 
   if (ConnectDB() && !OpenData())
     Bitacora(QStringLiteral("TornixServer"), QStringLiteral("Error al abrir la tabla de Terminales"));
@@ -231,6 +247,37 @@ TfraTerminales::~TfraTerminales() {
 
 void TfraTerminales::Mensaje(const QString& texto) {
   if (pnlMensaje) pnlMensaje->setText(texto);
+}
+
+void TfraTerminales::showEvent(QShowEvent* e) {
+  QFrame::showEvent(e);
+  // Stations another window or program added meanwhile show when the tab is back.
+  if (mostrado_ && !e->spontaneous()) Recarga();
+  mostrado_ = true;
+}
+
+void TfraTerminales::Recarga() {
+  if (!conexion_.abierta()) return;
+  const int f = FilaActual();
+  const int estacion = f >= 0 ? modelo_->fila(f).estacion : 0;
+  const Resultado<QVector<TerminalGrid>> lista = ProgramasDB(conexion_, 0, kContexto).Terminales();
+  if (!lista) return;
+  modelo_->ponFilas(*lista);
+  gcTerminales->tabla()->resizeColumnsToContents();
+  for (int i = 0; i < lista->size(); ++i)
+    if ((*lista)[i].estacion == estacion) EnfocaFila(i);
+  RefreshData();
+}
+
+bool TfraTerminales::Corriendo() const { return trabajo_->Corriendo(); }
+
+void TfraTerminales::Ocupado(bool ocupado) {
+  btnGuardaPassword->setEnabled(!ocupado);
+  btnLeerInformacion->setEnabled(!ocupado);
+  if (ocupado)
+    setCursor(Qt::BusyCursor);
+  else
+    unsetCursor();
 }
 
 bool TfraTerminales::ConnectDB() {
@@ -290,17 +337,6 @@ void TfraTerminales::RefreshData() {
   lblModelo->setText(t.modelo);
   lblIP->setText(t.ip);
   if (t.estacion > 0) TraeFoto(t.estacion);
-}
-
-QString TfraTerminales::TraePassword(int estacion) {
-  QSqlQuery q(conexion_.db());
-  q.prepare(QStringLiteral("SELECT PasswordFB FROM TSTerminales WHERE Estacion = ?"));
-  q.bindValue(0, estacion);
-  if (!q.exec()) {
-    Bitacora(kContexto, QStringLiteral("Error al leer la tabla|Error: "), q.lastError().text());
-    return {};
-  }
-  return q.next() ? q.value(0).toString() : QString();
 }
 
 void TfraTerminales::TraeFoto(int estacion) {
@@ -373,43 +409,40 @@ void TfraTerminales::btnGuardaPasswordClick() {
     mensajes::Informacion(this, kTitulo, kMsgClaveInvalida);
     return;
   }
+  EscribeTerminal(ip, estacion, edPassword->text().trimmed());
+}
+
+void TfraTerminales::EscribeTerminal(const QString& ip, int estacion, const QString& clave) {
+  if (Corriendo()) return;
   Mensaje(QStringLiteral("Actualizando la db con la clave..."));
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  QCoreApplication::processEvents();
-  if (EscribeTerminal(ip, estacion) == 0) {
-    UpdatePassword(estacion, edPassword->text().trimmed());
-    Mensaje(QStringLiteral("DB y Terminal actualizadas"));
-  }
-  QApplication::restoreOverrideCursor();
-}
-
-int TfraTerminales::EscribeTerminal(const QString& ip, int estacion) {
-  SesionTerminal sesion;
-  if (sesion.Conecta(ip, SesionTerminal::ClaveDeTexto(TraePassword(estacion))) !=
-      SesionTerminal::Resultado::Conectada) {
-    const int codigo = sesion.CodigoError();
-    Mensaje((codigo == CZKEM::ErrClave
-                 ? QStringLiteral("Terminal protegida con código o clave de acceso. Código de Error = ")
-                 : QStringLiteral("No se pudo establecer la conexión con la terminal Código de Error = ")) +
-            QString::number(codigo));
-    return -1;
-  }
-  QString modelo, serial;
-  sesion->GetProductCode(1, modelo);
-  sesion->GetSerialNumber(1, serial);
-  sesion.Deshabilita();
-  if (!sesion->SetDeviceCommPwd(1, SesionTerminal::ClaveDeTexto(edPassword->text()))) {
-    Mensaje(QStringLiteral("Error al actualizar el código o clave de acceso"));
-    sesion.RefrescarAlCerrar(false);
-    return -1;
-  }
-  sesion.Cierra();
-  Mensaje(QStringLiteral("La Terminal quedo protegida con código o clave de acceso"));
-  return 0;
-}
-
-bool TfraTerminales::UpdatePassword(int estacion, const QString& clave) {
-  return lote::UpdatePassword(conexion_, estacion, clave, kContexto);
+  Ocupado(true);
+  trabajo_->Tarea(
+      [ip, estacion, clave](PasoTerminal& p) {
+        SesionTerminal sesion;
+        if (sesion.Conecta(ip, ClaveGuardada(p, estacion)) != SesionTerminal::Resultado::Conectada)
+          return FallaConexion(sesion.CodigoError());
+        QString modelo, serial;
+        sesion->GetProductCode(1, modelo);
+        sesion->GetSerialNumber(1, serial);
+        sesion.Deshabilita();
+        if (!sesion->SetDeviceCommPwd(1, SesionTerminal::ClaveDeTexto(clave))) {
+          sesion.RefrescarAlCerrar(false);
+          return TextoFallaTerminal(QStringLiteral("Error al actualizar el código o clave de acceso"),
+                                    UltimoErrorTerminal(sesion.zk()));
+        }
+        sesion.Cierra();
+        // The station's row keeps the key only once the terminal took it.
+        if (!lote::UpdatePassword(p.BaseDatos(kContexto), estacion, clave, kContexto))
+          return QStringLiteral(
+              "La Terminal quedo protegida con código o clave de acceso, pero la clave no se guardó en la DB, "
+              "consulte la bitácora");
+        return QStringLiteral("DB y Terminal actualizadas");
+      },
+      this,
+      [this](const QString& texto) {
+        Ocupado(false);
+        Mensaje(texto);
+      });
 }
 
 bool TfraTerminales::UpdateFoto(int estacion, const QString& archivo) {
@@ -425,40 +458,39 @@ bool TfraTerminales::UpdateFoto(int estacion, const QString& archivo) {
   return r.ok();
 }
 
-void TfraTerminales::btnLeerInformacionClick() {
-  btnLeerInformacion->setEnabled(false);
-  leeInfo(lblIP->text(), EstacionMostrada());
-  btnLeerInformacion->setEnabled(true);
-}
+void TfraTerminales::btnLeerInformacionClick() { leeInfo(lblIP->text(), EstacionMostrada()); }
 
 void TfraTerminales::leeInfo(const QString& ip, int estacion) {
-  Mensaje(QStringLiteral("Leyendo de la Terminal..."));
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (Corriendo()) return;
   mmInfo->clear();
   if (ip.trimmed().isEmpty()) {
     mmInfo->appendPlainText(QStringLiteral("La IP no es válida"));
-  } else {
-    QCoreApplication::processEvents();
-    SesionTerminal sesion;
-    switch (sesion.Conecta(ip, SesionTerminal::ClaveDeTexto(TraePassword(estacion)))) {
-      case SesionTerminal::Resultado::ClaveRechazada:
-        mmInfo->appendPlainText(QStringLiteral("Terminal protegida por password de seguridad"));
-        break;
-      case SesionTerminal::Resultado::SinConexion:
-        mmInfo->appendPlainText(QStringLiteral("No se pudo establecer la conexión con la terminal Código de Error = ") +
-                                QString::number(sesion.CodigoError()));
-        break;
-      case SesionTerminal::Resultado::Conectada:
+    Mensaje(QStringLiteral("Operación concluida"));
+    return;
+  }
+  Mensaje(QStringLiteral("Leyendo de la Terminal..."));
+  Ocupado(true);
+  trabajo_->Tarea(
+      [ip, estacion](PasoTerminal& p) {
+        SesionTerminal sesion;
+        switch (sesion.Conecta(ip, ClaveGuardada(p, estacion))) {
+          case SesionTerminal::Resultado::ClaveRechazada:
+            return QStringLiteral("Terminal protegida por password de seguridad");
+          case SesionTerminal::Resultado::SinConexion:
+            return TextoFallaTerminal(QStringLiteral("No se pudo establecer la conexión con la terminal"),
+                                      sesion.CodigoError());
+          case SesionTerminal::Resultado::Conectada: break;
+        }
         sesion.Deshabilita();
         sesion.RefrescarAlCerrar(false);
-        const QStringList lineas = InformeTerminal(sesion.zk(), ip, QDateTime::currentDateTime());
-        mmInfo->clear();
-        mmInfo->setPlainText(lineas.join(QLatin1Char('\n')));
-        break;
-    }
-  }
-  QApplication::restoreOverrideCursor();
-  Mensaje(QStringLiteral("Operación concluida"));
+        return InformeTerminal(sesion.zk(), ip, QDateTime::currentDateTime()).join(QLatin1Char('\n'));
+      },
+      this,
+      [this](const QString& informe) {
+        Ocupado(false);
+        mmInfo->setPlainText(informe);
+        Mensaje(QStringLiteral("Operación concluida"));
+      });
 }
 
 void TfraTerminales::mnuEstirarClick() {

@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QPixmap>
 
+#include <memory>
+
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -21,6 +23,7 @@ class QWidget;
 namespace tornix {
 
 class GridKit;
+class TrabajoTerminales;
 
 // The photo of a terminal, drawn by the modes of the photo menu.
 class ImagenFoto : public QWidget {
@@ -42,7 +45,9 @@ class ImagenFoto : public QWidget {
 
 // The station list with, for the focused station, its number, model and address,
 // its description, its communication key, a photo of the terminal and the long
-// device report. The host sets pnlMensaje right after creating the frame.
+// device report. The host sets pnlMensaje right after creating the frame. The
+// terminal is reached on the frame's worker; the list is read again when the
+// tab comes back into view and whenever the station window changed a station.
 class TfraTerminales : public QFrame {
   Q_OBJECT
  public:
@@ -56,14 +61,16 @@ class TfraTerminales : public QFrame {
   bool ConnectDB();
   bool OpenData();
   void RefreshData();
-  QString TraePassword(int estacion);
   void TraeFoto(int estacion);
   bool UpdateDescripcion(int estacion, const QString& descripcion);
-  int EscribeTerminal(const QString& ip, int estacion);
-  bool UpdatePassword(int estacion, const QString& clave);
+  // The new key to the terminal and then to the station's row (on the worker);
+  // the outcome in the message panel.
+  void EscribeTerminal(const QString& ip, int estacion, const QString& clave);
   bool UpdateFoto(int estacion, const QString& archivo);
-  // The long device report of a terminal into mmInfo.
+  // The long device report of a terminal into mmInfo (read on the worker).
   void leeInfo(const QString& ip, int estacion);
+  // A terminal operation is in progress.
+  bool Corriendo() const;
 
   // Rows of the list and the focused one.
   int Registros() const;
@@ -111,16 +118,24 @@ class TfraTerminales : public QFrame {
   void mnuGuardarFotoClick();
   void mnuBorrarFotoClick();
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   void Mensaje(const QString& texto);
   int FilaActual() const;
   int EstacionMostrada() const;
+  // The list read again, the focus kept on the same station.
+  void Recarga();
+  void Ocupado(bool ocupado);
 
   Conexion conexion_;
   QString carpeta_;
   ModeloLista<TerminalGrid>* modelo_;
   QScrollArea* marcoFoto_;
   QByteArray foto_;  // the shown photo as stored (JPEG bytes)
+  bool mostrado_ = false;
+  std::unique_ptr<TrabajoTerminales> trabajo_;
 };
 
 }  // namespace tornix

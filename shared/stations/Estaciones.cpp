@@ -169,19 +169,28 @@ void TfrmEstaciones::Audita(const QString& referencia) const {
   if (entorno().auditoria) entorno().auditoria(referencia);
 }
 
+AvisoEstaciones& AvisoEstaciones::Instancia() {
+  static AvisoEstaciones a;
+  return a;
+}
+
 int TfrmEstaciones::MaxEstacion() { return EstacionesDB(base()).MaxEstacion(); }
 bool TfrmEstaciones::ExisteEstacion(int estacion) { return EstacionesDB(base()).ExisteEstacion(estacion); }
 bool TfrmEstaciones::InsertEstacion(int estacion) {
   Audita(QStringLiteral("Estaciones. Añadió: ") + QString::number(estacion));
-  return EstacionesDB(base()).InsertEstacion(DeLosEdits(estacion));
+  return Avisa(EstacionesDB(base()).InsertEstacion(DeLosEdits(estacion)));
 }
 bool TfrmEstaciones::UpdateEstacion(int estacion) {
   Audita(QStringLiteral("Estaciones. Modificó: ") + QString::number(estacion));
-  return EstacionesDB(base()).UpdateEstacion(DeLosEdits(estacion));
+  return Avisa(EstacionesDB(base()).UpdateEstacion(DeLosEdits(estacion)));
 }
 bool TfrmEstaciones::DeleteEstacion(int estacion) {
   Audita(QStringLiteral("Estaciones. Suprimió: ") + QString::number(estacion));
-  return EstacionesDB(base()).DeleteEstacion(estacion);
+  return Avisa(EstacionesDB(base()).DeleteEstacion(estacion));
+}
+bool TfrmEstaciones::Avisa(bool hecho) {
+  if (hecho) emit AvisoEstaciones::Instancia().Cambiaron();
+  return hecho;
 }
 
 DatosEstacion TfrmEstaciones::DeLosEdits(int estacion) const {

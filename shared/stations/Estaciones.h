@@ -59,6 +59,16 @@ struct DatosTerminal {
 // code, and releases the terminal. Blocking: windows run it on a worker.
 DatosTerminal LeeDatosTerminal(const QString& ip, const QString& clave);
 
+// Tells the program's windows that the station window added, changed or
+// deleted a station, so that lists of stations show it at once.
+class AvisoEstaciones : public QObject {
+  Q_OBJECT
+ public:
+  static AvisoEstaciones& Instancia();
+ signals:
+  void Cambiaron();
+};
+
 // Station editor: one TSTerminales row at a time, model and serial read from the
 // terminal before every save.
 class TfrmEstaciones : public QDialog, public DestinoEstacion {
@@ -100,6 +110,8 @@ class TfrmEstaciones : public QDialog, public DestinoEstacion {
   DatosEstacion DeLosEdits(int estacion) const;
   QSqlDatabase base() const;
   void Audita(const QString& referencia) const;
+  // A change that was made is announced (AvisoEstaciones); returns `hecho`.
+  bool Avisa(bool hecho);
   void Status(const QString& texto);
 
   Conexion conexion_;

@@ -8,6 +8,7 @@
 #include "zkem/emulator/TerminalEmulada.h"
 #include "zkem/protocol/Protocolo.h"
 #include "zkem/sdk/SesionTerminal.h"
+#include "shared/testsupport/PausaEventos.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -124,7 +125,11 @@ class TstTerminales : public QObject {
 
     f.edPassword->setText(QStringLiteral("808"));
     QTest::mouseClick(f.btnGuardaPassword, Qt::LeftButton);
+    QCOMPARE(mensaje.text(), QStringLiteral("Actualizando la db con la clave..."));
+    QVERIFY(!f.btnGuardaPassword->isEnabled());
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(mensaje.text(), QStringLiteral("DB y Terminal actualizadas"));
+    QVERIFY(f.btnGuardaPassword->isEnabled());
     QCOMPARE(t.emu.estado().clave(), 808u);
     QCOMPARE(e.valor(QStringLiteral("SELECT PasswordFB FROM TSTerminales WHERE Estacion = 1")), QStringLiteral("808"));
     SesionTerminal s;
@@ -139,7 +144,9 @@ class TstTerminales : public QObject {
     f.EnfocaFila(1);
     f.edPassword->setText(QStringLiteral("5"));
     QTest::mouseClick(f.btnGuardaPassword, Qt::LeftButton);
-    QCOMPARE(mensaje.text(), QStringLiteral("Terminal protegida con código o clave de acceso. Código de Error = -6"));
+    QVERIFY(test::esperaFin(f));
+    QCOMPARE(mensaje.text(), QStringLiteral("Terminal protegida con código o clave de acceso: la terminal rechazó la "
+                                            "clave de comunicación (Código de Error: -6)"));
     QCOMPARE(otra.emu.estado().clave(), 21u);
     QCOMPARE(e.valor(QStringLiteral("SELECT PasswordFB FROM TSTerminales WHERE Estacion = 2")), QStringLiteral("20"));
   }
@@ -163,6 +170,8 @@ class TstTerminales : public QObject {
     TfraTerminales f(nullptr);
     f.pnlMensaje = &mensaje;
     QTest::mouseClick(f.btnLeerInformacion, Qt::LeftButton);
+    QCOMPARE(mensaje.text(), QStringLiteral("Leyendo de la Terminal..."));
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(mensaje.text(), QStringLiteral("Operación concluida"));
     QVERIFY(f.btnLeerInformacion->isEnabled());
     QVERIFY(!t.emu.deshabilitado());
@@ -190,10 +199,64 @@ class TstTerminales : public QObject {
     QVERIFY(e.estacion(2, QString()));
     TfraTerminales f(nullptr);
     QTest::mouseClick(f.btnLeerInformacion, Qt::LeftButton);
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(f.mmInfo->toPlainText(), QStringLiteral("Terminal protegida por password de seguridad"));
     f.EnfocaFila(1);
     QTest::mouseClick(f.btnLeerInformacion, Qt::LeftButton);
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(f.mmInfo->toPlainText(), QStringLiteral("La IP no es válida"));
+  }
+
+  // Stations added while the tab lives show at once when the station window
+  // saved them, and when the tab comes back into view for those added elsewhere;
+  // the focus stays on the station it was on.
+  void estacionesNuevasSinCerrar() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    QVERIFY(e.estacion(5, ip(9)));
+    TerminalEmulada t(ip(8), zk::Generacion::TFT, 0, QStringLiteral("S8"), QStringLiteral("M8"));
+    QVERIFY(t.ok());
+    QWidget anfitrion;
+    auto* f = new TfraTerminales(&anfitrion);
+    anfitrion.show();
+    QCOMPARE(f->Registros(), 1);
+    {
+      TfrmEstaciones d;
+      d.findChild<QPushButton*>(QStringLiteral("btnNuevo"))->click();
+      d.findChild<QLineEdit*>(QStringLiteral("edDescripcion"))->setText(QStringLiteral("Nueva"));
+      d.findChild<QLineEdit*>(QStringLiteral("edIP"))->setText(ip(8));
+      d.findChild<QPushButton*>(QStringLiteral("btnLeerDatosTerminal"))->click();
+      QVERIFY(test::esperaFin(d));
+      d.findChild<QPushButton*>(QStringLiteral("btnGuardar"))->click();
+    }
+    QCOMPARE(f->Registros(), 2);
+    QCOMPARE(f->Celda(1, 1), QStringLiteral("Nueva"));
+    QCOMPARE(f->lblEstacion->text(), QStringLiteral("5"));
+
+    // A station another program registered: seen when the tab shows again.
+    QVERIFY(e.estacion(7, ip(10)));
+    f->hide();
+    f->show();
+    QCOMPARE(f->Registros(), 3);
+    QCOMPARE(f->Celda(2, 0), QStringLiteral("7"));
+  }
+
+  // A terminal that never answers: the frame keeps answering, then says why.
+  void informeDeTerminalMuda() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    CZKEM::TiemposPorOmision(500, 1000, 1000, 3000);
+    TerminalEmulada t(ip(11), zk::Generacion::TFT, 0, QStringLiteral("S11"), QStringLiteral("M11"));
+    QVERIFY(t.ok());
+    t->ponRetardo(60000);
+    QVERIFY(e.estacion(1, ip(11)));
+    TfraTerminales f(nullptr);
+    test::PausaEventos pausa;
+    QTest::mouseClick(f.btnLeerInformacion, Qt::LeftButton);
+    QVERIFY(test::esperaFin(f));
+    QVERIFY2(pausa.mayor() < 100, qPrintable(QString::number(pausa.mayor())));
+    QCOMPARE(f.mmInfo->toPlainText(), QStringLiteral("No se pudo establecer la conexión con la terminal: la terminal "
+                                                     "no contesta en esa dirección (Código de Error: -7)"));
   }
 };
 

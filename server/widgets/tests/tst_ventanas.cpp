@@ -199,6 +199,7 @@ class TstVentanas : public QObject {
     QVERIFY(f);
     QCOMPARE(f->pnlMensaje, w.pnlMensaje);
     clic(f, "btnLeerInformacion");
+    QVERIFY(test::esperaFin(*f));
     QCOMPARE(w.pnlMensaje->text(), QStringLiteral("Operación concluida"));
     QVERIFY(f->mmInfo->toPlainText().contains(QStringLiteral("Serial: . . . . . . . . . . . . . . . . . . SN1")));
     w.PageControlCloseBtnClick(0);
