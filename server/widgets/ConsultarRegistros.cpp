@@ -15,6 +15,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include <memory>
+
 namespace tornix {
 
 namespace {
@@ -63,24 +65,35 @@ QString TextoDiaSemana(int dia) {
   return QString::number(dia) + QLatin1Char(' ') + NombreDia(dia);
 }
 
-QStandardItem* DelegadoFoto::Celda(const QByteArray& jpeg) {
+QStandardItem* DelegadoFoto::Celda(const QByteArray& jpeg, qint64 clave) {
   auto* it = Texto(QString());
   if (jpeg.isEmpty()) return it;
   it->setData(jpeg, kRolBytes);
-  QImage imagen;
-  if (imagen.loadFromData(jpeg, "JPEG")) {
-    if (imagen.width() > kLadoFoto || imagen.height() > kLadoFoto)
-      imagen = imagen.scaled(kLadoFoto, kLadoFoto, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    it->setData(imagen, kRolImagen);
-  }
+  it->setData(clave, kRolClave);
   return it;
 }
 
+QImage DelegadoFoto::Imagen(const QModelIndex& i) const {
+  const QVariant clave = i.data(kRolClave);
+  if (!clave.isValid()) return {};
+  if (const QImage* hecha = cache_.object(clave.toLongLong())) return *hecha;
+  auto imagen = std::make_unique<QImage>();
+  ++decodificadas_;
+  // A picture that does not decode is remembered as null: it is not tried again.
+  if (imagen->loadFromData(i.data(kRolBytes).toByteArray(), "JPEG") &&
+      (imagen->width() > kLadoFoto || imagen->height() > kLadoFoto))
+    *imagen = imagen->scaled(kLadoFoto, kLadoFoto, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  const QImage copia = *imagen;
+  cache_.insert(clave.toLongLong(), imagen.release(), qMax<qsizetype>(1, copia.sizeInBytes()));
+  return copia;
+}
+
+void DelegadoFoto::Limpia() { cache_.clear(); }
+
 void DelegadoFoto::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const {
   QStyledItemDelegate::paint(p, o, i);
-  const QVariant v = i.data(kRolImagen);
-  if (!v.isValid()) return;
-  p->drawImage(o.rect, v.value<QImage>());
+  const QImage imagen = Imagen(i);
+  if (!imagen.isNull()) p->drawImage(o.rect, imagen);
 }
 
 TfraConsultaPorFechas::TfraConsultaPorFechas(QWidget* owner)
@@ -138,7 +151,14 @@ bool TfraConsultaPorFechas::OpenDataRegistros(const QDate& inicio, const QDate& 
     return false;
   }
   QList<QList<QStandardItem*>> filas;
-  while (q.next()) filas << Fila(q);
+  filaEnLectura_ = 0;
+  fotosPorPersona_.clear();
+  delegadoFoto_->Limpia();
+  while (q.next()) {
+    filas << Fila(q);
+    ++filaEnLectura_;
+  }
+  fotosPorPersona_.clear();
   modelo_->clear();
   const QStringList titulos = Titulos();
   modelo_->setColumnCount(int(titulos.size()));
@@ -232,7 +252,15 @@ QStringList TfraConsultarRegistros::Titulos() const {
 QList<QStandardItem*> TfraConsultarRegistros::Fila(const QSqlQuery& q) const {
   QList<QStandardItem*> f{Celda(q.value(0)), Celda(q.value(1)), Celda(q.value(2)), Celda(q.value(3))};
   f << CeldasFecha(q.value(2).toDateTime());
-  f << Celda(q.value(4)) << Celda(q.value(5)) << DelegadoFoto::Celda(q.value(6).toByteArray());
+  // The photo is the person's: one copy and one key per person.
+  const int id = q.value(0).toInt();
+  QByteArray foto = q.value(6).toByteArray();
+  if (!foto.isEmpty()) {
+    auto vista = fotosPorPersona_.constFind(id);
+    if (vista == fotosPorPersona_.constEnd()) vista = fotosPorPersona_.insert(id, foto);
+    foto = *vista;
+  }
+  f << Celda(q.value(4)) << Celda(q.value(5)) << DelegadoFoto::Celda(foto, id);
   for (int i = 7; i <= 21; ++i) f << Celda(q.value(i));
   f << Texto(TextoTipoEnvio(q.value(22)));
   for (int i = 23; i <= 29; ++i) f << Celda(q.value(i));

@@ -49,7 +49,8 @@ QStringList TfraConsultarRegistrosConFoto::Titulos() const {
 QList<QStandardItem*> TfraConsultarRegistrosConFoto::Fila(const QSqlQuery& q) const {
   QList<QStandardItem*> f{Celda(q.value(0)), Celda(q.value(1)), Celda(q.value(2))};
   f << CeldasFecha(q.value(2).toDateTime());
-  f << DelegadoFoto::Celda(q.value(3).toByteArray()) << Celda(q.value(4)) << Celda(q.value(5));
+  // Every pushed photo is its own picture.
+  f << DelegadoFoto::Celda(q.value(3).toByteArray(), filaEnLectura_) << Celda(q.value(4)) << Celda(q.value(5));
   return f;
 }
 

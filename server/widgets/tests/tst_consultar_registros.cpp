@@ -169,7 +169,7 @@ class TstConsultarRegistros : public QObject {
              (QStringList{"77", "", "2024-01-29T09:30:00.000", "2024", "01 Enero", "29", "1 Lunes", "29"}));
     QCOMPARE(m->index(0, 8).data(DelegadoFoto::kRolBytes).toByteArray(), a);
     QCOMPARE(m->index(1, 8).data(DelegadoFoto::kRolBytes).toByteArray(), b);
-    QCOMPARE(m->index(1, 8).data(DelegadoFoto::kRolImagen).value<QImage>().size(), QSize(20, 15));
+    QCOMPARE(f.Delegado()->Imagen(m->index(1, 8)).size(), QSize(20, 15));
     QVERIFY(qobject_cast<DelegadoFoto*>(f.gcRegistros->tabla()->itemDelegateForColumn(8)));
 
     QVERIFY(e.ejecuta(QStringLiteral("DROP TABLE RegFotoHuella")));
@@ -179,6 +179,40 @@ class TstConsultarRegistros : public QObject {
     for (const QString& l : e.home.bitacora())
       if (l.contains(QStringLiteral("|TornixServer|Error al leer la tabla|Error: |"))) log << l;
     QVERIFY2(log.size() == 1, qPrintable(e.home.bitacora().join("\n")));
+  }
+
+  // Many punches of few people: reading the list decodes no photo; drawing it
+  // decodes only the pictures on screen, each once, however many rows show it.
+  void fotosAlMostrarse() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    QVERIFY(fixture(e));
+    const QByteArray otra = jpeg(0xff00ff00);
+    QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSUsuarios (ID, Nombre, ClaveDepartamento, FotoActiva) VALUES (30, 'Eva', 2, 1)")));
+    QVERIFY(guardaFoto(e, QStringLiteral("UPDATE TSUsuarios SET Foto1 = ? WHERE ID = 30"), otra));
+    QVERIFY(e.ejecuta(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 600) DO BEGIN "
+        "INSERT INTO TSChecadas (NumChecada, ID, Fecha) VALUES (100 + :I, IIF(MOD(:I, 2) = 1, 25, 30), "
+        "DATEADD(:I SECOND TO TIMESTAMP '2024-02-01 08:00:00')); I = I + 1; END END")));
+    TfraConsultarRegistros f;
+    f.resize(900, 500);
+    rango(f, QDate(2024, 2, 1), QDate(2024, 2, 1));
+    QCOMPARE(f.gcRegistros->modelo()->rowCount(), 600);
+    QCOMPARE(f.Delegado()->Decodificadas(), 0);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTableView* t = f.gcRegistros->tabla();
+    t->scrollTo(t->model()->index(0, 11));  // the photo column in view
+    QTRY_COMPARE(f.Delegado()->Decodificadas(), 2);
+    t->scrollTo(t->model()->index(599, 11));
+    QTest::qWait(50);
+    QCOMPARE(f.Delegado()->Decodificadas(), 2);
+    const QModelIndex celda = f.gcRegistros->modelo()->index(599, 11);
+    QCOMPARE(f.Delegado()->Imagen(celda).pixel(10, 7), QImage::fromData(jpeg(0xff0000ff)).pixel(10, 7));  // Ana
+    // A new list is another set of pictures.
+    QTest::mouseClick(f.btnRefresh, Qt::LeftButton);
+    t->scrollTo(t->model()->index(0, 11));
+    QTRY_COMPARE(f.Delegado()->Decodificadas(), 4);
   }
 
   // A refused connection: the message, the log line, an empty grid.
