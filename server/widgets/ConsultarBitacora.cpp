@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tornix {
 
@@ -22,7 +23,12 @@ TfraConsultarBitacora::TfraConsultarBitacora(QWidget* owner) : QFrame(owner) {
   auto* barra = new QHBoxLayout;
   btnRefresh = new QPushButton(QStringLiteral("Actualizar"), this);
   btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
+  btnAnteriores = new QPushButton(QStringLiteral("Anteriores"), this);
+  btnAnteriores->setObjectName(QStringLiteral("btnAnteriores"));
+  btnAnteriores->setToolTip(QStringLiteral("Muestra las líneas anteriores de la bitácora"));
+  btnAnteriores->setEnabled(false);
   barra->addWidget(btnRefresh);
+  barra->addWidget(btnAnteriores);
   barra->addStretch();
   raiz->addLayout(barra);
   mmBitacora = new QPlainTextEdit(this);
@@ -33,31 +39,64 @@ TfraConsultarBitacora::TfraConsultarBitacora(QWidget* owner) : QFrame(owner) {
   mmBitacora->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   raiz->addWidget(mmBitacora, 1);
   connect(btnRefresh, &QPushButton::clicked, this, &TfraConsultarBitacora::btnRefreshClick);
+  connect(btnAnteriores, &QPushButton::clicked, this, &TfraConsultarBitacora::btnAnterioresClick);
+  connect(&lectura_, &QFutureWatcherBase::finished, this, &TfraConsultarBitacora::AlLeer);
   LeeBitacora();
 }
 
 TfraConsultarBitacora::~TfraConsultarBitacora() {
+  lectura_.waitForFinished();  // one page: bounded
   if (Instancia == this) Instancia = nullptr;
 }
 
-void TfraConsultarBitacora::LeeBitacora() {
+QString TfraConsultarBitacora::Archivo() const {
   const QString carpeta = aseguraCarpeta(QStringLiteral("Bitacora"));
-  const QString archivo = QDir(carpeta.isEmpty() ? rutaInstalacion(QStringLiteral("Bitacora")) : carpeta)
-                              .absoluteFilePath(QStringLiteral("Bitacora.txt"));
-  QFile f(archivo);
-  if (!f.exists()) {
+  return QDir(carpeta.isEmpty() ? rutaInstalacion(QStringLiteral("Bitacora")) : carpeta)
+      .absoluteFilePath(QStringLiteral("Bitacora.txt"));
+}
+
+void TfraConsultarBitacora::LeeBitacora() { Lee(-1, false); }
+
+void TfraConsultarBitacora::LeeAnteriores() {
+  if (desde_ > 0) Lee(desde_, true);
+}
+
+void TfraConsultarBitacora::Lee(qint64 hasta, bool anterior) {
+  if (Corriendo()) return;
+  const QString archivo = Archivo();
+  if (!QFile::exists(archivo)) {
     mensajes::Error(this, QStringLiteral("Tornix Server"), QStringLiteral("No se pudeo leer la bitacora: ") + archivo);
     return;
   }
-  if (!f.open(QIODevice::ReadOnly)) {
-    mensajes::Error(this, QStringLiteral("Tornix Server"),
-                    QStringLiteral("Error al leer la bitácora \r\r") + f.errorString());
+  anterior_ = anterior;
+  btnRefresh->setEnabled(false);
+  btnAnteriores->setEnabled(false);
+  lectura_.setFuture(QtConcurrent::run([archivo, hasta] { return server::LeePaginaBitacora(archivo, hasta); }));
+}
+
+void TfraConsultarBitacora::AlLeer() {
+  btnRefresh->setEnabled(true);
+  const Resultado<server::PaginaBitacora> r = lectura_.result();
+  if (!r) {
+    btnAnteriores->setEnabled(desde_ > 0);
+    mensajes::Error(this, QStringLiteral("Tornix Server"), QStringLiteral("Error al leer la bitácora \r\r") + r.error());
     return;
   }
-  mmBitacora->setPlainText(QString::fromUtf8(f.readAll()));
-  mmBitacora->verticalScrollBar()->setValue(mmBitacora->verticalScrollBar()->maximum());
+  QScrollBar* barra = mmBitacora->verticalScrollBar();
+  if (anterior_) {
+    // The older lines go above; the lines in view stay in view.
+    const int desdeAbajo = barra->maximum() - barra->value();
+    mmBitacora->setPlainText(r->texto + mmBitacora->toPlainText());
+    barra->setValue(barra->maximum() - desdeAbajo);
+  } else {
+    mmBitacora->setPlainText(r->texto);
+    barra->setValue(barra->maximum());
+  }
+  desde_ = r->desde;
+  btnAnteriores->setEnabled(desde_ > 0);
 }
 
 void TfraConsultarBitacora::btnRefreshClick() { LeeBitacora(); }
+void TfraConsultarBitacora::btnAnterioresClick() { LeeAnteriores(); }
 
 }  // namespace tornix

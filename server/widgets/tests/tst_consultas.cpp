@@ -2,6 +2,7 @@
 // two dates with their texts, and the log viewer.
 #include "Entorno.h"
 #include "server/widgets/ConsultarBitacora.h"
+#include "server/PaginasBitacora.h"
 #include "server/widgets/ConsultarProgramas.h"
 #include "server/widgets/Ejecucion.h"
 #include "shared/widgets/GridKit.h"
@@ -9,6 +10,8 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -132,14 +135,53 @@ class TstConsultas : public QObject {
 
     Bitacora(QStringLiteral("Prueba"), QStringLiteral("primera línea"));
     QTest::mouseClick(f.btnRefresh, Qt::LeftButton);
+    QVERIFY(test::esperaFin(f));
     Bitacora(QStringLiteral("Prueba"), QStringLiteral("segunda"));
     QTest::mouseClick(f.btnRefresh, Qt::LeftButton);
+    QVERIFY(test::esperaFin(f));
+    QVERIFY(!f.btnAnteriores->isEnabled());  // the whole log is in view
     const QStringList lineas = f.mmBitacora->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lineas.size(), 2);
     QVERIFY(lineas[0].trimmed().endsWith(QStringLiteral("|Prueba|primera línea")));
     QVERIFY(lineas[1].trimmed().endsWith(QStringLiteral("|Prueba|segunda")));
     QCOMPARE(mensajes.size(), 1);
     mensajes::EstableceInterceptor({});
+  }
+
+  // A log of many pages: the newest lines show first, at the end of the view;
+  // "Anteriores" puts the page before them above, until the first line.
+  void bitacoraPorPaginas() {
+    test::TestHome home;
+    QDir().mkpath(home.ruta(QStringLiteral("Bitacora")));
+    QFile log(QDir(home.ruta(QStringLiteral("Bitacora"))).filePath(QStringLiteral("Bitacora.txt")));
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    const int lineas = int(2.5 * server::kPaginaBitacora / 60);
+    for (int i = 0; i < lineas; ++i)
+      log.write(QStringLiteral("2024/01/02 10:00:00|Prueba|línea %1 %2\r\n").arg(i, 7, 10, QLatin1Char('0')).arg(QString(20, 'x')).toUtf8());
+    log.close();
+    TfraConsultarBitacora f;
+    QVERIFY(test::esperaFin(f));
+    auto primera = [&] { return f.mmBitacora->document()->firstBlock().text(); };
+    auto ultima = [&] {
+      QTextBlock b = f.mmBitacora->document()->lastBlock();
+      while (b.isValid() && b.text().isEmpty()) b = b.previous();
+      return b.text();
+    };
+    const QString fin = QStringLiteral("línea %1").arg(lineas - 1, 7, 10, QLatin1Char('0'));
+    QVERIFY2(ultima().contains(fin), qPrintable(ultima()));
+    QVERIFY(!primera().contains(QStringLiteral("línea 0000000")));
+    QVERIFY(primera().startsWith(QStringLiteral("2024/01/02")));  // whole lines only
+    QCOMPARE(f.mmBitacora->verticalScrollBar()->value(), f.mmBitacora->verticalScrollBar()->maximum());
+    int paginas = 1;
+    while (f.btnAnteriores->isEnabled() && paginas < 10) {
+      QTest::mouseClick(f.btnAnteriores, Qt::LeftButton);
+      QVERIFY(test::esperaFin(f));
+      ++paginas;
+    }
+    QCOMPARE(paginas, 3);
+    QVERIFY(primera().contains(QStringLiteral("línea 0000000")));
+    QCOMPARE(f.mmBitacora->document()->blockCount(), lineas + 1);
+    QVERIFY(ultima().contains(fin));
   }
 };
 
