@@ -10,6 +10,7 @@
 #include "shared/TerminalEnroll.h"
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"
+#include "shared/terminals/TrabajoTerminales.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -27,12 +28,10 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,38 +49,12 @@ const QString kTornixEnroll = QStringLiteral("TornixEnroll");
 const QString kTornixServer = QStringLiteral("Tornix Server");
 const QString kTornix = QStringLiteral("Tornix");
 const QString kCrLf = QStringLiteral("\r\n");
-const QColor kAzulCielo(166, 202, 240);
-const QColor kGris(128, 128, 128);
-const QColor kMarron(128, 0, 0);
+const QString kPasswordIlegible = QStringLiteral("No se pudo leer el password guardado del usuario; capture uno nuevo");
 
 QHash<TfraEnroll::Selector, TfraEnroll::FabricaSelector>& selectores() {
   static QHash<TfraEnroll::Selector, TfraEnroll::FabricaSelector> s;
   return s;
 }
-
-// The grid's columns: caption and source.
-const char* const kColumnas[] = {"ID",
-                                 "Nombre",
-                                 "Password",
-                                 "RFID",
-                                 "Clave Rol",
-                                 "Descripción Rol",
-                                 "Clave Departamento",
-                                 "Descripción Departamento",
-                                 "Clave Grupo",
-                                 "Descripción Grupo",
-                                 "Clave ZH1",
-                                 "Clave ZH2",
-                                 "Clave ZH3",
-                                 "Template Rostro"};
-
-const QString kGridSql = QStringLiteral(
-    "Select U.ID, U.Nombre, U.PasswordFB, U.RFID, U.ClaveRol, R.DescripcionRol, U.ClaveDepartamento, "
-    "D.DescripcionDepartamento, U.ClaveGrupo, G.DescripcionGrupo, U.ClaveZH1, U.ClaveZH2, U.ClaveZH3, "
-    "Substring(U.TemplateFace From 1 For 500) "
-    "From TSUsuarios U Left Join TSRoles R On R.ClaveRol = U.ClaveRol "
-    "Left Join Departamentos D On D.ClaveDepartamento = U.ClaveDepartamento "
-    "Left Join TSGrupos G On G.ClaveGrupo = U.ClaveGrupo Order By U.ID");
 
 // A label's whole number; 0 when empty or not a number.
 int entero(const QString& texto) {
@@ -96,137 +69,61 @@ void BitacoraFoto(int id, const QString& mensaje) {
                   mensaje);
 }
 
-// The picture shown where there is no photo.
-QPixmap fondoFoto() {
-  QPixmap p(120, 150);
-  p.fill(QColor(236, 236, 236));
-  QPainter g(&p);
-  g.setRenderHint(QPainter::Antialiasing);
-  g.setPen(Qt::NoPen);
-  g.setBrush(QColor(190, 190, 190));
-  g.drawEllipse(QRectF(38, 28, 44, 50));
-  g.drawRoundedRect(QRectF(22, 86, 76, 64), 30, 30);
-  return p;
+// The grid's columns, in order.
+QVector<ModeloLista<PersonaEnroll>::Columna> columnasPersonas() {
+  using P = PersonaEnroll;
+  return {{QStringLiteral("ID"), [](const P& p) { return QVariant(p.id); }},
+          {QStringLiteral("Nombre"), [](const P& p) { return QVariant(p.nombre); }},
+          // The stored password stays out of sight.
+          {QStringLiteral("Password"), [](const P& p) { return QVariant(MascaraClave(p.password)); }},
+          {QStringLiteral("RFID"), [](const P& p) { return QVariant(p.rfid); }},
+          {QStringLiteral("Clave Rol"), [](const P& p) { return QVariant(p.rol); }},
+          {QStringLiteral("Descripción Rol"), [](const P& p) { return QVariant(p.descripcionRol); }},
+          {QStringLiteral("Clave Departamento"), [](const P& p) { return QVariant(p.departamento); }},
+          {QStringLiteral("Descripción Departamento"), [](const P& p) { return QVariant(p.descripcionDepartamento); }},
+          {QStringLiteral("Clave Grupo"), [](const P& p) { return QVariant(p.grupo); }},
+          {QStringLiteral("Descripción Grupo"), [](const P& p) { return QVariant(p.descripcionGrupo); }},
+          {QStringLiteral("Clave ZH1"), [](const P& p) { return QVariant(p.zonas[0]); }},
+          {QStringLiteral("Clave ZH2"), [](const P& p) { return QVariant(p.zonas[1]); }},
+          {QStringLiteral("Clave ZH3"), [](const P& p) { return QVariant(p.zonas[2]); }},
+          {QStringLiteral("Template Rostro"), [](const P& p) { return QVariant(p.rostro); }}};
 }
 
-}  // namespace
-
-// ------------------------------------------------------------------ MarcaDedo
-
-MarcaDedo::MarcaDedo(int dedo, QWidget* parent) : QAbstractButton(parent), dedo_(dedo), color_(kAzulCielo) {
-  setObjectName(QStringLiteral("shpDedo%1").arg(dedo));
-  setFixedSize(18, 18);
-  setCursor(Qt::PointingHandCursor);
-  setToolTip(usuarios::NombreDedo(dedo));
+// A label's number where the terminal wants one: 1 when empty or not a number.
+int numeroOUno(const QString& texto) {
+  bool ok = false;
+  const int v = texto.trimmed().toInt(&ok);
+  return ok ? v : 1;
 }
 
-void MarcaDedo::PonColor(const QColor& c) {
-  color_ = c;
-  update();
-}
-
-void MarcaDedo::paintEvent(QPaintEvent*) {
-  QPainter g(this);
-  g.setRenderHint(QPainter::Antialiasing);
-  g.setPen(QPen(Qt::black, 1));
-  g.setBrush(color_);
-  g.drawEllipse(rect().adjusted(1, 1, -1, -1));
-}
-
-// The picture of both hands; the marks sit on the fingertips.
-class Manos : public QWidget {
- public:
-  explicit Manos(QWidget* parent) : QWidget(parent) { setMinimumSize(300, 190); }
-  // Fingertip of a finger (0-4 right hand thumb to little finger, 5-9 left).
-  QPointF punta(int dedo) const {
-    const double w = width(), h = height();
-    const double cx = dedo < 5 ? w * 0.72 : w * 0.28;
-    const int i = dedo % 5;
-    // Thumb low and outwards, index to little finger fanning away from the centre.
-    static const double dx[5] = {-0.16, -0.07, 0.0, 0.07, 0.13};
-    static const double dy[5] = {0.50, 0.14, 0.08, 0.13, 0.26};
-    const double sentido = dedo < 5 ? 1 : -1;
-    return {cx + sentido * dx[i] * w, dy[i] * h};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter g(this);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(QColor(120, 100, 80), 1.5));
-    g.setBrush(QColor(244, 222, 200));
-    for (int mano = 0; mano < 2; ++mano) {
-      const double w = width(), h = height();
-      const double cx = mano == 0 ? w * 0.72 : w * 0.28;
-      QPainterPath p;
-      p.addRoundedRect(QRectF(cx - w * 0.11, h * 0.42, w * 0.22, h * 0.5), 18, 18);
-      for (int i = 0; i < 5; ++i) {
-        const QPointF t = punta(mano == 0 ? i : i + 5);
-        const QPointF base(cx + (t.x() - cx) * 0.55, h * 0.55);
-        QPainterPath dedo;
-        dedo.moveTo(base);
-        dedo.lineTo(t);
-        g.save();
-        g.setPen(QPen(QColor(244, 222, 200), w * 0.045, Qt::SolidLine, Qt::RoundCap));
-        g.drawPath(dedo);
-        g.restore();
-      }
-      g.drawPath(p);
-    }
-  }
-  void resizeEvent(QResizeEvent*) override {
-    for (auto* m : findChildren<MarcaDedo*>()) m->move((punta(m->dedo()) - QPointF(9, 9)).toPoint());
-  }
+// What a terminal operation of the frame brings back: its value, or why the
+// link could not be opened again; whether it had to be opened again (with its
+// facts) and whether it was lost meanwhile (with the client's code).
+template <class T>
+struct EnTerminal {
+  std::optional<T> valor;
+  QString falla;
+  bool reabierto = false;
+  HechosTerminal hechos;
+  bool perdido = false;
+  int codigo = 0;
 };
 
-// ----------------------------------------------------------------------- Foto
-
-Foto::Foto(QWidget* parent) : QLabel(parent) {
-  setMinimumSize(60, 75);
-  setFrameShape(QFrame::StyledPanel);
-  setAlignment(Qt::AlignCenter);
-}
-
-void Foto::PonImagen(const QPixmap& p) {
-  imagen_ = p;
-  Repinta();
-}
-
-void Foto::Repinta() {
-  setAlignment(centrar ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
-  if (imagen_.isNull()) {
-    setPixmap({});
-    return;
-  }
-  if (autoTamano) {
-    setPixmap(imagen_);
-    adjustSize();
-  } else if (estirar) {
-    setPixmap(imagen_.scaled(contentsRect().size(), proporcional ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation));
-  } else {
-    setPixmap(imagen_);
-  }
-}
-
-void Foto::mousePressEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton) emit clic();
-  QLabel::mousePressEvent(e);
-}
-
-void Foto::resizeEvent(QResizeEvent* e) {
-  QLabel::resizeEvent(e);
-  if (!autoTamano) Repinta();
-}
+}  // namespace
 
 // ----------------------------------------------------------------- TfraEnroll
 
 void TfraEnroll::RegistraSelector(Selector s, FabricaSelector fabrica) { selectores().insert(s, std::move(fabrica)); }
 
-TfraEnroll::TfraEnroll(QWidget* parent) : QWidget(parent), conexion_(QStringLiteral("Enroll")) {
+TfraEnroll::TfraEnroll(QWidget* parent)
+    : QWidget(parent),
+      conexion_(QStringLiteral("Enroll")),
+      enlace_(std::make_shared<EnlaceEnroll>()),
+      trabajo_(std::make_unique<TrabajoTerminales>(QStringLiteral("Enroll"))) {
   setObjectName(QStringLiteral("fraEnroll"));
-  fondo_ = fondoFoto();
-  modelo_ = new QStandardItemModel(this);
+  fondo_ = FotoDeFondo();
+  trabajo_->AlTerminarHilo([e = enlace_] { e->Cierra(); });
+  modelo_ = new ModeloLista<PersonaEnroll>(columnasPersonas(), this);
   perfilPersonal_ = new QStandardItemModel(this);
   perfilGrupo_ = new QStandardItemModel(this);
   CreaControles();
@@ -254,18 +151,29 @@ TfraEnroll::TfraEnroll(QWidget* parent) : QWidget(parent), conexion_(QStringLite
   bEditing = false;
   BotonesConexion(false);
   pcPersona->setCurrentIndex(0);
+  connect(&AvisoUsuarios::Instancia(), &AvisoUsuarios::Cambiaron, this, &TfraEnroll::RecargaUsuarios);
 }
 
 TfraEnroll::~TfraEnroll() {
   CierraTerminal();
+  trabajo_.reset();  // after the terminal is released
   conexion_.cierra();
 }
 
+bool TfraEnroll::Corriendo() const { return trabajo_->Corriendo(); }
+
 void TfraEnroll::CierraTerminal() {
   enrolando_ = false;
-  if (zk_) disconnect(zk_.get(), nullptr, this, nullptr);
-  if (sesion_) sesion_->Cierra();
+  enlacePerdido_ = false;
   isConnectedTerminal = false;
+  trabajo_->Envia([e = enlace_] { e->Cierra(); });
+}
+
+void TfraEnroll::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  // Users another window wrote meanwhile show when the tab is back.
+  if (mostrado_ && !e->spontaneous()) RecargaUsuarios();
+  mostrado_ = true;
 }
 
 void TfraEnroll::Status(const QString& texto) {
@@ -510,8 +418,8 @@ QWidget* TfraEnroll::CreaHuellas() {
   textos->addLayout(info);
   textos->addLayout(tmp);
   v->addLayout(textos);
-  MarcasTodas(kAzulCielo);
-  shpDedo[1]->PonColor(kGris);
+  MarcasTodas(kColorDedoLibre);
+  shpDedo[1]->PonColor(kColorDedoConHuella);
 
   connect(cbDedos, &QComboBox::activated, this, &TfraEnroll::cbDedosChange);
   connect(btnSuprimeHuellaTerminal, &QPushButton::clicked, this, &TfraEnroll::btnSuprimeHuellaTerminalClick);
@@ -756,30 +664,46 @@ bool TfraEnroll::ConnectDB() {
 }
 
 bool TfraEnroll::OpenDataUsuarios() {
-  QStringList cabeceras;
-  for (const char* c : kColumnas) cabeceras << QString::fromUtf8(c);
-  bEditing = true;
-  const auto r =
-      LlenaModelo(conexion_.db(), kGridSql, cabeceras, modelo_, [](int c, const QVariant& v, QStandardItem* it) {
-        if (c == 2) {
-          // The stored password stays out of sight.
-          it->setData(v.toString(), Qt::UserRole);
-          it->setText(MascaraClave(v.toString()));
-        } else if (c == 0 || c == 4 || c == 6 || c == 8 || (c >= 10 && c <= 12)) {
-          it->setData(v.toInt(), Qt::DisplayRole);
-        } else {
-          it->setText(v.toString());
-        }
-      });
-  bEditing = false;
+  const auto r = LeePersonas(conexion_.db());
   if (!r) {
     Bitacora(kEnroll, QStringLiteral("Error al leer la tabla|Error: "), r.error());
     return false;
   }
+  bEditing = true;
+  modelo_->ponFilas(*r);
+  bEditing = false;
   gcUsuarios->tabla()->resizeColumnsToContents();
   EnfocaPrimeraFila(gcUsuarios);
   CargaPersona();
   return true;
+}
+
+void TfraEnroll::RecargaUsuarios() {
+  if (!conectadoDB_ || enrolando_) return;
+  const int id = IDActual();
+  const auto r = LeePersonas(conexion_.db());
+  if (!r) {
+    Bitacora(kEnroll, QStringLiteral("Error al leer la tabla|Error: "), r.error());
+    return;
+  }
+  bEditing = true;
+  modelo_->ponFilas(*r);
+  bEditing = false;
+  gcUsuarios->tabla()->resizeColumnsToContents();
+  QAbstractItemModel* vista = gcUsuarios->tabla()->model();
+  bool enfocada = false;
+  for (int v = 0; v < vista->rowCount() && !enfocada; ++v) {
+    const QModelIndex i = vista->index(v, 0);
+    const int f = gcUsuarios->filaFuente(i);
+    if (f >= 0 && modelo_->fila(f).id == id) {
+      bEditing = true;
+      gcUsuarios->tabla()->setCurrentIndex(i);
+      bEditing = false;
+      enfocada = true;
+    }
+  }
+  if (!enfocada) EnfocaPrimeraFila(gcUsuarios);
+  CargaPersona();
 }
 
 int TfraEnroll::FilaFocal() const {
@@ -788,29 +712,13 @@ int TfraEnroll::FilaFocal() const {
   return modelo_->rowCount() > 0 ? 0 : -1;
 }
 
-QVariant TfraEnroll::Celda(int fila, const QString& columna) const {
-  for (int c = 0; c < modelo_->columnCount(); ++c)
-    if (modelo_->headerData(c, Qt::Horizontal).toString() == columna) {
-      const QStandardItem* it = modelo_->item(fila, c);
-      if (!it) return {};
-      return columna == QLatin1String("Password") ? it->data(Qt::UserRole) : it->data(Qt::DisplayRole);
-    }
-  return {};
-}
-
-void TfraEnroll::PonCelda(int fila, const QString& columna, const QVariant& valor) {
+void TfraEnroll::CambiaPersona(int fila, const std::function<void(PersonaEnroll&)>& cambio) {
   if (fila < 0 || fila >= modelo_->rowCount()) return;
-  for (int c = 0; c < modelo_->columnCount(); ++c)
-    if (modelo_->headerData(c, Qt::Horizontal).toString() == columna) {
-      QStandardItem* it = modelo_->item(fila, c);
-      if (columna == QLatin1String("Password")) {
-        it->setData(valor, Qt::UserRole);
-        it->setData(MascaraClave(valor.toString()), Qt::DisplayRole);
-      } else {
-        it->setData(valor, Qt::DisplayRole);
-      }
-      return;
-    }
+  PersonaEnroll p = modelo_->fila(fila);
+  cambio(p);
+  bEditing = true;
+  modelo_->cambiaFila(fila, std::move(p));
+  bEditing = false;
 }
 
 int TfraEnroll::IDActual() const { return entero(lblID->text()); }
@@ -819,39 +727,40 @@ int TfraEnroll::DedoActual() const { return cbDedos->currentIndex(); }
 void TfraEnroll::CargaPersona() {
   const int fila = FilaFocal();
   if (fila < 0) return;
-  const QString id = Celda(fila, QStringLiteral("ID")).toString();
+  const PersonaEnroll& p = modelo_->fila(fila);
+  const QString id = QString::number(p.id);
   edID->setText(id);
   lblID->setText(id);
-  edNombre->setText(Celda(fila, QStringLiteral("Nombre")).toString());
-  const auto clara = db().LeePassword(id.toInt(), Celda(fila, QStringLiteral("Password")).toString());
+  edNombre->setText(p.nombre);
+  const auto clara = db().LeePassword(p.id, p.password);
   if (!clara)
     Bitacora(kEnroll, QStringLiteral("Error al leer el password del usuario %1|Error: ").arg(id), clara.error());
   passwordIlegible_ = !clara;
   edPassword->setText(clara.valorO(QString()));
   edPassword->setPlaceholderText(passwordIlegible_ ? QStringLiteral("No se pudo leer el password guardado")
                                                    : QString());
-  const int depto = Celda(fila, QStringLiteral("Clave Departamento")).toInt();
-  edClaveDepartamento->setText(QString::number(depto));
-  lblClaveDepartamento->setText(QString::number(depto));
-  lblDescripcionDepartamento->setText(Celda(fila, QStringLiteral("Descripción Departamento")).toString());
-  cbRol->setCurrentIndex(std::clamp(Celda(fila, QStringLiteral("Clave Rol")).toInt(), 0, 3));
-  edRFID->setText(Celda(fila, QStringLiteral("RFID")).toString());
+  edClaveDepartamento->setText(QString::number(p.departamento));
+  lblClaveDepartamento->setText(QString::number(p.departamento));
+  lblDescripcionDepartamento->setText(p.descripcionDepartamento);
+  cbRol->setCurrentIndex(std::clamp(p.rol, 0, 3));
+  edRFID->setText(p.rfid);
 
   LimpiaPerfiles();
+  // A copy: the look-ups below may change the row.
+  const PersonaEnroll persona = p;
   for (int n = 1; n <= 3; ++n) {
     NumZH = n;
-    TraeZH(Celda(fila, QStringLiteral("Clave ZH%1").arg(n)).toInt());
+    TraeZH(persona.zonas[n - 1]);
   }
-  TraeGrupo(Celda(fila, QStringLiteral("Clave Grupo")).toInt());
+  TraeGrupo(persona.grupo);
 
-  const int clave = entero(lblID->text());
-  if (clave > 0) {
-    TraeFoto(clave);
-    MarcasTodas(kAzulCielo);
-    TraeHuellas(clave);
+  if (persona.id > 0) {
+    TraeFoto(persona.id);
+    MarcasTodas(kColorDedoLibre);
+    TraeHuellas(persona.id);
     MuestraDedo();
     MarcasConTemplate();
-    TemplateFace = Celda(fila, QStringLiteral("Template Rostro")).toString();
+    TemplateFace = persona.rostro;
     MuestraRostro();
   }
 }
@@ -952,9 +861,7 @@ void TfraEnroll::GuardaZH(int n) {
     Bitacora(kEnroll, QStringLiteral("Error al actualizar la ZonaHoraria del usuario|Error: "), r.error());
     return;
   }
-  bEditing = true;
-  PonCelda(FilaFocal(), QStringLiteral("Clave ZH%1").arg(n), clave);
-  bEditing = false;
+  CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) { p.zonas[n - 1] = clave; });
 }
 
 void TfraEnroll::EnterGrupo() {
@@ -969,11 +876,10 @@ void TfraEnroll::GuardaGrupo() {
     Bitacora(kEnroll, QStringLiteral("Error al actualizar el Grupo del usuario|Error: "), r.error());
     return;
   }
-  bEditing = true;
-  const int fila = FilaFocal();
-  PonCelda(fila, QStringLiteral("Clave Grupo"), clave);
-  PonCelda(fila, QStringLiteral("Descripción Grupo"), lblDescripcionGrupo->text());
-  bEditing = false;
+  CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) {
+    p.grupo = clave;
+    p.descripcionGrupo = lblDescripcionGrupo->text();
+  });
 }
 
 void TfraEnroll::AbreSelector(Selector s, QWidget* boton) {
@@ -1052,20 +958,17 @@ void TfraEnroll::btnGuardarClick() {
     Bitacora(kEnroll, QStringLiteral("Error al actualizar los datos del usuario|Error: "), r.error());
     return;
   }
-  bEditing = true;
-  const int fila = FilaFocal();
-  PonCelda(fila, QStringLiteral("ID"), id);
-  PonCelda(fila, QStringLiteral("Clave Departamento"), depto);
-  PonCelda(fila, QStringLiteral("Descripción Departamento"), lblDescripcionDepartamento->text());
-  PonCelda(fila, QStringLiteral("Nombre"), edNombre->text());
-  if (password) {
-    PonCelda(fila, QStringLiteral("Password"), *guardado);
-    passwordIlegible_ = false;
-  }
-  PonCelda(fila, QStringLiteral("RFID"), edRFID->text());
-  PonCelda(fila, QStringLiteral("Clave Rol"), privilegio);
-  PonCelda(fila, QStringLiteral("Descripción Rol"), cbRol->currentText());
-  bEditing = false;
+  CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) {
+    p.id = id;
+    p.departamento = depto;
+    p.descripcionDepartamento = lblDescripcionDepartamento->text();
+    p.nombre = edNombre->text();
+    if (password) p.password = *guardado;
+    p.rfid = edRFID->text();
+    p.rol = privilegio;
+    p.descripcionRol = cbRol->currentText();
+  });
+  if (password) passwordIlegible_ = false;
   Status(QStringLiteral("Se actualizaron los datos en la DB"));
 }
 
@@ -1085,9 +988,7 @@ void TfraEnroll::btnSuprimeRFIDClick() {
     return;
   }
   edRFID->clear();
-  bEditing = true;
-  PonCelda(FilaFocal(), QStringLiteral("RFID"), QString());
-  bEditing = false;
+  CambiaPersona(FilaFocal(), [](PersonaEnroll& p) { p.rfid.clear(); });
 }
 
 void TfraEnroll::btnSuprimeHuellaDBClick() {
@@ -1115,9 +1016,7 @@ void TfraEnroll::btnSuprimeRostroDBClick() {
   memoInfoRostro->clear();
   memoTemplateRostro->clear();
   TemplateFace.clear();
-  bEditing = true;
-  PonCelda(FilaFocal(), QStringLiteral("Template Rostro"), QString());
-  bEditing = false;
+  CambiaPersona(FilaFocal(), [](PersonaEnroll& p) { p.rostro.clear(); });
   Status(QStringLiteral("Se actualizaron los datos en la DB"));
 }
 
@@ -1193,11 +1092,11 @@ void TfraEnroll::MarcasTodas(const QColor& c) {
 
 void TfraEnroll::MarcasConTemplate() {
   for (int d = 0; d < usuarios::kDedos; ++d)
-    if (!celda::Vacia(Template9[d]) || !celda::Vacia(Template10[d])) shpDedo[d]->PonColor(kGris);
+    if (!celda::Vacia(Template9[d]) || !celda::Vacia(Template10[d])) shpDedo[d]->PonColor(kColorDedoConHuella);
 }
 
 void TfraEnroll::RecargaHuellas() {
-  MarcasTodas(kAzulCielo);
+  MarcasTodas(kColorDedoLibre);
   TraeHuellas(IDActual());
   MuestraDedo();
   MarcasConTemplate();
@@ -1205,15 +1104,15 @@ void TfraEnroll::RecargaHuellas() {
 
 void TfraEnroll::shpDedoClick(int dedo) {
   if (enrolando_) return;
-  MarcasTodas(kAzulCielo);
-  shpDedo[dedo]->PonColor(kGris);
+  MarcasTodas(kColorDedoLibre);
+  shpDedo[dedo]->PonColor(kColorDedoConHuella);
   cbDedos->setCurrentIndex(dedo);
   if (IDActual() > 0) RecargaHuellas();
 }
 
 void TfraEnroll::cbDedosChange() {
-  MarcasTodas(kAzulCielo);
-  shpDedo[DedoActual()]->PonColor(kGris);
+  MarcasTodas(kColorDedoLibre);
+  shpDedo[DedoActual()]->PonColor(kColorDedoConHuella);
 }
 
 // ---- photos
@@ -1364,6 +1263,7 @@ void TfraEnroll::btnSeleccionaEstacionesClick() {
 
 void TfraEnroll::BotonesConexion(bool conectado) {
   btnConectar->setEnabled(!conectado);
+  btnDesconectar->setEnabled(true);
   for (QPushButton* b : {btnIniciaEnroll, btnCancelarEnroll, btnEscribeTerminal, btnLeeTerminal, btnSuprimeTerminal,
                          btnSuprimeHuellaTerminal})
     b->setEnabled(conectado);
@@ -1371,37 +1271,26 @@ void TfraEnroll::BotonesConexion(bool conectado) {
     b->setEnabled(conectado && isIFace);
 }
 
-void TfraEnroll::btnConectarClick() {
-  if (isConnectedTerminal) CierraTerminal();
-  if (IP.trimmed().isEmpty()) {
-    mensajes::Informacion(this, kTornix, QStringLiteral("Seleccione una terminal"));
+void TfraEnroll::Ocupado(bool ocupado) {
+  if (ocupado) {
+    setCursor(Qt::BusyCursor);
+    for (QPushButton* b : {btnConectar, btnDesconectar, btnIniciaEnroll, btnCancelarEnroll, btnEscribeTerminal,
+                           btnLeeTerminal, btnSuprimeTerminal, btnSuprimeHuellaTerminal, btnEscribeRostroTerminal,
+                           btnLeeRostroTerminal, btnSuprimeRostroTerminal, btnSeleccionaEstaciones})
+      b->setEnabled(false);
     return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-  Status(QStringLiteral("Conectandose a la terminal en ") + IP);
-  QCoreApplication::processEvents();
+  unsetCursor();
+  btnSeleccionaEstaciones->setEnabled(!enrolando_);
+  BotonesConexion(isConnectedTerminal);
+  if (enrolando_) BloqueaSeleccion(true);
+}
 
-  sesion_.reset();
-  zk_ = std::make_unique<CZKEM>();
-  sesion_ = std::make_unique<SesionTerminal>(zk_.get());
-  QString falla;
-  isConnectedTerminal = AbreTerminal(*sesion_, conexion_.db(), {Estacion, IP, false, {}, kEnroll, false}, falla) ==
-                        SesionTerminal::Resultado::Conectada;
-  if (!isConnectedTerminal) {
-    Status(falla);
-    return;
-  }
-  CZKEM& zk = *zk_;
-  HechosTerminal h;
-  LeeHechos(zk, h, hModelo | hSerial);
-  if (h.Serial.trimmed() != Serial.trimmed()) {
-    CierraTerminal();
-    Status(QStringLiteral("Los datos de la Terminal difieren de los de la DB"));
-    return;
-  }
-  zk.RegEvent(1, 65535);
-  LeeHechos(zk, h, hRostro | hAlgoritmo | hSDK | hModelo | hFirmware | hTFT);
+void TfraEnroll::MuestraAvisos(const Avisos& a) {
+  for (const QString& t : a.status) Status(t);
+}
+
+void TfraEnroll::AplicaHechos(const HechosTerminal& h) {
   isIFace = h.isIFace;
   ZKAlgoritmo = h.ZKAlgoritmo;
   EngineVersion = h.EngineVersion;
@@ -1409,24 +1298,101 @@ void TfraEnroll::btnConectarClick() {
   ProductVersion = h.ProductVersion;
   isTFTMachine = h.isTFTMachine;
   FirmwareVersion = h.FirmwareVersion;
+  CardFun = h.CardFun;
   lblIP->setText(QStringLiteral("IP: %1\tFirmware Version: %2\tSDK Version %3\t Algoritmo %4")
                      .arg(IP, TextoFirmware(FirmwareVersion), EngineVersion)
                      .arg(ZKAlgoritmo));
   lblIP->setToolTip(lblIP->text());
+  if (h.cardFunLeida) cbModoLecturaRF->setVisible(h.LeeTarjetas());
+  enlacePerdido_ = false;
+}
 
+void TfraEnroll::Engancha(CZKEM& zk, const HechosTerminal& h) {
+  // The client lives on the worker, the frame on the window: the calls are queued.
   connect(&zk, &CZKEM::OnFingerFeature, this, &TfraEnroll::CZKEMFingerFeature);
-  if (isTFTMachine)
+  if (h.isTFTMachine)
     connect(&zk, &CZKEM::OnEnrollFingerEx, this, &TfraEnroll::CZKEMEnrollFingerEx);
   else
     connect(&zk, &CZKEM::OnEnrollFinger, this, &TfraEnroll::CZKEMEnrollFinger);
-  LeeHechos(zk, h, hTarjeta);
-  CardFun = h.CardFun;
-  if (h.cardFunLeida) {
-    if (h.LeeTarjetas()) connect(&zk, &CZKEM::OnHIDNum, this, &TfraEnroll::CZKEMHIDNum);
-    cbModoLecturaRF->setVisible(h.LeeTarjetas());
+  if (h.cardFunLeida && h.LeeTarjetas()) connect(&zk, &CZKEM::OnHIDNum, this, &TfraEnroll::CZKEMHIDNum);
+}
+
+void TfraEnroll::MarcaPerdida(int codigo) {
+  enlacePerdido_ = true;
+  Status(TextoFallaTerminal(QStringLiteral("Se perdió la conexión con la terminal en ") + IP, codigo) +
+         QStringLiteral(". La siguiente operación se volverá a conectar"));
+  lblIP->setText(QStringLiteral("IP: %1\tConexión perdida").arg(IP));
+  lblIP->setToolTip(lblIP->text());
+}
+
+template <class F, class G>
+void TfraEnroll::Opera(F op, G alTerminar) {
+  using T = std::decay_t<std::invoke_result_t<F&, EnlaceEnroll&>>;
+  if (!isConnectedTerminal || trabajo_->Corriendo()) return;
+  const EnlaceEnroll::Estacion destino{Estacion, IP, Serial};
+  const bool iniciada = trabajo_->Tarea(
+      [this, e = enlace_, destino, op = std::move(op)](PasoTerminal& p) mutable {
+        EnTerminal<T> r;
+        if (!e->Abierto()) {
+          // The terminal restarted or went away since: the link is opened again.
+          const auto h = e->Abre(p.BaseDatos(kEnroll), destino,
+                                 [this](CZKEM& zk, const HechosTerminal& hechos) { Engancha(zk, hechos); });
+          if (!h) {
+            r.falla = h.error();
+            return r;
+          }
+          r.reabierto = true;
+          r.hechos = *h;
+        }
+        r.valor.emplace(op(*e));
+        if (!e->Abierto()) {
+          r.perdido = true;
+          r.codigo = e->Abrio() ? UltimoErrorTerminal(e->zk()) : CZKEM::ErrNoConectado;
+        }
+        return r;
+      },
+      this,
+      [this, alTerminar = std::move(alTerminar)](EnTerminal<T> r) mutable {
+        if (r.reabierto) AplicaHechos(r.hechos);
+        Ocupado(false);
+        if (!r.valor) {
+          Status(r.falla);
+          enlacePerdido_ = true;
+          return;
+        }
+        alTerminar(std::move(*r.valor));
+        if (r.perdido) MarcaPerdida(r.codigo);
+      });
+  if (iniciada) Ocupado(true);
+}
+
+void TfraEnroll::btnConectarClick() {
+  if (trabajo_->Corriendo()) return;
+  if (isConnectedTerminal) CierraTerminal();
+  if (IP.trimmed().isEmpty()) {
+    mensajes::Informacion(this, kTornix, QStringLiteral("Seleccione una terminal"));
+    return;
   }
-  BotonesConexion(true);
-  Status(QStringLiteral("Conectado a ") + IP);
+  Status(QStringLiteral("Conectandose a la terminal en ") + IP);
+  const EnlaceEnroll::Estacion destino{Estacion, IP, Serial};
+  const bool iniciada = trabajo_->Tarea(
+      [this, e = enlace_, destino](PasoTerminal& p) {
+        return e->Abre(p.BaseDatos(kEnroll), destino,
+                       [this](CZKEM& zk, const HechosTerminal& h) { Engancha(zk, h); });
+      },
+      this,
+      [this](const Resultado<HechosTerminal>& r) {
+        isConnectedTerminal = r.ok();
+        if (!r) {
+          Ocupado(false);
+          Status(r.error());
+          return;
+        }
+        AplicaHechos(*r);
+        Ocupado(false);
+        Status(QStringLiteral("Conectado a ") + IP);
+      });
+  if (iniciada) Ocupado(true);
 }
 
 void TfraEnroll::btnDesconectarClick() {
@@ -1446,6 +1412,11 @@ void TfraEnroll::BloqueaSeleccion(bool bloquear) {
   imgManos->setEnabled(!bloquear);
   btnSeleccionaEstaciones->setEnabled(!bloquear);
   btnIniciaEnroll->setEnabled(isConnectedTerminal && !bloquear);
+  // Nothing else goes to the terminal while it enrolls.
+  for (QPushButton* b : {btnEscribeTerminal, btnLeeTerminal, btnSuprimeTerminal, btnSuprimeHuellaTerminal})
+    b->setEnabled(isConnectedTerminal && !bloquear);
+  for (QPushButton* b : {btnEscribeRostroTerminal, btnLeeRostroTerminal, btnSuprimeRostroTerminal})
+    b->setEnabled(isConnectedTerminal && isIFace && !bloquear);
 }
 
 void TfraEnroll::btnIniciaEnrollClick() {
@@ -1466,33 +1437,34 @@ void TfraEnroll::btnIniciaEnrollClick() {
     return;
   GoodMuestra1 = GoodMuestra2 = GoodMuestra3 = false;
   NumMuestra = 0;
-  CZKEM& zk = *zk_;
-  zk.CancelOperation();
-  bool inicio;
-  if (isTFTMachine) {
-    if (zk.SSR_DelUserTmpExt(1, QString::number(id), dedo)) zk.RefreshData(1);
-    inicio = zk.StartEnrollEx(QString::number(id), dedo, 0);
-  } else {
-    if (zk.DelUserTmp(1, id, dedo)) zk.RefreshData(1);
-    inicio = zk.StartEnroll(id, dedo);
-  }
-  if (!inicio) {
-    Status(QStringLiteral("Función no soportada por la terminal (Código = %1)").arg(UltimoError(zk)));
-    return;
-  }
-  // Person and finger are fixed until the result arrives.
-  enrolID_ = id;
-  enrolDedo_ = dedo;
-  BloqueaSeleccion(true);
-  Status(QStringLiteral("Coloque su dedeo en el sensor de la terminal"));
-  shpDedo[dedo]->PonColor(kMarron);
+  Opera(
+      [id, dedo](EnlaceEnroll& e) {
+        int codigo = 0;
+        const bool inicio = PersonaTerminal(e.zk(), e.Hechos()).IniciaEnrolamiento(id, dedo, codigo);
+        return std::pair{inicio, codigo};
+      },
+      [this, id, dedo](std::pair<bool, int> r) {
+        if (!r.first) {
+          Status(QStringLiteral("Función no soportada por la terminal (Código = %1)").arg(r.second));
+          return;
+        }
+        // Person and finger are fixed until the result arrives.
+        enrolID_ = id;
+        enrolDedo_ = dedo;
+        BloqueaSeleccion(true);
+        Status(QStringLiteral("Coloque su dedeo en el sensor de la terminal"));
+        shpDedo[dedo]->PonColor(kColorDedoEnrolando);
+      });
 }
 
 void TfraEnroll::btnCancelarEnrollClick() {
-  if (!enrolando_ || !zk_) return;
-  zk_->CancelOperation();
-  zk_->EnableDevice(1, true);
-  zk_->StartIdentify();
+  if (!enrolando_) return;
+  trabajo_->Envia([e = enlace_] {
+    if (!e->Abierto()) return;
+    e->zk().CancelOperation();
+    e->zk().EnableDevice(1, true);
+    e->zk().StartIdentify();
+  });
   BloqueaSeleccion(false);
   RecargaHuellas();
 }
@@ -1508,12 +1480,14 @@ void TfraEnroll::CZKEMFingerFeature(int score) {
   if (NumMuestra >= 1 && NumMuestra <= 3) {
     (NumMuestra == 1 ? GoodMuestra1 : NumMuestra == 2 ? GoodMuestra2 : GoodMuestra3) = buena;
     Status(QString::fromUtf8(buena ? kBuenas[NumMuestra - 1] : kMalas[NumMuestra - 1]));
-    QCoreApplication::processEvents();
   }
   if (NumMuestra == 3) {
-    zk_->RefreshData(1);
-    zk_->EnableDevice(1, true);
-    zk_->StartIdentify();
+    trabajo_->Envia([e = enlace_] {
+      if (!e->Abierto()) return;
+      e->zk().RefreshData(1);
+      e->zk().EnableDevice(1, true);
+      e->zk().StartIdentify();
+    });
     if (!GoodMuestra1 || !GoodMuestra2 || !GoodMuestra3)
       Status(QStringLiteral("Fin. Hubo errores vuelva a intentarlo"));
   }
@@ -1525,33 +1499,45 @@ void TfraEnroll::CZKEMEnrollFinger(int, int, int result, int) { FinEnrolamiento(
 void TfraEnroll::FinEnrolamiento(int resultado) {
   // The terminal's own enrollment number and finger are not used: the ones
   // fixed at the start are.
-  if (!enrolando_ || !zk_) return;
-  CZKEM& zk = *zk_;
+  if (!enrolando_) return;
   const int id = enrolID_, dedo = enrolDedo_;
-  const auto fin = qScopeGuard([this] {
+  if (resultado != 0) {
+    trabajo_->Envia([e = enlace_] {
+      if (!e->Abierto()) return;
+      e->zk().RefreshData(1);
+      e->zk().EnableDevice(1, true);
+      e->zk().StartIdentify();
+    });
     BloqueaSeleccion(false);
     RecargaHuellas();
-  });
-  if (resultado != 0) {
-    zk.RefreshData(1);
-    zk.EnableDevice(1, true);
-    zk.StartIdentify();
     Status(QStringLiteral("Error al enrolar el ") + usuarios::NombreDedo(dedo));
     return;
   }
-  QString plantilla;
-  if (LeePlantilla(zk, isTFTMachine, ZKAlgoritmo, id, dedo, plantilla) != Lectura::Leida) {
-    zk.CancelOperation();
-    zk.EnableDevice(1, true);
-    zk.StartIdentify();
-    Status(QStringLiteral("Error al recuperar la huella de la terminal"));
-    return;
-  }
-  (ZKAlgoritmo == 10 ? Template10 : Template9)[dedo] = plantilla;
-  if (const auto r = db().UpdateHuella(id, dedo, ZKAlgoritmo, celda::Construye(Encabezado(), plantilla)); !r) {
-    Bitacora(kEnroll, QStringLiteral("Error al guardar el template en la DB|Error: "), r.error());
-    Status(QStringLiteral("Error al guardar el template en la DB"));
-  }
+  Opera(
+      [id, dedo](EnlaceEnroll& e) {
+        const std::optional<QString> plantilla = PersonaTerminal(e.zk(), e.Hechos()).PlantillaEnrolada(id, dedo);
+        if (!plantilla && e.Abierto()) {
+          e.zk().CancelOperation();
+          e.zk().EnableDevice(1, true);
+          e.zk().StartIdentify();
+        }
+        return plantilla;
+      },
+      [this, id, dedo](const std::optional<QString>& plantilla) {
+        const auto fin = qScopeGuard([this] {
+          BloqueaSeleccion(false);
+          RecargaHuellas();
+        });
+        if (!plantilla) {
+          Status(QStringLiteral("Error al recuperar la huella de la terminal"));
+          return;
+        }
+        (ZKAlgoritmo == 10 ? Template10 : Template9)[dedo] = *plantilla;
+        if (const auto r = db().UpdateHuella(id, dedo, ZKAlgoritmo, celda::Construye(Encabezado(), *plantilla)); !r) {
+          Bitacora(kEnroll, QStringLiteral("Error al guardar el template en la DB|Error: "), r.error());
+          Status(QStringLiteral("Error al guardar el template en la DB"));
+        }
+      });
 }
 
 void TfraEnroll::CZKEMHIDNum(quint32 cardNumber) {
@@ -1568,11 +1554,8 @@ void TfraEnroll::CZKEMHIDNum(quint32 cardNumber) {
     Bitacora(kEnroll, QStringLiteral("Error al actualizar el RFID del usuario|Error: "), r.error());
     return;
   }
-  bEditing = true;
-  PonCelda(FilaFocal(), QStringLiteral("RFID"), tarjeta);
-  bEditing = false;
-  QCoreApplication::processEvents();
-  EscribeDatosTerminal(true);
+  CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) { p.rfid = tarjeta; });
+  EscribeDatosTerminal();
 }
 
 // ---- the person on the terminal
@@ -1582,110 +1565,89 @@ void TfraEnroll::btnEscribeTerminalClick() {
     mensajes::Informacion(this, kTornixServer, QStringLiteral("Necesita conectarse con una terminal"));
     return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  {
-    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    Deshabilitado d(*zk_);
-    EscribeDatosTerminal(false);
-    EscribeHuellasTerminal(false);
-    EscribeRostroTerminal(false);
-    EscribeZonasHorariasTerminal(false);
+  const int id = IDActual();
+  const DatosPersona datos{id, edNombre->text(), edPassword->text(), cbRol->currentIndex(), edRFID->text()};
+  // An unreadable stored password is not sent: it would clear the terminal's.
+  const bool conDatos = !(passwordIlegible_ && edPassword->text().isEmpty());
+  TraeHuellas(id);
+  // The face as the database holds it (the grid keeps only its start).
+  std::optional<QString> rostro;
+  if (isIFace && id != 0) {
+    const auto r = db().TraeTemplateRostro(id);
+    if (r) {
+      TemplateFace = r->value_or(QString());
+      MuestraRostro();
+      rostro = TemplateFace;
+    } else {
+      Bitacora(kTornixEnroll, QStringLiteral("Error al leer el template de rostro|Error: "), r.error());
+    }
   }
-  Status(QStringLiteral("Se actualizarón los datos en la terminal del usuario selecconado"));
+  const int grupo = numeroOUno(lblClaveGrupo->text());
+  const std::array<int, 3> zonas{numeroOUno(lblClaveZH[0]->text()), numeroOUno(lblClaveZH[1]->text()),
+                                 numeroOUno(lblClaveZH[2]->text())};
+  Opera(
+      [datos, conDatos, t9 = Template9, t10 = Template10, rostro, grupo, zonas](EnlaceEnroll& e) {
+        Avisos a;
+        {
+          Deshabilitado d(e.zk());
+          PersonaTerminal p(e.zk(), e.Hechos());
+          if (datos.id != 0 && conDatos) p.EscribeDatos(datos, a);
+          if (!conDatos) a << kPasswordIlegible;
+          p.EscribeHuellas(datos.id, t9, t10);
+          if (rostro) p.EscribeRostro(datos.id, *rostro, a);
+          p.EscribeAcceso(datos.id, grupo, zonas);
+        }
+        a << QStringLiteral("Se actualizarón los datos en la terminal del usuario selecconado");
+        return a;
+      },
+      [this](const Avisos& a) { MuestraAvisos(a); });
 }
 
-bool TfraEnroll::EscribeDatosTerminal(bool habilita) {
+void TfraEnroll::EscribeDatosTerminal() {
   const int id = IDActual();
-  if (id == 0 || !isConnectedTerminal) return false;
-  CZKEM& zk = *zk_;
-  std::optional<Deshabilitado> d;
-  if (habilita) d.emplace(zk);
+  if (id == 0 || !isConnectedTerminal) return;
   if (passwordIlegible_ && edPassword->text().isEmpty()) {
     // Sending it would clear the terminal's password.
-    Status(QStringLiteral("No se pudo leer el password guardado del usuario; capture uno nuevo"));
-    return false;
+    Status(kPasswordIlegible);
+    return;
   }
-  if (CardFun == 1 || CardFun == 2) zk.SetStrCardNumber(edRFID->text());
-  if (EscribeUsuario(zk, isTFTMachine, id, edNombre->text(), edPassword->text(), cbRol->currentIndex(), true)) {
-    Status(QStringLiteral("Se actualizó la terminal"));
-    return true;
-  }
-  const QString texto = QStringLiteral("Error al actualizar la terminal. Código de Error: %1").arg(UltimoError(zk));
-  Status(texto);
-  Bitacora(kTornixEnroll, texto);
-  return false;
+  const DatosPersona datos{id, edNombre->text(), edPassword->text(), cbRol->currentIndex(), edRFID->text()};
+  Opera(
+      [datos](EnlaceEnroll& e) {
+        Avisos a;
+        Deshabilitado d(e.zk());
+        PersonaTerminal(e.zk(), e.Hechos()).EscribeDatos(datos, a);
+        return a;
+      },
+      [this](const Avisos& a) { MuestraAvisos(a); });
 }
 
-void TfraEnroll::EscribeHuellasTerminal(bool habilita) {
+void TfraEnroll::EscribeRostroTerminal() {
+  const int id = IDActual();
   if (!isConnectedTerminal) return;
-  const int id = IDActual();
-  CZKEM& zk = *zk_;
-  std::optional<Deshabilitado> d;
-  if (habilita) d.emplace(zk);
-  TraeHuellas(id);
-  for (int dedo = 0; dedo < usuarios::kDedos; ++dedo) BorraPlantilla(zk, isTFTMachine, id, dedo);
-  const int algoritmo = celda::Generacion(ZKAlgoritmo);
-  const QString fw = TextoFirmware(FirmwareVersion);
-  for (int dedo = 0; dedo < usuarios::kDedos; ++dedo) {
-    const QString plantilla = celda::Plantilla(algoritmo == 10 ? Template10[dedo] : Template9[dedo]);
-    if (plantilla.isEmpty()) continue;
-    if (EscribePlantilla(zk, isTFTMachine, FirmwareVersion, ZKAlgoritmo, id, dedo, plantilla)) continue;
-    QString texto;
-    if (isTFTMachine)
-      texto = QStringLiteral("Error al actualizar el template, TFT: Si, Firmware: %1, Algoritmo: %2")
-                  .arg(fw)
-                  .arg(algoritmo);
-    else if (algoritmo == 10)
-      texto = QStringLiteral("Error al actualizar el template, B&W: Alg.: 10, Firmware: %1, Algoritmo: 10").arg(fw);
-    else
-      texto = QStringLiteral("Error al actualizar el template, TFT: No, Firmware: %1, Algoritmo: 9").arg(fw);
-    Bitacora(kTornixEnroll, texto);
+  if (!isIFace || id == 0) {
+    Status(QStringLiteral("Terminal actualizada con Template de Rostro"));
+    return;
   }
-}
-
-bool TfraEnroll::EscribeRostroTerminal(bool habilita) {
-  const int id = IDActual();
-  if (!isConnectedTerminal || !isIFace || id == 0) return true;
   const auto r = db().TraeTemplateRostro(id);
   if (!r) {
     Bitacora(kTornixEnroll, QStringLiteral("Error al leer el template de rostro|Error: "), r.error());
-    return false;
+    return;
   }
   TemplateFace = r->value_or(QString());
   MuestraRostro();
-  const QString plantilla = celda::Plantilla(TemplateFace);
-  if (plantilla.isEmpty()) return true;
-  CZKEM& zk = *zk_;
-  std::optional<Deshabilitado> d;
-  if (habilita) d.emplace(zk);
-  if (zk.SetUserFaceStr(1, QString::number(id), usuarios::kIndiceRostro, plantilla, int(plantilla.size()))) return true;
-  Status(QStringLiteral("Error al escribir el template de Rostro"));
-  // The template itself stays out of the log.
-  Bitacora(kTornixEnroll,
-           QStringLiteral("Error al escribir el template de Rostro, ID: %1 largo: %2").arg(id).arg(plantilla.size()));
-  return false;
-}
-
-void TfraEnroll::EscribeZonasHorariasTerminal(bool habilita) {
-  const int id = IDActual();
-  if (!isConnectedTerminal || id == 0) return;
-  CZKEM& zk = *zk_;
-  std::optional<Deshabilitado> d;
-  if (habilita) d.emplace(zk);
-  int ac = -1;
-  zk.GetACFun(ac);
-  if (ac == 0) return;
-  auto numero = [](const QString& t) {
-    bool ok = false;
-    const int v = t.trimmed().toInt(&ok);
-    return ok ? v : 1;
-  };
-  zk.SetUserGroup(1, id, numero(lblClaveGrupo->text()));
-  zk.SetUserTZStr(1, id,
-                  QStringLiteral("%1:%2:%3")
-                      .arg(numero(lblClaveZH[0]->text()))
-                      .arg(numero(lblClaveZH[1]->text()))
-                      .arg(numero(lblClaveZH[2]->text())));
+  Opera(
+      [id, rostro = TemplateFace](EnlaceEnroll& e) {
+        Avisos a;
+        bool ok;
+        {
+          Deshabilitado d(e.zk());
+          ok = PersonaTerminal(e.zk(), e.Hechos()).EscribeRostro(id, rostro, a);
+        }
+        if (ok) a << QStringLiteral("Terminal actualizada con Template de Rostro");
+        return a;
+      },
+      [this](const Avisos& a) { MuestraAvisos(a); });
 }
 
 void TfraEnroll::btnEscribeRostroTerminalClick() {
@@ -1693,8 +1655,18 @@ void TfraEnroll::btnEscribeRostroTerminalClick() {
     mensajes::Informacion(this, kTornixServer, QStringLiteral("Necesita conectarse con una terminal"));
     return;
   }
-  if (EscribeRostroTerminal(true)) Status(QStringLiteral("Terminal actualizada con Template de Rostro"));
+  EscribeRostroTerminal();
 }
+
+namespace {
+// A person read from the terminal: the record, the fingers of its algorithm,
+// the face (see PersonaTerminal for what each empty answer means).
+struct LecturaPersona {
+  std::optional<UsuarioLeido> datos;
+  std::optional<Celdas> huellas;
+  std::optional<QString> rostro;
+};
+}  // namespace
 
 void TfraEnroll::btnLeeTerminalClick() {
   if (!isConnectedTerminal) {
@@ -1708,109 +1680,92 @@ void TfraEnroll::btnLeeTerminalClick() {
                          QStringLiteral("Los datos de la Base de Datos serán sustituidos por los de la Terminal\r\n"
                                         "¿Desea continuar?")) != mensajes::Si)
     return;
-  QCoreApplication::processEvents();
-  CZKEM& zk = *zk_;
-  zk.EnableDevice(1, false);
-  const auto fin = qScopeGuard([&zk] {
-    zk.RefreshData(1);
-    zk.EnableDevice(1, true);
-    zk.StartIdentify();
-  });
-  QString nombre, password;
-  int privilegio = 0;
-  bool habilitado = true;
-  const bool leido = isTFTMachine ? zk.SSR_GetUserInfo(1, QString::number(id), nombre, password, privilegio, habilitado)
-                                  : zk.GetUserInfo(1, id, nombre, password, privilegio, habilitado);
-  if (!leido) {
-    zk.CancelOperation();
-    zk.EnableDevice(1, true);
-    zk.StartIdentify();
+  Opera(
+      [id](EnlaceEnroll& e) {
+        CZKEM& zk = e.zk();
+        zk.EnableDevice(1, false);
+        const auto fin = qScopeGuard([&zk] {
+          if (!zk.Conectado()) return;
+          zk.RefreshData(1);
+          zk.EnableDevice(1, true);
+          zk.StartIdentify();
+        });
+        PersonaTerminal p(zk, e.Hechos());
+        LecturaPersona l;
+        l.datos = p.LeeDatos(id);
+        if (!l.datos) {
+          zk.CancelOperation();
+          zk.EnableDevice(1, true);
+          zk.StartIdentify();
+          return l;
+        }
+        l.huellas = p.LeeHuellas(id);
+        l.rostro = p.LeeRostro(id);
+        return l;
+      },
+      [this, id](const LecturaPersona& l) {
+        if (!l.datos) {
+          Status(QStringLiteral("Error al recuperar los datos de la terminal"));
+          return;
+        }
+        const UsuarioLeido& u = *l.datos;
+        // The card is not read from the terminal: the database's stays.
+        if (const auto r = db().UpdateDatos(id, entero(lblClaveDepartamento->text()), u.privilegio, edRFID->text(),
+                                            u.password, u.nombre);
+            !r) {
+          Bitacora(kEnroll, QStringLiteral("Error al actualizar los datos del usuario|Error: "), r.error());
+          Status(QStringLiteral("Error al actualizar los datos"));
+          return;
+        }
+        edNombre->setText(u.nombre);
+        edPassword->setText(u.password);
+        passwordIlegible_ = false;
+        cbRol->setCurrentIndex(std::clamp(u.privilegio, 0, 3));
+        const QString guardado = db().ProtegePassword(u.password).valorO(QString());
+        CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) {
+          p.nombre = u.nombre;
+          p.password = guardado;
+          p.rol = u.privilegio;
+        });
+        if (!l.huellas) {
+          // A broken link is no missing finger: what the database holds stays.
+          Status(QStringLiteral("Error al recuperar la huella de la terminal"));
+        } else if (const auto r = db().UpdateHuellas(id, celda::Generacion(ZKAlgoritmo), *l.huellas); !r) {
+          Bitacora(kEnroll, QStringLiteral("Error al guardar el template en la DB|Error: "), r.error());
+          Status(QStringLiteral("Error al guardar el template en la DB"));
+        }
+        GuardaRostroLeido(id, l.rostro);
+        RecargaHuellas();
+      });
+}
+
+void TfraEnroll::GuardaRostroLeido(int id, const std::optional<QString>& rostro) {
+  if (!rostro) {
     Status(QStringLiteral("Error al recuperar los datos de la terminal"));
     return;
   }
-  // The card is not read from the terminal: the database's stays.
-  if (const auto r =
-          db().UpdateDatos(id, entero(lblClaveDepartamento->text()), privilegio, edRFID->text(), password, nombre);
-      !r) {
-    Bitacora(kEnroll, QStringLiteral("Error al actualizar los datos del usuario|Error: "), r.error());
-    Status(QStringLiteral("Error al actualizar los datos"));
-    return;
-  }
-  edNombre->setText(nombre);
-  edPassword->setText(password);
-  passwordIlegible_ = false;
-  cbRol->setCurrentIndex(std::clamp(privilegio, 0, 3));
-  bEditing = true;
-  const int fila = FilaFocal();
-  PonCelda(fila, QStringLiteral("Nombre"), nombre);
-  PonCelda(fila, QStringLiteral("Password"), db().ProtegePassword(password).valorO(QString()));
-  PonCelda(fila, QStringLiteral("Clave Rol"), privilegio);
-  bEditing = false;
-  LeeHuellasTerminal(id);
-  LeeRostroTerminal(id);
-  RecargaHuellas();
-}
-
-bool TfraEnroll::LeeHuellasTerminal(int id) {
-  if (!isConnectedTerminal) return false;
-  CZKEM& zk = *zk_;
-  const int algoritmo = celda::Generacion(ZKAlgoritmo);
-  Celdas& celdas = algoritmo == 10 ? Template10 : Template9;
-  Celdas leidas;
-  for (int dedo = 0; dedo < usuarios::kDedos; ++dedo) {
-    QString plantilla;
-    switch (LeePlantilla(zk, isTFTMachine, ZKAlgoritmo, id, dedo, plantilla)) {
-      case Lectura::Leida: leidas[dedo] = plantilla; break;
-      case Lectura::Ausente: break;
-      case Lectura::Fallida:
-        // A broken link is no missing finger: what the database holds stays.
-        Status(QStringLiteral("Error al recuperar la huella de la terminal"));
-        return false;
-    }
-  }
-  celdas = leidas;
-  Celdas guardar;
-  for (int dedo = 0; dedo < usuarios::kDedos; ++dedo) guardar[dedo] = celda::Construye(Encabezado(), leidas[dedo]);
-  if (const auto r = db().UpdateHuellas(id, algoritmo, guardar); !r) {
-    Bitacora(kEnroll, QStringLiteral("Error al guardar el template en la DB|Error: "), r.error());
-    Status(QStringLiteral("Error al guardar el template en la DB"));
-    return false;
-  }
-  return true;
-}
-
-bool TfraEnroll::LeeRostroTerminal(int id) {
-  if (!isConnectedTerminal) {
-    mensajes::Informacion(this, kTornix, QStringLiteral("Falta conectarse a una terminal"));
-    return false;
-  }
-  if (!isIFace) return true;
-  QString rostro;
-  const Lectura l = LeeRostro(*zk_, id, rostro);
-  if (l == Lectura::Fallida) {
-    Status(QStringLiteral("Error al recuperar los datos de la terminal"));
-    return false;
-  }
-  if (l != Lectura::Leida || rostro.trimmed().isEmpty()) return true;
-  TemplateFace = celda::Construye(Encabezado(), rostro);
+  if (rostro->isEmpty()) return;
+  TemplateFace = *rostro;
   MuestraRostro();
   if (const auto r = db().UpdateRostro(id, TemplateFace, TemplateFace.left(1000)); !r) {
     Bitacora(kEnroll, QStringLiteral("Error al guardar el template en la DB|Error: "), r.error());
-    return false;
+    return;
   }
-  bEditing = true;
-  PonCelda(FilaFocal(), QStringLiteral("Template Rostro"), TemplateFace.left(500));
-  bEditing = false;
-  return true;
+  CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) { p.rostro = TemplateFace.left(500); });
 }
 
 void TfraEnroll::btnLeeRostroTerminalClick() {
   if (!isConnectedTerminal) {
-    LeeRostroTerminal(IDActual());
+    mensajes::Informacion(this, kTornix, QStringLiteral("Falta conectarse a una terminal"));
     return;
   }
-  Deshabilitado d(*zk_, false);
-  LeeRostroTerminal(IDActual());
+  const int id = IDActual();
+  Opera(
+      [id](EnlaceEnroll& e) {
+        Deshabilitado d(e.zk(), false);
+        return PersonaTerminal(e.zk(), e.Hechos()).LeeRostro(id);
+      },
+      [this, id](const std::optional<QString>& rostro) { GuardaRostroLeido(id, rostro); });
 }
 
 void TfraEnroll::btnSuprimeTerminalClick() {
@@ -1821,28 +1776,19 @@ void TfraEnroll::btnSuprimeTerminalClick() {
   if (mensajes::Pregunta(this, kTornixServer,
                          QStringLiteral("¿Desea suprimir al usuario %1 de la Terminal?").arg(lblID->text())) ==
       mensajes::Si)
-    SuprimeUsarioTerminal(true);
+    SuprimeUsarioTerminal();
 }
 
-bool TfraEnroll::SuprimeUsarioTerminal(bool habilita) {
+void TfraEnroll::SuprimeUsarioTerminal() {
   const int id = IDActual();
-  if (!isConnectedTerminal) return false;
-  CZKEM& zk = *zk_;
-  std::optional<Deshabilitado> d;
-  if (habilita) d.emplace(zk);
-  if (BorraUsuario(zk, isTFTMachine, id)) {
-    Status(QStringLiteral("Se suprimió al usuario %1 de la terminal").arg(id));
-    return true;
-  }
-  if (isTFTMachine) {
-    Status(QStringLiteral("Error al suprimir al usuario de la terminal"));
-    Bitacora(kTornixEnroll,
-             QStringLiteral("Error al usuario de la terminal, ID: %1 IP: %2 Modelo: %3").arg(id).arg(IP, Modelo));
-  } else {
-    Status(QStringLiteral("Error al suprimir el template de Huella"));
-    Bitacora(kTornixEnroll, QStringLiteral("Error al suprimir el template de Huella, ID: %1").arg(id));
-  }
-  return false;
+  Opera(
+      [id, ip = IP](EnlaceEnroll& e) {
+        Avisos a;
+        Deshabilitado d(e.zk());
+        PersonaTerminal(e.zk(), e.Hechos()).SuprimeUsuario(id, ip, a);
+        return a;
+      },
+      [this](const Avisos& a) { MuestraAvisos(a); });
 }
 
 void TfraEnroll::btnSuprimeHuellaTerminalClick() {
@@ -1851,20 +1797,19 @@ void TfraEnroll::btnSuprimeHuellaTerminalClick() {
                          QStringLiteral("¿Desea suprimir el Template de Huella del %1 de la Terminal?")
                              .arg(usuarios::NombreDedo(DedoActual()))) != mensajes::Si)
     return;
-  if (IDActual() != 0) SuprimeHuellaTerminal(true);
+  if (IDActual() != 0) SuprimeHuellaTerminal();
 }
 
-bool TfraEnroll::SuprimeHuellaTerminal(bool habilita) {
-  if (!isConnectedTerminal) return false;
-  const int id = IDActual();
-  CZKEM& zk = *zk_;
-  std::optional<Deshabilitado> d;
-  if (habilita) d.emplace(zk);
-  if (BorraPlantilla(zk, isTFTMachine, id, DedoActual())) return true;
-  Status(isTFTMachine ? QStringLiteral("Error al suprimir el template de Hella")
-                      : QStringLiteral("Error al suprimir el template de Huella"));
-  Bitacora(kTornixEnroll, QStringLiteral("Error al suprimir el template de Huella, ID: %1").arg(id));
-  return false;
+void TfraEnroll::SuprimeHuellaTerminal() {
+  const int id = IDActual(), dedo = DedoActual();
+  Opera(
+      [id, dedo](EnlaceEnroll& e) {
+        Avisos a;
+        Deshabilitado d(e.zk());
+        PersonaTerminal(e.zk(), e.Hechos()).SuprimeHuella(id, dedo, a);
+        return a;
+      },
+      [this](const Avisos& a) { MuestraAvisos(a); });
 }
 
 void TfraEnroll::btnSuprimeRostroTerminalClick() {
@@ -1872,19 +1817,19 @@ void TfraEnroll::btnSuprimeRostroTerminalClick() {
       mensajes::Pregunta(this, kTornixServer,
                          QStringLiteral("¿Desea suprimir el Template de Rostro de la Terminal?")) != mensajes::Si)
     return;
-  if (IDActual() != 0) SuprimeRostroTerminal(true);
+  if (IDActual() != 0) SuprimeRostroTerminal();
 }
 
-bool TfraEnroll::SuprimeRostroTerminal(bool habilita) {
-  if (!isConnectedTerminal) return false;
+void TfraEnroll::SuprimeRostroTerminal() {
   const int id = IDActual();
-  CZKEM& zk = *zk_;
-  std::optional<Deshabilitado> d;
-  if (habilita) d.emplace(zk);
-  if (zk.DelUserFace(1, QString::number(id), usuarios::kIndiceRostro)) return true;
-  Status(QStringLiteral("Error al suprimir el template de Rostro"));
-  Bitacora(kTornixEnroll, QStringLiteral("Error al suprimir el template de Rostro, ID: %1").arg(id));
-  return false;
+  Opera(
+      [id](EnlaceEnroll& e) {
+        Avisos a;
+        Deshabilitado d(e.zk());
+        PersonaTerminal(e.zk(), e.Hechos()).SuprimeRostro(id, a);
+        return a;
+      },
+      [this](const Avisos& a) { MuestraAvisos(a); });
 }
 
 }  // namespace tornix::enroll

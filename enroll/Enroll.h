@@ -4,17 +4,26 @@
 // one terminal with its enrollment and card events, and the person's data,
 // templates and face moved between the database and that terminal.
 //
+// The people are value rows (PersonaEnroll) shown through ModeloLista. The
+// terminal half is headless (EnlaceEnroll, PersonaTerminal) and runs on the
+// frame's worker: the window keeps answering while the terminal works, and a
+// link found gone is shown as lost and opened again by the next operation.
+//
 // The pickers of time zones, groups and departments and the access propagation
 // dialogs belong to other areas: they are registered with RegistraSelector and
 // call back TraeZH, TraeGrupo and TraeDepartamento. A button without a
 // registration is disabled.
 
 #include "ConexionTerminal.h"
+#include "Foto.h"
+#include "MarcasDedos.h"
+#include "PersonaEnroll.h"
+#include "PersonaTerminal.h"
 #include "UsuariosDB.h"
 #include "shared/Conexion.h"
 #include "shared/stations/SeleccionarEstaciones.h"
+#include "shared/widgets/ModeloLista.h"
 
-#include <QAbstractButton>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
@@ -36,48 +45,10 @@ class QTabWidget;
 
 namespace tornix {
 class GridKit;
+class TrabajoTerminales;
 }
 
 namespace tornix::enroll {
-
-// One finger's circular mark on the hands picture.
-class MarcaDedo : public QAbstractButton {
-  Q_OBJECT
- public:
-  MarcaDedo(int dedo, QWidget* parent);
-  void PonColor(const QColor& c);
-  QColor color() const { return color_; }
-  int dedo() const { return dedo_; }
-  QSize sizeHint() const override { return {18, 18}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  int dedo_;
-  QColor color_;
-};
-
-// A photo: shown stretched, centred, proportional or at its own size; clickable.
-class Foto : public QLabel {
-  Q_OBJECT
- public:
-  explicit Foto(QWidget* parent = nullptr);
-  void PonImagen(const QPixmap& p);
-  const QPixmap& imagen() const { return imagen_; }
-  bool estirar = true, centrar = true, proporcional = true, autoTamano = false;
-  void Repinta();
-
- signals:
-  void clic();
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
- private:
-  QPixmap imagen_;
-};
 
 class TfraEnroll : public QWidget, public DestinoEnroll {
   Q_OBJECT
@@ -104,7 +75,12 @@ class TfraEnroll : public QWidget, public DestinoEnroll {
   int DedoActual() const;
   // Whether an enrollment started here is waiting for its result.
   bool Enrolando() const { return enrolando_; }
-  CZKEM* Terminal() const { return zk_.get(); }
+  // A terminal operation (connecting included) is in progress on the worker.
+  bool Corriendo() const;
+  // The link to the terminal was found gone; the next operation opens it again.
+  bool EnlacePerdido() const { return enlacePerdido_; }
+  // The grid's person at a source row.
+  const PersonaEnroll& Persona(int fila) const { return modelo_->fila(fila); }
 
   // Station and connection state.
   int Estacion = 0;
@@ -185,24 +161,21 @@ class TfraEnroll : public QWidget, public DestinoEnroll {
   // Grid statement and person loading.
   bool ConnectDB();
   bool OpenDataUsuarios();
+  // The grid read again, the focus kept on the same person.
+  void RecargaUsuarios();
   void CargaPersona();
   void TraeHuellas(int id);
   void TraeFoto(int id);
   void MuestraDedo();
   void MuestraRostro();
 
-  // Terminal operations (habilita: the operation disables the terminal around
-  // its own work; false: the caller does).
-  bool EscribeDatosTerminal(bool habilita);
-  void EscribeHuellasTerminal(bool habilita);
-  bool EscribeRostroTerminal(bool habilita);
-  void EscribeZonasHorariasTerminal(bool habilita);
-  // false when the read could not finish (nothing stored).
-  bool LeeHuellasTerminal(int id);
-  bool LeeRostroTerminal(int id);
-  bool SuprimeUsarioTerminal(bool habilita);
-  bool SuprimeHuellaTerminal(bool habilita);
-  bool SuprimeRostroTerminal(bool habilita);
+  // Terminal operations on the worker, the terminal disabled around each; the
+  // outcome shows on the status line.
+  void EscribeDatosTerminal();
+  void EscribeRostroTerminal();
+  void SuprimeUsarioTerminal();
+  void SuprimeHuellaTerminal();
+  void SuprimeRostroTerminal();
 
   // A photo from a JPEG file into slot n (1-3), as the load button does after its dialog.
   void CargaFoto(int n, const QString& archivo);
@@ -246,6 +219,9 @@ class TfraEnroll : public QWidget, public DestinoEnroll {
   // Every text the frame writes on its status line.
   void Mensaje(const QString& texto);
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   void Status(const QString& texto);
   void CreaControles();
@@ -271,24 +247,40 @@ class TfraEnroll : public QWidget, public DestinoEnroll {
   void LlenaPerfil(GridKit* grid, QStandardItemModel* modelo, const std::array<int, 3>& claves);
   void PonFotoActiva(int n);
   int FilaFocal() const;
-  void PonCelda(int fila, const QString& columna, const QVariant& valor);
-  QVariant Celda(int fila, const QString& columna) const;
+  // Changes the person of a row in the grid (no database write).
+  void CambiaPersona(int fila, const std::function<void(PersonaEnroll&)>& cambio);
   void CierraTerminal();
+  // The terminal's facts into the frame's fields and labels.
+  void AplicaHechos(const HechosTerminal& h);
+  // On the worker, right after the link opened: the client's events to the frame.
+  void Engancha(CZKEM& zk, const HechosTerminal& h);
+  // Runs `op` on the worker with the link open (a link found gone is opened
+  // again first), then `alTerminar` with its value on the window.
+  template <class F, class G>
+  void Opera(F op, G alTerminar);
+  void MarcaPerdida(int codigo);
+  void Ocupado(bool ocupado);
+  void MuestraAvisos(const Avisos& a);
+  // The rostro cell read from the terminal into the database and the grid.
+  void GuardaRostroLeido(int id, const std::optional<QString>& rostro);
   UsuariosDB db() const { return UsuariosDB(conexion_.db()); }
   celda::Encabezado Encabezado() const { return {Modelo, ProductVersion, Serial, EngineVersion}; }
 
   Conexion conexion_;
   bool conectadoDB_ = false;
-  QStandardItemModel* modelo_;
+  ModeloLista<PersonaEnroll>* modelo_;
   QStandardItemModel* perfilPersonal_;
   QStandardItemModel* perfilGrupo_;
-  std::unique_ptr<CZKEM> zk_;
-  std::unique_ptr<SesionTerminal> sesion_;
   // The enrollment in progress: person and finger fixed at its start.
   bool enrolando_ = false;
   int enrolID_ = 0, enrolDedo_ = 0;
+  bool enlacePerdido_ = false;
+  bool mostrado_ = false;
   QPixmap fondo_;
   std::array<QByteArray, 3> jpeg_;  // the photos as stored
+  // The link, used only on the worker; the worker, declared after it, ends first.
+  std::shared_ptr<EnlaceEnroll> enlace_;
+  std::unique_ptr<TrabajoTerminales> trabajo_;
 };
 
 }  // namespace tornix::enroll

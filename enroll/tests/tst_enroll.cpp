@@ -6,9 +6,13 @@
 #include "shared/widgets/GridKit.h"
 #include "shared/Secretos.h"
 #include "shared/TerminalEnroll.h"
+#include "shared/testsupport/PausaEventos.h"
+#include "zkem/sdk/CZKEM.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHostAddress>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -70,15 +74,18 @@ class TstEnroll : public QObject {
     QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
     f.TraeEstacion(1);
     f.btnConectarClick();
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(mensajes.last().at(0).toString(), QStringLiteral("Los datos de la Terminal difieren de los de la DB"));
     QVERIFY(!f.isConnectedTerminal && f.btnConectar->isEnabled());
     QTRY_COMPARE(t->sesiones(), 0);
     QVERIFY(!t->deshabilitado());
     f.TraeEstacion(2);
     f.btnConectarClick();
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(mensajes.last().at(0).toString(), QStringLiteral("Terminal protegida por password de seguridad"));
     f.TraeEstacion(3);
     f.btnConectarClick();
+    QVERIFY(test::esperaFin(f));
     QVERIFY(f.isConnectedTerminal);
     QCOMPARE(mensajes.last().at(0).toString(), QStringLiteral("Conectado a ") + t.ip);
     QCOMPARE(f.ZKAlgoritmo, 10);
@@ -119,13 +126,16 @@ class TstEnroll : public QObject {
     QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
     f.TraeEstacion(1);
     f.btnConectarClick();
+    QVERIFY(test::esperaFin(f));
     QVERIFY(f.isConnectedTerminal);
     QCOMPARE(f.IDActual(), 90);
     f.cbDedos->setCurrentIndex(4);
     mensajes.clear();
     f.btnIniciaEnrollClick();
+    QVERIFY(test::esperaFin(f));
     QVERIFY(f.Enrolando());
     QVERIFY(!f.gcUsuarios->isEnabled() && !f.cbDedos->isEnabled());
+    QVERIFY(!f.btnEscribeTerminal->isEnabled());  // nothing else goes to the terminal meanwhile
     QVERIFY(t->enrolando());
     // A move of the grid or the finger while enrolling changes nothing stored.
     enfoca(f, 91);
@@ -133,6 +143,7 @@ class TstEnroll : public QObject {
     QCOMPARE(f.IDActual(), 91);
     QVERIFY(t->enrola({100, 50, 100}));
     QTRY_VERIFY(!f.Enrolando());
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(textos(mensajes),
              (QStringList{"Coloque su dedeo en el sensor de la terminal", "Primera muestra de tres correcta...",
                           "Segunda muestra de tres incorrecta...", "Fin. Tercera y última muestra correcta.",
@@ -154,6 +165,7 @@ class TstEnroll : public QObject {
     enfoca(f, 90);
     f.cbDedos->setCurrentIndex(5);
     f.btnIniciaEnrollClick();
+    QVERIFY(test::esperaFin(f));
     QVERIFY(f.Enrolando());
     QVERIFY(t->enrola({100}, zk::enrol::MUESTRAS_MALAS));
     QTRY_VERIFY(!f.Enrolando());
@@ -194,10 +206,12 @@ class TstEnroll : public QObject {
     QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
     f.TraeEstacion(1);
     f.btnConectarClick();
+    QVERIFY(test::esperaFin(f));
     QVERIFY(f.isConnectedTerminal);
     QCOMPARE(f.edPassword->text(), QStringLiteral("1357"));
     QCOMPARE(f.btnEscribeRostroTerminal->isEnabled(), tft);
     f.btnEscribeTerminalClick();
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(mensajes.last().at(0).toString(),
              QStringLiteral("Se actualizarón los datos en la terminal del usuario selecconado"));
     zk::EstadoTerminal st = t->estado();
@@ -230,7 +244,9 @@ class TstEnroll : public QObject {
     // A new session sees what changed at the unit.
     f.btnDesconectarClick();
     f.btnConectarClick();
+    QVERIFY(test::esperaFin(f));
     f.btnLeeTerminalClick();
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(e.valor(QStringLiteral("SELECT Nombre || '|' || ClaveRol || '|' || RFID FROM TSUsuarios WHERE ID = 70")),
              QStringLiteral("Carlota|1|0000004444"));
     const QString guardado = e.celdaDe(70, QStringLiteral("PasswordFB"));
@@ -256,20 +272,24 @@ class TstEnroll : public QObject {
     f.cbModoLecturaRF->setChecked(true);
     t->emiteTarjeta(12345);
     QTRY_COMPARE(e.celdaDe(70, QStringLiteral("RFID")), QStringLiteral("0000012345"));
-    QCOMPARE(t->estado().usuarioPorId("70")->tarjeta, uint64_t(12345));
+    QTRY_COMPARE(t->estado().usuarioPorId("70")->tarjeta, uint64_t(12345));
+    QVERIFY(test::esperaFin(f));
 
     // The person deleted on the terminal.
     f.btnSuprimeTerminalClick();
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(mensajes.last().at(0).toString(), QStringLiteral("Se suprimió al usuario 70 de la terminal"));
     QVERIFY(!t->estado().usuarioPorId("70"));
     f.btnDesconectarClick();
   }
 
   // The link breaks while a template is read: the stored cells stay, the
-  // terminal is not left disabled.
+  // frame says the link is gone; the next operation opens it again, reads and
+  // leaves the terminal enabled.
   void conexionCortada() {
     test::EntornoEnroll e;
     QVERIFY(e.ok());
+    CZKEM::TiemposPorOmision(1500, 2000, 2000, 5000);
     zk::EstadoTerminal u = test::unidad(Generacion::TFT, 10, false, QStringLiteral("SN-4"));
     u.generaUsuarios(1, 60);
     u.ponPlantilla(u.usuarioPorId("60")->uid, 0, {zk::kHuellaNormal, zk::plantillaSintetica(10, 3)});
@@ -284,14 +304,95 @@ class TstEnroll : public QObject {
     QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
     f.TraeEstacion(1);
     f.btnConectarClick();
+    QVERIFY(test::esperaFin(f));
     QVERIFY(f.isConnectedTerminal);
-    f.Terminal()->EstableceTiempos(1500, 2000, 2000);
     t->cortaTransferencia(100);
-    QVERIFY(f.LeeHuellasTerminal(60) == false);
-    QCOMPARE(mensajes.last().at(0).toString(), QStringLiteral("Error al recuperar la huella de la terminal"));
+    f.btnLeeTerminalClick();
+    QVERIFY(test::esperaFin(f));
+    QVERIFY(textos(mensajes).contains(QStringLiteral("Error al recuperar la huella de la terminal")));
     QCOMPARE(e.celdaDe(60, QStringLiteral("Template102")), guardada);
+    QVERIFY(f.EnlacePerdido());
+    QCOMPARE(mensajes.last().at(0).toString(),
+             QStringLiteral("Se perdió la conexión con la terminal en %1: la terminal dejó de contestar o se cortó la "
+                            "conexión (Código de Error: -2). La siguiente operación se volverá a conectar")
+                 .arg(t.ip));
+
+    // The next operation connects again first; the terminal ends enabled.
+    f.btnLeeTerminalClick();
+    QVERIFY(test::esperaFin(f));
+    QVERIFY(!f.EnlacePerdido());
+    QVERIFY(f.lblIP->text().contains(QStringLiteral("Firmware Version")));
+    QCOMPARE(celda::Plantilla(e.celdaDe(60, QStringLiteral("Template100"))),
+             zk::textoBiometrico(zk::plantillaSintetica(10, 3)));
+    QVERIFY(!t->deshabilitado());
     f.btnDesconectarClick();
     QTRY_COMPARE(t->sesiones(), 0);
+    CZKEM::TiemposPorOmision(4000, 5000, 20000, 30000);
+  }
+
+  // The terminal restarted while the frame was connected: the first operation
+  // finds the link gone and says so, the next one connects again and works.
+  void terminalReiniciada() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    CZKEM::TiemposPorOmision(1000, 2000, 2000, 5000);
+    zk::EstadoTerminal u = test::unidad(Generacion::BW, 9, false, QStringLiteral("SN-5"));
+    u.generaUsuarios(1, 61);
+    test::TerminalEmulada t(5, u);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(e.estacion(1, t.ip, QStringLiteral("SN-5")));
+    QVERIFY(e.departamento(1, QStringLiteral("Ventas")));
+    QVERIFY(e.usuario(61, QStringLiteral("Eva"), 1));
+    TfraEnroll f;
+    QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
+    f.TraeEstacion(1);
+    f.btnConectarClick();
+    QVERIFY(test::esperaFin(f));
+    QVERIFY(f.isConnectedTerminal);
+    t->detiene();
+    QVERIFY(t->inicia(QHostAddress(t.ip)));
+    f.btnLeeTerminalClick();
+    QVERIFY(test::esperaFin(f));
+    QVERIFY(f.EnlacePerdido());
+    QVERIFY2(mensajes.last().at(0).toString().startsWith(QStringLiteral("Se perdió la conexión con la terminal en ")),
+             qPrintable(mensajes.last().at(0).toString()));
+    QVERIFY(f.lblIP->text().contains(QStringLiteral("Conexión perdida")));
+    QVERIFY(f.btnLeeTerminal->isEnabled());
+
+    f.btnLeeTerminalClick();
+    QVERIFY(test::esperaFin(f));
+    QVERIFY(!f.EnlacePerdido());
+    QCOMPARE(e.valor(QStringLiteral("SELECT Nombre FROM TSUsuarios WHERE ID = 61")),
+             QString::fromLatin1(t->estado().usuarioPorId("61")->nombre));
+    f.btnDesconectarClick();
+    QTRY_COMPARE(t->sesiones(), 0);
+    CZKEM::TiemposPorOmision(4000, 5000, 20000, 30000);
+  }
+
+  // A terminal that never answers: connecting waits on the worker, the window
+  // answers throughout and then says why.
+  void terminalMuda() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    CZKEM::TiemposPorOmision(500, 1000, 1000, 3000);
+    test::TerminalEmulada t(6, test::unidad(Generacion::TFT, 10, false, QStringLiteral("SN-6")));
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    t->ponRetardo(60000);
+    QVERIFY(e.estacion(1, t.ip, QStringLiteral("SN-6")));
+    TfraEnroll f;
+    QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
+    f.TraeEstacion(1);
+    test::PausaEventos pausa;
+    f.btnConectarClick();
+    QVERIFY(f.Corriendo());
+    QVERIFY(!f.btnConectar->isEnabled());
+    QVERIFY(test::esperaFin(f));
+    QVERIFY2(pausa.mayor() < 100, qPrintable(QString::number(pausa.mayor())));
+    QVERIFY(!f.isConnectedTerminal && f.btnConectar->isEnabled());
+    QCOMPARE(mensajes.last().at(0).toString(),
+             QStringLiteral("No se pudo establecer la conexión con la terminal: la terminal no contesta en esa "
+                            "dirección (Código de Error: -7)"));
+    CZKEM::TiemposPorOmision(4000, 5000, 20000, 30000);
   }
 };
 

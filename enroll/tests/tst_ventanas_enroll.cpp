@@ -107,6 +107,7 @@ class TstVentanasEnroll : public QObject {
     clic(f, "btnSeleccionaEstaciones");
     QCOMPARE(control<QLabel>(f, "lblEstacion")->text(), QStringLiteral("1"));
     clic(f, "btnConectar");
+    QVERIFY(test::esperaFin(*f));
     QCOMPARE(w.pnlMensaje->text(), QStringLiteral("Conectado a ") + t.ip);
     QCOMPARE(t->sesiones(), 1);
     w.PageControlCloseBtnClick(0);
