@@ -2,6 +2,7 @@
 
 #include "BaseDatos.h"
 #include "Navegador.h"
+#include "PersonaEnroll.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
@@ -87,6 +88,11 @@ TfraConsultarUsuarios::TfraConsultarUsuarios(QWidget* parent)
   connect(btnExportaXLM, &QPushButton::clicked, this, &TfraConsultarUsuarios::btnExportaXLMClick);
   connect(btnExportaTXT, &QPushButton::clicked, this, &TfraConsultarUsuarios::btnExportaTXTClick);
   connect(btnExportaHTML, &QPushButton::clicked, this, &TfraConsultarUsuarios::btnExportaHTMLClick);
+
+  // Users another window wrote show without a refresh.
+  connect(&AvisoUsuarios::Instancia(), &AvisoUsuarios::Cambiaron, this, [this] {
+    if (conexion_.abierta()) OpenDataRegistros();
+  });
 
   if (ConnectDB()) OpenDataRegistros();
 }

@@ -1377,8 +1377,7 @@ void TfraEnroll::btnConectarClick() {
   const EnlaceEnroll::Estacion destino{Estacion, IP, Serial};
   const bool iniciada = trabajo_->Tarea(
       [this, e = enlace_, destino](PasoTerminal& p) {
-        return e->Abre(p.BaseDatos(kEnroll), destino,
-                       [this](CZKEM& zk, const HechosTerminal& h) { Engancha(zk, h); });
+        return e->Abre(p.BaseDatos(kEnroll), destino, [this](CZKEM& zk, const HechosTerminal& h) { Engancha(zk, h); });
       },
       this,
       [this](const Resultado<HechosTerminal>& r) {

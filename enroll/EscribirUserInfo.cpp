@@ -10,14 +10,12 @@
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSplitter>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -33,8 +31,78 @@ const QString kTitulo = QStringLiteral("Tornix Server");
 const QString kCancelado = QStringLiteral("¡ Proceso cancelado por el usuario !");
 }  // namespace
 
+namespace {
+// A user as the run sends it (the ticked rows when it started).
+struct UsuarioEnvio {
+  int fila, id;
+  QString nombre, password, rfid;  // password as stored
+  int privilegio;
+};
+// Values a run sends: the status line, the USB terminal's facts.
+constexpr int kDatoStatus = 0, kDatoHechos = 1;
+
+// One user to an open terminal: false when nothing of it reached the terminal.
+bool EscribeUsuarioTerminal(CZKEM& zk, const HechosTerminal& h, UsuariosDB db, const UsuarioEnvio& u) {
+  int cardFun = 0;
+  if (!zk.GetCardFun(1, cardFun)) {
+    // Nothing reaches the terminal for this user.
+    Bitacora(kContexto,
+             QStringLiteral("No se pudo leer la función de tarjeta de la terminal. Código de Error: %1|ID: %2")
+                 .arg(UltimoError(zk))
+                 .arg(u.id));
+    return false;
+  }
+  const auto password = db.LeePassword(u.id, u.password);
+  if (!password) {
+    Bitacora(kContexto, QStringLiteral("Error al leer el password del usuario %1|Error: ").arg(u.id), password.error());
+    return false;
+  }
+  if (h.isTFTMachine && (cardFun == 1 || cardFun == 2)) zk.SetStrCardNumber(u.rfid);
+  if (!EscribeUsuario(zk, h.isTFTMachine, u.id, u.nombre, *password, u.privilegio, true)) {
+    Bitacora(kContexto,
+             TextoFallaTerminal(QStringLiteral("Error al actualizar el status en la terminal"), UltimoError(zk)));
+    return false;
+  }
+  for (int dedo = 0; dedo < usuarios::kDedos; ++dedo) BorraPlantilla(zk, h.isTFTMachine, u.id, dedo);
+  const auto huellas = db.TraeHuellas(u.id);
+  if (!huellas) {
+    Bitacora(kContexto, QStringLiteral("Error al leer los templates de la DB|Error: "), huellas.error());
+  } else if (*huellas) {
+    const int algoritmo = h.Algoritmo();
+    const QString fw = TextoFirmware(h.FirmwareVersion);
+    for (int dedo = 0; dedo < usuarios::kDedos; ++dedo) {
+      const QString plantilla = celda::Plantilla(algoritmo == 10 ? (*huellas)->t10[dedo] : (*huellas)->t9[dedo]);
+      if (plantilla.isEmpty()) continue;
+      if (EscribePlantilla(zk, h.isTFTMachine, h.FirmwareVersion, h.ZKAlgoritmo, u.id, dedo, plantilla)) continue;
+      Bitacora(kContexto,
+               h.isTFTMachine
+                   ? QStringLiteral("Error al actualizar el template, TFT: Si, Firmware: %1, Algoritmo: %2")
+                         .arg(fw)
+                         .arg(algoritmo)
+                   : QStringLiteral("Error al actualizar el template, B&W: Alg.:%2, Firmware: %1, Algoritmo: %2")
+                         .arg(fw)
+                         .arg(algoritmo));
+    }
+  }
+  if (!h.isIFace) return true;
+  const auto r = db.TraeTemplateRostro(u.id);
+  if (!r) {
+    Bitacora(kContexto, QStringLiteral("Error al leer el template de rostro|Error: "), r.error());
+    return true;
+  }
+  const QString rostro = celda::Plantilla(r->value_or(QString()));
+  if (!rostro.isEmpty() &&
+      !zk.SetUserFaceStr(1, QString::number(u.id), usuarios::kIndiceRostro, rostro, int(rostro.size())))
+    Bitacora(kContexto,
+             QStringLiteral("Error al escribir el template de Rostro, ID: %1 largo: %2").arg(u.id).arg(rostro.size()));
+  return true;
+}
+}  // namespace
+
 TfrmEscribirUserInfo::TfrmEscribirUserInfo(QWidget* parent)
-    : QDialog(parent), conexion_(QStringLiteral("EscribirUserInfo")) {
+    : QDialog(parent),
+      conexion_(QStringLiteral("EscribirUserInfo")),
+      trabajo_(std::make_unique<TrabajoTerminales>(kContexto)) {
   setObjectName(QStringLiteral("frmEscribirUserInfo"));
   setWindowTitle(kContexto);
   auto* raiz = new QVBoxLayout(this);
@@ -133,13 +201,51 @@ TfrmEscribirUserInfo::TfrmEscribirUserInfo(QWidget* parent)
   connect(gcTerminales->tabla(), &QAbstractItemView::clicked, this,
           &TfrmEscribirUserInfo::gcTerminalesDBTableViewCellClick);
 
+  connect(trabajo_.get(), &TrabajoTerminales::Avance, this, [this](int, const QString& t) { Status(t); });
+  connect(trabajo_.get(), &TrabajoTerminales::Dato, this, [this](int, int clave, const QVariant& v) {
+    if (clave == kDatoStatus) {
+      Status(v.toString());
+    } else if (clave == kDatoHechos && usbCorrida_) {
+      const QStringList h = v.toStringList();
+      lblSerial->setText(h.value(0));
+      lblModelo->setText(h.value(1));
+      lblSDKVersion->setText(h.value(2));
+      lblFirmWare->setText(h.value(3));
+      lblAlgoritmo->setText(h.value(4));
+    }
+  });
+  connect(trabajo_.get(), &TrabajoTerminales::Inicia, this, [this](int i) {
+    const int fila = filasCorrida_.value(i, -1);
+    if (fila >= 0 && fila < terminales->rowCount())
+      terminales->item(fila, 0)->setText(QStringLiteral("Actualizando..."));
+  });
+  connect(trabajo_.get(), &TrabajoTerminales::Terminado, this, [this](int i, const ResultadoPaso& r) {
+    const int fila = filasCorrida_.value(i, -1);
+    if (fila >= 0 && fila < terminales->rowCount())
+      terminales->item(fila, 0)->setText(TextoResultado(ResultadoTerminal(r.codigo)));
+  });
+  connect(trabajo_.get(), &TrabajoTerminales::Concluido, this, [this](bool cancelado) {
+    btnActualizarTerminales->setEnabled(true);
+    unsetCursor();
+    if (cancelado) Status(kCancelado);
+    gcTerminales->tabla()->resizeColumnsToContents();
+  });
+
   // FormCreate
   pnlStatus->clear();
   bCancelar = false;
   InitDatos();
 }
 
-TfrmEscribirUserInfo::~TfrmEscribirUserInfo() { conexion_.cierra(); }
+TfrmEscribirUserInfo::~TfrmEscribirUserInfo() {
+  trabajo_->Cancela();
+  trabajo_.reset();
+  conexion_.cierra();
+}
+
+void TfrmEscribirUserInfo::reject() {
+  if (!Corriendo()) QDialog::reject();
+}
 
 void TfrmEscribirUserInfo::Status(const QString& texto) { pnlStatus->setText(texto); }
 void TfrmEscribirUserInfo::Log(const QString& mensaje, const QString& error) { Bitacora(kContexto, mensaje, error); }
@@ -190,7 +296,10 @@ bool TfrmEscribirUserInfo::OpenDataTerminales() {
 
 QString TfrmEscribirUserInfo::StatusDe(int fila) const { return terminales->item(fila, 0)->text(); }
 
-void TfrmEscribirUserInfo::btnCancelarClick() { bCancelar = true; }
+void TfrmEscribirUserInfo::btnCancelarClick() {
+  bCancelar = true;
+  trabajo_->Cancela();
+}
 void TfrmEscribirUserInfo::cbSelUsuariosClick() { selUsuarios->marcaTodos(cbSelUsuarios->isChecked()); }
 void TfrmEscribirUserInfo::cbSelTerminalesClick() { selTerminales->marcaTodos(cbSelTerminales->isChecked()); }
 
@@ -213,6 +322,7 @@ void TfrmEscribirUserInfo::gcTerminalesDBTableViewCellClick(const QModelIndex& c
 }
 
 void TfrmEscribirUserInfo::btnActualizarTerminalesClick() {
+  if (Corriendo()) return;
   if (mensajes::Pregunta(this, kTitulo,
                          QStringLiteral("¡ Los datos de las terminales seleccionadas serán sustituidos !\r\n"
                                         "¿Desea continuar?")) != mensajes::Si)
@@ -226,134 +336,67 @@ void TfrmEscribirUserInfo::btnActualizarTerminalesClick() {
     mensajes::Informacion(this, kTitulo, QStringLiteral("No hay terminales en la DB"));
     return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  btnActualizarTerminales->setEnabled(false);
-  const auto fin = qScopeGuard([this] {
-    btnActualizarTerminales->setEnabled(true);
-    QApplication::restoreOverrideCursor();
-  });
-  QCoreApplication::processEvents();
-  bCancelar = false;
-  if (usb) {
-    EscribeTerminal(0, QString());
-    return;
-  }
-  for (int i = 0; i < terminales->rowCount(); ++i) {
-    QCoreApplication::processEvents();
-    if (bCancelar) {
-      Status(kCancelado);
-      return;
-    }
-    if (!selTerminales->marcado(i)) continue;
-    terminales->item(i, 0)->setText(QStringLiteral("Actualizando..."));
-    const ResultadoTerminal r =
-        EscribeTerminal(terminales->item(i, 1)->data(Qt::DisplayRole).toInt(), terminales->item(i, 3)->text());
-    terminales->item(i, 0)->setText(TextoResultado(r));
-  }
-  gcTerminales->tabla()->resizeColumnsToContents();
-}
-
-ResultadoTerminal TfrmEscribirUserInfo::EscribeTerminal(int estacion, const QString& ip) {
-  const bool usb = cbTerminalUSB->isChecked();
-  controles_.push_back(std::make_unique<CZKEM>());
-  SesionTerminal sesion(controles_.back().get());
-  QString falla;
-  const SesionTerminal::Resultado conexion =
-      AbreTerminal(sesion, conexion_.db(), {estacion, ip, usb, edPassword->text(), kContexto}, falla);
-  if (conexion != SesionTerminal::Resultado::Conectada) {
-    Status(falla);
-    return conexion == SesionTerminal::Resultado::ClaveRechazada ? ResultadoTerminal::ClaveRechazada
-                                                                 : ResultadoTerminal::Error;
-  }
-  CZKEM& zk = sesion.zk();
-  sesion.Deshabilita();
-  HechosTerminal h;
-  LeeHechos(zk, h, hModelo | hSerial | hFirmware | hSDK | hAlgoritmo | hRostro | hTFT);
-  if (usb) {
-    lblSerial->setText(h.Serial);
-    lblModelo->setText(h.Modelo);
-    lblSDKVersion->setText(h.EngineVersion);
-    lblFirmWare->setText(h.ProductVersion);
-    lblAlgoritmo->setText(h.AlgoritmoTexto);
-  }
-  bool errores = false;
-  const int n = usuarios->rowCount();
-  for (int i = 0; i < n; ++i) {
-    Status(QStringLiteral("Actualizando estación %1 en %2 registro %3 de %4").arg(estacion).arg(ip).arg(i).arg(n - 1));
-    QCoreApplication::processEvents();
-    if (bCancelar) {
-      Status(kCancelado);
-      return ResultadoTerminal::Inconclusa;
-    }
+  // The ticked users and terminals as they are now; the run goes to the worker.
+  QVector<UsuarioEnvio> envio;
+  for (int i = 0; i < usuarios->rowCount(); ++i) {
     if (!selUsuarios->marcado(i)) continue;
-    if (!EscribeDatosTerminal(zk, h, i)) errores = true;
+    envio.push_back({i, usuarios->item(i, columna_usuarios::ID)->data(Qt::DisplayRole).toInt(),
+                     usuarios->item(i, columna_usuarios::Nombre)->text(),
+                     usuarios->item(i, columna_usuarios::Password)->data(Qt::UserRole).toString(),
+                     usuarios->item(i, columna_usuarios::RFID)->text(),
+                     usuarios->item(i, columna_usuarios::Rol)->data(Qt::DisplayRole).toInt()});
   }
-  sesion.Cierra();
-  return errores ? ResultadoTerminal::ConErrores : ResultadoTerminal::Actualizada;
-}
-
-bool TfrmEscribirUserInfo::EscribeDatosTerminal(CZKEM& zk, const HechosTerminal& h, int fila) {
-  const int id = usuarios->item(fila, columna_usuarios::ID)->data(Qt::DisplayRole).toInt();
-  int cardFun = 0;
-  if (!zk.GetCardFun(1, cardFun)) {
-    // Nothing reaches the terminal for this user.
-    Log(QStringLiteral("No se pudo leer la función de tarjeta de la terminal. Código de Error: %1|ID: %2")
-            .arg(UltimoError(zk))
-            .arg(id));
-    return false;
+  const int n = usuarios->rowCount();
+  QVector<TerminalTrabajo> lista;
+  filasCorrida_.clear();
+  if (usb) {
+    lista.push_back({0, QString(), -1});
+  } else {
+    for (int i = 0; i < terminales->rowCount(); ++i) {
+      if (!selTerminales->marcado(i)) continue;
+      lista.push_back({terminales->item(i, 1)->data(Qt::DisplayRole).toInt(), terminales->item(i, 3)->text(), i});
+      filasCorrida_.push_back(i);
+    }
   }
-  const auto password =
-      db().LeePassword(id, usuarios->item(fila, columna_usuarios::Password)->data(Qt::UserRole).toString());
-  if (!password) {
-    Log(QStringLiteral("Error al leer el password del usuario %1|Error: ").arg(id), password.error());
-    return false;
-  }
-  const QString nombre = usuarios->item(fila, columna_usuarios::Nombre)->text();
-  const int privilegio = usuarios->item(fila, columna_usuarios::Rol)->data(Qt::DisplayRole).toInt();
-  if (h.isTFTMachine && (cardFun == 1 || cardFun == 2))
-    zk.SetStrCardNumber(usuarios->item(fila, columna_usuarios::RFID)->text());
-  if (!EscribeUsuario(zk, h.isTFTMachine, id, nombre, *password, privilegio, true)) {
-    Log(QStringLiteral("Error al actualizar el status en la terminal. Código de Error: %1").arg(UltimoError(zk)));
-    return false;
-  }
-  EscribeTemplatesTerminal(zk, h, id);
-  if (h.isIFace) EscribeRostroTerminal(zk, id);
-  return true;
-}
-
-void TfrmEscribirUserInfo::EscribeTemplatesTerminal(CZKEM& zk, const HechosTerminal& h, int id) {
-  for (int dedo = 0; dedo < usuarios::kDedos; ++dedo) BorraPlantilla(zk, h.isTFTMachine, id, dedo);
-  const auto huellas = db().TraeHuellas(id);
-  if (!huellas) {
-    Log(QStringLiteral("Error al leer los templates de la DB|Error: "), huellas.error());
-    return;
-  }
-  if (!*huellas) return;
-  const int algoritmo = h.Algoritmo();
-  const QString fw = TextoFirmware(h.FirmwareVersion);
-  for (int dedo = 0; dedo < usuarios::kDedos; ++dedo) {
-    const QString plantilla = celda::Plantilla(algoritmo == 10 ? (*huellas)->t10[dedo] : (*huellas)->t9[dedo]);
-    if (plantilla.isEmpty()) continue;
-    if (EscribePlantilla(zk, h.isTFTMachine, h.FirmwareVersion, h.ZKAlgoritmo, id, dedo, plantilla)) continue;
-    Log(h.isTFTMachine ? QStringLiteral("Error al actualizar el template, TFT: Si, Firmware: %1, Algoritmo: %2")
-                             .arg(fw)
-                             .arg(algoritmo)
-                       : QStringLiteral("Error al actualizar el template, B&W: Alg.:%2, Firmware: %1, Algoritmo: %2")
-                             .arg(fw)
-                             .arg(algoritmo));
-  }
-}
-
-void TfrmEscribirUserInfo::EscribeRostroTerminal(CZKEM& zk, int id) {
-  const auto r = db().TraeTemplateRostro(id);
-  if (!r) {
-    Log(QStringLiteral("Error al leer el template de rostro|Error: "), r.error());
-    return;
-  }
-  const QString rostro = celda::Plantilla(r->value_or(QString()));
-  if (rostro.isEmpty()) return;
-  if (!zk.SetUserFaceStr(1, QString::number(id), usuarios::kIndiceRostro, rostro, int(rostro.size())))
-    Log(QStringLiteral("Error al escribir el template de Rostro, ID: %1 largo: %2").arg(id).arg(rostro.size()));
+  usbCorrida_ = usb;
+  bCancelar = false;
+  btnActualizarTerminales->setEnabled(false);
+  setCursor(Qt::BusyCursor);
+  const QString clave = edPassword->text();
+  trabajo_->Ejecuta(lista, [envio, n, usb, clave](PasoTerminal& p) {
+    const int estacion = p.Terminal().estacion;
+    const QString ip = p.Terminal().ip;
+    SesionTerminal sesion;
+    QString falla;
+    const SesionTerminal::Resultado conexion =
+        AbreTerminal(sesion, p.BaseDatos(kContexto), {estacion, ip, usb, clave, kContexto}, falla);
+    if (conexion != SesionTerminal::Resultado::Conectada) {
+      p.Dato(kDatoStatus, falla);
+      return ResultadoPaso{int(conexion == SesionTerminal::Resultado::ClaveRechazada ? ResultadoTerminal::ClaveRechazada
+                                                                                     : ResultadoTerminal::Error)};
+    }
+    CZKEM& zk = sesion.zk();
+    sesion.Deshabilita();
+    HechosTerminal h;
+    LeeHechos(zk, h, hModelo | hSerial | hFirmware | hSDK | hAlgoritmo | hRostro | hTFT);
+    p.Dato(kDatoHechos, QStringList{h.Serial, h.Modelo, h.EngineVersion, h.ProductVersion, h.AlgoritmoTexto});
+    UsuariosDB db(p.BaseDatos(kContexto));
+    bool errores = false;
+    for (const UsuarioEnvio& u : envio) {
+      p.Avance(QStringLiteral("Actualizando estación %1 en %2 registro %3 de %4")
+                   .arg(estacion)
+                   .arg(ip)
+                   .arg(u.fila)
+                   .arg(n - 1));
+      if (p.Cancelado()) {
+        p.Dato(kDatoStatus, kCancelado);
+        return ResultadoPaso{int(ResultadoTerminal::Inconclusa)};
+      }
+      if (!EscribeUsuarioTerminal(zk, h, db, u)) errores = true;
+    }
+    sesion.Cierra();
+    return ResultadoPaso{int(errores ? ResultadoTerminal::ConErrores : ResultadoTerminal::Actualizada)};
+  });
 }
 
 }  // namespace tornix::enroll

@@ -5,6 +5,7 @@
 #include "ConexionTerminal.h"
 #include "UsuariosDB.h"
 #include "shared/Conexion.h"
+#include "shared/terminals/TrabajoTerminales.h"
 
 #include <QDialog>
 
@@ -37,8 +38,8 @@ class TfrmEscribirUserInfo : public QDialog {
   bool ConnectDB();
   bool OpenDataUsuarios();
   bool OpenDataTerminales();
-  // Writes the ticked users to one terminal.
-  ResultadoTerminal EscribeTerminal(int estacion, const QString& ip);
+  // A run is in progress (on the window's worker).
+  bool Corriendo() const { return trabajo_->Corriendo(); }
 
   // Rows of the grids' models and their ticks.
   QStandardItemModel* usuarios;
@@ -58,6 +59,8 @@ class TfrmEscribirUserInfo : public QDialog {
   QLabel* pnlStatus;
 
  public slots:
+  // A run keeps the window open.
+  void reject() override;
   void btnActualizarTerminalesClick();
   void btnCancelarClick();
   void cbSelUsuariosClick();
@@ -68,16 +71,13 @@ class TfrmEscribirUserInfo : public QDialog {
   void gcTerminalesDBTableViewCellClick(const QModelIndex& celda);
 
  private:
-  // One user: false when nothing of it reached the terminal.
-  bool EscribeDatosTerminal(CZKEM& zk, const HechosTerminal& h, int fila);
-  void EscribeTemplatesTerminal(CZKEM& zk, const HechosTerminal& h, int id);
-  void EscribeRostroTerminal(CZKEM& zk, int id);
   void Status(const QString& texto);
   void Log(const QString& mensaje, const QString& error = {});
-  UsuariosDB db() const { return UsuariosDB(conexion_.db()); }
 
   Conexion conexion_;
-  std::vector<std::unique_ptr<CZKEM>> controles_;  // one per terminal, kept while the window lives
+  bool usbCorrida_ = false;   // the run writes to the USB terminal
+  QVector<int> filasCorrida_;  // the terminal rows of the run
+  std::unique_ptr<TrabajoTerminales> trabajo_;
 };
 
 }  // namespace tornix::enroll

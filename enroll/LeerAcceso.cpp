@@ -8,7 +8,6 @@
 #include "shared/Tools.h"
 #include "zkem/sdk/SesionTerminal.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,14 +20,23 @@ namespace tornix::enroll {
 namespace {
 const QString kTitulo = QStringLiteral("Tornix Server");
 
-struct Cursor {
-  Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Cursor() { QApplication::restoreOverrideCursor(); }
+// What a reading brings back: the facts and rows, or the status text of why not.
+struct LecturaAcceso {
+  QString falla;
+  bool conectada = false;
+  HechosTerminal hechos;
+  QVector<FilaCatalogo> filas;
 };
+
+// Values a run sends: a row's "Status Proceso" (its number), the status line.
+constexpr int kDatoStatus = -1;
 }  // namespace
 
 TfrmLeerAcceso::TfrmLeerAcceso(QWidget* parent, const Textos& t)
-    : QDialog(parent), t_(t), conexion_(t.def.tabla + QStringLiteral("Lectura")) {
+    : QDialog(parent),
+      t_(t),
+      conexion_(t.def.tabla + QStringLiteral("Lectura")),
+      trabajo_(std::make_unique<TrabajoTerminales>(t.caption)) {
   setWindowTitle(t.caption);
   setModal(true);
   auto* raiz = new QVBoxLayout(this);
@@ -93,11 +101,27 @@ TfrmLeerAcceso::TfrmLeerAcceso(QWidget* parent, const Textos& t)
   connect(gcTerminal->tabla(), &QAbstractItemView::clicked, this,
           [this](const QModelIndex& i) { sel_->Clic(gcTerminal, i); });
 
+  connect(trabajo_.get(), &TrabajoTerminales::Avance, this, [this](int, const QString& texto) { Status(texto); });
+  connect(trabajo_.get(), &TrabajoTerminales::Dato, this, [this](int, int clave, const QVariant& v) {
+    if (clave == kDatoStatus)
+      Status(v.toString());
+    else if (clave < Leidos())
+      ponStatus(clave, v.toString());
+  });
+
   LimpiaEtiquetas();
   ConnectDB();
 }
 
-TfrmLeerAcceso::~TfrmLeerAcceso() = default;
+TfrmLeerAcceso::~TfrmLeerAcceso() { TerminaLectura(); }
+
+void TfrmLeerAcceso::TerminaLectura() {
+  if (!trabajo_) return;
+  trabajo_->Cancela();
+  trabajo_.reset();
+}
+
+bool TfrmLeerAcceso::Corriendo() const { return trabajo_ && trabajo_->Corriendo(); }
 
 void TfrmLeerAcceso::Status(const QString& texto) { pnlStatus->setText(texto); }
 void TfrmLeerAcceso::Log(const QString& mensaje, const QString& error) const { Bitacora(t_.caption, mensaje, error); }
@@ -119,69 +143,71 @@ void TfrmLeerAcceso::btnSeleccionaEstacionesClick() {
   CreaColumnas();
 }
 
-bool TfrmLeerAcceso::ConnectDevice(SesionTerminal& sesion) {
+void TfrmLeerAcceso::btnLeerTerminalClick() {
+  if (Corriendo()) return;
   isConnected = false;
   IP = pnlEstacion->IP();
   Estacion = pnlEstacion->Estacion();
-  if (!pnlEstacion->Checa(this)) return false;
-  QString falla;
-  if (AbreTerminal(sesion, conexion_.db(), {Estacion, IP, false, {}, t_.caption}, falla) !=
-      SesionTerminal::Resultado::Conectada) {
-    Status(falla);
-    return false;
-  }
-  CZKEM& zk = sesion.zk();
-  HechosTerminal h;
-  LeeHechos(zk, h, hTodos);
-  Modelo = h.Modelo;
-  Serial = h.Serial;
-  ProductVersion = h.ProductVersion;
-  EngineVersion = h.EngineVersion;
-  pnlEstacion->MuestraHechos(h);
-  int acceso = -1;
-  zk.GetACFun(acceso);
-  if (acceso == 0) {
-    sesion.Cierra();
-    Status(t_.sinControl);
-    return false;
-  }
-  isTFTMachine = h.isTFTMachine;
-  isConnected = true;
-  return true;
-}
-
-void TfrmLeerAcceso::btnLeerTerminalClick() {
-  if (corriendo_) return;
-  corriendo_ = true;
+  if (!pnlEstacion->Checa(this)) return;
   btnLeerTerminal->setEnabled(false);
-  {
-    SesionTerminal sesion;
-    if (ConnectDevice(sesion)) {
-      Cursor c;
-      CreaColumnas();
-      sesion.Deshabilita();
-      const QVector<FilaCatalogo> filas = Lee(sesion.zk());
-      sesion.Cierra();
-      QVector<FilaLeida> leidas;
-      for (const FilaCatalogo& f : filas) leidas.push_back({f, QString()});
-      std::sort(leidas.begin(), leidas.end(), [](const FilaLeida& a, const FilaLeida& b) {
-        return a.valores.value(0).toInt() < b.valores.value(0).toInt();
+  setCursor(Qt::BusyCursor);
+  const Apertura apertura{Estacion, IP, false, {}, t_.caption};
+  trabajo_->Tarea(
+      [this, apertura](PasoTerminal& p) {
+        LecturaAcceso l;
+        SesionTerminal sesion;
+        if (AbreTerminal(sesion, p.BaseDatos(t_.caption), apertura, l.falla) != SesionTerminal::Resultado::Conectada)
+          return l;
+        l.conectada = true;
+        CZKEM& zk = sesion.zk();
+        LeeHechos(zk, l.hechos, hTodos);
+        int acceso = -1;
+        zk.GetACFun(acceso);
+        if (acceso == 0) {
+          l.falla = t_.sinControl;
+          return l;
+        }
+        sesion.Deshabilita();
+        l.filas = Lee(zk, l.hechos, p);
+        return l;
+      },
+      this,
+      [this](LecturaAcceso l) {
+        btnLeerTerminal->setEnabled(true);
+        unsetCursor();
+        if (!l.conectada) {
+          Status(l.falla);
+          return;
+        }
+        Modelo = l.hechos.Modelo;
+        Serial = l.hechos.Serial;
+        ProductVersion = l.hechos.ProductVersion;
+        EngineVersion = l.hechos.EngineVersion;
+        pnlEstacion->MuestraHechos(l.hechos);
+        if (!l.falla.isEmpty()) {
+          Status(l.falla);
+          return;
+        }
+        isTFTMachine = l.hechos.isTFTMachine;
+        isConnected = true;
+        CreaColumnas();
+        QVector<FilaLeida> leidas;
+        for (const FilaCatalogo& f : l.filas) leidas.push_back({f, QString()});
+        std::sort(leidas.begin(), leidas.end(), [](const FilaLeida& a, const FilaLeida& b) {
+          return a.valores.value(0).toInt() < b.valores.value(0).toInt();
+        });
+        leidos_->ponFilas(leidas);
+        sel_->marcaTodos(cbSelTerminales->isChecked());
+        gcTerminal->tabla()->resizeColumnsToContents();
+        if (Leidos() > 0) gcTerminal->tabla()->setCurrentIndex(gcTerminal->proxy()->index(0, 1));
+        Status(t_.concluida);
       });
-      leidos_->ponFilas(leidas);
-      sel_->marcaTodos(cbSelTerminales->isChecked());
-      gcTerminal->tabla()->resizeColumnsToContents();
-      if (Leidos() > 0) gcTerminal->tabla()->setCurrentIndex(gcTerminal->proxy()->index(0, 1));
-      Status(t_.concluida);
-    }
-  }
-  btnLeerTerminal->setEnabled(true);
-  corriendo_ = false;
 }
 
-bool TfrmLeerAcceso::EscribeDatos(const FilaCatalogo& fila) {
-  CatalogoDB db(conexion_.db(), t_.def);
+bool TfrmLeerAcceso::EscribeDatos(const QSqlDatabase& db, const FilaCatalogo& fila) const {
+  CatalogoDB tabla(db, t_.def);
   const int clave = fila.value(0).toInt();
-  return db.Existe(clave) ? db.Actualiza(clave, Valores(fila)) : db.Inserta(clave, Valores(fila));
+  return tabla.Existe(clave) ? tabla.Actualiza(clave, Valores(fila)) : tabla.Inserta(clave, Valores(fila));
 }
 
 bool TfrmLeerAcceso::OpenDataDB() {
@@ -194,55 +220,59 @@ bool TfrmLeerAcceso::OpenDataDB() {
 }
 
 void TfrmLeerAcceso::btnActualizarTerminalesClick() {
-  if (corriendo_) return;
+  if (Corriendo()) return;
   if (Leidos() == 0) {
     mensajes::Informacion(this, kTitulo, QStringLiteral("No hay registros por procesar"));
     return;
   }
   if (mensajes::Pregunta(this, kTitulo, t_.pregunta) != mensajes::Si) return;
-  corriendo_ = true;
-  Cursor c;
-  btnActualizarTerminales->setEnabled(false);
-  QCoreApplication::processEvents();
-  struct Fin {
-    TfrmLeerAcceso* v;
-    ~Fin() {
-      v->btnActualizarTerminales->setEnabled(true);
-      v->corriendo_ = false;
-    }
-  } fin{this};
   if (!ConnectDB()) return;
   bCancelar = false;
-  int k = 0;
-  const int n = Leidos();
-  for (int i = 0; i < n; ++i) {
-    ponStatus(i, QString());
-    Status(QStringLiteral("Actualizando datos. Registro %1 de %2").arg(i).arg(n));
-    QCoreApplication::processEvents();
-    if (bCancelar) {
-      Status(QStringLiteral("%1 registros procesados, ¡ proceso cancelado por el usuario !").arg(k));
-      return;
-    }
-    if (!Marcado(i)) continue;
-    ponStatus(i, QStringLiteral("Actualizando..."));
-    if (EscribeDatos(Leido(i))) {
-      ponStatus(i, QStringLiteral("Actualizado"));
-      ++k;
-    } else {
-      ponStatus(i, QStringLiteral("Error al procesar"));
-    }
-  }
-  Status(QStringLiteral("Datos actualizados. %1 registros Procesados").arg(k));
-  OpenDataDB();
-  gcTerminal->tabla()->resizeColumnsToContents();
+  // The rows and ticks as they are now; the apply runs on the worker.
+  QVector<std::pair<bool, FilaCatalogo>> filas;
+  for (int i = 0; i < Leidos(); ++i) filas.push_back({Marcado(i), Leido(i)});
+  btnActualizarTerminales->setEnabled(false);
+  setCursor(Qt::BusyCursor);
+  trabajo_->Tarea(
+      [this, filas](PasoTerminal& p) {
+        const QSqlDatabase db = p.BaseDatos(t_.caption);
+        int k = 0;
+        const int n = int(filas.size());
+        for (int i = 0; i < n; ++i) {
+          p.Dato(i, QString());
+          p.Dato(kDatoStatus, QStringLiteral("Actualizando datos. Registro %1 de %2").arg(i).arg(n));
+          if (p.Cancelado())
+            return QStringLiteral("%1 registros procesados, ¡ proceso cancelado por el usuario !").arg(k);
+          if (!filas[i].first) continue;
+          p.Dato(i, QStringLiteral("Actualizando..."));
+          if (db.isValid() && EscribeDatos(db, filas[i].second)) {
+            p.Dato(i, QStringLiteral("Actualizado"));
+            ++k;
+          } else {
+            p.Dato(i, QStringLiteral("Error al procesar"));
+          }
+        }
+        return QStringLiteral("Datos actualizados. %1 registros Procesados").arg(k);
+      },
+      this,
+      [this](const QString& fin) {
+        btnActualizarTerminales->setEnabled(true);
+        unsetCursor();
+        Status(fin);
+        OpenDataDB();
+        gcTerminal->tabla()->resizeColumnsToContents();
+      });
 }
 
-void TfrmLeerAcceso::btnCancelarClick() { bCancelar = true; }
+void TfrmLeerAcceso::btnCancelarClick() {
+  bCancelar = true;
+  trabajo_->Cancela();
+}
 
 void TfrmLeerAcceso::cbSelTerminalesClick() { sel_->marcaTodos(cbSelTerminales->isChecked()); }
 
 void TfrmLeerAcceso::reject() {
-  if (!corriendo_) QDialog::reject();
+  if (!Corriendo()) QDialog::reject();
 }
 
 int TfrmLeerAcceso::Leidos() const { return leidos_->rowCount(); }

@@ -1,15 +1,19 @@
 #pragma once
 // The readers of a terminal's access definitions: choose a station, read what
 // the terminal holds into a grid of ticked rows, and apply the ticked rows to
-// the database's table, replacing the stored rows of the same key.
+// the database's table, replacing the stored rows of the same key. The reading
+// and the apply run on the window's worker; "Cancelar" stops the apply between rows.
 
 #include "CatalogoEnroll.h"
 #include "ConexionTerminal.h"
 #include "shared/Conexion.h"
+#include "shared/terminals/TrabajoTerminales.h"
 #include "shared/widgets/ModeloLista.h"
 #include "shared/stations/SeleccionarEstaciones.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -48,12 +52,11 @@ class TfrmLeerAcceso : public QDialog, public DestinoEstacion {
   void LimpiaEtiquetas();
   bool ConnectDB();
   void CreaColumnas();
-  // Opens the chosen terminal: false (status and log written) unless it is
-  // connected and has access control. The session closes the terminal.
-  bool ConnectDevice(SesionTerminal& sesion);
   bool OpenDataDB();
-  // Writes one read row to the table (update when its key exists).
-  bool EscribeDatos(const FilaCatalogo& fila);
+  // Writes one read row to the table on `db` (update when its key exists).
+  bool EscribeDatos(const QSqlDatabase& db, const FilaCatalogo& fila) const;
+  // A reading or an apply is in progress.
+  bool Corriendo() const;
   void RecibeEstacion(const QString& opcion, const DatosEstacion& e) override;
 
   // What was read: rows, their ticks and "Status Proceso".
@@ -79,12 +82,16 @@ class TfrmLeerAcceso : public QDialog, public DestinoEstacion {
   void reject() override;
 
  protected:
-  // The terminal's rows (the device is disabled by the caller).
-  virtual QVector<FilaCatalogo> Lee(CZKEM& zk) = 0;
+  // The terminal's rows, on the worker (the device is disabled by the caller);
+  // progress texts go through `p`.
+  virtual QVector<FilaCatalogo> Lee(CZKEM& zk, const HechosTerminal& h, PasoTerminal& p) = 0;
   // The values written for a read row (the definition's columns).
   virtual QVariantList Valores(const FilaCatalogo& f) const = 0;
   void Status(const QString& texto);
   void Log(const QString& mensaje, const QString& error = {}) const;
+  // A member's destructor calls it first: a reading in progress ends before the
+  // member goes (the reading calls it).
+  void TerminaLectura();
   Textos t_;
   Conexion conexion_;
 
@@ -97,7 +104,7 @@ class TfrmLeerAcceso : public QDialog, public DestinoEstacion {
   ModeloLista<FilaLeida>* leidos_;
   ColumnaSelClic* sel_;
   ModeloLista<FilaCatalogo>* db_;
-  bool corriendo_ = false;
+  std::unique_ptr<TrabajoTerminales> trabajo_;
 };
 
 }  // namespace tornix::enroll

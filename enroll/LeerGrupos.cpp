@@ -2,7 +2,6 @@
 
 #include "AccesoTerminal.h"
 
-#include <QCoreApplication>
 
 namespace tornix::enroll {
 
@@ -27,20 +26,17 @@ TfrmLeerAcceso::Textos textos() {
 
 TfrmLeerGrupos::TfrmLeerGrupos(QWidget* parent) : TfrmLeerAcceso(parent, textos()) {}
 
-QVector<FilaCatalogo> TfrmLeerGrupos::Lee(CZKEM& zk) {
+QVector<FilaCatalogo> TfrmLeerGrupos::Lee(CZKEM& zk, const HechosTerminal& h, PasoTerminal& p) {
   QVector<FilaCatalogo> filas;
-  const auto avance = [this](int n) {
-    Status(QStringLiteral("Leyendo Grupo Horario %1").arg(n));
-    QCoreApplication::processEvents();
-  };
-  const auto falla = [this](int n, int codigo) {
+  const auto avance = [&p](int n) { p.Avance(QStringLiteral("Leyendo Grupo Horario %1").arg(n)); };
+  const auto falla = [this, estacion = Estacion, ip = IP](int n, int codigo) {
     Log(QStringLiteral("Error al leer el Grupo %1 de la terminal|Estación:%2|IP:%3|Código de Error: %4")
             .arg(n)
-            .arg(Estacion)
-            .arg(IP)
+            .arg(estacion)
+            .arg(ip)
             .arg(codigo));
   };
-  for (const GrupoLeido& g : LeeGrupos(zk, isTFTMachine, avance, falla))
+  for (const GrupoLeido& g : LeeGrupos(zk, h.isTFTMachine, avance, falla))
     filas.push_back({g.clave, QStringLiteral("Grupo Horario %1").arg(g.clave), g.zonas[0], g.zonas[1], g.zonas[2]});
   return filas;
 }

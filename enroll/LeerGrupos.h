@@ -10,9 +10,10 @@ class TfrmLeerGrupos : public TfrmLeerAcceso {
   Q_OBJECT
  public:
   explicit TfrmLeerGrupos(QWidget* parent = nullptr);
+  ~TfrmLeerGrupos() override { TerminaLectura(); }
 
  protected:
-  QVector<FilaCatalogo> Lee(CZKEM& zk) override;
+  QVector<FilaCatalogo> Lee(CZKEM& zk, const HechosTerminal& h, PasoTerminal& p) override;
   QVariantList Valores(const FilaCatalogo& f) const override { return f.mid(1); }
 };
 

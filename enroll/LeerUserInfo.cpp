@@ -4,13 +4,13 @@
 #include "Navegador.h"
 #include "ListaUsuariosTerminal.h"
 #include "PanelEstacion.h"
+#include "PersonaEnroll.h"
 #include "UsuariosGrid.h"
 #include "shared/widgets/ColumnaSelClic.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,7 +31,11 @@ const QString kContexto = QStringLiteral("Leer datos e información biométrica"
 const QString kTitulo = QStringLiteral("Tornix Server");
 }  // namespace
 
-TfrmLeerUserInfo::TfrmLeerUserInfo(QWidget* parent) : QDialog(parent), conexion_(QStringLiteral("LeerUserInfo")) {
+TfrmLeerUserInfo::TfrmLeerUserInfo(QWidget* parent)
+    : QDialog(parent),
+      conexion_(QStringLiteral("LeerUserInfo")),
+      sesion_(std::make_shared<std::unique_ptr<SesionTerminal>>()),
+      trabajo_(std::make_unique<TrabajoTerminales>(kContexto)) {
   setObjectName(QStringLiteral("frmLeerUserInfo"));
   setWindowTitle(kContexto);
   auto* raiz = new QVBoxLayout(this);
@@ -113,6 +117,12 @@ TfrmLeerUserInfo::TfrmLeerUserInfo(QWidget* parent) : QDialog(parent), conexion_
   connect(gcUsuariosTerminal->tabla(), &QAbstractItemView::clicked, this,
           &TfrmLeerUserInfo::gcUsuariosTerminalDBTableViewCellClick);
 
+  trabajo_->AlTerminarHilo([s = sesion_] { s->reset(); });
+  connect(trabajo_.get(), &TrabajoTerminales::Avance, this, [this](int, const QString& texto) { Status(texto); });
+  connect(trabajo_.get(), &TrabajoTerminales::Dato, this, [this](int, int fila, const QVariant& v) {
+    if (fila < cds->rowCount()) cds->PonStatusProceso(fila, v.toString());
+  });
+
   // FormCreate
   pnlEstacion->Limpia();
   pnlStatus->clear();
@@ -123,8 +133,26 @@ TfrmLeerUserInfo::TfrmLeerUserInfo(QWidget* parent) : QDialog(parent), conexion_
 }
 
 TfrmLeerUserInfo::~TfrmLeerUserInfo() {
-  Desconecta();
+  trabajo_.reset();
   conexion_.cierra();
+}
+
+void TfrmLeerUserInfo::reject() {
+  if (!Corriendo()) QDialog::reject();
+}
+
+void TfrmLeerUserInfo::Ocupado(bool ocupado) {
+  for (QPushButton* b : {btnLeerTerminal, btnActualizarDatos, btnActualizaHuellas, btnActualizaRostros})
+    b->setEnabled(!ocupado);
+  if (ocupado)
+    setCursor(Qt::BusyCursor);
+  else
+    unsetCursor();
+}
+
+void TfrmLeerUserInfo::MuestraHechos(const HechosTerminal& h) {
+  hechos = h;
+  pnlEstacion->MuestraHechos(hechos);
 }
 
 void TfrmLeerUserInfo::Log(const QString& mensaje, const QString& error) { Bitacora(kContexto, mensaje, error); }
@@ -158,58 +186,117 @@ void TfrmLeerUserInfo::gcUsuariosTerminalDBTableViewCellClick(const QModelIndex&
   sel->Clic(gcUsuariosTerminal, celda);
 }
 
-void TfrmLeerUserInfo::btnCancelarClick() { bCancelar = true; }
-
-void TfrmLeerUserInfo::Desconecta() {
-  if (sesion_) sesion_->Cierra();
-  isConnected = false;
+void TfrmLeerUserInfo::btnCancelarClick() {
+  bCancelar = true;
+  trabajo_->Cancela();
 }
 
-bool TfrmLeerUserInfo::ConnectDevice() {
-  Desconecta();
-  IP = pnlEstacion->IP();
-  Estacion = pnlEstacion->Estacion();
-  const bool usb = cbTerminalUSB->isChecked();
-  if (!usb && !pnlEstacion->Checa(this)) return false;
-  controles_.push_back(std::make_unique<CZKEM>());
-  sesion_ = std::make_unique<SesionTerminal>(controles_.back().get());
-  // A pure reading: no data refresh when the session closes.
-  sesion_->RefrescarAlCerrar(false);
+namespace {
+// A session opened by the convention, with every fact; the status text when it
+// cannot be opened.
+struct Apertura2 {
   QString falla;
-  if (AbreTerminal(*sesion_, conexion_.db(), {Estacion, IP, usb, edPassword->text(), kContexto}, falla) !=
-      SesionTerminal::Resultado::Conectada) {
-    Status(falla);
+  bool conectada = false;
+  HechosTerminal hechos;
+};
+Apertura2 AbreSesion(SesionTerminal& sesion, PasoTerminal& p, const Apertura& a) {
+  Apertura2 r;
+  // A pure reading: no data refresh when the session closes.
+  sesion.RefrescarAlCerrar(false);
+  if (AbreTerminal(sesion, p.BaseDatos(kContexto), a, r.falla) != SesionTerminal::Resultado::Conectada) return r;
+  r.conectada = true;
+  LeeHechos(sesion.zk(), r.hechos, hTodos);
+  return r;
+}
+
+struct LecturaUsuarios {
+  Apertura2 sesion;
+  Resultado<QVector<UsuarioLeido>> usuarios = Error{};
+};
+
+// One user's templates (or face) from the open terminal into the database.
+bool CopiaHuellas(CZKEM& zk, const HechosTerminal& h, UsuariosDB db, int id) {
+  Celdas celdas;
+  for (int dedo = 0; dedo < usuarios::kDedos; ++dedo) {
+    QString plantilla;
+    const Lectura l = LeePlantilla(zk, h.isTFTMachine, h.ZKAlgoritmo, id, dedo, plantilla);
+    if (l == Lectura::Fallida) {
+      // A broken link is no missing finger: this user's cells stay as they are.
+      Bitacora(kContexto, QStringLiteral("Error al actualizar el template del usuario|Error: "),
+               QStringLiteral("No se pudo leer el dedo %1 del usuario %2 (%3)")
+                   .arg(dedo)
+                   .arg(id)
+                   .arg(CZKEM::TextoError(UltimoError(zk))));
+      return false;
+    }
+    celdas[dedo] = l == Lectura::Leida ? celda::Construye(h.Encabezado(), plantilla) : QString();
+  }
+  if (const auto r = db.UpdateHuellas(id, h.Algoritmo(), celdas); !r) {
+    Bitacora(kContexto, QStringLiteral("Error al actualizar el template del usuario|Error: "), r.error());
     return false;
   }
-  hechos = HechosTerminal{};
-  LeeHechos(sesion_->zk(), hechos, hTodos);
-  pnlEstacion->MuestraHechos(hechos);
-  isConnected = true;
   return true;
 }
 
-void TfrmLeerUserInfo::LeeUsuarios() {
-  if (!ConnectDevice()) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-  QCoreApplication::processEvents();
-  const bool leida = cds->LeeDe(*sesion_, hechos.isTFTMachine, hechos.LeeTarjetas(), kContexto, Estacion, IP);
-  isConnected = false;
-  if (!leida) {
-    Status(QStringLiteral("Error al leer los usuarios de la terminal"));
-    return;
+bool CopiaRostro(CZKEM& zk, const HechosTerminal& h, UsuariosDB db, int id) {
+  QString rostro;
+  if (LeeRostro(zk, id, rostro) == Lectura::Fallida) {
+    Bitacora(kContexto, QStringLiteral("Error al actualizar el template del usuario|Error: "),
+             QStringLiteral("No se pudo leer el rostro del usuario %1 (%2)")
+                 .arg(id)
+                 .arg(CZKEM::TextoError(UltimoError(zk))));
+    return false;
   }
-  sel->marcaTodos(cbSelTerminales->isChecked());
-  gcUsuariosTerminal->tabla()->resizeColumnsToContents();
-  EnfocaPrimeraFila(gcUsuariosTerminal);
-  Status(QStringLiteral("Lectura de registros concluida"));
+  const QString encabezado = celda::TextoEncabezado(h.Encabezado());
+  if (const auto r = db.UpdateRostro(id, encabezado + rostro, encabezado + rostro.left(1000)); !r) {
+    Bitacora(kContexto, QStringLiteral("Error al actualizar el template del usuario|Error: "), r.error());
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+void TfrmLeerUserInfo::LeeUsuarios() {
+  if (Corriendo()) return;
+  IP = pnlEstacion->IP();
+  Estacion = pnlEstacion->Estacion();
+  isConnected = false;
+  const bool usb = cbTerminalUSB->isChecked();
+  if (!usb && !pnlEstacion->Checa(this)) return;
+  Ocupado(true);
+  const Apertura a{Estacion, IP, usb, edPassword->text(), kContexto};
+  trabajo_->Tarea(
+      [a](PasoTerminal& p) {
+        LecturaUsuarios l;
+        SesionTerminal sesion;
+        l.sesion = AbreSesion(sesion, p, a);
+        if (l.sesion.conectada)
+          l.usuarios = LeeUsuariosDe(sesion, l.sesion.hechos.isTFTMachine, l.sesion.hechos.LeeTarjetas(), kContexto,
+                                     a.estacion, a.ip);
+        return l;
+      },
+      this,
+      [this](const LecturaUsuarios& l) {
+        Ocupado(false);
+        if (!l.sesion.conectada) {
+          Status(l.sesion.falla);
+          return;
+        }
+        MuestraHechos(l.sesion.hechos);
+        cds->CreaColumnas();
+        if (!l.usuarios) {
+          Status(QStringLiteral("Error al leer los usuarios de la terminal"));
+          return;
+        }
+        cds->Llena(*l.usuarios);
+        sel->marcaTodos(cbSelTerminales->isChecked());
+        gcUsuariosTerminal->tabla()->resizeColumnsToContents();
+        EnfocaPrimeraFila(gcUsuariosTerminal);
+        Status(QStringLiteral("Lectura de registros concluida"));
+      });
 }
 
-void TfrmLeerUserInfo::btnLeerTerminalClick() {
-  btnLeerTerminal->setEnabled(false);
-  LeeUsuarios();
-  btnLeerTerminal->setEnabled(true);
-}
+void TfrmLeerUserInfo::btnLeerTerminalClick() { LeeUsuarios(); }
 
 bool TfrmLeerUserInfo::OpenDataUsuarios() {
   const auto r = CargaUsuariosGrid(conexion_.db(), usuariosDB_);
@@ -222,6 +309,7 @@ bool TfrmLeerUserInfo::OpenDataUsuarios() {
 }
 
 void TfrmLeerUserInfo::btnActualizarDatosClick() {
+  if (Corriendo()) return;
   if (cds->rowCount() == 0) {
     mensajes::Informacion(this, kTitulo, QStringLiteral("No hay registros por procesar"));
     return;
@@ -230,55 +318,62 @@ void TfrmLeerUserInfo::btnActualizarDatosClick() {
                          QStringLiteral("Los datos registradas en la DB serán sustituidos por los registradas en la "
                                         "Terminal\n\r¿Desea continuar?")) != mensajes::Si)
     return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto fin = qScopeGuard([this] {
-    btnActualizarDatos->setEnabled(true);
-    QApplication::restoreOverrideCursor();
-  });
-  btnActualizarDatos->setEnabled(false);
-  QCoreApplication::processEvents();
   if (!ConnectDB()) return;
+  struct Fila {
+    bool marcada;
+    int id;
+    QString nombre, password, rfid, rol;
+  };
+  QVector<Fila> filas;
+  for (int i = 0; i < cds->rowCount(); ++i)
+    filas.push_back({sel->marcado(i), cds->ID(i), cds->Nombre(i), cds->Password(i), cds->RFID(i), cds->Rol(i)});
   bCancelar = false;
-  int k = 0;
-  const int n = cds->rowCount();
-  for (int i = 0; i < n; ++i) {
-    const bool marcada = sel->marcado(i);
-    cds->PonStatusProceso(i, QString());
-    Status(QStringLiteral("Actualizando datos. Registro %1 de %2").arg(i).arg(n));
-    QCoreApplication::processEvents();
-    if (bCancelar) {
-      Status(QStringLiteral("%1 registros procesados, ¡ proceso cancelado por el usuario !").arg(k));
-      return;
-    }
-    if (!marcada) continue;
-    const int id = cds->ID(i);
-    const auto depto = db().DepartamentoEmpleado(id);
-    if (!depto) Log(QStringLiteral("Error al leer la tabla Empleados|Error: "), depto.error());
-    if (!depto || !*depto) {
-      cds->PonStatusProceso(i, QStringLiteral("Falta alta en Admin."));
-      continue;
-    }
-    cds->PonStatusProceso(i, QStringLiteral("Actualizando..."));
-    const auto r =
-        db().EscribeDatos(id, cds->Nombre(i), cds->Password(i), cds->RFID(i), usuarios::PrivilegioDeTexto(cds->Rol(i)));
-    if (r) {
-      cds->PonStatusProceso(i, QStringLiteral("Actualizado"));
-      ++k;
-    } else {
-      Log(QStringLiteral("Error al actualizar los datos del usuario|Error: "), r.error());
-      cds->PonStatusProceso(i, QStringLiteral("Error al procesar"));
-    }
-  }
-  Status(QStringLiteral("Datos actualizados. %1 registros Procesados").arg(k));
-  OpenDataUsuarios();
-  gcUsuariosTerminal->tabla()->resizeColumnsToContents();
-  bActualizoDatos = true;
+  Ocupado(true);
+  trabajo_->Tarea(
+      [filas](PasoTerminal& p) {
+        UsuariosDB db(p.BaseDatos(kContexto));
+        int k = 0;
+        const int n = int(filas.size());
+        for (int i = 0; i < n; ++i) {
+          p.Dato(i, QString());
+          p.Avance(QStringLiteral("Actualizando datos. Registro %1 de %2").arg(i).arg(n));
+          if (p.Cancelado())
+            return QStringLiteral("%1 registros procesados, ¡ proceso cancelado por el usuario !").arg(k);
+          const Fila& f = filas[i];
+          if (!f.marcada) continue;
+          const auto depto = db.DepartamentoEmpleado(f.id);
+          if (!depto) Bitacora(kContexto, QStringLiteral("Error al leer la tabla Empleados|Error: "), depto.error());
+          if (!depto || !*depto) {
+            p.Dato(i, QStringLiteral("Falta alta en Admin."));
+            continue;
+          }
+          p.Dato(i, QStringLiteral("Actualizando..."));
+          if (const auto r = db.EscribeDatos(f.id, f.nombre, f.password, f.rfid, usuarios::PrivilegioDeTexto(f.rol))) {
+            p.Dato(i, QStringLiteral("Actualizado"));
+            ++k;
+          } else {
+            Bitacora(kContexto, QStringLiteral("Error al actualizar los datos del usuario|Error: "), r.error());
+            p.Dato(i, QStringLiteral("Error al procesar"));
+          }
+        }
+        return QStringLiteral("Datos actualizados. %1 registros Procesados").arg(k);
+      },
+      this,
+      [this](const QString& fin) {
+        Ocupado(false);
+        Status(fin);
+        OpenDataUsuarios();
+        gcUsuariosTerminal->tabla()->resizeColumnsToContents();
+        bActualizoDatos = true;
+        emit AvisoUsuarios::Instancia().Cambiaron();
+      });
 }
 
 void TfrmLeerUserInfo::btnActualizaHuellasClick() { CopiaBiometria(false); }
 void TfrmLeerUserInfo::btnActualizaRostrosClick() { CopiaBiometria(true); }
 
 void TfrmLeerUserInfo::CopiaBiometria(bool rostros) {
+  if (Corriendo()) return;
   if (cds->rowCount() == 0) {
     mensajes::Informacion(this, kTitulo, QStringLiteral("No hay registros por procesar"));
     return;
@@ -287,108 +382,89 @@ void TfrmLeerUserInfo::CopiaBiometria(bool rostros) {
       mensajes::Pregunta(this, kTitulo, QStringLiteral("No ha actualizado los datos.\n\r¿Desea continuar?")) !=
           mensajes::Si)
     return;
-  if (!ConnectDB() || !ConnectDevice()) return;
-  if (rostros && !hechos.isIFace) {
-    Desconecta();
-    mensajes::Informacion(this, kTitulo, QStringLiteral("La terminal no soporta Biometría de Rostro"));
-    return;
-  }
-  const QString pregunta =
-      rostros ? QStringLiteral(
-                    "Las templates de Rostro registrados en la DB serán sustituidos por los regisrados en "
-                    "la Terminal\n\r¿Desea continuar?")
-              : QStringLiteral(
-                    "Las Huellas registradas en la DB de algoritmo %1 serán sustituidas por las regisradas "
-                    "en la Terminal\n\r¿Desea continuar?")
-                    .arg(hechos.ZKAlgoritmo);
-  if (mensajes::Pregunta(this, kTitulo, pregunta) != mensajes::Si) {
-    Desconecta();
-    return;
-  }
-  QPushButton* boton = rostros ? btnActualizaRostros : btnActualizaHuellas;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  boton->setEnabled(false);
-  const auto fin = qScopeGuard([this, boton] {
-    Desconecta();
-    boton->setEnabled(true);
-    QApplication::restoreOverrideCursor();
-  });
-  QCoreApplication::processEvents();
-  bCancelar = false;
-  int k = 0;
-  const int n = cds->rowCount();
-  const QString progreso = rostros ? QStringLiteral("Actualizando rostros. Registro %1 de %2")
-                                   : QStringLiteral("Actualizando huellas. Registro %1 de %2");
-  {
-    Deshabilitado d(sesion_->zk(), false);
-    for (int i = 0; i < n; ++i) {
-      const bool marcada = sel->marcado(i);
-      cds->PonStatusProceso(i, QString());
-      Status(progreso.arg(i).arg(n));
-      QCoreApplication::processEvents();
-      if (bCancelar) {
-        Status(QStringLiteral("%1 registros procesados, ¡ proceso cancelado por el usuario !").arg(k));
-        return;
-      }
-      if (!marcada) continue;
-      if (rostros ? UpdateRostro(cds->ID(i)) : UpdateHuella(cds->ID(i))) {
-        cds->PonStatusProceso(
-            i, rostros ? QStringLiteral("Rostros Actualizadas") : QStringLiteral("Huellas Actualizadas"));
-        ++k;
-      } else {
-        cds->PonStatusProceso(i, QStringLiteral("Error al procesar"));
-      }
-    }
-  }
-  Status((rostros ? QStringLiteral("Rostros actualizados. %1 registros Procesados")
-                  : QStringLiteral("Huellas actualizadas. %1 registros Procesados"))
-             .arg(k));
-  Desconecta();
-  OpenDataUsuarios();
-  gcUsuariosTerminal->tabla()->resizeColumnsToContents();
-}
-
-bool TfrmLeerUserInfo::UpdateHuella(int id) {
-  CZKEM& zk = sesion_->zk();
-  const int algoritmo = hechos.Algoritmo();
-  Celdas celdas;
-  for (int dedo = 0; dedo < usuarios::kDedos; ++dedo) {
-    QString plantilla;
-    const Lectura l = LeePlantilla(zk, hechos.isTFTMachine, hechos.ZKAlgoritmo, id, dedo, plantilla);
-    if (l == Lectura::Fallida) {
-      // A broken link is no missing finger: this user's cells stay as they are.
-      Log(QStringLiteral("Error al actualizar el template del usuario|Error: "),
-          QStringLiteral("No se pudo leer el dedo %1 del usuario %2 (%3)")
-              .arg(dedo)
-              .arg(id)
-              .arg(CZKEM::TextoError(UltimoError(zk))));
-      return false;
-    }
-    celdas[dedo] = l == Lectura::Leida ? celda::Construye(hechos.Encabezado(), plantilla) : QString();
-  }
-  if (const auto r = db().UpdateHuellas(id, algoritmo, celdas); !r) {
-    Log(QStringLiteral("Error al actualizar el template del usuario|Error: "), r.error());
-    return false;
-  }
-  return true;
-}
-
-bool TfrmLeerUserInfo::UpdateRostro(int id) {
-  CZKEM& zk = sesion_->zk();
-  QString rostro;
-  if (LeeRostro(zk, id, rostro) == Lectura::Fallida) {
-    Log(QStringLiteral("Error al actualizar el template del usuario|Error: "),
-        QStringLiteral("No se pudo leer el rostro del usuario %1 (%2)")
-            .arg(id)
-            .arg(CZKEM::TextoError(UltimoError(zk))));
-    return false;
-  }
-  const QString encabezado = celda::TextoEncabezado(hechos.Encabezado());
-  if (const auto r = db().UpdateRostro(id, encabezado + rostro, encabezado + rostro.left(1000)); !r) {
-    Log(QStringLiteral("Error al actualizar el template del usuario|Error: "), r.error());
-    return false;
-  }
-  return true;
+  if (!ConnectDB()) return;
+  IP = pnlEstacion->IP();
+  Estacion = pnlEstacion->Estacion();
+  const bool usb = cbTerminalUSB->isChecked();
+  if (!usb && !pnlEstacion->Checa(this)) return;
+  // First the terminal, for the question that names its algorithm; the session
+  // stays open on the worker for the copy.
+  Ocupado(true);
+  const Apertura a{Estacion, IP, usb, edPassword->text(), kContexto};
+  trabajo_->Tarea(
+      [a, s = sesion_](PasoTerminal& p) {
+        *s = std::make_unique<SesionTerminal>();
+        const Apertura2 r = AbreSesion(**s, p, a);
+        if (!r.conectada) s->reset();
+        return r;
+      },
+      this,
+      [this, rostros](const Apertura2& r) {
+        Ocupado(false);
+        if (!r.conectada) {
+          Status(r.falla);
+          return;
+        }
+        MuestraHechos(r.hechos);
+        auto suelta = [this] { trabajo_->Envia([s = sesion_] { s->reset(); }); };
+        if (rostros && !hechos.isIFace) {
+          suelta();
+          mensajes::Informacion(this, kTitulo, QStringLiteral("La terminal no soporta Biometría de Rostro"));
+          return;
+        }
+        const QString pregunta =
+            rostros ? QStringLiteral(
+                          "Las templates de Rostro registrados en la DB serán sustituidos por los regisrados en "
+                          "la Terminal\n\r¿Desea continuar?")
+                    : QStringLiteral(
+                          "Las Huellas registradas en la DB de algoritmo %1 serán sustituidas por las regisradas "
+                          "en la Terminal\n\r¿Desea continuar?")
+                          .arg(hechos.ZKAlgoritmo);
+        if (mensajes::Pregunta(this, kTitulo, pregunta) != mensajes::Si) {
+          suelta();
+          return;
+        }
+        QVector<std::pair<bool, int>> filas;
+        for (int i = 0; i < cds->rowCount(); ++i) filas.push_back({sel->marcado(i), cds->ID(i)});
+        bCancelar = false;
+        Ocupado(true);
+        trabajo_->Tarea(
+            [filas, rostros, h = hechos, s = sesion_](PasoTerminal& p) {
+              const auto cierra = qScopeGuard([s] { s->reset(); });
+              if (!*s) return QString();
+              CZKEM& zk = (*s)->zk();
+              UsuariosDB db(p.BaseDatos(kContexto));
+              int k = 0;
+              const int n = int(filas.size());
+              const QString progreso = rostros ? QStringLiteral("Actualizando rostros. Registro %1 de %2")
+                                               : QStringLiteral("Actualizando huellas. Registro %1 de %2");
+              Deshabilitado d(zk, false);
+              for (int i = 0; i < n; ++i) {
+                p.Dato(i, QString());
+                p.Avance(progreso.arg(i).arg(n));
+                if (p.Cancelado())
+                  return QStringLiteral("%1 registros procesados, ¡ proceso cancelado por el usuario !").arg(k);
+                if (!filas[i].first) continue;
+                if (rostros ? CopiaRostro(zk, h, db, filas[i].second) : CopiaHuellas(zk, h, db, filas[i].second)) {
+                  p.Dato(i, rostros ? QStringLiteral("Rostros Actualizadas") : QStringLiteral("Huellas Actualizadas"));
+                  ++k;
+                } else {
+                  p.Dato(i, QStringLiteral("Error al procesar"));
+                }
+              }
+              return (rostros ? QStringLiteral("Rostros actualizados. %1 registros Procesados")
+                              : QStringLiteral("Huellas actualizadas. %1 registros Procesados"))
+                  .arg(k);
+            },
+            this,
+            [this](const QString& fin) {
+              Ocupado(false);
+              if (!fin.isEmpty()) Status(fin);
+              OpenDataUsuarios();
+              gcUsuariosTerminal->tabla()->resizeColumnsToContents();
+              emit AvisoUsuarios::Instancia().Cambiaron();
+            });
+      });
 }
 
 }  // namespace tornix::enroll

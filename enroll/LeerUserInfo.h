@@ -1,12 +1,15 @@
 #pragma once
 // Reads the users stored on one terminal into a list, then copies the ticked
 // users' data, fingerprints or faces into TSUsuarios, replacing what the
-// database held.
+// database held. The terminal and the copies run on the window's worker, with
+// the progress shown and "Cancelar" seen between users; the lists of users of
+// the program are told when the database changed.
 
 #include "ConexionTerminal.h"
 #include "UsuariosDB.h"
 #include "shared/Conexion.h"
 #include "shared/stations/SeleccionarEstaciones.h"
+#include "shared/terminals/TrabajoTerminales.h"
 
 #include <QDialog>
 
@@ -43,12 +46,10 @@ class TfrmLeerUserInfo : public QDialog, public DestinoEstacion {
   HechosTerminal hechos;
 
   bool ConnectDB();
-  bool ConnectDevice();
   void LeeUsuarios();
   bool OpenDataUsuarios();
-  // One user's templates or face from the connected terminal into the database.
-  bool UpdateHuella(int id);
-  bool UpdateRostro(int id);
+  // A reading or a copy is in progress.
+  bool Corriendo() const { return trabajo_->Corriendo(); }
 
   void RecibeEstacion(const QString& opcion, const DatosEstacion& e) override;
 
@@ -69,6 +70,8 @@ class TfrmLeerUserInfo : public QDialog, public DestinoEstacion {
   QLabel* pnlStatus;
 
  public slots:
+  // A reading or a copy keeps the window open.
+  void reject() override;
   void btnSeleccionaEstacionesClick();
   void btnLeerTerminalClick();
   void btnActualizarDatosClick();
@@ -85,13 +88,15 @@ class TfrmLeerUserInfo : public QDialog, public DestinoEstacion {
   void Log(const QString& mensaje, const QString& error = {});
   // The fingerprint and face runs: connection, question, the loop over the list.
   void CopiaBiometria(bool rostros);
-  void Desconecta();
-  UsuariosDB db() const { return UsuariosDB(conexion_.db()); }
+  void Ocupado(bool ocupado);
+  // The terminal's facts read by a connection into the window.
+  void MuestraHechos(const HechosTerminal& h);
 
   Conexion conexion_;
-  std::vector<std::unique_ptr<CZKEM>> controles_;  // one per connection, kept while the window lives
-  std::unique_ptr<SesionTerminal> sesion_;
   QStandardItemModel* usuariosDB_;
+  // The session a copy opens before its question and uses after it: worker only.
+  std::shared_ptr<std::unique_ptr<SesionTerminal>> sesion_;
+  std::unique_ptr<TrabajoTerminales> trabajo_;
 };
 
 }  // namespace tornix::enroll

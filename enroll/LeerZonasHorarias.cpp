@@ -2,7 +2,6 @@
 
 #include "AccesoTerminal.h"
 
-#include <QCoreApplication>
 
 namespace tornix::enroll {
 
@@ -27,12 +26,9 @@ TfrmLeerAcceso::Textos textos() {
 
 TfrmLeerZonasHorarias::TfrmLeerZonasHorarias(QWidget* parent) : TfrmLeerAcceso(parent, textos()) {}
 
-QVector<FilaCatalogo> TfrmLeerZonasHorarias::Lee(CZKEM& zk) {
+QVector<FilaCatalogo> TfrmLeerZonasHorarias::Lee(CZKEM& zk, const HechosTerminal&, PasoTerminal& p) {
   QVector<FilaCatalogo> filas;
-  for (const ZonaLeida& z : LeeZonas(zk, [this](int i) {
-         Status(QStringLiteral("Leyendo Zona Horaria %1").arg(i));
-         QCoreApplication::processEvents();
-       })) {
+  for (const ZonaLeida& z : LeeZonas(zk, [&p](int i) { p.Avance(QStringLiteral("Leyendo Zona Horaria %1").arg(i)); })) {
     FilaCatalogo f{z.clave, QStringLiteral("Zona Horaria %1").arg(z.clave), zh::ZHDiaToStr(z.zh, 7)};
     for (int d = 1; d <= 6; ++d) f << zh::ZHDiaToStr(z.zh, d);
     f << z.zh;

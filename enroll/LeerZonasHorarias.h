@@ -9,9 +9,10 @@ class TfrmLeerZonasHorarias : public TfrmLeerAcceso {
   Q_OBJECT
  public:
   explicit TfrmLeerZonasHorarias(QWidget* parent = nullptr);
+  ~TfrmLeerZonasHorarias() override { TerminaLectura(); }
 
  protected:
-  QVector<FilaCatalogo> Lee(CZKEM& zk) override;
+  QVector<FilaCatalogo> Lee(CZKEM& zk, const HechosTerminal& h, PasoTerminal& p) override;
   QVariantList Valores(const FilaCatalogo& f) const override { return {f.value(1), f.value(9)}; }
 };
 

@@ -51,21 +51,16 @@ void ListaUsuariosTerminal::Llena(QVector<UsuarioLeido> usuarios) {
   }
 }
 
-bool ListaUsuariosTerminal::LeeDe(SesionTerminal& sesion, bool tft, bool conTarjeta, const QString& contexto,
-                                  int estacion, const QString& ip) {
-  CreaColumnas();
+Resultado<QVector<UsuarioLeido>> LeeUsuariosDe(SesionTerminal& sesion, bool tft, bool conTarjeta,
+                                               const QString& contexto, int estacion, const QString& ip) {
   Resultado<QVector<UsuarioLeido>> leidos = Error{};
   {
     Deshabilitado d(sesion.zk(), false);
     leidos = LeeUsuarios(sesion.zk(), tft, conTarjeta);
   }
   sesion.Cierra();
-  if (!leidos) {
-    Bitacora(contexto, QStringLiteral("%1|%2|Error: ").arg(estacion).arg(ip), leidos.error());
-    return false;
-  }
-  Llena(*leidos);
-  return true;
+  if (!leidos) Bitacora(contexto, QStringLiteral("%1|%2|Error: ").arg(estacion).arg(ip), leidos.error());
+  return leidos;
 }
 
 int ListaUsuariosTerminal::ID(int fila) const { return item(fila, 0)->data(Qt::DisplayRole).toInt(); }

@@ -11,6 +11,12 @@
 
 namespace tornix::enroll {
 
+// The users of the open session's terminal, read with the device disabled; the
+// session is closed afterwards. A failed read is logged under `contexto` with
+// the station and IP. Blocking: windows call it on their worker.
+Resultado<QVector<UsuarioLeido>> LeeUsuariosDe(SesionTerminal& sesion, bool tft, bool conTarjeta,
+                                               const QString& contexto, int estacion, const QString& ip);
+
 class ListaUsuariosTerminal : public QStandardItemModel {
   Q_OBJECT
  public:
@@ -20,11 +26,6 @@ class ListaUsuariosTerminal : public QStandardItemModel {
   void CreaColumnas();
   // The users, ordered by ID.
   void Llena(QVector<UsuarioLeido> usuarios);
-  // The users of the open session's terminal, read with the device disabled; the
-  // session is closed afterwards. A failed read is logged under `contexto` with
-  // the station and IP and leaves the list empty.
-  bool LeeDe(SesionTerminal& sesion, bool tft, bool conTarjeta, const QString& contexto, int estacion,
-             const QString& ip);
 
   int ID(int fila) const;
   QString Nombre(int fila) const;

@@ -112,9 +112,9 @@ void PersonaTerminal::EscribeAcceso(int id, int grupo, const std::array<int, 3>&
 std::optional<UsuarioLeido> PersonaTerminal::LeeDatos(int id) {
   UsuarioLeido u;
   u.id = id;
-  const bool leido =
-      h_.isTFTMachine ? zk_.SSR_GetUserInfo(1, QString::number(id), u.nombre, u.password, u.privilegio, u.habilitado)
-                      : zk_.GetUserInfo(1, id, u.nombre, u.password, u.privilegio, u.habilitado);
+  const bool leido = h_.isTFTMachine
+                         ? zk_.SSR_GetUserInfo(1, QString::number(id), u.nombre, u.password, u.privilegio, u.habilitado)
+                         : zk_.GetUserInfo(1, id, u.nombre, u.password, u.privilegio, u.habilitado);
   if (!leido) return std::nullopt;
   return u;
 }

@@ -10,14 +10,12 @@
 #include "shared/Tools.h"
 #include "shared/UsuarioTerminal.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -29,7 +27,9 @@ const QString kTitulo = QStringLiteral("Tornix Server");
 }  // namespace
 
 TfrmUsuariosTerminal::TfrmUsuariosTerminal(QWidget* parent)
-    : QDialog(parent), conexion_(QStringLiteral("UsuariosTerminal")) {
+    : QDialog(parent),
+      conexion_(QStringLiteral("UsuariosTerminal")),
+      trabajo_(std::make_unique<TrabajoTerminales>(kContexto)) {
   setObjectName(QStringLiteral("frmUsuariosTerminal"));
   setWindowTitle(kContexto);
   auto* raiz = new QVBoxLayout(this);
@@ -88,6 +88,16 @@ TfrmUsuariosTerminal::TfrmUsuariosTerminal(QWidget* parent)
   connect(gcUsuariosTerminal->tabla(), &QAbstractItemView::clicked, this,
           &TfrmUsuariosTerminal::gcUsuariosTerminalDBTableViewCellClick);
 
+  connect(trabajo_.get(), &TrabajoTerminales::Dato, this, [this](int, int fila, const QVariant& v) {
+    if (fila >= cds->rowCount()) return;
+    const QVariantMap m = v.toMap();
+    cds->PonStatusProceso(fila, m.value(QStringLiteral("status")).toString());
+    if (m.contains(QStringLiteral("privilegio")))
+      cds->PonPrivilegio(fila, m.value(QStringLiteral("privilegio")).toInt());
+    if (m.contains(QStringLiteral("habilitado")))
+      cds->PonStatusUsuario(fila, m.value(QStringLiteral("habilitado")).toBool());
+  });
+
   // FormCreate
   pnlEstacion->Limpia();
   pnlStatus->clear();
@@ -96,8 +106,21 @@ TfrmUsuariosTerminal::TfrmUsuariosTerminal(QWidget* parent)
 }
 
 TfrmUsuariosTerminal::~TfrmUsuariosTerminal() {
-  Desconecta();
+  trabajo_.reset();
   conexion_.cierra();
+}
+
+void TfrmUsuariosTerminal::reject() {
+  if (!Corriendo()) QDialog::reject();
+}
+
+void TfrmUsuariosTerminal::Ocupado(bool ocupado) {
+  for (QPushButton* b : {btnLeerTerminal, btnDesbloquear, btnBloquear, btnBorrar, btnCambiarRol})
+    b->setEnabled(!ocupado);
+  if (ocupado)
+    setCursor(Qt::BusyCursor);
+  else
+    unsetCursor();
 }
 
 void TfrmUsuariosTerminal::Log(const QString& mensaje, const QString& error) { Bitacora(kContexto, mensaje, error); }
@@ -119,148 +142,182 @@ void TfrmUsuariosTerminal::gcUsuariosTerminalDBTableViewCellClick(const QModelIn
   sel->Clic(gcUsuariosTerminal, celda);
 }
 
-void TfrmUsuariosTerminal::btnCancelarClick() { bCancelar = true; }
-
-void TfrmUsuariosTerminal::Desconecta() {
-  if (sesion_) sesion_->Cierra();
-  isConnected = false;
+void TfrmUsuariosTerminal::btnCancelarClick() {
+  bCancelar = true;
+  trabajo_->Cancela();
 }
 
-bool TfrmUsuariosTerminal::ConnectDevice() {
-  Desconecta();
-  IP = pnlEstacion->IP();
-  Estacion = pnlEstacion->Estacion();
-  if (!pnlEstacion->Checa(this)) return false;
-  controles_.push_back(std::make_unique<CZKEM>());
-  sesion_ = std::make_unique<SesionTerminal>(controles_.back().get());
+namespace {
+// The terminal's session of a reading or a run: opened by the convention with
+// the facts this window shows; the status text when it cannot be opened.
+struct Abierta {
   QString falla;
-  if (AbreTerminal(*sesion_, conexion_.db(), {Estacion, IP, false, {}, kContexto}, falla) !=
-      SesionTerminal::Resultado::Conectada) {
-    Status(falla);
-    return false;
-  }
-  HechosTerminal h;
-  LeeHechos(sesion_->zk(), h, hModelo | hSerial | hFirmware | hSDK | hAlgoritmo | hTFT);
-  pnlEstacion->MuestraHechos(h);
-  isTFTMachine = h.isTFTMachine;
-  isConnected = true;
-  return true;
+  bool conectada = false;
+  HechosTerminal hechos;
+};
+Abierta Abre(SesionTerminal& sesion, PasoTerminal& p, int estacion, const QString& ip) {
+  Abierta a;
+  if (AbreTerminal(sesion, p.BaseDatos(kContexto), {estacion, ip, false, {}, kContexto}, a.falla) !=
+      SesionTerminal::Resultado::Conectada)
+    return a;
+  a.conectada = true;
+  LeeHechos(sesion.zk(), a.hechos, hModelo | hSerial | hFirmware | hSDK | hAlgoritmo | hTFT);
+  return a;
 }
+
+struct LecturaUsuarios {
+  Abierta sesion;
+  Resultado<QVector<UsuarioLeido>> usuarios = Error{};
+};
+
+struct Corrida {
+  Abierta sesion;
+  bool cancelada = false;
+  int procesados = 0, suprimidos = 0;
+  QVector<int> ids;  // deleted
+};
+}  // namespace
 
 void TfrmUsuariosTerminal::LeeUsuarios() {
-  if (!ConnectDevice()) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-  QCoreApplication::processEvents();
-  sesion_->RefrescarAlCerrar(false);
-  const bool leida = cds->LeeDe(*sesion_, isTFTMachine, false, kContexto, Estacion, IP);
+  if (Corriendo()) return;
+  IP = pnlEstacion->IP();
+  Estacion = pnlEstacion->Estacion();
   isConnected = false;
-  if (!leida) {
-    Status(QStringLiteral("Error al leer los usuarios de la terminal"));
-    return;
-  }
-  sel->marcaTodos(false);
-  gcUsuariosTerminal->tabla()->resizeColumnsToContents();
-  EnfocaPrimeraFila(gcUsuariosTerminal);
-  Status(QStringLiteral("Proceso concluido"));
+  if (!pnlEstacion->Checa(this)) return;
+  Ocupado(true);
+  trabajo_->Tarea(
+      [estacion = Estacion, ip = IP](PasoTerminal& p) {
+        LecturaUsuarios l;
+        SesionTerminal sesion;
+        sesion.RefrescarAlCerrar(false);
+        l.sesion = Abre(sesion, p, estacion, ip);
+        if (l.sesion.conectada)
+          l.usuarios = LeeUsuariosDe(sesion, l.sesion.hechos.isTFTMachine, false, kContexto, estacion, ip);
+        return l;
+      },
+      this,
+      [this](const LecturaUsuarios& l) {
+        Ocupado(false);
+        if (!l.sesion.conectada) {
+          Status(l.sesion.falla);
+          return;
+        }
+        pnlEstacion->MuestraHechos(l.sesion.hechos);
+        isTFTMachine = l.sesion.hechos.isTFTMachine;
+        cds->CreaColumnas();
+        if (!l.usuarios) {
+          Status(QStringLiteral("Error al leer los usuarios de la terminal"));
+          return;
+        }
+        cds->Llena(*l.usuarios);
+        sel->marcaTodos(false);
+        gcUsuariosTerminal->tabla()->resizeColumnsToContents();
+        EnfocaPrimeraFila(gcUsuariosTerminal);
+        Status(QStringLiteral("Proceso concluido"));
+      });
 }
 
 void TfrmUsuariosTerminal::btnLeerTerminalClick() { LeeUsuarios(); }
 
-void TfrmUsuariosTerminal::Ejecuta(QPushButton* boton, bool status, bool borrar, bool rol) {
-  boton->setEnabled(false);
-  CambiaStatus(status, borrar, rol);
-  boton->setEnabled(true);
-}
-
-void TfrmUsuariosTerminal::btnDesbloquearClick() { Ejecuta(btnDesbloquear, true, false, false); }
-void TfrmUsuariosTerminal::btnBloquearClick() { Ejecuta(btnBloquear, false, false, false); }
-void TfrmUsuariosTerminal::btnCambiarRolClick() { Ejecuta(btnCambiarRol, false, false, true); }
+void TfrmUsuariosTerminal::btnDesbloquearClick() { CambiaStatus(true, false, false); }
+void TfrmUsuariosTerminal::btnBloquearClick() { CambiaStatus(false, false, false); }
+void TfrmUsuariosTerminal::btnCambiarRolClick() { CambiaStatus(false, false, true); }
 
 void TfrmUsuariosTerminal::btnBorrarClick() {
   if (mensajes::Pregunta(this, kTitulo, QStringLiteral("¿Desea borrar de la terminal a los usuarios seleccionados?")) !=
       mensajes::Si)
     return;
-  Ejecuta(btnBorrar, false, true, false);
-}
-
-bool TfrmUsuariosTerminal::EscribeDatosTerminal(int dwEnrollNumber, const QString& Name, const QString& Password,
-                                                int Privilege, bool Enabled) {
-  CZKEM& zk = sesion_->zk();
-  if (EscribeUsuario(zk, isTFTMachine, dwEnrollNumber, Name, Password, Privilege, Enabled)) return true;
-  Log(QStringLiteral("Error al actualizar el status en la terminal. Código de Error: %1|%2|%3")
-          .arg(UltimoError(zk))
-          .arg(Estacion)
-          .arg(IP));
-  return false;
-}
-
-bool TfrmUsuariosTerminal::SuprimeDatosTerminal(int dwEnrollNumber) {
-  CZKEM& zk = sesion_->zk();
-  if (BorraUsuario(zk, isTFTMachine, dwEnrollNumber)) return true;
-  Log(QStringLiteral("Error al suprimir al usuario de la terminal. Código de Error: %1|%2|%3")
-          .arg(UltimoError(zk))
-          .arg(Estacion)
-          .arg(IP));
-  return false;
+  CambiaStatus(false, true, false);
 }
 
 void TfrmUsuariosTerminal::CambiaStatus(bool status, bool borrar, bool rol) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-  QCoreApplication::processEvents();
-  if (!ConnectDevice()) return;
+  if (Corriendo()) return;
+  IP = pnlEstacion->IP();
+  Estacion = pnlEstacion->Estacion();
+  if (!pnlEstacion->Checa(this)) return;
+  // The ticked users as listed now; the run goes to the worker.
+  struct Fila {
+    int fila, id;
+    QString nombre, password;
+    int privilegio;
+    bool habilitado;
+  };
+  QVector<Fila> filas;
+  for (int i = 0; i < cds->rowCount(); ++i) {
+    cds->PonStatusProceso(i, QString());
+    if (sel->marcado(i))
+      filas.push_back({i, cds->ID(i), cds->Nombre(i), cds->Password(i), cds->Privilegio(i), cds->Habilitado(i)});
+  }
   const int privilegio = cbRol->currentIndex();
   bCancelar = false;
-  int d = 0, p = 0;
-  QVector<int> suprimidos;
-  for (int i = 0; i < cds->rowCount(); ++i) {
-    const bool marcada = sel->marcado(i);
-    cds->PonStatusProceso(i, QString());
-    if (!marcada) continue;
-    cds->PonStatusProceso(i, QStringLiteral("Actualizando..."));
-    QCoreApplication::processEvents();
-    if (bCancelar) {
-      Desconecta();
-      Status(QStringLiteral("%1 registros procesados, ¡ proceso cancelado por el usuario !").arg(p));
-      return;
-    }
-    const int id = cds->ID(i);
-    const QString nombre = cds->Nombre(i);
-    const QString password = cds->Password(i);
-    if (rol) {
-      if (EscribeDatosTerminal(id, nombre, password, privilegio, cds->Habilitado(i))) {
-        cds->PonStatusProceso(i, QStringLiteral("Actualizado"));
-        cds->PonPrivilegio(i, privilegio);
-      } else {
-        cds->PonStatusProceso(i, QStringLiteral("Error al actualizar"));
-      }
-    } else if (borrar) {
-      if (SuprimeDatosTerminal(id)) {
-        suprimidos << id;
-        ++d;
-      } else {
-        cds->PonStatusProceso(i, QStringLiteral("Error al actualizar"));
-      }
-    } else {
-      // The privilege goes back as the terminal had it, also one without a name here.
-      if (EscribeDatosTerminal(id, nombre, password, cds->Privilegio(i), status)) {
-        cds->PonStatusProceso(i, QStringLiteral("Actualizado"));
-        cds->PonStatusUsuario(i, status);
-      } else {
-        cds->PonStatusProceso(i, QStringLiteral("Error al actualizar"));
-      }
-    }
-    ++p;
-  }
-  Desconecta();
-  Status(borrar ? QStringLiteral("%1 registros Suprimidos").arg(d) : QStringLiteral("%1 registros Procesados").arg(p));
-  for (int id : suprimidos)
-    for (int i = 0; i < cds->rowCount(); ++i)
-      if (cds->ID(i) == id) {
-        cds->removeRow(i);
-        break;
-      }
+  Ocupado(true);
+  trabajo_->Tarea(
+      [filas, status, borrar, rol, privilegio, estacion = Estacion, ip = IP](PasoTerminal& p) {
+        Corrida c;
+        SesionTerminal sesion;
+        c.sesion = Abre(sesion, p, estacion, ip);
+        if (!c.sesion.conectada) return c;
+        CZKEM& zk = sesion.zk();
+        const bool tft = c.sesion.hechos.isTFTMachine;
+        auto falla = [&](const QString& que) {
+          Bitacora(kContexto,
+                   TextoFallaTerminal(que, UltimoError(zk)) + QStringLiteral("|%1|%2").arg(estacion).arg(ip));
+        };
+        for (const Fila& f : filas) {
+          p.Dato(f.fila, QVariantMap{{QStringLiteral("status"), QStringLiteral("Actualizando...")}});
+          if (p.Cancelado()) {
+            c.cancelada = true;
+            return c;
+          }
+          QVariantMap hecho{{QStringLiteral("status"), QStringLiteral("Error al actualizar")}};
+          if (rol) {
+            if (EscribeUsuario(zk, tft, f.id, f.nombre, f.password, privilegio, f.habilitado)) {
+              hecho = {{QStringLiteral("status"), QStringLiteral("Actualizado")},
+                       {QStringLiteral("privilegio"), privilegio}};
+            } else {
+              falla(QStringLiteral("Error al actualizar el status en la terminal"));
+            }
+          } else if (borrar) {
+            if (BorraUsuario(zk, tft, f.id)) {
+              c.ids << f.id;
+              ++c.suprimidos;
+              hecho = {{QStringLiteral("status"), QString()}};
+            } else {
+              falla(QStringLiteral("Error al suprimir al usuario de la terminal"));
+            }
+          } else if (EscribeUsuario(zk, tft, f.id, f.nombre, f.password, f.privilegio, status)) {
+            // The privilege goes back as the terminal had it, also one without a name here.
+            hecho = {{QStringLiteral("status"), QStringLiteral("Actualizado")}, {QStringLiteral("habilitado"), status}};
+          } else {
+            falla(QStringLiteral("Error al actualizar el status en la terminal"));
+          }
+          p.Dato(f.fila, hecho);
+          ++c.procesados;
+        }
+        return c;
+      },
+      this,
+      [this, borrar](const Corrida& c) {
+        Ocupado(false);
+        if (!c.sesion.conectada) {
+          Status(c.sesion.falla);
+          return;
+        }
+        pnlEstacion->MuestraHechos(c.sesion.hechos);
+        isTFTMachine = c.sesion.hechos.isTFTMachine;
+        if (c.cancelada) {
+          Status(QStringLiteral("%1 registros procesados, ¡ proceso cancelado por el usuario !").arg(c.procesados));
+          return;
+        }
+        Status(borrar ? QStringLiteral("%1 registros Suprimidos").arg(c.suprimidos)
+                      : QStringLiteral("%1 registros Procesados").arg(c.procesados));
+        for (int id : c.ids)
+          for (int i = 0; i < cds->rowCount(); ++i)
+            if (cds->ID(i) == id) {
+              cds->removeRow(i);
+              break;
+            }
+      });
 }
 
 }  // namespace tornix::enroll

@@ -1,10 +1,13 @@
 #pragma once
 // The users stored on one network terminal, without the database: listed, and
-// for the ticked ones enabled, disabled, deleted or given another role.
+// for the ticked ones enabled, disabled, deleted or given another role. Each
+// reading and each run over the ticked users waits for the terminal on the
+// window's worker; "Cancelar" stops a run between users.
 
 #include "ConexionTerminal.h"
 #include "shared/Conexion.h"
 #include "shared/stations/SeleccionarEstaciones.h"
+#include "shared/terminals/TrabajoTerminales.h"
 
 #include <QDialog>
 
@@ -39,13 +42,11 @@ class TfrmUsuariosTerminal : public QDialog, public DestinoEstacion {
   int Estacion = 0;
 
   bool ConnectDB();
-  bool ConnectDevice();
   void LeeUsuarios();
   // The run over the ticked rows: enable or disable (Status), delete or change the role.
   void CambiaStatus(bool Status, bool Borrar, bool Rol);
-  bool EscribeDatosTerminal(int dwEnrollNumber, const QString& Name, const QString& Password, int Privilege,
-                            bool Enabled);
-  bool SuprimeDatosTerminal(int dwEnrollNumber);
+  // A reading or a run is in progress.
+  bool Corriendo() const { return trabajo_->Corriendo(); }
 
   void RecibeEstacion(const QString& opcion, const DatosEstacion& e) override;
 
@@ -61,6 +62,8 @@ class TfrmUsuariosTerminal : public QDialog, public DestinoEstacion {
   QLabel* pnlStatus;
 
  public slots:
+  // A reading or a run keeps the window open.
+  void reject() override;
   void btnSeleccionaEstacionesClick();
   void btnLeerTerminalClick();
   void btnDesbloquearClick();
@@ -74,12 +77,10 @@ class TfrmUsuariosTerminal : public QDialog, public DestinoEstacion {
  private:
   void Status(const QString& texto);
   void Log(const QString& mensaje, const QString& error = {});
-  void Desconecta();
-  void Ejecuta(QPushButton* boton, bool status, bool borrar, bool rol);
+  void Ocupado(bool ocupado);
 
   Conexion conexion_;
-  std::vector<std::unique_ptr<CZKEM>> controles_;  // one per connection, kept while the window lives
-  std::unique_ptr<SesionTerminal> sesion_;
+  std::unique_ptr<TrabajoTerminales> trabajo_;
 };
 
 }  // namespace tornix::enroll

@@ -107,6 +107,7 @@ class TstAccesoTerminal : public QObject {
     TfrmLeerZonasHorarias lz;
     eligeEstacion(lz, 2, t[1]->ip);
     lz.btnLeerTerminalClick();
+    QVERIFY(test::esperaFin(lz));
     QCOMPARE(lz.pnlStatus->text(), QStringLiteral("Lectura de Zonas Horarias concluida"));
     QCOMPARE(lz.Leidos(), 6);
     QCOMPARE(lz.Leido(1).value(1).toString(), QStringLiteral("Zona Horaria 2"));
@@ -116,6 +117,7 @@ class TstAccesoTerminal : public QObject {
                e.valor(QStringLiteral("SELECT ZH FROM TSZonasHorarias WHERE ClaveZH = %1").arg(i + 1)));
     for (int i = 0; i < lz.Leidos(); ++i) lz.Marca(i, i == 2);
     lz.btnActualizarTerminalesClick();
+    QVERIFY(test::esperaFin(lz));
     QCOMPARE(lz.pnlStatus->text(), QStringLiteral("Datos actualizados. 1 registros Procesados"));
     QCOMPARE(lz.StatusProceso(2), QStringLiteral("Actualizado"));
     QCOMPARE(e.valor(QStringLiteral("SELECT DescripcionZH FROM TSZonasHorarias WHERE ClaveZH = 3")),
@@ -129,9 +131,11 @@ class TstAccesoTerminal : public QObject {
       TfrmLeerGrupos lg;
       eligeEstacion(lg, c.estacion, t[size_t(c.estacion - 1)]->ip);
       lg.btnLeerTerminalClick();
+      QVERIFY(test::esperaFin(lg));
       QCOMPARE(lg.Leidos(), c.grupos);
       QCOMPARE(lg.Leido(4).mid(2), (QVariantList{2, 3, 0}));
       lg.btnActualizarTerminalesClick();
+      QVERIFY(test::esperaFin(lg));
       QCOMPARE(e.valor(QStringLiteral("SELECT DescripcionGrupo || ClaveZH1 FROM TSGrupos WHERE ClaveGrupo = 5")),
                QStringLiteral("Grupo Horario 52"));
     }
@@ -181,9 +185,11 @@ class TstAccesoTerminal : public QObject {
     TfrmLeerZonasHorarias lz;
     eligeEstacion(lz, 1, conClave.ip);
     lz.btnLeerTerminalClick();
+    QVERIFY(test::esperaFin(lz));
     QCOMPARE(lz.pnlStatus->text(), QStringLiteral("Terminal protegida por password de seguridad"));
     eligeEstacion(lz, 3, sinControl.ip);
     lz.btnLeerTerminalClick();
+    QVERIFY(test::esperaFin(lz));
     QCOMPARE(lz.pnlStatus->text(), QStringLiteral("La Terminal no soporta Zonas Horarias (apertura de puertas)"));
     QCOMPARE(lz.Leidos(), 0);
   }

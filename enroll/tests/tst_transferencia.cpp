@@ -2,6 +2,7 @@
 // several terminals and read back, read from a terminal into the database, and
 // their status on one terminal.
 #include "EntornoEnroll.h"
+#include "enroll/Enroll.h"
 #include "enroll/EscribirUserInfo.h"
 #include "enroll/LeerUserInfo.h"
 #include "enroll/ListaUsuariosTerminal.h"
@@ -85,6 +86,7 @@ class TstTransferencia : public QObject {
       QVERIFY(w.selTerminales->marcados().isEmpty());
       w.selTerminales->marcaTodos(true);
       w.btnActualizarTerminalesClick();
+      QVERIFY(test::esperaFin(w));
       for (int i = 0; i < 4; ++i) QCOMPARE(w.StatusDe(i), QStringLiteral("Actualizada"));
     }
     for (int i = 0; i < 4; ++i) {
@@ -118,12 +120,14 @@ class TstTransferencia : public QObject {
       TfrmLeerUserInfo l;
       eligeEstacion(l, i + 1, t[i]->ip);
       l.btnLeerTerminalClick();
+      QVERIFY(test::esperaFin(l));
       QCOMPARE(l.pnlStatus->text(), QStringLiteral("Lectura de registros concluida"));
       QCOMPARE(l.cds->rowCount(), 2);
       QCOMPARE(l.cds->Nombre(filaDe(l.cds, 11)),
                QStringLiteral("Ana Maria").left(tipos[i].g == Generacion::TFT ? 23 : 8));
       QCOMPARE(l.sel->marcados().size(), 2);
       l.btnActualizaHuellasClick();
+      QVERIFY(test::esperaFin(l));
       QCOMPARE(l.pnlStatus->text(), QStringLiteral("Huellas actualizadas. 2 registros Procesados"));
       auto plantillaDB = [&](int id, int dedo) {
         return celda::Plantilla(e.celdaDe(id, celda::Columna(algoritmo, dedo)));
@@ -134,6 +138,7 @@ class TstTransferencia : public QObject {
       QCOMPARE(celda::Informacion(e.celdaDe(11, celda::Columna(algoritmo, 0))).at(2), QStringLiteral("SN%1").arg(i));
       if (tipos[i].rostros) {
         l.btnActualizaRostrosClick();
+        QVERIFY(test::esperaFin(l));
         QCOMPARE(l.pnlStatus->text(), QStringLiteral("Rostros actualizados. 2 registros Procesados"));
         QCOMPARE(test::datosRostro(celda::Plantilla(e.celdaDe(12, QStringLiteral("TemplateRostro")))),
                  QByteArray(zk::kDatosRostro, 'r'));
@@ -178,15 +183,21 @@ class TstTransferencia : public QObject {
     QVERIFY(
         e.ponCelda(6, QStringLiteral("Template101"), celda::Construye(test::kEncabezadoDB, test::plantilla(10, 61))));
 
+    // The enrollment frame is open meanwhile, on the only user it lists.
+    TfraEnroll marco;
+    QCOMPARE(marco.gcUsuarios->modelo()->rowCount(), 1);
+    QCOMPARE(marco.IDActual(), 6);
     TfrmLeerUserInfo l;
     eligeEstacion(l, 1, t.ip);
     l.btnLeerTerminalClick();
+    QVERIFY(test::esperaFin(l));
     QCOMPARE(l.cds->rowCount(), 3);
     const int eva = filaDe(l.cds, 5);
     QCOMPARE(l.cds->Rol(eva), QStringLiteral("Supervisor"));
     QCOMPARE(l.cds->RFID(eva), QStringLiteral("77"));
     QVERIFY(!l.cds->Habilitado(eva));
     l.btnActualizarDatosClick();
+    QVERIFY(test::esperaFin(l));
     QCOMPARE(l.pnlStatus->text(), QStringLiteral("Datos actualizados. 2 registros Procesados"));
     QCOMPARE(l.cds->StatusProceso(eva), QStringLiteral("Actualizado"));
     QCOMPARE(l.cds->StatusProceso(filaDe(l.cds, 6)), QStringLiteral("Actualizado"));
@@ -198,8 +209,13 @@ class TstTransferencia : public QObject {
     QVERIFY(!e.celdaDe(5, QStringLiteral("PasswordFB")).contains(QStringLiteral("55")));
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSUsuarios WHERE ID = 7")), 0);
     QCOMPARE(l.gcUsuarios->modelo()->rowCount(), 2);
+    // The open frame shows the new person at once, still on the one it was on.
+    QCOMPARE(marco.gcUsuarios->modelo()->rowCount(), 2);
+    QCOMPARE(marco.Persona(0).nombre, QStringLiteral("Eva"));
+    QCOMPARE(marco.IDActual(), 6);
 
     l.btnActualizaHuellasClick();
+    QVERIFY(test::esperaFin(l));
     QCOMPARE(l.pnlStatus->text(), QStringLiteral("Huellas actualizadas. 2 registros Procesados"));
     QCOMPARE(l.cds->StatusProceso(filaDe(l.cds, 7)), QStringLiteral("Error al procesar"));
     QCOMPARE(celda::Plantilla(e.celdaDe(6, QStringLiteral("Template100"))), test::plantilla(10, 6));
@@ -207,6 +223,7 @@ class TstTransferencia : public QObject {
     QCOMPARE(e.celdaDe(6, QStringLiteral("Template90")), a9);
 
     l.btnActualizaRostrosClick();
+    QVERIFY(test::esperaFin(l));
     QCOMPARE(e.mensajes.last(), QStringLiteral("La terminal no soporta Biometría de Rostro"));
     QTRY_COMPARE(t->sesiones(), 0);
     QVERIFY(!t->deshabilitado());
@@ -229,10 +246,12 @@ class TstTransferencia : public QObject {
     TfrmLeerUserInfo l;
     eligeEstacion(l, 1, t.ip);
     l.btnLeerTerminalClick();
+    QVERIFY(test::esperaFin(l));
     QCOMPARE(l.cds->rowCount(), 1);
     CZKEM::TiemposPorOmision(1500, 2000, 2000, 3000);
     t->cortaTransferencia(100);
     l.btnActualizaHuellasClick();
+    QVERIFY(test::esperaFin(l));
     CZKEM::TiemposPorOmision(4000, 5000, 20000, 30000);
     QCOMPARE(l.cds->StatusProceso(0), QStringLiteral("Error al procesar"));
     QCOMPARE(l.pnlStatus->text(), QStringLiteral("Huellas actualizadas. 0 registros Procesados"));
@@ -258,13 +277,14 @@ class TstTransferencia : public QObject {
     TfrmEscribirUserInfo w;
     w.selTerminales->marcaTodos(true);
     w.btnActualizarTerminalesClick();
+    QVERIFY(test::esperaFin(w));
     QCOMPARE(w.StatusDe(0), QStringLiteral("Actualizada (hubo errores, consulte la bitácora)"));
     QCOMPARE(w.StatusDe(1), QStringLiteral("Terminal protegida por password"));
     QCOMPARE(w.StatusDe(2), QStringLiteral("Error, consulte bitácora"));
     QVERIFY(!rechaza->deshabilitado());
     const QStringList log = e.home.bitacora();
     QVERIFY(log.filter(QStringLiteral("|Propagar datos e información biométrica|Error al actualizar el status en la "
-                                      "terminal. Código de Error: "))
+                                      "terminal: la terminal rechazó la operación (Código de Error: -3)"))
                 .size() == 1);
     QVERIFY(log.filter(QStringLiteral("Terminal protegida por password de seguridad|2|") + clave.ip).size() == 1);
   }
@@ -282,17 +302,20 @@ class TstTransferencia : public QObject {
     TfrmUsuariosTerminal w;
     eligeEstacion(w, 1, t.ip);
     w.btnLeerTerminalClick();
+    QVERIFY(test::esperaFin(w));
     QCOMPARE(w.pnlStatus->text(), QStringLiteral("Proceso concluido"));
     QCOMPARE(w.cds->rowCount(), 3);
     QVERIFY(w.sel->marcados().isEmpty());
     QCOMPARE(w.cds->Columna(QStringLiteral("RFID")), -1);
 
     w.btnBloquearClick();
+    QVERIFY(test::esperaFin(w));
     QCOMPARE(w.pnlStatus->text(), QStringLiteral("0 registros Procesados"));
 
     auto usuario = [&](const char* id) { return *t->estado().usuarioPorId(id); };
     w.sel->marca(0, true);
     w.btnBloquearClick();
+    QVERIFY(test::esperaFin(w));
     QCOMPARE(w.cds->StatusProceso(0), QStringLiteral("Actualizado"));
     QVERIFY(!w.cds->Habilitado(0));
     QVERIFY(!zk::habilitado(usuario("1").privilegio));
@@ -301,10 +324,12 @@ class TstTransferencia : public QObject {
     w.sel->marca(1, true);
     w.cbRol->setCurrentIndex(3);
     w.btnCambiarRolClick();
+    QVERIFY(test::esperaFin(w));
     QCOMPARE(w.cds->Rol(1), QStringLiteral("Administrador"));
     QCOMPARE(zk::privilegioSdk(usuario("2").privilegio), 3);
     QVERIFY(!zk::habilitado(usuario("2").privilegio));
     w.btnDesbloquearClick();
+    QVERIFY(test::esperaFin(w));
     QVERIFY(zk::habilitado(usuario("2").privilegio));
     QCOMPARE(zk::privilegioSdk(usuario("2").privilegio), 3);  // the role stays as the terminal had it
     QCOMPARE(w.pnlStatus->text(), QStringLiteral("1 registros Procesados"));
@@ -313,6 +338,7 @@ class TstTransferencia : public QObject {
     w.sel->marcaTodos(false);
     w.sel->marca(2, true);
     w.btnBorrarClick();
+    QVERIFY(test::esperaFin(w));
     QCOMPARE(w.pnlStatus->text(), QStringLiteral("1 registros Suprimidos"));
     QCOMPARE(w.cds->rowCount(), 2);
     QVERIFY(!t->estado().usuarioPorId("3"));
@@ -320,6 +346,7 @@ class TstTransferencia : public QObject {
     w.sel->marcaTodos(false);
     w.sel->marca(0, true);
     w.btnBorrarClick();
+    QVERIFY(test::esperaFin(w));
     QCOMPARE(w.pnlStatus->text(), QStringLiteral("0 registros Suprimidos"));
     QCOMPARE(w.cds->StatusProceso(0), QStringLiteral("Error al actualizar"));
     QCOMPARE(w.cds->rowCount(), 2);

@@ -328,10 +328,12 @@ class TstVentanasEnroll : public QObject {
       clic(d, "btnSeleccionaEstaciones");
       QCOMPARE(control<QLabel>(d, "lblSerial")->text(), QStringLiteral("SN-M"));
       clic(d, "btnLeerTerminal");
+      QVERIFY(test::esperaFin(*d));
       QCOMPARE(d->cds->rowCount(), 2);
       marcaPrimera(d->gcUsuariosTerminal);
       QCOMPARE(d->sel->marcados(), QVector<int>{0});
       clic(d, "btnBloquear");
+      QVERIFY(test::esperaFin(*d));
       QCOMPARE(d->pnlStatus->text(), QStringLiteral("1 registros Procesados"));
       visto = true;
     });
@@ -346,10 +348,12 @@ class TstVentanasEnroll : public QObject {
       marcaPrimera(d->gcUsuarios);
       clic(d, "cbSelTerminales");
       clic(d, "btnActualizarTerminales");
+      QVERIFY(test::esperaFin(*d));
       QCOMPARE(d->StatusDe(0), QStringLiteral("Actualizada"));
       clic(d, "cbTerminalUSB");
       QVERIFY(control<QWidget>(d, "pnlTerminalUSB")->isVisible());
       clic(d, "btnActualizarTerminales");
+      QVERIFY(test::esperaFin(*d));
       QCOMPARE(d->pnlStatus->text(),
                QStringLiteral("No se pudo establecer la conexión con la terminal: las terminales USB no están "
                               "disponibles en esta plataforma (Código de Error: -8)"));
@@ -365,13 +369,16 @@ class TstVentanasEnroll : public QObject {
       eligeEnElSelector(1);
       clic(d, "btnSeleccionaEstaciones");
       clic(d, "btnLeerTerminal");
+      QVERIFY(test::esperaFin(*d));
       QCOMPARE(d->cds->rowCount(), 2);
       clic(d, "cbSelTerminales");  // every row unticked
       QVERIFY(d->sel->marcados().isEmpty());
       marcaPrimera(d->gcUsuariosTerminal);
       clic(d, "btnActualizarDatos");
+      QVERIFY(test::esperaFin(*d));
       QCOMPARE(d->pnlStatus->text(), QStringLiteral("Datos actualizados. 1 registros Procesados"));
       clic(d, "btnActualizaHuellas");
+      QVERIFY(test::esperaFin(*d));
       QCOMPARE(d->pnlStatus->text(), QStringLiteral("Huellas actualizadas. 1 registros Procesados"));
       clic(d, "cbTerminalUSB");
       QVERIFY(control<QLineEdit>(d, "edPassword")->isVisible());

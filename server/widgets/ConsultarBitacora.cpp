@@ -79,7 +79,8 @@ void TfraConsultarBitacora::AlLeer() {
   const Resultado<server::PaginaBitacora> r = lectura_.result();
   if (!r) {
     btnAnteriores->setEnabled(desde_ > 0);
-    mensajes::Error(this, QStringLiteral("Tornix Server"), QStringLiteral("Error al leer la bitácora \r\r") + r.error());
+    mensajes::Error(this, QStringLiteral("Tornix Server"),
+                    QStringLiteral("Error al leer la bitácora \r\r") + r.error());
     return;
   }
   QScrollBar* barra = mmBitacora->verticalScrollBar();

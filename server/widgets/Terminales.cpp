@@ -47,12 +47,15 @@ const QString kTitulo = QStringLiteral("Tornix Server");
 const QString kFiltroJpeg = QStringLiteral("JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)");
 
 // The station's stored key on the worker's connection.
-int ClaveGuardada(PasoTerminal& p, int estacion) { return lote::TraePassword(p.BaseDatos(kContexto), estacion, kContexto); }
+int ClaveGuardada(PasoTerminal& p, int estacion) {
+  return lote::TraePassword(p.BaseDatos(kContexto), estacion, kContexto);
+}
 
 // The message of a connection the terminal refused or never answered.
 QString FallaConexion(int codigo) {
-  return TextoFallaTerminal(codigo == CZKEM::ErrClave ? QStringLiteral("Terminal protegida con código o clave de acceso")
-                                                      : QStringLiteral("No se pudo establecer la conexión con la terminal"),
+  return TextoFallaTerminal(codigo == CZKEM::ErrClave
+                                ? QStringLiteral("Terminal protegida con código o clave de acceso")
+                                : QStringLiteral("No se pudo establecer la conexión con la terminal"),
                             codigo);
 }
 

@@ -100,7 +100,10 @@ QSqlDatabase PasoTerminal::BaseDatos(const QString& contexto) {
 }
 
 TrabajoTerminales::TrabajoTerminales(const QString& nombre, QObject* parent)
-    : QObject(parent), hilo_(new QThread), receptor_(new QObject), cancelar_(std::make_shared<std::atomic<bool>>(false)) {
+    : QObject(parent),
+      hilo_(new QThread),
+      receptor_(new QObject),
+      cancelar_(std::make_shared<std::atomic<bool>>(false)) {
   qRegisterMetaType<tornix::ResultadoPaso>();
   hilo_->setObjectName(nombre);
   receptor_->moveToThread(hilo_);
@@ -192,8 +195,8 @@ bool TrabajoTerminales::Ejecuta(QVector<TerminalTrabajo> terminales, Operacion o
 bool TrabajoTerminales::EjecutaTarea(std::function<void(PasoTerminal&)> enHilo, QObject* contexto,
                                      std::function<void()> alTerminar) {
   QPointer<QObject> destino(contexto);
-  return Arranca([this, enHilo = std::move(enHilo), destino, alTerminar = std::move(alTerminar)](
-                     PasoTerminal::Corrida& c) mutable {
+  return Arranca([this, enHilo = std::move(enHilo), destino,
+                  alTerminar = std::move(alTerminar)](PasoTerminal::Corrida& c) mutable {
     {
       PasoTerminal p(c, {}, 0);
       enHilo(p);

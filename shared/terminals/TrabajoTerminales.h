@@ -152,7 +152,8 @@ bool TrabajoTerminales::Tarea(F enHilo, QObject* contexto, G alTerminar) {
   using T = std::decay_t<std::invoke_result_t<F&, PasoTerminal&>>;
   auto valor = std::make_shared<std::optional<T>>();
   return EjecutaTarea([enHilo = std::move(enHilo), valor](PasoTerminal& p) mutable { valor->emplace(enHilo(p)); },
-                      contexto, [alTerminar = std::move(alTerminar), valor]() mutable {
+                      contexto,
+                      [alTerminar = std::move(alTerminar), valor]() mutable {
                         if (*valor) alTerminar(std::move(**valor));
                       });
 }
