@@ -93,11 +93,17 @@ int CatalogoDB::ClaveEditor(const QString& etiqueta, double caja) {
 
 CatalogoDB::Guardado CatalogoDB::Guarda(int clave, const QString& descripcion, const QVariantList& valores,
                                         const std::function<bool()>& valida) {
+  return Guarda(clave, descripcion, [&valores] { return valores; }, valida);
+}
+
+CatalogoDB::Guardado CatalogoDB::Guarda(int clave, const QString& descripcion,
+                                        const std::function<QVariantList()>& valores,
+                                        const std::function<bool()>& valida) {
   if (clave == 0) return Guardado::PideNuevo;
   if (descripcion.trimmed().isEmpty()) return Guardado::FaltaDescripcion;
   if (valida && !valida()) return Guardado::Invalido;
-  if (Existe(clave)) return Actualiza(clave, valores) ? Guardado::Actualizado : Guardado::FallaActualizar;
-  return Inserta(clave, valores) ? Guardado::Insertado : Guardado::FallaInsertar;
+  if (Existe(clave)) return Actualiza(clave, valores()) ? Guardado::Actualizado : Guardado::FallaActualizar;
+  return Inserta(clave, valores()) ? Guardado::Insertado : Guardado::FallaInsertar;
 }
 
 CatalogoDB::Supresion CatalogoDB::Suprime(int clave, const std::function<bool()>& confirma) {

@@ -53,6 +53,9 @@ class CatalogoDB {
   // given) may refuse the values; then an update when the key exists, else an insert.
   Guardado Guarda(int clave, const QString& descripcion, const QVariantList& valores,
                   const std::function<bool()>& valida = {});
+  // The same with the values taken after `valida` passed (it may change them).
+  Guardado Guarda(int clave, const QString& descripcion, const std::function<QVariantList()>& valores,
+                  const std::function<bool()>& valida);
 
   enum class Supresion { PideClave, NoExiste, Cancelada, Suprimido, Falla };
   // Key 0 asks for one; a key that is gone is reported; `confirma` is asked last.

@@ -849,8 +849,22 @@ void TfraEnroll::TraeDepartamento(int claveDepartamento) {
 }
 
 void TfraEnroll::EnterZH(int n) {
+  const int tecleada = entero(edZH[n - 1]->text());
+  // A typed key that names no zone is refused, not saved as 0.
+  if (tecleada != 0) {
+    const auto r = db().TraeZH(tecleada);
+    if (!r) {
+      Bitacora(kTornixEnroll, QStringLiteral("Error al leer la tabla TSZonasHorarias|Error: "), r.error());
+      return;
+    }
+    if (!*r) {
+      mensajes::Informacion(this, kTornix, QStringLiteral("La Zona Horaria %1 no existe").arg(tecleada));
+      edZH[n - 1]->setText(lblClaveZH[n - 1]->text().isEmpty() ? QStringLiteral("0") : lblClaveZH[n - 1]->text());
+      return;
+    }
+  }
   NumZH = n;
-  TraeZH(entero(edZH[n - 1]->text()));
+  TraeZH(tecleada);
   GuardaZH(n);
 }
 
@@ -865,7 +879,21 @@ void TfraEnroll::GuardaZH(int n) {
 }
 
 void TfraEnroll::EnterGrupo() {
-  TraeGrupo(entero(edGrupo->text()));
+  const int tecleado = entero(edGrupo->text());
+  // A typed key that names no group is refused, not saved as 0.
+  if (tecleado != 0) {
+    const auto r = db().TraeGrupo(tecleado);
+    if (!r) {
+      Bitacora(kTornixEnroll, QStringLiteral("Error al leer la tabla TSGrupos|Error: "), r.error());
+      return;
+    }
+    if (!*r) {
+      mensajes::Informacion(this, kTornix, QStringLiteral("El Grupo %1 no existe").arg(tecleado));
+      edGrupo->setText(lblClaveGrupo->text().isEmpty() ? QStringLiteral("0") : lblClaveGrupo->text());
+      return;
+    }
+  }
+  TraeGrupo(tecleado);
   GuardaGrupo();
 }
 

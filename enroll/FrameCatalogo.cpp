@@ -158,7 +158,7 @@ void TfraCatalogoEnroll::btnGuardarClick() {
   const int clave = ClaveEditor();
   Mensaje(QString());
   using G = CatalogoDB::Guardado;
-  const G g = db().Guarda(clave, Descripcion(), Valores(), [this] { return Valida(); });
+  const G g = db().Guarda(clave, Descripcion(), [this] { return Valores(); }, [this] { return Valida(); });
   switch (g) {
     case G::PideNuevo: mensajes::Informacion(this, kTitulo, textos_.pideNuevo); return;
     case G::FaltaDescripcion: mensajes::Informacion(this, kTitulo, textos_.faltaDescripcion); return;
@@ -169,9 +169,13 @@ void TfraCatalogoEnroll::btnGuardarClick() {
     case G::Insertado: break;
   }
   bEditing = true;
+  // The saved key's own row: after "Nuevo" with a key that exists, the focused
+  // row is another one.
   QVector<FilaCatalogo> filas = modelo_->filas();
-  int r = FilaActual();
-  if (g == G::Insertado || r < 0) {
+  int r = -1;
+  for (int i = 0; i < filas.size() && r < 0; ++i)
+    if (filas[i].value(0).toInt() == clave) r = i;
+  if (r < 0) {
     filas.push_back(FilaGuardada(clave));
     r = int(filas.size()) - 1;
   } else {

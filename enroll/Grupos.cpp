@@ -5,6 +5,7 @@
 #include "SeleccionarCatalogo.h"
 #include "ZH.h"
 #include "shared/widgets/GridKit.h"
+#include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
 
 #include <QFormLayout>
@@ -82,7 +83,10 @@ TfraGrupos::TfraGrupos(QWidget* owner) : TfraCatalogoEnroll(owner, DefGrupos(), 
   connect(btnPropagaGrupo, &QPushButton::clicked, this, &TfraGrupos::btnPropagaGrupoClick);
   connect(btnVerPerfilDeAccesoPersonal, &QPushButton::clicked, this, &TfraGrupos::btnVerPerfilDeAccesoPersonalClick);
 
-  Nuevo();
+  // An empty editor; the next key is proposed by "Nuevo", once connected.
+  lblClave->clear();
+  edDescripcion->clear();
+  AlNuevo();
   edClave->setValue(0);
   if (ConnectDB() && !OpenData())
     Bitacora(QStringLiteral("TornixEnroll"), QStringLiteral("Error al abrir la tabla de Grupos"));
@@ -129,6 +133,40 @@ void TfraGrupos::CargaFila(const FilaCatalogo& f) {
 }
 
 int TfraGrupos::ClaveSlot(int n) const { return lblClaveZH[n - 1]->text().trimmed().toInt(); }
+
+std::optional<bool> TfraGrupos::ExisteZH(int claveZH) {
+  QSqlQuery q(conexion_.db());
+  q.prepare(QStringLiteral("SELECT COUNT(*) FROM TSZonasHorarias WHERE ClaveZH = ?"));
+  q.addBindValue(claveZH);
+  if (!q.exec() || !q.next()) {
+    Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSZonasHorarias|Error: "), q.lastError().text());
+    return std::nullopt;
+  }
+  return q.value(0).toInt() > 0;
+}
+
+bool TfraGrupos::Valida() {
+  for (int n = 1; n <= 3; ++n) {
+    const int tecleada = edClaveZH[n - 1]->value();
+    if (tecleada == ClaveSlot(n)) continue;
+    if (tecleada == 0) {
+      vaciaSlot(n - 1);  // the slot emptied by hand
+      continue;
+    }
+    const std::optional<bool> existe = ExisteZH(tecleada);
+    if (!existe) return false;
+    if (!*existe) {
+      mensajes::Informacion(this, QStringLiteral("Tornix Server"),
+                            QStringLiteral("La Zona Horaria %1 no existe").arg(tecleada));
+      edClaveZH[n - 1]->setFocus();
+      return false;
+    }
+    NumZH = n;
+    TraeZH(tecleada);
+    NumZH = 1;
+  }
+  return true;
+}
 
 QVariantList TfraGrupos::Valores() { return {edDescripcion->text(), ClaveSlot(1), ClaveSlot(2), ClaveSlot(3)}; }
 

@@ -5,6 +5,7 @@
 #include "FrameCatalogo.h"
 
 #include <array>
+#include <optional>
 
 namespace tornix::enroll {
 
@@ -21,6 +22,8 @@ class TfraGrupos : public TfraCatalogoEnroll {
   const FilaCatalogo& FilaPerfil(int r) const;
   // The key a slot holds for saving (its label; 0 when empty).
   int ClaveSlot(int n) const;
+  // Whether a zone of that key is stored; nothing when the look-up failed (logged).
+  std::optional<bool> ExisteZH(int claveZH);
 
   std::array<QSpinBox*, 3> edClaveZH{};
   std::array<QPushButton*, 3> btnBuscaZH{};
@@ -37,6 +40,9 @@ class TfraGrupos : public TfraCatalogoEnroll {
   QVariantList Valores() override;
   void CargaFila(const FilaCatalogo& f) override;
   void AlNuevo() override;
+  // A key typed into a slot's box is looked up: an existing zone is kept, one
+  // that is not there refuses the save with a message.
+  bool Valida() override;
 
  private:
   void vaciaSlot(int n);

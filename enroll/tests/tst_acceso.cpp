@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QLabel>
+#include <QSet>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -234,6 +235,66 @@ class TstAcceso : public QObject {
     QCOMPARE(f.Filas(), 6);
   }
 
+  // Opening the group tab runs no statement before its connection: no line
+  // without its reason is logged.
+  void gruposSinErrorAlAbrir() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    TfraGrupos f(nullptr);
+    for (const QString& l : e.home.bitacora()) QVERIFY2(!l.endsWith(QStringLiteral("Error: ")), qPrintable(l));
+    f.btnNuevo->click();
+    QCOMPARE(f.edClave->value(), 1);
+  }
+
+  // "Nuevo", then a key that exists, then "Guardar": that row shows the saved
+  // values, every key once, no other row lost; in each catalogue.
+  void nuevoConClaveExistente_data() {
+    QTest::addColumn<QString>("catalogo");
+    QTest::newRow("zonas") << "zonas";
+    QTest::newRow("grupos") << "grupos";
+    QTest::newRow("departamentos") << "departamentos";
+    QTest::newRow("mensajes") << "mensajes";
+  }
+  void nuevoConClaveExistente() {
+    QFETCH(QString, catalogo);
+    test::Entorno e;
+    QVERIFY(e.ok());
+    QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSGrupos VALUES (1, 'Uno', 1, 0, 0)")));
+    QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSGrupos VALUES (2, 'Dos', 2, 0, 0)")));
+    QVERIFY(e.ejecuta(QStringLiteral("DELETE FROM Departamentos")));
+    QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO Departamentos (ClaveDepartamento, DescripcionDepartamento) "
+                                     "VALUES (1, 'Uno')")));
+    QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO Departamentos (ClaveDepartamento, DescripcionDepartamento) "
+                                     "VALUES (2, 'Dos')")));
+    QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSSMS (ClaveSMS, Mensaje, FechaINI, FechaFIN) VALUES "
+                                     "(1, 'Uno', '2030-01-01 08:00:00', '2030-01-01 09:00:00')")));
+    QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSSMS (ClaveSMS, Mensaje, FechaINI, FechaFIN) VALUES "
+                                     "(2, 'Dos', '2030-01-01 08:00:00', '2030-01-01 09:00:00')")));
+    std::unique_ptr<TfraCatalogoEnroll> f;
+    if (catalogo == QLatin1String("zonas")) f = std::make_unique<TfraZonasHorarias>(nullptr);
+    if (catalogo == QLatin1String("grupos")) f = std::make_unique<TfraGrupos>(nullptr);
+    if (catalogo == QLatin1String("departamentos")) f = std::make_unique<TfraDepartamentos>(nullptr);
+    if (catalogo == QLatin1String("mensajes")) f = std::make_unique<TfraMensajes>(nullptr);
+    const int filas = f->Filas();
+    QVERIFY(filas >= 2);
+    f->EnfocaFila(0);
+    const QVariant primera = f->Fila(0).value(1);
+    f->btnNuevo->click();
+    f->edClave->setValue(2);
+    f->edDescripcion->setText(QStringLiteral("Cambiada"));
+    if (auto* m = qobject_cast<TfraMensajes*>(f.get())) m->dtFechaFIN->setDate(m->dtFechaINI->date().addDays(1));
+    f->btnGuardar->click();
+    QCOMPARE(f->Filas(), filas);
+    QSet<int> claves;
+    for (int r = 0; r < f->Filas(); ++r) claves.insert(f->Fila(r).value(0).toInt());
+    QCOMPARE(int(claves.size()), filas);
+    for (int r = 0; r < f->Filas(); ++r) {
+      if (f->Fila(r).value(0).toInt() == 2) QCOMPARE(f->Fila(r).value(1).toString(), QStringLiteral("Cambiada"));
+      if (f->Fila(r).value(0).toInt() == 1) QCOMPARE(f->Fila(r).value(1), primera);
+    }
+    QCOMPARE(f->Fila(f->FilaActual()).value(0).toInt(), 2);
+  }
+
   // The group frame: empty zone slots, a picked slot saved, the profile.
   void frameGrupos() {
     test::Entorno e;
@@ -254,14 +315,28 @@ class TstAcceso : public QObject {
     QCOMPARE(f.FilaPerfil(0).value(0).toInt(), 4);
     QCOMPARE(f.FilaPerfil(1).value(2).toString(), QStringLiteral("13:30-19:30"));  // zone 5, Monday
 
-    // A zone picked into slot 3; the number typed into slot 1 is not what is saved.
+    // A zone picked into slot 3 and a key typed into slot 1 are both saved.
     f.NumZH = 3;
     f.TraeZH(6);
     f.edClaveZH[0]->setValue(2);
     f.btnGuardar->click();
     QCOMPARE(e.valor(QStringLiteral("SELECT ClaveZH1 || ':' || ClaveZH2 || ':' || ClaveZH3 FROM TSGrupos WHERE "
                                     "ClaveGrupo = 2")),
-             QStringLiteral("4:5:6"));
+             QStringLiteral("2:5:6"));
+    QCOMPARE(f.lblClaveZH[0]->text(), QStringLiteral("2"));
+    // A typed key that names no zone is refused with a message; nothing is saved.
+    f.edClaveZH[1]->setValue(99);
+    f.btnGuardar->click();
+    QCOMPARE(e.mensajes.last(), QStringLiteral("La Zona Horaria 99 no existe"));
+    QCOMPARE(e.valor(QStringLiteral("SELECT ClaveZH1 || ':' || ClaveZH2 || ':' || ClaveZH3 FROM TSGrupos WHERE "
+                                    "ClaveGrupo = 2")),
+             QStringLiteral("2:5:6"));
+    // A slot emptied by hand saves no zone.
+    f.edClaveZH[1]->setValue(0);
+    f.btnGuardar->click();
+    QCOMPARE(e.valor(QStringLiteral("SELECT ClaveZH1 || ':' || ClaveZH2 || ':' || ClaveZH3 FROM TSGrupos WHERE "
+                                    "ClaveGrupo = 2")),
+             QStringLiteral("2:0:6"));
 
     f.EnfocaFila(0);
     QCOMPARE(f.FilasPerfil(), 0);  // another group empties the profile

@@ -369,6 +369,37 @@ class TstEnroll : public QObject {
     CZKEM::TiemposPorOmision(4000, 5000, 20000, 30000);
   }
 
+  // A zone or group key typed into the access profile: an existing one is
+  // saved, one that names nothing is refused with a message and not saved as 0.
+  void claveTecleada() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    QVERIFY(e.departamento(1, QStringLiteral("Ventas")));
+    QVERIFY(e.usuario(80, QStringLiteral("Fer"), 1));
+    QVERIFY(e.ejecuta(QStringLiteral("UPDATE TSUsuarios SET ClaveZH1 = 3 WHERE ID = 80")));
+    QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSGrupos VALUES (4, 'Cuatro', 1, 0, 0)")));
+    TfraEnroll f;
+    QCOMPARE(f.IDActual(), 80);
+    QCOMPARE(f.edZH[0]->text(), QStringLiteral("3"));
+    f.edZH[0]->setText(QStringLiteral("99"));
+    QTest::keyClick(f.edZH[0], Qt::Key_Return);
+    QCOMPARE(e.mensajes.last(), QStringLiteral("La Zona Horaria 99 no existe"));
+    QCOMPARE(e.entero(QStringLiteral("SELECT ClaveZH1 FROM TSUsuarios WHERE ID = 80")), 3);
+    QCOMPARE(f.edZH[0]->text(), QStringLiteral("3"));
+    f.edZH[0]->setText(QStringLiteral("5"));
+    QTest::keyClick(f.edZH[0], Qt::Key_Return);
+    QCOMPARE(e.entero(QStringLiteral("SELECT ClaveZH1 FROM TSUsuarios WHERE ID = 80")), 5);
+    QCOMPARE(f.Persona(0).zonas[0], 5);
+
+    f.edGrupo->setText(QStringLiteral("77"));
+    QTest::keyClick(f.edGrupo, Qt::Key_Return);
+    QCOMPARE(e.mensajes.last(), QStringLiteral("El Grupo 77 no existe"));
+    f.edGrupo->setText(QStringLiteral("4"));
+    QTest::keyClick(f.edGrupo, Qt::Key_Return);
+    QCOMPARE(e.entero(QStringLiteral("SELECT ClaveGrupo FROM TSUsuarios WHERE ID = 80")), 4);
+    QCOMPARE(f.Persona(0).descripcionGrupo, QStringLiteral("Cuatro"));
+  }
+
   // A terminal that never answers: connecting waits on the worker, the window
   // answers throughout and then says why.
   void terminalMuda() {
