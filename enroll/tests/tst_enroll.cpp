@@ -418,7 +418,7 @@ class TstEnroll : public QObject {
     QVERIFY(f.Corriendo());
     QVERIFY(!f.btnConectar->isEnabled());
     QVERIFY(test::esperaFin(f));
-    QVERIFY2(pausa.mayor() < 100, qPrintable(QString::number(pausa.mayor())));
+    QVERIFY2(pausa.mayor() < test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
     QVERIFY(!f.isConnectedTerminal && f.btnConectar->isEnabled());
     QCOMPARE(mensajes.last().at(0).toString(),
              QStringLiteral("No se pudo establecer la conexión con la terminal: la terminal no contesta en esa "

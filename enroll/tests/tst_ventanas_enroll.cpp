@@ -215,11 +215,14 @@ class TstVentanasEnroll : public QObject {
     QCOMPARE(e.entero(QStringLiteral("SELECT ClaveDepartamento FROM Empleados WHERE ClaveEmpleado = 40")), 2);
     QVERIFY(e.celdaDe(40, QStringLiteral("PasswordFB")).startsWith(QLatin1Char('!')));  // the database's key
 
-    // A zone that does not exist clears its slot and stores 0; so does a group.
+    // A zone that does not exist is refused with a message: the slot and the
+    // stored key stay; so does a group.
+    const int zona2 = e.entero(QStringLiteral("SELECT ClaveZH2 FROM TSUsuarios WHERE ID = 40"));
     f.edZH[1]->setText(QStringLiteral("77"));
     QTest::keyClick(f.edZH[1], Qt::Key_Return);
-    QVERIFY(f.lblClaveZH[1]->text().isEmpty());
-    QCOMPARE(e.entero(QStringLiteral("SELECT ClaveZH2 FROM TSUsuarios WHERE ID = 40")), 0);
+    QCOMPARE(e.mensajes.last(), QStringLiteral("La Zona Horaria 77 no existe"));
+    QCOMPARE(f.lblClaveZH[1]->text(), QString::number(zona2));
+    QCOMPARE(e.entero(QStringLiteral("SELECT ClaveZH2 FROM TSUsuarios WHERE ID = 40")), zona2);
     f.edGrupo->setText(QStringLiteral("5"));
     QTest::keyClick(f.edGrupo, Qt::Key_Return);
     QCOMPARE(f.lblDescripcionZHGrupo[0]->text(), QStringLiteral("Libre de lunes a sabado"));
@@ -228,11 +231,12 @@ class TstVentanasEnroll : public QObject {
     QCOMPARE(f.gcPerfilGrupo->modelo()->rowCount(), 1);
     QCOMPARE(f.gcPerfilGrupo->modelo()->index(0, 2).data().toString(), QStringLiteral("00:00-23:59"));
     clic(&f, "btnVerPerfilPersonal");
-    QCOMPARE(f.gcPerfilPersonal->modelo()->rowCount(), 1);
+    QCOMPARE(f.gcPerfilPersonal->modelo()->rowCount(), 2);  // the refused key left the second zone
     f.edGrupo->setText(QStringLiteral("8"));
     QTest::keyClick(f.edGrupo, Qt::Key_Return);
-    QCOMPARE(f.edGrupo->text(), QStringLiteral("0"));
-    QCOMPARE(e.entero(QStringLiteral("SELECT ClaveGrupo FROM TSUsuarios WHERE ID = 40")), 0);
+    QCOMPARE(e.mensajes.last(), QStringLiteral("El Grupo 8 no existe"));
+    QCOMPARE(f.edGrupo->text(), QStringLiteral("5"));
+    QCOMPARE(e.entero(QStringLiteral("SELECT ClaveGrupo FROM TSUsuarios WHERE ID = 40")), 5);
 
     clic(&f, "btnSuprimeRFID");
     QVERIFY(e.celdaDe(40, QStringLiteral("RFID")).isEmpty());

@@ -4,13 +4,18 @@
 //
 //   test::PausaEventos pausa;
 //   ... drive the window, wait with QTRY_* ...
-//   QVERIFY2(pausa.mayor() < 100, ...);
+//   QVERIFY2(pausa.mayor() < kPausaTolerada, ...);
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
 namespace tornix::test {
+
+// The longest gap the tests allow a window: far below what one blocking
+// terminal call costs (seconds), above the scheduling delays of a loaded
+// two-core machine. bench_ventanas measures the real figure.
+inline constexpr qint64 kPausaTolerada = 250;
 
 class PausaEventos : public QObject {
  public:

@@ -197,7 +197,7 @@ class TstMonitor : public QObject {
     QCOMPARE(status(t, 30), QStringLiteral("Conectada"));  // its command has not timed out yet
     QTRY_COMPARE_WITH_TIMEOUT(status(t, 30), QStringLiteral("Conexión perdida, reconectando..."), kEspera);
     QVERIFY(t->SesionActiva(10));
-    QVERIFY2(pausa.mayor() < 100, qPrintable(QString::number(pausa.mayor())));
+    QVERIFY2(pausa.mayor() < test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
     w.close();
     QTRY_COMPARE_WITH_TIMEOUT(a->sesiones(), 0, kEspera);
   }

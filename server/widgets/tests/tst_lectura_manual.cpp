@@ -239,7 +239,7 @@ class TstLecturaManual : public QObject {
     const qint64 mayor = pausa.mayor();
     server::CandadoChecadas().unlock();
     QVERIFY(espero);
-    QVERIFY2(mayor < 100, qPrintable(QString::number(mayor)));
+    QVERIFY2(mayor < test::kPausaTolerada, qPrintable(QString::number(mayor)));
     QVERIFY(d.Corriendo());
     QVERIFY(espera(d));
     QCOMPARE(d.StatusDe(0), QStringLiteral("OK. Leidos: 4 Nuevos: 4"));

@@ -195,7 +195,7 @@ class TstLote : public QObject {
                                   .arg(muda.ip),
                               kEspera);
     QTRY_COMPARE_WITH_TIMEOUT(d.pnlStatus->text(), QStringLiteral("Proceso concluido"), kEspera);
-    QVERIFY2(pausa.mayor() < 100, qPrintable(QString::number(pausa.mayor())));
+    QVERIFY2(pausa.mayor() < test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
     QCOMPARE(d.StatusDe(0), QStringLiteral("Sin conexión"));
     QCOMPARE(d.StatusDe(1), QStringLiteral("OK"));
     QCOMPARE(d.Celda(1, QStringLiteral("Serial")), QStringLiteral("S2"));

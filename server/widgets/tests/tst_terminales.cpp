@@ -254,7 +254,7 @@ class TstTerminales : public QObject {
     test::PausaEventos pausa;
     QTest::mouseClick(f.btnLeerInformacion, Qt::LeftButton);
     QVERIFY(test::esperaFin(f));
-    QVERIFY2(pausa.mayor() < 100, qPrintable(QString::number(pausa.mayor())));
+    QVERIFY2(pausa.mayor() < test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
     QCOMPARE(f.mmInfo->toPlainText(), QStringLiteral("No se pudo establecer la conexión con la terminal: la terminal "
                                                      "no contesta en esa dirección (Código de Error: -7)"));
   }

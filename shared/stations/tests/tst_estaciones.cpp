@@ -225,7 +225,7 @@ class TstEstaciones : public QObject {
     f.reject();
     QVERIFY(f.isVisible());
     QVERIFY(QTest::qWaitFor([&f] { return !f.Corriendo(); }, 20000));
-    QVERIFY2(pausa.mayor() < 100, qPrintable(QString::number(pausa.mayor())));
+    QVERIFY2(pausa.mayor() < test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
     QCOMPARE(control<QLabel>(f, "pnlStatus")->text(),
              QStringLiteral("No se pudo establecer la conexión con la terminal: la terminal no contesta en esa "
                             "dirección (Código de Error: -7)"));

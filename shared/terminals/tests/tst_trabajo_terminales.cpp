@@ -63,7 +63,7 @@ class TstTrabajoTerminales : public QObject {
     QVERIFY(trabajo.Corriendo());
     QVERIFY(!trabajo.Ejecuta({{1, a.ip, 0}}, leeSerial));  // one run at a time
     QTRY_VERIFY_WITH_TIMEOUT(!trabajo.Corriendo(), kEspera);
-    QVERIFY2(pausa.mayor() < 100, qPrintable(QString::number(pausa.mayor())));
+    QVERIFY2(pausa.mayor() < test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
 
     QCOMPARE(eventos, (QStringList{"inicia 0", "0 Serial S1", "fin 0", "inicia 1", "fin 1", "inicia 2",
                                    "2 Serial S3", "fin 2"}));
