@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
   QVector<TerminalTrabajo> lista;
   for (int i = 0; i < n; ++i) {
     terminales.push_back(std::make_unique<test::TerminalEmulada>(
-        i + 1, test::TerminalEmulada::unidad(zk::Generacion::TFT, 0, QStringLiteral("S%1").arg(i), QStringLiteral("M"))));
+        i + 1,
+        test::TerminalEmulada::unidad(zk::Generacion::TFT, 0, QStringLiteral("S%1").arg(i), QStringLiteral("M"))));
     if (!terminales.back()->ok()) {
       std::fprintf(stderr, "No se pudo iniciar el emulador: %s\n", qPrintable(terminales.back()->error()));
       return 1;

@@ -93,7 +93,8 @@ int CatalogoDB::ClaveEditor(const QString& etiqueta, double caja) {
 
 CatalogoDB::Guardado CatalogoDB::Guarda(int clave, const QString& descripcion, const QVariantList& valores,
                                         const std::function<bool()>& valida) {
-  return Guarda(clave, descripcion, [&valores] { return valores; }, valida);
+  return Guarda(
+      clave, descripcion, [&valores] { return valores; }, valida);
 }
 
 CatalogoDB::Guardado CatalogoDB::Guarda(int clave, const QString& descripcion,

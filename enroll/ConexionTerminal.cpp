@@ -84,6 +84,14 @@ SesionTerminal::Resultado AbreTerminal(SesionTerminal& sesion, const QSqlDatabas
   return r;
 }
 
+SesionAbierta AbreConHechos(SesionTerminal& sesion, const QSqlDatabase& db, const Apertura& a, unsigned que) {
+  SesionAbierta s;
+  if (AbreTerminal(sesion, db, a, s.falla) != SesionTerminal::Resultado::Conectada) return s;
+  s.conectada = true;
+  LeeHechos(sesion.zk(), s.hechos, que);
+  return s;
+}
+
 QString TextoResultado(ResultadoTerminal r) {
   switch (r) {
     case ResultadoTerminal::Actualizada: return QStringLiteral("Actualizada");

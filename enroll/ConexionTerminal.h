@@ -81,6 +81,16 @@ struct Apertura {
 SesionTerminal::Resultado AbreTerminal(SesionTerminal& sesion, const QSqlDatabase& db, const Apertura& a,
                                        QString& falla);
 
+// A session a window opened on its worker: the facts asked for, or the status
+// text of why it did not open.
+struct SesionAbierta {
+  bool conectada = false;
+  QString falla;
+  HechosTerminal hechos;
+};
+// AbreTerminal, then the facts `que` (LeeHechos) when it connected.
+SesionAbierta AbreConHechos(SesionTerminal& sesion, const QSqlDatabase& db, const Apertura& a, unsigned que);
+
 // Outcome of one terminal of a batch writer, and the text of its "Status" cell.
 enum class ResultadoTerminal {
   Actualizada = 0,

@@ -158,7 +158,8 @@ void TfraCatalogoEnroll::btnGuardarClick() {
   const int clave = ClaveEditor();
   Mensaje(QString());
   using G = CatalogoDB::Guardado;
-  const G g = db().Guarda(clave, Descripcion(), [this] { return Valores(); }, [this] { return Valida(); });
+  const G g = db().Guarda(
+      clave, Descripcion(), [this] { return Valores(); }, [this] { return Valida(); });
   switch (g) {
     case G::PideNuevo: mensajes::Informacion(this, kTitulo, textos_.pideNuevo); return;
     case G::FaltaDescripcion: mensajes::Informacion(this, kTitulo, textos_.faltaDescripcion); return;

@@ -156,11 +156,12 @@ void TfrmLeerAcceso::btnLeerTerminalClick() {
       [this, apertura](PasoTerminal& p) {
         LecturaAcceso l;
         SesionTerminal sesion;
-        if (AbreTerminal(sesion, p.BaseDatos(t_.caption), apertura, l.falla) != SesionTerminal::Resultado::Conectada)
-          return l;
-        l.conectada = true;
+        const SesionAbierta abierta = AbreConHechos(sesion, p.BaseDatos(t_.caption), apertura, hTodos);
+        l.conectada = abierta.conectada;
+        l.falla = abierta.falla;
+        l.hechos = abierta.hechos;
+        if (!l.conectada) return l;
         CZKEM& zk = sesion.zk();
-        LeeHechos(zk, l.hechos, hTodos);
         int acceso = -1;
         zk.GetACFun(acceso);
         if (acceso == 0) {

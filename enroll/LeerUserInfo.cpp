@@ -192,28 +192,6 @@ void TfrmLeerUserInfo::btnCancelarClick() {
 }
 
 namespace {
-// A session opened by the convention, with every fact; the status text when it
-// cannot be opened.
-struct Apertura2 {
-  QString falla;
-  bool conectada = false;
-  HechosTerminal hechos;
-};
-Apertura2 AbreSesion(SesionTerminal& sesion, PasoTerminal& p, const Apertura& a) {
-  Apertura2 r;
-  // A pure reading: no data refresh when the session closes.
-  sesion.RefrescarAlCerrar(false);
-  if (AbreTerminal(sesion, p.BaseDatos(kContexto), a, r.falla) != SesionTerminal::Resultado::Conectada) return r;
-  r.conectada = true;
-  LeeHechos(sesion.zk(), r.hechos, hTodos);
-  return r;
-}
-
-struct LecturaUsuarios {
-  Apertura2 sesion;
-  Resultado<QVector<UsuarioLeido>> usuarios = Error{};
-};
-
 // One user's templates (or face) from the open terminal into the database.
 bool CopiaHuellas(CZKEM& zk, const HechosTerminal& h, UsuariosDB db, int id) {
   Celdas celdas;
@@ -265,35 +243,25 @@ void TfrmLeerUserInfo::LeeUsuarios() {
   if (!usb && !pnlEstacion->Checa(this)) return;
   Ocupado(true);
   const Apertura a{Estacion, IP, usb, edPassword->text(), kContexto};
-  trabajo_->Tarea(
-      [a](PasoTerminal& p) {
-        LecturaUsuarios l;
-        SesionTerminal sesion;
-        l.sesion = AbreSesion(sesion, p, a);
-        if (l.sesion.conectada)
-          l.usuarios = LeeUsuariosDe(sesion, l.sesion.hechos.isTFTMachine, l.sesion.hechos.LeeTarjetas(), kContexto,
-                                     a.estacion, a.ip);
-        return l;
-      },
-      this,
-      [this](const LecturaUsuarios& l) {
-        Ocupado(false);
-        if (!l.sesion.conectada) {
-          Status(l.sesion.falla);
-          return;
-        }
-        MuestraHechos(l.sesion.hechos);
-        cds->CreaColumnas();
-        if (!l.usuarios) {
-          Status(QStringLiteral("Error al leer los usuarios de la terminal"));
-          return;
-        }
-        cds->Llena(*l.usuarios);
-        sel->marcaTodos(cbSelTerminales->isChecked());
-        gcUsuariosTerminal->tabla()->resizeColumnsToContents();
-        EnfocaPrimeraFila(gcUsuariosTerminal);
-        Status(QStringLiteral("Lectura de registros concluida"));
-      });
+  trabajo_->Tarea([a](PasoTerminal& p) { return LeeUsuariosDeTerminal(p.BaseDatos(kContexto), a, hTodos, true); }, this,
+                  [this](const LecturaUsuarios& l) {
+                    Ocupado(false);
+                    if (!l.sesion.conectada) {
+                      Status(l.sesion.falla);
+                      return;
+                    }
+                    MuestraHechos(l.sesion.hechos);
+                    cds->CreaColumnas();
+                    if (!l.usuarios) {
+                      Status(QStringLiteral("Error al leer los usuarios de la terminal"));
+                      return;
+                    }
+                    cds->Llena(*l.usuarios);
+                    sel->marcaTodos(cbSelTerminales->isChecked());
+                    gcUsuariosTerminal->tabla()->resizeColumnsToContents();
+                    EnfocaPrimeraFila(gcUsuariosTerminal);
+                    Status(QStringLiteral("Lectura de registros concluida"));
+                  });
 }
 
 void TfrmLeerUserInfo::btnLeerTerminalClick() { LeeUsuarios(); }
@@ -394,12 +362,13 @@ void TfrmLeerUserInfo::CopiaBiometria(bool rostros) {
   trabajo_->Tarea(
       [a, s = sesion_](PasoTerminal& p) {
         *s = std::make_unique<SesionTerminal>();
-        const Apertura2 r = AbreSesion(**s, p, a);
+        (*s)->RefrescarAlCerrar(false);  // a pure reading
+        const SesionAbierta r = AbreConHechos(**s, p.BaseDatos(kContexto), a, hTodos);
         if (!r.conectada) s->reset();
         return r;
       },
       this,
-      [this, rostros](const Apertura2& r) {
+      [this, rostros](const SesionAbierta& r) {
         Ocupado(false);
         if (!r.conectada) {
           Status(r.falla);

@@ -63,6 +63,18 @@ Resultado<QVector<UsuarioLeido>> LeeUsuariosDe(SesionTerminal& sesion, bool tft,
   return leidos;
 }
 
+LecturaUsuarios LeeUsuariosDeTerminal(const QSqlDatabase& db, const Apertura& a, unsigned que, bool tarjetas) {
+  LecturaUsuarios l;
+  SesionTerminal sesion;
+  // A pure reading: no data refresh when the session closes.
+  sesion.RefrescarAlCerrar(false);
+  l.sesion = AbreConHechos(sesion, db, a, que);
+  if (l.sesion.conectada)
+    l.usuarios = LeeUsuariosDe(sesion, l.sesion.hechos.isTFTMachine, tarjetas && l.sesion.hechos.LeeTarjetas(),
+                               a.contexto, a.estacion, a.ip);
+  return l;
+}
+
 int ListaUsuariosTerminal::ID(int fila) const { return item(fila, 0)->data(Qt::DisplayRole).toInt(); }
 QString ListaUsuariosTerminal::Nombre(int fila) const { return item(fila, 1)->text(); }
 QString ListaUsuariosTerminal::Password(int fila) const { return item(fila, 2)->data(Qt::UserRole).toString(); }

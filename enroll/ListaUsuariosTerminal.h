@@ -17,6 +17,15 @@ namespace tornix::enroll {
 Resultado<QVector<UsuarioLeido>> LeeUsuariosDe(SesionTerminal& sesion, bool tft, bool conTarjeta,
                                                const QString& contexto, int estacion, const QString& ip);
 
+// A terminal's users read on a window's worker: a session opened with the facts
+// `que`, the users read (with their cards when `tarjetas` and the terminal reads
+// cards), the session closed.
+struct LecturaUsuarios {
+  SesionAbierta sesion;
+  Resultado<QVector<UsuarioLeido>> usuarios = Error{};
+};
+LecturaUsuarios LeeUsuariosDeTerminal(const QSqlDatabase& db, const Apertura& a, unsigned que, bool tarjetas);
+
 class ListaUsuariosTerminal : public QStandardItemModel {
   Q_OBJECT
  public:

@@ -148,30 +148,11 @@ void TfrmUsuariosTerminal::btnCancelarClick() {
 }
 
 namespace {
-// The terminal's session of a reading or a run: opened by the convention with
-// the facts this window shows; the status text when it cannot be opened.
-struct Abierta {
-  QString falla;
-  bool conectada = false;
-  HechosTerminal hechos;
-};
-Abierta Abre(SesionTerminal& sesion, PasoTerminal& p, int estacion, const QString& ip) {
-  Abierta a;
-  if (AbreTerminal(sesion, p.BaseDatos(kContexto), {estacion, ip, false, {}, kContexto}, a.falla) !=
-      SesionTerminal::Resultado::Conectada)
-    return a;
-  a.conectada = true;
-  LeeHechos(sesion.zk(), a.hechos, hModelo | hSerial | hFirmware | hSDK | hAlgoritmo | hTFT);
-  return a;
-}
-
-struct LecturaUsuarios {
-  Abierta sesion;
-  Resultado<QVector<UsuarioLeido>> usuarios = Error{};
-};
+// The facts this window shows of its terminal.
+constexpr unsigned kHechos = hModelo | hSerial | hFirmware | hSDK | hAlgoritmo | hTFT;
 
 struct Corrida {
-  Abierta sesion;
+  SesionAbierta sesion;
   bool cancelada = false;
   int procesados = 0, suprimidos = 0;
   QVector<int> ids;  // deleted
@@ -185,36 +166,28 @@ void TfrmUsuariosTerminal::LeeUsuarios() {
   isConnected = false;
   if (!pnlEstacion->Checa(this)) return;
   Ocupado(true);
-  trabajo_->Tarea(
-      [estacion = Estacion, ip = IP](PasoTerminal& p) {
-        LecturaUsuarios l;
-        SesionTerminal sesion;
-        sesion.RefrescarAlCerrar(false);
-        l.sesion = Abre(sesion, p, estacion, ip);
-        if (l.sesion.conectada)
-          l.usuarios = LeeUsuariosDe(sesion, l.sesion.hechos.isTFTMachine, false, kContexto, estacion, ip);
-        return l;
-      },
-      this,
-      [this](const LecturaUsuarios& l) {
-        Ocupado(false);
-        if (!l.sesion.conectada) {
-          Status(l.sesion.falla);
-          return;
-        }
-        pnlEstacion->MuestraHechos(l.sesion.hechos);
-        isTFTMachine = l.sesion.hechos.isTFTMachine;
-        cds->CreaColumnas();
-        if (!l.usuarios) {
-          Status(QStringLiteral("Error al leer los usuarios de la terminal"));
-          return;
-        }
-        cds->Llena(*l.usuarios);
-        sel->marcaTodos(false);
-        gcUsuariosTerminal->tabla()->resizeColumnsToContents();
-        EnfocaPrimeraFila(gcUsuariosTerminal);
-        Status(QStringLiteral("Proceso concluido"));
-      });
+  trabajo_->Tarea([a = Apertura{Estacion, IP, false, {}, kContexto}](
+                      PasoTerminal& p) { return LeeUsuariosDeTerminal(p.BaseDatos(kContexto), a, kHechos, false); },
+                  this,
+                  [this](const LecturaUsuarios& l) {
+                    Ocupado(false);
+                    if (!l.sesion.conectada) {
+                      Status(l.sesion.falla);
+                      return;
+                    }
+                    pnlEstacion->MuestraHechos(l.sesion.hechos);
+                    isTFTMachine = l.sesion.hechos.isTFTMachine;
+                    cds->CreaColumnas();
+                    if (!l.usuarios) {
+                      Status(QStringLiteral("Error al leer los usuarios de la terminal"));
+                      return;
+                    }
+                    cds->Llena(*l.usuarios);
+                    sel->marcaTodos(false);
+                    gcUsuariosTerminal->tabla()->resizeColumnsToContents();
+                    EnfocaPrimeraFila(gcUsuariosTerminal);
+                    Status(QStringLiteral("Proceso concluido"));
+                  });
 }
 
 void TfrmUsuariosTerminal::btnLeerTerminalClick() { LeeUsuarios(); }
@@ -255,7 +228,7 @@ void TfrmUsuariosTerminal::CambiaStatus(bool status, bool borrar, bool rol) {
       [filas, status, borrar, rol, privilegio, estacion = Estacion, ip = IP](PasoTerminal& p) {
         Corrida c;
         SesionTerminal sesion;
-        c.sesion = Abre(sesion, p, estacion, ip);
+        c.sesion = AbreConHechos(sesion, p.BaseDatos(kContexto), {estacion, ip, false, {}, kContexto}, kHechos);
         if (!c.sesion.conectada) return c;
         CZKEM& zk = sesion.zk();
         const bool tft = c.sesion.hechos.isTFTMachine;
