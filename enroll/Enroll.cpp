@@ -1710,7 +1710,9 @@ void TfraEnroll::btnLeeTerminalClick() {
   Opera(
       [id](EnlaceEnroll& e) {
         CZKEM& zk = e.zk();
-        zk.EnableDevice(1, false);
+        LecturaPersona l;
+        // A terminal that restarted meanwhile fails the first command: the link is gone.
+        if (!zk.EnableDevice(1, false) && !zk.Conectado()) return l;
         const auto fin = qScopeGuard([&zk] {
           if (!zk.Conectado()) return;
           zk.RefreshData(1);
@@ -1718,12 +1720,14 @@ void TfraEnroll::btnLeeTerminalClick() {
           zk.StartIdentify();
         });
         PersonaTerminal p(zk, e.Hechos());
-        LecturaPersona l;
         l.datos = p.LeeDatos(id);
         if (!l.datos) {
-          zk.CancelOperation();
-          zk.EnableDevice(1, true);
-          zk.StartIdentify();
+          // A link that broke keeps the reason of its loss (no more commands).
+          if (zk.Conectado()) {
+            zk.CancelOperation();
+            zk.EnableDevice(1, true);
+            zk.StartIdentify();
+          }
           return l;
         }
         l.huellas = p.LeeHuellas(id);

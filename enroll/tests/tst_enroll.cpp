@@ -354,8 +354,10 @@ class TstEnroll : public QObject {
     f.btnLeeTerminalClick();
     QVERIFY(test::esperaFin(f));
     QVERIFY(f.EnlacePerdido());
-    QVERIFY2(mensajes.last().at(0).toString().startsWith(QStringLiteral("Se perdió la conexión con la terminal en ")),
-             qPrintable(mensajes.last().at(0).toString()));
+    QCOMPARE(mensajes.last().at(0).toString(),
+             QStringLiteral("Se perdió la conexión con la terminal en %1: la terminal dejó de contestar o se cortó la "
+                            "conexión (Código de Error: -2). La siguiente operación se volverá a conectar")
+                 .arg(t.ip));
     QVERIFY(f.lblIP->text().contains(QStringLiteral("Conexión perdida")));
     QVERIFY(f.btnLeeTerminal->isEnabled());
 

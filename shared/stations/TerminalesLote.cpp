@@ -344,10 +344,15 @@ void TfrmTerminalesLote::AlIniciarTerminal(int indice) {
   const int fila = filasCorrida_.value(indice, -1);
   if (fila < 0 || fila >= Registros()) return;
   filaEnCurso_ = fila;
+  const DatosEstacion& t = modelo_->fila(fila).terminal;
+  if (cfg_.conjunto == lote::Conjunto::Lectura && !cfg_.textoProgreso.isEmpty())
+    Status(QStringLiteral("Leyendo de ") + t.ip + QStringLiteral("..."));
+  else if (!cfg_.textoInicio.isEmpty())
+    // Which terminal the run waits for.
+    Status(cfg_.textoInicio + QStringLiteral(" Estación %1, IP %2").arg(t.estacion).arg(t.ip));
   if (cfg_.textoProgreso.isEmpty()) return;
   PonStatus(fila, cfg_.textoProgreso);
-  if (cfg_.conjunto == lote::Conjunto::Lectura)
-    Status(QStringLiteral("Leyendo de ") + modelo_->fila(fila).terminal.ip + QStringLiteral("..."));
+  gcTerminales->tabla()->resizeColumnToContents(1);  // "Status", after "Sel"
 }
 
 void TfrmTerminalesLote::AlDato(int indice, int clave, const QVariant& valor) {
