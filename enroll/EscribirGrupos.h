@@ -10,6 +10,8 @@ class TfrmEscribirGrupos : public TfrmLoteAcceso {
   Q_OBJECT
  public:
   explicit TfrmEscribirGrupos(QWidget* parent = nullptr);
+  // A run in progress ends before the member goes (its worker writes through it).
+  ~TfrmEscribirGrupos() override { TerminaCorrida(); }
   int ClaveGrupo = 0;  // 0: every group
 
  protected:

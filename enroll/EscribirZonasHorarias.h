@@ -9,6 +9,8 @@ class TfrmEscribirZonasHorarias : public TfrmLoteAcceso {
   Q_OBJECT
  public:
   explicit TfrmEscribirZonasHorarias(QWidget* parent = nullptr);
+  // A run in progress ends before the member goes (its worker writes through it).
+  ~TfrmEscribirZonasHorarias() override { TerminaCorrida(); }
   int ClaveZH = 0;  // 0: every zone
 
  protected:
