@@ -69,12 +69,14 @@ void TfraConsultarBitacora::Lee(qint64 hasta, bool anterior) {
     return;
   }
   anterior_ = anterior;
+  leyendo_ = true;
   btnRefresh->setEnabled(false);
   btnAnteriores->setEnabled(false);
   lectura_.setFuture(QtConcurrent::run([archivo, hasta] { return server::LeePaginaBitacora(archivo, hasta); }));
 }
 
 void TfraConsultarBitacora::AlLeer() {
+  leyendo_ = false;
   btnRefresh->setEnabled(true);
   const Resultado<server::PaginaBitacora> r = lectura_.result();
   if (!r) {

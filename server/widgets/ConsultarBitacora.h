@@ -28,8 +28,8 @@ class TfraConsultarBitacora : public QFrame {
   void LeeBitacora();
   // The page before the first one shown, put above it.
   void LeeAnteriores();
-  // A page is being read.
-  bool Corriendo() const { return lectura_.isRunning(); }
+  // A page is being read (until it is shown).
+  bool Corriendo() const { return leyendo_; }
 
  public slots:
   void btnRefreshClick();
@@ -41,6 +41,7 @@ class TfraConsultarBitacora : public QFrame {
   void AlLeer();
 
   QFutureWatcher<Resultado<server::PaginaBitacora>> lectura_;
+  bool leyendo_ = false;
   bool anterior_ = false;  // the page being read goes above the text shown
   qint64 desde_ = 0;       // offset of the first line shown
 };

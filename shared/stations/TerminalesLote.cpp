@@ -344,14 +344,11 @@ void TfrmTerminalesLote::AlIniciarTerminal(int indice) {
   const int fila = filasCorrida_.value(indice, -1);
   if (fila < 0 || fila >= Registros()) return;
   filaEnCurso_ = fila;
-  const DatosEstacion& t = modelo_->fila(fila).terminal;
   if (cfg_.conjunto == lote::Conjunto::Lectura && !cfg_.textoProgreso.isEmpty())
-    Status(QStringLiteral("Leyendo de ") + t.ip + QStringLiteral("..."));
-  else if (!cfg_.textoInicio.isEmpty())
-    // Which terminal the run waits for.
-    Status(cfg_.textoInicio + QStringLiteral(" Estación %1, IP %2").arg(t.estacion).arg(t.ip));
-  if (cfg_.textoProgreso.isEmpty()) return;
-  PonStatus(fila, cfg_.textoProgreso);
+    Status(QStringLiteral("Leyendo de ") + modelo_->fila(fila).terminal.ip + QStringLiteral("..."));
+  // A member without a progress text of its own still shows which terminal the
+  // run waits for; the status line keeps the last failure's reason meanwhile.
+  PonStatus(fila, cfg_.textoProgreso.isEmpty() ? QStringLiteral("Conectando...") : cfg_.textoProgreso);
   gcTerminales->tabla()->resizeColumnToContents(1);  // "Status", after "Sel"
 }
 

@@ -189,6 +189,7 @@ class TstLote : public QObject {
     test::PausaEventos pausa;
     test::clic(&d, "btnRefresh");
     QCOMPARE(d.pnlStatus->text(), QStringLiteral("Leyendo información..."));
+    QTRY_COMPARE_WITH_TIMEOUT(d.StatusDe(0), QStringLiteral("Conectando..."), kEspera);  // the row waited for
     QTRY_COMPARE_WITH_TIMEOUT(d.pnlStatus->text(),
                               QStringLiteral("No se pudo establecer la conexión con la terminal %1: la terminal no "
                                              "contesta en esa dirección (Código de Error: -7)")
