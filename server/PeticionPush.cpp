@@ -19,6 +19,11 @@ bool Tras(QByteArrayView linea, QByteArrayView marca, qsizetype n, QByteArrayVie
   return true;
 }
 
+// Where `nombre` starts in the line, in any letter case; -1 when absent.
+qsizetype Busca(QByteArrayView linea, QLatin1String nombre) {
+  return QLatin1String(linea.data(), linea.size()).indexOf(nombre, 0, Qt::CaseInsensitive);
+}
+
 QByteArrayView Recorta(QByteArrayView v) {
   while (!v.isEmpty() && uchar(v.front()) <= ' ') v = v.sliced(1);
   while (!v.isEmpty() && uchar(v.back()) <= ' ') v.chop(1);
@@ -63,6 +68,19 @@ void FotoDeLinea(QByteArrayView linea, const QDateTime& ahora, int& pin, QDateTi
   const QTime hora(parte(8, 2, t.hour()), parte(10, 2, t.minute()), parte(12, 2, t.second()));
   instante = fecha.isValid() && hora.isValid() ? QDateTime(fecha, hora)
                                                : QDateTime(d, QTime(t.hour(), t.minute(), t.second()));
+}
+
+bool FotoDeCuerpo(QByteArrayView cuerpo, const QDateTime& ahora, int& pin, QDateTime& instante) {
+  constexpr qsizetype kMaxNombre = 256;  // the name line, read no further
+  if (!cuerpo.startsWith(QByteArrayView("PIN="))) return false;
+  QByteArrayView linea = cuerpo.first(qMin(cuerpo.size(), kMaxNombre));
+  for (const char fin : {'\n', '\0'}) {
+    const qsizetype p = linea.indexOf(fin);
+    if (p >= 0) linea.truncate(p);
+  }
+  if (linea.endsWith('\r')) linea.chop(1);
+  FotoDeLinea(linea, ahora, pin, instante);
+  return true;
 }
 
 LectorPeticion::LectorPeticion(const Limites& limites, const QDateTime& ahora) : lim_(limites), ahora_(ahora) {
@@ -116,7 +134,7 @@ void LectorPeticion::Linea(QByteArrayView linea) {
     Excede();
     return;
   }
-  if (linea.contains(QByteArrayView("Content-Length:"))) {
+  if (Busca(linea, QLatin1String("Content-Length:")) >= 0) {
     const qsizetype dos = linea.indexOf(':');
     const QByteArrayView texto = Recorta(linea.sliced(dos + 1).first(qMin<qsizetype>(20, linea.size() - dos - 1)));
     qint64 n = 0;
@@ -135,6 +153,9 @@ void LectorPeticion::Linea(QByteArrayView linea) {
       return;
     }
     p_.longitud = n;
+  }
+  if (const qsizetype te = Busca(linea, QLatin1String("Transfer-Encoding:")); te >= 0) {
+    if (Busca(linea.sliced(te), QLatin1String("chunked")) >= 0) p_.porPartes = true;
   }
   if (linea.contains(QByteArrayView("PIN="))) {
     p_.hayFoto = true;

@@ -16,7 +16,8 @@ struct Limites {
   int maxLineas = 100;             // header lines of one request
   int maxCabecera = 32 * 1024;     // bytes of all header lines
   qint64 maxCuerpo = 1024 * 1024;  // announced body length
-  int maxConexiones = 32;          // connections handled at once
+  int maxConexiones = 32;          // connections handled at once from addresses of no station
+  int maxPorDireccion = 4;         // connections handled at once from one address
   int esperaMs = 15000;            // silence allowed between two reads
   int plazoMs = 60000;             // whole life of a connection
 };
@@ -29,6 +30,7 @@ struct Peticion {
   bool hayFoto = false;                       // a "PIN=" line was read
   QDateTime instante;                         // punch instant (the current time until a photo name says otherwise)
   qint64 longitud = 0;                        // announced body length
+  bool porPartes = false;                     // a "Transfer-Encoding: chunked" body, which is not read
   int lineas = 0;
 
   // Any request whose header text does not carry "POST" asks for the options.
@@ -43,9 +45,14 @@ bool SerialDeLinea(QByteArrayView linea, QString& serial);
 // first ".", and the 14-digit stamp yyyyMMddhhmmss, each part that is not a
 // number taken from `ahora`. An impossible date gives `ahora` (to the second).
 void FotoDeLinea(QByteArrayView linea, const QDateTime& ahora, int& pin, QDateTime& instante);
+// The photo name of an upload body that starts with the terminal's text header
+// ("PIN=<name>.jpg" LF "SN=..." LF ... NUL, then the picture); false, with
+// nothing changed, when the body does not start so.
+bool FotoDeCuerpo(QByteArrayView cuerpo, const QDateTime& ahora, int& pin, QDateTime& instante);
 
 // Reads the header lines of one request as they arrive, in pieces of any size.
 // Lines end with LF (a CR before it is dropped); an empty line ends the headers.
+// Header names are matched in any letter case.
 class LectorPeticion {
  public:
   enum class Estado { Cabeceras, Completa, Excedida };
@@ -79,6 +86,8 @@ class LectorPeticion {
 QByteArray RespuestaOpciones(const QString& serialServidor);
 // The reply to every upload.
 inline QByteArray RespuestaOk() { return QByteArrayLiteral("OK\r\n"); }
+// The reply to an upload whose body comes in chunks: the terminal keeps its data.
+inline QByteArray RespuestaSinLongitud() { return QByteArrayLiteral("HTTP/1.0 411 Length Required\r\n\r\n"); }
 
 // Offset of the picture in an upload body: its JPEG start marker (FF D8), -1
 // when the body has none.

@@ -17,6 +17,7 @@ Programador::Programador(Entorno& entorno, Reloj reloj) : entorno_(entorno), rel
 void Programador::Reinicia() {
   CambioDeHora = -13;
   ultimoMinuto_ = QDateTime();
+  ultimoTick_ = QDateTime();
 }
 
 bool Programador::Regenera(const QDateTime& t) {
@@ -33,7 +34,9 @@ bool Programador::Regenera(const QDateTime& t) {
 }
 
 void Programador::AtiendeMinuto(const QDateTime& minuto) {
-  if (fechaIniciados_ != minuto.date()) {
+  // Kept when the clock goes back to an earlier date, so that going forward
+  // again starts none of them twice.
+  if (!fechaIniciados_.isValid() || minuto.date() > fechaIniciados_) {
     fechaIniciados_ = minuto.date();
     iniciados_.clear();
   }
@@ -60,6 +63,16 @@ void Programador::TimerTimer() {
   }
   try {
     const QDateTime t = reloj_();
+    if (ultimoTick_.isValid() && t.secsTo(ultimoTick_) > kToleranciaAtrasoSeg) {
+      // The clock was set back: the minutes from the new time on are handled as
+      // they come (the day rows already started stay as they are).
+      Bitacora(QStringLiteral("Tornix Server"),
+               QStringLiteral("El reloj del sistema se atrasó de %1 a %2; las corridas siguen desde la hora nueva")
+                   .arg(ultimoTick_.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                        t.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+      ultimoMinuto_ = QDateTime();
+    }
+    ultimoTick_ = t;
     if (t.time().hour() != CambioDeHora || t.date() != fechaTabla_) {
       if (!Regenera(t)) return;
     }

@@ -10,7 +10,10 @@ namespace tornix::server {
 
 // The scheduler tick without any window: regenerates today's run list at every
 // change of clock hour (and of date) and starts each minute's runs exactly once,
-// in the order of kinds 1, 0, 100, 2, 3. Driven by an injected clock.
+// in the order of kinds 1, 0, 100, 2, 3. Driven by an injected clock. A clock
+// set back by more than kToleranciaAtrasoSeg is logged, and the ticks go on
+// from the new time: each minute from then on is handled as it comes, and a
+// day row already started is never started again.
 class Programador {
  public:
   // What the tick needs from its host.
@@ -34,6 +37,9 @@ class Programador {
   // A tick that comes late still starts the runs of the minutes it skipped, up to
   // this many minutes back on the same date.
   static constexpr int kMinutosRecuperables = 10;
+  // A clock that goes back by at most this much (a correction of a few seconds)
+  // only waits until it passes the last minute handled again.
+  static constexpr int kToleranciaAtrasoSeg = 120;
 
   Programador(Entorno& entorno, Reloj reloj);
 
@@ -61,8 +67,9 @@ class Programador {
   TablaProgramas tabla_;
   QDate fechaTabla_;
   QDateTime ultimoMinuto_;  // the last minute whose runs were handled
-  QSet<int> iniciados_;     // day rows started today
-  QDate fechaIniciados_;
+  QDateTime ultimoTick_;    // the clock's time at the last tick
+  QSet<int> iniciados_;     // day rows started since the latest date the clock showed
+  QDate fechaIniciados_;    // that date
 };
 
 }  // namespace tornix::server

@@ -6,6 +6,7 @@
 #include "shared/Instalacion.h"
 #include "shared/Tools.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -26,17 +27,21 @@ const QString kContexto = QStringLiteral("Web Server");
 const QString kOrigen = QStringLiteral("Web Server");
 // Reads of a connection are taken in pieces of at most this size.
 constexpr qint64 kBufferSocket = 64 * 1024;
-// Whether the bytes decode as a JPEG picture; decoded at an eighth of its size,
-// which reads the whole stream at a fraction of the work.
-bool EsJpeg(const QByteArray& bytes) {
+enum class Imagen { Jpeg, NoJpeg, Excede };
+// Whether the bytes decode as a JPEG picture within the bounds of a photo; its
+// declared size is read from the header first. Decoded at an eighth of its
+// size, which reads the whole stream at a fraction of the work.
+Imagen RevisaJpeg(const QByteArray& bytes, QSize& lado) {
   QBuffer b;
   b.setData(bytes);
   b.open(QIODevice::ReadOnly);
   QImageReader r(&b, "jpeg");
-  const QSize lado = r.size();
-  if (!lado.isValid()) return false;
+  r.setAllocationLimit(kLimiteDecodificadorMb);
+  lado = r.size();
+  if (!lado.isValid()) return Imagen::NoJpeg;
+  if (bytes.size() > kMaxBytesFoto || qint64(lado.width()) * lado.height() > kMaxPixelesFoto) return Imagen::Excede;
   r.setScaledSize(QSize(qMax(1, lado.width() / 8), qMax(1, lado.height() / 8)));
-  return !r.read().isNull();
+  return r.read().isNull() ? Imagen::NoJpeg : Imagen::Jpeg;
 }
 
 }  // namespace
@@ -57,6 +62,20 @@ AjustesPush AjustesPush::Lee() {
   return a;
 }
 
+Resultado<> AjustesPush::Escribe() const {
+  const QString archivo = rutaTornixIni();
+  if (!QFile::exists(archivo)) return Error{kMsgSinIni};
+  if (!ArchivoPrivado(archivo)) return Error{QStringLiteral("No se pudo escribir el archivo Tornix.ini")};
+  QSettings ini(archivo, QSettings::IniFormat);
+  ini.beginGroup(QStringLiteral("WebServer"));
+  ini.setValue(QStringLiteral("IP"), ip.trimmed());
+  ini.setValue(QStringLiteral("Puerto"), QString::number(puerto));
+  ini.endGroup();
+  ini.sync();
+  if (ini.status() != QSettings::NoError) return Error{QStringLiteral("No se pudo escribir el archivo Tornix.ini")};
+  return {};
+}
+
 // One connection: its header reader, then the body of an upload.
 class Cliente : public QObject {
  public:
@@ -71,6 +90,9 @@ class Cliente : public QObject {
   Fase fase = Fase::Cabeceras;
   Peticion peticion;
   QHostAddress peer;
+  QString direccion;        // the peer's address as a key
+  bool deEstacion = false;  // from a registered station's address
+  int estacion = 0;         // the station an admitted upload comes from
   QByteArray cuerpo;
   qint64 contados = 0;  // bytes counted as held
   QTimer espera, plazo;
@@ -93,6 +115,8 @@ class Motor : public QObject {
     Cierra();
     serial_ = serial;
     lim_ = l;
+    estaciones_.clear();
+    estacionesLeidas_.invalidate();
     reloj_ = reloj ? std::move(reloj) : ServidorPush::Reloj([] { return QDateTime::currentDateTime(); });
     server_ = new QTcpServer(this);
     connect(server_, &QTcpServer::newConnection, this, &Motor::NuevaConexion);
@@ -116,21 +140,46 @@ class Motor : public QObject {
   bool escuchando() const { return server_ && server_->isListening(); }
 
  private:
+  // Connections are bounded per address, and those of addresses that no
+  // station has are bounded together, so that a registered station's address
+  // is served whatever other peers hold.
   void NuevaConexion() {
     while (server_ && server_->hasPendingConnections()) {
       QTcpSocket* s = server_->nextPendingConnection();
-      if (int(clientes_.size()) >= lim_.maxConexiones) {
+      const QHostAddress peer = s->peerAddress();
+      const QString direccion = TextoIP(peer);
+      bool deEstacion = false;
+      QString motivo;
+      if (porDireccion_.value(direccion) >= lim_.maxPorDireccion) {
+        motivo = QStringLiteral("Conexiones desde %1 por encima del límite de %2 por dirección")
+                     .arg(direccion)
+                     .arg(lim_.maxPorDireccion);
+      } else if (abiertasOtras_ >= lim_.maxConexiones) {
+        deEstacion = EsDeEstacion(direccion);
+        if (!deEstacion)
+          motivo = QStringLiteral("Conexiones por encima del límite de %1; se cerró la de %2")
+                       .arg(lim_.maxConexiones)
+                       .arg(direccion);
+      } else {
+        deEstacion = estaciones_.contains(direccion);
+      }
+      if (!motivo.isEmpty()) {
         ++cont_->rechazadas;
         ++cont_->atendidas;
         s->abort();
         s->deleteLater();
+        Rechaza(peer, Aviso::Conexiones, motivo);
         continue;
       }
       auto* c = new Cliente(s, lim_, reloj_());
       c->setParent(this);
-      c->peer = s->peerAddress();
+      c->peer = peer;
+      c->direccion = direccion;
+      c->deEstacion = deEstacion;
       s->setReadBufferSize(kBufferSocket);
       clientes_.insert(c);
+      ++porDireccion_[direccion];
+      if (!deEstacion) ++abiertasOtras_;
       ++cont_->abiertas;
       connect(s, &QTcpSocket::readyRead, c, [this, c] { Lee(c); });
       connect(s, &QTcpSocket::disconnected, c, [this, c] { AlCerrar(c); });
@@ -185,8 +234,20 @@ class Motor : public QObject {
     c->cuerpo.append(datos.first(qMin<qint64>(falta, datos.size())));
     Cuenta(c);
     if (c->cuerpo.size() < c->peticion.longitud) return;
+    if (!c->peticion.hayFoto) FotoDelCuerpo(c);
     GuardaFoto(c);
     Termina(c);
+  }
+
+  // Terminals name the photo in the body's text header: the punch and the photo
+  // row take the person and the time from there.
+  void FotoDelCuerpo(Cliente* c) {
+    Peticion& p = c->peticion;
+    const QDateTime llegada = p.instante;
+    if (!FotoDeCuerpo(c->cuerpo, llegada, p.pin, p.instante)) return;
+    p.hayFoto = true;
+    emit s_->Pin(TextoIP(c->peer), p.pin, p.instante);
+    if (p.pin > 0) UpdateRegistro(p.pin, c->estacion, p.instante);
   }
 
   void AlCerrar(Cliente* c) {
@@ -247,6 +308,8 @@ class Motor : public QObject {
     c->cuerpo = QByteArray();
     Cuenta(c);
     clientes_.remove(c);
+    if (--porDireccion_[c->direccion] <= 0) porDireccion_.remove(c->direccion);
+    if (!c->deEstacion) --abiertasOtras_;
     --cont_->abiertas;
     ++cont_->atendidas;
     c->deleteLater();
@@ -264,14 +327,23 @@ class Motor : public QObject {
       Termina(c);
       return;
     }
-    Escribe(c, RespuestaOk());
-    c->socket->flush();
-    int estacion = 0;
-    if (!Admite(c, estacion)) {
+    if (p.porPartes) {
+      // Not read: the terminal keeps the upload.
+      Escribe(c, RespuestaSinLongitud());
+      Rechaza(c->peer, Aviso::PorPartes,
+              QStringLiteral("Subida de %1 (serial %2) con el cuerpo por partes (Transfer-Encoding: chunked), no se "
+                             "admite")
+                  .arg(ip, p.serial));
       Termina(c);
       return;
     }
-    if (p.pin > 0) UpdateRegistro(p.pin, estacion, p.instante);
+    Escribe(c, RespuestaOk());
+    c->socket->flush();
+    if (!Admite(c, c->estacion)) {
+      Termina(c);
+      return;
+    }
+    if (p.pin > 0) UpdateRegistro(p.pin, c->estacion, p.instante);
     if (p.longitud <= 0) {
       Termina(c);
       return;
@@ -295,24 +367,47 @@ class Motor : public QObject {
     const QString& serial = c->peticion.serial;
     QString ipEstacion;
     if (!TraeEstacion(serial, estacion, ipEstacion) || estacion == 0) {
-      Rechaza(c->peer, QStringLiteral("El serial ") + serial + QStringLiteral(" no existe"));
+      Rechaza(c->peer, Aviso::Subida, QStringLiteral("El serial ") + serial + QStringLiteral(" no existe"));
       return false;
     }
     const QHostAddress registrada(ipEstacion.trimmed());
     if (registrada.isNull() || !registrada.isEqual(c->peer, QHostAddress::TolerantConversion)) {
-      Rechaza(c->peer, QStringLiteral("El serial %1 es de la estación %2 con IP %3, la petición llegó de %4")
-                           .arg(serial)
-                           .arg(estacion)
-                           .arg(ipEstacion.trimmed(), TextoIP(c->peer)));
+      Rechaza(c->peer, Aviso::Subida,
+              QStringLiteral("El serial %1 es de la estación %2 con IP %3, la petición llegó de %4")
+                  .arg(serial)
+                  .arg(estacion)
+                  .arg(ipEstacion.trimmed(), TextoIP(c->peer)));
       return false;
     }
     return true;
   }
 
-  // Refused requests are logged once per peer and minute.
-  void Rechaza(const QHostAddress& peer, const QString& mensaje) {
+  // Whether a registered station has the address. The addresses are read again
+  // when the answer matters and they are older than kVigenciaEstacionesMs.
+  bool EsDeEstacion(const QString& direccion) {
+    if (!estacionesLeidas_.isValid() || estacionesLeidas_.hasExpired(kVigenciaEstacionesMs)) {
+      estacionesLeidas_.start();
+      QSqlQuery q(db());
+      q.setForwardOnly(true);
+      if (q.exec(QStringLiteral("SELECT DISTINCT IP FROM TSTerminales"))) {
+        estaciones_.clear();
+        while (q.next()) {
+          const QHostAddress a(q.value(0).toString().trimmed());
+          if (!a.isNull()) estaciones_.insert(TextoIP(a));
+        }
+      } else {
+        Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSTerminales|Error: "), q.lastError().text());
+      }
+    }
+    return estaciones_.contains(direccion);
+  }
+
+  // What a refusal is about: each kind is logged once per peer and minute, and
+  // an upload's refusal is shown as well.
+  enum class Aviso { Subida, Conexiones, PorPartes };
+  void Rechaza(const QHostAddress& peer, Aviso aviso, const QString& mensaje) {
     const qint64 minuto = reloj_().toSecsSinceEpoch() / 60;
-    const QString clave = TextoIP(peer);
+    const QString clave = TextoIP(peer) + QLatin1Char('|') + QString::number(int(aviso));
     auto it = avisados_.find(clave);
     if (it != avisados_.end() && it.value() == minuto) return;
     if (avisados_.size() >= 1024) {
@@ -321,6 +416,23 @@ class Motor : public QObject {
     }
     avisados_.insert(clave, minuto);
     Bitacora(kContexto, mensaje);
+    if (aviso == Aviso::Subida) emit s_->Rechazada(TextoIP(peer), mensaje);
+  }
+
+  // The picture checks of an upload; a picture over the bounds is logged.
+  bool FotoAdmitida(Cliente* c, const QByteArray& jpeg) {
+    QSize lado;
+    const Imagen i = RevisaJpeg(jpeg, lado);
+    if (i == Imagen::Excede)
+      Bitacora(kContexto, QStringLiteral("Foto de %1 x %2 píxeles y %3 bytes de %4 (serial %5) rechazada: el máximo "
+                                         "es %6 píxeles y %7 bytes")
+                              .arg(lado.width())
+                              .arg(lado.height())
+                              .arg(jpeg.size())
+                              .arg(TextoIP(c->peer), c->peticion.serial)
+                              .arg(kMaxPixelesFoto)
+                              .arg(kMaxBytesFoto));
+    return i == Imagen::Jpeg;
   }
 
   QSqlDatabase db() const { return con_ ? con_->db() : QSqlDatabase(); }
@@ -375,7 +487,7 @@ class Motor : public QObject {
     const qsizetype inicio = InicioJpeg(c->cuerpo);
     if (inicio < 0) return;
     const QByteArray jpeg = c->cuerpo.sliced(inicio);
-    if (!EsJpeg(jpeg)) return;
+    if (!FotoAdmitida(c, jpeg)) return;
     emit s_->Foto(jpeg);
     const Resultado<> r = ejecutaEnTransaccion(
         db(),
@@ -395,6 +507,11 @@ class Motor : public QObject {
   std::unique_ptr<QSqlQuery> estacion_;  // on con_
   QTcpServer* server_ = nullptr;
   QSet<Cliente*> clientes_;
+  QHash<QString, int> porDireccion_;  // connections open by address
+  int abiertasOtras_ = 0;             // connections open from addresses of no station
+  static constexpr qint64 kVigenciaEstacionesMs = 10000;
+  QSet<QString> estaciones_;  // the stations' addresses
+  QElapsedTimer estacionesLeidas_;
   QHash<QString, qint64> avisados_;
   QString serial_;
   Limites lim_;

@@ -30,7 +30,17 @@ struct AjustesPush {
   quint16 puerto = 8181;
   QString serialOpciones = QStringLiteral("0000000000000");
   static AjustesPush Lee();
+  // Keeps the address and the port (the serial is only ever set by hand).
+  Resultado<> Escribe() const;
 };
+
+// Photos of terminals are small: a picture whose header declares more pixels,
+// or whose bytes are more, is refused before it is decoded (a progressive
+// picture holds all its coefficients while it decodes, so a few hundred bytes
+// can declare gigabytes). The decoder's own allocations are capped as well.
+inline constexpr qint64 kMaxPixelesFoto = 2048 * 2048;
+inline constexpr qsizetype kMaxBytesFoto = 1024 * 1024;
+inline constexpr int kLimiteDecodificadorMb = 16;
 
 // Counters kept by the listener, readable from any thread.
 struct Contadores {
@@ -74,6 +84,8 @@ class ServidorPush : public QObject {
   void Foto(const QByteArray& jpeg);
   // A connection ended.
   void Atendida();
+  // An upload stored nothing because of who sent it (the reason, as logged).
+  void Rechazada(const QString& ip, const QString& motivo);
 
  private:
   friend class Motor;

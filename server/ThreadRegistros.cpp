@@ -9,6 +9,7 @@
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"
 
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -186,7 +187,10 @@ void TRegistrosThread::run() {
 
 void TRegistrosThread::Execute() {
   bConnected = ConnectDB();
-  if (!bConnected) return;
+  if (!bConnected) {
+    SinConexion();
+    return;
+  }
   if (!FCorrida || FCorrida->Primero()) UpdateProgramaDia(kEjecutando);
   IDProceso = -1;
   RegLeidos = RegNuevos = StatusHilo = 0;
@@ -213,6 +217,41 @@ void TRegistrosThread::Execute() {
 }
 
 bool TRegistrosThread::ConnectDB() { return tornix::ConnectDB(*con_, Prefijo()).ok(); }
+
+void TRegistrosThread::SinConexion() {
+  StatusHilo = kConErrores;
+  bHuboErrores = true;
+  for (int espera = kPrimeraEsperaMs; !bConnected; espera *= 2) {
+    if (espera > kEsperaSinConexionMs || !Espera(espera)) {
+      Log(QStringLiteral("IP: %1|Estación: %2|Sin conexión con la DB: la terminal no se leyó y la corrida no "
+                         "pudo registrarlo")
+              .arg(FIP)
+              .arg(FEstacion));
+      return;
+    }
+    con_ = std::make_unique<Conexion>(QStringLiteral("Reg"));
+    bConnected = ConnectDB();
+  }
+  if (!FCorrida || FCorrida->Primero()) UpdateProgramaDia(kEjecutando);
+  {
+    QMutexLocker g(&CandadoProcesos());
+    InsertProceso();  // inserted closed, with the failed status
+  }
+  procesoCerrado_ = true;
+  Log(QStringLiteral("IP: %1|Estación: %2|Sin conexión con la DB al iniciar: la terminal no se leyó")
+          .arg(FIP)
+          .arg(FEstacion));
+}
+
+bool TRegistrosThread::Espera(int ms) {
+  QDeadlineTimer fin(ms);
+  while (!isInterruptionRequested()) {
+    const qint64 resta = fin.remainingTime();
+    if (resta <= 0) return true;
+    QThread::msleep(qMin<qint64>(resta, 50));
+  }
+  return false;
+}
 
 QSqlDatabase TRegistrosThread::db() const { return con_->db(); }
 

@@ -110,6 +110,11 @@ class TRegistrosThread : public QThread {
   int RegLeidos = 0;
   int RegNuevos = 0;
 
+  // First wait before a fresh connection is tried (doubled at each try) and the
+  // longest wait of them all.
+  static constexpr int kPrimeraEsperaMs = 250;
+  static constexpr int kEsperaSinConexionMs = 8000;
+
   // The window of a reading: [Desde, Hasta] around `ahora`.
   static QDateTime Desde(const QDateTime& ahora, int numDias);
   static QDateTime Hasta(const QDateTime& ahora);
@@ -124,6 +129,12 @@ class TRegistrosThread : public QThread {
  private:
   void Execute();
   bool ConnectDB();
+  // The thread's connection failed: the terminal is not read, and its process
+  // row (failed) and the run's day row are written on a fresh connection, tried
+  // again a few times over kEsperaSinConexionMs.
+  void SinConexion();
+  // Waits up to `ms`; false when the thread is asked to end meanwhile.
+  bool Espera(int ms);
   void UpdateProgramaDia(int status);
   void InsertProceso();
   void LeeTerminal();

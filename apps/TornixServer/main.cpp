@@ -38,7 +38,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TornixServer"));
   QApplication::setApplicationDisplayName(QStringLiteral("TornixServer"));
-  QApplication::setQuitOnLastWindowClosed(false);
   tornix::InstalaIdioma();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
   tornix::registraFramesServidor();

@@ -34,13 +34,13 @@ inline QByteArray Subida(const QByteArray& serial, const QByteArray& foto, const
          "Host: 127.0.0.1:8181\r\nContent-Length: " + QByteArray::number(cuerpo.size()) + "\r\n\r\n" + cuerpo;
 }
 
-// One connection to the push server on port 8181, from its own address.
+// One connection to the push server (port 8181 unless told), from its own address.
 struct TerminalPush {
   QTcpSocket s;
-  bool conecta(const QString& origen, const QString& destino) {
+  bool conecta(const QString& origen, const QString& destino, quint16 puerto = 8181) {
     s.setProxy(QNetworkProxy::NoProxy);
     if (!s.bind(QHostAddress(origen))) return false;
-    s.connectToHost(destino, 8181);
+    s.connectToHost(destino, puerto);
     return s.waitForConnected(5000);
   }
   void envia(const QByteArray& b) {
@@ -62,9 +62,10 @@ struct TerminalPush {
 };
 
 // One whole request; the server's answer once it closed.
-inline QByteArray PidePush(const QString& origen, const QString& destino, const QByteArray& datos) {
+inline QByteArray PidePush(const QString& origen, const QString& destino, const QByteArray& datos,
+                           quint16 puerto = 8181) {
   TerminalPush t;
-  if (!t.conecta(origen, destino)) return "NO CONECTA";
+  if (!t.conecta(origen, destino, puerto)) return "NO CONECTA";
   t.envia(datos);
   return t.respuesta();
 }

@@ -5,6 +5,7 @@
 #include "AyudaBD.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "server/ThreadRegistros.h"
+#include "shared/testsupport/Memoria.h"
 #include "shared/testsupport/TestSupport.h"
 #include "zkem/emulator/TerminalEmulada.h"
 #include "zkem/sdk/CZKEM.h"
@@ -22,20 +23,6 @@ namespace {
 
 // The bound this test holds a run to: what the client may take beyond what it held.
 constexpr qint64 kMaxMemoria = 32 << 20;
-
-qint64 kbDe(const char* campo) {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& l : f.readAll().split('\n'))
-    if (l.startsWith(campo)) return l.mid(qstrlen(campo)).trimmed().split(' ').value(0).toLongLong();
-  return -1;
-}
-
-// Peak resident memory from now on: the kernel's high-water mark, reset.
-bool reiniciaPico() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
 
 std::unique_ptr<TRegistrosThread> hilo(const QString& ip, int estacion, const std::shared_ptr<CorridaDia>& corrida) {
   auto h = std::make_unique<TRegistrosThread>();
@@ -108,8 +95,8 @@ class TstLecturaHostil : public QObject {
     if (modo == "sin fin") hostil->ponDatosSinFin(true);
     if (modo == "goteo") hostil->ponGoteo(100);
 
-    const qint64 antes = kbDe("VmRSS:") * 1024;
-    QVERIFY(reiniciaPico());
+    const qint64 antes = test::MemoriaResidente();
+    QVERIFY(test::ReiniciaPicoMemoria());
     auto corrida = std::make_shared<CorridaDia>(2);
     auto a = hilo(buena.ip, 1, corrida);
     auto b = hilo(hostil.ip, 2, corrida);
@@ -120,7 +107,7 @@ class TstLecturaHostil : public QObject {
     // Bounded by the deadline of the hostile transfer (2 s here), with room for a slow machine.
     QVERIFY(b->wait(30000));
     QVERIFY(a->wait(30000));
-    const qint64 pico = kbDe("VmHWM:") * 1024;
+    const qint64 pico = test::PicoMemoria();
 
     QCOMPARE(b->StatusHilo, int(kConErrores));
     QCOMPARE(entero(QStringLiteral("SELECT Status FROM TSProcesos WHERE ID_Proceso = %1").arg(b->IDProceso)),

@@ -191,6 +191,27 @@ class TstMainServer : public QObject {
     QVERIFY(w.nucleo().detenido());
   }
 
+  // "Archivo > Salir" answered "Sí" ends the program's event loop (the window
+  // itself keeps closing other windows from ending it).
+  void salirTerminaElPrograma() {
+    test::TestHome home;
+    TfrmMainServer w;
+    QVERIFY(!QApplication::quitOnLastWindowClosed());
+    w.show();
+    w.Servicio();  // no password stored: stops at once
+    respuesta = mensajes::Si;
+    QCoreApplication::processEvents();  // what earlier closes left queued is done outside the loop
+    QTimer::singleShot(0, &w, [&w] { w.findChild<QAction*>(QStringLiteral("mnuSalir"))->trigger(); });
+    QTimer tope;  // bounds the test only
+    tope.setSingleShot(true);
+    QObject::connect(&tope, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    tope.start(60000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(w.isHidden());
+    QCOMPARE(preguntas, QStringList{QStringLiteral("¿Desea salir de la aplicación?")});
+    QVERIFY(home.bitacora().last().endsWith(QStringLiteral("|Tornix Server|Fin de TornixServer")));
+  }
+
   // A database server that accepts and never answers: the window does not wait
   // for it, the failed attempt is logged, and a tick after the database is back
   // connects.

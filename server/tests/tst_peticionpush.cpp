@@ -54,6 +54,58 @@ class TstPeticionPush : public QObject {
     QVERIFY(r.retenidos() <= l.maxCabecera + l.maxLinea);
   }
 
+  // Header names in any letter case; a chunked body is marked, whatever the
+  // length says.
+  void nombresDeCabecera_data() {
+    QTest::addColumn<QByteArray>("linea");
+    QTest::addColumn<qint64>("longitud");
+    QTest::addColumn<bool>("porPartes");
+    QTest::newRow("minusculas") << QByteArray("content-length: 12") << qint64(12) << false;
+    QTest::newRow("mayusculas") << QByteArray("CONTENT-LENGTH:7") << qint64(7) << false;
+    QTest::newRow("por partes") << QByteArray("transfer-encoding: Chunked") << qint64(0) << true;
+    QTest::newRow("otra codificacion") << QByteArray("Transfer-Encoding: identity") << qint64(0) << false;
+  }
+  void nombresDeCabecera() {
+    QFETCH(QByteArray, linea);
+    QFETCH(qint64, longitud);
+    QFETCH(bool, porPartes);
+    const LectorPeticion r = lee("POST /iclock/fdata?SN=A1&x HTTP/1.1\r\n" + linea + "\r\n\r\n");
+    QCOMPARE(r.estado(), LectorPeticion::Estado::Completa);
+    QCOMPARE(r.peticion().longitud, longitud);
+    QCOMPARE(r.peticion().porPartes, porPartes);
+  }
+
+  // The photo name of a body that starts with the terminal's text header.
+  void fotoDelCuerpo_data() {
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<bool>("hay");
+    QTest::addColumn<int>("pin");
+    QTest::addColumn<QDateTime>("instante");
+    const QDateTime enero(QDate(2024, 1, 31), QTime(8, 15, 0));
+    QTest::newRow("cabecera de texto") << QByteArray("PIN=20240131081500-25.jpg\nSN=A1\nsize=3\nCMD=uploadphoto") +
+                                              QByteArray(1, '\0') + "\xFF\xD8\xFF"
+                                       << true << 25 << enero;
+    QTest::newRow("CR LF") << QByteArray("PIN=20240131081500-26.jpg\r\nSN=A1") << true << 26 << enero;
+    QTest::newRow("persona sin identificar")
+        << QByteArray("PIN=20240131081500.jpg\nCMD=realupload") << true << 0 << enero;
+    QTest::newRow("solo el nombre") << QByteArray("PIN=20240131081500-27.jpg") << true << 27 << enero;
+    QTest::newRow("registros de asistencia")
+        << QByteArray("25\t2024-01-31 08:15:00\t0\t1\t0\n") << false << -1 << kAhora;
+    QTest::newRow("usuario de la terminal") << QByteArray("USER PIN=25\tName=A-B.C\n") << false << -1 << kAhora;
+    QTest::newRow("la foto sola") << QByteArray("\xFF\xD8\xFF\xE0") << false << -1 << kAhora;
+  }
+  void fotoDelCuerpo() {
+    QFETCH(QByteArray, cuerpo);
+    QFETCH(bool, hay);
+    QFETCH(int, pin);
+    QFETCH(QDateTime, instante);
+    int p = -1;
+    QDateTime t = kAhora;
+    QCOMPARE(FotoDeCuerpo(cuerpo, kAhora, p, t), hay);
+    QCOMPARE(p, pin);
+    QCOMPARE(t, instante);
+  }
+
   // What follows the empty line is body and is left to the caller.
   void cuerpoTrasCabeceras() {
     LectorPeticion r(Limites{}, kAhora);

@@ -151,10 +151,13 @@ class TstProgramador : public QObject {
     QTest::newRow("tick atrasado") << QVector<int>{30, 59, 121} << QStringList{"10:30", "10:31"};
     QTest::newRow("dos minutos saltados") << QVector<int>{59, 181} << QStringList{"10:30", "10:31"};
     QTest::newRow("reloj hacia atras") << QVector<int>{70, 30, 75} << QStringList{"10:30"};
+    // Set back half an hour and run forward again: what was started is not started again.
+    QTest::newRow("media hora atras") << QVector<int>{70, 150, -1500, 90, 130, 200} << QStringList{"10:30", "10:31"};
   }
   void unaVezPorMinuto() {
     QFETCH(QVector<int>, ticks);
     QFETCH(QStringList, esperados);
+    tornix::test::TestHome home;  // a clock set back is logged
     Semana s;
     s.entradas = {{1, kLecturaRegistros, 1, QTime(10, 30)}, {2, kLecturaRegistros, 1, QTime(10, 31)}};
     QDateTime ahora;
@@ -166,6 +169,44 @@ class TstProgramador : public QObject {
     QStringList minutos;
     for (const Inicio& i : s.inicios) minutos << ClaveMinuto(i.minuto);
     QCOMPARE(minutos, esperados);
+  }
+
+  // The clock set back a day (a Tuesday that was really Monday): the next
+  // minute's run of Monday starts once, and Tuesday's run already started is not
+  // started again when the clock reaches it a second time.
+  void relojAtrasadoUnDia() {
+    tornix::test::TestHome home;
+    const QDate martes = kLunes.addDays(1);
+    Semana s;
+    s.entradas = {{1, kLecturaRegistros, 1, QTime(10, 8)}, {2, kLecturaRegistros, 2, QTime(10, 6)}};
+    QDateTime ahora = en(martes, 10, 6, 0).addMSecs(Programador::kMargenMs);
+    Programador p(s, [&] { return ahora; });
+    p.TimerTimer();
+    ahora = ahora.addSecs(60);
+    p.TimerTimer();
+    QCOMPARE(s.inicios.size(), 1);
+
+    ahora = en(kLunes, 10, 7, 45);  // the tick set by the old clock comes in the middle of a minute
+    p.TimerTimer();
+    QCOMPARE(s.inicios.size(), 1);
+    QStringList avisos;
+    for (const QString& l : home.bitacora())
+      if (l.contains(QStringLiteral("|Tornix Server|El reloj del sistema se atrasó de "))) avisos << l;
+    QCOMPARE(avisos.size(), 1);
+    QVERIFY(avisos[0].endsWith(
+        QStringLiteral("de 15/12/2026 10:07:00 a 14/12/2026 10:07:45; las corridas siguen desde la hora nueva")));
+
+    ahora = en(kLunes, 10, 8, 0).addMSecs(Programador::kMargenMs);
+    p.TimerTimer();
+    ahora = en(kLunes, 10, 8, 30);
+    p.TimerTimer();
+    QCOMPARE(s.inicios.size(), 2);
+    QCOMPARE(s.inicios[1].idPrograma, 1);
+    QCOMPARE(s.inicios[1].minuto, en(kLunes, 10, 8));
+
+    // A whole day of ticks up to Tuesday 10:10.
+    for (ahora = en(kLunes, 10, 9, 0); ahora <= en(martes, 10, 10, 0); ahora = ahora.addSecs(60)) p.TimerTimer();
+    QCOMPARE(s.inicios.size(), 2);
   }
 
   void soloCorridasProgramadasPendientes() {

@@ -9,6 +9,7 @@
 #include "server/ThreadRegistros.h"
 #include "shared/testsupport/TestSupport.h"
 
+#include <QFile>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QSettings>
@@ -413,6 +414,60 @@ class TstRegistros : public QObject {
     CandadoProcesos().unlock();
     QVERIFY(CandadoChecadas().tryLock());
     CandadoChecadas().unlock();
+  }
+
+  // A thread of a two-terminal run whose database connection fails (Tornix.ini
+  // gone at its start, back a moment later): the terminal is not read, its
+  // process row ends failed, and the run's day row ends 3 whichever thread ends last.
+  void sinConexionCierraSusFilas_data() {
+    QTest::addColumn<bool>("fallaAlFinal");
+    QTest::newRow("termina al final") << true;
+    QTest::newRow("termina primero") << false;
+  }
+  void sinConexionCierraSusFilas() {
+    QFETCH(bool, fallaAlFinal);
+    auto emu = terminal(18, zk::Generacion::TFT, [](zk::EstadoTerminal& e) {
+      e.generaUsuarios(2);
+      e.generaChecadas(1, 1, QDate::currentDate());
+    });
+    const auto corrida = std::make_shared<CorridaDia>(2);
+    auto hilo = [&](const QString& direccion, int estacion) {
+      auto h = std::make_unique<TRegistrosThread>();
+      h->FIDPrograma = 1;
+      h->FIDProgramaDia = 1;
+      h->FIP = direccion;
+      h->FEstacion = estacion;
+      h->FCorrida = corrida;
+      return h;
+    };
+    auto bueno = hilo(ip(18), 1);
+    auto sinBase = hilo(ip(19), 2);
+    const QString ini = home->ruta(QStringLiteral("Tornix.ini"));
+    auto corre = [&](TRegistrosThread& h, bool falla) {
+      if (falla) QVERIFY(QFile::rename(ini, ini + QStringLiteral(".fuera")));
+      h.start();
+      if (falla) {
+        QTRY_VERIFY_WITH_TIMEOUT(enBitacora(QStringLiteral("|Error abrir el archivo Tornix.ini")), 20000);
+        QVERIFY(QFile::rename(ini + QStringLiteral(".fuera"), ini));
+      }
+      QVERIFY(h.wait(60000));
+    };
+    corre(fallaAlFinal ? *bueno : *sinBase, !fallaAlFinal);
+    QCOMPARE(statusDia(1), int(kEjecutando));  // the run waits for its other terminal
+    corre(fallaAlFinal ? *sinBase : *bueno, fallaAlFinal);
+
+    QCOMPARE(bueno->StatusHilo, int(kOk));
+    QCOMPARE(sinBase->StatusHilo, int(kConErrores));
+    QVERIFY(sinBase->IDProceso > 0);
+    QCOMPARE(uno(db(), QStringLiteral("SELECT Status || '|' || Estacion || '|' || IP FROM TSProcesos "
+                                      "WHERE ID_Proceso = %1")
+                           .arg(sinBase->IDProceso))
+                 .toString(),
+             QStringLiteral("%1|2|%2").arg(int(kConErrores)).arg(ip(19)));
+    QCOMPARE(statusDia(1), int(kTerminadoConErrores));
+    QCOMPARE(tsChecadas(), 2);
+    QVERIFY(enBitacora(
+        QStringLiteral("|IP: %1|Estación: 2|Sin conexión con la DB al iniciar: la terminal no se leyó").arg(ip(19))));
   }
 
   void sinRanuraLibreSeOmite() {

@@ -3,7 +3,11 @@
 // peers that must neither crash it nor make it hold more than its limits.
 #include "server/ServidorPush.h"
 #include "server/widgets/tests/Entorno.h"
+#include "shared/testsupport/Memoria.h"
 #include "TerminalPush.h"
+
+#include <QImageReader>
+#include <QImageWriter>
 
 using namespace tornix;
 using namespace tornix::server::push;
@@ -74,6 +78,26 @@ struct Servidor {
     return r;
   }
 };
+
+// A progressive JPEG of a few hundred bytes whose header declares the given size.
+QByteArray JpegQueDeclara(quint16 ancho, quint16 alto) {
+  QImage i(16, 16, QImage::Format_RGB32);
+  i.fill(0xff808080);
+  QByteArray b;
+  QBuffer buf(&b);
+  buf.open(QIODevice::WriteOnly);
+  QImageWriter w(&buf, "jpeg");
+  w.setProgressiveScanWrite(true);
+  if (!w.write(i)) return {};
+  const qsizetype sof = b.indexOf(QByteArrayView("\xFF\xC2", 2));  // start of a progressive frame
+  if (sof < 0) return {};
+  // After the marker: length (2 bytes), precision (1), height (2), width (2).
+  b[sof + 5] = char(alto >> 8);
+  b[sof + 6] = char(alto & 0xff);
+  b[sof + 7] = char(ancho >> 8);
+  b[sof + 8] = char(ancho & 0xff);
+  return b;
+}
 
 const QByteArray kOpciones =
     "HTTP/1.0 200 OK\r\n"
@@ -320,6 +344,116 @@ class TstServidorPush : public QObject {
     abiertas.front()->s.abort();
     QTRY_COMPARE(s.s.contadores().abiertas.load(), l.maxConexiones - 1);
     QCOMPARE(s.pide(ip(3), "GET /iclock/cdata?SN=X&a HTTP/1.1\r\n\r\n"), kOpciones);
+  }
+
+  // One address holding idle connections far beyond its bound, and others
+  // filling the room of addresses of no station: a registered station's upload
+  // is still served and stored.
+  void conexionesPorDireccion() {
+    Limites l;  // the listener's own bounds; only the idle connections wait longer
+    l.esperaMs = l.plazoMs = 120000;
+    Servidor s(l);
+    QVERIFY(s.abre());
+    s.estacion(7, "ABC123", ip(2));
+    std::vector<std::unique_ptr<Terminal>> ociosas;
+    auto abre = [&](const QString& desde, int n) {
+      for (int i = 0; i < n; ++i) {
+        ociosas.push_back(std::make_unique<Terminal>());
+        QVERIFY(ociosas.back()->conecta(desde, ip(1)));
+      }
+    };
+    abre(ip(3), 40);
+    const int otras = (l.maxConexiones - l.maxPorDireccion) / l.maxPorDireccion;
+    for (int n = 0; n < otras; ++n) abre(ip(4 + n), l.maxPorDireccion);
+    QTRY_COMPARE(s.s.contadores().rechazadas.load(), 40 - l.maxPorDireccion);
+    QTRY_COMPARE(s.s.contadores().abiertas.load(), l.maxConexiones);
+    Terminal sinLugar;
+    QVERIFY(sinLugar.conecta(ip(30), ip(1)));
+    QVERIFY(sinLugar.cerrada());
+
+    const QByteArray foto = test::JpegDePrueba(24, 0xff203040);
+    QCOMPARE(s.pide(ip(2), Subida("ABC123", "20240131081500-25", CuerpoFoto("20240131081500-25", foto))),
+             QByteArray("OK\r\n"));
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID = 25 AND Estacion = 7")), 1);
+    QCOMPARE(s.bytes(QStringLiteral("SELECT Foto FROM RegFotoHuella WHERE ID = 25")), foto);
+    QCOMPARE(s.s.contadores().abiertas.load(), l.maxConexiones);
+    QCOMPARE(s.lineas(QStringLiteral("|Web Server|Conexiones desde %1 por encima del límite de %2 por dirección")
+                          .arg(ip(3))
+                          .arg(l.maxPorDireccion))
+                 .size(),
+             1);
+  }
+
+  // A picture of a few hundred bytes that declares 45 000 x 45 000 pixels is
+  // refused from its header, within a memory bound; the upload's punch stands
+  // and pictures within the bounds are still stored.
+  void fotoBomba() {
+    Servidor s;
+    QVERIFY(s.abre());
+    s.estacion(7, "ABC123", ip(2));
+    const QByteArray bomba = JpegQueDeclara(45000, 45000);
+    QVERIFY(bomba.size() > 0 && bomba.size() < 1024);
+    {
+      QBuffer b;
+      b.setData(bomba);
+      QCOMPARE(QImageReader(&b, "jpeg").size(), QSize(45000, 45000));
+    }
+    constexpr qint64 kMaxMemoria = 64 << 20;
+    const qint64 antes = test::MemoriaResidente();
+    QVERIFY(test::ReiniciaPicoMemoria());
+    QCOMPARE(s.pide(ip(2), Subida("ABC123", "20240131081500-25", CuerpoFoto("20240131081500-25", bomba))),
+             QByteArray("OK\r\n"));
+    const qint64 pico = test::PicoMemoria();
+    QVERIFY2(pico - antes < kMaxMemoria, qPrintable(QStringLiteral("%1 MiB more").arg((pico - antes) >> 20)));
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID = 25 AND Estacion = 7")), 1);
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM RegFotoHuella")), 0);
+    QCOMPARE(s.lineas(QStringLiteral("|Web Server|Foto de 45000 x 45000 píxeles y %1 bytes de %2 (serial ABC123) "
+                                     "rechazada: el máximo es %3 píxeles y %4 bytes")
+                          .arg(bomba.size())
+                          .arg(ip(2))
+                          .arg(kMaxPixelesFoto)
+                          .arg(kMaxBytesFoto))
+                 .size(),
+             1);
+    QCOMPARE(s.pide(ip(2), Subida("ABC123", "20240131081600-26", test::JpegDePrueba(32, 0xff102030))),
+             QByteArray("OK\r\n"));
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM RegFotoHuella WHERE ID = 26")), 1);
+  }
+
+  // What terminals send as well: the photo name only in the body's text header
+  // (stored with its person, time and punch), a header name in small letters,
+  // and a chunked body, refused with a log line and nothing stored.
+  void lecturaTolerante() {
+    Servidor s;
+    QVERIFY(s.abre());
+    s.estacion(7, "ABC123", ip(2));
+    const QByteArray foto = test::JpegDePrueba(32, 0xff405060);
+    const QByteArray cuerpo = CuerpoFoto("20240131081500-25", foto);
+    QCOMPARE(s.pide(ip(2), "POST /iclock/cdata?SN=ABC123&table=ATTPHOTO&Stamp=9 HTTP/1.1\r\ncontent-length: " +
+                               QByteArray::number(cuerpo.size()) + "\r\n\r\n" + cuerpo),
+             QByteArray("OK\r\n"));
+    const QDateTime enero(QDate(2024, 1, 31), QTime(8, 15, 0));
+    QCOMPARE(s.e.valor(QStringLiteral("SELECT ID || '|' || Fecha || '|' || Estacion FROM TSChecadas")),
+             QStringLiteral("25|2024-01-31 08:15:00.0000|7"));
+    QCOMPARE(s.e.valor(QStringLiteral("SELECT ID || '|' || Fecha FROM RegFotoHuella")),
+             QStringLiteral("25|2024-01-31 08:15:00.0000"));
+    QCOMPARE(s.bytes(QStringLiteral("SELECT Foto FROM RegFotoHuella")), foto);
+    QTRY_COMPARE(s.pines.size(), 1);
+    QCOMPARE(s.pines[0], qMakePair(25, enero));
+
+    const QByteArray otro = CuerpoFoto("20240131090000-26", foto);
+    QCOMPARE(s.pide(ip(2),
+                    "POST /iclock/cdata?SN=ABC123&table=ATTPHOTO&Stamp=10 HTTP/1.1\r\n"
+                    "Transfer-Encoding: chunked\r\n\r\n" +
+                        QByteArray::number(otro.size(), 16) + "\r\n" + otro + "\r\n0\r\n\r\n"),
+             QByteArray("HTTP/1.0 411 Length Required\r\n\r\n"));
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas")), 1);
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM RegFotoHuella")), 1);
+    QCOMPARE(s.lineas(QStringLiteral("|Web Server|Subida de %1 (serial ABC123) con el cuerpo por partes "
+                                     "(Transfer-Encoding: chunked), no se admite")
+                          .arg(ip(2)))
+                 .size(),
+             1);
   }
 
   // The address cannot be bound: the reason is returned and nothing listens.

@@ -110,6 +110,9 @@ void TfrmMainServer::RegistraArrancador(int tipo, NucleoServidor::Arrancador arr
 TfrmMainServer::TfrmMainServer(Programador::Reloj reloj, QWidget* parent)
     : QMainWindow(parent), nucleo_(std::move(reloj)) {
   setObjectName(QStringLiteral("frmMainServer"));
+  // The window hides in the tray while the service runs, so closing the other
+  // windows never ends the program: it ends when this window's close is confirmed.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   resize(900, 600);
 
   auto* central = new QWidget(this);
@@ -413,6 +416,8 @@ void TfrmMainServer::closeEvent(QCloseEvent* e) {
   }
   FormClose();
   e->accept();
+  // Once the close is done the event loop ends (nothing happens outside it).
+  QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void TfrmMainServer::FormClose() {

@@ -100,10 +100,20 @@ TfraWebServer::TfraWebServer(QWidget* owner)
   connect(TcpServer.get(), &server::push::ServidorPush::Activa, this, &TfraWebServer::AlActivar);
   connect(TcpServer.get(), &server::push::ServidorPush::Pin, this, &TfraWebServer::AlPin);
   connect(TcpServer.get(), &server::push::ServidorPush::Foto, this, &TfraWebServer::AlFoto);
+  connect(TcpServer.get(), &server::push::ServidorPush::Rechazada, this, &TfraWebServer::AlRechazar);
+  // Changed while stopped, the address and the port are kept at once.
+  connect(edIP, &QLineEdit::editingFinished, this, [this] {
+    if (!cbActivar->isChecked()) GuardaAjustes();
+  });
+  connect(sSpinEdit1, &QSpinBox::editingFinished, this, [this] {
+    if (!cbActivar->isChecked()) GuardaAjustes();
+  });
 
-  // Create: the connection, then the machine's address (informative only).
+  // Create: the connection, then where the listener listens.
   if (!ConnectDB()) Bitacora(kContexto, QStringLiteral("Error al conectarse a la DB"));
-  edIP->setText(TraeIPLocal());
+  const auto ajustes = server::push::AjustesPush::Lee();
+  edIP->setText(ajustes.ip);
+  sSpinEdit1->setValue(ajustes.puerto);
 }
 
 TfraWebServer::~TfraWebServer() {
@@ -138,17 +148,39 @@ void TfraWebServer::Memo(const QString& linea) {
   }
 }
 
+namespace {
+bool EsIPv4(const QHostAddress& a) { return !a.isNull() && a.protocol() == QAbstractSocket::IPv4Protocol; }
+}  // namespace
+
+server::push::AjustesPush TfraWebServer::GuardaAjustes() {
+  const auto guardados = server::push::AjustesPush::Lee();
+  auto ajustes = guardados;
+  ajustes.ip = edIP->text().trimmed();
+  ajustes.puerto = quint16(sSpinEdit1->value());
+  if (!EsIPv4(QHostAddress(ajustes.ip)) || (ajustes.ip == guardados.ip && ajustes.puerto == guardados.puerto))
+    return ajustes;
+  if (const Resultado<> r = ajustes.Escribe(); !r) {
+    Memo(Ahora() + QStringLiteral(": No se guardaron IP y Puerto (") + r.error() + QLatin1Char(')'));
+    Bitacora(kContexto, QStringLiteral("No se guardaron IP y Puerto|"), r.error());
+  }
+  return ajustes;
+}
+
 void TfraWebServer::cbActivarClick() {
   if (!cbActivar->isChecked()) {
     TcpServer->Cierra();
+    edIP->setEnabled(true);
+    sSpinEdit1->setEnabled(true);
     Memo(Ahora() + QStringLiteral(": Servidor detenido"));
     return;
   }
-  const auto ajustes = server::push::AjustesPush::Lee();
+  const auto ajustes = GuardaAjustes();
   const QHostAddress direccion(ajustes.ip);
   QString error = QStringLiteral("Dirección no válida");
-  if (!direccion.isNull() && direccion.protocol() == QAbstractSocket::IPv4Protocol &&
-      TcpServer->Abre(direccion, ajustes.puerto, ajustes.serialOpciones, &error)) {
+  if (EsIPv4(direccion) && TcpServer->Abre(direccion, ajustes.puerto, ajustes.serialOpciones, &error)) {
+    // What the boxes show is where it listens until it stops.
+    edIP->setEnabled(false);
+    sSpinEdit1->setEnabled(false);
     Memo(Ahora() + QStringLiteral(": Servidor iniciado"));
     return;
   }
@@ -170,6 +202,10 @@ void TfraWebServer::AlPin(const QString& ip, int pin, const QDateTime& instante)
   if (!cbMonitor->isChecked()) return;
   Memo(QStringLiteral("De la Terminal iClock en ") + ip + QStringLiteral(", ID: = ") + QString::number(pin) +
        QStringLiteral(", Fecha: ") + QLocale().toString(instante, kFormatoFechaHora));
+}
+
+void TfraWebServer::AlRechazar(const QString& ip, const QString& motivo) {
+  Memo(Ahora() + QStringLiteral(": Subida de ") + ip + QStringLiteral(" rechazada: ") + motivo);
 }
 
 void TfraWebServer::AlFoto(const QByteArray& jpeg) {

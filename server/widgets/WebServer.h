@@ -31,9 +31,10 @@ class VistaFotoPush : public QLabel {
   int angulo_ = 0;
 };
 
-// The push server's frame: "Activar" opens the listener on the configured local
-// address, the memo shows what arrives (newest on top), "Monitor" shows the last
-// photo, "Rotar Automáticamente" turns it.
+// The push server's frame: "Activar" opens the listener on the address and port
+// of the boxes "IP" and "Puerto" (Tornix.ini [WebServer], kept there when they
+// are changed while it is stopped), the memo shows what arrives (newest on top),
+// "Monitor" shows the last photo, "Rotar Automáticamente" turns it.
 class TfraWebServer : public QFrame {
   Q_OBJECT
  public:
@@ -63,9 +64,13 @@ class TfraWebServer : public QFrame {
 
  private:
   static QString Ahora();
+  // The boxes' address and port, kept in Tornix.ini when they changed and the
+  // address is one.
+  server::push::AjustesPush GuardaAjustes();
   void AlActivar(const QString& ip, const QString& serial);
   void AlPin(const QString& ip, int pin, const QDateTime& instante);
   void AlFoto(const QByteArray& jpeg);
+  void AlRechazar(const QString& ip, const QString& motivo);
 
   std::unique_ptr<server::push::ServidorPush> TcpServer;
 };

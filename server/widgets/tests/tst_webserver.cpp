@@ -47,7 +47,7 @@ class TstWebServer : public QObject {
     QVERIFY(e.ejecuta(
         QStringLiteral("INSERT INTO TSTerminales (Estacion, IP, Serial) VALUES (4, '%1', 'ABC123')").arg(ip(2))));
     TfraWebServer f;
-    QCOMPARE(f.edIP->text(), TraeIPLocal());
+    QCOMPARE(f.edIP->text(), ip(1));
     QCOMPARE(f.sSpinEdit1->value(), 8181);
     QVERIFY(!f.cbActivar->isChecked() && !f.cbMonitor->isChecked() && !f.cbRotar->isChecked());
     QVERIFY(f.RotateImage->isHidden());
@@ -102,7 +102,7 @@ class TstWebServer : public QObject {
     marca(b.cbActivar);
     QVERIFY(!b.cbActivar->isChecked());
     QVERIFY(primera(b).contains(QStringLiteral(": No se pudo iniciar el servidor en %1:8181 (").arg(ip(1))));
-    direccion(e, QStringLiteral("192.0.2.1"));
+    b.edIP->setText(QStringLiteral("192.0.2.1"));
     marca(b.cbActivar);
     QVERIFY(!b.cbActivar->isChecked());
     QVERIFY(primera(b).contains(QStringLiteral("No se pudo iniciar el servidor en 192.0.2.1:8181")));
@@ -111,6 +111,49 @@ class TstWebServer : public QObject {
       if (l.contains(QStringLiteral("|Web Server|No se pudo iniciar el servidor en "))) lineas << l;
     QCOMPARE(lineas.size(), 2);
     QVERIFY(a.servidor().escuchando());
+  }
+
+  // The boxes "IP" and "Puerto" are where the listener listens: kept in
+  // Tornix.ini when changed while it is stopped, shown again by a new frame,
+  // fixed while it listens; an upload refused for its address says why in the
+  // memo as well as in the log.
+  void direccionDeLasCajas() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    QVERIFY(e.ejecuta(
+        QStringLiteral("INSERT INTO TSTerminales (Estacion, IP, Serial) VALUES (4, '%1', 'ABC123')").arg(ip(2))));
+    {
+      TfraWebServer f;
+      QCOMPARE(f.edIP->text(), TraeIPLocal());
+      QCOMPARE(f.sSpinEdit1->value(), 8181);
+      f.edIP->setText(ip(1));
+      QTest::keyClick(f.edIP, Qt::Key_Return);
+      f.sSpinEdit1->setValue(8182);
+      QTest::keyClick(f.sSpinEdit1, Qt::Key_Return);
+    }
+    QSettings ini(e.home.ruta(QStringLiteral("Tornix.ini")), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("WebServer/IP")).toString(), ip(1));
+    QCOMPARE(ini.value(QStringLiteral("WebServer/Puerto")).toString(), QStringLiteral("8182"));
+
+    TfraWebServer f;
+    QCOMPARE(f.edIP->text(), ip(1));
+    QCOMPARE(f.sSpinEdit1->value(), 8182);
+    marca(f.cbActivar);
+    QVERIFY2(f.cbActivar->isChecked(), qPrintable(primera(f)));
+    QVERIFY(!f.edIP->isEnabled() && !f.sSpinEdit1->isEnabled());
+    QVERIFY(test::PidePush(ip(2), ip(1), "GET /iclock/cdata?SN=ABC123&options=all HTTP/1.1\r\n\r\n", 8182)
+                .startsWith("HTTP/1.0 200 OK\r\n"));
+
+    QCOMPARE(test::PidePush(ip(3), ip(1), subida("20240131081500-25", jpeg(0xff0000ff)), 8182), QByteArray("OK\r\n"));
+    const QString motivo =
+        QStringLiteral("El serial ABC123 es de la estación 4 con IP %1, la petición llegó de %2").arg(ip(2), ip(3));
+    QTRY_VERIFY2(primera(f).endsWith(QStringLiteral(": Subida de %1 rechazada: ").arg(ip(3)) + motivo),
+                 qPrintable(primera(f)));
+    QCOMPARE(e.home.bitacora().filter(QStringLiteral("|Web Server|") + motivo).size(), 1);
+    QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas")), 0);
+
+    marca(f.cbActivar);
+    QVERIFY(f.edIP->isEnabled() && f.sSpinEdit1->isEnabled());
   }
 
   // Without Tornix.ini the frame opens all the same and says why in the log.
