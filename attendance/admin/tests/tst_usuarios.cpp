@@ -341,6 +341,20 @@ class TstUsuarios : public QObject {
     QCOMPARE(ingresa(otra, QStringLiteral("ana"), QStringLiteral("ana1")), IngresoSistema::Desenlace::Falla);
   }
 
+  // On the embedded engine the logins live in its folder's security database:
+  // without that folder they are not managed at all (they would go to the
+  // system's), and the reason is given.
+  void loginsSinCarpetaDelMotor() {
+    const QByteArray motor = qgetenv("FIREBIRD");
+    qunsetenv("FIREBIRD");
+    const auto sesion = SesionLogins::Abre(test::TestDb::embebida(base->archivo()), m->ctx().db());
+    qputenv("FIREBIRD", motor);
+    QVERIFY(!sesion);
+    QVERIFY2(sesion.error().startsWith(QStringLiteral("No se pueden administrar los logins.\n\nNo se encontró la "
+                                                      "carpeta del motor de la base de datos")),
+             qPrintable(sesion.error()));
+  }
+
   // A server login that is not a user of the program is changed only on request.
   void loginAjeno() {
     const QSqlDatabase db = m->ctx().db();
