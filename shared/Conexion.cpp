@@ -91,6 +91,20 @@ void PreparaMotorEmbebido() {
   }
 }
 
+Resultado<QString> CarpetaMotorEmbebido() {
+  PreparaMotorEmbebido();
+  const QString carpeta = qEnvironmentVariable("FIREBIRD");
+  if (carpeta.isEmpty())
+    return Error{QStringLiteral("No se encontró la carpeta del motor de la base de datos: falta la carpeta firebird "
+                                "(con su firebird.conf) junto al programa o en la carpeta de instalación %1.")
+                     .arg(QDir::toNativeSeparators(carpetaInstalacion()))};
+  if (!QFileInfo::exists(QDir(carpeta).filePath(QStringLiteral("firebird.conf"))))
+    return Error{QStringLiteral("La carpeta del motor de la base de datos %1 (variable FIREBIRD) no tiene su "
+                                "firebird.conf.")
+                     .arg(QDir::toNativeSeparators(carpeta))};
+  return QDir(carpeta).absolutePath();
+}
+
 namespace {
 QString siguienteNombre(const QString& prefijo) {
   static QAtomicInteger<quint64> contador;

@@ -48,6 +48,10 @@ void ProtegePassword(const QString& password, const QString& ruta = {});
 // Points FIREBIRD at the project's embedded-engine folder when it is not set yet
 // (the folder "firebird" beside the program). Called before the first connection.
 void PreparaMotorEmbebido();
+// The embedded engine's folder (after PreparaMotorEmbebido): FIREBIRD, when it
+// names a folder with firebird.conf; an error that says so otherwise (the
+// engine then runs with the system's settings and logins, not the program's).
+Resultado<QString> CarpetaMotorEmbebido();
 
 // A named connection used on one thread: created, opened and closed there.
 class Conexion {

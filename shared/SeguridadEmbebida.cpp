@@ -42,9 +42,10 @@ QByteArray sha1(const QByteArray& datos) {
 
 }  // namespace
 
-QString RutaBaseSeguridad() {
-  PreparaMotorEmbebido();
-  return QDir(qEnvironmentVariable("FIREBIRD")).filePath(QStringLiteral("security3.fdb"));
+Resultado<QString> RutaBaseSeguridad() {
+  const Resultado<QString> motor = CarpetaMotorEmbebido();
+  if (!motor) return motor;
+  return QDir(*motor).filePath(QStringLiteral("security3.fdb"));
 }
 
 QString NombreLogin(const QString& login) {
@@ -85,7 +86,9 @@ bool CoincideVerificador(const QString& login, const QString& password, const QB
 }
 
 Resultado<bool> VerificaPassword(const QString& login, const QString& password) {
-  const QString archivo = RutaBaseSeguridad();
+  const Resultado<QString> ruta = RutaBaseSeguridad();
+  if (!ruta) return Error{QStringLiteral("No se puede verificar el password: ") + ruta.error()};
+  const QString archivo = *ruta;
   const QString noLeida = QStringLiteral("No se pudo leer la base de seguridad %1 para verificar el password:\n%2");
   if (!QFileInfo::exists(archivo))
     return Error{noLeida.arg(archivo, QStringLiteral("el archivo no existe (cree la empresa con el asistente)"))};

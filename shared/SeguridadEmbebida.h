@@ -11,8 +11,10 @@
 
 namespace tornix::seguridad {
 
-// The embedded engine's security database: security3.fdb in the engine folder ($FIREBIRD).
-QString RutaBaseSeguridad();
+// The embedded engine's security database: security3.fdb in the engine folder
+// ($FIREBIRD); an error when there is no engine folder (never a file of the
+// current folder).
+Resultado<QString> RutaBaseSeguridad();
 
 // A login as the engine keeps it: upper case for a regular identifier.
 QString NombreLogin(const QString& login);
@@ -25,7 +27,8 @@ bool CoincideVerificador(const QString& login, const QString& password, const QB
 
 // Checks a login's password against its record in the embedded security
 // database: false for a wrong password, a login without a record or an inactive
-// one; an error when the security database cannot be read.
+// one; an error when the security database cannot be read or there is no
+// engine folder.
 Resultado<bool> VerificaPassword(const QString& login, const QString& password);
 
 }  // namespace tornix::seguridad

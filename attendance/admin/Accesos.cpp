@@ -123,6 +123,7 @@ void TfrmAccesos::PintaGrid() {
     };
     celda(0, QString::number(filas[r].posicion));
     celda(1, filas[r].opcion);
+    sgAccesos->item(r, 1)->setToolTip(filas[r].nota);
     for (int c = TablaDerechos::Acceso; c <= TablaDerechos::Suprimir; ++c) celda(c, derechos_.Celda(r, c));
     celda(TablaDerechos::Grupo, filas[r].grupo);
   }

@@ -7,6 +7,7 @@
 #include "attendance/reports/engine/widgets/VistaPrevia.h"
 #include "attendance/shell/ExportaVista.h"
 #include "attendance/context/LecturaSegura.h"
+#include "attendance/context/ModeloConsulta.h"
 #include "attendance/shell/Main.h"
 #include "shared/widgets/EditorSQL.h"
 #include "shared/widgets/GridKit.h"
@@ -326,8 +327,10 @@ void TfrmConsultasPersonalizadas::Muestra(const nativo::Lectura& l) {
   QVector<Filas::Columna> columnas;
   for (int c = 0; c < l.columnas.size(); ++c) {
     const TDic d = main_.ctx().Diccionario.Busca(l.columnas[c]);
+    const int escala = l.escalas.value(c);
     columnas.append({d.Titulo.trimmed().isEmpty() ? l.columnas[c] : d.Titulo,
-                     [c](const QVector<QVariant>& fila) { return fila.value(c); }});
+                     [c](const QVector<QVariant>& fila) { return fila.value(c); },
+                     [c, escala](const QVector<QVariant>& fila) { return TextoNumerico(fila.value(c), escala); }});
   }
   auto* nuevo = new Filas(std::move(columnas), this);
   nuevo->ponFilas(l.filas);

@@ -22,6 +22,11 @@ Resultado<bool> cuentaMayorQueCero(const QSqlDatabase& db, const QString& sql, c
 }  // namespace
 
 Resultado<std::unique_ptr<SesionLogins>> SesionLogins::Abre(const ParametrosDB& p, const QSqlDatabase& principal) {
+  // The embedded engine keeps its logins in its folder's security database, which
+  // the login checks: without that folder they would go to the system's.
+  if (p.embebido())
+    if (const Resultado<QString> motor = CarpetaMotorEmbebido(); !motor)
+      return Error{TextoFalla(QStringLiteral("No se pueden administrar los logins."), motor.error())};
   auto s = std::unique_ptr<SesionLogins>(new SesionLogins);
   s->principal_ = principal;
   if (NombreGuardado(p.usuario.trimmed()) == QLatin1String("SYSDBA")) return s;

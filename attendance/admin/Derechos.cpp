@@ -15,6 +15,18 @@ void TablaDerechos::Nuevo() {
     if (o.grupo >= 0 && o.grupo < Grupos().size())
       f.grupo = Grupos()[o.grupo] + (o.esReporte ? QStringLiteral(" > Reportes") : QString());
     f.reporte = o.reporte;
+    // The screen reads the rights of the item's first position; the item's
+    // enabled state follows its last.
+    const auto mismas = OpcionesDeMenu(o.menu);
+    if (mismas.size() > 1) {
+      if (mismas.first()->posicion == n) {
+        f.opcion += QStringLiteral(" (pantalla)");
+        f.nota = QStringLiteral("Añadir, Modificar y Suprimir de esta fila rigen los botones de la pantalla");
+      } else if (mismas.last()->posicion == n) {
+        f.opcion += QStringLiteral(" (menú)");
+        f.nota = QStringLiteral("El Acceso de esta fila habilita la opción del menú");
+      }
+    }
     filas_ << f;
   }
 }

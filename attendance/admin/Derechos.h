@@ -7,7 +7,10 @@ namespace tornix::db25 {
 // The rights grid of one user: a row per option of the rights table, with its
 // four rights ("Acceso", "Añadir", "Modificar", "Suprimir"); a report option
 // carries only "Acceso". Each row names the options-menu group of its option,
-// since an option's caption may stand in two groups.
+// since an option's caption may stand in two groups. Two positions of one menu
+// item (6 and 7, "Aplicar Incidencias") are told apart by what each governs:
+// the first the screen's buttons (the rights a screen reads), the last whether
+// the menu item opens (its Acceso enables the item).
 class TablaDerechos {
  public:
   enum Columna { Acceso = 2, Anadir = 3, Modificar = 4, Suprimir = 5, Grupo = 6 };
@@ -15,6 +18,7 @@ class TablaDerechos {
     int posicion = 0;
     QString opcion;
     QString grupo;  // "Calendarios", or "Calendarios > Reportes" for a report option
+    QString nota;   // what the row governs, for a menu item with two positions; empty otherwise
     bool reporte = false;
     bool derechos[4] = {false, false, false, false};  // Acceso, Añadir, Modificar, Suprimir
   };

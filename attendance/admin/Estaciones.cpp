@@ -52,6 +52,8 @@ void registraSeleccionEstaciones() {
                            "cxViewEstaciones", "", "", "Estacion", "Estacion", "Catálogo de Terminales",
                            "Catálogo de Terminales", "Catálogo de Terminales");
   d.sql = estacionesdb::ConsultaLista();
+  // "Descripción" shows; its text takes no part in the list (Enter lists again).
+  d.busquedaSinParametro = true;
   d.modos = {{kModo, {{AccionModo::Llama, QStringLiteral("TraeEstacion"), QStringLiteral("Estacion")}}}};
   RegistraSeleccion(d);
   RegistraSelector(kPicker, [](QWidget* pantalla, QAbstractButton* b, const QString& modo) {

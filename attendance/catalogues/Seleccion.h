@@ -47,8 +47,9 @@ struct DefSeleccion {
   QString grid, nivel;
   QString sql;        // base statement, ending in a blank
   QString parametro;  // the search parameter; none: the statement has no search and the search edit is hidden
-  QString orden;      // default order
-  QString resumen;    // count summary column
+  bool busquedaSinParametro = false;  // the search edit shows without a parameter (Enter searches again)
+  QString orden;                      // default order
+  QString resumen;                    // count summary column
   QString tituloImpresion, tituloExporta, ayuda;
   bool alcance = false;  // the user's department and project scope applies
   bool busquedaConEnter = true;

@@ -63,16 +63,27 @@ QString TextoConFormato(const QVariant& v, FormatoCampo f) {
   return v.toString();
 }
 
+int EscalaDeCampo(int tipoSql, int precision) {
+  const int base = tipoSql & ~1;
+  return base == 496 || base == 500 || base == 580 ? qMax(0, precision) : 0;
+}
+
+QVariant TextoNumerico(const QVariant& v, int escala) {
+  if (escala > 0) return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', escala);
+  if (v.isNull()) return v;
+  if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+  if (v.typeId() == QMetaType::Float) return QLocale::c().toString(v.toFloat(), 'g', QLocale::FloatingPointShortest);
+  return v;
+}
+
 QVariant ModeloConsulta::data(const QModelIndex& item, int role) const {
   const QVariant v = QSqlQueryModel::data(item, role);
   if (role != Qt::DisplayRole || !item.isValid()) return v;
   const FormatoCampo f = formato(item.column());
   if (f != FormatoCampo::Ninguno) return TextoConFormato(v, f);
   // A decimal column shows its own scale, not the binary noise of the double
-  // it is read into (1.2345, not 1.2345000000000002).
-  if (const int e = escala(item.column()); e > 0)
-    return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', e);
-  return v;
+  // it is read into.
+  return TextoNumerico(v, escala(item.column()));
 }
 
 QVariant ModeloConsulta::headerData(int section, Qt::Orientation o, int role) const {
@@ -112,8 +123,7 @@ int ModeloConsulta::escala(int c) const {
   if (tipo(c) != TipoCampo::Flotante) return 0;
   const QSqlField f = record().field(c);
   // Only the scaled integers carry a scale; a DOUBLE PRECISION has none.
-  const int base = f.typeID() & ~1;
-  return base == 496 || base == 500 || base == 580 ? qMax(0, f.precision()) : 0;
+  return EscalaDeCampo(f.typeID(), f.precision());
 }
 
 void ModeloConsulta::setFormato(int c, FormatoCampo f) {

@@ -48,5 +48,13 @@ class ModeloConsulta : public QSqlQueryModel {
 // The kind of a database field (from its driver type) and a value shown in a format.
 TipoCampo TipoDeCampo(int tipoMeta, int tipoSql, int longitud);
 QString TextoConFormato(const QVariant& v, FormatoCampo f);
+// Decimal places of a field from its driver type: its scale for a NUMERIC or
+// DECIMAL (a scaled integer), 0 for any other.
+int EscalaDeCampo(int tipoSql, int precision);
+// A value as a grid shows it without a display format: a decimal column's value
+// with its scale ("1.2345", not 1.2345000000000002), any other floating value in
+// the shortest text that reads back the same ("1234567.25", not "1.23457e+06");
+// other values as they are (a null decimal as an empty text).
+QVariant TextoNumerico(const QVariant& v, int escala);
 
 }  // namespace tornix::db25

@@ -1,5 +1,7 @@
 #include "Nativo.h"
 
+#include "ModeloConsulta.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDriver>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -205,11 +208,20 @@ bool nombresPermitidos(const QStringList& nombres, bool posicional, const QVaria
   return true;
 }
 
+// A scaled integer as the double nearest its decimal value (a division per
+// place rounds at each step: 1.2345000000000002). One division by an exact power
+// of ten is that double while the integer is exact as a double too; beyond, the
+// decimal text is read (correctly rounded).
 QVariant escala(qint64 v, short scale) {
   if (scale >= 0) return QVariant(v);
-  double d = double(v);
-  for (short s = scale; s < 0; ++s) d /= 10.0;
-  return QVariant(d);
+  static constexpr double kPotencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr qint64 kExacto = qint64(1) << 53;
+  const int lugares = -scale;
+  if (lugares < int(std::size(kPotencias)) && v <= kExacto && v >= -kExacto)
+    return QVariant(double(v) / kPotencias[lugares]);
+  const QByteArray texto = QByteArray::number(v) + "e-" + QByteArray::number(lugares);
+  return QVariant(std::strtod(texto.constData(), nullptr));
 }
 
 QByteArray leeBlob(Trabajo& t, ISC_QUAD id, bool& ok) {
@@ -486,6 +498,7 @@ Lectura LeeSoloLectura(const QSqlDatabase& db, const QString& sql, const QVarian
   for (int i = 0; i < out->sqld; ++i) {
     XSQLVAR& x = out->sqlvar[i];
     r.columnas << QString::fromUtf8(x.aliasname, x.aliasname_length);
+    r.escalas << EscalaDeCampo(x.sqltype, -x.sqlscale);
     size_t largo = size_t(x.sqllen) + ((x.sqltype & ~1) == SQL_VARYING ? 2 : 0);
     buffers.emplace_back(new std::max_align_t[largo / sizeof(std::max_align_t) + 1]);
     x.sqldata = reinterpret_cast<char*>(buffers.back().get());

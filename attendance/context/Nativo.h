@@ -26,6 +26,7 @@ struct Lectura {
   Estado estado = Estado::Error;
   QString error;
   QStringList columnas;
+  QVector<int> escalas;  // decimal places of each column (a NUMERIC or DECIMAL); 0 for the others
   QVector<QVector<QVariant>> filas;
   bool truncada = false;  // the statement gave more rows than the cap
   bool ok() const { return estado == Estado::Ok; }

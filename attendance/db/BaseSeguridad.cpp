@@ -19,9 +19,11 @@ Resultado<> PreparaBaseSeguridad(const QString& administrador, const QString& pa
   const QString nombre = seguridad::NombreLogin(administrador);
   if (nombre.isEmpty()) return Error{QStringLiteral("Falta el nombre del administrador de la base de datos")};
   if (password.isEmpty()) return Error{QStringLiteral("Falta la contraseña del administrador de la base de datos")};
+  const Resultado<QString> ruta = seguridad::RutaBaseSeguridad();
+  if (!ruta) return Error{QStringLiteral("No se puede registrar al administrador %1: ").arg(nombre) + ruta.error()};
   ParametrosDB p;
   p.servidor = QStringLiteral("embedded");
-  p.baseDatos = seguridad::RutaBaseSeguridad();
+  p.baseDatos = *ruta;
   p.usuario = QStringLiteral("SYSDBA");
   if (!QFileInfo::exists(p.baseDatos)) {
     if (const Resultado<> c = CreaBaseDeDatos(p); !c)

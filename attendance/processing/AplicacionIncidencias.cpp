@@ -1,6 +1,5 @@
 #include "AplicacionIncidencias.h"
 
-#include "attendance/context/Avisos.h"
 #include "shared/Transaccion.h"
 
 #include <QRegularExpression>
@@ -129,6 +128,16 @@ void AplicacionIncidencias::Linea(const QString& prefijo, int empleado, const QD
                               .arg(incidencia);
 }
 
+void AplicacionIncidencias::Falla(const QString& texto, int empleado, const QDate& dia, const QString& detalle) {
+  errores << texto +
+                 QStringLiteral("(Empleado: %1 Fecha: %2)\n")
+                     .arg(empleado)
+                     .arg(dia.toString(QStringLiteral("dd/MM/yyyy"))) +
+                 detalle;
+}
+
+QString AplicacionIncidencias::MensajeErrores() const { return errores.join(QStringLiteral("\n\n")); }
+
 int AplicacionIncidencias::Guardar(const ParametrosIncidencia& p, int empleado, const QDate& dia) {
   const auto r =
       Llama(ctx_.db(),
@@ -137,7 +146,7 @@ int AplicacionIncidencias::Guardar(const ParametrosIncidencia& p, int empleado, 
             {empleado, Inicio(dia), p.incidencia, p.minutosEntrarTarde, p.minutosSalirTemprano, p.folio.left(10),
              p.observaciones.left(250), p.num});
   if (!r) {
-    avisos::Error(QStringLiteral("Error al actualizar los datos ") + r.error());
+    Falla(QStringLiteral("Error al actualizar los datos "), empleado, dia, r.error());
     return -1;
   }
   Linea(PrefijoAplicacion(*r), empleado, dia, p.incidencia);
@@ -156,7 +165,7 @@ int AplicacionIncidencias::Guardar(const ParametrosIncidencia& p, int empleado, 
                      "FechaIncidencia=:FechaIncidencia "),
       {p.porCienFalta, p.pagaEmpresa, p.porCienEmpresa, p.certificadoIMSS.left(20), p.porCienIMSS, empleado,
        p.incidencia, dia});
-  if (!d) avisos::Error(QStringLiteral("Error al actualizar los datos ") + d.error());
+  if (!d) Falla(QStringLiteral("Error al actualizar los datos "), empleado, dia, d.error());
   return *r;
 }
 
@@ -166,7 +175,7 @@ int AplicacionIncidencias::Suprimir(const ParametrosIncidencia& p, int empleado,
                                       ":ClaveIncidencia, :Folio, :Observaciones) "),
                        {empleado, Inicio(dia), p.incidencia, p.folio.left(10), p.observaciones.left(250)});
   if (!r) {
-    avisos::Error(QStringLiteral("Error al suprimir las incidencias ") + r.error());
+    Falla(QStringLiteral("Error al suprimir las incidencias "), empleado, dia, r.error());
     return -1;
   }
   Linea(PrefijoSupresion(*r), empleado, dia, p.incidencia);

@@ -49,6 +49,11 @@ class AplicacionIncidencias {
 
   QStringList resultados;
   bool hayRechazos = false;  // a call returned a code other than 1
+  // Calls the engine refused, each with its employee, day and the engine's text;
+  // the window shows them once the run is over.
+  QStringList errores;
+  // The one message of the run's refused calls; empty when there was none.
+  QString MensajeErrores() const;
 
   // Days (outer) by employees (inner); with `reglas`, days the incidence's rules
   // refuse are skipped with the rule's message. `avance(hechas, total)` after each
@@ -58,7 +63,7 @@ class AplicacionIncidencias {
   QVector<int> Suprime(const ParametrosIncidencia& p, const QVector<int>& empleados,
                        const std::function<bool(int, int)>& avance = {});
 
-  // One call; -1 when it failed (the error is shown).
+  // One call; -1 when it failed (the error is kept in `errores`).
   int Guardar(const ParametrosIncidencia& p, int empleado, const QDate& dia);
   int Suprimir(const ParametrosIncidencia& p, int empleado, const QDate& dia);
 
@@ -67,6 +72,7 @@ class AplicacionIncidencias {
 
  private:
   void Linea(const QString& prefijo, int empleado, const QDate& dia, int incidencia);
+  void Falla(const QString& texto, int empleado, const QDate& dia, const QString& detalle);
   Contexto& ctx_;
 };
 

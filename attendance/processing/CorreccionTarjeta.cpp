@@ -3,6 +3,7 @@
 #include "attendance/context/Avisos.h"
 #include "AplicacionIncidencias.h"
 #include "RegistroManual.h"
+#include "Reprocesos.h"
 #include "shared/Transaccion.h"
 
 #include <QSqlError>
@@ -148,15 +149,6 @@ QVariantList ValoresMostrados(const DiaTarjeta& d, int tipoDia, int statusAsiste
 }
 
 namespace {
-
-// Another transaction holds or has just changed the row: an update conflict,
-// a deadlock or a lock time-out.
-bool EsConflicto(const QSqlError& e) {
-  const QString t = e.text();
-  return e.nativeErrorCode() == QLatin1String("-913") || t.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
-         t.contains(QLatin1String("conflict"), Qt::CaseInsensitive) ||
-         t.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive);
-}
 
 const QString kSelectGuardadas = QStringLiteral("Select %1 From Asistencia Where NumAsistencia=:NumAsistencia ");
 

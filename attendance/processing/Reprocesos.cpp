@@ -1,18 +1,18 @@
 #include "Reprocesos.h"
 
-#include "attendance/context/Avisos.h"
 #include "shared/Transaccion.h"
 
 #include <QSqlError>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
+
+#include <algorithm>
 
 namespace tornix::db25 {
 
 namespace {
-
-const QString kErrorActualizar = QStringLiteral("Error al actualizar los datos ");
 
 QDateTime Inicio(const QDate& d) { return QDateTime(d, QTime(0, 0, 0, 1)); }
 QDateTime Fin(const QDate& d) { return QDateTime(d, QTime(23, 59, 59, 999)); }
@@ -110,52 +110,142 @@ Consulta ConsultaGrupoEmpleados(const FiltroEmpleados& f, const Contexto& ctx, c
   return c;
 }
 
+bool EsConflicto(const QString& texto, const QString& codigo) {
+  return codigo == QLatin1String("-913") || texto.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
+         texto.contains(QLatin1String("conflict"), Qt::CaseInsensitive) ||
+         texto.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive);
+}
+
+bool EsConflicto(const QSqlError& e) { return EsConflicto(e.text(), e.nativeErrorCode()); }
+
+namespace {
+
+QString Lista(const QVector<int>& claves) {
+  QStringList t;
+  for (int k : claves) t << QString::number(k);
+  return t.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString ResumenReproceso::Mensaje() const {
+  if (fallas.isEmpty()) return {};
+  // Failures grouped by step: conflicts apart, other failures by the engine's text.
+  struct Grupo {
+    QString paso, detalle;
+    bool conflicto;
+    QVector<int> empleados;
+  };
+  QVector<Grupo> grupos;
+  QVector<int> empleados;
+  bool tabla = false;
+  for (const FallaReproceso& f : fallas) {
+    if (f.empleado == 0)
+      tabla = true;
+    else if (!empleados.contains(f.empleado))
+      empleados << f.empleado;
+    auto g = std::find_if(grupos.begin(), grupos.end(), [&](const Grupo& x) {
+      return x.paso == f.paso && x.conflicto == f.conflicto && (f.conflicto || x.detalle == f.detalle);
+    });
+    if (g == grupos.end()) {
+      grupos.append({f.paso, f.detalle, f.conflicto, {}});
+      g = grupos.end() - 1;
+    }
+    if (f.empleado != 0 && !g->empleados.contains(f.empleado)) g->empleados << f.empleado;
+  }
+  QStringList partes;
+  if (!empleados.isEmpty())
+    partes << QStringLiteral("No se pudo reprocesar a %1 de %2 empleados: %3.")
+                  .arg(empleados.size())
+                  .arg(total)
+                  .arg(Lista(empleados));
+  if (tabla) partes << QStringLiteral("No se pudieron ajustar las incidencias de la tabla.");
+  QString texto = partes.join(QLatin1Char('\n'));
+  for (const Grupo& g : grupos) {
+    QString linea = g.paso;
+    if (!g.empleados.isEmpty())
+      linea += (g.empleados.size() == 1 ? QStringLiteral(", empleado ") : QStringLiteral(", empleados ")) +
+               Lista(g.empleados);
+    if (g.conflicto)
+      linea += QStringLiteral(": otra estación de trabajo modificaba los mismos registros (se intentó %1 veces)")
+                   .arg(Reprocesos::kIntentos);
+    texto += QStringLiteral("\n\n") + linea + QStringLiteral(":\n") + g.detalle;
+  }
+  return texto;
+}
+
 bool Reprocesos::opcionesCompletas() const { return ctx_.gUserName.toUpper() == QLatin1String("SYSDBA"); }
 
-bool Reprocesos::Motor(const QString& sql, const QVariantList& valores) {
-  QString error;
-  {
-    Transaccion t(ctx_.db());
-    if (t.iniciada()) {
-      {
-        QSqlQuery q(ctx_.db());
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
-        if (!q.exec())
-          error = q.lastError().text();
-        else
-          while (q.next()) {
-          }
-      }
-      if (error.isEmpty())
-        if (const auto r = t.confirma(); !r) error = r.error();
-    } else {
-      error = t.error();
-    }
-  }
-  if (error.isEmpty()) return true;
-  avisos::Simple(QStringLiteral("Error: \n\n") + error);
-  return false;
+Reproceso Reprocesos::OpcionEfectiva(Reproceso elegida) const {
+  return opcionesCompletas() ? elegida : Reproceso::ChecadasRecalculando;
 }
 
-void Reprocesos::RecalcularChecadas(int empleado, const CorridaReproceso& c, int generar) {
+namespace {
+
+// One selectable procedure in a transaction of its own, committed.
+Resultado<> LlamaMotor(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  Transaccion t(db);
+  if (!t.iniciada()) return Error{t.error()};
+  {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+    if (q.exec()) {
+      while (q.next()) {
+      }
+    }
+    // A refusal while the procedure runs comes with its rows, not with the execution.
+    if (q.lastError().isValid()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+  }
+  return t.confirma();
+}
+
+}  // namespace
+
+bool Reprocesos::ConReintentos(const std::function<Resultado<>()>& intento, int empleado, const QString& paso,
+                               ResumenReproceso& r) {
+  for (int n = 1;; ++n) {
+    const Resultado<> hecho = intento();
+    if (hecho) return true;
+    const bool conflicto = EsConflicto(hecho.error(), hecho.codigo());
+    if (!conflicto || n >= kIntentos) {
+      r.fallas.append({empleado, paso, hecho.error(), conflicto});
+      return false;
+    }
+    ++r.reintentos;
+    QThread::msleep(kEspera << (n - 1));
+  }
+}
+
+bool Reprocesos::Motor(const QString& sql, const QVariantList& valores, int empleado, const QString& paso,
+                       ResumenReproceso& r) {
+  return ConReintentos([&] { return LlamaMotor(ctx_.db(), sql, valores); }, empleado, paso, r);
+}
+
+bool Reprocesos::Escribe(const QString& sql, const QVariantList& valores, int empleado, const QString& paso,
+                         ResumenReproceso& r) {
+  return ConReintentos([&] { return ejecutaEnTransaccion(ctx_.db(), sql, valores); }, empleado, paso, r);
+}
+
+void Reprocesos::RecalcularChecadas(int empleado, const CorridaReproceso& c, int generar, ResumenReproceso& r) {
   Motor(QStringLiteral("Select Registros, DiasGenerados From P_REPROCESA_CHECADAS(:ClaveEmpleado, :FechaInicial, "
                        ":FechaFinal, :GenerarCalendarios, :NumDia, :Semana) "),
-        {empleado, Inicio(c.desde), Fin(c.hasta), generar, c.numDia, c.semana});
+        {empleado, Inicio(c.desde), Fin(c.hasta), generar, c.numDia, c.semana}, empleado,
+        QStringLiteral("Recálculo de checadas"), r);
 }
 
-void Reprocesos::RecalcularTiempoExtra(int empleado, const CorridaReproceso& c) {
+void Reprocesos::RecalcularTiempoExtra(int empleado, const CorridaReproceso& c, ResumenReproceso& r) {
   Motor(QStringLiteral("Select Registros From P_REPROCESA_TIEMPO_EXTRA(:ClaveEmpleado, :FechaInicial, :FechaFinal) "),
-        {empleado, Inicio(c.desde), Fin(c.hasta)});
+        {empleado, Inicio(c.desde), Fin(c.hasta)}, empleado, QStringLiteral("Recálculo de tiempo extra"), r);
 }
 
-void Reprocesos::RecalcularRetardos(int empleado, const CorridaReproceso& c) {
+void Reprocesos::RecalcularRetardos(int empleado, const CorridaReproceso& c, ResumenReproceso& r) {
   Motor(QStringLiteral("Select Registros From P_REPROCESA_RETARDOS(:ClaveEmpleado, :FechaInicial, :FechaFinal) "),
-        {empleado, Inicio(c.desde), Fin(c.hasta)});
+        {empleado, Inicio(c.desde), Fin(c.hasta)}, empleado, QStringLiteral("Recálculo de retardos"), r);
 }
 
-void Reprocesos::AjustaIncidenciasDuplicadas() {
+void Reprocesos::AjustaIncidenciasDuplicadas(ResumenReproceso& r) {
   const QString kGrupo = QStringLiteral(
       "ClaveEmpleado, FechaIncidencia, FechaAplico, ClaveIncidencia, Observaciones, "
       "LoginAplico");
@@ -197,13 +287,14 @@ void Reprocesos::AjustaIncidenciasDuplicadas() {
       }
     }
     if (error.isEmpty())
-      if (const auto r = t.confirma(); !r) error = r.error();
+      if (const auto c = t.confirma(); !c) error = c.error();
   }
-  t.revierte();  // no transaction stays open while the message is shown
-  if (!error.isEmpty()) avisos::Error(kErrorActualizar + QStringLiteral("\n\n") + error);
+  t.revierte();
+  if (!error.isEmpty())
+    r.fallas.append({0, QStringLiteral("Ajuste de incidencias duplicadas"), error, EsConflicto(error, {})});
 }
 
-void Reprocesos::AjustaIncidencias() {
+void Reprocesos::AjustaIncidencias(ResumenReproceso& r) {
   const auto pares = Filas(ctx_.db(),
                            QStringLiteral("Select ClaveEmpleado, FechaIncidencia From Incidencias Group By "
                                           "ClaveEmpleado, FechaIncidencia, Num Having Count(*) > 1 "),
@@ -214,17 +305,13 @@ void Reprocesos::AjustaIncidencias() {
                                           "ClaveEmpleado = :ClaveEmpleado and FechaIncidencia = :FechaIncidencia "),
                            p);
     if (max.isEmpty()) continue;
-    const auto r =
-        ejecutaEnTransaccion(ctx_.db(),
-                             QStringLiteral("Update Incidencias Set Num=2 Where ClaveEmpleado=:ClaveEmpleado "
-                                            "and FechaIncidencia = :FechaIncidencia and FechaAplico = "
-                                            ":FechaAplico "),
-                             {p[0], p[1], max.first().first()});
-    if (!r) avisos::Error(kErrorActualizar + QStringLiteral("\n\n") + r.error());
+    Escribe(QStringLiteral("Update Incidencias Set Num=2 Where ClaveEmpleado=:ClaveEmpleado "
+                           "and FechaIncidencia = :FechaIncidencia and FechaAplico = :FechaAplico "),
+            {p[0], p[1], max.first().first()}, 0, QStringLiteral("Ajuste de las incidencias de un día"), r);
   }
 }
 
-void Reprocesos::Incidencias(int empleado, int num) {
+void Reprocesos::Incidencias(int empleado, int num, ResumenReproceso& r) {
   const QString columna = num == 2 ? QStringLiteral("ClaveIncidencia_2") : QStringLiteral("ClaveIncidencia");
   const auto filas = Filas(
       ctx_.db(),
@@ -234,59 +321,71 @@ void Reprocesos::Incidencias(int empleado, int num) {
           columna + QStringLiteral(" and I.Num=?"),
       {empleado, num});
   for (const QVariantList& f : filas) {
-    Motor(QStringLiteral("Select Retardos From P_CALCULA_RETARDOS(:ClaveEmpleado, :Fecha) "), {empleado, f[0]});
-    const auto r = ejecutaEnTransaccion(ctx_.db(),
-                                        QStringLiteral("Update Asistencia Set ") + columna +
-                                            QStringLiteral("=:ClaveIncidencia Where NumAsistencia=:NumAsistencia "),
-                                        {f[2], f[1]});
-    if (!r) avisos::Error(kErrorActualizar + QStringLiteral("\n\n") + r.error());
+    Motor(QStringLiteral("Select Retardos From P_CALCULA_RETARDOS(:ClaveEmpleado, :Fecha) "), {empleado, f[0]},
+          empleado, QStringLiteral("Cálculo de retardos"), r);
+    Escribe(QStringLiteral("Update Asistencia Set ") + columna +
+                QStringLiteral("=:ClaveIncidencia Where NumAsistencia=:NumAsistencia "),
+            {f[2], f[1]}, empleado, QStringLiteral("Incidencia del día"), r);
   }
 }
 
-bool Reprocesos::Ejecuta(const CorridaReproceso& c, const std::function<bool(int, int)>& avance) {
-  if (c.empleados.isEmpty()) {
-    avisos::Informacion(QStringLiteral("Seleccione un Grupo de Empleados"));
-    return false;
-  }
-  if (c.desde > c.hasta) {
-    avisos::Informacion(QStringLiteral("Verifique en el rango de fechas"));
-    return false;
-  }
-  const Reproceso opcion = opcionesCompletas() ? c.opcion : Reproceso::ChecadasRecalculando;
+Resultado<ResumenReproceso> Reprocesos::Inicia(const CorridaReproceso& c) {
+  if (c.empleados.isEmpty()) return Error{QStringLiteral("Seleccione un Grupo de Empleados")};
+  if (c.desde > c.hasta) return Error{QStringLiteral("Verifique en el rango de fechas")};
+  const Reproceso opcion = OpcionEfectiva(c.opcion);
   ctx_.RegistraBitacora(QStringLiteral("Reproceso %1 Periodo %2 al %3")
                             .arg(TituloReproceso(opcion), c.desde.toString(QStringLiteral("dd/MM/yyyy")),
                                  c.hasta.toString(QStringLiteral("dd/MM/yyyy"))));
+  ResumenReproceso r;
+  r.total = int(c.empleados.size());
   if (opcion == Reproceso::Incidencias) {
-    AjustaIncidenciasDuplicadas();
-    AjustaIncidencias();
+    AjustaIncidenciasDuplicadas(r);
+    AjustaIncidencias(r);
   }
-  if (opcion == Reproceso::ChecadasRecalculando &&
-      !avisos::Pregunta(QStringLiteral("El proceso que usted va a realizar al usar esta\n\rfunción, va afectar "
-                                       "irreversiblemente el periodo\n\rde fechas que esta seleccionando.\n\r\n\r"
-                                       "¿Desea continuar?")))
-    return false;
+  return r;
+}
+
+QString Reprocesos::Pregunta(const CorridaReproceso& c) const {
+  if (OpcionEfectiva(c.opcion) != Reproceso::ChecadasRecalculando) return {};
+  return QStringLiteral(
+      "El proceso que usted va a realizar al usar esta\n\rfunción, va afectar irreversiblemente el periodo\n\rde "
+      "fechas que esta seleccionando.\n\r\n\r¿Desea continuar?");
+}
+
+void Reprocesos::Corre(const CorridaReproceso& c, ResumenReproceso& r, const std::function<bool(int, int)>& avance) {
+  const Reproceso opcion = OpcionEfectiva(c.opcion);
+  r.total = int(c.empleados.size());
   for (int i = 0; i < c.empleados.size(); ++i) {
     const int e = c.empleados[i];
     switch (opcion) {
       case Reproceso::ChecadasSinRecalcular:
-        RecalcularChecadas(e, c, 0);
-        RecalcularRetardos(e, c);
+        RecalcularChecadas(e, c, 0, r);
+        RecalcularRetardos(e, c, r);
         break;
-      case Reproceso::TiempoExtra: RecalcularTiempoExtra(e, c); break;
-      case Reproceso::Retardos: RecalcularRetardos(e, c); break;
+      case Reproceso::TiempoExtra: RecalcularTiempoExtra(e, c, r); break;
+      case Reproceso::Retardos: RecalcularRetardos(e, c, r); break;
       case Reproceso::ChecadasRecalculando:
-        RecalcularChecadas(e, c, 1);
-        RecalcularRetardos(e, c);
+        RecalcularChecadas(e, c, 1, r);
+        RecalcularRetardos(e, c, r);
         break;
       case Reproceso::Incidencias:
-        Incidencias(e, 1);
-        Incidencias(e, 2);
+        Incidencias(e, 1, r);
+        Incidencias(e, 2, r);
         break;
     }
-    if (avance && !avance(i + 1, c.empleados.size())) return false;
+    r.hechos = i + 1;
+    if (avance && !avance(i + 1, int(c.empleados.size()))) {
+      r.cancelado = i + 1 < c.empleados.size();
+      return;
+    }
   }
-  avisos::Simple(QStringLiteral("Fin"));
-  return true;
+}
+
+Resultado<ResumenReproceso> Reprocesos::Ejecuta(const CorridaReproceso& c,
+                                                const std::function<bool(int, int)>& avance) {
+  Resultado<ResumenReproceso> r = Inicia(c);
+  if (r) Corre(c, *r, avance);
+  return r;
 }
 
 }  // namespace tornix::db25

@@ -1,7 +1,9 @@
 #pragma once
 #include "attendance/context/Contexto.h"
+#include "shared/Resultado.h"
 
 #include <QDate>
+#include <QSqlError>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
@@ -53,31 +55,78 @@ struct CorridaReproceso {
   QVector<int> empleados;
 };
 
+// Another transaction holds or has just changed the rows a statement writes:
+// an update conflict, a deadlock, a lock conflict or a lock time-out.
+bool EsConflicto(const QSqlError& e);
+bool EsConflicto(const QString& texto, const QString& codigo);
+
+// A step of a run that did not go through.
+struct FallaReproceso {
+  int empleado = 0;        // 0: the incidence repair of the whole table
+  QString paso;            // what failed, in Spanish
+  QString detalle;         // the engine's text
+  bool conflicto = false;  // another workstation kept the rows through every retry
+};
+
+// What a run did: the employees gone through, the engine calls tried again after
+// a conflict, and what still failed.
+struct ResumenReproceso {
+  int total = 0;
+  int hechos = 0;
+  int reintentos = 0;
+  bool cancelado = false;
+  QVector<FallaReproceso> fallas;
+  // Empty when nothing failed; otherwise one text in Spanish that names the
+  // employees concerned, with the engine's texts as its detail.
+  QString Mensaje() const;
+};
+
 // Runs the engine's reprocessing procedures employee by employee, each call in
-// its own transaction; a refused call is reported and the run goes on.
+// its own transaction. A call refused by a conflict with another workstation is
+// tried again, at most kIntentos times in all with a back-off from kEspera (25,
+// 50, 100, 200 ms); what still fails is kept in the run's summary and the run
+// goes on. Nothing here asks or shows anything: the window asks the question
+// between Inicia and Corre and shows the summary.
 class Reprocesos {
  public:
+  static constexpr int kIntentos = 5;
+  static constexpr int kEspera = 25;  // ms before the first retry, doubled each time
+
   explicit Reprocesos(Contexto& ctx) : ctx_(ctx) {}
 
   // Only the database administrator picks the reprocess; anybody else regenerates.
   bool opcionesCompletas() const;
-  // The run with its checks, audit row and question; `avance(hechos, total)`
-  // after each employee may cancel by returning false. False when it did not run
-  // to its end.
-  bool Ejecuta(const CorridaReproceso& c, const std::function<bool(int, int)>& avance = {});
+  // The reprocess that runs: the chosen one for the administrator, else the regeneration.
+  Reproceso OpcionEfectiva(Reproceso elegida) const;
+  // The first steps of a run: its checks (an error with the text of the
+  // information box, nothing written), the audit row and, for the incidences,
+  // the repair of the whole table (its failures in the summary).
+  Resultado<ResumenReproceso> Inicia(const CorridaReproceso& c);
+  // The question the window asks after Inicia before Corre ("Si" goes on); empty: none.
+  QString Pregunta(const CorridaReproceso& c) const;
+  // The steps for every employee of the run, into the summary; `avance(hechos,
+  // total)` after each employee may cancel by returning false.
+  void Corre(const CorridaReproceso& c, ResumenReproceso& r, const std::function<bool(int, int)>& avance = {});
+  // Inicia and Corre, for a caller that has nothing to ask.
+  Resultado<ResumenReproceso> Ejecuta(const CorridaReproceso& c, const std::function<bool(int, int)>& avance = {});
 
   // The steps, for one employee.
-  void RecalcularChecadas(int empleado, const CorridaReproceso& c, int generar);
-  void RecalcularTiempoExtra(int empleado, const CorridaReproceso& c);
-  void RecalcularRetardos(int empleado, const CorridaReproceso& c);
-  void AjustaIncidenciasDuplicadas();
-  void AjustaIncidencias();
+  void RecalcularChecadas(int empleado, const CorridaReproceso& c, int generar, ResumenReproceso& r);
+  void RecalcularTiempoExtra(int empleado, const CorridaReproceso& c, ResumenReproceso& r);
+  void RecalcularRetardos(int empleado, const CorridaReproceso& c, ResumenReproceso& r);
+  void AjustaIncidenciasDuplicadas(ResumenReproceso& r);
+  void AjustaIncidencias(ResumenReproceso& r);
   // Day rows of the employee that lost their first (num 1) or second (2) incidence.
-  void Incidencias(int empleado, int num);
+  void Incidencias(int empleado, int num, ResumenReproceso& r);
 
  private:
-  // One selectable procedure in its own transaction; a failure is shown as "Error: ".
-  bool Motor(const QString& sql, const QVariantList& valores);
+  // A write in its own transaction, tried again on a conflict; a failure left is
+  // added to the summary under `paso`.
+  bool ConReintentos(const std::function<Resultado<>()>& intento, int empleado, const QString& paso,
+                     ResumenReproceso& r);
+  // One selectable procedure, or one statement, that way.
+  bool Motor(const QString& sql, const QVariantList& valores, int empleado, const QString& paso, ResumenReproceso& r);
+  bool Escribe(const QString& sql, const QVariantList& valores, int empleado, const QString& paso, ResumenReproceso& r);
   Contexto& ctx_;
 };
 

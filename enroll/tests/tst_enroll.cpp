@@ -11,10 +11,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 
@@ -400,6 +402,78 @@ class TstEnroll : public QObject {
     QTest::keyClick(f.edGrupo, Qt::Key_Return);
     QCOMPARE(e.entero(QStringLiteral("SELECT ClaveGrupo FROM TSUsuarios WHERE ID = 80")), 4);
     QCOMPARE(f.Persona(0).descripcionGrupo, QStringLiteral("Cuatro"));
+  }
+
+  // Keys that cannot be read. A password protected with this installation's key
+  // while its key file is damaged is not shown and not sent to the terminal,
+  // which keeps its own; a save with the box empty keeps the stored one. A new
+  // password that cannot be protected (the database's key damaged) makes the
+  // save fail with its reason, and nothing of the row changes.
+  void llaveIlegible() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    zk::EstadoTerminal u = test::unidad(Generacion::TFT, 10, false, QStringLiteral("SN-4"));
+    u.generaUsuarios(1, 70);
+    test::TerminalEmulada t(4, u);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    t->modifica([](zk::EstadoTerminal& s) {
+      zk::Usuario x = *s.usuarioPorId(QStringLiteral("70"));
+      x.nombre = "Carla";
+      x.password = "9999";
+      s.ponUsuario(x);
+    });
+    QVERIFY(e.estacion(1, t.ip, QStringLiteral("SN-4")));
+    QVERIFY(e.departamento(1, QStringLiteral("Ventas")));
+    const Resultado<QString> protegido = secretos::Protege(QStringLiteral("8642"));
+    QVERIFY2(protegido, qPrintable(protegido.error()));
+    QVERIFY(e.usuario(70, QStringLiteral("Carla"), 1, *protegido));
+    // The database's password in clear in Tornix.ini (as an older version left
+    // it), so that the frame connects while the key file cannot be read.
+    QSettings(e.home.ruta(QStringLiteral("Tornix.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("FireBirdTornix25/Password"), e.db.parametros().password);
+    {
+      QFile llave(e.home.ruta(QStringLiteral("Tornix.key")));
+      QVERIFY(llave.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      llave.write("no es una llave\n");
+    }
+
+    TfraEnroll f;
+    QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
+    f.TraeEstacion(1);
+    f.btnConectarClick();
+    QVERIFY(test::esperaFin(f));
+    QVERIFY2(f.isConnectedTerminal, qPrintable(textos(mensajes).join(QLatin1Char('\n'))));
+    enfoca(f, 70);
+    QCOMPARE(f.IDActual(), 70);
+    QCOMPARE(f.edPassword->text(), QString());
+    f.edNombre->setText(QStringLiteral("Carlota"));
+    mensajes.clear();
+    f.btnEscribeTerminalClick();
+    QVERIFY(test::esperaFin(f));
+    QVERIFY2(textos(mensajes).contains(
+                 QStringLiteral("No se pudo leer el password guardado del usuario; capture uno nuevo")),
+             qPrintable(textos(mensajes).join(QLatin1Char('\n'))));
+    const zk::Usuario* enTerminal = t->estado().usuarioPorId(QStringLiteral("70"));
+    QVERIFY(enTerminal);
+    QCOMPARE(enTerminal->password, QByteArray("9999"));
+    QCOMPARE(QString::fromLatin1(enTerminal->nombre), QStringLiteral("Carla"));
+
+    f.btnGuardarClick();
+    QCOMPARE(e.celdaDe(70, QStringLiteral("PasswordFB")), *protegido);
+    QCOMPARE(e.celdaDe(70, QStringLiteral("Nombre")), QStringLiteral("Carlota"));
+
+    QVERIFY(
+        e.ejecuta(QStringLiteral("Update Or Insert Into TSLlaves (Nombre, Llave) Values ('TSUsuarios', '***') "
+                                 "Matching (Nombre)")));
+    f.edNombre->setText(QStringLiteral("Carolina"));
+    f.edPassword->setText(QStringLiteral("1111"));
+    mensajes.clear();
+    f.btnGuardarClick();
+    QCOMPARE(textos(mensajes),
+             QStringList{"Error al actualizar los datos: La llave de los passwords de la base de datos no es válida"});
+    QCOMPARE(e.celdaDe(70, QStringLiteral("PasswordFB")), *protegido);
+    QCOMPARE(e.celdaDe(70, QStringLiteral("Nombre")), QStringLiteral("Carlota"));
+    f.btnDesconectarClick();
   }
 
   // A terminal that never answers: connecting waits on the worker, the window

@@ -25,6 +25,8 @@
 
 #include <atomic>
 
+#include <sys/stat.h>
+
 using namespace tornix;
 using namespace tornix::server;
 using tornix::server::pruebas::escribe;
@@ -173,7 +175,8 @@ class TstRespaldo : public QObject {
   }
 
   // The entry is encrypted only when the password has more than blanks; a wrong
-  // or missing password does not open an encrypted entry.
+  // or missing password does not open an encrypted entry. The archive is its
+  // owner's only, encrypted or not.
   void password_data() {
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("cifrado");
@@ -189,6 +192,9 @@ class TstRespaldo : public QObject {
     QTemporaryDir destino;
     const Resultado<QString> r = Respalda(PeticionRespaldo{base.parametros(), destino.path(), password}, kSello);
     QVERIFY2(r, qPrintable(r.error()));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(*r).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0600));
     QCOMPARE(pruebas::LeeZip(*r, password).cifrado, cifrado);
     if (cifrado == ZIP_EM_NONE) {
       QCOMPARE(pruebas::LeeZip(*r, {}).error, ZIP_ER_OK);

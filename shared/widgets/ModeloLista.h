@@ -14,9 +14,12 @@ namespace tornix {
 template <class T>
 class ModeloLista : public QAbstractTableModel {
  public:
+  // The value (edit role: sorting, summaries) and, when given, the text shown
+  // for it (display role: the cells, the filter row, the text exports).
   struct Columna {
     QString titulo;
     std::function<QVariant(const T&)> valor;
+    std::function<QVariant(const T&)> texto;  // empty: the value is shown
   };
 
   explicit ModeloLista(QVector<Columna> columnas, QObject* parent = nullptr)
@@ -39,7 +42,8 @@ class ModeloLista : public QAbstractTableModel {
   int columnCount(const QModelIndex& padre = {}) const override { return padre.isValid() ? 0 : int(columnas_.size()); }
   QVariant data(const QModelIndex& i, int role) const override {
     if (!i.isValid() || i.row() >= filas_.size() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    return columnas_[i.column()].valor(filas_[i.row()]);
+    const Columna& c = columnas_[i.column()];
+    return role == Qt::DisplayRole && c.texto ? c.texto(filas_[i.row()]) : c.valor(filas_[i.row()]);
   }
   QVariant headerData(int seccion, Qt::Orientation o, int role) const override {
     if (o == Qt::Horizontal && role == Qt::DisplayRole && seccion >= 0 && seccion < columnas_.size())

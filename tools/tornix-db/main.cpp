@@ -1,9 +1,14 @@
 // tornix-db: company database tool.
-//   tornix-db create ARCHIVO [--razon-social TEXTO] [--rfc TEXTO] [--nomina 0-3]
-// creates a company database file with the embedded engine, the set-up's
-// default catalogues, calendars, holidays of this year and a first login, whose
-// password it prints once. The engine's usual variables ISC_USER and
-// ISC_PASSWORD name the database administrator.
+//   tornix-db create ARCHIVO [--servidor HOST] [--puerto N] [--usuario LOGIN] [--password-stdin]
+//                            [--razon-social TEXTO] [--rfc TEXTO] [--nomina 0-3]
+// creates a company database with the set-up's default catalogues, calendars,
+// holidays of this year and a first login, whose password it prints once. The
+// server is "embedded" (the file opened by this program, the default) or a
+// database server with its port, as the set-up wizard takes them; on a server
+// ARCHIVO is the file as the server names it. The database administrator is
+// --usuario, else ISC_USER, else SYSDBA; the password is read from the standard
+// input with --password-stdin, else taken from ISC_PASSWORD, else asked on the
+// terminal; it is never echoed nor printed.
 #include "attendance/setup/CreacionEmpresa.h"
 
 #include <QCommandLineParser>
@@ -11,38 +16,103 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <optional>
+#include <string>
 
 using namespace tornix;
 using namespace tornix::db25;
 
 namespace {
+
 int uso() {
-  std::fprintf(stderr, "Uso: tornix-db create ARCHIVO [--razon-social TEXTO] [--rfc TEXTO] [--nomina 0-3]\n");
+  std::fprintf(stderr,
+               "Uso: tornix-db create ARCHIVO [--servidor HOST] [--puerto N] [--usuario LOGIN] [--password-stdin]\n"
+               "                       [--razon-social TEXTO] [--rfc TEXTO] [--nomina 0-3]\n");
   return 2;
 }
+
+// One line of the standard input, without its end; with the terminal's echo off
+// when the input is a terminal (the prompt then goes to the standard error).
+std::optional<QString> LeePassword(const char* aviso) {
+  const bool terminal = isatty(STDIN_FILENO) == 1;
+  termios antes{};
+  if (terminal) {
+    std::fprintf(stderr, "%s", aviso);
+    std::fflush(stderr);
+    if (tcgetattr(STDIN_FILENO, &antes) == 0) {
+      termios sinEco = antes;
+      sinEco.c_lflag &= ~tcflag_t(ECHO);
+      tcsetattr(STDIN_FILENO, TCSAFLUSH, &sinEco);
+    }
+  }
+  std::string linea;
+  bool leida = false;
+  for (int c; (c = std::fgetc(stdin)) != EOF;) {
+    leida = true;
+    if (c == '\n') break;
+    linea += char(c);
+  }
+  if (terminal) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &antes);
+    std::fprintf(stderr, "\n");
+  }
+  if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+  if (!leida) return std::nullopt;
+  return QString::fromLocal8Bit(linea.data(), qsizetype(linea.size()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCommandLineParser opciones;
+  const QCommandLineOption servidor(QStringLiteral("servidor"), QString(), QStringLiteral("host"),
+                                    QStringLiteral("embedded"));
+  const QCommandLineOption puerto(QStringLiteral("puerto"), QString(), QStringLiteral("n"), QStringLiteral("3050"));
+  const QCommandLineOption usuario(QStringLiteral("usuario"), QString(), QStringLiteral("login"));
+  const QCommandLineOption passwordStdin(QStringLiteral("password-stdin"));
   const QCommandLineOption razonSocial(QStringLiteral("razon-social"), QString(), QStringLiteral("texto"),
                                        QStringLiteral("Empresa"));
   const QCommandLineOption rfc(QStringLiteral("rfc"), QString(), QStringLiteral("texto"));
   const QCommandLineOption nomina(QStringLiteral("nomina"), QString(), QStringLiteral("0-3"), QStringLiteral("0"));
-  opciones.addOptions({razonSocial, rfc, nomina});
+  opciones.addOptions({servidor, puerto, usuario, passwordStdin, razonSocial, rfc, nomina});
   if (!opciones.parse(app.arguments())) return uso();
   const QStringList args = opciones.positionalArguments();
   if (args.size() != 2 || args[0] != QLatin1String("create")) return uso();
   bool ok = false;
   const int sistema = opciones.value(nomina).toInt(&ok);
   if (!ok || sistema < 0 || sistema >= SistemasNomina().size()) return uso();
+  const int numeroPuerto = opciones.value(puerto).toInt(&ok);
+  if (!ok || numeroPuerto < 1 || numeroPuerto > 65535) return uso();
 
   ParametrosDB base;
-  base.servidor = QStringLiteral("embedded");
-  base.baseDatos = QFileInfo(args[1]).absoluteFilePath();
-  base.usuario = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-  base.password = qEnvironmentVariable("ISC_PASSWORD");
+  base.servidor =
+      opciones.value(servidor).trimmed().isEmpty() ? QStringLiteral("embedded") : opciones.value(servidor).trimmed();
+  base.puerto = numeroPuerto;
+  // The embedded engine opens a file of this machine; a server names its own.
+  base.baseDatos = base.embebido() ? QFileInfo(args[1]).absoluteFilePath() : args[1];
+  base.usuario =
+      opciones.isSet(usuario) ? opciones.value(usuario) : qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
+  const QString aviso = QStringLiteral("Contraseña de %1: ").arg(base.usuario);
+  std::optional<QString> password;
+  if (opciones.isSet(passwordStdin)) {
+    password = LeePassword(qPrintable(aviso));
+  } else if (qEnvironmentVariableIsSet("ISC_PASSWORD")) {
+    password = qEnvironmentVariable("ISC_PASSWORD");
+  } else if (isatty(STDIN_FILENO) == 1) {
+    password = LeePassword(qPrintable(aviso));
+  }
+  if (!password || password->isEmpty()) {
+    std::fprintf(stderr,
+                 "Falta la contraseña del administrador de la base de datos (--password-stdin o "
+                 "ISC_PASSWORD)\n");
+    return 2;
+  }
+  base.password = *password;
   RespuestasCreacion r = RespuestasCreacion::PorOmision(base, opciones.value(razonSocial), QDate::currentDate().year());
   r.rfc = opciones.value(rfc);
   r.sistemaNomina = sistema;

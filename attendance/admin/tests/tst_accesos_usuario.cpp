@@ -147,6 +147,33 @@ class TstAccesosUsuario : public QObject {
                                  "Values ('juan','Juan','Pérez','Gómez',0,'FFF')")
                 .ok());
     TfrmAccesos f(m);
+    // The window's grid: a row per position, each with its group; the two
+    // positions of "Aplicar Incidencias" say what each one governs.
+    QCOMPARE(f.sgAccesos->rowCount(), 55);
+    QCOMPARE(f.sgAccesos->horizontalHeaderItem(TablaDerechos::Grupo)->text(), QStringLiteral("Grupo"));
+    const auto fila = [&](int posicion) {
+      for (int r = 0; r < f.sgAccesos->rowCount(); ++r)
+        if (f.sgAccesos->item(r, 0)->text() == QString::number(posicion)) return r;
+      return -1;
+    };
+    const struct {
+      int posicion;
+      const char* opcion;
+      const char* grupo;
+    } filas[] = {{6, "Aplicar Incidencias (pantalla)", "Control de Asistencia"},
+                 {7, "Aplicar Incidencias (menú)", "Control de Asistencia"},
+                 {8, "General de Asistencia", "Control de Asistencia > Reportes"},
+                 {17, "Asistencia", "Calendarios"},
+                 {20, "Asistencia", "Calendarios > Reportes"},
+                 {53, "Accesos", "Gerencial"}};
+    for (const auto& e : filas) {
+      const int r = fila(e.posicion);
+      QVERIFY2(r >= 0, qPrintable(QString::number(e.posicion)));
+      QCOMPARE(f.sgAccesos->item(r, 1)->text(), QString::fromUtf8(e.opcion));
+      QCOMPARE(f.sgAccesos->item(r, TablaDerechos::Grupo)->text(), QString::fromUtf8(e.grupo));
+    }
+    QVERIFY(f.sgAccesos->item(fila(6), 1)->toolTip().contains(QStringLiteral("botones de la pantalla")));
+    QVERIFY(f.sgAccesos->item(fila(7), 1)->toolTip().contains(QStringLiteral("opción del menú")));
     f.sgAccesos->setCurrentCell(0, 2);
     f.sgAccesosDblClick();
     f.btnGuardarClick();

@@ -314,6 +314,19 @@ class TstConsultas : public QObject {
     QCOMPARE(f.modelo->rowCount(), 32);
     QVERIFY(f.spnlBarraIzquierda->isEnabled());
     QVERIFY(f.pnlProgreso->isHidden());
+    // Decimal columns show their scale (no float noise, no exponent); the value
+    // stays the number, and the filter row reads the text shown.
+    mod.corre(
+        "Select Cast(1234567.25 as Numeric(15,2)) as Importe, Cast(1.2345 as Decimal(12,4)) as Tasa "
+        "From RDB$DATABASE");
+    QCOMPARE(f.modelo->index(0, 0).data().toString(), QStringLiteral("1234567.25"));
+    QCOMPARE(f.modelo->index(0, 1).data().toString(), QStringLiteral("1.2345"));
+    QCOMPARE(f.modelo->index(0, 1).data(Qt::EditRole).toDouble(), 1.2345);
+    f.cxViewConsulta->setFiltro(0, QStringLiteral("567.25"));
+    QCOMPARE(f.cxViewConsulta->proxy()->rowCount(), 1);
+    f.cxViewConsulta->setFiltro(0, QStringLiteral("e+06"));
+    QCOMPARE(f.cxViewConsulta->proxy()->rowCount(), 0);
+    f.cxViewConsulta->setFiltro(0, QString());
     mod.corre("Select 1 From RDB$DATABASE; Select 2 From RDB$DATABASE");
     QCOMPARE(avisos.size(), 1);
     QVERIFY(avisos[0].startsWith(QStringLiteral("Error al actualizar los datos \n\n")));

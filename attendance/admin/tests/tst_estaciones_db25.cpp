@@ -267,13 +267,22 @@ class TstEstacionesDB25 : public QObject {
     f.show();
     f.btnNuevoClick();
     QVERIFY(f.sbSeleccionaEstaciones->isEnabled());
-    int filas = -1, columnas = -1, primera = -1, segunda = -1;
-    bool herramientas = false;
+    int filas = -1, columnas = -1, primera = -1, segunda = -1, tras = -1;
+    bool herramientas = false, busqueda = false;
     QTimer::singleShot(0, this, [&] {
       auto* d = qobject_cast<TfrmSeleccionar*>(QApplication::activeModalWidget());
       if (!d) return;
       auto* modelo = d->cxView->tabla()->model();
       filas = d->Filas();
+      // The search box "Descripción" shows; Enter in it lists again, whatever it holds.
+      busqueda = d->edBusqueda->objectName() == QLatin1String("edDescripcionDepartamento") &&
+                 d->edBusqueda->isVisible() && d->lblBusqueda->isVisible() &&
+                 d->lblBusqueda->text() == QStringLiteral("Descripción");
+      ejecuta(QStringLiteral("Insert Into TSTerminales (Estacion, Descripcion, IP) Values (9, 'Patio', '10.0.0.9')"));
+      d->edBusqueda->setText(QStringLiteral("nada"));
+      enter(d->edBusqueda);
+      tras = d->Filas();
+      modelo = d->cxView->tabla()->model();
       columnas = modelo->columnCount();
       primera = modelo->index(0, 0).data().toInt();
       segunda = modelo->index(1, 0).data().toInt();
@@ -285,6 +294,8 @@ class TstEstacionesDB25 : public QObject {
       d->cxViewDblClick();
     });
     f.sbSeleccionaEstacionesClick();
+    QVERIFY(busqueda);
+    QCOMPARE(tras, 3);
     QCOMPARE(filas, 2);
     QCOMPARE(columnas, 5);
     QCOMPARE(primera, 3);

@@ -330,6 +330,50 @@ class TstUsuarios : public QObject {
       QVERIFY2(avisos[0].contains(QStringLiteral("no puede administrar los logins")), qPrintable(avisos[0]));
       QCOMPARE(uno(ana.ctx().db(), "Select Count(*) From Usuarios Where Login = 'beto'").toInt(), 0);
     }
+    // The set-up's login changes ana's password and level: the new password and
+    // the role of the new level are in force, the old password is refused.
+    avisos.clear();
+    {
+      TfrmUsuarios f(primero);
+      f.TraeUsuario(QStringLiteral("ana"));
+      f.edPassword->setText(QStringLiteral("ana2"));
+      f.edPasswordA->setText(QStringLiteral("ana2"));
+      f.cbNivel->setCurrentIndex(0);
+      f.btnGuardarClick();
+      QCOMPARE(avisos, QStringList{"La transacción ha sido completada"});
+    }
+    {
+      TMainForm ana;
+      QCOMPARE(ingresa(ana, QStringLiteral("ana"), QStringLiteral("ana1")), IngresoSistema::Desenlace::Falla);
+      avisos.clear();
+      QCOMPARE(ingresa(ana, QStringLiteral("ana"), QStringLiteral("ana2")), IngresoSistema::Desenlace::Ingreso);
+      QCOMPARE(RolDeLogin(ana.ctx().db()).valorO({}), kRolNormal);
+      QCOMPARE(ana.ctx().gNivel, 0);
+    }
+    // The engine refuses a new login (a trigger of the database here): a Spanish
+    // sentence first, the engine's text as its detail, and no user row.
+    {
+      auto sysdba = test::conecta(admin);
+      QVERIFY(sysdba);
+      QCOMPARE(ejecutaEnTransaccion(sysdba->db(), "Create Exception E_ALTAS 'altas de logins suspendidas'").error(),
+               QString());
+      QCOMPARE(ejecutaEnTransaccion(sysdba->db(),
+                                    "Create Trigger T_ALTAS Before Create User As Begin Exception E_ALTAS; End")
+                   .error(),
+               QString());
+    }
+    avisos.clear();
+    {
+      TfrmUsuarios f(primero);
+      llena(f, QStringLiteral("carla"), QStringLiteral("carla1"), 0);
+      f.btnGuardarClick();
+      QCOMPARE(avisos.size(), 1);
+      QVERIFY2(avisos[0].startsWith(
+                   QStringLiteral("Error al actualizar los datos.\n\nEl servidor no aceptó el login nuevo.\n\n")),
+               qPrintable(avisos[0]));
+      QVERIFY2(avisos[0].contains(QStringLiteral("altas de logins suspendidas")), qPrintable(avisos[0]));
+      QCOMPARE(uno(primero.ctx().db(), "Select Count(*) From Usuarios Where Login = 'carla'").toInt(), 0);
+    }
     avisos.clear();
     {
       TfrmUsuarios f(primero);
@@ -338,7 +382,21 @@ class TstUsuarios : public QObject {
       QCOMPARE(avisos.last(), QStringLiteral("El registro ha sido Suprimido"));
     }
     TMainForm otra;
-    QCOMPARE(ingresa(otra, QStringLiteral("ana"), QStringLiteral("ana1")), IngresoSistema::Desenlace::Falla);
+    QCOMPARE(ingresa(otra, QStringLiteral("ana"), QStringLiteral("ana2")), IngresoSistema::Desenlace::Falla);
+  }
+
+  // On the embedded engine the logins live in its folder's security database:
+  // without that folder they are not managed at all (they would go to the
+  // system's), and the reason is given.
+  void loginsSinCarpetaDelMotor() {
+    const QByteArray motor = qgetenv("FIREBIRD");
+    qunsetenv("FIREBIRD");
+    const auto sesion = SesionLogins::Abre(test::TestDb::embebida(base->archivo()), m->ctx().db());
+    qputenv("FIREBIRD", motor);
+    QVERIFY(!sesion);
+    QVERIFY2(sesion.error().startsWith(QStringLiteral("No se pueden administrar los logins.\n\nNo se encontró la "
+                                                      "carpeta del motor de la base de datos")),
+             qPrintable(sesion.error()));
   }
 
   // A server login that is not a user of the program is changed only on request.

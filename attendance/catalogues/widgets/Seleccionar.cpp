@@ -161,7 +161,7 @@ TfrmSeleccionar::TfrmSeleccionar(TMainForm& main, const DefSeleccion& def, QWidg
   h->addWidget(edBusqueda, 1);
   h->addWidget(bbBuscar);
   v->addWidget(pnlTop);
-  if (def_.parametro.isEmpty()) {
+  if (def_.parametro.isEmpty() && !def_.busquedaSinParametro) {
     lblBusqueda->hide();
     edBusqueda->hide();
     h->insertStretch(0);

@@ -3,6 +3,7 @@
 // checks and the punch re-typing.
 #include "BaseContexto.h"
 #include "attendance/context/ModeloConsulta.h"
+#include "attendance/context/Nativo.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -235,27 +236,46 @@ class TstContexto : public QObject {
   }
 
   // A decimal column shows its scale without a display format (a query with no
-  // dictionary entry), the edit value stays the number; a double keeps its text.
-  void escalaDecimal() {
+  // dictionary entry) and its edit value is the number nearest its decimal value,
+  // read through the driver or natively; a double shows its shortest exact text.
+  void decimales_data() {
+    QTest::addColumn<QString>("expresion");
+    QTest::addColumn<int>("escala");
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("cuatro lugares") << "Cast(1.2345 as Decimal(12,4))" << 4 << 1.2345 << "1.2345";
+    QTest::newRow("millones") << "Cast(1234567.25 as Numeric(15,2))" << 2 << 1234567.25 << "1234567.25";
+    QTest::newRow("corto") << "Cast(2.5 as Numeric(4,2))" << 2 << 2.5 << "2.50";
+    QTest::newRow("negativo") << "Cast(-0.05 as Numeric(9,2))" << 2 << -0.05 << "-0.05";
+    QTest::newRow("grande") << "Cast(98765432101.2345 as Numeric(18,4))" << 4 << 98765432101.2345 << "98765432101.2345";
+    QTest::newRow("doble") << "Cast(1234567.25 as Double Precision)" << 0 << 1234567.25 << "1234567.25";
+    QTest::newRow("doble decimal") << "Cast(0.1 as Double Precision)" << 0 << 0.1 << "0.1";
+    QTest::newRow("entero") << "Cast(7 as Integer)" << 0 << 7.0 << "7";
+  }
+  void decimales() {
+    QFETCH(QString, expresion);
+    QFETCH(int, escala);
+    QFETCH(double, valor);
+    QFETCH(QString, texto);
     BaseContexto b;
     QVERIFY(b.ok);
+    const QString sql =
+        QStringLiteral("Select %1 as Campo, Cast(Null as Decimal(12,4)) as Nulo From RDB$DATABASE").arg(expresion);
     ModeloConsulta m;
-    m.setQuery(QStringLiteral("Select Cast(1.2345 as Decimal(12,4)) as Salario, Cast(2.5 as Numeric(4,2)) as Corto, "
-                              "Cast(0.1 as Double Precision) as Doble, Cast(Null as Decimal(12,4)) as Nulo, "
-                              "Cast(7 as Integer) as Entero From RDB$DATABASE"),
-               b.ctx.db());
+    m.setQuery(sql, b.ctx.db());
     QCOMPARE(m.rowCount(), 1);
-    const QStringList textos = {QStringLiteral("1.2345"), QStringLiteral("2.50"), QStringLiteral("0.1"), QString(),
-                                QStringLiteral("7")};
-    const QList<int> escalas = {4, 2, 0, 4, 0};
-    for (int c = 0; c < textos.size(); ++c) {
-      QCOMPARE(m.escala(c), escalas[c]);
-      QCOMPARE(m.index(0, c).data().toString(), textos[c]);
-    }
-    QCOMPARE(m.tipo(1), TipoCampo::Flotante);
-    QCOMPARE(m.index(0, 0).data(Qt::EditRole).toDouble(), 1.2345);
+    QCOMPARE(m.escala(0), escala);
+    QCOMPARE(m.index(0, 0).data().toString(), texto);
+    QCOMPARE(m.index(0, 0).data(Qt::EditRole).toDouble(), valor);
+    QCOMPARE(m.index(0, 1).data().toString(), QString());
+    const nativo::Lectura l = nativo::LeeSoloLectura(b.ctx.db(), sql, {});
+    QVERIFY2(l.ok(), qPrintable(l.error));
+    QCOMPARE(l.escalas, (QVector<int>{escala, 4}));
+    QCOMPARE(l.filas.value(0).value(0).toDouble(), valor);
+    QCOMPARE(TextoNumerico(l.filas.value(0).value(0), l.escalas[0]).toString(), texto);
+    QCOMPARE(TextoNumerico(l.filas.value(0).value(1), l.escalas[1]).toString(), QString());
     m.setFormato(0, FormatoCampo::Numero);  // a display format wins
-    QCOMPARE(m.index(0, 0).data().toString(), QStringLiteral("1.23"));
+    QCOMPARE(m.index(0, 0).data().toString(), QLocale(QLocale::English, QLocale::UnitedStates).toString(valor, 'f', 2));
   }
 
   void servidor() {

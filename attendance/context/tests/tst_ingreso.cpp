@@ -4,15 +4,18 @@
 #include "attendance/context/Avisos.h"
 #include "attendance/context/IngresoSistema.h"
 #include "attendance/context/ListaEmpresas.h"
+#include "attendance/db/BaseSeguridad.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/Instalacion.h"
 #include "shared/Transaccion.h"
 #include "shared/testsupport/ServidorFirebird.h"
 #include "shared/testsupport/TestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -292,6 +295,37 @@ class TstIngreso : public QObject {
     QCOMPARE(ctx.gNivel, 1);
     QVERIFY2(avisos_.isEmpty(), qPrintable(avisos_.join(QLatin1Char('\n'))));
     QCOMPARE(otra.Fallas(), 0);
+  }
+
+  // Without the engine's folder (FIREBIRD unset, none beside the program) the
+  // embedded login and the making of the logins' record are refused with the
+  // reason; nothing is written into the current folder.
+  void sinCarpetaDelMotor() {
+    base_ = std::make_unique<test::TestDb>();
+    QVERIFY2(base_->ok(), qPrintable(base_->error()));
+    const QByteArray motor = qgetenv("FIREBIRD");
+    const QString previa = QDir::currentPath();
+    QTemporaryDir actual;
+    QVERIFY(QDir::setCurrent(actual.path()));
+    qunsetenv("FIREBIRD");
+    DatosIngreso d;
+    d.usuario = QStringLiteral("SYSDBA");
+    d.password = QStringLiteral("masterkey");
+    d.servidor = QStringLiteral("embedded");
+    d.baseDatos = base_->archivo();
+    Contexto ctx;
+    IngresoSistema ingreso(ctx);
+    const Desenlace desenlace = ingreso.Ingresa(d);
+    const Resultado<> seguridad = db::PreparaBaseSeguridad(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    qputenv("FIREBIRD", motor);
+    QVERIFY(QDir::setCurrent(previa));
+    QCOMPARE(desenlace, Desenlace::Falla);
+    QVERIFY2(avisoCon(QStringLiteral("No se encontró la carpeta del motor de la base de datos")),
+             qPrintable(avisos_.join(QLatin1Char('\n'))));
+    QVERIFY(!ctx.Conectado());
+    QVERIFY(!seguridad);
+    QVERIFY2(seguridad.error().contains(QStringLiteral("carpeta del motor")), qPrintable(seguridad.error()));
+    QCOMPARE(QDir(actual.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
   }
 
   // A login that went through but cannot be remembered is a whole session: it

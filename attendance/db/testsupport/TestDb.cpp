@@ -50,7 +50,8 @@ TestDb::TestDb(const QString& carpeta) {
       const QString archivo = t.dir->filePath(QStringLiteral("plantilla.fdb"));
       // The test engine's security database holds the administrator of embebida(),
       // and no login of an earlier run of the test.
-      QFile::remove(seguridad::RutaBaseSeguridad());
+      const Resultado<QString> rutaSeguridad = seguridad::RutaBaseSeguridad();
+      if (rutaSeguridad) QFile::remove(*rutaSeguridad);
       const ParametrosDB admin = embebida(archivo);
       Resultado<> r = db::PreparaBaseSeguridad(admin.usuario, admin.password);
       if (r) r = creaPlantilla(archivo);

@@ -97,6 +97,26 @@ class TstIncidencias : public QObject {
     QCOMPARE(e.f.valor("Select Count(*) From Incidencias Where ClaveEmpleado=2").toInt(), 3);
   }
 
+  // Calls the engine refuses (a trigger here, for employee 2) are kept with
+  // their employee, day and reason for one message after the run; no box shows
+  // meanwhile and the other calls go through.
+  void rechazosDelMotor() {
+    Empresa e;
+    QVERIFY2(e.ok, qPrintable(e.f.error()));
+    QCOMPARE(e.f.ejecuta("Create Exception E_PRUEBA 'incidencia bloqueada'"), QString());
+    QCOMPARE(e.f.ejecuta("Create Trigger T_PRUEBA For Incidencias Before Insert As Begin "
+                         "If (New.ClaveEmpleado = 2) Then Exception E_PRUEBA; End"),
+             QString());
+    AplicacionIncidencias a(e.ctx);
+    QCOMPARE(a.Aplica(Permiso(kLunes, kLunes.addDays(1)), {1, 2}, false), (QVector<int>{1, -1, 1, -1}));
+    QCOMPARE(e.avisos, QStringList());
+    QCOMPARE(a.errores.size(), 2);
+    QVERIFY2(a.errores[0].startsWith(QStringLiteral("Error al actualizar los datos (Empleado: 2 Fecha: 03/03/2025)\n")),
+             qPrintable(a.errores[0]));
+    QVERIFY(a.MensajeErrores().contains(QStringLiteral("incidencia bloqueada")));
+    QCOMPARE(e.f.valor("Select Count(*) From Incidencias Where ClaveEmpleado=1").toInt(), 2);
+  }
+
   void reglasIndividuales() {
     // A monthly maximum of one: the individual run skips the second day with the
     // rule's message and no line; a block run calls the engine for every day.

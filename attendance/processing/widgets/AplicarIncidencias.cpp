@@ -436,6 +436,7 @@ void TfrmAplicarIncidencias::Corre(bool aplicar) {
                                    .arg(empleado, aplicar ? QString() : QStringLiteral("Suprimió "))
                                    .arg(p.incidencia));
   if (a.hayRechazos) sPageControl->setCurrentWidget(tsResultados);
+  if (!a.errores.isEmpty()) avisos::Error(a.MensajeErrores());
 }
 
 void TfrmAplicarIncidencias::btnGuardarClick() { Corre(true); }

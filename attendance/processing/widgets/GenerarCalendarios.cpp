@@ -3,6 +3,7 @@
 #include "Controles.h"
 #include "ListaConsulta.h"
 #include "attendance/catalogues/widgets/FrameCatalogo.h"
+#include "attendance/context/Avisos.h"
 #include "attendance/processing/Reprocesos.h"
 #include "attendance/shell/Main.h"
 
@@ -161,11 +162,28 @@ void TfrmGenerarCalendarios::btnGuardarClick() {
   c.numDia = edNumDia->value();
   c.semana = edSemana->value();
   c.empleados = lista->Claves();
-  avance->Inicia(int(c.empleados.size()));
-  btnGuardar->setEnabled(false);
-  Reprocesos(main_.ctx()).Ejecuta(c, [this](int hechos, int total) { return avance->Avanza(hechos, total); });
-  avance->Termina();
-  btnGuardar->setEnabled(true);
+  Reprocesos reprocesos(main_.ctx());
+  Resultado<ResumenReproceso> r = reprocesos.Inicia(c);
+  if (!r) {
+    avisos::Informacion(r.error());
+    return;
+  }
+  // The question comes after the audit row and before any employee.
+  const QString pregunta = reprocesos.Pregunta(c);
+  if (pregunta.isEmpty() || avisos::Pregunta(pregunta)) {
+    avance->Inicia(int(c.empleados.size()));
+    btnGuardar->setEnabled(false);
+    reprocesos.Corre(c, *r, [this](int hechos, int total) { return avance->Avanza(hechos, total); });
+    avance->Termina();
+    btnGuardar->setEnabled(true);
+  } else {
+    r->cancelado = true;
+  }
+  // One message for the whole run: what failed, else the end.
+  if (const QString m = r->Mensaje(); !m.isEmpty())
+    avisos::Error(m);
+  else if (!r->cancelado)
+    avisos::Simple(QStringLiteral("Fin"));
 }
 
 void TfrmGenerarCalendarios::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Generar Calendarios")); }

@@ -87,12 +87,14 @@ Resultado<TablaReporte> EjecutaSentencia(const QSqlDatabase& db, const Sentencia
     ColumnaReporte col{NombreDeCampo(f.name()), TipoDeCampo(f.metaType().id(), f.typeID(), int(f.length())),
                        int(f.length())};
     if (col.tipo == TipoCampo::Cadena) col.tamano /= 4;
+    if (col.tipo == TipoCampo::Flotante) col.escala = EscalaDeCampo(f.typeID(), f.precision());
     fijos[c] = (f.typeID() & ~1) == 452;
     for (const QString& h : s.horas) {
       if (h.compare(col.nombre, Qt::CaseInsensitive) != 0) continue;
       horas[c] = true;
       col.tipo = TipoCampo::Cadena;
       col.tamano = 8;
+      col.escala = 0;
     }
     t.columnas << col;
   }
@@ -136,7 +138,8 @@ QVariant ModeloReporte::data(const QModelIndex& item, int role) const {
   if (role != Qt::DisplayRole) return {};
   if (t_.columnas[item.column()].tipo == TipoCampo::Bytes) return {};
   const FormatoCampo f = formatos_.value(item.column(), FormatoCampo::Ninguno);
-  return f == FormatoCampo::Ninguno ? v : QVariant(TextoConFormato(v, f));
+  return f == FormatoCampo::Ninguno ? TextoNumerico(v, t_.columnas[item.column()].escala)
+                                    : QVariant(TextoConFormato(v, f));
 }
 
 QVariant ModeloReporte::headerData(int section, Qt::Orientation o, int role) const {

@@ -66,6 +66,7 @@ struct ColumnaReporte {
   QString nombre;
   TipoCampo tipo = TipoCampo::Otro;
   int tamano = 0;
+  int escala = 0;  // decimal places of a NUMERIC or DECIMAL column
 };
 struct TablaReporte {
   QVector<ColumnaReporte> columnas;
@@ -80,7 +81,8 @@ Resultado<TablaReporte> EjecutaSentencia(const QSqlDatabase& db, const Sentencia
 
 // A list model over a report's result: the columns answer the field roles of
 // ModeloConsulta (so the field dictionary, the grid and the exports treat it as
-// a query), and each column shows its values in the display format set for it.
+// a query), and each column shows its values in the display format set for it
+// (without one, a decimal column with its scale, as ModeloConsulta does).
 class ModeloReporte : public QAbstractTableModel {
   Q_OBJECT
  public:

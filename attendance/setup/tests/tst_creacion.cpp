@@ -533,6 +533,60 @@ class TstCreacion : public QObject {
     QCOMPARE(corre({QStringLiteral("crear")}), 2);
     QCOMPARE(corre({QStringLiteral("create"), archivo, QStringLiteral("--nomina"), QStringLiteral("7")}), 2);
   }
+
+  // tornix-db create on a database server (the private one), as the wizard takes
+  // it: host and port; the administrator's password read from the standard
+  // input, never written out. The first login then connects through the server.
+  void herramientaEnServidor() {
+    const QString programa = QDir(qEnvironmentVariable("TORNIX_BUILD_DIR")).filePath(QStringLiteral("bin/tornix-db"));
+    QVERIFY2(QFileInfo::exists(programa), qPrintable(programa));
+    if (!fb) fb = std::make_unique<test::ServidorFirebird>();
+    QVERIFY2(fb->ok(), qPrintable(fb->error()));
+    test::TestHome home;
+    home.escribeTornixIni(test::TestDb::embebida(QStringLiteral("/otra/base.fdb")));
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("servidor.fdb"));
+    QString salida, error;
+    auto corre = [&](const QString& password) {
+      QProcess p;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("USER"), QStringLiteral("nominas"));
+      env.remove(QStringLiteral("ISC_PASSWORD"));
+      p.setProcessEnvironment(env);
+      p.start(programa, {QStringLiteral("create"), archivo, QStringLiteral("--servidor"),
+                         QString::fromLatin1(test::ServidorFirebird::kHost), QStringLiteral("--puerto"),
+                         QString::number(fb->puerto()), QStringLiteral("--password-stdin")});
+      if (!p.waitForStarted(10000)) return -1;
+      p.write(password.toUtf8() + '\n');
+      p.closeWriteChannel();
+      if (!p.waitForFinished(180000)) return -1;
+      salida = QString::fromLocal8Bit(p.readAllStandardOutput());
+      error = QString::fromLocal8Bit(p.readAllStandardError());
+      return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    QCOMPARE(corre(QStringLiteral("no es esta")), 1);
+    QVERIFY2(!error.isEmpty() && !error.contains(QStringLiteral("no es esta")), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(archivo));
+
+    const QString admin = QString::fromLatin1(test::ServidorFirebird::kPassword);
+    QCOMPARE(corre(admin), 0);
+    QVERIFY2(!salida.contains(admin) && !error.contains(admin), qPrintable(salida + error));
+    QVERIFY2(salida.contains(QLatin1String("Usuario: nominas")), qPrintable(salida + error));
+    const QString password = salida.section(QStringLiteral("Contraseña: "), 1).trimmed();
+    QVERIFY(!password.isEmpty());
+    auto login = test::conecta(como(fb->parametros(archivo), QStringLiteral("nominas"), password));
+    QVERIFY(login);
+    QCOMPARE(cuenta(login->db(), QStringLiteral("Usuarios WHERE Login = 'nominas'")), 1);
+    QCOMPARE(uno(login->db(), QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE "
+                                             "MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+                 .toString()
+                 .trimmed(),
+             QStringLiteral("TCPv4"));
+    ParametrosDB ini;
+    QCOMPARE(tornixini::Lee(ini, home.ruta(QStringLiteral("Tornix.ini"))), tornixini::Lectura::Ok);
+    QCOMPARE(ini.servidor, QString::fromLatin1(test::ServidorFirebird::kHost));
+    QCOMPARE(ini.puerto, int(fb->puerto()));
+  }
 };
 
 QTEST_GUILESS_MAIN(TstCreacion)

@@ -52,7 +52,11 @@ class TstNuevaEmpresa : public QObject {
  private slots:
   // Each run starts as a new installation: the test engine folder's security
   // database (made by the wizard with the administrator's password) is gone.
-  void initTestCase() { QFile::remove(seguridad::RutaBaseSeguridad()); }
+  void initTestCase() {
+    const Resultado<QString> ruta = seguridad::RutaBaseSeguridad();
+    QVERIFY2(ruta, qPrintable(ruta.error()));
+    QFile::remove(*ruta);
+  }
 
   void init() {
     home = std::make_unique<test::TestHome>();

@@ -7,6 +7,7 @@
 #include "shared/testsupport/ServidorFirebird.h"
 #include "shared/testsupport/TestSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,6 +101,45 @@ class TstEnlace : public QObject {
     QTest::mouseClick(w.btnGuardar, Qt::LeftButton);
     QCOMPARE(tornixini::Lee(p), tornixini::Lectura::Incompleta);
     QVERIFY(p.password.isEmpty());
+  }
+
+  // A key file that cannot be read: the stored password cannot be read, and
+  // "Guardar" fails with a message, with the box empty or with a new password,
+  // leaving Tornix.ini and the key file as they were.
+  void llaveIlegible() {
+    test::TestHome home;
+    Mensajes m;
+    const QString ruta = home.ruta(QStringLiteral("Tornix.ini"));
+    ParametrosDB p;
+    p.servidor = QStringLiteral("db.local");
+    p.baseDatos = QStringLiteral("/datos/TORNIX.FDB");
+    p.usuario = QStringLiteral("sysdba");
+    p.password = QStringLiteral("guardada");
+    QVERIFY(tornixini::Escribe(p, ruta).ok());
+    const auto lee = [](const QString& archivo) {
+      QFile f(archivo);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString llave = home.ruta(QStringLiteral("Tornix.key"));
+    {
+      QFile f(llave);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write("no es una llave\n");
+    }
+    const QByteArray ini = lee(ruta);
+
+    TfrmMainEnlace w;
+    QCOMPARE(w.edPassword->text(), QString());
+    QTest::mouseClick(w.btnGuardar, Qt::LeftButton);
+    QVERIFY2(m.ultimo().startsWith(error(QStringLiteral("No se pudo leer el password guardado"))),
+             qPrintable(m.ultimo()));
+    w.edPassword->setText(QStringLiteral("nueva"));
+    QTest::mouseClick(w.btnGuardar, Qt::LeftButton);
+    QVERIFY2(m.ultimo().startsWith(error(QStringLiteral("Error al guardar la configuración de la DB; no se modificó"))),
+             qPrintable(m.ultimo()));
+    QVERIFY2(m.ultimo().contains(QStringLiteral("Tornix.key")), qPrintable(m.ultimo()));
+    QCOMPARE(lee(ruta), ini);
+    QCOMPARE(lee(llave), QByteArray("no es una llave\n"));
   }
 
   // Without Tornix.ini the boxes keep their design values and a save creates nothing.

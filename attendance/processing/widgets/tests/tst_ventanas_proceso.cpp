@@ -181,6 +181,24 @@ class TstVentanasProceso : public QObject {
     f->btnGuardar->click();
     QCOMPARE(s.toma(), QStringList{"Fin"});
     QVERIFY(s.bitacora().contains("Reproceso Tiempo Extra Periodo 03/03/2025 al 03/03/2025"));
+
+    // Two employees the engine refuses (a trigger here): the run goes on and ends
+    // with one message that names them, the engine's text as its detail.
+    QVERIFY(s.empleado(2, "Beto") && s.empleado(3, "Caro"));
+    QCOMPARE(s.ejecuta("Create Exception E_PRUEBA 'dia bloqueado'"), QString());
+    QCOMPARE(s.ejecuta("Create Trigger T_PRUEBA For Asistencia Before Update As Begin "
+                       "If (Old.ClaveEmpleado In (2, 3)) Then Exception E_PRUEBA; End"),
+             QString());
+    f->bbBuscar->click();
+    QCOMPARE(f->lista->Filas(), 3);
+    f->opciones->button(0)->click();  // "Checadas sin recalcular calendarios"
+    f->btnGuardar->click();
+    const QStringList mensajes = s.toma();
+    QCOMPARE(mensajes.size(), 1);
+    QVERIFY2(mensajes[0].startsWith(QStringLiteral("No se pudo reprocesar a 2 de 3 empleados: 2, 3.\n\n"
+                                                   "Recálculo de checadas, empleados 2, 3:\n")),
+             qPrintable(mensajes[0]));
+    QVERIFY(mensajes[0].contains(QStringLiteral("dia bloqueado")));
   }
 
   void registroManual() {

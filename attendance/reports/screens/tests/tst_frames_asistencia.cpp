@@ -37,6 +37,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QtTest>
 
 using namespace tornix::db25;
@@ -170,6 +171,35 @@ class TstFramesAsistencia : public QObject {
     QVERIFY(f.pgIncidencias->item(2, 1)->textAlignment() & Qt::AlignRight);
     QCOMPARE(f.pgIncidencias->item(2, 2)->text(), QLocale().toString(1.0, 'f', 2));
     QCOMPARE(f.ValoresSerie().size(), 54);
+  }
+
+  // The general report's grid shows the dictionary's titles from the start,
+  // before any search, each column as wide as its title at least.
+  void titulosAntesDeBuscar() {
+    m->ctx().TraeDiccionario();
+    TfrmReporteAsistencia f(*m);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTableView* t = f.cxView->tabla();
+    const QAbstractItemModel* vista = t->model();
+    QStringList crudos;
+    for (int c = 0; c < f.mdAsistencia->columnCount(); ++c) {
+      const QString campo = f.mdAsistencia->headerData(c, Qt::Horizontal, RolNombreCampo).toString();
+      const QString titulo = m->ctx().Diccionario.Busca(campo).Titulo.trimmed();
+      if (titulo.isEmpty()) continue;
+      const int columna = vista->columnCount() - f.mdAsistencia->columnCount() + c;  // after any leading column
+      if (t->isColumnHidden(columna)) continue;
+      const QString mostrado = vista->headerData(columna, Qt::Horizontal).toString();
+      if (mostrado != titulo)
+        crudos << campo + QStringLiteral(": ") + mostrado;
+      else if (t->horizontalHeader()->sectionSize(columna) <
+               t->horizontalHeader()->fontMetrics().horizontalAdvance(titulo))
+        crudos << campo + QStringLiteral(" cortado");
+    }
+    QVERIFY2(crudos.isEmpty(), qPrintable(crudos.join(QLatin1String(", "))));
+    QCOMPARE(f.mdAsistencia->headerData(0, Qt::Horizontal).toString(),
+             m->ctx().Diccionario.Busca(QStringLiteral("ClaveEmpleado")).Titulo.trimmed());
+    m->ctx().Diccionario.Limpia();
   }
 
   void reporteAsistencia() {

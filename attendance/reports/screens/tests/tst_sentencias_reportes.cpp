@@ -259,6 +259,28 @@ class TestSentenciasReportes : public QObject {
     QCOMPARE(cortas(filas(*e, SentenciaEmpleadosAbreviado(f), columnas)), esperado);
   }
 
+  // A report grid's decimal column shows its scale until a display format is
+  // set; the value stays the number.
+  void decimales() {
+    Sentencia s;
+    s.agrega(
+        QStringLiteral("Select Cast(1234567.25 as Numeric(15,2)) as Salario, Cast(1.2345 as Decimal(12,4)) as "
+                       "Tasa, Cast(0.5 as Double Precision) as Doble From RDB$DATABASE"));
+    auto r = EjecutaSentencia(e->ctx().db(), s);
+    QVERIFY2(r, qPrintable(r.error()));
+    QCOMPARE(r->columnas[0].escala, 2);
+    QCOMPARE(r->columnas[1].escala, 4);
+    QCOMPARE(r->columnas[2].escala, 0);
+    ModeloReporte m;
+    m.ponTabla(std::move(*r));
+    QCOMPARE(m.index(0, 0).data().toString(), QStringLiteral("1234567.25"));
+    QCOMPARE(m.index(0, 1).data().toString(), QStringLiteral("1.2345"));
+    QCOMPARE(m.index(0, 2).data().toString(), QStringLiteral("0.5"));
+    QCOMPARE(m.index(0, 1).data(Qt::EditRole).toDouble(), 1.2345);
+    m.setHeaderData(0, Qt::Horizontal, int(FormatoCampo::Numero), RolFormatoCampo);
+    QCOMPARE(m.index(0, 0).data().toString(), QStringLiteral("1,234,567.25"));
+  }
+
   void bitacora() {
     const QDate ini(2026, 3, 2), fin(2026, 3, 6);
     QCOMPARE(filas(*e, SentenciaBitacora(QString(), ini, fin, QStringLiteral("NumBitacora")), {"NumBitacora"}),

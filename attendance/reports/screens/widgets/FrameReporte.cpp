@@ -171,7 +171,13 @@ void TfrmReporte::NuevaFilaFiltros() {
 
 void TfrmReporte::UsaModelo(QAbstractItemModel* m) {
   datos_ = m;
-  cxView->setModel(m);
+  MuestraModelo();
+}
+
+void TfrmReporte::MuestraModelo() {
+  main_.ctx().Diccionario.AplicaTitulos(*datos_);
+  cxView->setModel(datos_);
+  cxView->tabla()->resizeColumnsToContents();
 }
 
 void TfrmReporte::BuscaConEnter(QLineEdit* edit) {
@@ -250,9 +256,7 @@ void TfrmReporte::bbBuscarClick() {
   if (!Busca()) return;
   const int filas = datos_->rowCount();
   spnlBarraIzquierda->setEnabled(filas > 0);
-  cxView->setModel(datos_);
-  cxView->tabla()->resizeColumnsToContents();
-  main_.ctx().Diccionario.AplicaTitulos(*datos_);
+  MuestraModelo();
   if (filas > 0) cxView->tabla()->selectRow(0);
   DespuesDeBuscar();
 }

@@ -132,6 +132,9 @@ class TfrmReporte : public QWidget {
   virtual void DespuesDeBuscar() {}
   // The grid shows a model of the member's in place of modelo.
   void UsaModelo(QAbstractItemModel* m);
+  // The grid over the frame's model: the field dictionary's titles first, then
+  // the columns fitted to them and to the rows.
+  void MuestraModelo();
 
   // Filter controls in the top panel: a label and a control, in order.
   void AgregaFiltro(const QString& etiqueta, QWidget* control);

@@ -81,9 +81,9 @@ void TfrmReporteDiasIncompletos::DBEdit1Change() {
       modeloChecadas->ponTabla(std::move(*r));
     }
   }
+  main_.ctx().Diccionario.AplicaTitulos(*modeloChecadas);
   cxViewChecadas->setModel(modeloChecadas);
   cxViewChecadas->tabla()->resizeColumnsToContents();
-  main_.ctx().Diccionario.AplicaTitulos(*modeloChecadas);
 }
 
 void TfrmReporteDiasIncompletos::mnuImprimirClick() {
