@@ -499,10 +499,11 @@ bool ImportacionKerdo::GeneraDias(int numEmpleado) {
   q.prepare(QStringLiteral("SELECT DiasAgregados FROM P_INIT_DIA(?, 15)"));
   q.bindValue(0, numEmpleado);
   if (!q.exec()) return falla(q.lastError().text());
-  const bool fila = q.next();
+  const Resultado<bool> fila = siguienteFila(q);
   q.finish();
+  if (!fila) return falla(fila.error());
   if (const Resultado<> r = t.confirma(); !r) return falla(r.error());
-  return fila || falla({});
+  return *fila || falla(QStringLiteral("P_INIT_DIA no devolvió resultado"));
 }
 
 void ImportacionKerdo::ProcesaModificacion(const FilaKerdo& f) {

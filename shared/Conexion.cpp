@@ -15,7 +15,8 @@
 namespace tornix {
 
 bool ParametrosDB::embebido() const {
-  return servidor.trimmed().compare(QStringLiteral("embedded"), Qt::CaseInsensitive) == 0;
+  const QString s = servidor.trimmed();
+  return s.isEmpty() || s.compare(QStringLiteral("embedded"), Qt::CaseInsensitive) == 0;
 }
 
 bool ParametrosDB::completos() const {

@@ -20,7 +20,9 @@ struct ParametrosDB {
   // installation's key, or a key file that cannot be read).
   bool passwordIlegible = false;
 
-  // Server "embedded" (any letter case) opens the file with the embedded engine.
+  // Server "embedded" (any letter case) opens the file with the embedded engine;
+  // so does a blank server (the client library opens a path without a host
+  // itself), so that its logins are checked as embedded ones.
   bool embebido() const;
   bool completos() const;
 };

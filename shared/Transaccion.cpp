@@ -57,4 +57,10 @@ Resultado<> ejecutaEnTransaccion(const QSqlDatabase& db, const QString& sql, con
   return t.confirma();
 }
 
+Resultado<bool> siguienteFila(QSqlQuery& q) {
+  if (q.next()) return true;
+  if (q.lastError().type() != QSqlError::NoError) return errorDe(q.lastError());
+  return false;
+}
+
 }  // namespace tornix

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantList>
 
+class QSqlQuery;
+
 namespace tornix {
 
 inline const QString kMsgSinConexion = QStringLiteral("Sin conexión con la DB");
@@ -40,5 +42,10 @@ class Transaccion {
 // server as it is (PSQL bodies keep their ":VARIABLE"). The server's text when
 // the statement or the commit is refused; nothing of it stays.
 Resultado<> ejecutaEnTransaccion(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
+
+// The next row of an executed query: true on a row, false at the end, the
+// server's text when the fetch failed. A selectable procedure runs on the fetch,
+// so an exception it raises shows here and never as "no more rows".
+Resultado<bool> siguienteFila(QSqlQuery& q);
 
 }  // namespace tornix

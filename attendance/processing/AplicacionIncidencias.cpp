@@ -23,7 +23,9 @@ Resultado<int> Llama(const QSqlDatabase& db, const QString& sql, const QVariantL
     q.prepare(sql);
     for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
     if (!q.exec()) return Error{q.lastError().text()};
-    if (q.next()) mensaje = q.value(0).toInt();
+    const auto fila = siguienteFila(q);
+    if (!fila) return Error{fila.error()};
+    if (*fila) mensaje = q.value(0).toInt();
   }
   if (auto r = t.confirma(); !r) return Error{r.error()};
   return mensaje;

@@ -268,7 +268,10 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
       q.prepare(QStringLiteral("Select MinutosTrabajados From P_CALCULA_DIA(:NumAsistencia) "));
       q.bindValue(0, d.NumAsistencia);
       if (!q.exec()) error = q.lastError().text();
-      while (error.isEmpty() && q.next()) {
+      while (error.isEmpty()) {
+        const auto fila = siguienteFila(q);
+        if (!fila) error = fila.error();
+        if (!fila || !*fila) break;
       }
     }
     if (error.isEmpty())

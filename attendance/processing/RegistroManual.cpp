@@ -224,7 +224,9 @@ Resultado<RespuestaChecada> RegistroManual::ChecaAsistencia(int empleado, const 
                                ":FechaUltimoEvento, :FechaMonitor, 1, :Estacion, 0) "),
                 {empleado, hora, hora, hora, estacion == 0 ? -1000 : estacion < 0 ? estacion : -estacion});
     if (!e) return Error{e.error()};
-    if (q.next()) {
+    const auto fila = siguienteFila(q);
+    if (!fila) return Error{fila.error()};
+    if (*fila) {
       r.Mensaje = q.value(0).isNull() ? -1 : q.value(0).toInt();
       r.Retardos = q.value(3).toInt();
       r.Minutos = q.value(4).toInt();
@@ -322,7 +324,9 @@ Resultado<> RegistroManual::InitDia(int empleado, int dias) {
                          {empleado, dias});
         !r)
       return r;
-    if (!q.next()) return Error{QString()};
+    const auto fila = siguienteFila(q);
+    if (!fila) return Error{fila.error()};
+    if (!*fila) return Error{QStringLiteral("P_INIT_DIA no devolvió resultado")};
   }
   return t.confirma();
 }

@@ -230,6 +230,14 @@ bool CreacionEmpresa::Verifica() {
     return false;
   }
   r_.base.baseDatos = ruta;
+  // The installation's passwords are stored protected at the end: a key file
+  // that cannot be used stops the run before anything is made.
+  if (const Resultado<QString> llave = secretos::Protege(QStringLiteral("prueba")); !llave) {
+    if (i_.error)
+      i_.error(QStringLiteral("No se puede proteger el password de la instalación; no se creó nada.\n\n") +
+               llave.error());
+    return false;
+  }
   // The embedded engine checks no password: its security database keeps the
   // logins' records, and the administrator must be the one it holds.
   if (r_.base.embebido()) {

@@ -265,36 +265,40 @@ class TstIngreso : public QObject {
             QStringLiteral("GRANT Normal TO PEPE")})
         QCOMPARE(ejecutaEnTransaccion(c->db(), sql).error(), QString());
     }
-    const auto embebido = [this](const QString& usuario, const QString& password) {
-      DatosIngreso d;
-      d.usuario = usuario;
-      d.password = password;
-      d.servidor = QStringLiteral("embedded");
-      d.baseDatos = base_->archivo();
-      return d;
-    };
-    Contexto ctx;
-    IngresoSistema ingreso(ctx);
-    const QList<std::pair<QString, QString>> malos{{QStringLiteral("SYSDBA"), QStringLiteral("x")},
-                                                    {QStringLiteral("pepe"), QStringLiteral("mala")},
-                                                    {QStringLiteral("nadie"), QStringLiteral("pepe1")},
-                                                    {QStringLiteral("dormido"), QStringLiteral("dormido1")}};
-    for (int i = 0; i < malos.size(); ++i) {
-      QCOMPARE(ingreso.Ingresa(embebido(malos[i].first, malos[i].second)),
-               i < 3 ? Desenlace::Falla : Desenlace::Cerrar);
-      QCOMPARE(ingreso.Fallas(), i + 1);
-      QCOMPARE(avisos_.last(), QStringLiteral("Error en el acceso al sistema \n\n") + MensajePasswordInvalido());
-      QVERIFY(!ctx.Conectado());
+    // A blank server opens the file with the embedded engine too: its logins
+    // are checked the same way.
+    for (const QString& servidor : {QStringLiteral("embedded"), QString(), QStringLiteral("  ")}) {
+      const auto embebido = [&](const QString& usuario, const QString& password) {
+        DatosIngreso d;
+        d.usuario = usuario;
+        d.password = password;
+        d.servidor = servidor;
+        d.baseDatos = base_->archivo();
+        return d;
+      };
+      Contexto ctx;
+      IngresoSistema ingreso(ctx);
+      const QList<std::pair<QString, QString>> malos{{QStringLiteral("SYSDBA"), QStringLiteral("x")},
+                                                      {QStringLiteral("pepe"), QStringLiteral("mala")},
+                                                      {QStringLiteral("nadie"), QStringLiteral("pepe1")},
+                                                      {QStringLiteral("dormido"), QStringLiteral("dormido1")}};
+      for (int i = 0; i < malos.size(); ++i) {
+        QCOMPARE(ingreso.Ingresa(embebido(malos[i].first, malos[i].second)),
+                 i < 3 ? Desenlace::Falla : Desenlace::Cerrar);
+        QCOMPARE(ingreso.Fallas(), i + 1);
+        QCOMPARE(avisos_.last(), QStringLiteral("Error en el acceso al sistema \n\n") + MensajePasswordInvalido());
+        QVERIFY(!ctx.Conectado());
+      }
+      avisos_.clear();
+      IngresoSistema otra(ctx);
+      QVERIFY2(otra.Ingresa(embebido(QStringLiteral("pepe"), QStringLiteral("pepe1"))) == Desenlace::Ingreso,
+               qPrintable(servidor + avisos_.join(QLatin1Char('\n'))));
+      QCOMPARE(rolEnVigor(ctx), QStringLiteral("NORMAL"));
+      QCOMPARE(otra.Ingresa(embebido(QStringLiteral("sysdba"), QStringLiteral("masterkey"))), Desenlace::Ingreso);
+      QCOMPARE(ctx.gNivel, 1);
+      QVERIFY2(avisos_.isEmpty(), qPrintable(avisos_.join(QLatin1Char('\n'))));
+      QCOMPARE(otra.Fallas(), 0);
     }
-    avisos_.clear();
-    IngresoSistema otra(ctx);
-    QVERIFY2(otra.Ingresa(embebido(QStringLiteral("pepe"), QStringLiteral("pepe1"))) == Desenlace::Ingreso,
-             qPrintable(avisos_.join(QLatin1Char('\n'))));
-    QCOMPARE(rolEnVigor(ctx), QStringLiteral("NORMAL"));
-    QCOMPARE(otra.Ingresa(embebido(QStringLiteral("sysdba"), QStringLiteral("masterkey"))), Desenlace::Ingreso);
-    QCOMPARE(ctx.gNivel, 1);
-    QVERIFY2(avisos_.isEmpty(), qPrintable(avisos_.join(QLatin1Char('\n'))));
-    QCOMPARE(otra.Fallas(), 0);
   }
 
   // Without the engine's folder (FIREBIRD unset, none beside the program) the

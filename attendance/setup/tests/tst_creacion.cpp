@@ -322,26 +322,33 @@ class TstCreacion : public QObject {
     }
   }
 
-  // The path and the company name are checked before anything is created.
+  // The path, the company name and the installation's key file are checked
+  // before anything is created.
   void verificaAntesDeCrear_data() {
     QTest::addColumn<QString>("archivo");
     QTest::addColumn<QString>("razonSocial");
+    QTest::addColumn<bool>("llaveDanada");
     QTest::addColumn<QString>("mensaje");
     QTest::newRow("sin archivo") << ""
-                                 << "Aceros"
-                                 << "Seleccione un nombre de archivo para la base de datos";
+                                 << "Aceros" << false << "Seleccione un nombre de archivo para la base de datos";
     QTest::newRow("sin razón social") << "empresa.fdb"
-                                      << "  "
-                                      << "Falta la Razón Social de la empresa";
+                                      << "  " << false << "Falta la Razón Social de la empresa";
     QTest::newRow("sin carpeta") << "no/hay/empresa.fdb"
-                                 << "Aceros"
-                                 << "No existe la carpeta ";
+                                 << "Aceros" << false << "No existe la carpeta ";
+    QTest::newRow("llave ilegible") << "empresa.fdb"
+                                    << "Aceros" << true << "No se puede proteger el password de la instalación";
   }
   void verificaAntesDeCrear() {
     QFETCH(QString, archivo);
     QFETCH(QString, razonSocial);
+    QFETCH(bool, llaveDanada);
     QFETCH(QString, mensaje);
     test::TestHome home;
+    if (llaveDanada) {
+      QFile llave(home.ruta(QStringLiteral("Tornix.key")));
+      QVERIFY(llave.open(QIODevice::WriteOnly));
+      llave.write("no es una llave\n");
+    }
     QTemporaryDir dir;
     RespuestasCreacion r = respuestas(test::TestDb::embebida(archivo.isEmpty() ? QString() : dir.filePath(archivo)));
     r.razonSocial = razonSocial;
@@ -352,6 +359,7 @@ class TstCreacion : public QObject {
     QVERIFY((yo.informes + yo.errores).first().startsWith(mensaje));
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     QVERIFY(!QFileInfo::exists(home.ruta(QStringLiteral("registro/Tornix.conf"))));
+    QVERIFY(!QFileInfo::exists(home.ruta(QStringLiteral("Tornix.ini"))));
   }
 
   // An existing database: "No" leaves it as it was; "Si" drops it through the
