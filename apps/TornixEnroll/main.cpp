@@ -11,8 +11,6 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TornixEnroll"));
-  // The windows' captions carry the program's name already.
-  QApplication::setApplicationDisplayName(QStringLiteral("Tornix Enroll"));
   tornix::InstalaIdioma();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
   tornix::enroll::registraVentanasEnroll();

@@ -37,7 +37,6 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TornixServer"));
-  QApplication::setApplicationDisplayName(QStringLiteral("TornixServer"));
   tornix::InstalaIdioma();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
   tornix::registraFramesServidor();
