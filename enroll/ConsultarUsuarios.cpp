@@ -4,20 +4,13 @@
 #include "Navegador.h"
 #include "PersonaEnroll.h"
 #include "shared/widgets/GridKit.h"
-#include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
-#include "shared/Transaccion.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QHeaderView>
+#include <QLayout>
 #include <QPixmap>
-#include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace tornix::enroll {
 
@@ -58,36 +51,21 @@ const char* const kColumnas[] = {"ID",
 }  // namespace
 
 TfraConsultarUsuarios::TfraConsultarUsuarios(QWidget* parent)
-    : QWidget(parent), conexion_(QStringLiteral("ConsultarUsuarios")) {
+    : TfraConsultaConexion(parent, Config{QStringLiteral("ConsultarUsuarios"),
+                                          QStringLiteral("gcUsuarios"),
+                                          kTitulo,
+                                          kContexto,
+                                          {},
+                                          QStringLiteral("Refrescar"),
+                                          {QStringLiteral("Exporta a Excel"), QStringLiteral("Exporta a XLM"),
+                                           QStringLiteral("Exporta a TXT"), QStringLiteral("Exporta a HTML")},
+                                          {}}) {
   setObjectName(QStringLiteral("fraConsultarUsuarios"));
-  auto* v = new QVBoxLayout(this);
-  auto* barra = new QHBoxLayout;
-  auto boton = [this, barra](const QString& texto, const char* nombre) {
-    auto* b = new QPushButton(texto, this);
-    b->setObjectName(QString::fromLatin1(nombre));
-    barra->addWidget(b);
-    return b;
-  };
-  btnRefresh = boton(QStringLiteral("Refrescar"), "btnRefresh");
-  barra->addStretch(1);
-  btnExportaExcel = boton(QStringLiteral("Exporta a Excel"), "btnExportaExcel");
-  btnExportaXLM = boton(QStringLiteral("Exporta a XLM"), "btnExportaXLM");
-  btnExportaTXT = boton(QStringLiteral("Exporta a TXT"), "btnExportaTXT");
-  btnExportaHTML = boton(QStringLiteral("Exporta a HTML"), "btnExportaHTML");
-  v->addLayout(barra);
   modelo_ = new QStandardItemModel(this);
-  gcUsuarios = new GridKit(this);
-  gcUsuarios->setObjectName(QStringLiteral("gcUsuarios"));
+  gcUsuarios = grid_;
   gcUsuarios->setModel(modelo_);
   gcUsuarios->tabla()->verticalHeader()->setDefaultSectionSize(40);
-  v->addWidget(gcUsuarios, 1);
-  v->addWidget(NavegadorRegistros(gcUsuarios, this));
-
-  connect(btnRefresh, &QPushButton::clicked, this, &TfraConsultarUsuarios::btnRefreshClick);
-  connect(btnExportaExcel, &QPushButton::clicked, this, &TfraConsultarUsuarios::btnExportaExcelClick);
-  connect(btnExportaXLM, &QPushButton::clicked, this, &TfraConsultarUsuarios::btnExportaXLMClick);
-  connect(btnExportaTXT, &QPushButton::clicked, this, &TfraConsultarUsuarios::btnExportaTXTClick);
-  connect(btnExportaHTML, &QPushButton::clicked, this, &TfraConsultarUsuarios::btnExportaHTMLClick);
+  layout()->addWidget(NavegadorRegistros(gcUsuarios, this));
 
   // Users another window wrote show without a refresh.
   connect(&AvisoUsuarios::Instancia(), &AvisoUsuarios::Cambiaron, this, [this] {
@@ -95,12 +73,6 @@ TfraConsultarUsuarios::TfraConsultarUsuarios(QWidget* parent)
   });
 
   if (ConnectDB()) OpenDataRegistros();
-}
-
-TfraConsultarUsuarios::~TfraConsultarUsuarios() { conexion_.cierra(); }
-
-bool TfraConsultarUsuarios::ConnectDB() {
-  return ConectaDB(conexion_, kContexto, this, QStringLiteral("Error al conextares con la DB"));
 }
 
 bool TfraConsultarUsuarios::OpenDataRegistros() {
@@ -124,14 +96,5 @@ bool TfraConsultarUsuarios::OpenDataRegistros() {
   gcUsuarios->tabla()->resizeColumnsToContents();
   return true;
 }
-
-void TfraConsultarUsuarios::btnRefreshClick() {
-  if (ConnectDB()) OpenDataRegistros();
-}
-
-void TfraConsultarUsuarios::btnExportaExcelClick() { gcUsuarios->exportaExcel(kTitulo); }
-void TfraConsultarUsuarios::btnExportaXLMClick() { gcUsuarios->exportaXML(kTitulo); }
-void TfraConsultarUsuarios::btnExportaTXTClick() { gcUsuarios->exportaTXT(kTitulo); }
-void TfraConsultarUsuarios::btnExportaHTMLClick() { gcUsuarios->exportaHTML(kTitulo); }
 
 }  // namespace tornix::enroll

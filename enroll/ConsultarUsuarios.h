@@ -3,40 +3,25 @@
 // department, group and zones and its active photo, refreshed on request and
 // exported in four formats.
 
-#include "shared/Conexion.h"
+#include "shared/widgets/FrameConsulta.h"
 
-#include <QWidget>
-
-class QPushButton;
 class QStandardItemModel;
-
-namespace tornix {
-class GridKit;
-}
 
 namespace tornix::enroll {
 
-class TfraConsultarUsuarios : public QWidget {
+class TfraConsultarUsuarios : public TfraConsultaConexion {
   Q_OBJECT
  public:
   explicit TfraConsultarUsuarios(QWidget* parent = nullptr);
-  ~TfraConsultarUsuarios() override;
 
-  bool ConnectDB();
   bool OpenDataRegistros();
 
   GridKit* gcUsuarios;
-  QPushButton *btnRefresh, *btnExportaExcel, *btnExportaXLM, *btnExportaTXT, *btnExportaHTML;
 
- public slots:
-  void btnRefreshClick();
-  void btnExportaExcelClick();
-  void btnExportaXLMClick();
-  void btnExportaTXTClick();
-  void btnExportaHTMLClick();
+ protected:
+  bool AbreDatos() override { return OpenDataRegistros(); }
 
  private:
-  Conexion conexion_;
   QStandardItemModel* modelo_;
 };
 

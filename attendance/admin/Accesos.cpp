@@ -3,6 +3,7 @@
 #include "Selectores.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/shell/Main.h"
+#include "shared/widgets/Controles.h"
 #include "shared/Transaccion.h"
 
 #include <QFormLayout>
@@ -20,25 +21,13 @@
 
 namespace tornix::db25 {
 
-namespace {
-
-QToolButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& hint) {
-  auto* b = new QToolButton(padre);
-  b->setObjectName(QString::fromLatin1(nombre));
-  b->setText(texto);
-  b->setToolTip(hint);
-  return b;
-}
-
-}  // namespace
-
 TfrmAccesos::TfrmAccesos(TMainForm& main, QWidget* parent) : QWidget(parent), main_(main) {
   setObjectName(QStringLiteral("frmAccesos"));
   auto* v = new QVBoxLayout(this);
   auto* barra = new QHBoxLayout;
-  btnNuevo = boton(this, "btnNuevo", QStringLiteral("Nuevo"), QStringLiteral("Nuevo (Ctrl+U)"));
-  btnGuardar = boton(this, "btnGuardar", QStringLiteral("Guardar"), QStringLiteral("Guardar (Ctrl+G)"));
-  btnAyuda = boton(this, "btnAyuda", QStringLiteral("Ayuda"), QStringLiteral("Ayuda (F1)"));
+  btnNuevo = BotonTexto(this, "btnNuevo", QStringLiteral("Nuevo"), QStringLiteral("Nuevo (Ctrl+U)"));
+  btnGuardar = BotonTexto(this, "btnGuardar", QStringLiteral("Guardar"), QStringLiteral("Guardar (Ctrl+G)"));
+  btnAyuda = BotonTexto(this, "btnAyuda", QStringLiteral("Ayuda"), QStringLiteral("Ayuda (F1)"));
   for (QToolButton* b : {btnNuevo, btnGuardar, btnAyuda}) barra->addWidget(b);
   barra->addStretch();
   v->addLayout(barra);
@@ -48,8 +37,8 @@ TfrmAccesos::TfrmAccesos(TMainForm& main, QWidget* parent) : QWidget(parent), ma
   edLogin = new QLineEdit(this);
   edLogin->setObjectName(QStringLiteral("edLogin"));
   edLogin->setMaxLength(20);
-  sbSeleccionaUsuarios = boton(this, "sbSeleccionaUsuarios", QStringLiteral("..."),
-                               QStringLiteral("Seleccionar un Usuario del sistema (Ctrl+B)"));
+  sbSeleccionaUsuarios = BotonTexto(this, "sbSeleccionaUsuarios", QStringLiteral("..."),
+                                    QStringLiteral("Seleccionar un Usuario del sistema (Ctrl+B)"));
   lblLogin = new QLabel(this);
   lblLogin->setObjectName(QStringLiteral("lblLogin"));
   fila->addWidget(edLogin);

@@ -3,6 +3,7 @@
 #include "Selectores.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/shell/Main.h"
+#include "shared/widgets/Controles.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,13 +26,6 @@
 namespace tornix::db25 {
 
 namespace {
-
-QSpinBox* minutos(QWidget* padre, const char* nombre, int min, int max) {
-  auto* s = new QSpinBox(padre);
-  s->setObjectName(QString::fromLatin1(nombre));
-  s->setRange(min, max);
-  return s;
-}
 
 // "before" [edit] "after" on one row.
 QWidget* renglon(QWidget* padre, const QString& antes, QWidget* control, const QString& despues) {
@@ -140,10 +134,10 @@ TfrmConfiguracion::TfrmConfiguracion(TMainForm& main, QWidget* parent) : QDialog
   edit(fc, col("EMail"), QStringLiteral("E-Mail"));
 
   QFormLayout* fp = pagina(tsParametros, "tsParametros", QStringLiteral("Parámetros"));
-  edToleranciaEntrada = minutos(tsParametros, "edToleranciaEntrada", 15, 540);
+  edToleranciaEntrada = Spin(tsParametros, "edToleranciaEntrada", 15, 540);
   fp->addRow(renglon(tsParametros, QStringLiteral("Tolerancia a la entrada de"), edToleranciaEntrada,
                      QStringLiteral("minutos antes de la hora")));
-  edMinutosHorarioAbierto = minutos(tsParametros, "edMinutosHorarioAbierto", 1, 720);
+  edMinutosHorarioAbierto = Spin(tsParametros, "edMinutosHorarioAbierto", 1, 720);
   fp->addRow(renglon(tsParametros, QStringLiteral("Mínimo de estancia en horario abierto de"), edMinutosHorarioAbierto,
                      QStringLiteral("minutos")));
   auto* gbRetardos = new QGroupBox(QStringLiteral("Control de Retardos"), tsParametros);
@@ -152,7 +146,7 @@ TfrmConfiguracion::TfrmConfiguracion(TMainForm& main, QWidget* parent) : QDialog
   cbControlDeRetardos = new QCheckBox(QStringLiteral("Activar Control de Retardos"), gbRetardos);
   cbControlDeRetardos->setObjectName(QStringLiteral("cbControlDeRetardos"));
   fr->addRow(cbControlDeRetardos);
-  edRetardos = minutos(gbRetardos, "edRetardos", 2, 999);
+  edRetardos = Spin(gbRetardos, "edRetardos", 2, 999);
   fr->addRow(renglon(gbRetardos, {}, edRetardos, QStringLiteral("retardos hacen una falta")));
   cbPeriodo = new QComboBox(gbRetardos);
   cbPeriodo->setObjectName(QStringLiteral("cbPeriodo"));
@@ -185,22 +179,22 @@ TfrmConfiguracion::TfrmConfiguracion(TMainForm& main, QWidget* parent) : QDialog
       new QCheckBox(QStringLiteral("Seleccionar manualmente Entrada o Salida en las terminales"), tsParametros);
   cbEntradaSalidaManual->setObjectName(QStringLiteral("cbEntradaSalidaManual"));
   fp->addRow(cbEntradaSalidaManual);
-  edEstanciaMinima = minutos(tsParametros, "edEstanciaMinima", 1, 720);
+  edEstanciaMinima = Spin(tsParametros, "edEstanciaMinima", 1, 720);
   lblEstanciaMinima = new QLabel(QStringLiteral("minutos de estancia mínima"), tsParametros);
   lblEstanciaMinima->setObjectName(QStringLiteral("lblEstanciaMinima"));
   fp->addRow(lblEstanciaMinima, edEstanciaMinima);
-  edMinutosRetardo = minutos(tsParametros, "edMinutosRetardo", 0, 9999);
+  edMinutosRetardo = Spin(tsParametros, "edMinutosRetardo", 0, 9999);
   edMinutosRetardo->hide();
 
   QFormLayout* fs =
       pagina(tsConfiguracionEspecial, "tsConfiguracionEspecial", QStringLiteral("Configuración Especial"));
-  edToleranciaSalida = minutos(tsConfiguracionEspecial, "edToleranciaSalida", 0, 9999);
+  edToleranciaSalida = Spin(tsConfiguracionEspecial, "edToleranciaSalida", 0, 9999);
   fs->addRow(renglon(tsConfiguracionEspecial, QStringLiteral("Tolerancia a la salida de"), edToleranciaSalida,
                      QStringLiteral("minutos después de la hora")));
-  edToleranciaEntradaComida = minutos(tsConfiguracionEspecial, "edToleranciaEntradaComida", 0, 9999);
+  edToleranciaEntradaComida = Spin(tsConfiguracionEspecial, "edToleranciaEntradaComida", 0, 9999);
   fs->addRow(renglon(tsConfiguracionEspecial, QStringLiteral("Tolerancia al entrar a comer de"),
                      edToleranciaEntradaComida, QStringLiteral("minutos después de la hora")));
-  edToleranciaSalidaComida = minutos(tsConfiguracionEspecial, "edToleranciaSalidaComida", 0, 9999);
+  edToleranciaSalidaComida = Spin(tsConfiguracionEspecial, "edToleranciaSalidaComida", 0, 9999);
   fs->addRow(renglon(tsConfiguracionEspecial, QStringLiteral("Tolerancia al salir de comer de"),
                      edToleranciaSalidaComida, QStringLiteral("minutos antes de la hora")));
   gbHorarioComida =

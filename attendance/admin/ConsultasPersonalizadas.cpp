@@ -9,6 +9,7 @@
 #include "attendance/context/LecturaSegura.h"
 #include "attendance/context/ModeloConsulta.h"
 #include "attendance/shell/Main.h"
+#include "shared/widgets/Controles.h"
 #include "shared/widgets/EditorSQL.h"
 #include "shared/widgets/GridKit.h"
 
@@ -40,14 +41,6 @@ namespace tornix::db25 {
 namespace {
 
 const QString kIncluida = QStringLiteral("consulta");
-
-QToolButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& hint) {
-  auto* b = new QToolButton(padre);
-  b->setObjectName(QString::fromLatin1(nombre));
-  b->setText(texto);
-  b->setToolTip(hint);
-  return b;
-}
 
 const QString kError = QStringLiteral("Error al actualizar los datos \n\n");
 const QString kArchivoInvalido = QStringLiteral("Seleccione un archivo válido");
@@ -88,16 +81,16 @@ TfrmConsultasPersonalizadas::TfrmConsultasPersonalizadas(TMainForm& main, QWidge
   setObjectName(QStringLiteral("frmConsultasPersonalizadas"));
   auto* v = new QVBoxLayout(this);
   auto* barra = new QHBoxLayout;
-  btnNuevo = boton(this, "btnNuevo", QStringLiteral("Nuevo"), QStringLiteral("Nuevo (Ctrl+U)"));
-  btnGuardar = boton(this, "btnGuardar", QStringLiteral("Guardar"), QStringLiteral("Guardar (Ctrl+G)"));
-  btnSuprimir = boton(this, "btnSuprimir", QStringLiteral("Suprimir"), QStringLiteral("Suprimir (Ctrl+Supr)"));
+  btnNuevo = BotonTexto(this, "btnNuevo", QStringLiteral("Nuevo"), QStringLiteral("Nuevo (Ctrl+U)"));
+  btnGuardar = BotonTexto(this, "btnGuardar", QStringLiteral("Guardar"), QStringLiteral("Guardar (Ctrl+G)"));
+  btnSuprimir = BotonTexto(this, "btnSuprimir", QStringLiteral("Suprimir"), QStringLiteral("Suprimir (Ctrl+Supr)"));
   sbSeleccionaConsultas =
-      boton(this, "sbSeleccionaConsultas", QStringLiteral("..."), QStringLiteral("Seleccionar Consultas"));
+      BotonTexto(this, "sbSeleccionaConsultas", QStringLiteral("..."), QStringLiteral("Seleccionar Consultas"));
   sbSeleccionaConsultas->setEnabled(HaySelector(QStringLiteral("TfrmSeleccionarConsultas")));
   edDescripcionConsulta = new QLineEdit(this);
   edDescripcionConsulta->setObjectName(QStringLiteral("edDescripcionConsulta"));
   edDescripcionConsulta->setMaxLength(100);
-  bbEjecutar = boton(this, "bbEjecutar", QStringLiteral("Ejecutar"), QStringLiteral("Ejecutar"));
+  bbEjecutar = BotonTexto(this, "bbEjecutar", QStringLiteral("Ejecutar"), QStringLiteral("Ejecutar"));
   for (QWidget* w : std::initializer_list<QWidget*>{btnNuevo, btnGuardar, btnSuprimir, sbSeleccionaConsultas})
     barra->addWidget(w);
   barra->addWidget(edDescripcionConsulta, 1);
@@ -111,8 +104,8 @@ TfrmConsultasPersonalizadas::TfrmConsultasPersonalizadas(TMainForm& main, QWidge
   TreeView = new QTreeWidget(panelArbol);
   TreeView->setObjectName(QStringLiteral("TreeView"));
   TreeView->setHeaderHidden(true);
-  btnSeleccionaTablasYCampos = boton(panelArbol, "btnSeleccionaTablasYCampos", QStringLiteral("Seleccionar"),
-                                     QStringLiteral("Selecciona Tablas y Campos"));
+  btnSeleccionaTablasYCampos = BotonTexto(panelArbol, "btnSeleccionaTablasYCampos", QStringLiteral("Seleccionar"),
+                                          QStringLiteral("Selecciona Tablas y Campos"));
   va->addWidget(TreeView);
   va->addWidget(btnSeleccionaTablasYCampos);
   mmSQL = new EditorSQL(arriba);
@@ -151,12 +144,12 @@ TfrmConsultasPersonalizadas::TfrmConsultasPersonalizadas(TMainForm& main, QWidge
   spnlBarraIzquierda = new QWidget(abajo);
   spnlBarraIzquierda->setObjectName(QStringLiteral("spnlBarraIzquierda"));
   auto* vb = new QVBoxLayout(spnlBarraIzquierda);
-  btnOrdenar = boton(spnlBarraIzquierda, "btnOrdenar", QStringLiteral("Ordenar"), QStringLiteral("Ordenar"));
-  sbFiltro =
-      boton(spnlBarraIzquierda, "sbFiltro", QStringLiteral("Filtrar"), QStringLiteral("Agrupar, filtrar y ordenar"));
-  btnImprimir = boton(spnlBarraIzquierda, "btnImprimir", QStringLiteral("Imprimir"), QStringLiteral("Imprimir"));
+  btnOrdenar = BotonTexto(spnlBarraIzquierda, "btnOrdenar", QStringLiteral("Ordenar"), QStringLiteral("Ordenar"));
+  sbFiltro = BotonTexto(spnlBarraIzquierda, "sbFiltro", QStringLiteral("Filtrar"),
+                        QStringLiteral("Agrupar, filtrar y ordenar"));
+  btnImprimir = BotonTexto(spnlBarraIzquierda, "btnImprimir", QStringLiteral("Imprimir"), QStringLiteral("Imprimir"));
   btnExportaExcel =
-      boton(spnlBarraIzquierda, "btnExportaExcel", QStringLiteral("Excel"), QStringLiteral("Exportar a Excel"));
+      BotonTexto(spnlBarraIzquierda, "btnExportaExcel", QStringLiteral("Excel"), QStringLiteral("Exportar a Excel"));
   auto* menuImprimir = new QMenu(btnImprimir);
   menuImprimir->addAction(QStringLiteral("Imprimir"), this, &TfrmConsultasPersonalizadas::mnuImprimirClick);
   menuImprimir->addAction(QStringLiteral("Diseñar"), this, &TfrmConsultasPersonalizadas::mnuDisenarReporteClick);

@@ -5,6 +5,7 @@
 #include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/shell/Main.h"
+#include "shared/widgets/Controles.h"
 #include "shared/EstacionesDB.h"
 #include "shared/stations/Estaciones.h"
 
@@ -30,21 +31,6 @@ namespace {
 const QString kPicker = QStringLiteral("TfrmSeleccionarEstaciones");
 const QString kModo = QStringLiteral("Estaciones");
 
-QToolButton* boton(QWidget* padre, const char* nombre, const QString& texto) {
-  auto* b = new QToolButton(padre);
-  b->setObjectName(QString::fromLatin1(nombre));
-  b->setText(texto);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  return b;
-}
-
-QLineEdit* edicion(QWidget* padre, const char* nombre) {
-  auto* e = new QLineEdit(padre);
-  e->setObjectName(QString::fromLatin1(nombre));
-  e->setMaxLength(100);
-  return e;
-}
-
 }  // namespace
 
 void registraSeleccionEstaciones() {
@@ -67,9 +53,9 @@ TfrmEstaciones::TfrmEstaciones(TMainForm& main, QWidget* parent) : QDialog(paren
   auto* v = new QVBoxLayout(this);
 
   auto* barra = new QHBoxLayout;
-  btnNuevo = boton(this, "btnNuevo", QStringLiteral("Nuevo"));
-  btnGuardar = boton(this, "btnGuardar", QStringLiteral("Guardar"));
-  btnSuprimir = boton(this, "btnSuprimir", QStringLiteral("Suprimir"));
+  btnNuevo = BotonTexto(this, "btnNuevo", QStringLiteral("Nuevo"));
+  btnGuardar = BotonTexto(this, "btnGuardar", QStringLiteral("Guardar"));
+  btnSuprimir = BotonTexto(this, "btnSuprimir", QStringLiteral("Suprimir"));
   for (QToolButton* b : {btnNuevo, btnGuardar, btnSuprimir}) barra->addWidget(b);
   barra->addStretch();
   v->addLayout(barra);
@@ -83,7 +69,7 @@ TfrmEstaciones::TfrmEstaciones(TMainForm& main, QWidget* parent) : QDialog(paren
   edEstacion->setButtonSymbols(QAbstractSpinBox::NoButtons);
   edEstacion->setMinimumWidth(90);
   edEstacion->installEventFilter(this);
-  sbSeleccionaEstaciones = boton(this, "sbSeleccionaEstaciones", QStringLiteral("..."));
+  sbSeleccionaEstaciones = BotonTexto(this, "sbSeleccionaEstaciones", QStringLiteral("..."));
   sbSeleccionaEstaciones->setToolTip(QStringLiteral("Seleccionar una Estación (Ctrl+B)"));
   lblEstacion = new QLabel(this);
   lblEstacion->setObjectName(QStringLiteral("lblEstacion"));
@@ -93,26 +79,24 @@ TfrmEstaciones::TfrmEstaciones(TMainForm& main, QWidget* parent) : QDialog(paren
   fila->addWidget(lblEstacion);
   fila->addStretch();
   forma->addRow(QStringLiteral("Estación Número *"), fila);
-  edDescripcion = edicion(this, "edDescripcion");
+  edDescripcion = Edicion(this, "edDescripcion", 100);
   forma->addRow(QStringLiteral("Descripción o ubicación *"), edDescripcion);
-  edIP = edicion(this, "edIP");
+  edIP = Edicion(this, "edIP", 100);
   forma->addRow(QStringLiteral("IP"), edIP);
-  edModelo = edicion(this, "edModelo");
-  edSerial = edicion(this, "edSerial");
+  edModelo = Edicion(this, "edModelo", 100);
+  edSerial = Edicion(this, "edSerial", 100);
   for (QLineEdit* e : {edModelo, edSerial}) e->setReadOnly(true);
   forma->addRow(QStringLiteral("Modelo"), edModelo);
   forma->addRow(QStringLiteral("Serial"), edSerial);
   auto* clave = new QHBoxLayout;
-  edPassword = edicion(this, "edPassword");
-  edPassword->setEchoMode(QLineEdit::Password);
-  cbMostrarPassword = new QCheckBox(QStringLiteral("Mostrar"), this);
-  cbMostrarPassword->setObjectName(QStringLiteral("cbMostrarPassword"));
+  edPassword = Edicion(this, "edPassword", 100);
+  cbMostrarPassword = CajaMostrar(this, "cbMostrarPassword", edPassword);
   clave->addWidget(edPassword, 1);
   clave->addWidget(cbMostrarPassword);
   forma->addRow(QStringLiteral("Password"), clave);
   v->addLayout(forma);
 
-  btnLeerDatosTerminal = boton(this, "btnLeerDatosTerminal", QStringLiteral("Leer datos de la terminal"));
+  btnLeerDatosTerminal = BotonTexto(this, "btnLeerDatosTerminal", QStringLiteral("Leer datos de la terminal"));
   auto* abajo = new QHBoxLayout;
   abajo->addStretch();
   abajo->addWidget(btnLeerDatosTerminal);
@@ -124,8 +108,6 @@ TfrmEstaciones::TfrmEstaciones(TMainForm& main, QWidget* parent) : QDialog(paren
   connect(btnSuprimir, &QToolButton::clicked, this, &TfrmEstaciones::btnSuprimirClick);
   connect(btnLeerDatosTerminal, &QToolButton::clicked, this, &TfrmEstaciones::btnLeerDatosTerminalClick);
   connect(sbSeleccionaEstaciones, &QToolButton::clicked, this, &TfrmEstaciones::sbSeleccionaEstacionesClick);
-  connect(cbMostrarPassword, &QCheckBox::toggled, this,
-          [this](bool ver) { edPassword->setEchoMode(ver ? QLineEdit::Normal : QLineEdit::Password); });
   auto* buscar = new QShortcut(QKeySequence(QStringLiteral("Ctrl+B")), this);
   connect(buscar, &QShortcut::activated, sbSeleccionaEstaciones, &QToolButton::click);
   sbSeleccionaEstaciones->setEnabled(HaySelector(kPicker));

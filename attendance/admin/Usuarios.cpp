@@ -7,6 +7,7 @@
 #include "attendance/context/Roles.h"
 #include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/shell/Main.h"
+#include "shared/widgets/Controles.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -28,27 +29,6 @@ namespace {
 const QString kMenu = QStringLiteral("mnuUsuarios");
 const QString kError = QStringLiteral("Error al actualizar los datos.\n\n");
 
-QToolButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& hint) {
-  auto* b = new QToolButton(padre);
-  b->setObjectName(QString::fromLatin1(nombre));
-  b->setText(texto);
-  b->setToolTip(hint);
-  return b;
-}
-
-QLineEdit* edicion(QWidget* padre, const char* nombre, int largo) {
-  auto* e = new QLineEdit(padre);
-  e->setObjectName(QString::fromLatin1(nombre));
-  e->setMaxLength(largo);
-  return e;
-}
-
-QLabel* etiqueta(QWidget* padre, const char* nombre) {
-  auto* l = new QLabel(padre);
-  l->setObjectName(QString::fromLatin1(nombre));
-  return l;
-}
-
 int numero(const QString& texto) {
   bool ok = false;
   const int n = texto.trimmed().toInt(&ok);
@@ -61,33 +41,33 @@ TfrmUsuarios::TfrmUsuarios(TMainForm& main, QWidget* parent) : QWidget(parent), 
   setObjectName(QStringLiteral("frmUsuarios"));
   auto* v = new QVBoxLayout(this);
   auto* barra = new QHBoxLayout;
-  btnNuevo = boton(this, "btnNuevo", QStringLiteral("Nuevo"), QStringLiteral("Nuevo (Ctrl+U)"));
-  btnGuardar = boton(this, "btnGuardar", QStringLiteral("Guardar"), QStringLiteral("Guardar (Ctrl+G)"));
-  btnSuprimir = boton(this, "btnSuprimir", QStringLiteral("Suprimir"), QStringLiteral("Suprimir (Ctrl+Supr)"));
-  btnAyuda = boton(this, "btnAyuda", QStringLiteral("Ayuda"), QStringLiteral("Ayuda (F1)"));
+  btnNuevo = BotonTexto(this, "btnNuevo", QStringLiteral("Nuevo"), QStringLiteral("Nuevo (Ctrl+U)"));
+  btnGuardar = BotonTexto(this, "btnGuardar", QStringLiteral("Guardar"), QStringLiteral("Guardar (Ctrl+G)"));
+  btnSuprimir = BotonTexto(this, "btnSuprimir", QStringLiteral("Suprimir"), QStringLiteral("Suprimir (Ctrl+Supr)"));
+  btnAyuda = BotonTexto(this, "btnAyuda", QStringLiteral("Ayuda"), QStringLiteral("Ayuda (F1)"));
   for (QToolButton* b : {btnNuevo, btnGuardar, btnSuprimir, btnAyuda}) barra->addWidget(b);
   barra->addStretch();
   v->addLayout(barra);
 
   auto* datos = new QFormLayout;
   auto* fila = new QHBoxLayout;
-  edLogin = edicion(this, "edLogin", 20);
-  sbSeleccionaUsuarios = boton(this, "sbSeleccionaUsuarios", QStringLiteral("..."),
-                               QStringLiteral("Seleccionar un Usuario del sistema (Ctrl+B)"));
-  lblLogin = etiqueta(this, "lblLogin");
+  edLogin = Edicion(this, "edLogin", 20);
+  sbSeleccionaUsuarios = BotonTexto(this, "sbSeleccionaUsuarios", QStringLiteral("..."),
+                                    QStringLiteral("Seleccionar un Usuario del sistema (Ctrl+B)"));
+  lblLogin = Etiqueta(this, "lblLogin", 0);
   fila->addWidget(edLogin);
   fila->addWidget(sbSeleccionaUsuarios);
   fila->addWidget(lblLogin);
   fila->addStretch();
   datos->addRow(QStringLiteral("Login"), fila);
-  edPassword = edicion(this, "edPassword", 32);
-  edPasswordA = edicion(this, "edPasswordA", 32);
+  edPassword = Edicion(this, "edPassword", 32);
+  edPasswordA = Edicion(this, "edPasswordA", 32);
   for (QLineEdit* e : {edPassword, edPasswordA}) e->setEchoMode(QLineEdit::Password);
   datos->addRow(QStringLiteral("Password"), edPassword);
   datos->addRow(QStringLiteral("Confirmar Password"), edPasswordA);
-  edNombre = edicion(this, "edNombre", 30);
-  edApellidoPaterno = edicion(this, "edApellidoPaterno", 20);
-  edApellidoMaterno = edicion(this, "edApellidoMaterno", 20);
+  edNombre = Edicion(this, "edNombre", 30);
+  edApellidoPaterno = Edicion(this, "edApellidoPaterno", 20);
+  edApellidoMaterno = Edicion(this, "edApellidoMaterno", 20);
   datos->addRow(QStringLiteral("Nombre"), edNombre);
   datos->addRow(QStringLiteral("Apellido Paterno"), edApellidoPaterno);
   datos->addRow(QStringLiteral("Apellido Materno"), edApellidoMaterno);
@@ -102,12 +82,12 @@ TfrmUsuarios::TfrmUsuarios(TMainForm& main, QWidget* parent) : QWidget(parent), 
                                const QString& hint) {
     auto* g = new QGroupBox(titulo, this);
     auto* h = new QHBoxLayout(g);
-    clave = edicion(g, (QByteArray("edClave") + nombre).constData(), 9);
+    clave = Edicion(g, (QByteArray("edClave") + nombre).constData(), 9);
     clave->setMaximumWidth(80);
-    selector = boton(g, nombreBoton, QStringLiteral("..."), hint);
-    lblClave = etiqueta(g, (QByteArray("lblClave") + nombre).constData());
+    selector = BotonTexto(g, nombreBoton, QStringLiteral("..."), hint);
+    lblClave = Etiqueta(g, (QByteArray("lblClave") + nombre).constData(), 0);
     lblClave->setMinimumWidth(40);
-    lblDescripcion = etiqueta(g, (QByteArray("lblDescripcion") + nombre).constData());
+    lblDescripcion = Etiqueta(g, (QByteArray("lblDescripcion") + nombre).constData(), 0);
     h->addWidget(clave);
     h->addWidget(selector);
     h->addWidget(lblClave);

@@ -1,6 +1,7 @@
 #include "MainTornixDetector.h"
 
 #include "shared/widgets/Apariencia.h"
+#include "shared/widgets/Controles.h"
 #include "shared/stations/Estaciones.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/Mensajes.h"
@@ -38,55 +39,27 @@ namespace tornix::detector {
 namespace {
 const QString kTitulo = QStringLiteral("Registro de Tornix Detector");
 const QString kEnlace = QStringLiteral(" (Ejecute Enlace.exe o instale Tornix 2.5)");
-
-QSpinBox* numero(QWidget* padre, const char* nombre, int valor) {
-  auto* s = new QSpinBox(padre);
-  s->setObjectName(QString::fromLatin1(nombre));
-  s->setRange(0, 254);
-  s->setValue(valor);
-  return s;
-}
-
-QLineEdit* clave(QWidget* padre, const char* nombre) {
-  auto* e = new QLineEdit(padre);
-  e->setObjectName(QString::fromLatin1(nombre));
-  e->setEchoMode(QLineEdit::Password);
-  return e;
-}
-
-QCheckBox* mostrar(QWidget* padre, const char* nombre, QLineEdit* edit) {
-  auto* c = new QCheckBox(QStringLiteral("Mostrar"), padre);
-  c->setObjectName(QString::fromLatin1(nombre));
-  QObject::connect(c, &QCheckBox::toggled, edit,
-                   [edit](bool si) { edit->setEchoMode(si ? QLineEdit::Normal : QLineEdit::Password); });
-  return c;
-}
 }  // namespace
 
 TfrmMainTornixDetector::TfrmMainTornixDetector(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("frmMainTornixDetector"));
-  auto boton = [this](const QString& texto, const char* nombre) {
-    auto* b = new QPushButton(texto, this);
-    b->setObjectName(QString::fromLatin1(nombre));
-    return b;
-  };
 
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(QStringLiteral("PageControl"));
 
   tsAutomatico = new QWidget(PageControl);
   tsAutomatico->setObjectName(QStringLiteral("tsAutomatico"));
-  seIPUno = numero(tsAutomatico, "seIPUno", 192);
-  seIPDos = numero(tsAutomatico, "seIPDos", 168);
-  seIPTres = numero(tsAutomatico, "seIPTres", 1);
-  seIPCuatro = numero(tsAutomatico, "seIPCuatro", 1);
-  seIPFin = numero(tsAutomatico, "seIPFin", 254);
+  seIPUno = Spin(tsAutomatico, "seIPUno", 0, 254, 192);
+  seIPDos = Spin(tsAutomatico, "seIPDos", 0, 254, 168);
+  seIPTres = Spin(tsAutomatico, "seIPTres", 0, 254, 1);
+  seIPCuatro = Spin(tsAutomatico, "seIPCuatro", 0, 254, 1);
+  seIPFin = Spin(tsAutomatico, "seIPFin", 0, 254, 254);
   lblIPHasta = new QLabel(tsAutomatico);
   lblIPHasta->setObjectName(QStringLiteral("lblIPHasta"));
-  edPasswordGeneral = clave(tsAutomatico, "edPasswordGeneral");
-  cbMostrarGeneral = mostrar(tsAutomatico, "cbMostrarGeneral", edPasswordGeneral);
-  btnBuscar = boton(QStringLiteral("Buscar"), "btnBuscar");
-  btnCancelar = boton(QStringLiteral("Cancelar"), "btnCancelar");
+  edPasswordGeneral = Edicion(tsAutomatico, "edPasswordGeneral");
+  cbMostrarGeneral = CajaMostrar(tsAutomatico, "cbMostrarGeneral", edPasswordGeneral);
+  btnBuscar = Boton(this, "btnBuscar", QStringLiteral("Buscar"));
+  btnCancelar = Boton(this, "btnCancelar", QStringLiteral("Cancelar"));
   lblIPLocal = new QLabel(tsAutomatico);
   lblIPLocal->setObjectName(QStringLiteral("lblIPLocal"));
   {
@@ -118,15 +91,15 @@ TfrmMainTornixDetector::TfrmMainTornixDetector(QWidget* parent) : QMainWindow(pa
   tsManual->setObjectName(QStringLiteral("tsManual"));
   edIPDN = new QLineEdit(tsManual);
   edIPDN->setObjectName(QStringLiteral("edIPDN"));
-  btnPing = boton(QStringLiteral("Ping"), "btnPing");
-  btnIPND = boton(QStringLiteral("IP > ND"), "btnIPND");
-  btnNDIP = boton(QStringLiteral("ND > IP"), "btnNDIP");
+  btnPing = Boton(this, "btnPing", QStringLiteral("Ping"));
+  btnIPND = Boton(this, "btnIPND", QStringLiteral("IP > ND"));
+  btnNDIP = Boton(this, "btnNDIP", QStringLiteral("ND > IP"));
   mmManual = new QPlainTextEdit(tsManual);
   mmManual->setObjectName(QStringLiteral("mmManual"));
   mmManual->setReadOnly(true);
-  edPassword = clave(tsManual, "edPassword");
-  cbMostrar = mostrar(tsManual, "cbMostrar", edPassword);
-  btnBuscarManual = boton(QStringLiteral("Buscar"), "btnBuscarManual");
+  edPassword = Edicion(tsManual, "edPassword");
+  cbMostrar = CajaMostrar(tsManual, "cbMostrar", edPassword);
+  btnBuscarManual = Boton(this, "btnBuscarManual", QStringLiteral("Buscar"));
   {
     auto* g = new QGridLayout(tsManual);
     g->addWidget(new QLabel(QStringLiteral("Dirección IP o Nombre de Dominio"), tsManual), 0, 0);

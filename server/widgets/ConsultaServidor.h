@@ -1,57 +1,21 @@
 #pragma once
-#include "shared/Conexion.h"
+#include "shared/widgets/FrameConsulta.h"
 
-#include <QFrame>
-
-class QHBoxLayout;
-class QPushButton;
+class QDateEdit;
 
 namespace tornix {
 
-class GridKit;
-
-// The read-only query frames of the server: a bar with the refresh and the four
-// export buttons, one grid and the frame's own connection.
-class TfraConsultaServidor : public QFrame {
+// The read-only query frames of the server: the shared list with the frame's
+// own connection, under the server's captions and log context.
+class TfraConsultaServidor : public TfraConsultaConexion {
   Q_OBJECT
- public:
-  ~TfraConsultaServidor() override;
-
-  QPushButton* btnRefresh;
-  QPushButton* btnExportaExcel;
-  QPushButton* btnExportaXLM;
-  QPushButton* btnExportaTXT;
-  QPushButton* btnExportaHTML;
-
-  // The frame's connection from Tornix.ini; a refused connection is shown and logged.
-  bool ConnectDB();
-
- public slots:
-  // Reconnects and reads the grid again.
-  void btnRefreshClick();
-  void btnExportaExcelClick();
-  void btnExportaXLMClick();
-  void btnExportaTXTClick();
-  void btnExportaHTMLClick();
-
  protected:
-  struct Config {
-    QString conexion;          // prefix of the connection's name
-    QString grid;              // the grid's name
-    QString tituloExporta;     // title of the export dialogs
-    QString contextoConexion;  // log context of a refused connection, when not "TornixServer"
-  };
-  TfraConsultaServidor(QWidget* owner, const Config& cfg);
-  // Reads the grid; false after logging a failure (the grid keeps what it showed).
-  virtual bool AbreDatos() = 0;
-
-  // The bar: controls of the frame go before the refresh button.
-  QHBoxLayout* barra_;
-  GridKit* grid_;
-  Conexion conexion_;
-
- private:
-  Config cfg_;
+  // `conexion`: prefix of the connection's name; `contextoConexion`: log
+  // context of a refused connection, when not "TornixServer".
+  TfraConsultaServidor(QWidget* owner, const QString& conexion, const QString& grid, const QString& tituloExporta,
+                       const QString& contextoConexion = {});
+  // "Del" `inicio` "al" `fin` at the bar's start, both today.
+  void PonRangoFechas(QDateEdit*& inicio, QDateEdit*& fin);
 };
 
 }  // namespace tornix

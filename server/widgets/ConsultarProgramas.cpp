@@ -9,10 +9,8 @@ namespace tornix {
 TfraConsultarProgramas* TfraConsultarProgramas::Instancia = nullptr;
 
 TfraConsultarProgramas::TfraConsultarProgramas(QWidget* owner)
-    : TfraConsultaServidor(owner, Config{QStringLiteral("ConsultarProgramas"),
-                                         QStringLiteral("gcProgramas"),
-                                         QStringLiteral("Tornix Server Programas"),
-                                         {}}) {
+    : TfraConsultaServidor(owner, QStringLiteral("ConsultarProgramas"), QStringLiteral("gcProgramas"),
+                           QStringLiteral("Tornix Server Programas")) {
   Instancia = this;
   setObjectName(QStringLiteral("fraConsultarProgramas"));
   using E = EntradaPrograma;

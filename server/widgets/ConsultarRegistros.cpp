@@ -5,9 +5,7 @@
 #include "shared/Tools.h"
 
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPainter>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -97,18 +95,9 @@ void DelegadoFoto::paint(QPainter* p, const QStyleOptionViewItem& o, const QMode
 }
 
 TfraConsultaPorFechas::TfraConsultaPorFechas(QWidget* owner)
-    : TfraConsultaServidor(owner, Config{QStringLiteral("Consulta"), QStringLiteral("gcRegistros"), kTituloExporta,
-                                         QStringLiteral("Consultar Registros")}) {
-  barra_->insertWidget(0, new QLabel(QStringLiteral("Del")));
-  dtFechaINI = new QDateEdit;
-  dtFechaINI->setObjectName(QStringLiteral("dtFechaINI"));
-  dtFechaINI->setCalendarPopup(true);
-  barra_->insertWidget(1, dtFechaINI);
-  barra_->insertWidget(2, new QLabel(QStringLiteral("al")));
-  dtFechaFIN = new QDateEdit;
-  dtFechaFIN->setObjectName(QStringLiteral("dtFechaFIN"));
-  dtFechaFIN->setCalendarPopup(true);
-  barra_->insertWidget(3, dtFechaFIN);
+    : TfraConsultaServidor(owner, QStringLiteral("Consulta"), QStringLiteral("gcRegistros"), kTituloExporta,
+                           QStringLiteral("Consultar Registros")) {
+  PonRangoFechas(dtFechaINI, dtFechaFIN);
 
   modelo_ = new QStandardItemModel(this);
   gcRegistros = grid_;

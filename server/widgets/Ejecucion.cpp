@@ -4,8 +4,6 @@
 #include "shared/widgets/GridKit.h"
 
 #include <QDateEdit>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QTableView>
 
 namespace tornix {
@@ -13,24 +11,11 @@ namespace tornix {
 TfraEjecucion* TfraEjecucion::Instancia = nullptr;
 
 TfraEjecucion::TfraEjecucion(QWidget* owner)
-    : TfraConsultaServidor(owner, Config{QStringLiteral("Ejecucion"),
-                                         QStringLiteral("gcEjecucion"),
-                                         QStringLiteral("Tornix Server Registros"),
-                                         {}}) {
+    : TfraConsultaServidor(owner, QStringLiteral("Ejecucion"), QStringLiteral("gcEjecucion"),
+                           QStringLiteral("Tornix Server Registros")) {
   Instancia = this;
   setObjectName(QStringLiteral("fraEjecucion"));
-  auto fecha = [this](const char* nombre) {
-    auto* d = new QDateEdit(QDate::currentDate(), this);
-    d->setObjectName(QString::fromLatin1(nombre));
-    d->setCalendarPopup(true);
-    return d;
-  };
-  barra_->insertWidget(0, new QLabel(QStringLiteral("Del")));
-  dtFechaINI = fecha("dtFechaINI");
-  barra_->insertWidget(1, dtFechaINI);
-  barra_->insertWidget(2, new QLabel(QStringLiteral("al")));
-  dtFechaFIN = fecha("dtFechaFIN");
-  barra_->insertWidget(3, dtFechaFIN);
+  PonRangoFechas(dtFechaINI, dtFechaFIN);
 
   using E = EjecucionProceso;
   modelo_ = new ModeloLista<E>(

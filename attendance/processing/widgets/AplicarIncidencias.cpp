@@ -1,6 +1,7 @@
 #include "AplicarIncidencias.h"
 
-#include "Controles.h"
+#include "Avance.h"
+#include "CabeceraEmpleado.h"
 #include "ListaConsulta.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/catalogues/Empleado.h"
@@ -9,6 +10,7 @@
 #include "attendance/processing/AplicacionIncidencias.h"
 #include "attendance/processing/AsistenciaDelDia.h"
 #include "attendance/shell/Main.h"
+#include "shared/widgets/Controles.h"
 #include "shared/widgets/GridKit.h"
 
 #include <QApplication>
@@ -145,35 +147,16 @@ TfrmAplicarIncidencias::TfrmAplicarIncidencias(TMainForm& main, QWidget* parent)
   tsIndividual = new QWidget;
   tsIndividual->setObjectName(QStringLiteral("tsIndividual"));
   auto* vi = new QVBoxLayout(tsIndividual);
-  auto* ge = new QGridLayout;
-  edClaveEmpleado = Spin(tsIndividual, "edClaveEmpleado", 0, 999999999);
-  sbSeleccionaEmpleado =
-      BotonIcono(tsIndividual, "sbSeleccionaEmpleado", QStringLiteral("Seleccionar Empleados (Ctrl+B)"),
-                 QStyle::SP_FileDialogContentsView);
-  lblClaveEmpleado = Etiqueta(tsIndividual, "lblClaveEmpleado");
-  lblNombre = Etiqueta(tsIndividual, "lblNombre");
-  lblRFC = Etiqueta(tsIndividual, "lblRFC");
-  lblCURP = Etiqueta(tsIndividual, "lblCURP");
-  lblReferencia = Etiqueta(tsIndividual, "lblReferencia");
-  ge->addWidget(new QLabel(QStringLiteral("Clave Empleado"), tsIndividual), 0, 0);
-  ge->addWidget(edClaveEmpleado, 0, 1);
-  ge->addWidget(sbSeleccionaEmpleado, 0, 2);
-  ge->addWidget(lblClaveEmpleado, 0, 3);
-  ge->addWidget(lblNombre, 0, 4, 1, 4);
-  const char* const nombres[] = {"tbBusquedaPorRFC", "tbBusquedaPorCURP", "tbBusquedaPorReferencia"};
-  auto* busqueda = new BusquedaPorClave(main_.ctx(), tsIndividual, ge, 1, nombres, false);
-  tbBusquedaPorRFC = busqueda->botones[0];
-  tbBusquedaPorCURP = busqueda->botones[1];
-  tbBusquedaPorReferencia = busqueda->botones[2];
-  cbClaves = busqueda->cbClaves;
-  connect(busqueda, &BusquedaPorClave::elegido, this,
-          [this](const QString& texto, int tipo) { TraeEmpleado(0, texto, tipo); });
-  ge->addWidget(new QLabel(QStringLiteral("RFC:"), tsIndividual), 1, 4);
-  ge->addWidget(lblRFC, 1, 5);
-  ge->addWidget(new QLabel(QStringLiteral("CURP:"), tsIndividual), 1, 6);
-  ge->addWidget(lblCURP, 1, 7);
-  ge->addWidget(new QLabel(QStringLiteral("Ref.:"), tsIndividual), 1, 8);
-  ge->addWidget(lblReferencia, 1, 9);
+  cabecera = new CabeceraEmpleado(
+      main_.ctx(), QStringLiteral("Seleccionar Empleados (Ctrl+B)"),
+      CabeceraEmpleado::Busqueda{{"tbBusquedaPorRFC", "tbBusquedaPorCURP", "tbBusquedaPorReferencia"}, false},
+      tsIndividual);
+  edClaveEmpleado = cabecera->edClaveEmpleado;
+  sbSeleccionaEmpleado = cabecera->sbSeleccionaEmpleado;
+  lblClaveEmpleado = cabecera->lblClaveEmpleado;
+  lblNombre = cabecera->lblNombre;
+  connect(cabecera, &CabeceraEmpleado::pedido, this, &TfrmAplicarIncidencias::TraeEmpleado);
+  QGridLayout* ge = cabecera->rejilla;
   seAnioIncidencias = Spin(tsIndividual, "seAnioIncidencias", 1958, 2200, hoy.year());
   cbDescendente = Caja(tsIndividual, "cbDescendente", "Descendente");
   btnBuscarIncidencias = new QPushButton(QStringLiteral("Buscar"), tsIndividual);
@@ -182,8 +165,7 @@ TfrmAplicarIncidencias::TfrmAplicarIncidencias(TMainForm& main, QWidget* parent)
   ge->addWidget(seAnioIncidencias, 2, 1);
   ge->addWidget(cbDescendente, 2, 2, 1, 2);
   ge->addWidget(btnBuscarIncidencias, 2, 4);
-  ge->setColumnStretch(10, 1);
-  vi->addLayout(ge);
+  vi->addWidget(cabecera);
   listaIncidencias = new TfraListaConsulta(
       main_, QStringLiteral("Incidencias"),
       [this] { return QStringLiteral("Incidencias del Empleado: %1").arg(ClaveEmpleado()); }, false, tsIndividual);
@@ -283,9 +265,6 @@ TfrmAplicarIncidencias::TfrmAplicarIncidencias(TMainForm& main, QWidget* parent)
   connect(edClaveIncidencia, &QSpinBox::editingFinished, this, [this] {
     if (edClaveIncidencia->hasFocus()) TraeIncidencia(edClaveIncidencia->value());
   });
-  connect(edClaveEmpleado, &QSpinBox::editingFinished, this, [this] {
-    if (edClaveEmpleado->hasFocus()) TraeEmpleado(edClaveEmpleado->value(), QString(), 0);
-  });
   connect(listaIncidencias, &TfraListaConsulta::filaCambiada, this, [this] {
     const auto r = listaIncidencias->Actual();
     mmObservacionesIndividuales->setPlainText(r ? r->value(QStringLiteral("Observaciones")).toString() : QString());
@@ -307,9 +286,8 @@ void TfrmAplicarIncidencias::MuestraAplicar() {
 }
 
 void TfrmAplicarIncidencias::Nuevo() {
-  for (QLabel* l :
-       {lblClaveEmpleado, lblNombre, lblRFC, lblCURP, lblReferencia, lblClaveIncidencia, lblDescripcionIncidencia})
-    l->clear();
+  cabecera->Limpia();
+  for (QLabel* l : {lblClaveIncidencia, lblDescripcionIncidencia}) l->clear();
   edClaveIncidencia->setValue(0);
   cbAfectarDia->setChecked(true);
   cbConGoceDeSueldo->setChecked(false);
@@ -356,13 +334,7 @@ void TfrmAplicarIncidencias::TraeEmpleado(int clave, const QString& texto, int t
     Nuevo();
     return;
   }
-  const int c = fila->value(QStringLiteral("ClaveEmpleado")).toInt();
-  edClaveEmpleado->setValue(c);
-  lblClaveEmpleado->setText(QString::number(c));
-  lblNombre->setText(NombreCompleto(*fila));
-  lblRFC->setText(fila->value(QStringLiteral("RFC")).toString().trimmed());
-  lblCURP->setText(fila->value(QStringLiteral("CURP")).toString().trimmed());
-  lblReferencia->setText(fila->value(QStringLiteral("Referencia")).toString().trimmed());
+  cabecera->Muestra(*fila);
   btnBuscarIncidenciasClick();
 }
 

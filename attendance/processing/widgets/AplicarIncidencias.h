@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class QCheckBox;
-class QComboBox;
 class QDateEdit;
 class QDoubleSpinBox;
 class QGroupBox;
@@ -19,6 +18,7 @@ class QToolButton;
 
 namespace tornix::db25 {
 
+class CabeceraEmpleado;
 class TMainForm;
 class TfraAvance;
 class TfraListaConsulta;
@@ -69,17 +69,11 @@ class TfrmAplicarIncidencias : public QWidget {
   QDoubleSpinBox* edPorCienIMSS;
   QLineEdit* edCertificadoIMSS;
   QCheckBox* cbPagaEmpresa;
+  CabeceraEmpleado* cabecera;  // the employee's key, lookup and labels below
   QSpinBox* edClaveEmpleado;
   QToolButton* sbSeleccionaEmpleado;
   QLabel* lblClaveEmpleado;
   QLabel* lblNombre;
-  QLabel* lblRFC;
-  QLabel* lblCURP;
-  QLabel* lblReferencia;
-  QToolButton* tbBusquedaPorRFC;
-  QToolButton* tbBusquedaPorCURP;
-  QToolButton* tbBusquedaPorReferencia;
-  QComboBox* cbClaves;
   QSpinBox* seAnioIncidencias;
   QCheckBox* cbDescendente;
   QPushButton* btnBuscarIncidencias;

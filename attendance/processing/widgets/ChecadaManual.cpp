@@ -1,6 +1,7 @@
 #include "ChecadaManual.h"
 
-#include "Controles.h"
+#include "Avance.h"
+#include "CabeceraEmpleado.h"
 #include "ListaConsulta.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/catalogues/Empleado.h"
@@ -8,6 +9,7 @@
 #include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/processing/AsistenciaDelDia.h"
 #include "attendance/shell/Main.h"
+#include "shared/widgets/Controles.h"
 #include "shared/widgets/MenuResumen.h"
 
 #include <QApplication>
@@ -93,19 +95,15 @@ TfrmChecadaManual::TfrmChecadaManual(TMainForm& main, QWidget* parent)
   tsEmpleado = new QWidget;
   tsEmpleado->setObjectName(QStringLiteral("tsEmpleado"));
   auto* ge = new QGridLayout(tsEmpleado);
-  edClaveEmpleado = new QSpinBox(tsEmpleado);
-  edClaveEmpleado->setObjectName(QStringLiteral("edClaveEmpleado"));
-  edClaveEmpleado->setRange(0, 999999999);
-  sbSeleccionaEmpleado = BotonIcono(tsEmpleado, "sbSeleccionaEmpleado", QStringLiteral("Seleccionar Empleados F4"),
-                                    QStyle::SP_FileDialogContentsView);
-  lblClaveEmpleado = Etiqueta(tsEmpleado, "lblClaveEmpleado", 160);
-  lblNombre = Etiqueta(tsEmpleado, "lblNombre", 160);
+  cabecera = new CabeceraEmpleado(main_.ctx(), QStringLiteral("Seleccionar Empleados F4"), std::nullopt, tsEmpleado);
+  edClaveEmpleado = cabecera->edClaveEmpleado;
+  sbSeleccionaEmpleado = cabecera->sbSeleccionaEmpleado;
+  lblClaveEmpleado = cabecera->lblClaveEmpleado;
+  lblNombre = cabecera->lblNombre;
+  // Enter in the key: the employee with the shown date's day.
+  connect(cabecera, &CabeceraEmpleado::pedido, this, [this](int clave) { TraeEmpleado(clave); });
   lblTipoDia = Etiqueta(tsEmpleado, "lblTipoDia", 160);
-  ge->addWidget(new QLabel(QStringLiteral("Clave Empleado"), tsEmpleado), 0, 0);
-  ge->addWidget(edClaveEmpleado, 0, 1);
-  ge->addWidget(sbSeleccionaEmpleado, 0, 2);
-  ge->addWidget(lblClaveEmpleado, 0, 3);
-  ge->addWidget(lblNombre, 1, 0, 1, 4);
+  ge->addWidget(cabecera, 0, 0, 2, 4);
   ge->addWidget(lblTipoDia, 2, 0, 1, 4);
   auto* gbHorario = new QGroupBox(QStringLiteral("Horario"), tsEmpleado);
   auto* gbRegistro = new QGroupBox(QStringLiteral("Registro"), tsEmpleado);
@@ -225,7 +223,7 @@ TfrmChecadaManual::TfrmChecadaManual(TMainForm& main, QWidget* parent)
   connect(dtFecha, &QDateEdit::dateChanged, this, &TfrmChecadaManual::AcceptDate);
   connect(cbGenerarAsistenciaDelDia, &QCheckBox::toggled, this, [this] { PaginaCambiada(); });
   connect(sPageControl, &QTabWidget::currentChanged, this, [this] { PaginaCambiada(); });
-  for (QSpinBox* s : {edClaveEmpleado, edClaveEmpleadoINI, edClaveEmpleadoFIN})
+  for (QSpinBox* s : {edClaveEmpleadoINI, edClaveEmpleadoFIN})
     connect(s, &QSpinBox::editingFinished, this, [this, s] {
       if (s->hasFocus()) TraeEmpleado(edClaveEmpleado->value());
     });
@@ -245,8 +243,7 @@ void TfrmChecadaManual::LimpiaDia() {
 void TfrmChecadaManual::Nuevo() {
   lblArchivoChecadas->clear();
   lblStatusChecadas->clear();
-  lblClaveEmpleado->clear();
-  lblNombre->clear();
+  cabecera->Limpia();
   LimpiaDia();
   const QDateTime ahora = QDateTime::currentDateTime();
   fechaMostrada_ = ahora.date();
@@ -274,13 +271,10 @@ bool TfrmChecadaManual::CargaEmpleado(int clave) {
   pnlStatus->clear();
   const auto fila = LeeEmpleado(main_.ctx(), clave, QString(), BusquedaEmpleado::Clave);
   if (!fila) {
-    lblClaveEmpleado->clear();
-    lblNombre->clear();
+    cabecera->Limpia();
     return false;
   }
-  edClaveEmpleado->setValue(clave);
-  lblClaveEmpleado->setText(QString::number(clave));
-  lblNombre->setText(NombreCompleto(*fila));
+  cabecera->Muestra(*fila);
   imgFoto->clear();
   const QByteArray foto = fila->value(QStringLiteral("FotoEmpleado")).toByteArray();
   QPixmap p;

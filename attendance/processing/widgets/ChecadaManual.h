@@ -22,6 +22,7 @@ class MenuResumen;
 
 namespace tornix::db25 {
 
+class CabeceraEmpleado;
 class TMainForm;
 class TfraAvance;
 class TfraListaConsulta;
@@ -55,6 +56,7 @@ class TfrmChecadaManual : public QWidget {
   QWidget* tsBloque;
   QWidget* tsPorArchivo;
   // Por Empleado
+  CabeceraEmpleado* cabecera;  // the employee's key, lookup and labels below
   QSpinBox* edClaveEmpleado;
   QToolButton* sbSeleccionaEmpleado;
   QLabel* lblClaveEmpleado;

@@ -1,6 +1,6 @@
 #include "GenerarCalendarios.h"
 
-#include "Controles.h"
+#include "Avance.h"
 #include "ListaConsulta.h"
 #include "attendance/catalogues/widgets/FrameCatalogo.h"
 #include "attendance/context/Avisos.h"

@@ -8,75 +8,58 @@
 #include "attendance/reports/engine/widgets/VistaPrevia.h"
 #include "attendance/shell/ExportaVista.h"
 #include "attendance/shell/Main.h"
+#include "shared/widgets/Controles.h"
 #include "shared/widgets/GridKit.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace tornix::db25 {
 
-namespace {
-QToolButton* Boton(QWidget* padre, const QString& nombre, const QString& texto, QStyle::StandardPixmap icono) {
-  auto* b = new QToolButton(padre);
-  b->setObjectName(nombre);
-  b->setText(texto);
-  b->setToolTip(texto);
-  b->setIcon(padre->style()->standardIcon(icono));
-  b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  return b;
-}
-}  // namespace
-
 TfraListaConsulta::TfraListaConsulta(TMainForm& main, const QString& sufijo, std::function<QString()> titulo,
                                      bool exportaciones, QWidget* parent)
-    : QWidget(parent), main_(main), titulo_(std::move(titulo)) {
-  auto* h = new QHBoxLayout(this);
-  h->setContentsMargins(0, 0, 0, 0);
-  spnlBarraIzquierda = new QWidget(this);
+    : TfraConsulta(parent, Barra::Izquierda, QStringLiteral("cxView") + sufijo, std::move(titulo)), main_(main) {
+  spnlBarraIzquierda = panelBarra_;
   spnlBarraIzquierda->setObjectName(QStringLiteral("spnlBarraIzquierda") + sufijo);
-  auto* v = new QVBoxLayout(spnlBarraIzquierda);
-  v->setContentsMargins(0, 0, 0, 0);
-  btnOrdenar =
-      Boton(spnlBarraIzquierda, QStringLiteral("btnOrdenar") + sufijo, QStringLiteral("Ordenar"), QStyle::SP_ArrowDown);
-  btnImprimir = Boton(spnlBarraIzquierda, QStringLiteral("btnImprimir") + sufijo, QStringLiteral("Imprimir"),
-                      QStyle::SP_FileDialogDetailedView);
-  btnExportaExcel = Boton(spnlBarraIzquierda, QStringLiteral("btnExportaExcel") + sufijo,
-                          QStringLiteral("Exportar a Excel"), QStyle::SP_DialogSaveButton);
-  btnAyuda = Boton(spnlBarraIzquierda, QStringLiteral("btnAyuda") + sufijo, QStringLiteral("Ayuda"),
-                   QStyle::SP_DialogHelpButton);
+  // Icons only; the text is the hint.
+  const auto boton = [&](const char* nombre, const QString& texto, QStyle::StandardPixmap icono) {
+    QToolButton* b = BotonIcono(spnlBarraIzquierda, QLatin1String(nombre) + sufijo, texto, icono);
+    b->setText(texto);
+    barra_->addWidget(b);
+    return b;
+  };
+  btnOrdenar = boton("btnOrdenar", QStringLiteral("Ordenar"), QStyle::SP_ArrowDown);
+  btnImprimir = boton("btnImprimir", QStringLiteral("Imprimir"), QStyle::SP_FileDialogDetailedView);
+  btnExportaExcel = boton("btnExportaExcel", QStringLiteral("Exportar a Excel"), QStyle::SP_DialogSaveButton);
+  btnAyuda = boton("btnAyuda", QStringLiteral("Ayuda"), QStyle::SP_DialogHelpButton);
   btnAyuda->hide();
-  sbFiltro = Boton(spnlBarraIzquierda, QStringLiteral("sbFiltro") + sufijo,
+  sbFiltro = boton("sbFiltro",
                    QStringLiteral("Agrupar, filtrar y ordenar (para imprmir en un orden diferente use el botón "
                                   "Ordenar)"),
                    QStyle::SP_FileDialogContentsView);
   sbFiltro->setCheckable(true);
   if (exportaciones) {
     auto* menu = new QMenu(btnExportaExcel);
-    menu->addAction(QStringLiteral("Exportar a HTML"), this, [this] { ExportaVistaHTML(cxView, titulo_()); });
-    menu->addAction(QStringLiteral("Exportar a XML"), this, [this] { ExportaVistaXML(cxView, titulo_()); });
-    menu->addAction(QStringLiteral("Exportar a TXT"), this, [this] { ExportaVistaTXT(cxView, titulo_()); });
+    menu->addAction(QStringLiteral("Exportar a HTML"), this, &TfraConsulta::btnExportaHTMLClick);
+    menu->addAction(QStringLiteral("Exportar a XML"), this, &TfraConsulta::btnExportaXLMClick);
+    menu->addAction(QStringLiteral("Exportar a TXT"), this, &TfraConsulta::btnExportaTXTClick);
     btnExportaExcel->setMenu(menu);
     btnExportaExcel->setPopupMode(QToolButton::MenuButtonPopup);
   }
-  for (QToolButton* b : {btnOrdenar, btnImprimir, btnExportaExcel, btnAyuda, sbFiltro}) v->addWidget(b);
-  v->addStretch();
+  barra_->addStretch();
   spnlBarraIzquierda->setEnabled(false);
-  cxView = new GridKit(this);
-  cxView->setObjectName(QStringLiteral("cxView") + sufijo);
+  cxView = grid_;
   modelo = new ModeloConsulta(this);
   cxView->setModel(modelo);
-  h->addWidget(spnlBarraIzquierda);
-  h->addWidget(cxView, 1);
   connect(btnOrdenar, &QToolButton::clicked, this, &TfraListaConsulta::btnOrdenarClick);
   connect(sbFiltro, &QToolButton::clicked, this, &TfraListaConsulta::sbFiltroClick);
   connect(btnImprimir, &QToolButton::clicked, this, &TfraListaConsulta::btnImprimirClick);
-  connect(btnExportaExcel, &QToolButton::clicked, this, &TfraListaConsulta::btnExportaExcelClick);
+  connect(btnExportaExcel, &QToolButton::clicked, this, &TfraConsulta::btnExportaExcelClick);
 }
 
 void TfraListaConsulta::PonAyuda(std::function<void()> ayuda) {
@@ -146,10 +129,17 @@ void TfraListaConsulta::sbFiltroClick() { cxView->muestraFiltros(sbFiltro->isChe
 
 void TfraListaConsulta::btnImprimirClick() {
   reportes::OpcionesTabla o;
-  o.titulo = titulo_();
+  o.titulo = Titulo();
   reportes::MuestraTabla(this, reportes::FuenteModelo(*modelo), o);
 }
 
-void TfraListaConsulta::btnExportaExcelClick() { ExportaVistaExcel(cxView, titulo_()); }
+void TfraListaConsulta::Exporta(Exportacion formato) {
+  switch (formato) {
+    case Exportacion::Excel: ExportaVistaExcel(cxView, Titulo()); break;
+    case Exportacion::XML: ExportaVistaXML(cxView, Titulo()); break;
+    case Exportacion::TXT: ExportaVistaTXT(cxView, Titulo()); break;
+    case Exportacion::HTML: ExportaVistaHTML(cxView, Titulo()); break;
+  }
+}
 
 }  // namespace tornix::db25

@@ -1,19 +1,15 @@
 #pragma once
 #include "attendance/admin/Orden.h"
 #include "attendance/processing/Reprocesos.h"
+#include "shared/widgets/FrameConsulta.h"
 
 #include <QSqlRecord>
 #include <QVector>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class QToolButton;
-
-namespace tornix {
-class GridKit;
-}
 
 namespace tornix::db25 {
 
@@ -22,9 +18,10 @@ class TMainForm;
 
 // A list of the attendance screens: the left tool bar ("Ordenar", "Imprimir",
 // "Exportar a Excel" with the other exports, the group and filter toggle),
-// disabled while the list is empty, beside a grid view over one query whose
-// columns take the field dictionary's captions; ClaveEmpleado counts the rows.
-class TfraListaConsulta : public QWidget {
+// disabled while the list is empty, beside a grid view over one query on the
+// main window's connection whose columns take the field dictionary's captions;
+// ClaveEmpleado counts the rows.
+class TfraListaConsulta : public TfraConsulta {
   Q_OBJECT
  public:
   // `sufijo` ends the names of the bar's controls ("NoHanLlegado":
@@ -65,11 +62,13 @@ class TfraListaConsulta : public QWidget {
   void btnOrdenarClick();
   void sbFiltroClick();
   void btnImprimirClick();
-  void btnExportaExcelClick();
+
+ protected:
+  // The exports of the list screens (ExportaVista).
+  void Exporta(Exportacion formato) override;
 
  private:
   TMainForm& main_;
-  std::function<QString()> titulo_;
 };
 
 }  // namespace tornix::db25

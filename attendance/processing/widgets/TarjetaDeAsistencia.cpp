@@ -1,7 +1,7 @@
 #include "TarjetaDeAsistencia.h"
 
+#include "CabeceraEmpleado.h"
 #include "CambiarHorario.h"
-#include "Controles.h"
 #include "ListaConsulta.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/catalogues/Empleado.h"
@@ -12,6 +12,7 @@
 #include "attendance/reports/screens/widgets/AccionesPlantilla.h"
 #include "attendance/reports/screens/widgets/GraficaPeriodos.h"
 #include "attendance/shell/Main.h"
+#include "shared/widgets/Controles.h"
 #include "shared/widgets/GridKit.h"
 
 #include <QButtonGroup>
@@ -62,38 +63,14 @@ TfrmTarjetaDeAsistencia::TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* paren
   btnSuprimir->hide();
   v->addWidget(spnlTop);
 
-  auto* ge = new QGridLayout;
-  edClaveEmpleado = new QSpinBox(this);
-  edClaveEmpleado->setObjectName(QStringLiteral("edClaveEmpleado"));
-  edClaveEmpleado->setRange(0, 999999999);
-  sbSeleccionaEmpleado = BotonIcono(this, "sbSeleccionaEmpleado", QStringLiteral("Seleccionar Empleados (Ctrl+B)"),
-                                    QStyle::SP_FileDialogContentsView);
-  lblClaveEmpleado = Etiqueta(this, "lblClaveEmpleado");
-  lblNombre = Etiqueta(this, "lblNombre", 240);
-  ge->addWidget(new QLabel(QStringLiteral("Clave Empleado"), this), 0, 0);
-  ge->addWidget(edClaveEmpleado, 0, 1);
-  ge->addWidget(sbSeleccionaEmpleado, 0, 2);
-  ge->addWidget(lblClaveEmpleado, 0, 3);
-  ge->addWidget(lblNombre, 0, 4, 1, 6);
-  const char* const nombres[] = {"tbRFC", "tbCURP", "tbReferencia"};
-  auto* busqueda = new BusquedaPorClave(main_.ctx(), this, ge, 1, nombres, true);
-  tbRFC = busqueda->botones[0];
-  tbCURP = busqueda->botones[1];
-  tbReferencia = busqueda->botones[2];
-  cbClaves = busqueda->cbClaves;
-  connect(busqueda, &BusquedaPorClave::elegido, this,
-          [this](const QString& texto, int tipo) { TraeEmpleado(0, texto, tipo); });
-  lblRFC = Etiqueta(this, "lblRFC");
-  lblCURP = Etiqueta(this, "lblCURP");
-  lblReferencia = Etiqueta(this, "lblReferencia");
-  ge->addWidget(new QLabel(QStringLiteral("RFC:"), this), 1, 4);
-  ge->addWidget(lblRFC, 1, 5);
-  ge->addWidget(new QLabel(QStringLiteral("CURP:"), this), 1, 6);
-  ge->addWidget(lblCURP, 1, 7);
-  ge->addWidget(new QLabel(QStringLiteral("Ref.:"), this), 1, 8);
-  ge->addWidget(lblReferencia, 1, 9);
-  ge->setColumnStretch(10, 1);
-  v->addLayout(ge);
+  cabecera = new CabeceraEmpleado(main_.ctx(), QStringLiteral("Seleccionar Empleados (Ctrl+B)"),
+                                  CabeceraEmpleado::Busqueda{{"tbRFC", "tbCURP", "tbReferencia"}, true}, this);
+  edClaveEmpleado = cabecera->edClaveEmpleado;
+  sbSeleccionaEmpleado = cabecera->sbSeleccionaEmpleado;
+  lblClaveEmpleado = cabecera->lblClaveEmpleado;
+  lblNombre = cabecera->lblNombre;
+  connect(cabecera, &CabeceraEmpleado::pedido, this, &TfrmTarjetaDeAsistencia::TraeEmpleado);
+  v->addWidget(cabecera);
 
   sPageControl = new QTabWidget(this);
   sPageControl->setObjectName(QStringLiteral("sPageControl"));
@@ -363,9 +340,6 @@ TfrmTarjetaDeAsistencia::TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* paren
     lblFechaTop->setText(QLocale().toString(d, QLocale::LongFormat));
     if (ClaveEmpleado() != 0) TraeAsistencia(ClaveEmpleado(), d);
   });
-  connect(edClaveEmpleado, &QSpinBox::editingFinished, this, [this] {
-    if (edClaveEmpleado->hasFocus()) TraeEmpleado(edClaveEmpleado->value(), QString(), 0);
-  });
   connect(edClaveIncidencia, &QSpinBox::editingFinished, this, [this] {
     if (edClaveIncidencia->hasFocus()) TraeIncidencia(edClaveIncidencia->value());
   });
@@ -411,10 +385,11 @@ void TfrmTarjetaDeAsistencia::Nuevo() {
   flags_ = FlagsTarjeta{};
   dias_.clear();
   checadas_.clear();
-  for (QLabel* l : {lblClaveEmpleado, lblNombre, lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida,
-                    lblRegistroEntrada, lblRegistroEntradaComida, lblRegistroSalidaComida, lblRegistroSalida,
-                    lblClaveIncidencia, lblDescripcionIncidencia, lblTiempoLaborado, lblTiempoExtra, lblRFC, lblCURP,
-                    lblReferencia, lblVacacionesDisfrutadas, lblDiasFestivosDisfrutados})
+  cabecera->Limpia();
+  for (QLabel* l :
+       {lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida, lblRegistroEntrada, lblRegistroEntradaComida,
+        lblRegistroSalidaComida, lblRegistroSalida, lblClaveIncidencia, lblDescripcionIncidencia, lblTiempoLaborado,
+        lblTiempoExtra, lblVacacionesDisfrutadas, lblDiasFestivosDisfrutados})
     l->clear();
   cbTipoIncidencia->setCurrentIndex(0);
   cbPeriodo->setCurrentIndex(0);
@@ -435,19 +410,13 @@ void TfrmTarjetaDeAsistencia::TraeEmpleado(int clave, const QString& texto, int 
     return;
   }
   const auto entero = [&](const char* c) { return fila->value(QString::fromLatin1(c)).toInt(); };
-  const auto texto_ = [&](const char* c) { return fila->value(QString::fromLatin1(c)).toString().trimmed(); };
   const int c = entero("ClaveEmpleado");
-  edClaveEmpleado->setValue(c);
-  lblClaveEmpleado->setText(QString::number(c));
-  lblNombre->setText(NombreCompleto(*fila));
+  cabecera->Muestra(*fila);
   flags_.TiempoExtraAntes = entero("TiempoExtraAntes");
   flags_.TiempoExtraDespues = entero("TiempoExtraDespues");
   flags_.TiempoExtraEnCualquierDia = entero("TiempoExtraEnCualquierDia");
   flags_.DescontarComida = entero("DescontarComida");
   cbDescontarComida->setChecked(flags_.DescontarComida == 1);
-  lblRFC->setText(texto_("RFC"));
-  lblCURP->setText(texto_("CURP"));
-  lblReferencia->setText(texto_("Referencia"));
   imgFoto->clear();
   QPixmap p;
   const QByteArray foto = fila->value(QStringLiteral("FotoEmpleado")).toByteArray();

@@ -24,6 +24,7 @@ class QToolButton;
 
 namespace tornix::db25 {
 
+class CabeceraEmpleado;
 class TMainForm;
 class TfraListaConsulta;
 class TfraGraficaPeriodos;
@@ -45,17 +46,11 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   QToolButton* btnImprimir;
   QToolButton* btnAyuda;
   QLabel* lblFechaTop;
+  CabeceraEmpleado* cabecera;  // the employee's key, lookup and labels below
   QSpinBox* edClaveEmpleado;
   QToolButton* sbSeleccionaEmpleado;
   QLabel* lblClaveEmpleado;
   QLabel* lblNombre;
-  QToolButton* tbRFC;
-  QToolButton* tbCURP;
-  QToolButton* tbReferencia;
-  QComboBox* cbClaves;
-  QLabel* lblRFC;
-  QLabel* lblCURP;
-  QLabel* lblReferencia;
   QTabWidget* sPageControl;
   QWidget* tsTarjeta;
   QWidget* tsHistorial;

@@ -262,6 +262,70 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(s.toma(), QStringList());
   }
 
+  // The employee header of three windows: Enter in the key box loads the
+  // employee (the manual punch window with the shown date's day), leaving the
+  // box with Tab does not; Enter on a value of the RFC search loads the
+  // employee who has it.
+  void cabeceraEmpleado_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("rfc");  // the RFC toggle, none without the search
+    QTest::addColumn<bool>("dia");     // the day shown with the employee
+    QTest::newRow("tarjeta") << "mnuTarjetaDeAsistencia"
+                             << "tbRFC" << false;
+    QTest::newRow("incidencias") << "mnuAplicarIncidencias"
+                                 << "tbBusquedaPorRFC" << false;
+    QTest::newRow("manual") << "mnuRegistroManualDeAsistencia"
+                            << "" << true;
+  }
+  void cabeceraEmpleado() {
+    QFETCH(QString, menu);
+    QFETCH(QString, rfc);
+    QFETCH(bool, dia);
+    Proceso s;
+    QVERIFY(s.listo && s.empleado(2, "Beto"));
+    QCOMPARE(s.ejecuta("Update Empleados Set RFC='RUPB800101BBB' Where ClaveEmpleado=2"), QString());
+    QWidget* f = s.m->AbreModulo(menu);
+    QVERIFY(f);
+    if (dia) f->findChild<QDateEdit*>(QStringLiteral("dtFecha"))->setDate(kLunes);
+    s.m->MuestraAreaDeTrabajo();
+    s.m->show();
+    QVERIFY(QTest::qWaitForWindowActive(s.m.get()));
+    auto* clave = f->findChild<QSpinBox*>(QStringLiteral("edClaveEmpleado"));
+    auto* nombre = f->findChild<QLabel*>(QStringLiteral("lblNombre"));
+    auto* lblClave = f->findChild<QLabel*>(QStringLiteral("lblClaveEmpleado"));
+    QVERIFY(clave && nombre && lblClave);
+    const auto teclea = [&](const char* texto, Qt::Key fin) {
+      clave->setFocus();
+      clave->selectAll();
+      QTest::keyClicks(clave, QString::fromLatin1(texto));
+      QTest::keyClick(clave, fin);
+    };
+    teclea("1", Qt::Key_Return);
+    QCOMPARE(nombre->text(), QStringLiteral("Ana Lopez Diaz"));
+    QCOMPARE(lblClave->text(), QStringLiteral("1"));
+    if (dia) QVERIFY(!f->findChild<QLabel*>(QStringLiteral("lblEntrada"))->text().isEmpty());
+    teclea("2", Qt::Key_Tab);
+    QVERIFY(!clave->hasFocus());
+    QCOMPARE(nombre->text(), QStringLiteral("Ana Lopez Diaz"));
+    QCOMPARE(s.toma(), QStringList());
+    if (rfc.isEmpty()) {
+      QVERIFY(!f->findChild<QComboBox*>(QStringLiteral("cbClaves")));
+      return;
+    }
+    auto* boton = f->findChild<QToolButton*>(rfc);
+    auto* valores = f->findChild<QComboBox*>(QStringLiteral("cbClaves"));
+    QVERIFY(boton && valores);
+    QTest::mouseClick(boton, Qt::LeftButton);
+    QCOMPARE(valores->count(), 1);  // employee 1 has none
+    valores->setFocus();
+    QTest::keyClicks(valores->lineEdit(), QStringLiteral("RUPB800101BBB"));
+    QTest::keyClick(valores->lineEdit(), Qt::Key_Return);
+    QCOMPARE(nombre->text(), QStringLiteral("Beto Ruiz Paz"));
+    QCOMPARE(clave->value(), 2);
+    QCOMPARE(f->findChild<QLabel*>(QStringLiteral("lblRFC"))->text(), QStringLiteral("RUPB800101BBB"));
+    QCOMPARE(s.toma(), QStringList());
+  }
+
   void tarjeta() {
     Proceso s;
     QVERIFY(s.listo);

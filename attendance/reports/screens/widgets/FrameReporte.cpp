@@ -8,6 +8,7 @@
 #include "attendance/reports/engine/FuenteDatos.h"
 #include "attendance/shell/ExportaVista.h"
 #include "attendance/shell/Main.h"
+#include "shared/widgets/Controles.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/MenuResumen.h"
 #include "shared/widgets/TeclaEnter.h"
@@ -27,26 +28,6 @@
 
 namespace tornix::db25 {
 
-namespace {
-
-QToolButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& hint) {
-  auto* b = new QToolButton(padre);
-  b->setObjectName(QString::fromLatin1(nombre));
-  b->setText(texto);
-  b->setToolTip(hint);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  return b;
-}
-
-QAction* accion(QMenu* menu, const char* nombre, const QString& texto) {
-  QAction* a = menu->addAction(texto);
-  a->setObjectName(QString::fromLatin1(nombre));
-  return a;
-}
-
-}  // namespace
-
 TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
     : QWidget(parent),
       OrdenarPor(d.orden),
@@ -63,7 +44,7 @@ TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
   filtros_ = new QHBoxLayout;
   filas->addLayout(filtros_);
   filasFiltros_ << filtros_;
-  bbBuscar = boton(pnlMenosTop, "bbBuscar", QStringLiteral("Buscar"), QStringLiteral("Ejecutar Consulta"));
+  bbBuscar = BotonTexto(pnlMenosTop, "bbBuscar", QStringLiteral("Buscar"), QStringLiteral("Ejecutar Consulta"));
   filtros_->addStretch();
   filtros_->addWidget(bbBuscar);
   v->addWidget(pnlMenosTop);
@@ -73,28 +54,28 @@ TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
   spnlBarraIzquierda->setObjectName(QStringLiteral("spnlBarraIzquierda"));
   auto* barra = new QVBoxLayout(spnlBarraIzquierda);
   barra->setContentsMargins(0, 0, 0, 0);
-  btnOrdenar = boton(spnlBarraIzquierda, "btnOrdenar", QStringLiteral("Ordenar"), QStringLiteral("Ordenar"));
-  sbFiltro = boton(spnlBarraIzquierda, "sbFiltro", QStringLiteral("Filtrar"),
-                   QStringLiteral("Agrupar, filtrar y ordenar (para imprmir en un orden diferente use el botón "
-                                  "Ordenar)"));
-  btnImprimir = boton(spnlBarraIzquierda, "btnImprimir", QStringLiteral("Imprimir"), QStringLiteral("Imprimir"));
+  btnOrdenar = BotonTexto(spnlBarraIzquierda, "btnOrdenar", QStringLiteral("Ordenar"), QStringLiteral("Ordenar"));
+  sbFiltro = BotonTexto(spnlBarraIzquierda, "sbFiltro", QStringLiteral("Filtrar"),
+                        QStringLiteral("Agrupar, filtrar y ordenar (para imprmir en un orden diferente use el botón "
+                                       "Ordenar)"));
+  btnImprimir = BotonTexto(spnlBarraIzquierda, "btnImprimir", QStringLiteral("Imprimir"), QStringLiteral("Imprimir"));
   btnExportaExcel =
-      boton(spnlBarraIzquierda, "btnExportaExcel", QStringLiteral("Excel"), QStringLiteral("Exportar a Excel"));
-  btnAyuda = boton(spnlBarraIzquierda, "btnAyuda", QStringLiteral("Ayuda"), QStringLiteral("Ayuda"));
+      BotonTexto(spnlBarraIzquierda, "btnExportaExcel", QStringLiteral("Excel"), QStringLiteral("Exportar a Excel"));
+  btnAyuda = BotonTexto(spnlBarraIzquierda, "btnAyuda", QStringLiteral("Ayuda"), QStringLiteral("Ayuda"));
   JvNavIconButton =
-      boton(spnlBarraIzquierda, "JvNavIconButton", QStringLiteral("Opciones"), QStringLiteral("Opciones Varias"));
+      BotonTexto(spnlBarraIzquierda, "JvNavIconButton", QStringLiteral("Opciones"), QStringLiteral("Opciones Varias"));
   PopupMenuImprimir = new QMenu(btnImprimir);
   PopupMenuImprimir->setObjectName(QStringLiteral("PopupMenuImprimir"));
-  mnuImprimir = accion(PopupMenuImprimir, "mnuImprimir", QStringLiteral("Imprimir"));
-  mnuDisenarReporte = accion(PopupMenuImprimir, "mnuDisenarReporte", QStringLiteral("Diseñar"));
-  mnuReporteOriginal = accion(PopupMenuImprimir, "mnuReporteOriginal", QStringLiteral("Original"));
+  mnuImprimir = Accion(PopupMenuImprimir, "mnuImprimir", QStringLiteral("Imprimir"));
+  mnuDisenarReporte = Accion(PopupMenuImprimir, "mnuDisenarReporte", QStringLiteral("Diseñar"));
+  mnuReporteOriginal = Accion(PopupMenuImprimir, "mnuReporteOriginal", QStringLiteral("Original"));
   btnImprimir->setMenu(PopupMenuImprimir);
   btnImprimir->setPopupMode(QToolButton::InstantPopup);
   PopupMenuExportaciones = new QMenu(JvNavIconButton);
   PopupMenuExportaciones->setObjectName(QStringLiteral("PopupMenuExportaciones"));
-  mnuExportaHTML = accion(PopupMenuExportaciones, "mnuExportaHTML", QStringLiteral("Exportar a HTML"));
-  mnuExportaXML = accion(PopupMenuExportaciones, "mnuExportaXML", QStringLiteral("Exportar a XML"));
-  mnuExportaTXT = accion(PopupMenuExportaciones, "mnuExportaTXT", QStringLiteral("Exportar a TXT"));
+  mnuExportaHTML = Accion(PopupMenuExportaciones, "mnuExportaHTML", QStringLiteral("Exportar a HTML"));
+  mnuExportaXML = Accion(PopupMenuExportaciones, "mnuExportaXML", QStringLiteral("Exportar a XML"));
+  mnuExportaTXT = Accion(PopupMenuExportaciones, "mnuExportaTXT", QStringLiteral("Exportar a TXT"));
   JvNavIconButton->setMenu(PopupMenuExportaciones);
   JvNavIconButton->setPopupMode(QToolButton::InstantPopup);
   for (QToolButton* b : {btnOrdenar, sbFiltro, btnImprimir, btnExportaExcel, btnAyuda, JvNavIconButton})
@@ -335,8 +316,7 @@ void TfrmReporte::Archivo(ProtocoloPlantilla& p) { ArchivoPlantilla(main_, p, Pi
 void TfrmReporte::AgregaGrupoPlantilla(QMenu* menu, ProtocoloPlantilla& p, const QString& sufijo) {
   const auto item = [&](const char* nombre, const QString& texto,
                         void (TfrmReporte::*accionPlantilla)(ProtocoloPlantilla&)) {
-    QAction* a = menu->addAction(texto);
-    a->setObjectName(QString::fromLatin1(nombre) + sufijo);
+    QAction* a = Accion(menu, QLatin1String(nombre) + sufijo, texto);
     connect(a, &QAction::triggered, this, [this, &p, accionPlantilla] { (this->*accionPlantilla)(p); });
     return a;
   };
