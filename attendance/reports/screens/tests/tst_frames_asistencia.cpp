@@ -334,8 +334,8 @@ class TstFramesAsistencia : public QObject {
     QVERIFY(plantilla);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("extra.pdf");
-    QString error;
-    QVERIFY2(tornix::reportes::GeneraPdf(plantilla, *fuente, pdf, &error), qPrintable(error));
+    const auto generado = tornix::reportes::GeneraPdf(plantilla, *fuente, pdf);
+    QVERIFY2(generado.ok(), qPrintable(generado.error()));
     QCOMPARE(tornix::reportes::test::PaginasPdf(pdf), 1);
     const QString texto = tornix::reportes::test::TextoPdf(pdf, 1);
     for (const char* t : {"Reporte general de tiempo extra", "Discontinuo", "Tornix Versión", "Página 1"})

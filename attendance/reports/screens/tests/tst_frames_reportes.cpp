@@ -206,8 +206,8 @@ class TestFramesReportes : public QObject {
     QVERIFY(plantilla);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("puntualidad.pdf"));
-    QString error;
-    QVERIFY2(tornix::reportes::GeneraPdf(plantilla, *fuente, pdf, &error), qPrintable(error));
+    const auto generado = tornix::reportes::GeneraPdf(plantilla, *fuente, pdf);
+    QVERIFY2(generado.ok(), qPrintable(generado.error()));
     QCOMPARE(tornix::reportes::test::PaginasPdf(pdf), 2);
     const QString p1 = tornix::reportes::test::TextoPdf(pdf, 1);
     const QString p2 = tornix::reportes::test::TextoPdf(pdf, 2);
