@@ -146,9 +146,8 @@ int main(int argc, char** argv) {
 
   QElapsedTimer t;
   t.start();
-  QString falla;
-  if (!GeneraPdf(plantilla, f, salida, &falla)) {
-    std::fprintf(stderr, "%s\n", qPrintable(falla));
+  if (const auto r = GeneraPdf(plantilla, f, salida); !r) {
+    std::fprintf(stderr, "%s\n", qPrintable(r.error()));
     return 1;
   }
   const qint64 ms = t.elapsed();

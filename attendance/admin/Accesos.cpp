@@ -164,7 +164,7 @@ void TfrmAccesos::btnGuardarClick() {
     avisos::Informacion(QStringLiteral("Seleccione un usuario del sistema válido"));
     return;
   }
-  main_.ctx().RegistraBitacora(QStringLiteral("Accesos. Modificó: ") + lblLogin->text());
+  avisos::MuestraError(main_.ctx().RegistraBitacora(QStringLiteral("Accesos. Modificó: ") + lblLogin->text()));
   const auto r =
       ejecutaEnTransaccion(main_.ctx().db(), QStringLiteral("Update Usuarios Set Accesos=:Accesos Where Login=:Login "),
                            {CreaStrAcceso(), lblLogin->text()});

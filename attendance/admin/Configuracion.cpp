@@ -305,7 +305,7 @@ void TfrmConfiguracion::btnGuardarClick() {
     return;
   }
   Contexto& c = main_.ctx();
-  c.RegistraBitacora(QStringLiteral("Configuración General modificada"));
+  avisos::MuestraError(c.RegistraBitacora(QStringLiteral("Configuración General modificada")));
   const auto r = GuardaEmpresa(c.db(), d, existe_, c.gUserName, QDateTime::currentDateTime());
   if (!r.ok()) {
     avisos::Error(QStringLiteral("Error al actualizar los datos.\n\n") + r.error());

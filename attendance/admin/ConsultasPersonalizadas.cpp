@@ -378,9 +378,9 @@ void TfrmConsultasPersonalizadas::btnGuardarClick() {
       return;
     }
   }
-  main_.ctx().RegistraBitacora((nueva_ ? QStringLiteral("Consultas Personalizada. Añadió: ")
-                                       : QStringLiteral("Consultas Personalizada. Modificó: ")) +
-                               QString::number(clave_));
+  avisos::MuestraError(main_.ctx().RegistraBitacora((nueva_ ? QStringLiteral("Consultas Personalizada. Añadió: ")
+                                                            : QStringLiteral("Consultas Personalizada. Modificó: ")) +
+                                                    QString::number(clave_)));
   const Consulta c{clave_, edDescripcionConsulta->text(), main_.ctx().gUserName, QDate::currentDate(),
                    mmSQL->toPlainText()};
   const auto r = GuardaConsulta(db, c, nueva_);
@@ -405,7 +405,8 @@ void TfrmConsultasPersonalizadas::btnSuprimirClick() {
     return;
   }
   if (!avisos::Pregunta(QStringLiteral("¿Esta seguro de suprimir este registro?"))) return;
-  main_.ctx().RegistraBitacora(QStringLiteral("Consultas Personalizada. Suprimió: ") + QString::number(clave_));
+  avisos::MuestraError(
+      main_.ctx().RegistraBitacora(QStringLiteral("Consultas Personalizada. Suprimió: ") + QString::number(clave_)));
   const auto r = SuprimeConsulta(db, clave_);
   if (!r.ok()) {
     avisos::Error(kError + r.error());
@@ -445,7 +446,7 @@ std::unique_ptr<reportes::FuenteTabla> TfrmConsultasPersonalizadas::Fuente() con
 void TfrmConsultasPersonalizadas::mnuImprimirClick() {
   if (clave_ == 0) return;
   const auto f = Fuente();
-  if (const auto guardada = main_.ctx().TraeReporte(clave_)) {
+  if (const auto guardada = avisos::ValorO(main_.ctx().TraeReporte(clave_), {})) {
     reportes::MuestraReporte(this, *guardada, kIncluida, *f);
     return;
   }
@@ -458,13 +459,14 @@ void TfrmConsultasPersonalizadas::mnuDisenarReporteClick() {
   if (clave_ == 0) return;
   const auto f = Fuente();
   QByteArray nueva;
-  if (reportes::DisenaReporte(this, main_.ctx().TraeReporte(clave_).value_or(QByteArray()), kIncluida, *f, &nueva))
-    main_.ctx().ActualizaReporte(clave_, nueva);
+  if (reportes::DisenaReporte(this, avisos::ValorO(main_.ctx().TraeReporte(clave_), {}).value_or(QByteArray()),
+                              kIncluida, *f, &nueva))
+    avisos::MuestraError(main_.ctx().ActualizaReporte(clave_, nueva));
 }
 
 void TfrmConsultasPersonalizadas::mnuReporteOriginalClick() {
   if (clave_ == 0) return;
-  main_.ctx().ActualizaReporte(clave_, QByteArray());
+  avisos::MuestraError(main_.ctx().ActualizaReporte(clave_, QByteArray()));
 }
 
 void TfrmConsultasPersonalizadas::btnOrdenarClick() {

@@ -235,8 +235,9 @@ void TfrmEstaciones::btnGuardarClick() {
   d.modelo = edModelo->text();
   d.serial = edSerial->text();
   d.password = edPassword->text();
-  main_.ctx().RegistraBitacora((bNuevo ? QStringLiteral("Estaciones. Añadió: ") : QStringLiteral("Estaciones. Modificó: ")) +
-                               QString::number(numero));
+  avisos::MuestraError(main_.ctx().RegistraBitacora(
+      (bNuevo ? QStringLiteral("Estaciones. Añadió: ") : QStringLiteral("Estaciones. Modificó: ")) +
+      QString::number(numero)));
   if (bNuevo) {
     const Resultado<> r = estacionesdb::Inserta(db, d);
     if (!r) {
@@ -278,7 +279,8 @@ void TfrmEstaciones::btnSuprimirClick() {
     return;
   }
   if (!avisos::Pregunta(QStringLiteral("¿Esta seguro de suprimir este registro?"))) return;
-  main_.ctx().RegistraBitacora(QStringLiteral("Estaciones. Suprimió: ") + QString::number(cargada));
+  avisos::MuestraError(
+      main_.ctx().RegistraBitacora(QStringLiteral("Estaciones. Suprimió: ") + QString::number(cargada)));
   const Resultado<bool> r = estacionesdb::Suprime(db, cargada);
   if (!r) {
     ErrorDatos(r.error());

@@ -280,8 +280,8 @@ void TfrmUsuarios::btnGuardarClick() {
     return;
   }
   avisos::Informacion(QStringLiteral("La transacción ha sido completada"));
-  main_.ctx().RegistraBitacora((*fila ? QStringLiteral("Usuarios: Modificó: ") : QStringLiteral("Usuarios: Añadió: ")) +
-                               login);
+  avisos::MuestraError(main_.ctx().RegistraBitacora(
+      (*fila ? QStringLiteral("Usuarios: Modificó: ") : QStringLiteral("Usuarios: Añadió: ")) + login));
   lblLogin->setText(login);
   accesos_ = u.accesos;
 }

@@ -34,8 +34,9 @@ Resultado<QString> GuardaFestivo(Contexto& ctx, const QString& descripcion, cons
     avisos::Error(TextoErrorActualizar(r.error()));
     return Error{r.error()};
   }
-  ctx.RegistraBitacora((nuevo ? QStringLiteral("Festivos. Añadió: ") : QStringLiteral("Festivos. Modificó: ")) +
-                       fecha.toString(QStringLiteral("dd/MM/yyyy")));
+  avisos::MuestraError(
+      ctx.RegistraBitacora((nuevo ? QStringLiteral("Festivos. Añadió: ") : QStringLiteral("Festivos. Modificó: ")) +
+                           fecha.toString(QStringLiteral("dd/MM/yyyy"))));
   return nuevo ? QStringLiteral("El registro ha sido Añadido") : QStringLiteral("El registro ha sido Modificado");
 }
 

@@ -149,8 +149,8 @@ std::optional<int> Catalogo::Guarda(const EstadoCatalogo& e) const {
   }
   avisos::Informacion(e.nuevo ? QStringLiteral("El registro ha sido Añadido")
                               : QStringLiteral("El registro ha sido Modificado"));
-  ctx_.RegistraBitacora(def_.palabra + (e.nuevo ? QStringLiteral("Añadió: ") : QStringLiteral("Modificó: ")) +
-                        QString::number(clave));
+  avisos::MuestraError(ctx_.RegistraBitacora(
+      def_.palabra + (e.nuevo ? QStringLiteral("Añadió: ") : QStringLiteral("Modificó: ")) + QString::number(clave)));
   return clave;
 }
 
@@ -175,8 +175,8 @@ bool Catalogo::Suprime(const EstadoCatalogo& e) const {
     return false;
   }
   avisos::Informacion(QStringLiteral("El registro ha sido Suprimido"));
-  ctx_.RegistraBitacora((def_.palabraSuprime.isEmpty() ? def_.palabra : def_.palabraSuprime) +
-                        QStringLiteral("Suprimió: ") + QString::number(clave));
+  avisos::MuestraError(ctx_.RegistraBitacora((def_.palabraSuprime.isEmpty() ? def_.palabra : def_.palabraSuprime) +
+                                             QStringLiteral("Suprimió: ") + QString::number(clave)));
   return true;
 }
 

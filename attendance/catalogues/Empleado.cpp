@@ -509,8 +509,9 @@ std::optional<int> GuardaEmpleado(Contexto& ctx, const GuardadoEmpleado& g) {
   }
   avisos::Informacion(g.nuevo ? QStringLiteral("El registro ha sido Añadido")
                               : QStringLiteral("El registro ha sido Modificado"));
-  ctx.RegistraBitacora((g.nuevo ? QStringLiteral("Empleados. Añadió: ") : QStringLiteral("Empleados. Modificó: ")) +
-                       QString::number(clave));
+  avisos::MuestraError(
+      ctx.RegistraBitacora((g.nuevo ? QStringLiteral("Empleados. Añadió: ") : QStringLiteral("Empleados. Modificó: ")) +
+                           QString::number(clave)));
   return clave;
 }
 
@@ -549,7 +550,7 @@ bool SuprimeEmpleado(Contexto& ctx, const QString& etiqueta) {
     return false;
   }
   avisos::Informacion(QStringLiteral("El registro ha sido Suprimido"));
-  ctx.RegistraBitacora(QStringLiteral("Empleados. Suprimió: ") + QString::number(clave));
+  avisos::MuestraError(ctx.RegistraBitacora(QStringLiteral("Empleados. Suprimió: ") + QString::number(clave)));
   return true;
 }
 

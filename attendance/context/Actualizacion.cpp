@@ -1,6 +1,5 @@
 #include "Actualizacion.h"
 
-#include "Avisos.h"
 #include "ReglasEmpresa.h"
 #include "Roles.h"
 #include "attendance/engine/InstaladorMotor.h"
@@ -230,8 +229,7 @@ void ActualizacionBase::corre(const QString& sql, const QVariantList& valores) {
 bool ActualizacionBase::AddField(const QString& tabla, const QString& campo, int numero, TipoCampo tipo) {
   const Resultado<> r = ejecutaEnTransaccion(db_, SentenciaAgregaCampo(tabla, campo, numero, tipo));
   if (r) return true;
-  avisos::Error(
-      QStringLiteral("Error: Ingrese como SYSDBA.\n\nTabla: %1  Campo: %2\n\n%3").arg(tabla, campo, r.error()));
+  avisaError(QStringLiteral("Error: Ingrese como SYSDBA.\n\nTabla: %1  Campo: %2\n\n%3").arg(tabla, campo, r.error()));
   return false;
 }
 
@@ -247,7 +245,7 @@ bool ActualizacionBase::ActualizaTolerancias(int entradaComida, int salidaComida
       db_, QStringLiteral("Update Empresa Set ToleranciaEntradaComida = ?, ToleranciaSalidaComida = ? "),
       {std::min(entradaComida, kMaximoToleranciaComida), std::min(salidaComida, kMaximoToleranciaComida)});
   if (r) return true;
-  avisos::Error(QStringLiteral("Error: Al poner las tolerancias por default\n") + r.error() + QStringLiteral("\n\n"));
+  avisaError(QStringLiteral("Error: Al poner las tolerancias por default\n") + r.error() + QStringLiteral("\n\n"));
   return false;
 }
 
@@ -326,7 +324,7 @@ Resultado<Paso> ActualizacionBase::ActualizaData() {
   // tables and logins since.
   if (ctx_.gUserName.trimmed().compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0)
     if (const Resultado<> r = PreparaRolLectura(db_); !r) runner_.reporta(QStringLiteral("GRANT"), r.error());
-  if (!runner_.fallas().isEmpty()) avisos::Error(runner_.resumen());
+  if (!runner_.fallas().isEmpty()) avisaError(runner_.resumen());
   return Paso::Sigue;
 }
 
@@ -349,7 +347,7 @@ bool ActualizacionBase::AddIncidencia() {
           "From CatalogoIncidencias"),
       {QStringLiteral("Falta automática por acumulación de retardos")});
   if (r) return true;
-  avisos::Error(
+  avisaError(
       QStringLiteral("De de alta en su catálogo de incidencia\nLa incidencia por Retardos acumulados\n"
                      "con descripción corta FXR"));
   return false;
@@ -555,13 +553,13 @@ Resultado<Paso> ActualizacionBase::ActualizaVersion() {
   const Resultado<> r =
       ejecutaEnTransaccion(db_, QStringLiteral("Update Empresa Set Version = ? "), {kVersionPrograma});
   if (r) return Paso::Sigue;
-  avisos::Error(kErrorVersion + QStringLiteral("\n") + r.error() + QStringLiteral("\n\n"));
+  avisaError(kErrorVersion + QStringLiteral("\n") + r.error() + QStringLiteral("\n\n"));
   return Paso::Termina;
 }
 
 Resultado<Paso> ActualizacionBase::ActualizaTipoChecada() {
-  const auto falla = [](const QString& error) {
-    avisos::Error(kErrorVersion + QStringLiteral("\n") + error + QStringLiteral("\n\n"));
+  const auto falla = [this](const QString& error) {
+    avisaError(kErrorVersion + QStringLiteral("\n") + error + QStringLiteral("\n\n"));
     return Paso::Termina;
   };
   Transaccion t(db_);
@@ -596,14 +594,14 @@ Resultado<Paso> ActualizacionBase::ActualizacionCompleta() {
   if (const Resultado<> r = PreparaRolLectura(db_); !r) runner_.reporta(QStringLiteral("GRANT"), r.error());
   if (!runner_.fallas().isEmpty()) {
     // The version stays as it was, so the next administrator's login tries again.
-    avisos::Error(MensajeActualizacionIncompleta(runner_.fallas()));
+    avisaError(MensajeActualizacionIncompleta(runner_.fallas()));
     return Paso::Sigue;
   }
   for (auto paso : {&ActualizacionBase::ActualizaVersion, &ActualizacionBase::ActualizaTipoChecada}) {
     const Resultado<Paso> r = (this->*paso)();
     if (!r || *r == Paso::Termina) return r;
   }
-  avisos::Informacion(QStringLiteral("Se actualizó a la versión ") + kVersionPrograma);
+  avisos_.push_back({avisos::Tipo::Informacion, QStringLiteral("Se actualizó a la versión ") + kVersionPrograma});
   return Paso::Sigue;
 }
 

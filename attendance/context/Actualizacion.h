@@ -1,4 +1,5 @@
 #pragma once
+#include "Avisos.h"
 #include "ColumnasActualizacion.h"
 #include "Contexto.h"
 #include "shared/Resultado.h"
@@ -9,19 +10,23 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVector>
+
+#include <utility>
 
 namespace tornix::db25 {
 
 // What a step of the upgrade leaves the login to do: go on, or end the program
-// (the step has shown why). A failed read or a lost connection is an error of the
-// Resultado instead, for the login's own error handling.
+// (the step's messages say why). A failed read or a lost connection is an error
+// of the Resultado instead, for the login's own error handling.
 enum class Paso { Sigue, Termina };
 
 // The in-place upgrade of a company database at login, on the context's
 // connection: the column check of every login (ActualizaData) and, for the
 // administrator when the stored version is not the program's, the full upgrade.
 // Every addition is guarded by an existence test read from the server's
-// metadata, so a second run finds nothing to do. Messages go through avisos.
+// metadata, so a second run finds nothing to do. It shows nothing: its messages
+// are kept in order for the login to hand to its window (TomaAvisos).
 class ActualizacionBase {
  public:
   explicit ActualizacionBase(Contexto& ctx);
@@ -40,6 +45,8 @@ class ActualizacionBase {
   Resultado<Paso> ActualizacionCompleta();
   // The statements the last full upgrade could not run.
   const QList<Falla>& Fallas() const { return runner_.fallas(); }
+  // The messages of the steps run since the last call, in order, handed over.
+  QVector<avisos::Aviso> TomaAvisos() { return std::exchange(avisos_, {}); }
 
   // ---- steps (public for the login and the tests)
   Resultado<Paso> ActualizaGenerators();
@@ -47,7 +54,7 @@ class ActualizacionBase {
   Resultado<Paso> ActualizaClavesCortas();
   Resultado<Paso> ActualizaVersion();
   Resultado<Paso> ActualizaTipoChecada();
-  // The column adder: a fatal step (false after its message).
+  // The column adder: a fatal step (false, with its message kept).
   bool AddField(const QString& tabla, const QString& campo, int numero, TipoCampo tipo);
   bool AddIncidencia();
   bool ActualizaTolerancias(int entradaComida, int salidaComida);
@@ -72,12 +79,14 @@ class ActualizacionBase {
   // the regeneration's lock row (Bloqueos).
   void creaTablasDeTrabajo();
   Resultado<Paso> termina();
+  void avisaError(const QString& texto) { avisos_.push_back({avisos::Tipo::Error, texto}); }
 
   Contexto& ctx_;
   QSqlDatabase db_;
   EjecutorScript runner_;
   QString versionBase_;
   QString errorLectura_;
+  QVector<avisos::Aviso> avisos_;
 };
 
 // The message that lists the statements an upgrade could not run.

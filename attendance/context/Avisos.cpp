@@ -26,4 +26,15 @@ void Error(const QString& texto) { muestra(Tipo::Error, texto); }
 void Simple(const QString& texto) { muestra(Tipo::Simple, texto); }
 bool Pregunta(const QString& texto) { return muestra(Tipo::Pregunta, texto); }
 
+void Muestra(const Aviso& a) { muestra(a.tipo, a.texto); }
+
+void Muestra(const QVector<Aviso>& avisos) {
+  for (const Aviso& a : avisos) Muestra(a);
+}
+
+bool Muestra(const Respuesta& r) {
+  Muestra(r.avisos);
+  return r.ok;
+}
+
 }  // namespace tornix::db25::avisos

@@ -1,7 +1,6 @@
 #include "Contexto.h"
 
 #include "AlmacenReportes.h"
-#include "Avisos.h"
 #include "Herramientas.h"
 #include "Nativo.h"
 #include "shared/Instalacion.h"
@@ -28,27 +27,19 @@ int entero(const QSqlRecord& r, const char* campo) { return r.value(QLatin1Strin
 
 // One catalogue row by key into a record (Algorithms of the lookups).
 template <class Rellena>
-bool traeFila(const QSqlDatabase& db, const QString& sql, const QString& parametro, int clave, const QString& falta,
-              bool simple, Rellena rellena) {
-  if (clave == 0) return false;
+avisos::Respuesta traeFila(const QSqlDatabase& db, const QString& sql, const QString& parametro, int clave,
+                           const QString& falta, bool simple, Rellena rellena) {
+  if (clave == 0) return {false, {}};
   QSqlQuery q(db);
   q.setForwardOnly(true);
   q.prepare(sql);
   q.bindValue(parametro, clave);
-  if (!q.exec()) {
-    avisos::Error(q.lastError().text());
-    return false;
-  }
+  if (!q.exec()) return avisos::Respuesta::Rechazo(avisos::Tipo::Error, q.lastError().text());
   if (q.next()) {
     rellena(q.record());
-    return true;
+    return {};
   }
-  if (simple) {
-    avisos::Simple(falta);
-  } else {
-    avisos::Informacion(falta);
-  }
-  return false;
+  return avisos::Respuesta::Rechazo(simple ? avisos::Tipo::Simple : avisos::Tipo::Informacion, falta);
 }
 
 }  // namespace
@@ -141,22 +132,21 @@ void Contexto::ServerVersion() {
 
 Resultado<std::pair<int, int>> Contexto::VersionOds() { return nativo::LeeOds(db()); }
 
-QDateTime Contexto::FechaServidor() {
+Resultado<QDateTime> Contexto::FechaServidor() {
   QSqlQuery q(db());
   q.setForwardOnly(true);
   if (q.exec(QStringLiteral("Select Current_TimeStamp as Hoy From Empresa "))) {
     if (q.next()) return q.value(0).toDateTime();
     return QDateTime::currentDateTime();
   }
-  avisos::Simple(QStringLiteral("Error al leer la hora del servidor.\n\n") + q.lastError().text());
-  return QDateTime::currentDateTime();
+  return Error{QStringLiteral("Error al leer la hora del servidor.\n\n") + q.lastError().text()};
 }
 
 void Contexto::CalculaPeriodos(const QDateTime& d) {
   CalculaPeriodo(d, gEmpresa.PeriodoRetardos, gFechaIniPeriodo, gFechaFinPeriodo);
 }
 
-bool Contexto::TraeDepartamento(int clave, TDepartamento& r) {
+avisos::Respuesta Contexto::TraeDepartamento(int clave, TDepartamento& r) {
   r = TDepartamento();
   return traeFila(db(), QStringLiteral("Select * From Departamentos Where ClaveDepartamento=:ClaveDepartamento "),
                   QStringLiteral(":ClaveDepartamento"), clave,
@@ -170,7 +160,7 @@ bool Contexto::TraeDepartamento(int clave, TDepartamento& r) {
                   });
 }
 
-bool Contexto::TraeCalendario(int clave, TCalendario& r) {
+avisos::Respuesta Contexto::TraeCalendario(int clave, TCalendario& r) {
   r = TCalendario();
   return traeFila(db(), QStringLiteral("Select * From CalendarioMaestro Where ClaveCalendario=:ClaveCalendario "),
                   QStringLiteral(":ClaveCalendario"), clave,
@@ -180,7 +170,7 @@ bool Contexto::TraeCalendario(int clave, TCalendario& r) {
                   });
 }
 
-bool Contexto::TraePuesto(int clave, TPuesto& r) {
+avisos::Respuesta Contexto::TraePuesto(int clave, TPuesto& r) {
   r = TPuesto();
   return traeFila(db(), QStringLiteral("Select * From Puestos Where ClavePuesto=:ClavePuesto "),
                   QStringLiteral(":ClavePuesto"), clave,
@@ -193,7 +183,7 @@ bool Contexto::TraePuesto(int clave, TPuesto& r) {
                   });
 }
 
-bool Contexto::TraeSucursal(int clave, TSucursal& r) {
+avisos::Respuesta Contexto::TraeSucursal(int clave, TSucursal& r) {
   r = TSucursal();
   return traeFila(db(), QStringLiteral("Select * From Sucursales Where ClaveSucursal=:ClaveSucursal "),
                   QStringLiteral(":ClaveSucursal"), clave,
@@ -205,7 +195,7 @@ bool Contexto::TraeSucursal(int clave, TSucursal& r) {
                   });
 }
 
-bool Contexto::TraeCentroDeCosto(int clave, TCentroDeCosto& r) {
+avisos::Respuesta Contexto::TraeCentroDeCosto(int clave, TCentroDeCosto& r) {
   r = TCentroDeCosto();
   return traeFila(db(), QStringLiteral("Select * From CentrosDeCosto Where ClaveCentroDeCosto=:ClaveCentroDeCosto "),
                   QStringLiteral(":ClaveCentroDeCosto"), clave,
@@ -263,7 +253,7 @@ Resultado<> EscribeTSUsuario(const QSqlDatabase& db, int clave, const QString& n
   return {};
 }
 
-void Contexto::ActualizaTSUsuario(int clave, const QString& nombre, int departamento, const QString& foto) {
+Resultado<> Contexto::ActualizaTSUsuario(int clave, const QString& nombre, int departamento, const QString& foto) {
   std::optional<QByteArray> bytes;
   if (!foto.trimmed().isEmpty() && QFileInfo(foto).isFile()) {
     QFile f(foto);
@@ -272,32 +262,25 @@ void Contexto::ActualizaTSUsuario(int clave, const QString& nombre, int departam
   Transaccion t(db());
   Resultado<> r = t.iniciada() ? EscribeTSUsuario(t.db(), clave, nombre, departamento, bytes) : Error{t.error()};
   if (r) r = t.confirma();
-  if (!r) avisos::Error(QStringLiteral(" Error al actualizar los datos. ") + r.error());
+  if (!r) return Error{QStringLiteral(" Error al actualizar los datos. ") + r.error()};
+  return {};
 }
 
-std::optional<QByteArray> Contexto::TraeReporte(int n) {
-  const auto r = LeeReporte(db(), n);
-  if (!r) {
-    avisos::Error(r.error());
-    return std::nullopt;
-  }
-  return *r;
+Resultado<std::optional<QByteArray>> Contexto::TraeReporte(int n) { return LeeReporte(db(), n); }
+
+Resultado<> Contexto::ActualizaReporte(int n, const QByteArray& plantilla) {
+  if (const auto r = GuardaReporte(db(), n, plantilla); !r) return Error{kErrorActualizar + r.error()};
+  return {};
 }
 
-void Contexto::ActualizaReporte(int n, const QByteArray& plantilla) {
-  if (const auto r = GuardaReporte(db(), n, plantilla); !r) avisos::Error(kErrorActualizar + r.error());
+Resultado<> Contexto::TraeDiccionario() {
+  if (const auto r = LeeDiccionario(db(), Diccionario); !r) return Error{r.error()};
+  if (Diccionario.cuenta() == 0) return Error{QStringLiteral("Error: ¡El diccionario ha sido suprimiro!")};
+  return {};
 }
 
-void Contexto::TraeDiccionario() {
-  if (const auto r = LeeDiccionario(db(), Diccionario); !r) {
-    avisos::Error(r.error());
-  } else if (Diccionario.cuenta() == 0) {
-    avisos::Error(QStringLiteral("Error: ¡El diccionario ha sido suprimiro!"));
-  }
-}
-
-void Contexto::RegistraBitacora(const QString& referencia) {
-  if (gBitacora != 1) return;
+Resultado<> Contexto::RegistraBitacora(const QString& referencia) {
+  if (gBitacora != 1) return {};
   const auto r = nativo::EjecutaAparte(
       db(),
       QStringLiteral("Insert Into Bitacora ( NumBitacora, UserName, Fecha, Referencia, Opcion, SubOpcion ) "
@@ -306,27 +289,31 @@ void Contexto::RegistraBitacora(const QString& referencia) {
        {QStringLiteral("Referencia"), referencia.left(80)},
        {QStringLiteral("Opcion"), 0},
        {QStringLiteral("SubOpcion"), 0}});
-  if (!r) avisos::Error(kErrorActualizar + QStringLiteral("\n\n") + r.error());
+  if (!r) return Error{kErrorActualizar + QStringLiteral("\n\n") + r.error()};
+  return {};
 }
 
-int Contexto::TraeEstanciaMinima() {
+Resultado<int> Contexto::TraeEstanciaMinima() {
   QSqlQuery q(db());
   q.setForwardOnly(true);
   if (q.exec(QStringLiteral("Select EstanciaMinima From Empresa ")) && q.next()) return q.value(0).toInt();
-  avisos::Informacion(QStringLiteral("Error al leer los datos de la empresa"));
-  return 0;
+  return Error{QStringLiteral("Error al leer los datos de la empresa")};
 }
 
-void Contexto::ActualizaES(int empleado, int tipo, const QDateTime& instante) {
+Resultado<> Contexto::ActualizaES(int empleado, int tipo, const QDateTime& instante) {
   const auto r =
       ejecutaEnTransaccion(db(), QStringLiteral("Update Checadas Set TipoChecada=? Where ClaveEmpleado=? and Fecha=? "),
                            {tipo, empleado, instante});
-  if (!r) avisos::Error(kErrorActualizar + QStringLiteral("\n\n") + r.error());
+  if (!r) return Error{kErrorActualizar + QStringLiteral("\n\n") + r.error()};
+  return {};
 }
 
-void Contexto::CalculaEntradaSalida(const std::function<void(const QString&)>& progreso, const QDate& desde,
-                                    const QDate& hasta) {
-  const int estancia = TraeEstanciaMinima();
+avisos::Respuesta Contexto::CalculaEntradaSalida(const std::function<void(const QString&)>& progreso,
+                                                 const QDate& desde, const QDate& hasta) {
+  avisos::Respuesta respuesta;
+  const Resultado<int> minima = TraeEstanciaMinima();
+  if (!minima) respuesta.Agrega(avisos::Tipo::Informacion, minima.error());
+  const int estancia = minima.valorO(0);
   struct Checada {
     int empleado;
     QDateTime fecha;
@@ -341,14 +328,15 @@ void Contexto::CalculaEntradaSalida(const std::function<void(const QString&)>& p
     q.bindValue(QStringLiteral(":Desde"), QDateTime(desde, QTime(0, 0)));
     q.bindValue(QStringLiteral(":Hasta"), QDateTime(hasta.addDays(1), QTime(0, 0)));
     if (!q.exec()) {
-      avisos::Error(q.lastError().text());
-      return;
+      respuesta.Agrega(avisos::Tipo::Error, q.lastError().text());
+      respuesta.ok = false;
+      return respuesta;
     }
     while (q.next()) checadas.append({q.value(0).toInt(), q.value(1).toDateTime()});
   }
   if (checadas.isEmpty()) {
     if (progreso) progreso(QStringLiteral("No hay registros por procesar"));
-    return;
+    return respuesta;
   }
   int tipo = 1;
   for (int i = 0; i < checadas.size(); ++i) {
@@ -361,9 +349,13 @@ void Contexto::CalculaEntradaSalida(const std::function<void(const QString&)>& p
     } else if (MinutosEntreFechas(checadas[i - 1].fecha, c.fecha) > estancia) {
       tipo = tipo == 1 ? 3 : 1;
     }
-    ActualizaES(c.empleado, tipo, c.fecha);
+    if (const Resultado<> r = ActualizaES(c.empleado, tipo, c.fecha); !r) {
+      respuesta.Agrega(avisos::Tipo::Error, r.error());
+      respuesta.ok = false;
+    }
   }
   if (progreso) progreso(QStringLiteral("Fin"));
+  return respuesta;
 }
 
 }  // namespace tornix::db25

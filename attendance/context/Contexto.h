@@ -1,5 +1,6 @@
 #pragma once
 #include "Accesos.h"
+#include "Avisos.h"
 #include "KQDiccionario.h"
 #include "ReglasIncidencia.h"
 #include "shared/Conexion.h"
@@ -89,7 +90,8 @@ void CalculaPeriodo(const QDateTime& d, int periodoRetardos, QDateTime& inicio, 
 // The headless application context of TornixDB25: the one database connection,
 // the state of the logged-in user and company, the rights table, the field
 // dictionary, and the services every module uses (audit writer, lookups, report
-// templates, incidence rules, terminal users). Its messages go through avisos.
+// templates, incidence rules, terminal users). It shows nothing: its errors and
+// messages come back to the caller, whose window shows them.
 class Contexto {
  public:
   Contexto();
@@ -144,47 +146,53 @@ class Contexto {
   TAcceso TraeAcceso(const QString& menu) const { return gAccesos.TraeAcceso(menu, gUserName); }
 
   // ---- shared lookups and services
-  // The server's clock; the computer's, after a message, when it cannot be read.
-  QDateTime FechaServidor();
+  // The server's clock (the computer's when the company table has no row); the
+  // error is the text of a plain box.
+  Resultado<QDateTime> FechaServidor();
   // The current lateness period holding d, by the company's PeriodoRetardos.
   void CalculaPeriodos(const QDateTime& d);
   // Catalogue rows by key: the record is cleared, then filled; key 0 reads
-  // nothing; a missing key is reported. True when the row was found; a database
-  // error is shown and gives false.
-  bool TraeDepartamento(int clave, TDepartamento& r);
-  bool TraeCalendario(int clave, TCalendario& r);
-  bool TraePuesto(int clave, TPuesto& r);
-  bool TraeSucursal(int clave, TSucursal& r);
-  bool TraeCentroDeCosto(int clave, TCentroDeCosto& r);
+  // nothing. Done when the row was found; a missing key comes back with its
+  // message, a database error with its error box.
+  avisos::Respuesta TraeDepartamento(int clave, TDepartamento& r);
+  avisos::Respuesta TraeCalendario(int clave, TCalendario& r);
+  avisos::Respuesta TraePuesto(int clave, TPuesto& r);
+  avisos::Respuesta TraeSucursal(int clave, TSucursal& r);
+  avisos::Respuesta TraeCentroDeCosto(int clave, TCentroDeCosto& r);
   // The employee as a terminal user in TSUsuarios (first 100 characters of the
-  // name; the photo only when the file exists), committed; a failure is shown and
-  // rolled back.
-  void ActualizaTSUsuario(int clave, const QString& nombre, int departamento, const QString& foto);
+  // name; the photo only when the file exists), committed; a failure is rolled
+  // back and comes back with the text of its error box.
+  Resultado<> ActualizaTSUsuario(int clave, const QString& nombre, int departamento, const QString& foto);
   bool ExisteTSUsuario(int clave);
   QString TraeNombreTerminal(int clave);
 
   // ---- report templates: bytes by report number (nothing stored: no value)
-  std::optional<QByteArray> TraeReporte(int n);
-  // Stores (or with empty bytes removes) the template of n; a failure is shown.
-  void ActualizaReporte(int n, const QByteArray& plantilla);
+  // The errors below are the texts of error boxes.
+  Resultado<std::optional<QByteArray>> TraeReporte(int n);
+  // Stores (or with empty bytes removes) the template of n.
+  Resultado<> ActualizaReporte(int n, const QByteArray& plantilla);
 
   // ---- field dictionary
-  void TraeDiccionario();
+  // Reads it; an empty one is an error too.
+  Resultado<> TraeDiccionario();
 
   // ---- audit, incidence rules, punch re-typing
   // One Bitacora row when the company's audit setting is on, committed on its
-  // own, cut to its columns; a failure is shown and never reaches the caller.
-  void RegistraBitacora(const QString& referencia);
+  // own, cut to its columns; a failure is the text of an error box, for the
+  // caller to show after the operation's earlier messages.
+  Resultado<> RegistraBitacora(const QString& referencia);
   ReglasIncidencia Reglas() const { return ReglasIncidencia(db()); }
-  bool ValidaReglasIncidencia(int incidencia, int empleado, const QDate& fecha) {
+  avisos::Respuesta ValidaReglasIncidencia(int incidencia, int empleado, const QDate& fecha) {
     return Reglas().ValidaReglasIncidencia(incidencia, empleado, fecha);
   }
   // Re-types the punches of the days from `desde` to `hasta` alternately as entry
-  // (1) and exit (3) per employee and day; progress texts go to `progreso`.
-  void CalculaEntradaSalida(const std::function<void(const QString&)>& progreso, const QDate& desde,
-                            const QDate& hasta);
-  void ActualizaES(int empleado, int tipo, const QDateTime& instante);
-  int TraeEstanciaMinima();
+  // (1) and exit (3) per employee and day; progress texts go to `progreso`. Its
+  // failures come back in order, the run going on past a punch it could not write.
+  avisos::Respuesta CalculaEntradaSalida(const std::function<void(const QString&)>& progreso, const QDate& desde,
+                                         const QDate& hasta);
+  Resultado<> ActualizaES(int empleado, int tipo, const QDateTime& instante);
+  // The company's minimum stay; the error is the text of an information box.
+  Resultado<int> TraeEstanciaMinima();
 
  private:
   std::unique_ptr<Conexion> conexion_;

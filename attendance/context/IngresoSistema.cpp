@@ -1,6 +1,5 @@
 #include "IngresoSistema.h"
 
-#include "Avisos.h"
 #include "VersionBase.h"
 #include "Roles.h"
 #include "shared/Instalacion.h"
@@ -14,6 +13,8 @@
 
 namespace tornix::db25 {
 namespace {
+
+using avisos::Tipo;
 
 const QString kRegistro = QStringLiteral("Tornix");
 // Lowest server version the program works with.
@@ -70,19 +71,20 @@ IngresoSistema::IngresoSistema(Contexto& ctx, Ventana ventana)
     : ctx_(ctx), ventana_(std::move(ventana)), archivo_(RutaEmpresas25()) {}
 
 IngresoSistema::Desenlace IngresoSistema::falla(const QString& error) {
-  avisos::Error(QStringLiteral("Error en el acceso al sistema \n\n") + error);
+  dice(Tipo::Error, QStringLiteral("Error en el acceso al sistema \n\n") + error);
   ++fallas_;
   return fallas_ > kMaximoFallas ? Desenlace::Cerrar : Desenlace::Falla;
 }
 
 IngresoSistema::Desenlace IngresoSistema::Ingresa(const DatosIngreso& d, int formasAbiertas) {
+  avisos_.clear();
   if (d.usuario.trimmed().isEmpty()) {
-    avisos::Informacion(QStringLiteral("Falta definir el Nombre del Usuario"));
+    dice(Tipo::Informacion, QStringLiteral("Falta definir el Nombre del Usuario"));
     return Desenlace::Rechazada;
   }
   if (formasAbiertas > 6) {
-    avisos::Informacion(
-        QStringLiteral("Para activar otro usuario es necesario \nque cierre todas las ventanas activas"));
+    dice(Tipo::Informacion,
+         QStringLiteral("Para activar otro usuario es necesario \nque cierre todas las ventanas activas"));
     return Desenlace::Rechazada;
   }
   {
@@ -126,7 +128,7 @@ Resultado<Paso> IngresoSistema::pasos(const DatosIngreso& d) {
   const Resultado<std::pair<int, int>> ods = ctx_.VersionOds();
   if (!ods) return Error{ods.error()};
   if (!OdsAceptada(ods->first, ods->second)) {
-    avisos::Error(MensajeOdsIncompatible());
+    dice(Tipo::Error, MensajeOdsIncompatible());
     return Paso::Termina;
   }
 
@@ -139,25 +141,31 @@ Resultado<Paso> IngresoSistema::pasos(const DatosIngreso& d) {
     ctx_.ServerVersion();
   }
   if (!VersionServidorAceptada(ctx_.gVersionServidor.texto)) {
-    avisos::Error(MensajeServidorIncompatible(ctx_.gVersionServidor.texto));
+    dice(Tipo::Error, MensajeServidorIncompatible(ctx_.gVersionServidor.texto));
     return Paso::Termina;
   }
 
   ctx_.gNivel = 0;
   if (TraeEmpresa() == Paso::Termina) return Paso::Termina;
   ActualizacionBase actualizacion(ctx_);
-  if (const Resultado<Paso> a = actualizacion.ActualizaData(); !a || *a == Paso::Termina) return a;
-  ctx_.RegistraBitacora(QStringLiteral("Ingreso al sistema"));
+  const Resultado<Paso> datos = actualizacion.ActualizaData();
+  avisos_ += actualizacion.TomaAvisos();
+  if (!datos || *datos == Paso::Termina) return datos;
+  if (const Resultado<> b = ctx_.RegistraBitacora(QStringLiteral("Ingreso al sistema")); !b)
+    dice(Tipo::Error, b.error());
 
   switch (RevisaVersion(kVersionPrograma, actualizacion.VersionBase(), usuario)) {
     case DecisionVersion::Vigente: break;
     case DecisionVersion::BaseMasNueva:
-      avisos::Error(MensajeBaseMasNueva(kVersionPrograma, actualizacion.VersionBase()));
+      dice(Tipo::Error, MensajeBaseMasNueva(kVersionPrograma, actualizacion.VersionBase()));
       return Paso::Termina;
-    case DecisionVersion::PideSysdba: avisos::Error(MensajePideSysdba()); return Paso::Termina;
-    case DecisionVersion::Actualizar:
-      if (const Resultado<Paso> a = actualizacion.ActualizacionCompleta(); !a || *a == Paso::Termina) return a;
+    case DecisionVersion::PideSysdba: dice(Tipo::Error, MensajePideSysdba()); return Paso::Termina;
+    case DecisionVersion::Actualizar: {
+      const Resultado<Paso> completa = actualizacion.ActualizacionCompleta();
+      avisos_ += actualizacion.TomaAvisos();
+      if (!completa || *completa == Paso::Termina) return completa;
       break;
+    }
   }
 
   if (ventana_.initAccesos) {
@@ -166,7 +174,7 @@ Resultado<Paso> IngresoSistema::pasos(const DatosIngreso& d) {
     ctx_.gAccesos.InitAccesos();
   }
   if (ventana_.creaMenus) ventana_.creaMenus();
-  ctx_.TraeDiccionario();
+  if (const Resultado<> r = ctx_.TraeDiccionario(); !r) dice(Tipo::Error, r.error());
   QString accesos;
   if (sysdba) {
     ctx_.gNivel = 1;
@@ -186,7 +194,7 @@ Resultado<Paso> IngresoSistema::pasos(const DatosIngreso& d) {
   // The session is open: a company that cannot be remembered is told, not a failed login.
   if (d.recordar) {
     if (const Resultado<> r = Recuerda(d); !r)
-      avisos::Error(QStringLiteral("Se inició la sesión, pero no se pudo recordar la empresa.\n\n") + r.error());
+      dice(Tipo::Error, QStringLiteral("Se inició la sesión, pero no se pudo recordar la empresa.\n\n") + r.error());
   }
   return Paso::Sigue;
 }
@@ -216,14 +224,14 @@ Resultado<> IngresoSistema::Recuerda(const DatosIngreso& d) {
 Paso IngresoSistema::TraeEmpresa() {
   QSqlQuery q(ctx_.db());
   q.setForwardOnly(true);
-  const auto error = [&q]() {
+  const auto error = [this, &q]() {
     const QString texto = q.lastError().text();
     if (texto.contains(QLatin1String("permission"), Qt::CaseInsensitive)) {
-      avisos::Error(
-          QStringLiteral("Error: Necesita que el administrador (sysdba) le asigne derechos sobre esta base de datos"));
+      dice(Tipo::Error,
+           QStringLiteral("Error: Necesita que el administrador (sysdba) le asigne derechos sobre esta base de datos"));
       return Paso::Termina;
     }
-    avisos::Error(QStringLiteral("Error: ") + texto);
+    dice(Tipo::Error, QStringLiteral("Error: ") + texto);
     return Paso::Sigue;
   };
   if (!q.exec(QStringLiteral("Select E.*, S.Estado From Empresa E "
@@ -231,7 +239,7 @@ Paso IngresoSistema::TraeEmpresa() {
     return error();
   if (!q.next()) {
     if (q.lastError().isValid()) return error();
-    avisos::Error(QStringLiteral("Error: La base de datos no ha sido inicializada"));
+    dice(Tipo::Error, QStringLiteral("Error: La base de datos no ha sido inicializada"));
     return Paso::Termina;
   }
   const QSqlRecord f = q.record();

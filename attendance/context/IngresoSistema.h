@@ -1,5 +1,6 @@
 #pragma once
 #include "Actualizacion.h"
+#include "Avisos.h"
 #include "Contexto.h"
 #include "ListaEmpresas.h"
 #include "shared/Conexion.h"
@@ -31,8 +32,9 @@ QString RolDeUsuario(const QString& usuario);
 // itself), connects the context's one connection with the user's role (and checks the role is in force), checks the
 // database's on-disk structure and the server's version, loads the company, runs
 // the column check and the version gate with the full upgrade, loads the rights
-// and remembers the login in the saved-company list. Messages go through avisos;
-// the window it serves takes part through the hooks.
+// and remembers the login in the saved-company list. It shows nothing: the
+// messages of a login are kept in order (Avisos) for the window it serves to
+// show once Ingresa returns; the window takes part through the hooks.
 class IngresoSistema {
  public:
   // The window's part in the sequence; every hook is optional.
@@ -52,7 +54,7 @@ class IngresoSistema {
     Ingreso,    // logged in: the window closes
     Falla,      // the attempt failed and was counted; the window stays
     Cerrar,     // the fourth failure: the window closes
-    Terminar,   // the program ends (the reason was shown)
+    Terminar,   // the program ends (the reason is among the messages)
   };
 
   // Failures of one window before it closes.
@@ -64,9 +66,11 @@ class IngresoSistema {
   // the program, the main and login windows included.
   Desenlace Ingresa(const DatosIngreso& d, int formasAbiertas = 2);
   int Fallas() const { return fallas_; }
+  // The messages of the last Ingresa, in the order the window shows them.
+  const QVector<avisos::Aviso>& Avisos() const { return avisos_; }
 
   // The company record and its globals; Termina when the database holds no
-  // company or the user has no rights on it.
+  // company or the user has no rights on it. Its messages are added to Avisos.
   Paso TraeEmpresa();
   // The user's rights text (gNivel, gClaveDepartamento and gClaveProyecto set
   // from the row); empty without a row.
@@ -88,6 +92,7 @@ class IngresoSistema {
 
  private:
   Desenlace falla(const QString& error);
+  void dice(avisos::Tipo tipo, const QString& texto) { avisos_.push_back({tipo, texto}); }
   // Adds the login to the saved-company list and rewrites it; the list in
   // memory changes only when the file was written.
   Resultado<> Recuerda(const DatosIngreso& d);
@@ -96,6 +101,7 @@ class IngresoSistema {
   Contexto& ctx_;
   Ventana ventana_;
   int fallas_ = 0;
+  QVector<avisos::Aviso> avisos_;
   QString archivo_;
   QVector<EmpresaGuardada> empresas_;
 };

@@ -1,6 +1,5 @@
 #include "ReglasIncidencia.h"
 
-#include "Avisos.h"
 #include "LecturaSegura.h"
 #include "Nativo.h"
 
@@ -17,7 +16,18 @@ namespace {
 
 const QString kNoPermitido = QStringLiteral("Este comando no esta permitido:");
 
-void errorBase(const QSqlQuery& q) { avisos::Error(q.lastError().text()); }
+using avisos::Respuesta;
+using avisos::Tipo;
+
+Respuesta errorBase(const QSqlQuery& q) { return Respuesta::Rechazo(Tipo::Error, q.lastError().text()); }
+
+Respuesta noRegistrada(int incidencia) {
+  return Respuesta::Rechazo(Tipo::Informacion,
+                            QStringLiteral("La clave de incidencia %1 no ha sido registrada").arg(incidencia));
+}
+
+// A check that does not pass and has nothing to say.
+Respuesta noPasa() { return {false, {}}; }
 
 // A rule stored in a binary blob: UTF-8 as the driver writes texts, else Latin-1.
 QString textoDeBlob(const QByteArray& b) {
@@ -27,30 +37,22 @@ QString textoDeBlob(const QByteArray& b) {
 
 }  // namespace
 
-bool ReglasIncidencia::noRegistrada(int incidencia) {
-  avisos::Informacion(QStringLiteral("La clave de incidencia %1 no ha sido registrada").arg(incidencia));
-  return false;
-}
-
 // One limit: the column's value for the incidence type, then the count of the
-// employee's incidences of that type from `desde` to `hasta`; true while the count
-// stays below the limit plus `extra`.
-bool ReglasIncidencia::limite(const char* columna, int incidencia, int empleado, const QDate& desde, const QDate& hasta,
-                              int extra) {
-  if (incidencia == 0 || empleado == 0) return false;
+// employee's incidences of that type from `desde` to `hasta`; it passes while the
+// count stays below the limit plus `extra`.
+Respuesta ReglasIncidencia::limite(const char* columna, int incidencia, int empleado, const QDate& desde,
+                                   const QDate& hasta, int extra) {
+  if (incidencia == 0 || empleado == 0) return noPasa();
   QSqlQuery q(db_);
   q.setForwardOnly(true);
   q.prepare(QStringLiteral("Select %1 From CatalogoIncidencias Where ClaveIncidencia=:ClaveIncidencia ")
                 .arg(QLatin1String(columna)));
   q.bindValue(QStringLiteral(":ClaveIncidencia"), incidencia);
-  if (!q.exec()) {
-    errorBase(q);
-    return false;
-  }
+  if (!q.exec()) return errorBase(q);
   if (!q.next()) return noRegistrada(incidencia);
   const int maximo = q.value(0).toInt();
   q.finish();
-  if (maximo == 0) return true;
+  if (maximo == 0) return {};
   q.prepare(
       QStringLiteral("Select Count(*) From Incidencias Where ClaveIncidencia=:ClaveIncidencia "
                      "and ClaveEmpleado=:ClaveEmpleado and FechaIncidencia between :Desde and :Hasta "));
@@ -58,56 +60,49 @@ bool ReglasIncidencia::limite(const char* columna, int incidencia, int empleado,
   q.bindValue(QStringLiteral(":ClaveEmpleado"), empleado);
   q.bindValue(QStringLiteral(":Desde"), desde);
   q.bindValue(QStringLiteral(":Hasta"), hasta);
-  if (!q.exec()) {
-    errorBase(q);
-    return false;
-  }
-  if (!q.next()) {
-    avisos::Error(QStringLiteral("Error en la consulta de la tabla de incidencias"));
-    return false;
-  }
-  return q.value(0).toInt() < maximo + extra;
+  if (!q.exec()) return errorBase(q);
+  if (!q.next())
+    return Respuesta::Rechazo(Tipo::Error, QStringLiteral("Error en la consulta de la tabla de incidencias"));
+  if (q.value(0).toInt() < maximo + extra) return {};
+  return noPasa();
 }
 
-bool ReglasIncidencia::ValidaMaxAnual(int i, int e, const QDate& f) {
+Respuesta ReglasIncidencia::ValidaMaxAnual(int i, int e, const QDate& f) {
   return limite("MaxAnual", i, e, QDate(f.year(), 1, 1), QDate(f.year(), 12, 31), 0);
 }
 
-bool ReglasIncidencia::ValidaMaxMensual(int i, int e, const QDate& f) {
+Respuesta ReglasIncidencia::ValidaMaxMensual(int i, int e, const QDate& f) {
   return limite("MaxMensual", i, e, QDate(f.year(), f.month(), 1), QDate(f.year(), f.month(), f.daysInMonth()), 0);
 }
 
-bool ReglasIncidencia::ValidaMaxQuincenal(int i, int e, const QDate& f) {
+Respuesta ReglasIncidencia::ValidaMaxQuincenal(int i, int e, const QDate& f) {
   const bool primera = f.day() < 16;
   return limite("MaxQuincenal", i, e, QDate(f.year(), f.month(), primera ? 1 : 16),
                 QDate(f.year(), f.month(), primera ? 15 : f.daysInMonth()), 0);
 }
 
-bool ReglasIncidencia::ValidaMaxSemanal(int i, int e, const QDate& f) {
+Respuesta ReglasIncidencia::ValidaMaxSemanal(int i, int e, const QDate& f) {
   const QDate lunes = f.addDays(1 - f.dayOfWeek());
   return limite("MaxSemanal", i, e, lunes, lunes.addDays(6), 0);
 }
 
-bool ReglasIncidencia::ValidaMaxConsecutivos(int i, int e, const QDate& f) {
+Respuesta ReglasIncidencia::ValidaMaxConsecutivos(int i, int e, const QDate& f) {
   // The window depends on the limit, so it is read first.
-  if (i == 0 || e == 0) return false;
+  if (i == 0 || e == 0) return noPasa();
   QSqlQuery q(db_);
   q.setForwardOnly(true);
   q.prepare(QStringLiteral("Select MaxConsecutivos From CatalogoIncidencias Where ClaveIncidencia=:ClaveIncidencia "));
   q.bindValue(QStringLiteral(":ClaveIncidencia"), i);
-  if (!q.exec()) {
-    errorBase(q);
-    return false;
-  }
+  if (!q.exec()) return errorBase(q);
   if (!q.next()) return noRegistrada(i);
   const int maximo = q.value(0).toInt();
   q.finish();
-  if (maximo == 0) return true;
+  if (maximo == 0) return {};
   return limite("MaxConsecutivos", i, e, f.addDays(-(maximo + 1)), f.addDays(-1), 1);
 }
 
-bool ReglasIncidencia::ValidaDiaSemana(int i, const QDate& f) {
-  if (i == 0) return false;
+Respuesta ReglasIncidencia::ValidaDiaSemana(int i, const QDate& f) {
+  if (i == 0) return noPasa();
   static const char* const kDias[] = {"AplicaLunes",   "AplicaMartes", "AplicaMiercoles", "AplicaJueves",
                                       "AplicaViernes", "AplicaSabado", "AplicaDomingo"};
   QSqlQuery q(db_);
@@ -115,26 +110,21 @@ bool ReglasIncidencia::ValidaDiaSemana(int i, const QDate& f) {
   q.prepare(QStringLiteral("Select %1 From CatalogoIncidencias Where ClaveIncidencia=:ClaveIncidencia ")
                 .arg(QLatin1String(kDias[f.dayOfWeek() - 1])));
   q.bindValue(QStringLiteral(":ClaveIncidencia"), i);
-  if (!q.exec()) {
-    errorBase(q);
-    return false;
-  }
+  if (!q.exec()) return errorBase(q);
   if (!q.next()) return noRegistrada(i);
-  return q.value(0).toInt() != 0;
+  if (q.value(0).toInt() != 0) return {};
+  return noPasa();
 }
 
-bool ReglasIncidencia::ValidaReglasSQL(int i, int e, const QDate& f) {
-  if (i == 0 || e == 0) return false;
+Respuesta ReglasIncidencia::ValidaReglasSQL(int i, int e, const QDate& f) {
+  if (i == 0 || e == 0) return noPasa();
   QSqlQuery q(db_);
   q.setForwardOnly(true);
   q.prepare(
       QStringLiteral("Select SQLRegla1,SQLRegla2,SQLRegla3,SQLRegla4,SQLRegla5 From CatalogoIncidencias "
                      "Where ClaveIncidencia=:ClaveIncidencia "));
   q.bindValue(QStringLiteral(":ClaveIncidencia"), i);
-  if (!q.exec()) {
-    errorBase(q);
-    return false;
-  }
+  if (!q.exec()) return errorBase(q);
   if (!q.next()) return noRegistrada(i);
   QStringList reglas;
   for (int r = 0; r < 5; ++r) {
@@ -154,37 +144,31 @@ bool ReglasIncidencia::ValidaReglasSQL(int i, int e, const QDate& f) {
                            minusculas.contains(QLatin1String("select into")) ||
                            minusculas.contains(QLatin1String("update")) ||
                            minusculas.contains(QLatin1String("delete")) || minusculas.contains(QLatin1String("create"));
-    if (prohibida) {
-      avisos::Informacion(kNoPermitido + QStringLiteral("\n\n") + regla);
-      return false;
-    }
+    if (prohibida) return Respuesta::Rechazo(Tipo::Informacion, kNoPermitido + QStringLiteral("\n\n") + regla);
     if (!lectura) {
       lectura.emplace();
-      if (const Resultado<> r = lectura->Abre(ParametrosLectura(db_)); !r) {
-        avisos::Error(r.error());
-        return false;
-      }
+      if (const Resultado<> r = lectura->Abre(ParametrosLectura(db_)); !r)
+        return Respuesta::Rechazo(Tipo::Error, r.error());
     }
     nativo::OpcionesLectura o;
     o.maxFilas = 1;
     const nativo::Lectura l = lectura->Lee(regla, parametros, o);
-    if (!l.ok()) {
-      avisos::Informacion(kNoPermitido + QStringLiteral("\n\n") + regla +
-                          (l.error.isEmpty() ? QString() : QStringLiteral("\n\n") + l.error));
-      return false;
-    }
-    if (l.filas.isEmpty()) return false;
+    if (!l.ok())
+      return Respuesta::Rechazo(Tipo::Informacion,
+                                kNoPermitido + QStringLiteral("\n\n") + regla +
+                                    (l.error.isEmpty() ? QString() : QStringLiteral("\n\n") + l.error));
+    if (l.filas.isEmpty()) return noPasa();
     int columna = -1;
     for (int c = 0; c < l.columnas.size() && columna < 0; ++c)
       if (l.columnas[c].compare(QLatin1String("Valor"), Qt::CaseInsensitive) == 0) columna = c;
-    if (columna < 0 || l.filas.first().value(columna).toString() != QLatin1String("V")) return false;
+    if (columna < 0 || l.filas.first().value(columna).toString() != QLatin1String("V")) return noPasa();
   }
-  return true;
+  return {};
 }
 
-bool ReglasIncidencia::ValidaReglasIncidencia(int i, int e, const QDate& f) {
+Respuesta ReglasIncidencia::ValidaReglasIncidencia(int i, int e, const QDate& f) {
   struct Regla {
-    bool (ReglasIncidencia::*prueba)(int, int, const QDate&);
+    Respuesta (ReglasIncidencia::*prueba)(int, int, const QDate&);
     const char* mensaje;
   };
   static const Regla kLimites[] = {
@@ -194,16 +178,18 @@ bool ReglasIncidencia::ValidaReglasIncidencia(int i, int e, const QDate& f) {
       {&ReglasIncidencia::ValidaMaxSemanal, "¡La regla semanal no permite aplicar esta incidencia!"},
       {&ReglasIncidencia::ValidaMaxConsecutivos, "¡La regla de días consecutivos no permite aplicar esta incidencia!"},
   };
+  // A check's own messages come first, then the rule it failed.
   for (const Regla& r : kLimites) {
-    if (!(this->*r.prueba)(i, e, f)) {
-      avisos::Error(QString::fromUtf8(r.mensaje));
-      return false;
+    Respuesta v = (this->*r.prueba)(i, e, f);
+    if (!v) {
+      v.Agrega(Tipo::Error, QString::fromUtf8(r.mensaje));
+      return v;
     }
   }
-  if (!ValidaDiaSemana(i, f)) {
-    avisos::Error(QStringLiteral("¡El día %1 no se puede aplicar esta incidencia!")
-                      .arg(QLocale(QLocale::Spanish).dayName(f.dayOfWeek(), QLocale::LongFormat)));
-    return false;
+  if (Respuesta v = ValidaDiaSemana(i, f); !v) {
+    v.Agrega(Tipo::Error, QStringLiteral("¡El día %1 no se puede aplicar esta incidencia!")
+                              .arg(QLocale(QLocale::Spanish).dayName(f.dayOfWeek(), QLocale::LongFormat)));
+    return v;
   }
   return ValidaReglasSQL(i, e, f);
 }

@@ -294,7 +294,7 @@ int CopiaATerminales(db25::Contexto& ctx, const std::function<void(int, int)>& a
         archivo.clear();
       }
     }
-    ctx.ActualizaTSUsuario(f.clave, f.nombre, f.departamento, archivo);
+    db25::avisos::MuestraError(ctx.ActualizaTSUsuario(f.clave, f.nombre, f.departamento, archivo));
     if (!archivo.isEmpty()) QFile::remove(archivo);
     if (avance) avance(i + 1, int(filas.size()));
   }

@@ -193,7 +193,13 @@ QVector<int> AplicacionIncidencias::Aplica(const ParametrosIncidencia& p, const 
   int hechas = 0;
   for (const QDate& dia : dias)
     for (int e : empleados) {
-      if (!reglas || ctx_.ValidaReglasIncidencia(p.incidencia, e, dia)) codigos << Guardar(p, e, dia);
+      bool permitida = true;
+      if (reglas) {
+        const avisos::Respuesta v = ctx_.ValidaReglasIncidencia(p.incidencia, e, dia);
+        mensajesReglas += v.avisos;
+        permitida = v.ok;
+      }
+      if (permitida) codigos << Guardar(p, e, dia);
       if (avance && !avance(++hechas, total)) return codigos;
     }
   return codigos;

@@ -1,4 +1,5 @@
 #pragma once
+#include "attendance/context/Avisos.h"
 #include "attendance/context/Contexto.h"
 #include "Reprocesos.h"
 
@@ -54,9 +55,12 @@ class AplicacionIncidencias {
   QStringList errores;
   // The one message of the run's refused calls; empty when there was none.
   QString MensajeErrores() const;
+  // The messages of the incidence's rules on the days they refused, in order;
+  // the window shows them once the run is over, before the refused calls.
+  QVector<avisos::Aviso> mensajesReglas;
 
   // Days (outer) by employees (inner); with `reglas`, days the incidence's rules
-  // refuse are skipped with the rule's message. `avance(hechas, total)` after each
+  // refuse are skipped, their messages kept. `avance(hechas, total)` after each
   // call may cancel by returning false. The engine code of each call, in order.
   QVector<int> Aplica(const ParametrosIncidencia& p, const QVector<int>& empleados, bool reglas,
                       const std::function<bool(int, int)>& avance = {});

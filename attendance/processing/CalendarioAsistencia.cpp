@@ -1,7 +1,6 @@
 #include "CalendarioAsistencia.h"
 
 #include "attendance/catalogues/Regeneracion.h"
-#include "attendance/context/Avisos.h"
 #include "attendance/context/Herramientas.h"
 #include "shared/Transaccion.h"
 
@@ -12,6 +11,9 @@
 namespace tornix::db25 {
 
 namespace {
+
+using avisos::Respuesta;
+using avisos::Tipo;
 
 const QString kErrorActualizar = QStringLiteral("Error al actualizar los datos ");
 const QTime kCero(0, 0);
@@ -267,18 +269,16 @@ void EditorCalendario::NuevoRegistro() {
   claveEdit = db_.UltimaClave();
 }
 
-bool EditorCalendario::TraeCalendario(int clave) {
+Respuesta EditorCalendario::TraeCalendario(int clave) {
   Nuevo();
   auto c = db_.Lee(clave);
   if (!c) {
-    if (c.error() == CalendariosDB::kSinMaestro)
-      avisos::Simple(QStringLiteral("La clave %1 no ha sido registrada").arg(clave));
-    else if (c.error() == CalendariosDB::kSinDetalle)
-      avisos::Simple(QStringLiteral("Error: La clave %1 no tiene días asignados").arg(clave));
-    else
-      avisos::Error(c.error());
     Nuevo();
-    return false;
+    if (c.error() == CalendariosDB::kSinMaestro)
+      return Respuesta::Rechazo(Tipo::Simple, QStringLiteral("La clave %1 no ha sido registrada").arg(clave));
+    if (c.error() == CalendariosDB::kSinDetalle)
+      return Respuesta::Rechazo(Tipo::Simple, QStringLiteral("Error: La clave %1 no tiene días asignados").arg(clave));
+    return Respuesta::Rechazo(Tipo::Error, c.error());
   }
   claveEdit = claveLabel = c->ClaveCalendario;
   descripcion = c->DescripcionCalendario;
@@ -291,74 +291,73 @@ bool EditorCalendario::TraeCalendario(int clave) {
   defaults.HorasComida = p.HorasComida;
   defaults.MinutosComida = p.MinutosComida;
   ActualizaHoras(dias);
-  return true;
+  return {};
 }
 
-bool EditorCalendario::Guarda(const std::function<void(int, int)>& progreso) {
-  if (!nuevoRegistro && claveLabel == 0) {
-    avisos::Informacion(QStringLiteral("Seleccione el Registro que desea Modificar"));
-    return false;
-  }
-  if (descripcion.trimmed().isEmpty()) {
-    avisos::Advertencia(QStringLiteral("Falta la descripción"));
-    return false;
-  }
-  if (nuevoRegistro && db_.ExisteClaveCalendario(claveEdit)) {
-    avisos::Informacion(QStringLiteral("La clave %1 ya esta asignada a otro Calendario").arg(claveEdit));
-    return false;
-  }
-  if (!nuevoRegistro && !db_.ExisteClaveCalendario(claveLabel)) {
-    avisos::Informacion(QStringLiteral("El Calendario de Asistencia ha sido suprimido por otro medio"));
-    return false;
-  }
+Respuesta EditorCalendario::Guarda(const std::function<void(int, int)>& progreso) {
+  if (!nuevoRegistro && claveLabel == 0)
+    return Respuesta::Rechazo(Tipo::Informacion, QStringLiteral("Seleccione el Registro que desea Modificar"));
+  if (descripcion.trimmed().isEmpty())
+    return Respuesta::Rechazo(Tipo::Advertencia, QStringLiteral("Falta la descripción"));
+  if (nuevoRegistro && db_.ExisteClaveCalendario(claveEdit))
+    return Respuesta::Rechazo(Tipo::Informacion,
+                              QStringLiteral("La clave %1 ya esta asignada a otro Calendario").arg(claveEdit));
+  if (!nuevoRegistro && !db_.ExisteClaveCalendario(claveLabel))
+    return Respuesta::Rechazo(Tipo::Informacion,
+                              QStringLiteral("El Calendario de Asistencia ha sido suprimido por otro medio"));
   if (aplicarAEmpleados) {
     // Refused before the audit row while another regeneration holds the database.
     const auto ocupada = Regeneracion::EnCurso(ctx_.db());
-    if (!ocupada) {
-      avisos::Error(kErrorActualizar + QStringLiteral("\n\n") + ocupada.error());
-      return false;
-    }
-    if (*ocupada) {
-      avisos::Informacion(Regeneracion::kEnCurso);
-      return false;
-    }
+    if (!ocupada) return Respuesta::Rechazo(Tipo::Error, kErrorActualizar + QStringLiteral("\n\n") + ocupada.error());
+    if (*ocupada) return Respuesta::Rechazo(Tipo::Informacion, Regeneracion::kEnCurso);
   }
   if (nuevoRegistro && claveEdit == 0) claveEdit = db_.UltimaClave();
   const int clave = nuevoRegistro ? claveEdit : claveLabel;
-  ctx_.RegistraBitacora((nuevoRegistro ? QStringLiteral("Calendario de Asistencia. Añadió: %1")
-                                       : QStringLiteral("Calendario de Asistencia. Modificó: %1"))
-                            .arg(clave));
+  Respuesta respuesta;
+  if (const Resultado<> b =
+          ctx_.RegistraBitacora((nuevoRegistro ? QStringLiteral("Calendario de Asistencia. Añadió: %1")
+                                               : QStringLiteral("Calendario de Asistencia. Modificó: %1"))
+                                    .arg(clave));
+      !b)
+    respuesta.Agrega(Tipo::Error, b.error());
   ActualizaHoras(dias);
   const auto r = db_.Escribe({clave, descripcion, dias}, nuevoRegistro, aplicarAEmpleados, progreso);
   if (!r) {
-    avisos::Error(kErrorActualizar + QStringLiteral("\n\n") + r.error());
-    return false;
+    respuesta.Agrega(Tipo::Error, kErrorActualizar + QStringLiteral("\n\n") + r.error());
+    respuesta.ok = false;
+    return respuesta;
   }
   claveLabel = clave;
-  avisos::Informacion(nuevoRegistro ? QStringLiteral("El registro ha sido Añadido")
-                                    : QStringLiteral("El registro ha sido Modificado"));
+  respuesta.Agrega(Tipo::Informacion, nuevoRegistro ? QStringLiteral("El registro ha sido Añadido")
+                                                    : QStringLiteral("El registro ha sido Modificado"));
   nuevoRegistro = false;
-  return true;
+  return respuesta;
 }
 
-bool EditorCalendario::Suprime() {
-  if (claveLabel == 0) {
-    avisos::Informacion(QStringLiteral("Seleccione el Registro que desea Suprimir"));
-    return false;
-  }
-  if (!db_.ExisteClaveCalendario(claveLabel)) {
-    avisos::Informacion(QStringLiteral("El Calendario de Asistencia ha sido suprimido por otro medio"));
-    return false;
-  }
-  if (!avisos::Pregunta(QStringLiteral("¿Esta seguro de suprimir este registro?"))) return false;
-  ctx_.RegistraBitacora(QStringLiteral("Calendario de Asistencia. Suprimió: %1").arg(claveLabel));
+Respuesta EditorCalendario::RevisaSupresion() {
+  if (claveLabel == 0)
+    return Respuesta::Rechazo(Tipo::Informacion, QStringLiteral("Seleccione el Registro que desea Suprimir"));
+  if (!db_.ExisteClaveCalendario(claveLabel))
+    return Respuesta::Rechazo(Tipo::Informacion,
+                              QStringLiteral("El Calendario de Asistencia ha sido suprimido por otro medio"));
+  return {};
+}
+
+Respuesta EditorCalendario::Suprime() {
+  Respuesta respuesta = RevisaSupresion();
+  if (!respuesta) return respuesta;
+  if (const Resultado<> b =
+          ctx_.RegistraBitacora(QStringLiteral("Calendario de Asistencia. Suprimió: %1").arg(claveLabel));
+      !b)
+    respuesta.Agrega(Tipo::Error, b.error());
   if (const auto r = db_.Suprime(claveLabel); !r) {
-    avisos::Error(kErrorActualizar + QStringLiteral("\n\n") + r.error());
-    return false;
+    respuesta.Agrega(Tipo::Error, kErrorActualizar + QStringLiteral("\n\n") + r.error());
+    respuesta.ok = false;
+    return respuesta;
   }
-  avisos::Informacion(QStringLiteral("El registro ha sido Suprimido"));
+  respuesta.Agrega(Tipo::Informacion, QStringLiteral("El registro ha sido Suprimido"));
   Nuevo();
-  return true;
+  return respuesta;
 }
 
 }  // namespace tornix::db25

@@ -1,4 +1,5 @@
 #pragma once
+#include "attendance/context/Avisos.h"
 #include "attendance/context/Contexto.h"
 
 #include <QString>
@@ -96,7 +97,11 @@ class CalendariosDB {
   Contexto& ctx_;
 };
 
-// The editor's state and operations, with its messages; the frame shows it.
+// The question the window asks before EditorCalendario::Suprime.
+inline const QString kPreguntaSuprimirCalendario = QStringLiteral("¿Esta seguro de suprimir este registro?");
+
+// The editor's state and operations; each hands back its messages, which the
+// frame shows with the editor.
 class EditorCalendario {
  public:
   explicit EditorCalendario(Contexto& ctx);
@@ -112,9 +117,17 @@ class EditorCalendario {
   void Nuevo();
   // Nuevo, new-record mode, the next key.
   void NuevoRegistro();
-  bool TraeCalendario(int clave);
-  bool Guarda(const std::function<void(int, int)>& progreso = {});
-  bool Suprime();
+  // The stored calendar into the editor; a missing or empty one is refused with
+  // its message and leaves the editor new.
+  avisos::Respuesta TraeCalendario(int clave);
+  // The checks, the audit row and the save; the success message last.
+  avisos::Respuesta Guarda(const std::function<void(int, int)>& progreso = {});
+  // The checks of a delete, which the window makes before it asks
+  // kPreguntaSuprimirCalendario; refused with its message.
+  avisos::Respuesta RevisaSupresion();
+  // The delete of the loaded calendar, once the user said "Si": the checks
+  // again, the audit row, the delete and its message.
+  avisos::Respuesta Suprime();
   CalendariosDB& base() { return db_; }
 
  private:

@@ -1,6 +1,5 @@
 #include "CorreccionTarjeta.h"
 
-#include "attendance/context/Avisos.h"
 #include "AplicacionIncidencias.h"
 #include "RegistroManual.h"
 #include "Reprocesos.h"
@@ -112,13 +111,13 @@ void AplicaHorario(DiaTarjeta& d, const HorarioTarjeta& h) {
   d.SalidaComida = h.SalidaComida;
 }
 
-bool CorreccionTarjeta::UpdateChecada(int numChecada, int tipo) {
+Resultado<> CorreccionTarjeta::UpdateChecada(int numChecada, int tipo) {
   const auto r = ejecutaEnTransaccion(ctx_.db(),
                                       QStringLiteral("Update Checadas Set TipoChecada=:TipoChecada Where "
                                                      "NumChecada=:NumChecada "),
                                       {tipo, numChecada});
-  if (!r) avisos::Error(QStringLiteral("Error al actualizar el Tipo de Checada \r\r") + r.error());
-  return r.ok();
+  if (!r) return Error{QStringLiteral("Error al actualizar el Tipo de Checada \r\r") + r.error()};
+  return {};
 }
 
 QVariantList ValoresMostrados(const DiaTarjeta& d, int tipoDia, int statusAsistencia, int autorizado) {
@@ -192,12 +191,17 @@ Resultado<bool> EscribeFila(const QSqlDatabase& db, const DiaTarjeta& d, const Q
 }  // namespace
 
 ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta& g) {
+  using avisos::Tipo;
   ResultadoGuardado res;
+  const auto dice = [&res](Tipo tipo, const QString& texto) { res.avisos.push_back({tipo, texto}); };
   if (d.NumAsistencia == 0) {
-    avisos::Informacion(QStringLiteral("Seleccione el Registro que desea Modificar"));
+    dice(Tipo::Informacion, QStringLiteral("Seleccione el Registro que desea Modificar"));
     return res;
   }
-  ctx_.RegistraBitacora(QStringLiteral("Tarjeta de Asistencia. Modificó: %1").arg(g.empleado));
+  if (const Resultado<> b =
+          ctx_.RegistraBitacora(QStringLiteral("Tarjeta de Asistencia. Modificó: %1").arg(g.empleado));
+      !b)
+    dice(Tipo::Error, b.error());
   RegistroManual comentarios(ctx_);
   const ComentarioDia comentario{g.empleado, d.Entrada.date(), g.comentario};
   const bool existe = comentarios.ExisteComentario(g.empleado, comentario.fecha);
@@ -217,12 +221,12 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
 
   const auto escrito = EscribeFila(ctx_.db(), d, cambiadas, valores, comentario, existe, g.login);
   if (!escrito) {
-    avisos::Error(QStringLiteral("Error al actualizar los datos \r\r") + escrito.error());
+    dice(Tipo::Error, QStringLiteral("Error al actualizar los datos \r\r") + escrito.error());
     return res;
   }
   if (!*escrito) {
     res.cambiado = true;
-    avisos::Advertencia(kDiaCambiado);
+    dice(Tipo::Advertencia, kDiaCambiado);
     return res;
   }
   res.escrito = true;
@@ -247,14 +251,17 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
       const int m = a.Suprimir(p, g.empleado, dia);
       if (m == 1) d.ClaveIncidencia = 0;
       cambioFallido = m != 1;
-    } else if (!ctx_.ValidaReglasIncidencia(g.incidencia, g.empleado, dia)) {
+    } else if (const avisos::Respuesta reglas = ctx_.ValidaReglasIncidencia(g.incidencia, g.empleado, dia); !reglas) {
       res.reglaRechazada = true;
+      res.avisos += reglas.avisos;
     } else {
       p.incidencia = g.incidencia;
       const int m = a.Guardar(p, g.empleado, dia);
       if (m == 1) d.ClaveIncidencia = g.incidencia;
       cambioFallido = m != 1;
     }
+    // A call the engine could not run, with its reason.
+    if (!a.errores.isEmpty()) dice(Tipo::Error, a.MensajeErrores());
     if (!a.resultados.isEmpty() && cambioFallido) res.rechazo = a.resultados.constLast();
   }
 
@@ -277,7 +284,7 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
     if (error.isEmpty())
       if (auto r = c.confirma(); !r) error = r.error();
   }
-  if (!error.isEmpty()) avisos::Simple(QStringLiteral("Error: \r\r") + error);
+  if (!error.isEmpty()) dice(Tipo::Simple, QStringLiteral("Error: \r\r") + error);
 
   // The engine authorises an employee's automatic overtime itself; the card's
   // figure replaces its own when the clerk set one, and keeps what was
@@ -297,7 +304,7 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
                                                 ":TiempoExtraAutorizado Where NumAsistencia = :NumAsistencia "),
                                  {g.autorizado, d.NumAsistencia});
         !r)
-      avisos::Error(QStringLiteral("Error al actualizar el tiempo extra autorizado\r\r") + r.error());
+      dice(Tipo::Error, QStringLiteral("Error al actualizar el tiempo extra autorizado\r\r") + r.error());
   }
 
   // What is stored now is the card's new reading of the row. Unread, the old
@@ -318,16 +325,16 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
   d.mostrado = ValoresMostrados(d, g.tipoDia, g.statusAsistencia, d.TiempoExtraAutorizado);
 
   if (!res.rechazo.isEmpty())
-    avisos::Informacion(res.rechazo);
+    dice(Tipo::Informacion, res.rechazo);
   else if (!cambioFallido)
-    avisos::Informacion(QStringLiteral("El registro ha sido Modificado"));
+    dice(Tipo::Informacion, QStringLiteral("El registro ha sido Modificado"));
   return res;
 }
 
-bool CorreccionTarjeta::GuardaComentario(int empleado, const QDate& fecha, const QString& texto) {
+Resultado<> CorreccionTarjeta::GuardaComentario(int empleado, const QDate& fecha, const QString& texto) {
   const auto r = RegistroManual(ctx_).GuardaComentario({empleado, fecha, texto});
-  if (!r) avisos::Simple(QStringLiteral("Error al actualizar los datos.\r\r") + r.error());
-  return r.ok();
+  if (!r) return Error{QStringLiteral("Error al actualizar los datos.\r\r") + r.error()};
+  return {};
 }
 
 }  // namespace tornix::db25

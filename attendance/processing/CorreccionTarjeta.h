@@ -1,5 +1,6 @@
 #pragma once
 #include "TarjetaAsistencia.h"
+#include "attendance/context/Avisos.h"
 
 #include <QDateTime>
 #include <QString>
@@ -59,14 +60,15 @@ struct GuardadoTarjeta {
 
 // The answer of a save: whether the row was written, whether another
 // workstation had changed it (nothing written: the card reloads the day), the
-// engine's refusal of the incidence change (empty when none) and the authorised
-// overtime stored at the end.
+// engine's refusal of the incidence change (empty when none), the authorised
+// overtime stored at the end and the messages for the card to show, in order.
 struct ResultadoGuardado {
   bool escrito = false;
   bool cambiado = false;
-  bool reglaRechazada = false;  // the incidence's rules refused it (their message shown)
+  bool reglaRechazada = false;  // the incidence's rules refused it (their messages in avisos)
   QString rechazo;
   int autorizado = 0;
+  QVector<avisos::Aviso> avisos;
 };
 
 // The card's corrections that reach the database.
@@ -75,23 +77,23 @@ class CorreccionTarjeta {
   explicit CorreccionTarjeta(Contexto& ctx) : ctx_(ctx) {}
 
   // A punch's engine type, committed at once; a number that matches no punch
-  // changes nothing. The failure is shown.
-  bool UpdateChecada(int numChecada, int tipo);
+  // changes nothing. The error is the text of an error box.
+  Resultado<> UpdateChecada(int numChecada, int tipo);
   // The day row and its comment in one transaction: the row locked and written
   // only while it holds what was read (d.almacenado; a copy never read is held
   // to its row's existence), and then only the columns the clerk changed since
   // it was shown (d.mostrado; all of them for a copy never shown); a row
-  // changed or gone meanwhile writes nothing and shows kDiaCambiado. Then the incidence change
+  // changed or gone meanwhile writes nothing and tells kDiaCambiado. Then the incidence change
   // (an unchanged one is left alone), the engine's recomputation and the
   // authorised overtime, each in its own: the card's figure when the clerk
   // changed it or the employee's overtime is not authorised automatically,
-  // else the engine's. Messages are shown as it goes, never while a
-  // transaction is open; the success message only when the row was written
-  // and the engine took the incidence change. On success d holds what was
-  // stored as its new reading.
+  // else the engine's. Its messages come back in the order they arose, for
+  // the card to show once the save is over; the success message only when the
+  // row was written and the engine took the incidence change. On success d
+  // holds what was stored as its new reading.
   ResultadoGuardado Guarda(DiaTarjeta& d, const GuardadoTarjeta& g);
-  // The comment of the employee and date alone.
-  bool GuardaComentario(int empleado, const QDate& fecha, const QString& texto);
+  // The comment of the employee and date alone; the error is the text of a plain box.
+  Resultado<> GuardaComentario(int empleado, const QDate& fecha, const QString& texto);
 
  private:
   Contexto& ctx_;

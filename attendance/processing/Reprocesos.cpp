@@ -333,10 +333,11 @@ Resultado<ResumenReproceso> Reprocesos::Inicia(const CorridaReproceso& c) {
   if (c.empleados.isEmpty()) return Error{QStringLiteral("Seleccione un Grupo de Empleados")};
   if (c.desde > c.hasta) return Error{QStringLiteral("Verifique en el rango de fechas")};
   const Reproceso opcion = OpcionEfectiva(c.opcion);
-  ctx_.RegistraBitacora(QStringLiteral("Reproceso %1 Periodo %2 al %3")
-                            .arg(TituloReproceso(opcion), c.desde.toString(QStringLiteral("dd/MM/yyyy")),
-                                 c.hasta.toString(QStringLiteral("dd/MM/yyyy"))));
   ResumenReproceso r;
+  r.bitacora = ctx_.RegistraBitacora(QStringLiteral("Reproceso %1 Periodo %2 al %3")
+                                         .arg(TituloReproceso(opcion), c.desde.toString(QStringLiteral("dd/MM/yyyy")),
+                                              c.hasta.toString(QStringLiteral("dd/MM/yyyy"))))
+                   .error();
   r.total = int(c.empleados.size());
   if (opcion == Reproceso::Incidencias) {
     AjustaIncidenciasDuplicadas(r);

@@ -75,6 +75,7 @@ struct ResumenReproceso {
   int hechos = 0;
   int reintentos = 0;
   bool cancelado = false;
+  QString bitacora;  // the audit row's failure, for an error box before the question; empty when written
   QVector<FallaReproceso> fallas;
   // Empty when nothing failed; otherwise one text in Spanish that names the
   // employees concerned, with the engine's texts as its detail.

@@ -81,7 +81,7 @@ void TfrmDiccionario::TraeDiccionario() {
 }
 
 void TfrmDiccionario::btnGuardarClick() {
-  main_.ctx().RegistraBitacora(QStringLiteral("Diccionario. Modificó"));
+  avisos::MuestraError(main_.ctx().RegistraBitacora(QStringLiteral("Diccionario. Modificó")));
   QVector<TDic> filas = filas_;
   for (int r = 0; r < filas.size() && r < sgDiccionario->rowCount(); ++r) {
     filas[r].Titulo = sgDiccionario->item(r, Titulo)->text();
@@ -94,7 +94,7 @@ void TfrmDiccionario::btnGuardarClick() {
   }
   filas_ = filas;
   avisos::Informacion(QStringLiteral("Los datos del Diccionario han sido actualizados"));
-  main_.ctx().TraeDiccionario();
+  avisos::MuestraError(main_.ctx().TraeDiccionario());
 }
 
 void TfrmDiccionario::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Diccionario")); }

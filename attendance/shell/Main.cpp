@@ -559,6 +559,12 @@ void TMainForm::QuitaAccesos() {
   }
 }
 
+QDateTime TMainForm::FechaServidor() {
+  const Resultado<QDateTime> f = ctx_.FechaServidor();
+  if (!f) avisos::Simple(f.error());
+  return f.valorO(QDateTime::currentDateTime());
+}
+
 void TMainForm::SinAcceso() { avisos::Informacion(QStringLiteral("Usted no tiene derechos para esta opción")); }
 
 void TMainForm::Niega(QAbstractButton* boton) {
@@ -802,7 +808,7 @@ void TMainForm::mnuSalirClick() { close(); }
 void TMainForm::FormClose() {
   if (cerrada_) return;
   cerrada_ = true;
-  ctx_.RegistraBitacora(QStringLiteral("Salió del sistema"));
+  avisos::MuestraError(ctx_.RegistraBitacora(QStringLiteral("Salió del sistema")));
   if (login_) login_->close();
   emit terminada();
 }

@@ -66,6 +66,8 @@ class TMainForm : public QMainWindow {
   static TMainForm* MainForm();
   Contexto& ctx() { return ctx_; }
   GestorSkins& sSkinManager() { return skins_; }
+  // The server's clock; the computer's, after a plain box, when it cannot be read.
+  QDateTime FechaServidor();
 
   // ---- program entry: the wizard as the run's first window; closing it shows
   // this window logged out with its login window open. Without a wizard, the

@@ -208,6 +208,7 @@ void TfrmPassword::FormActivate() {
 
 void TfrmPassword::bbAceptarClick() {
   const IngresoSistema::Desenlace r = ingreso_.Ingresa(Datos(), FormasAbiertas());
+  avisos::Muestra(ingreso_.Avisos());
   MuestraEmpresas();
   switch (r) {
     case IngresoSistema::Desenlace::Rechazada:

@@ -299,7 +299,9 @@ class TstUsuarios : public QObject {
       d.baseDatos = archivo;
       d.recordar = usuario == r.login;
       IngresoSistema ingreso(main.ctx());
-      return ingreso.Ingresa(d);
+      const IngresoSistema::Desenlace desenlace = ingreso.Ingresa(d);
+      avisos::Muestra(ingreso.Avisos());
+      return desenlace;
     };
     // "Recordar" works on an installation made only by the set-up.
     TMainForm primero;

@@ -67,15 +67,15 @@ class TstCalendarios : public QObject {
     // with its text and nothing is deleted; the read alone allows it.
     QVERIFY(s.ejecuta("Insert Into Empleados (ClaveEmpleado,Nombre) Values (1,'Ana')").isEmpty());
     ReglasIncidencia reglas(s.ctx().db());
-    QVERIFY(!reglas.ValidaReglasSQL(clave, 1, QDate::currentDate()));
-    const QStringList refusal = s.toma();
-    QCOMPARE(refusal.size(), 1);
-    QVERIFY(refusal.first().startsWith(QStringLiteral("Este comando no esta permitido:")));
+    const avisos::Respuesta refusal = reglas.ValidaReglasSQL(clave, 1, QDate::currentDate());
+    QVERIFY(!refusal);
+    QCOMPARE(refusal.avisos.size(), 1);
+    QVERIFY(refusal.avisos.first().texto.startsWith(QStringLiteral("Este comando no esta permitido:")));
     QCOMPARE(s.cuenta("Empleados"), 1);
     f->mmSQL[1]->clear();
     f->btnGuardar->click();
     s.toma();
-    QVERIFY(reglas.ValidaReglasSQL(clave, 1, QDate::currentDate()));
+    QVERIFY(reglas.ValidaReglasSQL(clave, 1, QDate::currentDate()).ok);
 
     // The engine's own type cannot be changed here, even unchanged.
     QVERIFY(s.ejecuta("Insert Into CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, DescripcionCorta) "

@@ -31,7 +31,7 @@ TfrmCentrosDeCosto::TfrmCentrosDeCosto(TMainForm& main, QWidget* parent)
 
 void TfrmCentrosDeCosto::TraeCentroDeCosto(int clave) {
   TCentroDeCosto c;
-  main().ctx().TraeCentroDeCosto(clave, c);
+  avisos::Muestra(main().ctx().TraeCentroDeCosto(clave, c));
   lblClave->setText(QString::number(c.ClaveCentroDeCosto));
   Edit(QStringLiteral("edDescripcionCentroDecosto"))->setText(c.DescripcionCentroDeCosto);
   Edit(QStringLiteral("edDescripcionCorta"))->setText(c.DescripcionCorta);

@@ -58,7 +58,7 @@ void TfrmDepartamentos::Nuevo() {
 
 void TfrmDepartamentos::TraeDepartamento(int clave) {
   TDepartamento d;
-  main().ctx().TraeDepartamento(clave, d);
+  avisos::Muestra(main().ctx().TraeDepartamento(clave, d));
   lblClave->setText(QString::number(d.ClaveDepartamento));
   Edit(QStringLiteral("edDescripcionCorta"))->setText(d.DescripcionDepartamentoCorta);
   Edit(QStringLiteral("edDescripcionDepartamento"))->setText(d.DescripcionDepartamento);
@@ -66,7 +66,7 @@ void TfrmDepartamentos::TraeDepartamento(int clave) {
   edClavePadre->setText(QString::number(d.ClavePadre));
   if (d.ClavePadre > 0) {
     TDepartamento padre;
-    main().ctx().TraeDepartamento(d.ClavePadre, padre);
+    avisos::Muestra(main().ctx().TraeDepartamento(d.ClavePadre, padre));
     lblDescripcionDepartamentoPadre->setText(padre.DescripcionDepartamento);
   } else {
     lblDescripcionDepartamentoPadre->clear();

@@ -157,7 +157,7 @@ int entero(const QLineEdit* e) { return ClaveDeTexto(e->text()); }
 
 TfrmEmpleados::TfrmEmpleados(TMainForm& main, QWidget* parent) : QWidget(parent), main_(main) {
   setObjectName(QStringLiteral("frmEmpleados"));
-  Reloj = [this] { return main_.ctx().FechaServidor(); };
+  Reloj = [this] { return main_.FechaServidor(); };
   construye();
   mnuDisenarReporte->setEnabled(main_.ctx().gNivel == 1);
   mnuReporteOriginal->setEnabled(main_.ctx().gNivel == 1);
@@ -1415,7 +1415,8 @@ void TfrmEmpleados::mnuImprimirClick() {
   QSqlQuery q(main_.ctx().db());
   if (!consultaTarjeta(q)) return;
   const auto fuente = fuenteTarjeta(main_.ctx(), q);
-  reportes::MuestraReporte(this, main_.ctx().TraeReporte(-1).value_or(QByteArray()), kTarjeta, *fuente);
+  reportes::MuestraReporte(this, avisos::ValorO(main_.ctx().TraeReporte(-1), {}).value_or(QByteArray()), kTarjeta,
+                           *fuente);
 }
 
 void TfrmEmpleados::mnuDisenarReporteClick() {
@@ -1423,10 +1424,11 @@ void TfrmEmpleados::mnuDisenarReporteClick() {
   if (!consultaTarjeta(q)) return;
   const auto fuente = fuenteTarjeta(main_.ctx(), q);
   QByteArray nueva;
-  if (reportes::DisenaReporte(this, main_.ctx().TraeReporte(-1).value_or(QByteArray()), kTarjeta, *fuente, &nueva))
-    main_.ctx().ActualizaReporte(-1, nueva);
+  if (reportes::DisenaReporte(this, avisos::ValorO(main_.ctx().TraeReporte(-1), {}).value_or(QByteArray()), kTarjeta,
+                              *fuente, &nueva))
+    avisos::MuestraError(main_.ctx().ActualizaReporte(-1, nueva));
 }
 
-void TfrmEmpleados::mnuReporteOriginalClick() { main_.ctx().ActualizaReporte(-1, QByteArray()); }
+void TfrmEmpleados::mnuReporteOriginalClick() { avisos::MuestraError(main_.ctx().ActualizaReporte(-1, QByteArray())); }
 
 }  // namespace tornix::db25

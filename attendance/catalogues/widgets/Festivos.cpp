@@ -348,7 +348,8 @@ void TfrmFestivos::btnSuprimirClick() {
       ejecutaEnTransaccion(main_.ctx().db(), QStringLiteral("Delete From Festivos Where Fecha=:Fecha "), {fecha});
   if (!r) return avisos::Error(TextoErrorActualizar(r.error()));
   avisos::Informacion(QStringLiteral("El registro ha sido Suprimido"));
-  main_.ctx().RegistraBitacora(QStringLiteral("Festivos. Suprimió: ") + fecha.toString(QStringLiteral("dd/MM/yyyy")));
+  avisos::MuestraError(main_.ctx().RegistraBitacora(QStringLiteral("Festivos. Suprimió: ") +
+                                                    fecha.toString(QStringLiteral("dd/MM/yyyy"))));
   Nuevo();
 }
 

@@ -32,7 +32,7 @@ TfrmPuestos::TfrmPuestos(TMainForm& main, QWidget* parent)
 
 void TfrmPuestos::TraePuesto(int clave) {
   TPuesto p;
-  main().ctx().TraePuesto(clave, p);
+  avisos::Muestra(main().ctx().TraePuesto(clave, p));
   lblClave->setText(QString::number(p.ClavePuesto));
   Edit(QStringLiteral("edDescripcionCorta"))->setText(p.DescripcionPuestoCorta);
   Edit(QStringLiteral("edDescripcionPuesto"))->setText(p.DescripcionPuesto);

@@ -29,7 +29,7 @@ TfrmSucursales::TfrmSucursales(TMainForm& main, QWidget* parent)
 
 void TfrmSucursales::TraeSucursal(int clave) {
   TSucursal s;
-  main().ctx().TraeSucursal(clave, s);
+  avisos::Muestra(main().ctx().TraeSucursal(clave, s));
   lblClave->setText(QString::number(s.ClaveSucursal));
   Edit(QStringLiteral("edDescripcionCorta"))->setText(s.DescripcionSucursalCorta);
   Edit(QStringLiteral("edDescripcionSucursal"))->setText(s.DescripcionSucursal);

@@ -96,7 +96,10 @@ class TstActualizacion : public QObject {
                                                                                       : QStringLiteral("pepe1");
     d.servidor = QStringLiteral("embedded");
     d.baseDatos = b.base.archivo();
-    return ingreso.Ingresa(d);
+    // As the login window runs it: the sequence, then its messages.
+    const IngresoSistema::Desenlace r = ingreso.Ingresa(d);
+    avisos::Muestra(ingreso.Avisos());
+    return r;
   }
 
  private slots:
@@ -247,6 +250,7 @@ class TstActualizacion : public QObject {
     QCOMPARE(a.VersionBase(), kVersionPrograma);
     QCOMPARE(b.valor("SELECT ToleranciaEntradaComida || '/' || ToleranciaSalidaComida FROM Empresa").toString(),
              quedan);
+    QVERIFY(a.TomaAvisos().isEmpty());
     QVERIFY(b.avisos.isEmpty());
   }
 
@@ -260,6 +264,7 @@ class TstActualizacion : public QObject {
     QCOMPARE(b.ejecuta("INSERT INTO Empresa (ClaveEmpresa, Version) VALUES (1, '2.5.53')"), QString());
     ActualizacionBase a(b.ctx);
     QCOMPARE(*a.ActualizaData(), Paso::Sigue);
+    QVERIFY(a.TomaAvisos().isEmpty());
     QVERIFY(b.avisos.isEmpty());
     QCOMPARE(b.valor("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'JUAN' AND "
                      "RDB$RELATION_NAME = 'LECTURA'")

@@ -35,54 +35,66 @@ class TstContexto : public QObject {
 
     TPuesto p;
     p.DescripcionPuesto = QStringLiteral("viejo");
-    QVERIFY(!b.ctx.TraePuesto(0, p));
+    QVERIFY(!avisos::Muestra(b.ctx.TraePuesto(0, p)));
     QVERIFY(p.DescripcionPuesto.isEmpty());
     QVERIFY(b.avisos.isEmpty());
-    QVERIFY(b.ctx.TraePuesto(3, p));
+    QVERIFY(avisos::Muestra(b.ctx.TraePuesto(3, p)));
     QCOMPARE(p.ClavePuesto, 3);
     QCOMPARE(p.DescripcionPuesto, QStringLiteral("Cajero"));
     QCOMPARE(p.DescripcionPuestoCorta, QStringLiteral("CAJ"));
     QCOMPARE(p.SalarioDiario, 123.4567);
-    QVERIFY(!b.ctx.TraePuesto(7, p));
+    QVERIFY(!avisos::Muestra(b.ctx.TraePuesto(7, p)));
     QCOMPARE(p.ClavePuesto, 0);
     QVERIFY(p.DescripcionPuesto.isEmpty());
 
     TDepartamento d;
-    QVERIFY(b.ctx.TraeDepartamento(4, d));
+    QVERIFY(avisos::Muestra(b.ctx.TraeDepartamento(4, d)));
     QCOMPARE(d.DescripcionDepartamentoCorta, QStringLiteral("VTA"));
     QCOMPARE(d.CuentaContable, QStringLiteral("400"));
     QCOMPARE(d.ClavePadre, 1);
     TSucursal s;
-    QVERIFY(b.ctx.TraeSucursal(5, s));
+    QVERIFY(avisos::Muestra(b.ctx.TraeSucursal(5, s)));
     QCOMPARE(s.DescripcionSucursal, QStringLiteral("Centro"));
     TCentroDeCosto c;
-    QVERIFY(b.ctx.TraeCentroDeCosto(6, c));
+    QVERIFY(avisos::Muestra(b.ctx.TraeCentroDeCosto(6, c)));
     QCOMPARE(c.DescripcionCorta, QStringLiteral("PLA"));
     TCalendario k;
-    QVERIFY(b.ctx.TraeCalendario(2, k));
+    QVERIFY(avisos::Muestra(b.ctx.TraeCalendario(2, k)));
     QCOMPARE(k.DescripcionCalendario, QStringLiteral("Oficina"));
 
-    QVERIFY(!b.ctx.TraeDepartamento(9, d));
-    QVERIFY(!b.ctx.TraeSucursal(9, s));
-    QVERIFY(!b.ctx.TraeCentroDeCosto(9, c));
-    QVERIFY(!b.ctx.TraeCalendario(9, k));
+    QVERIFY(!avisos::Muestra(b.ctx.TraeDepartamento(9, d)));
+    QVERIFY(!avisos::Muestra(b.ctx.TraeSucursal(9, s)));
+    QVERIFY(!avisos::Muestra(b.ctx.TraeCentroDeCosto(9, c)));
+    QVERIFY(!avisos::Muestra(b.ctx.TraeCalendario(9, k)));
     QCOMPARE(
         b.avisos,
         (QStringList{"La clave del Puesto 7 no ha sido registrada", "La clave del Departamento 9 no ha sido registrada",
                      "La clave de la Sucursal 9 no ha sido registrada",
                      "La clave del Centro de Costo 9 no ha sido registrada", "La clave 9 no ha sido registrada"}));
+    // The calendar's refusal is a plain box, the others' an information box, a
+    // database error an error box.
+    QCOMPARE(b.ctx.TraeCalendario(9, k).avisos.value(0).tipo, avisos::Tipo::Simple);
+    QCOMPARE(b.ctx.TraeSucursal(9, s).avisos.value(0).tipo, avisos::Tipo::Informacion);
+    QCOMPARE(b.ctx.TraeSucursal(0, s).avisos.size(), 0);
+    b.ctx.Desconecta();
+    const avisos::Respuesta sinBase = b.ctx.TraePuesto(3, p);
+    QVERIFY(!sinBase);
+    QCOMPARE(sinBase.avisos.value(0).tipo, avisos::Tipo::Error);
   }
 
   void fechaServidor() {
     BaseContexto b;
     QVERIFY(b.ok);
     QCOMPARE(b.ejecuta("Insert Into Empresa (ClaveEmpresa) Values (1)"), QString());
-    QVERIFY(qAbs(b.ctx.FechaServidor().secsTo(QDateTime::currentDateTime())) < 60);
-    QVERIFY(b.avisos.isEmpty());
+    const tornix::Resultado<QDateTime> hora = b.ctx.FechaServidor();
+    QVERIFY(hora.ok());
+    QVERIFY(qAbs(hora->secsTo(QDateTime::currentDateTime())) < 60);
+    // Unread, the error comes back for the window's plain box; nothing is shown here.
     b.ctx.Desconecta();
-    QVERIFY(qAbs(b.ctx.FechaServidor().secsTo(QDateTime::currentDateTime())) < 60);
-    QCOMPARE(b.avisos.size(), 1);
-    QVERIFY(b.avisos[0].startsWith(QStringLiteral("Error al leer la hora del servidor.\n\n")));
+    const tornix::Resultado<QDateTime> sinHora = b.ctx.FechaServidor();
+    QVERIFY(!sinHora.ok());
+    QVERIFY(sinHora.error().startsWith(QStringLiteral("Error al leer la hora del servidor.\n\n")));
+    QVERIFY(b.avisos.isEmpty());
   }
 
   void usuariosDeTerminal() {
@@ -97,17 +109,17 @@ class TstContexto : public QObject {
     const QString largo = QStringLiteral("N").repeated(120);
     QVERIFY(!b.ctx.ExisteTSUsuario(15));
     QCOMPARE(b.ctx.TraeNombreTerminal(15), QString());
-    b.ctx.ActualizaTSUsuario(15, largo, 2, foto);
+    QVERIFY(b.ctx.ActualizaTSUsuario(15, largo, 2, foto).ok());
     QVERIFY(b.ctx.ExisteTSUsuario(15));
     QCOMPARE(b.ctx.TraeNombreTerminal(15), largo.left(100));
     QCOMPARE(b.valor("Select Foto1 From TSUsuarios Where ID=15").toByteArray(), QByteArray("\xFF\xD8jpeg", 6));
     // An update without a real photo file keeps the stored one.
-    b.ctx.ActualizaTSUsuario(15, QStringLiteral("Ana"), 3, dir.filePath(QStringLiteral("no.jpg")));
+    QVERIFY(b.ctx.ActualizaTSUsuario(15, QStringLiteral("Ana"), 3, dir.filePath(QStringLiteral("no.jpg"))).ok());
     QCOMPARE(b.ctx.TraeNombreTerminal(15), QStringLiteral("Ana"));
     QCOMPARE(b.valor("Select ClaveDepartamento From TSUsuarios Where ID=15").toInt(), 3);
     QCOMPARE(b.valor("Select Foto1 From TSUsuarios Where ID=15").toByteArray(), QByteArray("\xFF\xD8jpeg", 6));
     // An insert without a photo leaves it empty.
-    b.ctx.ActualizaTSUsuario(16, QStringLiteral("Luis"), 1, QString());
+    QVERIFY(b.ctx.ActualizaTSUsuario(16, QStringLiteral("Luis"), 1, QString()).ok());
     QVERIFY(b.valor("Select Foto1 From TSUsuarios Where ID=16").isNull());
     QCOMPARE(b.valor("Select Count(*) From TSUsuarios").toInt(), 2);
     QVERIFY(b.avisos.isEmpty());
@@ -119,32 +131,34 @@ class TstContexto : public QObject {
     const auto filas = [&b](int n) {
       return b.valor("Select Count(*) From Reportes Where ClaveReporte=?", {n}).toInt();
     };
-    QVERIFY(!b.ctx.TraeReporte(-7));
-    b.ctx.ActualizaReporte(-7, QByteArray());  // nothing stored: the delete changes nothing
+    const auto trae = [&b](int n) { return b.ctx.TraeReporte(n).valorO(QByteArray("error")); };
+    const auto guarda = [&b](int n, const QByteArray& bytes) { return b.ctx.ActualizaReporte(n, bytes).ok(); };
+    QVERIFY(!trae(-7));
+    QVERIFY(guarda(-7, QByteArray()));  // nothing stored: the delete changes nothing
     QCOMPARE(filas(-7), 0);
-    b.ctx.ActualizaReporte(-7, QByteArray("primera\0bytes", 13));
-    QCOMPARE(b.ctx.TraeReporte(-7).value_or("x"), QByteArray("primera\0bytes", 13));
-    b.ctx.ActualizaReporte(-7, QByteArray("segunda"));
+    QVERIFY(guarda(-7, QByteArray("primera\0bytes", 13)));
+    QCOMPARE(trae(-7).value_or("x"), QByteArray("primera\0bytes", 13));
+    QVERIFY(guarda(-7, QByteArray("segunda")));
     QCOMPARE(filas(-7), 1);
-    QCOMPARE(b.ctx.TraeReporte(-7).value_or("x"), QByteArray("segunda"));
-    b.ctx.ActualizaReporte(12, QByteArray("consulta"));
-    b.ctx.ActualizaReporte(-7, QByteArray());
+    QCOMPARE(trae(-7).value_or("x"), QByteArray("segunda"));
+    QVERIFY(guarda(12, QByteArray("consulta")));
+    QVERIFY(guarda(-7, QByteArray()));
     QCOMPARE(filas(-7), 0);
-    QVERIFY(!b.ctx.TraeReporte(-7));
-    QCOMPARE(b.ctx.TraeReporte(12).value_or("x"), QByteArray("consulta"));
+    QVERIFY(!trae(-7));
+    QCOMPARE(trae(12).value_or("x"), QByteArray("consulta"));
     // Number 0 is never stored nor read.
-    b.ctx.ActualizaReporte(0, QByteArray("cero"));
+    QVERIFY(guarda(0, QByteArray("cero")));
     QCOMPARE(filas(0), 0);
     QCOMPARE(b.ejecuta("Insert Into Reportes (ClaveReporte, Reporte) Values (0, 'a mano')"), QString());
-    QVERIFY(!b.ctx.TraeReporte(0));
+    QVERIFY(!trae(0));
     // A row with a null blob stores nothing.
     QCOMPARE(b.ejecuta("Insert Into Reportes (ClaveReporte) Values (-4)"), QString());
-    QVERIFY(!b.ctx.TraeReporte(-4));
+    QVERIFY(!trae(-4));
+    // A number outside the column fails with the error box's text and stores nothing.
+    const tornix::Resultado<> grande = b.ctx.ActualizaReporte(40000, QByteArray("grande"));
+    QVERIFY(!grande.ok());
+    QVERIFY(grande.error().startsWith(QStringLiteral("Error al actualizar los datos ")));
     QVERIFY(b.avisos.isEmpty());
-    // A number outside the column fails with the message and stores nothing.
-    b.ctx.ActualizaReporte(40000, QByteArray("grande"));
-    QCOMPARE(b.avisos.size(), 1);
-    QVERIFY(b.avisos[0].startsWith(QStringLiteral("Error al actualizar los datos ")));
   }
 
   void bitacora() {
@@ -152,11 +166,11 @@ class TstContexto : public QObject {
     QVERIFY(b.ok);
     const auto filas = [&b] { return b.valor("Select Count(*) From Bitacora").toInt(); };
     b.ctx.gBitacora = 0;
-    b.ctx.RegistraBitacora(QStringLiteral("Ingreso al sistema"));
+    QVERIFY(b.ctx.RegistraBitacora(QStringLiteral("Ingreso al sistema")).ok());
     QCOMPARE(filas(), 0);
     b.ctx.gBitacora = 1;
     b.ctx.gUserName = QStringLiteral("usuario_con_un_nombre_largo");
-    b.ctx.RegistraBitacora(QStringLiteral("Ingreso al sistema"));
+    QVERIFY(b.ctx.RegistraBitacora(QStringLiteral("Ingreso al sistema")).ok());
     QCOMPARE(filas(), 1);
     QCOMPARE(b.valor("Select UserName From Bitacora").toString(), QStringLiteral("usuario_con_un_nombr"));
     QCOMPARE(b.valor("Select Opcion + SubOpcion From Bitacora").toInt(), 0);
@@ -165,17 +179,17 @@ class TstContexto : public QObject {
     const QString larga = QStringLiteral("Catálogo de Puestos. Modificó: ") + QStringLiteral("9").repeated(100);
     QSqlDatabase d = b.ctx.db();
     QVERIFY(d.transaction());
-    b.ctx.RegistraBitacora(larga);
+    QVERIFY(b.ctx.RegistraBitacora(larga).ok());
     QVERIFY(d.rollback());
     QCOMPARE(filas(), 2);
     QCOMPARE(b.valor("Select Referencia From Bitacora Where Referencia Starting With 'Cat'").toString(),
              larga.left(80));
-    QVERIFY(b.avisos.isEmpty());
-    // A failure is shown and goes no further.
+    // A failure comes back with the error box's text; nothing is shown here.
     b.ctx.Desconecta();
-    b.ctx.RegistraBitacora(QStringLiteral("Salió del sistema"));
-    QCOMPARE(b.avisos.size(), 1);
-    QVERIFY(b.avisos[0].startsWith(QStringLiteral("Error al actualizar los datos ")));
+    const tornix::Resultado<> fallida = b.ctx.RegistraBitacora(QStringLiteral("Salió del sistema"));
+    QVERIFY(!fallida.ok());
+    QVERIFY(fallida.error().startsWith(QStringLiteral("Error al actualizar los datos ")));
+    QVERIFY(b.avisos.isEmpty());
   }
 
   // The dictionary gives a grid's columns their titles and formats; the editor
@@ -191,7 +205,7 @@ class TstContexto : public QObject {
     QCOMPARE(b.ejecuta(alta, {"Asistencia", "ClaveEmpleado", "Empleado", "d", "C"}), QString());
     QCOMPARE(b.ejecuta(alta, {"Checadas", "Fecha", "Fecha y hora", "d", "C"}), QString());
     QCOMPARE(b.ejecuta(alta, {"Checadas", "TipoChecada", "   ", "d", "C"}), QString());
-    b.ctx.TraeDiccionario();
+    QVERIFY(b.ctx.TraeDiccionario().ok());
     QCOMPARE(b.ctx.Diccionario.cuenta(), 4);
     QCOMPARE(b.ctx.Diccionario.Busca(QStringLiteral("claveempleado")).Titulo, QStringLiteral("Empleado"));
     QCOMPARE(b.ctx.Diccionario.Busca(QStringLiteral("NoHay")).Campo, QString());
@@ -230,9 +244,9 @@ class TstContexto : public QObject {
     QCOMPARE(b.valor(titulo, {"Asistencia"}).toString(), QStringLiteral("Empleado (asistencia)"));
 
     QCOMPARE(b.ejecuta("Delete From Diccionario"), QString());
-    b.ctx.TraeDiccionario();
+    QCOMPARE(b.ctx.TraeDiccionario().error(), QStringLiteral("Error: ¡El diccionario ha sido suprimiro!"));
     QCOMPARE(b.ctx.Diccionario.cuenta(), 0);
-    QCOMPARE(b.avisos, QStringList{QStringLiteral("Error: ¡El diccionario ha sido suprimiro!")});
+    QVERIFY(b.avisos.isEmpty());
   }
 
   // A decimal column shows its scale without a display format (a query with no
@@ -307,7 +321,10 @@ class TstContexto : public QObject {
                        "Values (99,21,'2025-03-03 12:00:00',0)"),
              QString());
     QStringList progreso;
-    b.ctx.CalculaEntradaSalida([&progreso](const QString& t) { progreso << t; }, QDate(2025, 3, 3), QDate(2025, 3, 4));
+    const avisos::Respuesta r = b.ctx.CalculaEntradaSalida([&progreso](const QString& t) { progreso << t; },
+                                                           QDate(2025, 3, 3), QDate(2025, 3, 4));
+    QVERIFY(r.ok);
+    QVERIFY(r.avisos.isEmpty());
     QCOMPARE(progreso.size(), 7);
     QCOMPARE(progreso.first(), QStringLiteral("Procesando registro 1 de 6"));
     QCOMPARE(progreso.last(), QStringLiteral("Fin"));
@@ -317,8 +334,24 @@ class TstContexto : public QObject {
     while (q.next()) tipos << q.value(0).toInt();
     QCOMPARE(tipos, (QList<int>{1, 1, 3, 1, 1, 0, 1}));
     progreso.clear();
-    b.ctx.CalculaEntradaSalida([&progreso](const QString& t) { progreso << t; }, QDate(2025, 4, 1), QDate(2025, 4, 2));
+    QVERIFY(b.ctx.CalculaEntradaSalida([&progreso](const QString& t) { progreso << t; }, QDate(2025, 4, 1),
+                                       QDate(2025, 4, 2)));
     QCOMPARE(progreso, QStringList{QStringLiteral("No hay registros por procesar")});
+
+    // Without a company row the minimum stay is 0, after the information box's
+    // text; unconnected, the read's error ends the run. Nothing is shown here.
+    QCOMPARE(b.ejecuta("Delete From Empresa"), QString());
+    const avisos::Respuesta sinEmpresa = b.ctx.CalculaEntradaSalida({}, QDate(2025, 3, 3), QDate(2025, 3, 3));
+    QVERIFY(sinEmpresa.ok);
+    QCOMPARE(
+        sinEmpresa.avisos,
+        (QVector<avisos::Aviso>{{avisos::Tipo::Informacion, QStringLiteral("Error al leer los datos de la empresa")}}));
+    b.ctx.Desconecta();
+    const avisos::Respuesta sinBase = b.ctx.CalculaEntradaSalida({}, QDate(2025, 3, 3), QDate(2025, 3, 3));
+    QVERIFY(!sinBase.ok);
+    QCOMPARE(sinBase.avisos.size(), 2);
+    QCOMPARE(sinBase.avisos[1].tipo, avisos::Tipo::Error);
+    QVERIFY(b.avisos.isEmpty());
   }
 };
 

@@ -71,6 +71,13 @@ class TstIngreso : public QObject {
     return q.value(0).toString();
   }
 
+  // A login as the login window runs it: the sequence, then its messages.
+  static Desenlace ingresa(IngresoSistema& i, const DatosIngreso& d, int formasAbiertas = 2) {
+    const Desenlace r = i.Ingresa(d, formasAbiertas);
+    avisos::Muestra(i.Avisos());
+    return r;
+  }
+
   bool avisoCon(const QString& parte) const {
     for (const QString& a : avisos_)
       if (a.contains(parte)) return true;
@@ -113,7 +120,7 @@ class TstIngreso : public QObject {
     v.caption = [&] { pasos << QStringLiteral("caption:") + ctx.gEmpresa.RazonSocial; };
     v.areaDeTrabajo = [&] { pasos << QStringLiteral("area"); };
     IngresoSistema ingreso(ctx, v);
-    QCOMPARE(ingreso.Ingresa(datos(QStringLiteral("sysdba"), QLatin1String(test::ServidorFirebird::kPassword))),
+    QCOMPARE(ingresa(ingreso, datos(QStringLiteral("sysdba"), QLatin1String(test::ServidorFirebird::kPassword))),
              Desenlace::Ingreso);
     QVERIFY2(avisos_.isEmpty(), qPrintable(avisos_.join(QLatin1Char('\n'))));
     QCOMPARE(rolEnVigor(ctx), QStringLiteral("ADMINISTRADOR"));
@@ -137,7 +144,7 @@ class TstIngreso : public QObject {
     preparaBase();
     Contexto ctx;
     IngresoSistema ingreso(ctx);
-    QCOMPARE(ingreso.Ingresa(datos(QStringLiteral("  pepe "), QStringLiteral("pepe1"))), Desenlace::Ingreso);
+    QCOMPARE(ingresa(ingreso, datos(QStringLiteral("  pepe "), QStringLiteral("pepe1"))), Desenlace::Ingreso);
     QVERIFY2(avisos_.isEmpty(), qPrintable(avisos_.join(QLatin1Char('\n'))));
     QCOMPARE(rolEnVigor(ctx), QStringLiteral("NORMAL"));
     QCOMPARE(ctx.gUserName, QStringLiteral("pepe"));
@@ -159,7 +166,7 @@ class TstIngreso : public QObject {
     preparaBase(kVersionPrograma, false);
     Contexto ctx;
     IngresoSistema ingreso(ctx);
-    QCOMPARE(ingreso.Ingresa(datos(QStringLiteral("pepe"), QStringLiteral("pepe1"))), Desenlace::Terminar);
+    QCOMPARE(ingresa(ingreso, datos(QStringLiteral("pepe"), QStringLiteral("pepe1"))), Desenlace::Terminar);
     QVERIFY(avisoCon(QStringLiteral("Necesita que el administrador (sysdba) le asigne derechos")));
   }
 
@@ -169,7 +176,7 @@ class TstIngreso : public QObject {
     QCOMPARE(ejecutaEnTransaccion(c->db(), QStringLiteral("DELETE FROM Empresa")).error(), QString());
     Contexto ctx;
     IngresoSistema ingreso(ctx);
-    QCOMPARE(ingreso.Ingresa(datos(QStringLiteral("SYSDBA"), QLatin1String(test::ServidorFirebird::kPassword))),
+    QCOMPARE(ingresa(ingreso, datos(QStringLiteral("SYSDBA"), QLatin1String(test::ServidorFirebird::kPassword))),
              Desenlace::Terminar);
     QCOMPARE(avisos_, QStringList{QStringLiteral("Error: La base de datos no ha sido inicializada")});
   }
@@ -180,15 +187,15 @@ class TstIngreso : public QObject {
     preparaBase();
     Contexto ctx;
     IngresoSistema ingreso(ctx);
-    QCOMPARE(ingreso.Ingresa(datos(QStringLiteral("   "), QStringLiteral("x"))), Desenlace::Rechazada);
-    QCOMPARE(ingreso.Ingresa(datos(QStringLiteral("pepe"), QStringLiteral("pepe1")), 7), Desenlace::Rechazada);
+    QCOMPARE(ingresa(ingreso, datos(QStringLiteral("   "), QStringLiteral("x"))), Desenlace::Rechazada);
+    QCOMPARE(ingresa(ingreso, datos(QStringLiteral("pepe"), QStringLiteral("pepe1")), 7), Desenlace::Rechazada);
     QCOMPARE(ingreso.Fallas(), 0);
     QCOMPARE(avisos_, (QStringList{QStringLiteral("Falta definir el Nombre del Usuario"),
                                    QStringLiteral("Para activar otro usuario es necesario \n"
                                                   "que cierre todas las ventanas activas")}));
     for (int i = 1; i <= 3; ++i)
-      QCOMPARE(ingreso.Ingresa(datos(QStringLiteral("pepe"), QStringLiteral("mala"))), Desenlace::Falla);
-    QCOMPARE(ingreso.Ingresa(datos(QStringLiteral("pepe"), QStringLiteral("mala"))), Desenlace::Cerrar);
+      QCOMPARE(ingresa(ingreso, datos(QStringLiteral("pepe"), QStringLiteral("mala"))), Desenlace::Falla);
+    QCOMPARE(ingresa(ingreso, datos(QStringLiteral("pepe"), QStringLiteral("mala"))), Desenlace::Cerrar);
     QCOMPARE(ingreso.Fallas(), 4);
     QVERIFY(avisos_.last().startsWith(QStringLiteral("Error en el acceso al sistema \n\n")));
     QVERIFY(!ctx.Conectado());
@@ -219,7 +226,7 @@ class TstIngreso : public QObject {
     IngresoSistema ingreso(ctx);
     const QString password =
         usuario == QLatin1String("SYSDBA") ? QLatin1String(test::ServidorFirebird::kPassword) : QStringLiteral("pepe1");
-    QCOMPARE(int(ingreso.Ingresa(datos(usuario, password))), desenlace);
+    QCOMPARE(int(ingresa(ingreso, datos(usuario, password))), desenlace);
     if (aviso.isEmpty()) {
       QVERIFY2(avisos_.isEmpty(), qPrintable(avisos_.join(QLatin1Char('\n'))));
     } else {
@@ -283,7 +290,7 @@ class TstIngreso : public QObject {
                                                       {QStringLiteral("nadie"), QStringLiteral("pepe1")},
                                                       {QStringLiteral("dormido"), QStringLiteral("dormido1")}};
       for (int i = 0; i < malos.size(); ++i) {
-        QCOMPARE(ingreso.Ingresa(embebido(malos[i].first, malos[i].second)),
+        QCOMPARE(ingresa(ingreso, embebido(malos[i].first, malos[i].second)),
                  i < 3 ? Desenlace::Falla : Desenlace::Cerrar);
         QCOMPARE(ingreso.Fallas(), i + 1);
         QCOMPARE(avisos_.last(), QStringLiteral("Error en el acceso al sistema \n\n") + MensajePasswordInvalido());
@@ -291,10 +298,10 @@ class TstIngreso : public QObject {
       }
       avisos_.clear();
       IngresoSistema otra(ctx);
-      QVERIFY2(otra.Ingresa(embebido(QStringLiteral("pepe"), QStringLiteral("pepe1"))) == Desenlace::Ingreso,
+      QVERIFY2(ingresa(otra, embebido(QStringLiteral("pepe"), QStringLiteral("pepe1"))) == Desenlace::Ingreso,
                qPrintable(servidor + avisos_.join(QLatin1Char('\n'))));
       QCOMPARE(rolEnVigor(ctx), QStringLiteral("NORMAL"));
-      QCOMPARE(otra.Ingresa(embebido(QStringLiteral("sysdba"), QStringLiteral("masterkey"))), Desenlace::Ingreso);
+      QCOMPARE(ingresa(otra, embebido(QStringLiteral("sysdba"), QStringLiteral("masterkey"))), Desenlace::Ingreso);
       QCOMPARE(ctx.gNivel, 1);
       QVERIFY2(avisos_.isEmpty(), qPrintable(avisos_.join(QLatin1Char('\n'))));
       QCOMPARE(otra.Fallas(), 0);
@@ -319,7 +326,7 @@ class TstIngreso : public QObject {
     d.baseDatos = base_->archivo();
     Contexto ctx;
     IngresoSistema ingreso(ctx);
-    const Desenlace desenlace = ingreso.Ingresa(d);
+    const Desenlace desenlace = ingresa(ingreso, d);
     const Resultado<> seguridad = db::PreparaBaseSeguridad(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
     qputenv("FIREBIRD", motor);
     QVERIFY(QDir::setCurrent(previa));
@@ -341,7 +348,7 @@ class TstIngreso : public QObject {
     IngresoSistema ingreso(ctx);
     DatosIngreso d = datos(QStringLiteral("pepe"), QStringLiteral("pepe1"));
     d.recordar = true;
-    QCOMPARE(ingreso.Ingresa(d), Desenlace::Ingreso);
+    QCOMPARE(ingresa(ingreso, d), Desenlace::Ingreso);
     QCOMPARE(ingreso.Fallas(), 0);
     QVERIFY(ctx.Conectado());
     QCOMPARE(avisos_.size(), 1);
@@ -361,15 +368,15 @@ class TstIngreso : public QObject {
     QCOMPARE(ingreso.ArchivoEmpresas(), archivo);
     DatosIngreso d = datos(QStringLiteral("pepe"), QStringLiteral("pepe1"));
     d.recordar = true;
-    QCOMPARE(ingreso.Ingresa(d), Desenlace::Ingreso);
-    QCOMPARE(ingreso.Ingresa(d), Desenlace::Ingreso);
+    QCOMPARE(ingresa(ingreso, d), Desenlace::Ingreso);
+    QCOMPARE(ingresa(ingreso, d), Desenlace::Ingreso);
     QCOMPARE(LeeEmpresas(archivo).size(), 1);
     QCOMPARE(ejecutaEnTransaccion(test::conecta(fb_->parametros(base_->archivo()))->db(),
                                   QStringLiteral("ALTER USER PEPE PASSWORD 'pepe2'"))
                  .error(),
              QString());
     d.password = QStringLiteral("pepe2");
-    QCOMPARE(ingreso.Ingresa(d), Desenlace::Ingreso);
+    QCOMPARE(ingresa(ingreso, d), Desenlace::Ingreso);
     const QVector<EmpresaGuardada> filas = LeeEmpresas(archivo);
     QCOMPARE(filas.size(), 2);
     QCOMPARE(filas[0].RazonSocial, QStringLiteral("Aceros del Norte"));

@@ -68,7 +68,7 @@ class TstReglas : public QObject {
     QCOMPARE(b.ejecuta("Insert Into Incidencias (ClaveIncidencia,ClaveEmpleado,FechaIncidencia) Values (?,?,?)",
                        {kIncidencia, kEmpleado + 1, fecha.addDays(-1)}),
              QString());
-    QCOMPARE(b.ctx.ValidaReglasIncidencia(kIncidencia, kEmpleado, fecha), mensaje.isEmpty());
+    QCOMPARE(avisos::Muestra(b.ctx.ValidaReglasIncidencia(kIncidencia, kEmpleado, fecha)), mensaje.isEmpty());
     QCOMPARE(b.avisos, mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
   }
 
@@ -76,16 +76,21 @@ class TstReglas : public QObject {
     BaseContexto b;
     QVERIFY(b.ok);
     QVERIFY(tipo(b, QStringLiteral(",AplicaDomingo"), {0}));
-    QVERIFY(!b.ctx.ValidaReglasIncidencia(kIncidencia, kEmpleado, QDate(2025, 3, 9)));
+    QVERIFY(!avisos::Muestra(b.ctx.ValidaReglasIncidencia(kIncidencia, kEmpleado, QDate(2025, 3, 9))));
     QCOMPARE(b.avisos, QStringList{QStringLiteral("¡El día domingo no se puede aplicar esta incidencia!")});
     b.avisos.clear();
-    QVERIFY(b.ctx.ValidaReglasIncidencia(kIncidencia, kEmpleado, QDate(2025, 3, 10)));
-    QVERIFY(!b.ctx.ValidaReglasIncidencia(0, kEmpleado, QDate(2025, 3, 10)));
-    QVERIFY(!b.ctx.ValidaReglasIncidencia(kIncidencia, 0, QDate(2025, 3, 10)));
-    QVERIFY(!b.ctx.ValidaReglasIncidencia(99, kEmpleado, QDate(2025, 3, 10)));
+    QVERIFY(avisos::Muestra(b.ctx.ValidaReglasIncidencia(kIncidencia, kEmpleado, QDate(2025, 3, 10))));
+    QVERIFY(!avisos::Muestra(b.ctx.ValidaReglasIncidencia(0, kEmpleado, QDate(2025, 3, 10))));
+    QVERIFY(!avisos::Muestra(b.ctx.ValidaReglasIncidencia(kIncidencia, 0, QDate(2025, 3, 10))));
+    const avisos::Respuesta noRegistrada = b.ctx.ValidaReglasIncidencia(99, kEmpleado, QDate(2025, 3, 10));
+    QVERIFY(!avisos::Muestra(noRegistrada));
     const QString anual = QStringLiteral("¡La regla anual no permite aplicar esta incidencia!");
     QCOMPARE(b.avisos,
              (QStringList{anual, anual, QStringLiteral("La clave de incidencia 99 no ha sido registrada"), anual}));
+    // The key's message in an information box, the rule's in an error box.
+    QCOMPARE(noRegistrada.avisos.size(), 2);
+    QCOMPARE(noRegistrada.avisos[0].tipo, avisos::Tipo::Informacion);
+    QCOMPARE(noRegistrada.avisos[1].tipo, avisos::Tipo::Error);
   }
 
   void reglasSQL_data() {
@@ -136,7 +141,7 @@ class TstReglas : public QObject {
           .toString();
     };
     const QString antes = generadores();
-    QCOMPARE(b.ctx.Reglas().ValidaReglasSQL(kIncidencia, kEmpleado, QDate(2025, 3, 10)), pasa);
+    QCOMPARE(avisos::Muestra(b.ctx.Reglas().ValidaReglasSQL(kIncidencia, kEmpleado, QDate(2025, 3, 10))), pasa);
     // The text, and after it the reason when it is not the plain-text check's.
     QCOMPARE(b.avisos.size(), rechazada ? 1 : 0);
     if (rechazada) QVERIFY2(b.avisos[0].startsWith(QStringLiteral("Este comando no esta permitido:\n\n") + regla),

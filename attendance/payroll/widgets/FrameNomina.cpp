@@ -224,16 +224,18 @@ void FrameNomina::claveIntro(QSpinBox* ed, QLabel* clave, QLabel* descripcion, c
   QString texto;
   if (que == QLatin1String("Departamento")) {
     db25::TDepartamento r;
-    if (ctx.TraeDepartamento(k, r)) encontrada = r.ClaveDepartamento, texto = r.DescripcionDepartamento;
+    if (db25::avisos::Muestra(ctx.TraeDepartamento(k, r)))
+      encontrada = r.ClaveDepartamento, texto = r.DescripcionDepartamento;
   } else if (que == QLatin1String("Calendario")) {
     db25::TCalendario r;
-    if (ctx.TraeCalendario(k, r)) encontrada = r.ClaveCalendario, texto = r.DescripcionCalendario;
+    if (db25::avisos::Muestra(ctx.TraeCalendario(k, r)))
+      encontrada = r.ClaveCalendario, texto = r.DescripcionCalendario;
   } else if (que == QLatin1String("Puesto")) {
     db25::TPuesto r;
-    if (ctx.TraePuesto(k, r)) encontrada = r.ClavePuesto, texto = r.DescripcionPuesto;
+    if (db25::avisos::Muestra(ctx.TraePuesto(k, r))) encontrada = r.ClavePuesto, texto = r.DescripcionPuesto;
   } else {
     db25::TSucursal r;
-    if (ctx.TraeSucursal(k, r)) encontrada = r.ClaveSucursal, texto = r.DescripcionSucursal;
+    if (db25::avisos::Muestra(ctx.TraeSucursal(k, r))) encontrada = r.ClaveSucursal, texto = r.DescripcionSucursal;
   }
   clave->setText(QString::number(encontrada));
   descripcion->setText(texto);

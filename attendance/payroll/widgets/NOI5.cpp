@@ -312,7 +312,7 @@ void TfrmNOI5::importa(int p) {
       case 0: return ImportaFaltasNoi5(db, t, avance);
       case 1:
         return ImportaEmpleadosNoi(db, t, Paquete::Noi5, status, avance, [&ctx](int k, const QString& n, int d) {
-          ctx.ActualizaTSUsuario(k, n, d, QString());
+          db25::avisos::MuestraError(ctx.ActualizaTSUsuario(k, n, d, QString()));
         });
       case 2: return ImportaDepartamentosNoi(db, t, avance);
       default: return ImportaPuestosNoi(db, t, avance);

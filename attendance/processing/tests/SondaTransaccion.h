@@ -1,5 +1,5 @@
 #pragma once
-// Takes the messages of the headless services in place of their boxes and notes
+// Takes the messages shown in place of their boxes and notes
 // those shown while a connection still held a transaction open (a connection
 // refuses a second transaction while one is open).
 #include "attendance/context/Avisos.h"

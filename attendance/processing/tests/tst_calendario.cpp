@@ -125,7 +125,7 @@ class TstCalendario : public QObject {
     AjustaNumDias(e.dias, 8, e.defaults);
     e.dias[6] = Labor(7, QTime(22, 0), 10);
     e.dias[6].Posicion = 7;
-    QVERIFY(e.Guarda());
+    QVERIFY(avisos::Muestra(e.Guarda()));
     QCOMPARE(b.avisos.last(), QStringLiteral("El registro ha sido Añadido"));
     QCOMPARE(e.claveLabel, 1);
     QVERIFY(!e.nuevoRegistro);
@@ -147,7 +147,7 @@ class TstCalendario : public QObject {
     QCOMPARE(b.ejecuta("Update CalendarioDetalle Set MinutosPorTrabajar=5000, MinutosParaComida=300 Where DifDias=1"),
              QString());
     EditorCalendario otro(b.ctx);
-    QVERIFY(otro.TraeCalendario(1));
+    QVERIFY(avisos::Muestra(otro.TraeCalendario(1)));
     QCOMPARE(otro.dias.size(), 8);
     QCOMPARE(otro.descripcion, QStringLiteral("Rotativo"));
     QCOMPARE(otro.dias[0].Horas, 11);
@@ -158,9 +158,33 @@ class TstCalendario : public QObject {
 
     // Saving again rewrites the details instead of adding to them.
     otro.dias.removeLast();
-    QVERIFY(otro.Guarda());
+    QVERIFY(avisos::Muestra(otro.Guarda()));
     QCOMPARE(b.avisos.last(), QStringLiteral("El registro ha sido Modificado"));
     QCOMPARE(b.valor("Select Count(*) From CalendarioDetalle Where ClaveCalendario=1").toInt(), 7);
+  }
+
+  // An audit row that cannot be written is told before the save's own message,
+  // and the calendar is saved all the same.
+  void bitacoraFallida() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    b.ctx.gBitacora = 1;
+    QCOMPARE(b.ejecuta("Create Exception E_PRUEBA 'bitacora rechazada'"), QString());
+    QCOMPARE(b.ejecuta("Create Trigger T_PRUEBA For Bitacora Before Insert As Begin Exception E_PRUEBA; End"),
+             QString());
+    EditorCalendario e(b.ctx);
+    e.NuevoRegistro();
+    e.descripcion = QStringLiteral("Sin bitácora");
+    const avisos::Respuesta r = e.Guarda();
+    QVERIFY(r);
+    QCOMPARE(r.avisos.size(), 2);
+    QCOMPARE(r.avisos[0].tipo, avisos::Tipo::Error);
+    QVERIFY2(r.avisos[0].texto.startsWith(QStringLiteral("Error al actualizar los datos \n\n")) &&
+                 r.avisos[0].texto.contains(QStringLiteral("bitacora rechazada")),
+             qPrintable(r.avisos[0].texto));
+    QCOMPARE(r.avisos[1], (avisos::Aviso{avisos::Tipo::Informacion, QStringLiteral("El registro ha sido Añadido")}));
+    QCOMPARE(b.valor("Select Count(*) From CalendarioMaestro").toInt(), 1);
+    QVERIFY(b.avisos.isEmpty());
   }
 
   void guardaRechazado() {
@@ -168,23 +192,23 @@ class TstCalendario : public QObject {
     QVERIFY(b.ok);
     EditorCalendario e(b.ctx);
     e.descripcion = QStringLiteral("X");
-    QVERIFY(!e.Guarda());
+    QVERIFY(!avisos::Muestra(e.Guarda()));
     e.NuevoRegistro();
-    QVERIFY(!e.Guarda());
+    QVERIFY(!avisos::Muestra(e.Guarda()));
     e.descripcion = QStringLiteral("Base");
-    QVERIFY(e.Guarda());
+    QVERIFY(avisos::Muestra(e.Guarda()));
     e.NuevoRegistro();
     e.claveEdit = 1;
     e.descripcion = QStringLiteral("Otro");
-    QVERIFY(!e.Guarda());
+    QVERIFY(!avisos::Muestra(e.Guarda()));
     EditorCalendario viejo(b.ctx);
-    QVERIFY(viejo.TraeCalendario(1));
+    QVERIFY(avisos::Muestra(viejo.TraeCalendario(1)));
     QCOMPARE(b.ejecuta("Delete From CalendarioMaestro"), QString());
-    QVERIFY(!viejo.Guarda());
-    QVERIFY(!viejo.TraeCalendario(1));
+    QVERIFY(!avisos::Muestra(viejo.Guarda()));
+    QVERIFY(!avisos::Muestra(viejo.TraeCalendario(1)));
     QCOMPARE(b.ejecuta("Insert Into CalendarioMaestro (ClaveCalendario, DescripcionCalendario) Values (5, 'Vacio')"),
              QString());
-    QVERIFY(!viejo.TraeCalendario(5));
+    QVERIFY(!avisos::Muestra(viejo.TraeCalendario(5)));
     QCOMPARE(b.avisos,
              (QStringList{QStringLiteral("Seleccione el Registro que desea Modificar"),
                           QStringLiteral("Falta la descripción"), QStringLiteral("El registro ha sido Añadido"),
@@ -203,7 +227,7 @@ class TstCalendario : public QObject {
     e.descripcion = QStringLiteral("Dos semanas");
     AjustaNumDias(e.dias, 14, e.defaults);
     e.dias[13] = Labor(7, QTime(6, 0), 8);
-    QVERIFY(e.Guarda());
+    QVERIFY(avisos::Muestra(e.Guarda()));
 
     // Both positioned ten days ahead at (3, week 2): walking back gives today
     // (Sunday of week 2 when today is ten days before). Employee 1 checked in today.
@@ -239,10 +263,10 @@ class TstCalendario : public QObject {
                QString());
     e.aplicarAEmpleados = true;
     int avances = 0;
-    QVERIFY(e.Guarda([&](int actual, int total) {
+    QVERIFY(avisos::Muestra(e.Guarda([&](int actual, int total) {
       QCOMPARE(total, 5);
       avances = actual;
-    }));
+    })));
     QCOMPARE(avances, 5);
     QCOMPARE(b.valor("Select Count(*) From Asistencia Where ClaveEmpleado=4").toInt(), 0);
     for (int emp : {5, 6}) {
@@ -278,15 +302,19 @@ class TstCalendario : public QObject {
     BaseContexto b;
     QVERIFY(b.ok);
     EditorCalendario e(b.ctx);
-    QVERIFY(!e.Suprime());
+    // The window makes the checks, asks, then deletes; here nothing is asked.
+    QVERIFY(!avisos::Muestra(e.RevisaSupresion()));
+    QVERIFY(!avisos::Muestra(e.Suprime()));
+    QCOMPARE(b.avisos, QStringList(2, QStringLiteral("Seleccione el Registro que desea Suprimir")));
     e.NuevoRegistro();
     e.descripcion = QStringLiteral("Borrar");
-    QVERIFY(e.Guarda());
+    QVERIFY(avisos::Muestra(e.Guarda()));
     QCOMPARE(b.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, ClaveCalendario) Values (7, 'E', 1)"), QString());
     b.avisos.clear();
-    QVERIFY(e.Suprime());
-    QCOMPARE(b.avisos, (QStringList{QStringLiteral("¿Esta seguro de suprimir este registro?"),
-                                    QStringLiteral("El registro ha sido Suprimido")}));
+    QVERIFY(avisos::Muestra(e.RevisaSupresion()));
+    QVERIFY(b.avisos.isEmpty());
+    QVERIFY(avisos::Muestra(e.Suprime()));
+    QCOMPARE(b.avisos, QStringList{QStringLiteral("El registro ha sido Suprimido")});
     QCOMPARE(b.valor("Select Count(*) From CalendarioMaestro").toInt() +
                  b.valor("Select Count(*) From CalendarioDetalle").toInt(),
              0);
@@ -318,7 +346,7 @@ class TstCalendario : public QObject {
       e.NuevoRegistro();
       e.descripcion = QStringLiteral("Oficina");
       e.aplicarAEmpleados = false;
-      QVERIFY(e.Guarda());
+      QVERIFY(avisos::Muestra(e.Guarda()));
     }
     for (int emp : {1, 2})
       QCOMPARE(ejecutaEnTransaccion(a.db(),
@@ -343,10 +371,10 @@ class TstCalendario : public QObject {
         rechazos << Regeneracion::Regenera(b.db(), AlcanceRegeneracion{}).error();
       }
       EditorCalendario e(b);
-      QVERIFY(e.TraeCalendario(1));
+      QVERIFY(avisos::Muestra(e.TraeCalendario(1)));
       e.descripcion = QStringLiteral("Cambiada");
       avisos.clear();
-      QVERIFY(!e.Guarda());
+      QVERIFY(!avisos::Muestra(e.Guarda()));
       rechazos << avisos;
     };
     Resultado<int> r = Error{QString()};
@@ -373,10 +401,10 @@ class TstCalendario : public QObject {
     // The first run has ended: the second workstation's save regenerates.
     QCOMPARE(Regeneracion::EnCurso(b.db()).valorO(true), false);
     EditorCalendario e(b);
-    QVERIFY(e.TraeCalendario(1));
+    QVERIFY(avisos::Muestra(e.TraeCalendario(1)));
     e.descripcion = QStringLiteral("Cambiada");
     avisos.clear();
-    QVERIFY(e.Guarda());
+    QVERIFY(avisos::Muestra(e.Guarda()));
     QCOMPARE(avisos, QStringList{QStringLiteral("El registro ha sido Modificado")});
     QCOMPARE(cuenta("Select Count(*) From Asistencia Where ClaveEmpleado=2"), 60);
     QCOMPARE(cuenta("Select Count(*) From Bloqueos"), 1);

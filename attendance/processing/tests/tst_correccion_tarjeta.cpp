@@ -93,6 +93,12 @@ struct Empresa {
     avisos.clear();
     return v;
   }
+  // A save as the card makes it: the save, then its messages.
+  ResultadoGuardado guarda(DiaTarjeta& d, const GuardadoTarjeta& g) {
+    ResultadoGuardado r = CorreccionTarjeta(ctx).Guarda(d, g);
+    avisos::Muestra(r.avisos);
+    return r;
+  }
 };
 
 // The day as the card shows it once loaded: its minutes recomputed with the
@@ -213,7 +219,7 @@ class TstCorreccionTarjeta : public QObject {
     ActTiempos(d, flags, 90);
     GuardadoTarjeta g = e.guardado(d, 0);
     g.autorizado = 90;
-    const ResultadoGuardado r = CorreccionTarjeta(e.ctx).Guarda(d, g);
+    const ResultadoGuardado r = e.guarda(d, g);
     QVERIFY(r.escrito);
     QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
     const QString donde = QStringLiteral(" From Asistencia Where NumAsistencia=%1").arg(d.NumAsistencia);
@@ -234,27 +240,26 @@ class TstCorreccionTarjeta : public QObject {
   void incidenciaDelDia() {
     Empresa e;
     QVERIFY2(e.ok, qPrintable(e.f.error()));
-    CorreccionTarjeta c(e.ctx);
     DiaTarjeta d = e.dia();
     // Applied with the save.
-    QVERIFY(c.Guarda(d, e.guardado(d, 5)).escrito);
+    QVERIFY(e.guarda(d, e.guardado(d, 5)).escrito);
     QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
     QCOMPARE(e.incidencias(), 1);
     QCOMPARE(d.ClaveIncidencia, 5);
     // Saved again unchanged: neither applied again nor removed.
     d = e.dia();
     QCOMPARE(d.ClaveIncidencia, 5);
-    QVERIFY(c.Guarda(d, e.guardado(d, 5)).escrito);
+    QVERIFY(e.guarda(d, e.guardado(d, 5)).escrito);
     QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
     QCOMPARE(e.incidencias(), 1);
     // Cleared: removed with the day's folio and observations.
-    QVERIFY(c.Guarda(d, e.guardado(d, 0)).escrito);
+    QVERIFY(e.guarda(d, e.guardado(d, 0)).escrito);
     QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
     QCOMPARE(e.incidencias(), 0);
     QCOMPARE(e.dia().ClaveIncidencia, 0);
     // A type the engine refuses: its reason, not the success message.
     d = e.dia();
-    const ResultadoGuardado r = c.Guarda(d, e.guardado(d, 6));
+    const ResultadoGuardado r = e.guarda(d, e.guardado(d, 6));
     QVERIFY(r.escrito);
     QCOMPARE(e.toma(),
              QStringList{"No se puede aplicar la incidencia de uso interno: FXR = > Empleado: 1 Fecha: 03/03/25 "
@@ -290,7 +295,7 @@ class TstCorreccionTarjeta : public QObject {
     const int pantalla = enPantalla >= 0 ? enPantalla : cargado;
     ActTiempos(d, kDespues, pantalla);
     QCOMPARE(d.TiempoExtra, 2);
-    const ResultadoGuardado r = CorreccionTarjeta(e.ctx).Guarda(d, Guardado(d, pantalla));
+    const ResultadoGuardado r = e.guarda(d, Guardado(d, pantalla));
     QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
     QTEST(e.columna("TiempoExtraAutorizado", d.NumAsistencia).toInt(), "esperado");
     QTEST(r.autorizado, "esperado");
@@ -344,7 +349,7 @@ class TstCorreccionTarjeta : public QObject {
       ActTiempos(x, kDespues, x.TiempoExtraAutorizado);
     };
     corrige(d);
-    ResultadoGuardado r = CorreccionTarjeta(e.ctx).Guarda(d, Guardado(d, d.TiempoExtraAutorizado, "revisado"));
+    ResultadoGuardado r = e.guarda(d, Guardado(d, d.TiempoExtraAutorizado, "revisado"));
     QVERIFY(r.cambiado);
     QVERIFY(!r.escrito);
     QCOMPARE(e.toma(), QStringList{kDiaCambiado});
@@ -354,14 +359,14 @@ class TstCorreccionTarjeta : public QObject {
     d = e.dia();
     Muestra(d, kDespues);
     corrige(d);
-    r = CorreccionTarjeta(e.ctx).Guarda(d, Guardado(d, d.TiempoExtraAutorizado, "revisado"));
+    r = e.guarda(d, Guardado(d, d.TiempoExtraAutorizado, "revisado"));
     QVERIFY(r.escrito);
     QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
     QCOMPARE(e.columna("RegistroEntrada", num).toDateTime(), En(kLunes, 7, 45));
     if (otro == 0) QCOMPARE(e.columna("RegistroSalida", num).toDateTime(), En(kLunes, 17, 5));
     if (otro == 1) QCOMPARE(e.columna("TiempoExtraAutorizado", num).toInt(), 45);
     // The card's copy is the stored row again: a second save goes through.
-    r = CorreccionTarjeta(e.ctx).Guarda(d, Guardado(d, d.TiempoExtraAutorizado, "revisado dos veces"));
+    r = e.guarda(d, Guardado(d, d.TiempoExtraAutorizado, "revisado dos veces"));
     QVERIFY(r.escrito);
     QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
   }
@@ -376,7 +381,7 @@ class TstCorreccionTarjeta : public QObject {
     DiaTarjeta d = e.dia();
     Muestra(d, FlagsTarjeta{0, 1, 1});
     QCOMPARE(d.Entrada, En(kLunes, 7, 50));
-    QVERIFY(CorreccionTarjeta(e.ctx).Guarda(d, Guardado(d, d.TiempoExtraAutorizado, "nota")).escrito);
+    QVERIFY(e.guarda(d, Guardado(d, d.TiempoExtraAutorizado, "nota")).escrito);
     QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
     QCOMPARE(e.columna("Entrada", d.NumAsistencia).toDateTime(), En(kLunes, 8));
     QCOMPARE(e.f.valor("Select Comentario From Comentarios").toString(), QStringLiteral("nota"));
@@ -396,23 +401,44 @@ class TstCorreccionTarjeta : public QObject {
     SondaTransaccion sonda(e.ctx.db());
     DiaTarjeta d = e.dia();
     Muestra(d, kDespues);
-    QVERIFY(!CorreccionTarjeta(e.ctx).Guarda(d, Guardado(d, 90, "rechazado")).escrito);
+    QVERIFY(!e.guarda(d, Guardado(d, 90, "rechazado")).escrito);
     const QStringList m = sonda.toma();
     QCOMPARE(m.size(), 1);
     QVERIFY(m.first().startsWith(QStringLiteral("Error al actualizar los datos \r\r")));
     QCOMPARE(e.columna("TiempoExtraAutorizado", d.NumAsistencia).toInt(), 0);
 
     QCOMPARE(e.f.ejecuta("Update Asistencia Set TiempoExtraAutorizado=5"), QString());
-    QVERIFY(CorreccionTarjeta(e.ctx).Guarda(d, Guardado(d, 90)).cambiado);
+    QVERIFY(e.guarda(d, Guardado(d, 90)).cambiado);
     QCOMPARE(sonda.toma(), QStringList{kDiaCambiado});
     QCOMPARE(sonda.conTransaccion, QStringList());
+  }
+
+  // An incidence the engine cannot apply (its insert refused) is told with the
+  // employee, the day and the engine's text, instead of the success message;
+  // the day row is written all the same.
+  void incidenciaQueFalla() {
+    Empresa e;
+    QVERIFY2(e.ok, qPrintable(e.f.error()));
+    QCOMPARE(e.f.ejecuta("Create Exception E_PRUEBA 'incidencia rechazada'"), QString());
+    QCOMPARE(e.f.ejecuta("Create Trigger T_PRUEBA For Incidencias Before Insert As Begin Exception E_PRUEBA; End"),
+             QString());
+    DiaTarjeta d = e.dia();
+    const ResultadoGuardado r = e.guarda(d, e.guardado(d, 5));
+    QVERIFY(r.escrito);
+    const QStringList m = e.toma();
+    QCOMPARE(m.size(), 1);
+    QVERIFY2(m.first().startsWith(QStringLiteral("Error al actualizar los datos (Empleado: 1 Fecha: 03/03/2025)\n")) &&
+                 m.first().contains(QStringLiteral("incidencia rechazada")),
+             qPrintable(m.first()));
+    QCOMPARE(e.incidencias(), 0);
+    QCOMPARE(d.ClaveIncidencia, 0);
   }
 
   void sinDia() {
     Empresa e;
     QVERIFY2(e.ok, qPrintable(e.f.error()));
     DiaTarjeta d;
-    QVERIFY(!CorreccionTarjeta(e.ctx).Guarda(d, e.guardado(d, 0)).escrito);
+    QVERIFY(!e.guarda(d, e.guardado(d, 0)).escrito);
     QCOMPARE(e.toma(), QStringList{"Seleccione el Registro que desea Modificar"});
   }
 };

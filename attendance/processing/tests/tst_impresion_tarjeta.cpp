@@ -96,8 +96,8 @@ class TstImpresionTarjeta : public QObject {
     QVERIFY2(e.plantilla, qPrintable(e.aviso));
     QTemporaryDir dir;
     const QString archivo = dir.filePath(QStringLiteral("tarjeta.pdf"));
-    QString error;
-    QVERIFY2(tornix::reportes::GeneraPdf(e.plantilla, **f, archivo, &error), qPrintable(error));
+    const auto generado = tornix::reportes::GeneraPdf(e.plantilla, **f, archivo);
+    QVERIFY2(generado.ok(), qPrintable(generado.error()));
     QFile pdf(archivo);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();

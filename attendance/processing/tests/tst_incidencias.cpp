@@ -118,15 +118,19 @@ class TstIncidencias : public QObject {
   }
 
   void reglasIndividuales() {
-    // A monthly maximum of one: the individual run skips the second day with the
-    // rule's message and no line; a block run calls the engine for every day.
+    // A monthly maximum of one: the individual run skips the second day, keeps
+    // the rule's message for after the run and writes no line; a block run
+    // calls the engine for every day.
     Empresa e;
     QVERIFY(e.ok);
     QCOMPARE(e.f.ejecuta("Update CatalogoIncidencias Set MaxMensual=1"), QString());
     AplicacionIncidencias a(e.ctx);
     QCOMPARE(a.Aplica(Permiso(kLunes, kLunes.addDays(1)), {1}, true), QVector<int>{1});
     QCOMPARE(a.resultados.size(), 1);
-    QCOMPARE(e.avisos, QStringList{QStringLiteral("¡La regla mensual no permite aplicar esta incidencia!")});
+    QCOMPARE(e.avisos, QStringList());
+    QCOMPARE(a.mensajesReglas,
+             (QVector<avisos::Aviso>{
+                 {avisos::Tipo::Error, QStringLiteral("¡La regla mensual no permite aplicar esta incidencia!")}}));
     QCOMPARE(a.Aplica(Permiso(kLunes, kLunes.addDays(1)), {2}, false), (QVector<int>{1, 1}));
   }
 

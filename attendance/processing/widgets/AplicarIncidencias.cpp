@@ -401,12 +401,14 @@ void TfrmAplicarIncidencias::Corre(bool aplicar) {
   else
     a.Suprime(p, empleados, paso);
   avance->Termina();
+  avisos::Muestra(a.mensajesReglas);
   for (const QString& l : a.resultados) mmResultados->appendPlainText(l);
   const QString empleado = individual ? QString::number(ClaveEmpleado()) : QStringLiteral("Varios");
   if (individual) btnBuscarIncidenciasClick();
-  main_.ctx().RegistraBitacora(QStringLiteral("Aplicar Incidencias. Empleado:%1 %2Incidencia: %3")
-                                   .arg(empleado, aplicar ? QString() : QStringLiteral("Suprimió "))
-                                   .arg(p.incidencia));
+  avisos::MuestraError(
+      main_.ctx().RegistraBitacora(QStringLiteral("Aplicar Incidencias. Empleado:%1 %2Incidencia: %3")
+                                       .arg(empleado, aplicar ? QString() : QStringLiteral("Suprimió "))
+                                       .arg(p.incidencia)));
   if (a.hayRechazos) sPageControl->setCurrentWidget(tsResultados);
   if (!a.errores.isEmpty()) avisos::Error(a.MensajeErrores());
 }

@@ -27,7 +27,7 @@ QString Titulo(const char* texto) {
 
 TfrmAsistenciaDelDia::TfrmAsistenciaDelDia(TMainForm& main, QWidget* parent) : QWidget(parent), main_(main) {
   setObjectName(QStringLiteral("frmAsistenciaDelDia"));
-  Ahora = [this] { return main_.ctx().FechaServidor(); };
+  Ahora = [this] { return main_.FechaServidor(); };
   auto* v = new QVBoxLayout(this);
   pnlTop = new QWidget(this);
   pnlTop->setObjectName(QStringLiteral("pnlTop"));

@@ -2,6 +2,7 @@
 
 #include "attendance/catalogues/widgets/FrameCatalogo.h"
 #include "attendance/catalogues/widgets/Seleccionar.h"
+#include "attendance/context/Avisos.h"
 #include "attendance/shell/Main.h"
 
 #include <QApplication>
@@ -440,7 +441,7 @@ void TfrmCalendarioDeAsistencia::btnNuevoClick() {
 }
 
 void TfrmCalendarioDeAsistencia::TraeCalendario(int clave) {
-  editor_.TraeCalendario(clave);
+  avisos::Muestra(editor_.TraeCalendario(clave));
   MuestraEditor();
 }
 
@@ -458,11 +459,11 @@ void TfrmCalendarioDeAsistencia::btnGuardarClick() {
   LeeControles();
   ProgressBar->setValue(0);
   ProgressBar->show();
-  editor_.Guarda([this](int actual, int total) {
+  avisos::Muestra(editor_.Guarda([this](int actual, int total) {
     ProgressBar->setRange(0, total);
     ProgressBar->setValue(actual);
     QApplication::processEvents();
-  });
+  }));
   ProgressBar->hide();
   for (int i = 0; i < 3; ++i) botones[i]->setEnabled(habilitados[i]);
   guardando_ = false;
@@ -471,7 +472,9 @@ void TfrmCalendarioDeAsistencia::btnGuardarClick() {
 }
 
 void TfrmCalendarioDeAsistencia::btnSuprimirClick() {
-  if (editor_.Suprime()) Nuevo();
+  if (!avisos::Muestra(editor_.RevisaSupresion())) return;
+  if (!avisos::Pregunta(kPreguntaSuprimirCalendario)) return;
+  if (avisos::Muestra(editor_.Suprime())) Nuevo();
 }
 
 void TfrmCalendarioDeAsistencia::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Calendario de Asistencia")); }

@@ -402,7 +402,8 @@ void TfrmChecadaManual::btnGuardarClick() {
     }();
     TraeDia(clave);
     pnlStatus->setText(estado);
-    main_.ctx().RegistraBitacora(QStringLiteral("Registro Manual de Asistencia. Empleado: %1").arg(clave));
+    avisos::MuestraError(
+        main_.ctx().RegistraBitacora(QStringLiteral("Registro Manual de Asistencia. Empleado: %1").arg(clave)));
     return;
   }
   if (lista->Filas() == 0) {
@@ -420,7 +421,7 @@ void TfrmChecadaManual::btnGuardarClick() {
     if (!avance->Avanza(i + 1, int(empleados.size()))) break;
   }
   avance->Termina();
-  main_.ctx().RegistraBitacora(QStringLiteral("Registro Manual de Asistencia. Empleado:Varios"));
+  avisos::MuestraError(main_.ctx().RegistraBitacora(QStringLiteral("Registro Manual de Asistencia. Empleado:Varios")));
   avisos::Informacion(QStringLiteral("Fin del proceso"));
   LimpiaDia();
   main_.ctx().CalculaPeriodos(QDateTime::currentDateTime());

@@ -168,6 +168,7 @@ void TfrmGenerarCalendarios::btnGuardarClick() {
     avisos::Informacion(r.error());
     return;
   }
+  if (!r->bitacora.isEmpty()) avisos::Error(r->bitacora);
   // The question comes after the audit row and before any employee.
   const QString pregunta = reprocesos.Pregunta(c);
   if (pregunta.isEmpty() || avisos::Pregunta(pregunta)) {

@@ -582,7 +582,7 @@ void TfrmTarjetaDeAsistencia::PoneChecada(FilaTarjeta f) {
   AsignaChecada(dia_, f, c.Fecha);
   MuestraHorario();
   EtiquetaRegistro(f)->setText(Dia(c.Fecha));
-  CorreccionTarjeta(main_.ctx()).UpdateChecada(c.NumChecada, TipoChecadaDeFila(f));
+  avisos::MuestraError(CorreccionTarjeta(main_.ctx()).UpdateChecada(c.NumChecada, TipoChecadaDeFila(f)));
   checadas_[r].TipoChecada = TipoChecadaDeFila(f);
   pgChecadas->item(r, 0)->setText(CodigoTipoChecada(TipoChecadaDeFila(f)));
   ActTiempos();
@@ -597,7 +597,7 @@ void TfrmTarjetaDeAsistencia::QuitaChecada(FilaTarjeta f) {
 void TfrmTarjetaDeAsistencia::InvalidarChecada1Click() {
   const int r = pgChecadas->currentRow();
   if (r < 0 || r >= checadas_.size()) return;
-  CorreccionTarjeta(main_.ctx()).UpdateChecada(checadas_[r].NumChecada, 0);
+  avisos::MuestraError(CorreccionTarjeta(main_.ctx()).UpdateChecada(checadas_[r].NumChecada, 0));
   checadas_[r].TipoChecada = 0;
   pgChecadas->item(r, 0)->setText(CodigoTipoChecada(0));
 }
@@ -636,6 +636,7 @@ GuardadoTarjeta TfrmTarjetaDeAsistencia::Guardado() const {
 
 void TfrmTarjetaDeAsistencia::btnGuardarClick() {
   const ResultadoGuardado r = CorreccionTarjeta(main_.ctx()).Guarda(dia_, Guardado());
+  avisos::Muestra(r.avisos);
   if (r.cambiado) {
     // Another workstation changed the day: the card shows it as it is now.
     TraeAsistencia(ClaveEmpleado(), MonthCalendar->selectedDate());
@@ -659,9 +660,13 @@ void TfrmTarjetaDeAsistencia::btnGuardarComentariosClick() {
     avisos::Simple(QStringLiteral("Seleccione un empleado"));
     return;
   }
-  if (!CorreccionTarjeta(main_.ctx())
-           .GuardaComentario(ClaveEmpleado(), MonthCalendar->selectedDate(), mmComentarios->toPlainText()))
+  if (const Resultado<> r =
+          CorreccionTarjeta(main_.ctx())
+              .GuardaComentario(ClaveEmpleado(), MonthCalendar->selectedDate(), mmComentarios->toPlainText());
+      !r) {
+    avisos::Simple(r.error());
     return;
+  }
   lblComentario->setText(QStringLiteral("Guardando Comentario..."));
   QTimer::singleShot(200, lblComentario, &QLabel::clear);
 }

@@ -114,7 +114,7 @@ QImage Dibujante::imagen(int pagina, qreal zoom) {
   return im;
 }
 
-bool Dibujante::imprime(QPagedPaintDevice& dispositivo, QString* error, int desde, int hasta) {
+Resultado<> Dibujante::imprime(QPagedPaintDevice& dispositivo, int desde, int hasta) {
   const int total = int(d_.paginas.size());
   if (hasta <= 0 || hasta > total) hasta = total;
   desde = qMax(1, desde);
@@ -125,10 +125,7 @@ bool Dibujante::imprime(QPagedPaintDevice& dispositivo, QString* error, int desd
   }
   dispositivo.setPageLayout(disposicion);
   QPainter p;
-  if (!p.begin(&dispositivo)) {
-    if (error) *error = QStringLiteral("No se pudo iniciar la impresión");
-    return false;
-  }
+  if (!p.begin(&dispositivo)) return Error{QStringLiteral("No se pudo iniciar la impresión")};
   // Page coordinates in mm from the paper's corner, whatever the device's margins.
   const QRectF papel = dispositivo.pageLayout().fullRectPixels(dispositivo.logicalDpiX());
   const QRectF util = dispositivo.pageLayout().paintRectPixels(dispositivo.logicalDpiX());
@@ -139,7 +136,7 @@ bool Dibujante::imprime(QPagedPaintDevice& dispositivo, QString* error, int desd
     dibuja(p, i - 1, k);
   }
   p.end();
-  return true;
+  return {};
 }
 
 }  // namespace tornix::reportes

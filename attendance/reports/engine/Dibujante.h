@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/Resultado.h"
+
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -20,7 +22,7 @@ class Dibujante {
   // Page i as an image; zoom 1 is the size at 96 dots per inch.
   QImage imagen(int pagina, qreal zoom);
   // Pages desde..hasta (1-based, 0 = to the end) on a printer or PDF device.
-  bool imprime(QPagedPaintDevice& dispositivo, QString* error = nullptr, int desde = 1, int hasta = 0);
+  Resultado<> imprime(QPagedPaintDevice& dispositivo, int desde = 1, int hasta = 0);
 
  private:
   const QImage& imagenDe(int recurso);

@@ -176,18 +176,20 @@ void EscritorPdf::escribeFlujo(int objeto, const QByteArray& diccionario, const 
   escribe("\nendstream\nendobj\n");
 }
 
-bool EscritorPdf::abre(const QString& archivo, QString* error) {
+Error EscritorPdf::falla() const {
+  return Error{QStringLiteral("No se pudo escribir el archivo PDF: %1").arg(f_.errorString())};
+}
+
+Resultado<> EscritorPdf::abre(const QString& archivo) {
   f_.setFileName(archivo);
-  if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    if (error) *error = f_.errorString();
-    return false;
-  }
+  if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return Error{f_.errorString()};
   offsets_ = {0};
   escribe("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
   objCatalogo_ = reserva();
   objPaginas_ = reserva();
   objRecursos_ = reserva();
-  return ok_;
+  if (!ok_) return falla();
+  return {};
 }
 
 QByteArray EscritorPdf::nombreLetra(const Letra& l) {
@@ -402,7 +404,7 @@ void EscritorPdf::pagina(const Documento& d, int i) {
   paginas_ << pagina;
 }
 
-bool EscritorPdf::cierra(QString* error) {
+Resultado<> EscritorPdf::cierra() {
   // Faces used, with their widths and embedded files.
   QByteArray fuentes;
   for (int k = 0; k < ordenLetras_.size(); ++k) {
@@ -476,16 +478,20 @@ bool EscritorPdf::cierra(QString* error) {
   x += "trailer\n<< /Size " + QByteArray::number(offsets_.size()) + " /Root " + QByteArray::number(objCatalogo_) +
        " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
   escribe(x);
+  // What is still buffered reaches the disk here: a full disk fails the flush,
+  // not the writes before it.
+  if (!f_.flush()) ok_ = false;
+  const Error e = falla();
   f_.close();
-  if (!ok_ && error) *error = QStringLiteral("No se pudo escribir el archivo PDF: %1").arg(f_.errorString());
-  return ok_;
+  if (!ok_) return e;
+  return {};
 }
 
-bool EscritorPdf::Escribe(const Documento& d, const QString& archivo, QString* error) {
+Resultado<> EscritorPdf::Escribe(const Documento& d, const QString& archivo) {
   EscritorPdf w;
-  if (!w.abre(archivo, error)) return false;
+  if (auto r = w.abre(archivo); !r) return r;
   for (int i = 0; i < d.paginas.size(); ++i) w.pagina(d, i);
-  return w.cierra(error);
+  return w.cierra();
 }
 
 }  // namespace tornix::reportes

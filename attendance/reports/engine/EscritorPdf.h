@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/Resultado.h"
+
 #include <QFile>
 #include <QHash>
 #include <QString>
@@ -18,15 +20,17 @@ class EscritorPdf {
  public:
   EscritorPdf();
   ~EscritorPdf();
-  bool abre(const QString& archivo, QString* error);
+  Resultado<> abre(const QString& archivo);
   // Writes page i of the document (every page of one document, in order).
   void pagina(const Documento& d, int i);
-  bool cierra(QString* error);
+  // The document's end; an error when any byte of the file could not be written.
+  Resultado<> cierra();
 
   // A whole document to a file.
-  static bool Escribe(const Documento& d, const QString& archivo, QString* error = nullptr);
+  static Resultado<> Escribe(const Documento& d, const QString& archivo);
 
  private:
+  Error falla() const;
   int reserva();
   void empieza(int objeto);
   void escribe(const QByteArray& b);

@@ -393,7 +393,7 @@ Expresion::~Expresion() = default;
 Expresion::Expresion(Expresion&&) noexcept = default;
 Expresion& Expresion::operator=(Expresion&&) noexcept = default;
 
-bool Expresion::compila(const QString& texto, TablaSimbolos& simbolos, int* posicionError, QString* error) {
+Resultado<> Expresion::compila(const QString& texto, TablaSimbolos& simbolos, int* posicionError) {
   Analizador a(texto, simbolos);
   raiz_ = a.analiza();
   fuente_ = texto;
@@ -401,10 +401,9 @@ bool Expresion::compila(const QString& texto, TablaSimbolos& simbolos, int* posi
   totalPaginas_ = a.totalPaginas;
   if (!raiz_) {
     if (posicionError) *posicionError = a.posicion;
-    if (error) *error = a.error;
-    return false;
+    return Error{a.error};
   }
-  return true;
+  return {};
 }
 
 QVariant Expresion::evalua(const Contexto& c) const { return raiz_ ? raiz_->evalua(c) : QVariant(); }

@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/Resultado.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -48,8 +50,8 @@ class Expresion {
   Expresion(const Expresion&) = delete;
   Expresion& operator=(const Expresion&) = delete;
 
-  // Compiles text; on failure returns false with the 0-based offset of the fault.
-  bool compila(const QString& texto, TablaSimbolos& simbolos, int* posicionError, QString* error);
+  // Compiles text; a fault is the error, with its 0-based offset in *posicionError.
+  Resultado<> compila(const QString& texto, TablaSimbolos& simbolos, int* posicionError = nullptr);
   bool valida() const { return raiz_ != nullptr; }
   QVariant evalua(const Contexto& c) const;
   // True when the value depends on the page count.

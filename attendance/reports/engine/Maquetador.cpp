@@ -271,17 +271,16 @@ void Maquetador::recorre(Estado& e) {
   cierraPagina();
 }
 
-bool GeneraPdf(std::shared_ptr<const Plantilla> plantilla, const FuenteDatos& fuente, const QString& archivo,
-               QString* error) {
+Resultado<> GeneraPdf(std::shared_ptr<const Plantilla> plantilla, const FuenteDatos& fuente, const QString& archivo) {
   EscritorPdf pdf;
-  if (!pdf.abre(archivo, error)) return false;
+  if (auto r = pdf.abre(archivo); !r) return r;
   Maquetador m(std::move(plantilla), fuente);
   Documento d;
   m.compone(d, [&](Documento& doc, int i) {
     pdf.pagina(doc, i);
     doc.paginas[i].primitivas = {};
   });
-  return pdf.cierra(error);
+  return pdf.cierra();
 }
 
 }  // namespace tornix::reportes

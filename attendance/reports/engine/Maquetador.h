@@ -1,6 +1,7 @@
 #pragma once
 #include "Documento.h"
 #include "FuenteDatos.h"
+#include "shared/Resultado.h"
 
 #include <QDateTime>
 
@@ -32,7 +33,6 @@ class Maquetador {
 
 // Composes a template over a source straight into a PDF file, keeping one page
 // in memory at a time.
-bool GeneraPdf(std::shared_ptr<const Plantilla> plantilla, const FuenteDatos& fuente, const QString& archivo,
-               QString* error = nullptr);
+Resultado<> GeneraPdf(std::shared_ptr<const Plantilla> plantilla, const FuenteDatos& fuente, const QString& archivo);
 
 }  // namespace tornix::reportes

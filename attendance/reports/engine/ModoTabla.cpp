@@ -59,9 +59,10 @@ std::shared_ptr<Plantilla> PlantillaTabla(const FuenteDatos& fuente, const Opcio
     o.estilo.negrita = true;
     o.estilo.puntos = 12;
     o.estilo.alinear = Qt::AlignLeft | Qt::AlignVCenter;
+    // Every "[" doubled, a title is literal text and always compiles.
     QString literal = op.titulo;
     literal.replace(QLatin1Char('['), QStringLiteral("[["));
-    p->fijaValor(o, literal, nullptr);
+    (void)p->fijaValor(o, literal);
     titulo.objetos.push_back(std::move(o));
   }
   Banda& cabecera = p->agregaBanda(TipoBanda::EncabezadoColumnas, altoFila);
@@ -78,16 +79,17 @@ std::shared_ptr<Plantilla> PlantillaTabla(const FuenteDatos& fuente, const Opcio
     h.estilo.alinear = Qt::AlignLeft | Qt::AlignVCenter;
     QString literal = titulos[c];
     literal.replace(QLatin1Char('['), QStringLiteral("[["));
-    p->fijaValor(h, literal, nullptr);
+    (void)p->fijaValor(h, literal);
     cabecera.objetos.push_back(std::move(h));
 
     Objeto d;
     d.caja = QRectF(x, 0, w, altoFila);
     d.estilo.marco = MarcoTodo;
     d.estilo.alinear = (numericas[c] ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    // A quoted field name without quotes of its own always compiles.
     QString nombre = campos[c];
     nombre.remove(QLatin1Char('"'));
-    p->fijaValor(d, QStringLiteral("[\"%1\"]").arg(nombre), nullptr);
+    (void)p->fijaValor(d, QStringLiteral("[\"%1\"]").arg(nombre));
     datos.objetos.push_back(std::move(d));
     x += w;
   }

@@ -15,7 +15,7 @@ QString ErrorPlantilla::texto() const {
 
 // ---- text with [expression] parts
 
-bool TextoPlantilla::compila(const QString& fuente, TablaSimbolos& simbolos, int* posicion, QString* error) {
+Resultado<> TextoPlantilla::compila(const QString& fuente, TablaSimbolos& simbolos, int* posicion) {
   partes_.clear();
   fuente_ = fuente;
   constante_ = true;
@@ -49,15 +49,14 @@ bool TextoPlantilla::compila(const QString& fuente, TablaSimbolos& simbolos, int
       ++fin;
     }
     if (fin >= fuente.size()) {
-      *posicion = int(i);
-      *error = QStringLiteral("Falta \"]\"");
-      return false;
+      if (posicion) *posicion = int(i);
+      return Error{QStringLiteral("Falta \"]\"")};
     }
     auto e = std::make_shared<Expresion>();
     int p = 0;
-    if (!e->compila(fuente.mid(i + 1, fin - i - 1), simbolos, &p, error)) {
-      *posicion = int(i + 1 + p);
-      return false;
+    if (auto r = e->compila(fuente.mid(i + 1, fin - i - 1), simbolos, &p); !r) {
+      if (posicion) *posicion = int(i + 1 + p);
+      return r;
     }
     if (!literal.isEmpty()) partes_.push_back({literal, nullptr});
     literal.clear();
@@ -68,7 +67,7 @@ bool TextoPlantilla::compila(const QString& fuente, TablaSimbolos& simbolos, int
   }
   if (!literal.isEmpty()) partes_.push_back({literal, nullptr});
   valor_ = constante_ ? (partes_.empty() ? QString() : partes_.front().literal) : QString();
-  return true;
+  return {};
 }
 
 QString TextoPlantilla::evalua(const Contexto& c) const {
@@ -290,8 +289,7 @@ class Lector {
     if (!v) return !obligatorio || falta(n);
     auto e = std::make_shared<Expresion>();
     int p = 0;
-    QString m;
-    if (!e->compila(v->texto, t, &p, &m)) return falla(v->columnas.value(p, v->columnaValor), m);
+    if (auto c = e->compila(v->texto, t, &p); !c) return falla(v->columnas.value(p, v->columnaValor), c.error());
     *r = std::move(e);
     return true;
   }
@@ -299,8 +297,7 @@ class Lector {
     const Valor* v = valor(n);
     if (!v) return true;
     int p = 0;
-    QString m;
-    if (!r->compila(v->texto, t, &p, &m)) return falla(v->columnas.value(p, v->columnaValor), m);
+    if (auto c = r->compila(v->texto, t, &p); !c) return falla(v->columnas.value(p, v->columnaValor), c.error());
     return true;
   }
   // Every property read; the rest are unknown to the statement.
@@ -677,17 +674,13 @@ Banda& Plantilla::agregaBanda(TipoBanda tipo, qreal alto) {
   return bandas.back();
 }
 
-bool Plantilla::fijaValor(Objeto& o, const QString& valor, QString* error) {
-  int p = 0;
-  return o.valor.compila(valor, simbolos, &p, error);
-}
+Resultado<> Plantilla::fijaValor(Objeto& o, const QString& valor) { return o.valor.compila(valor, simbolos); }
 
-bool Plantilla::fijaExpresion(Objeto& o, const QString& expresion, QString* error) {
+Resultado<> Plantilla::fijaExpresion(Objeto& o, const QString& expresion) {
   auto e = std::make_shared<Expresion>();
-  int p = 0;
-  if (!e->compila(expresion, simbolos, &p, error)) return false;
+  if (auto r = e->compila(expresion, simbolos); !r) return r;
   o.expresion = std::move(e);
-  return true;
+  return {};
 }
 
 std::vector<const Banda*> Plantilla::bandasDe(TipoBanda t) const {

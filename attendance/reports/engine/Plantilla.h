@@ -1,5 +1,6 @@
 #pragma once
 #include "Expresion.h"
+#include "shared/Resultado.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -29,8 +30,8 @@ struct ErrorPlantilla {
 // Text with [expression] parts; "[[" stands for a literal "[".
 class TextoPlantilla {
  public:
-  // Compiles; on failure gives the 0-based offset in the text and the message.
-  bool compila(const QString& fuente, TablaSimbolos& simbolos, int* posicion, QString* error);
+  // Compiles; a fault is the error, with its 0-based offset in the text in *posicion.
+  Resultado<> compila(const QString& fuente, TablaSimbolos& simbolos, int* posicion = nullptr);
   QString evalua(const Contexto& c) const;
   const QString& fuente() const { return fuente_; }
   bool constante() const { return constante_; }
@@ -113,9 +114,9 @@ class Plantilla {
 
   // Building in code.
   Banda& agregaBanda(TipoBanda tipo, qreal alto);
-  // Compiles an object's text or bar-code value; false with a message.
-  bool fijaValor(Objeto& o, const QString& valor, QString* error);
-  bool fijaExpresion(Objeto& o, const QString& expresion, QString* error);
+  // Compiles an object's text or bar-code value, or its picture expression.
+  Resultado<> fijaValor(Objeto& o, const QString& valor);
+  Resultado<> fijaExpresion(Objeto& o, const QString& expresion);
 
   QString familiaDe(const Estilo& e) const { return e.familia.isEmpty() ? familia : e.familia; }
   qreal puntosDe(const Estilo& e) const { return e.puntos > 0 ? e.puntos : puntos; }

@@ -1,5 +1,6 @@
 #include "ProtocoloPlantilla.h"
 
+#include "attendance/context/Avisos.h"
 #include "attendance/context/Contexto.h"
 #include "attendance/reports/engine/PlantillasIncluidas.h"
 
@@ -19,19 +20,19 @@ Resultado<> ProtocoloPlantilla::nivel() const {
 }
 
 const QByteArray& ProtocoloPlantilla::Carga() {
-  if (const auto guardada = ctx_.TraeReporte(numero_)) actual_ = *guardada;
+  if (const auto guardada = avisos::ValorO(ctx_.TraeReporte(numero_), {})) actual_ = *guardada;
   return actual_;
 }
 
 Resultado<> ProtocoloPlantilla::Guarda(const QByteArray& texto) {
   if (auto r = nivel(); !r) return r;
-  ctx_.ActualizaReporte(numero_, texto);
+  avisos::MuestraError(ctx_.ActualizaReporte(numero_, texto));
   return {};
 }
 
 Resultado<> ProtocoloPlantilla::Original() {
   if (auto r = nivel(); !r) return r;
-  ctx_.ActualizaReporte(numero_, QByteArray());
+  avisos::MuestraError(ctx_.ActualizaReporte(numero_, QByteArray()));
   return {};
 }
 
@@ -40,7 +41,7 @@ Resultado<> ProtocoloPlantilla::GuardaArchivo(const QString& archivo) {
   QFile f(archivo);
   if (archivo.trimmed().isEmpty() || !f.open(QIODevice::ReadOnly))
     return Error{QStringLiteral("Seleccione un archivo válido")};
-  ctx_.ActualizaReporte(numero_, f.readAll());
+  avisos::MuestraError(ctx_.ActualizaReporte(numero_, f.readAll()));
   return {};
 }
 

@@ -81,7 +81,7 @@ class TstShellDatos : public QObject {
     QVERIFY(
         s.ejecuta("Insert Into Diccionario (Tabla,Campo,Titulo,Descripcion,Alineacion) "
                   "Values ('Empleados','ClaveEmpleado','Clave','d','C')"));
-    s.m->ctx().TraeDiccionario();
+    QVERIFY(s.m->ctx().TraeDiccionario().ok());
     s.m->ctx().gBitacora = 1;
     auto* editor = qobject_cast<TfrmDiccionario*>(s.m->AbreOpcion(50));
     QVERIFY(editor);

@@ -144,6 +144,33 @@ class TstVentanasProceso : public QObject {
              72 * 60);
   }
 
+  // "Suprimir": the checks first (nothing loaded: no question), then the
+  // window's question; "No" keeps the calendar, "Si" deletes it with its message.
+  void calendarioSuprime_data() {
+    QTest::addColumn<bool>("si");
+    QTest::newRow("si") << true;
+    QTest::newRow("no") << false;
+  }
+  void calendarioSuprime() {
+    QFETCH(bool, si);
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* f = s.abre<TfrmCalendarioDeAsistencia>("mnuCalendarioDeAsistencia");
+    QVERIFY(f);
+    f->btnSuprimir->click();
+    QCOMPARE(s.toma(), QStringList{"Seleccione el Registro que desea Suprimir"});
+    f->TraeCalendario(1);
+    s.toma();
+    s.respuesta = si;
+    f->btnSuprimir->click();
+    QStringList esperados{kPreguntaSuprimirCalendario};
+    if (si) esperados << QStringLiteral("El registro ha sido Suprimido");
+    QCOMPARE(s.toma(), esperados);
+    QCOMPARE(s.cuenta("CalendarioMaestro", "ClaveCalendario=1"), si ? 0 : 1);
+    QCOMPARE(s.cuenta("Bitacora", "Referencia='Calendario de Asistencia. Suprimió: 1'"), si ? 1 : 0);
+    QCOMPARE(f->lblClaveCalendario->text(), si ? QString() : QStringLiteral("1"));
+  }
+
   // A save for the calendar's employees pumps the window's events between
   // them: meanwhile "Guardar" is off and a click starts no second save (it
   // wrote its audit row and then failed).
@@ -412,17 +439,17 @@ class TstVentanasProceso : public QObject {
     QVERIFY(s.listo);
     auto* f = s.abre<TfrmTarjetaDeAsistencia>("mnuTarjetaDeAsistencia");
     QVERIFY(f);
-    s.ctx().ActualizaReporte(-6, QByteArrayLiteral("guardada"));
+    QVERIFY(s.ctx().ActualizaReporte(-6, QByteArrayLiteral("guardada")).ok());
     s.ctx().gNivel = 2;
     f->Original(-6);
     f->Disena(-6);
     QCOMPARE(s.toma(),
              (QStringList{"Usted no tiene derechos para esta opción", "Usted no tiene derechos para esta opción"}));
-    QCOMPARE(s.ctx().TraeReporte(-6).value_or(QByteArray()), QByteArrayLiteral("guardada"));
+    QCOMPARE(s.ctx().TraeReporte(-6).valorO({}).value_or(QByteArray()), QByteArrayLiteral("guardada"));
     s.ctx().gNivel = 1;
     f->Original(-6);
     QCOMPARE(s.toma(), QStringList());
-    QVERIFY(s.ctx().TraeReporte(-6).value_or(QByteArray()).isEmpty());
+    QVERIFY(s.ctx().TraeReporte(-6).valorO({}).value_or(QByteArray()).isEmpty());
     // Printing without an employee is refused before any template is read.
     f->Imprime(-5);
     QCOMPARE(s.toma(), QStringList{"Seleccione un Empleado"});

@@ -9,6 +9,7 @@
 #include "attendance/reports/engine/PlantillasIncluidas.h"
 #include "shared/testsupport/TestSupport.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -108,9 +109,8 @@ class TstReportes : public QObject {
     QFETCH(QString, esperado);
     TablaSimbolos t;
     Expresion e;
-    int pos = -1;
-    QString error;
-    QVERIFY2(e.compila(expresion, t, &pos, &error), qPrintable(error));
+    const tornix::Resultado<> r = e.compila(expresion, t);
+    QVERIFY2(r.ok(), qPrintable(r.error()));
     const QDateTime entrada(QDate(2026, 3, 2), QTime(8, 0));
     ContextoNombres c(t, {{QStringLiteral("claveempleado"), 7},
                           {QStringLiteral("nombre"), QStringLiteral("ANA")},
@@ -142,9 +142,9 @@ class TstReportes : public QObject {
     TablaSimbolos t;
     Expresion e;
     int pos = -1;
-    QString error;
-    QVERIFY(!e.compila(expresion, t, &pos, &error));
-    QVERIFY(!error.isEmpty());
+    const tornix::Resultado<> r = e.compila(expresion, t, &pos);
+    QVERIFY(!r.ok());
+    QVERIFY(!r.error().isEmpty());
     QCOMPARE(pos, posicion);
   }
 
@@ -303,8 +303,8 @@ class TstReportes : public QObject {
     auto f = Tarjetas();
     const Documento d = Maquetador(Lee(kTarjetas), *f).compone();
     const QString archivo = home.ruta(QStringLiteral("tarjetas.pdf"));
-    QString error;
-    QVERIFY2(EscritorPdf::Escribe(d, archivo, &error), qPrintable(error));
+    const tornix::Resultado<> escrito = EscritorPdf::Escribe(d, archivo);
+    QVERIFY2(escrito.ok(), qPrintable(escrito.error()));
     QCOMPARE(PaginasPdf(archivo), 4);
     QVERIFY(Poppler(QStringLiteral("pdfinfo"), {archivo}).contains(QStringLiteral("595.28 x 841.89 pts (A4)")));
     const QString p1 = TextoPdf(archivo, 1);
@@ -319,9 +319,38 @@ class TstReportes : public QObject {
     QVERIFY(bytes.contains("/FontFile2"));
     // Page by page into the file: the same pages.
     const QString directo = home.ruta(QStringLiteral("directo.pdf"));
-    QVERIFY(GeneraPdf(Lee(kTarjetas), *f, directo, &error));
+    const tornix::Resultado<> generado = GeneraPdf(Lee(kTarjetas), *f, directo);
+    QVERIFY2(generado.ok(), qPrintable(generado.error()));
     QCOMPARE(PaginasPdf(directo), 4);
     QCOMPARE(TextoPdf(directo, 3), TextoPdf(archivo, 3));
+  }
+
+  // A file that cannot be written is an error, never a PDF reported written:
+  // a folder that does not exist fails the open, a full disk the writes or, for
+  // a blank page that fits the file's buffer, the flush at the end.
+  void pdfNoEscrito_data() {
+    QTest::addColumn<QString>("archivo");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("carpeta inexistente") << "/no/existe/tarjetas.pdf"
+                                         << "";
+    QTest::newRow("disco lleno") << "/dev/full"
+                                 << "No se pudo escribir el archivo PDF: ";
+  }
+  void pdfNoEscrito() {
+    QFETCH(QString, archivo);
+    QFETCH(QString, mensaje);
+    if (archivo == QLatin1String("/dev/full") && !QFileInfo::exists(archivo)) QSKIP("sin /dev/full");
+    auto f = Tarjetas();
+    const Documento d = Maquetador(Lee(kTarjetas), *f).compone();
+    Documento hoja;
+    hoja.tamano = QSizeF(210, 297);
+    hoja.paginas.resize(1);
+    for (const tornix::Resultado<>& r : {EscritorPdf::Escribe(hoja, archivo), EscritorPdf::Escribe(d, archivo),
+                                         GeneraPdf(Lee(kTarjetas), *f, archivo)}) {
+      QVERIFY(!r.ok());
+      QVERIFY(!r.error().isEmpty());
+      QVERIFY2(r.error().startsWith(mensaje), qPrintable(r.error()));
+    }
   }
 
   void sinFilas() {
@@ -368,7 +397,7 @@ class TstReportes : public QObject {
     QVERIFY(e.buscaTexto(0, QStringLiteral("Columna 11"))->rect.right() <= 297 + 1e-6);
     tornix::test::TestHome home;
     const QString archivo = home.ruta(QStringLiteral("tabla.pdf"));
-    QVERIFY(EscritorPdf::Escribe(e, archivo));
+    QVERIFY(EscritorPdf::Escribe(e, archivo).ok());
     QVERIFY(Poppler(QStringLiteral("pdfinfo"), {archivo}).contains(QStringLiteral("841.89 x 595.28 pts")));
   }
 

@@ -132,20 +132,18 @@ void TfrmVistaPrevia::cbZoomChange(int indice) {
 void TfrmVistaPrevia::edPaginaChange(int pagina) { muestraPagina(pagina); }
 
 bool TfrmVistaPrevia::guardaPdf(const QString& archivo) {
-  QString error;
-  if (!EscritorPdf::Escribe(*doc_, archivo, &error)) {
-    mensajes::Error(this, {}, error);
+  if (const Resultado<> r = EscritorPdf::Escribe(*doc_, archivo); !r) {
+    mensajes::Error(this, {}, r.error());
     return false;
   }
   return true;
 }
 
 bool TfrmVistaPrevia::imprimeEn(QPrinter& impresora) {
-  QString error;
   const int desde = impresora.printRange() == QPrinter::PageRange ? impresora.fromPage() : 1;
   const int hasta = impresora.printRange() == QPrinter::PageRange ? impresora.toPage() : 0;
-  if (!dibujante_.imprime(impresora, &error, desde, hasta)) {
-    mensajes::Error(this, {}, error);
+  if (const Resultado<> r = dibujante_.imprime(impresora, desde, hasta); !r) {
+    mensajes::Error(this, {}, r.error());
     return false;
   }
   return true;

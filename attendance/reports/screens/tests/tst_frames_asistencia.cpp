@@ -176,7 +176,7 @@ class TstFramesAsistencia : public QObject {
   // The general report's grid shows the dictionary's titles from the start,
   // before any search, each column as wide as its title at least.
   void titulosAntesDeBuscar() {
-    m->ctx().TraeDiccionario();
+    QVERIFY(m->ctx().TraeDiccionario().ok());
     TfrmReporteAsistencia f(*m);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -334,8 +334,8 @@ class TstFramesAsistencia : public QObject {
     QVERIFY(plantilla);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("extra.pdf");
-    QString error;
-    QVERIFY2(tornix::reportes::GeneraPdf(plantilla, *fuente, pdf, &error), qPrintable(error));
+    const auto generado = tornix::reportes::GeneraPdf(plantilla, *fuente, pdf);
+    QVERIFY2(generado.ok(), qPrintable(generado.error()));
     QCOMPARE(tornix::reportes::test::PaginasPdf(pdf), 1);
     const QString texto = tornix::reportes::test::TextoPdf(pdf, 1);
     for (const char* t : {"Reporte general de tiempo extra", "Discontinuo", "Tornix Versión", "Página 1"})
@@ -380,12 +380,12 @@ class TstFramesAsistencia : public QObject {
       QCOMPARE(avisos, QStringList{"¿Desea guardar los cambios?"});
     };
     disena(false);
-    QVERIFY(!m->ctx().TraeReporte(-6));
+    QVERIFY(!m->ctx().TraeReporte(-6).valorO({}));
     QCOMPARE(f->plantillaTarjeta().actual(), diseno);
     disena(true);
-    QCOMPARE(m->ctx().TraeReporte(-6).value_or(""), diseno);
+    QCOMPARE(m->ctx().TraeReporte(-6).valorO({}).value_or(""), diseno);
     f->findChild<QAction*>("mnuReporteOriginalTarjeta")->trigger();
-    QVERIFY(!m->ctx().TraeReporte(-6));
+    QVERIFY(!m->ctx().TraeReporte(-6).valorO({}));
 
     QTemporaryDir dir;
     QFile a(dir.filePath("general.rep"));
@@ -393,12 +393,12 @@ class TstFramesAsistencia : public QObject {
     a.close();
     f->PideArchivoPlantilla = [&] { return a.fileName(); };
     f->mnuArchivo->trigger();
-    QCOMPARE(m->ctx().TraeReporte(-4).value_or(""), QByteArray("de archivo"));
+    QCOMPARE(m->ctx().TraeReporte(-4).valorO({}).value_or(""), QByteArray("de archivo"));
     f->PideArchivoPlantilla = [] { return QString(); };
     avisos.clear();
     f->findChild<QAction*>("mnuArchivoTiempoExtra")->trigger();
     QCOMPARE(avisos, QStringList{"Seleccione un archivo válido"});
-    QVERIFY(!m->ctx().TraeReporte(-23));
+    QVERIFY(!m->ctx().TraeReporte(-23).valorO({}));
     QVERIFY(f->plantilla().Original().ok());
     m->ctx().gNivel = 0;
   }

@@ -126,12 +126,12 @@ class TestFramesReportes : public QObject {
     QVERIFY(f->mnuImprimir->isEnabled());
     QVERIFY(!f->plantilla().Guarda("tornix-reporte 1\n").ok());
     QVERIFY(!f->plantilla().Original().ok());
-    QVERIFY(!e->ctx().TraeReporte(-7));
+    QVERIFY(!e->ctx().TraeReporte(-7).valorO({}));
 
     ProtocoloPlantilla admin(e->ctx(), -7, QStringLiteral("puntualidad"));
     e->ctx().gNivel = 1;
     QVERIFY(admin.Guarda("guardada").ok());
-    QCOMPARE(e->ctx().TraeReporte(-7).value_or(""), QByteArray("guardada"));
+    QCOMPARE(e->ctx().TraeReporte(-7).valorO({}).value_or(""), QByteArray("guardada"));
   }
 
   void protocolo() {
@@ -144,7 +144,7 @@ class TestFramesReportes : public QObject {
     QVERIFY(p.Guarda("guardada").ok());
     QCOMPARE(p.Carga(), QByteArray("guardada"));
     QVERIFY(p.Original().ok());
-    QVERIFY(!e->ctx().TraeReporte(-7));
+    QVERIFY(!e->ctx().TraeReporte(-7).valorO({}));
     QCOMPARE(p.Carga(), QByteArray("guardada"));  // the open frame keeps what it last loaded
     QCOMPARE(ProtocoloPlantilla(e->ctx(), -7, QStringLiteral("puntualidad")).Carga(), incluida);
 
@@ -154,7 +154,7 @@ class TestFramesReportes : public QObject {
     QVERIFY(a.open(QIODevice::WriteOnly) && a.write("de archivo") > 0);
     a.close();
     QVERIFY(p.GuardaArchivo(archivo).ok());
-    QCOMPARE(e->ctx().TraeReporte(-7).value_or(""), QByteArray("de archivo"));
+    QCOMPARE(e->ctx().TraeReporte(-7).valorO({}).value_or(""), QByteArray("de archivo"));
     QCOMPARE(p.GuardaArchivo(QString()).error(), QStringLiteral("Seleccione un archivo válido"));
 
     QCOMPARE(ValorUsuario(e->ctx(), QStringLiteral("Empresa")).toString(),
@@ -206,8 +206,8 @@ class TestFramesReportes : public QObject {
     QVERIFY(plantilla);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("puntualidad.pdf"));
-    QString error;
-    QVERIFY2(tornix::reportes::GeneraPdf(plantilla, *fuente, pdf, &error), qPrintable(error));
+    const auto generado = tornix::reportes::GeneraPdf(plantilla, *fuente, pdf);
+    QVERIFY2(generado.ok(), qPrintable(generado.error()));
     QCOMPARE(tornix::reportes::test::PaginasPdf(pdf), 2);
     const QString p1 = tornix::reportes::test::TextoPdf(pdf, 1);
     const QString p2 = tornix::reportes::test::TextoPdf(pdf, 2);

@@ -154,21 +154,21 @@ int TfrmEstadisticas::claveAlcance() const {
 
 void TfrmEstadisticas::TraeDepartamento(int clave) {
   TDepartamento r;
-  main_.ctx().TraeDepartamento(clave, r);
+  avisos::Muestra(main_.ctx().TraeDepartamento(clave, r));
   lblClaveDepartamento->setText(QString::number(r.ClaveDepartamento));
   lblDescripcionDepartamento->setText(r.DescripcionDepartamento);
 }
 
 void TfrmEstadisticas::TraePuesto(int clave) {
   TPuesto r;
-  main_.ctx().TraePuesto(clave, r);
+  avisos::Muestra(main_.ctx().TraePuesto(clave, r));
   lblClavePuesto->setText(QString::number(r.ClavePuesto));
   lblDescripcionPuesto->setText(r.DescripcionPuesto);
 }
 
 void TfrmEstadisticas::TraeSucursal(int clave) {
   TSucursal r;
-  main_.ctx().TraeSucursal(clave, r);
+  avisos::Muestra(main_.ctx().TraeSucursal(clave, r));
   lblClaveSucursal->setText(QString::number(r.ClaveSucursal));
   lblDescripcionSucursal->setText(r.DescripcionSucursal);
 }

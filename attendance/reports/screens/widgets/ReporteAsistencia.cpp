@@ -435,7 +435,7 @@ QString TfrmReporteAsistencia::SucursalCorta(bool corta) const {
   const int actual = cxView->filaActual();
   const FilaAsistencia& r = mdAsistencia->fila(actual >= 0 && actual < mdAsistencia->rowCount() ? actual : 0);
   TSucursal s;
-  main_.ctx().TraeSucursal(r.entero(Col::ClaveSucursal), s);
+  avisos::Muestra(main_.ctx().TraeSucursal(r.entero(Col::ClaveSucursal), s));
   return corta ? s.DescripcionSucursalCorta.trimmed() : s.DescripcionSucursal.trimmed();
 }
 
