@@ -273,6 +273,7 @@ bool TfrmChecadaManual::CargaEmpleado(int clave) {
   pnlIncidencia->clear();
   pnlStatus->clear();
   const auto fila = LeeEmpleado(main_.ctx(), clave, QString(), BusquedaEmpleado::Clave);
+  MuestraAviso(fila.aviso);
   if (!fila) {
     lblClaveEmpleado->clear();
     lblNombre->clear();
