@@ -103,14 +103,14 @@ class CatalogoDB {
   enum class Supresion { Lista, SinDerechos, PideClave, NoExiste, Invalida, FallaLectura, Cancelada, Suprimido, Falla };
 
   template <class E>
-  struct Desenlace {
+  struct DesenlaceDe {
     E estado;
     int clave = 0;
     QString error;  // the server's text of a failure
     Aviso aviso;    // a member's refusal
   };
-  using DesenlaceGuardado = Desenlace<Guardado>;
-  using DesenlaceSupresion = Desenlace<Supresion>;
+  using DesenlaceGuardado = DesenlaceDe<Guardado>;
+  using DesenlaceSupresion = DesenlaceDe<Supresion>;
 
   CatalogoDB(const QSqlDatabase& db, const DefCatalogo& def, GanchosCatalogo ganchos = {});
 
