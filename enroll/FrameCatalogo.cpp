@@ -5,12 +5,10 @@
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/stations/TerminalesLote.h"
-#include "shared/Tools.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,28 +19,29 @@
 namespace tornix::enroll {
 
 namespace {
+
 const QString kTitulo = QStringLiteral("Tornix Server");
+
+DisenoFrameCatalogo diseno(const DefCatalogo& def, const TfraCatalogoEnroll::Textos& t) {
+  DisenoFrameCatalogo d;
+  d.clave = DisenoFrameCatalogo::Caja;
+  d.nombreClave = QStringLiteral("ed") + t.clave;
+  d.nombreEtiqueta = QStringLiteral("lbl") + t.clave;
+  d.captionClave = QStringLiteral("Clave");
+  d.campos = {{t.descripcion, t.etiquetaDescripcion, def.columnas.value(0), CampoCatalogo::Texto, t.largoDescripcion}};
+  return d;
 }
 
+}  // namespace
+
 TfraCatalogoEnroll::TfraCatalogoEnroll(QWidget* owner, const DefCatalogo& def, const Textos& textos)
-    : QWidget(owner), conexion_(def.tabla), def_(def), textos_(textos) {
+    : TfraCatalogo(diseno(def, textos), owner), conexion_(def.tabla), def_(def), textos_(textos) {
+  edClave = CajaClave();
+  edDescripcion = Edit(textos.descripcion);
+  editor = forma;
+  filaClave->setStretchFactor(lblClave, 1);
   auto* raiz = new QHBoxLayout(this);
   auto* izquierda = new QVBoxLayout;
-  editor = new QFormLayout;
-  edClave = new QSpinBox;
-  edClave->setObjectName(QStringLiteral("ed") + textos.clave);
-  edClave->setRange(-1, 999999999);
-  edClave->installEventFilter(this);
-  lblClave = new QLabel;
-  lblClave->setObjectName(QStringLiteral("lbl") + textos.clave);
-  auto* filaClave = new QHBoxLayout;
-  filaClave->addWidget(edClave);
-  filaClave->addWidget(lblClave, 1);
-  editor->addRow(QStringLiteral("Clave"), filaClave);
-  edDescripcion = new QLineEdit;
-  edDescripcion->setObjectName(textos.descripcion);
-  if (textos.largoDescripcion > 0) edDescripcion->setMaxLength(textos.largoDescripcion);
-  editor->addRow(textos.etiquetaDescripcion, edDescripcion);
   izquierda->addLayout(editor);
   botones = new QHBoxLayout;
   btnNuevo = new QPushButton(QStringLiteral("Nuevo"));
@@ -72,10 +71,7 @@ TfraCatalogoEnroll::TfraCatalogoEnroll(QWidget* owner, const DefCatalogo& def, c
   derecha->addLayout(bajoGrid);
   raiz->addLayout(derecha, 1);
 
-  connect(btnNuevo, &QPushButton::clicked, this, &TfraCatalogoEnroll::btnNuevoClick);
-  connect(btnGuardar, &QPushButton::clicked, this, &TfraCatalogoEnroll::btnGuardarClick);
-  connect(btnSuprimir, &QPushButton::clicked, this, &TfraCatalogoEnroll::btnSuprimirClick);
-  edClave->setValue(0);
+  PonBotones(btnNuevo, btnGuardar, btnSuprimir);
 }
 
 TfraCatalogoEnroll::~TfraCatalogoEnroll() = default;
@@ -124,6 +120,7 @@ void TfraCatalogoEnroll::RefreshData() {
   if (Filas() == 0) return;
   const int r = qMax(0, FilaActual());
   const FilaCatalogo& f = Fila(r);
+  ponNuevo(false);
   edClave->setValue(f.value(0).toInt());
   lblClave->setText(f.value(0).toString());
   edDescripcion->setText(f.value(1).toString());
@@ -133,86 +130,122 @@ void TfraCatalogoEnroll::RefreshData() {
 int TfraCatalogoEnroll::Max() { return db().Max(); }
 
 void TfraCatalogoEnroll::Nuevo() {
-  edClave->setValue(Max());
-  lblClave->clear();
-  edDescripcion->clear();
+  TfraCatalogo::Nuevo();
   AlNuevo();
 }
 
 int TfraCatalogoEnroll::ClaveEditor() const { return CatalogoDB::ClaveEditor(lblClave->text(), edClave->value()); }
 
-QVariantList TfraCatalogoEnroll::Valores() { return {edDescripcion->text()}; }
+QVariantList TfraCatalogoEnroll::Valores() const { return {edDescripcion->text()}; }
 
-QString TfraCatalogoEnroll::Descripcion() const { return edDescripcion->text(); }
+EstadoCatalogo TfraCatalogoEnroll::Estado() const {
+  EstadoCatalogo e = TfraCatalogo::Estado();
+  const QVariantList v = Valores();
+  e.valores.clear();
+  for (int i = 0; i < def_.columnas.size() && i < v.size(); ++i) e.valores.insert(def_.columnas[i], v[i]);
+  return e;
+}
 
 void TfraCatalogoEnroll::Mensaje(const QString& texto) {
   if (pnlMensaje) pnlMensaje->setText(texto);
 }
 
+Aviso TfraCatalogoEnroll::AvisoDe(const CatalogoDB::DesenlaceGuardado& d) const {
+  using G = CatalogoDB::Guardado;
+  switch (d.estado) {
+    case G::PideNuevo: return Aviso::Informacion(textos_.pideNuevo);
+    case G::FaltaDescripcion: return Aviso::Informacion(textos_.faltaDescripcion);
+    case G::Invalido: return d.aviso;
+    case G::FallaInsertar: return Aviso::Error(textos_.errAnadir);
+    case G::FallaLectura:
+    case G::FallaActualizar: return Aviso::Error(textos_.errModificar);
+    case G::Insertado:
+    case G::Actualizado: return Aviso::Estado(QStringLiteral("Se actualizarón los datos"));
+    case G::Listo:
+    case G::SinDerechos:
+    case G::SinSeleccion:
+    case G::Choque:
+    case G::Desaparecido: break;
+  }
+  return {};
+}
+
+Aviso TfraCatalogoEnroll::AvisoDe(const CatalogoDB::DesenlaceSupresion& d) const {
+  using S = CatalogoDB::Supresion;
+  switch (d.estado) {
+    case S::PideClave: return Aviso::Informacion(textos_.pideClaveSuprimir);
+    case S::NoExiste: return Aviso::Informacion(textos_.noExiste);
+    case S::Invalida: return d.aviso;
+    case S::FallaLectura:
+    case S::Falla: return Aviso::Error(textos_.errSuprimir);
+    case S::Suprimido: return Aviso::Estado(textos_.suprimido);
+    case S::Lista:
+    case S::SinDerechos:
+    case S::Cancelada: break;
+  }
+  return {};
+}
+
+QString TfraCatalogoEnroll::PreguntaSupresion() const {
+  return QStringLiteral("¿Desea suprimir este registro de la DB?");
+}
+
+void TfraCatalogoEnroll::Muestra(const Aviso& a) {
+  switch (a.tipo) {
+    case Aviso::Tipo::Ninguno: return;
+    case Aviso::Tipo::Estado: return Mensaje(a.texto);
+    case Aviso::Tipo::Informacion:
+    case Aviso::Tipo::Simple: return mensajes::Informacion(this, kTitulo, a.texto);
+    case Aviso::Tipo::Advertencia: return mensajes::Advertencia(this, kTitulo, a.texto);
+    case Aviso::Tipo::Error: return mensajes::Error(this, kTitulo, a.texto);
+  }
+}
+
+bool TfraCatalogoEnroll::Pregunta(const QString& texto) {
+  return mensajes::Pregunta(this, kTitulo, texto) == mensajes::Si;
+}
+
 void TfraCatalogoEnroll::btnNuevoClick() {
-  Nuevo();
+  TfraCatalogo::btnNuevoClick();
   Mensaje(QStringLiteral("Editando nuevo registro"));
 }
 
 void TfraCatalogoEnroll::btnGuardarClick() {
-  const int clave = ClaveEditor();
   Mensaje(QString());
-  using G = CatalogoDB::Guardado;
-  const G g = db().Guarda(
-      clave, Descripcion(), [this] { return Valores(); }, [this] { return Valida(); });
-  switch (g) {
-    case G::PideNuevo: mensajes::Informacion(this, kTitulo, textos_.pideNuevo); return;
-    case G::FaltaDescripcion: mensajes::Informacion(this, kTitulo, textos_.faltaDescripcion); return;
-    case G::Invalido: return;
-    case G::FallaActualizar: mensajes::Error(this, kTitulo, textos_.errModificar); return;
-    case G::FallaInsertar: mensajes::Error(this, kTitulo, textos_.errAnadir); return;
-    case G::Actualizado:
-    case G::Insertado: break;
-  }
+  TfraCatalogo::btnGuardarClick();
+}
+
+void TfraCatalogoEnroll::AlGuardar(const CatalogoDB::DesenlaceGuardado& d) {
   bEditing = true;
   // The saved key's own row: after "Nuevo" with a key that exists, the focused
   // row is another one.
   QVector<FilaCatalogo> filas = modelo_->filas();
   int r = -1;
   for (int i = 0; i < filas.size() && r < 0; ++i)
-    if (filas[i].value(0).toInt() == clave) r = i;
+    if (filas[i].value(0).toInt() == d.clave) r = i;
   if (r < 0) {
-    filas.push_back(FilaGuardada(clave));
+    filas.push_back(FilaGuardada(d.clave));
     r = int(filas.size()) - 1;
   } else {
-    filas[r] = FilaGuardada(clave);
+    filas[r] = FilaGuardada(d.clave);
   }
   modelo_->ponFilas(std::move(filas));
   EnfocaFila(r);
   bEditing = false;
-  lblClave->setText(QString::number(clave));
-  Mensaje(QStringLiteral("Se actualizarón los datos"));
+  TfraCatalogo::AlGuardar(d);
 }
 
-void TfraCatalogoEnroll::btnSuprimirClick() {
-  const int clave = ClaveEditor();
-  using S = CatalogoDB::Supresion;
-  const S s = db().Suprime(clave, [this] {
-    return mensajes::Pregunta(this, kTitulo, QStringLiteral("¿Desea suprimir este registro de la DB?")) == mensajes::Si;
-  });
-  switch (s) {
-    case S::PideClave: mensajes::Informacion(this, kTitulo, textos_.pideClaveSuprimir); return;
-    case S::NoExiste: mensajes::Informacion(this, kTitulo, textos_.noExiste); return;
-    case S::Cancelada: return;
-    case S::Falla: mensajes::Error(this, kTitulo, textos_.errSuprimir); return;
-    case S::Suprimido: break;
-  }
+void TfraCatalogoEnroll::AlSuprimir(const CatalogoDB::DesenlaceSupresion& d) {
   bEditing = true;
   QVector<FilaCatalogo> filas = modelo_->filas();
   int r = FilaActual();
   if (r < 0)  // the focused row is the deleted key's
     for (int i = 0; i < filas.size(); ++i)
-      if (filas[i].value(0).toInt() == clave) r = i;
+      if (filas[i].value(0).toInt() == d.clave) r = i;
   if (r >= 0 && r < filas.size()) filas.removeAt(r);
   modelo_->ponFilas(std::move(filas));
   EnfocaFila(qMin(qMax(r, 0), Filas() - 1));
   bEditing = false;
-  Mensaje(textos_.suprimido);
   RefreshData();
 }
 
@@ -226,17 +259,6 @@ void TfraCatalogoEnroll::BuscaClave() {
     }
   }
   Mensaje(QStringLiteral("Registro no encontrado"));
-}
-
-bool TfraCatalogoEnroll::eventFilter(QObject* o, QEvent* e) {
-  if (o == edClave && e->type() == QEvent::KeyPress) {
-    const int k = static_cast<QKeyEvent*>(e)->key();
-    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-      BuscaClave();
-      return true;
-    }
-  }
-  return QWidget::eventFilter(o, e);
 }
 
 }  // namespace tornix::enroll

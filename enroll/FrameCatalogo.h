@@ -1,21 +1,16 @@
 #pragma once
-// The frame of a catalogue tab of the enrollment program: the list in a grid
-// with the four exports, an editor with the key box, the key label and the
-// description, and "Nuevo", "Guardar", "Suprimir". A catalogue adds its own
-// editor controls and gives its texts; the rules are CatalogoDB's.
+// The enrollment program's catalogue tabs on the family's frame: the list in a
+// grid with the four exports, the editor with the key box, the key label and
+// the description, "Nuevo", "Guardar", "Suprimir" under it; the boxes captioned
+// "Tornix Server", the outcomes of a save and a delete in the host's status
+// line. A catalogue adds its own editor controls and gives its texts.
 
 #include "CatalogoEnroll.h"
 #include "shared/Conexion.h"
+#include "shared/widgets/FrameCatalogo.h"
 #include "shared/widgets/ModeloLista.h"
 
-#include <QWidget>
-
-class QFormLayout;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QVBoxLayout;
 
 namespace tornix {
@@ -24,7 +19,7 @@ class GridKit;
 
 namespace tornix::enroll {
 
-class TfraCatalogoEnroll : public QWidget {
+class TfraCatalogoEnroll : public TfraCatalogo {
   Q_OBJECT
  public:
   struct Textos {
@@ -48,7 +43,6 @@ class TfraCatalogoEnroll : public QWidget {
   bool ConnectDB();
   bool OpenData();
   void RefreshData();
-  void Nuevo();
   int Max();
   // The editor's key (Guardar's step 1).
   int ClaveEditor() const;
@@ -58,34 +52,43 @@ class TfraCatalogoEnroll : public QWidget {
   int FilaActual() const;
   void EnfocaFila(int r);
 
+  EstadoCatalogo Estado() const override;
+
   QSpinBox* edClave;
-  QLabel* lblClave;
   QLineEdit* edDescripcion;
   QPushButton *btnNuevo, *btnGuardar, *btnSuprimir;
   GridKit* grid;
 
  public slots:
-  void btnNuevoClick();
-  void btnGuardarClick();
-  void btnSuprimirClick();
+  void Nuevo() override;
+  void btnNuevoClick() override;
+  void btnGuardarClick() override;
   // Enter in the key box looks the key up in the grid's first column.
   void BuscaClave();
 
  protected:
   // The written values in the order of the definition's columns (description first).
-  virtual QVariantList Valores();
+  virtual QVariantList Valores() const;
   // The row shown after a save.
   virtual FilaCatalogo FilaGuardada(int clave) { return FilaCatalogo{clave} + Valores(); }
   // The catalogue's controls from a listed row.
   virtual void CargaFila(const FilaCatalogo&) {}
   // After Nuevo emptied the key label and the description.
   virtual void AlNuevo() {}
-  // Before a save: false (after telling the user) refuses it.
-  virtual bool Valida() { return true; }
-  // The description checked for blanks.
-  virtual QString Descripcion() const;
   void Mensaje(const QString& texto);
   CatalogoDB db() const { return CatalogoDB(conexion_.db(), def_); }
+
+  CatalogoDB Base() const override { return db(); }
+  Aviso AvisoDe(const CatalogoDB::DesenlaceGuardado& d) const override;
+  Aviso AvisoDe(const CatalogoDB::DesenlaceSupresion& d) const override;
+  QString PreguntaSupresion() const override;
+  void Muestra(const Aviso& aviso) override;
+  bool Pregunta(const QString& texto) override;
+  void ClaveTecleada() override { BuscaClave(); }
+  // The saved key's own row in the grid, then the key label.
+  void AlGuardar(const CatalogoDB::DesenlaceGuardado& d) override;
+  // The deleted row out of the grid, the editor from the row now focused.
+  void AlSuprimir(const CatalogoDB::DesenlaceSupresion& d) override;
 
   QFormLayout* editor;    // the catalogue's controls go here
   QHBoxLayout* botones;   // the row of Nuevo, Guardar, Suprimir
@@ -95,7 +98,6 @@ class TfraCatalogoEnroll : public QWidget {
   Textos textos_;
 
  private:
-  bool eventFilter(QObject* o, QEvent* e) override;
   void conectaSeleccion();
   ModeloLista<FilaCatalogo>* modelo_ = nullptr;
 };

@@ -168,7 +168,7 @@ bool TfraGrupos::Valida() {
   return true;
 }
 
-QVariantList TfraGrupos::Valores() { return {edDescripcion->text(), ClaveSlot(1), ClaveSlot(2), ClaveSlot(3)}; }
+QVariantList TfraGrupos::Valores() const { return {edDescripcion->text(), ClaveSlot(1), ClaveSlot(2), ClaveSlot(3)}; }
 
 bool TfraGrupos::TraePerfilHorario(int claveZH1, int claveZH2, int claveZH3) {
   QSqlQuery q(conexion_.db());

@@ -37,7 +37,7 @@ class TfraGrupos : public TfraCatalogoEnroll {
   void btnPropagaGrupoClick();
 
  protected:
-  QVariantList Valores() override;
+  QVariantList Valores() const override;
   void CargaFila(const FilaCatalogo& f) override;
   void AlNuevo() override;
   // A key typed into a slot's box is looked up: an existing zone is kept, one

@@ -81,7 +81,7 @@ void TfraMensajes::AlNuevo() {
 
 void TfraMensajes::CargaFila(const FilaCatalogo& f) { ponPeriodo(f.value(2).toDateTime(), f.value(3).toDateTime()); }
 
-QVariantList TfraMensajes::Valores() { return {edDescripcion->text(), Inicio(), Fin()}; }
+QVariantList TfraMensajes::Valores() const { return {edDescripcion->text(), Inicio(), Fin()}; }
 
 bool TfraMensajes::periodoValido() {
   if (Fin() > Inicio()) return true;

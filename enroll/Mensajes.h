@@ -28,7 +28,7 @@ class TfraMensajes : public TfraCatalogoEnroll {
   void btnDifundirClick();
 
  protected:
-  QVariantList Valores() override;
+  QVariantList Valores() const override;
   void CargaFila(const FilaCatalogo& f) override;
   void AlNuevo() override;
   bool Valida() override;

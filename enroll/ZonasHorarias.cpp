@@ -105,12 +105,10 @@ void TfraZonasHorarias::Dia(bool permite) {
 void TfraZonasHorarias::btnPermiteDomClick() { Dia(true); }
 void TfraZonasHorarias::btnBloqueaDomClick() { Dia(false); }
 
-QVariantList TfraZonasHorarias::Valores() {
-  ZHToStr();
-  return {edDescripcion->text(), lblTZ->text()};
-}
+QVariantList TfraZonasHorarias::Valores() const { return {edDescripcion->text(), zh::ZHDeHoras(Horas())}; }
 
 FilaCatalogo TfraZonasHorarias::FilaGuardada(int clave) {
+  ZHToStr();
   FilaCatalogo f{clave, edDescripcion->text()};
   for (int d = 0; d < 7; ++d) f << horas_[size_t(2 * d)]->text() + QLatin1Char('-') + horas_[size_t(2 * d + 1)]->text();
   f << lblTZ->text();

@@ -27,7 +27,7 @@ class TfraZonasHorarias : public TfraCatalogoEnroll {
   void btnPropagaZHClick();
 
  protected:
-  QVariantList Valores() override;
+  QVariantList Valores() const override;
   FilaCatalogo FilaGuardada(int clave) override;
   void CargaFila(const FilaCatalogo& f) override;
 

@@ -1,8 +1,6 @@
 #include "CalendarioFestivos.h"
 
-#include "attendance/context/Avisos.h"
 #include "attendance/context/Contexto.h"
-#include "Catalogo.h"
 #include "shared/Transaccion.h"
 
 #include <QSqlError>
@@ -30,10 +28,7 @@ Resultado<QString> GuardaFestivo(Contexto& ctx, const QString& descripcion, cons
   // Values bind in the order of the statement's placeholders.
   const auto r = nuevo ? ejecutaEnTransaccion(ctx.db(), sql, {fecha, descripcion, oficial.left(1)})
                        : ejecutaEnTransaccion(ctx.db(), sql, {descripcion, oficial.left(1), fecha});
-  if (!r) {
-    avisos::Error(TextoErrorActualizar(r.error()));
-    return Error{r.error()};
-  }
+  if (!r) return Error{r.error()};
   avisos::MuestraError(
       ctx.RegistraBitacora((nuevo ? QStringLiteral("Festivos. Añadió: ") : QStringLiteral("Festivos. Modificó: ")) +
                            fecha.toString(QStringLiteral("dd/MM/yyyy"))));

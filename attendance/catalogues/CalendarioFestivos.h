@@ -16,8 +16,8 @@ bool ExisteDiaFestivo(const QSqlDatabase& db, const QDate& fecha);
 
 // Writes one holiday (an insert for a new date, else an update; "S" or "N" from
 // the first letter of the official text), then its audit row. The message of the
-// write ("El registro ha sido Añadido" / "Modificado"), or the error, which has
-// been shown.
+// write ("El registro ha sido Añadido" / "Modificado"), or the server's error
+// (the window shows it after "Error al actualizar los datos ").
 Resultado<QString> GuardaFestivo(Contexto& ctx, const QString& descripcion, const QString& oficial, const QDate& fecha);
 
 // The message of a tab's save: "Un día Oficial ha sido registrado" or

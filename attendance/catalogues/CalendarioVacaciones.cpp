@@ -1,6 +1,5 @@
 #include "CalendarioVacaciones.h"
 
-#include "attendance/context/Avisos.h"
 #include "attendance/context/Herramientas.h"
 #include "Regeneracion.h"
 
@@ -90,6 +89,7 @@ const DefCatalogo& DefVacaciones() {
     c.faltaDescripcion = QStringLiteral("Falta la descripción");
     c.choque = QStringLiteral(" ya esta asignada a otro Calendario de Vacaciones");
     c.suprimido = QStringLiteral("El Calendario de Vacaciones ha sido suprimido por otro medio");
+    c.claveCeroEsNueva = true;
     return c;
   }();
   return d;
@@ -97,11 +97,9 @@ const DefCatalogo& DefVacaciones() {
 
 Catalogo::Ganchos GanchosVacaciones(const std::function<DatosVacaciones()>& datos) {
   Catalogo::Ganchos g;
-  g.claveCeroEsNueva = true;
-  g.antes = [](const EstadoCatalogo&) {
-    if (!Regeneracion::EnCurso()) return true;
-    avisos::Informacion(Regeneracion::kEnCurso);
-    return false;
+  g.antes = [](const EstadoCatalogo&) -> std::optional<Aviso> {
+    if (!Regeneracion::EnCurso()) return std::nullopt;
+    return Aviso::Informacion(Regeneracion::kEnCurso);
   };
   g.alGuardar = [datos](const QSqlDatabase& db, int clave) -> Resultado<> {
     const DatosVacaciones d = datos();

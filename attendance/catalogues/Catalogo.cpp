@@ -2,7 +2,6 @@
 
 #include "attendance/context/Avisos.h"
 #include "attendance/context/Contexto.h"
-#include "shared/Transaccion.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -14,170 +13,82 @@ QString TextoErrorActualizar(const QString& error) {
   return QStringLiteral("Error al actualizar los datos \n\n") + error;
 }
 
-int ClaveDeTexto(const QString& texto) {
-  bool ok = false;
-  const double v = texto.trimmed().toDouble(&ok);
-  return ok ? int(v) : 0;
-}
-
 QString FechaLarga(const QDate& fecha) {
   return QLocale(QLocale::Spanish, QLocale::Mexico).toString(fecha, QStringLiteral("dddd, d 'de' MMMM 'de' yyyy"));
+}
+
+void MuestraAviso(const Aviso& a) {
+  switch (a.tipo) {
+    case Aviso::Tipo::Ninguno:
+    case Aviso::Tipo::Estado: return;
+    case Aviso::Tipo::Informacion: return avisos::Informacion(a.texto);
+    case Aviso::Tipo::Advertencia: return avisos::Advertencia(a.texto);
+    case Aviso::Tipo::Error: return avisos::Error(a.texto);
+    case Aviso::Tipo::Simple: return avisos::Simple(a.texto);
+  }
 }
 
 Catalogo::Catalogo(Contexto& ctx, DefCatalogo def, Ganchos ganchos)
     : ctx_(ctx), def_(std::move(def)), g_(std::move(ganchos)) {}
 
-int Catalogo::UltimaClave() const {
-  QSqlQuery q(ctx_.db());
-  q.setForwardOnly(true);
-  if (!q.exec(QStringLiteral("Select Max(%1) AS UltimaClave From %2 ").arg(def_.clave, def_.tabla)) || !q.next()) {
-    avisos::Error(q.lastError().text());
-    return 1;
+CatalogoDB Catalogo::base() const {
+  Ganchos g = g_;
+  if (!def_.menu.isEmpty()) {
+    g.permite = [&ctx = ctx_, menu = def_.menu](OperacionCatalogo op) {
+      const TAcceso a = ctx.TraeAcceso(menu);
+      switch (op) {
+        case OperacionCatalogo::Anadir: return a.Anadir;
+        case OperacionCatalogo::Modificar: return a.Modificar;
+        case OperacionCatalogo::Suprimir: return a.Suprimir;
+      }
+      return false;
+    };
   }
-  return q.value(0).toInt() + 1;
+  g.hecho = [&ctx = ctx_, def = def_](OperacionCatalogo op, int clave) {
+    const QString palabra =
+        op == OperacionCatalogo::Suprimir && !def.palabraSuprime.isEmpty() ? def.palabraSuprime : def.palabra;
+    const QString verbo = op == OperacionCatalogo::Anadir      ? QStringLiteral("Añadió: ")
+                          : op == OperacionCatalogo::Modificar ? QStringLiteral("Modificó: ")
+                                                               : QStringLiteral("Suprimió: ");
+    avisos::MuestraError(ctx.RegistraBitacora(palabra + verbo + QString::number(clave)));
+  };
+  return CatalogoDB(ctx_.db(), def_, std::move(g));
 }
 
-bool Catalogo::Existe(int clave) const {
-  QSqlQuery q(ctx_.db());
-  q.setForwardOnly(true);
-  q.prepare(QStringLiteral("Select Count(*) AS Existe From %1 Where %2=:%2 ").arg(def_.tabla, def_.clave));
-  q.bindValue(QLatin1Char(':') + def_.clave, clave);
-  if (!q.exec() || !q.next()) {
-    avisos::Error(q.lastError().text());
-    return false;
+Aviso Catalogo::AvisoDe(const CatalogoDB::DesenlaceGuardado& d) const {
+  using G = CatalogoDB::Guardado;
+  switch (d.estado) {
+    case G::Listo: return {};
+    case G::SinDerechos: return Aviso::Informacion(kSinDerechos);
+    case G::Invalido: return d.aviso;
+    case G::SinSeleccion:
+    case G::PideNuevo: return Aviso::Informacion(QStringLiteral("Seleccione el Registro que desea Modificar"));
+    case G::FaltaDescripcion: return Aviso::Advertencia(def_.faltaDescripcion);
+    case G::Choque: return Aviso::Informacion(QStringLiteral("La clave %1%2").arg(d.clave).arg(def_.choque));
+    case G::Desaparecido: return Aviso::Informacion(def_.suprimido);
+    case G::FallaLectura: return Aviso::Error(d.error);
+    case G::Insertado: return Aviso::Informacion(QStringLiteral("El registro ha sido Añadido"));
+    case G::Actualizado: return Aviso::Informacion(QStringLiteral("El registro ha sido Modificado"));
+    case G::FallaInsertar:
+    case G::FallaActualizar: return Aviso::Error(TextoErrorActualizar(d.error));
   }
-  return q.value(0).toInt() > 0;
+  return {};
 }
 
-std::optional<QSqlRecord> Catalogo::Lee(int clave) const {
-  QSqlQuery q(ctx_.db());
-  q.setForwardOnly(true);
-  q.prepare(QStringLiteral("Select * From %1 Where %2=:%2 ").arg(def_.tabla, def_.clave));
-  q.bindValue(QLatin1Char(':') + def_.clave, clave);
-  if (!q.exec()) {
-    avisos::Error(q.lastError().text());
-    return std::nullopt;
+Aviso Catalogo::AvisoDe(const CatalogoDB::DesenlaceSupresion& d) const {
+  using S = CatalogoDB::Supresion;
+  switch (d.estado) {
+    case S::Lista:
+    case S::Cancelada: return {};
+    case S::SinDerechos: return Aviso::Informacion(kSinDerechos);
+    case S::PideClave: return Aviso::Informacion(QStringLiteral("Seleccione el Registro que desea Suprimir"));
+    case S::NoExiste: return Aviso::Informacion(def_.suprimido);
+    case S::Invalida: return d.aviso;
+    case S::FallaLectura: return Aviso::Error(d.error);
+    case S::Suprimido: return Aviso::Informacion(QStringLiteral("El registro ha sido Suprimido"));
+    case S::Falla: return Aviso::Error(TextoErrorActualizar(d.error));
   }
-  if (!q.next()) return std::nullopt;
-  return q.record();
-}
-
-bool Catalogo::PuedeAnadir() const {
-  if (def_.menu.isEmpty() || ctx_.TraeAcceso(def_.menu).Anadir) return true;
-  avisos::Informacion(kSinDerechos);
-  return false;
-}
-
-bool Catalogo::PuedeModificar() const {
-  if (def_.menu.isEmpty() || ctx_.TraeAcceso(def_.menu).Modificar) return true;
-  avisos::Informacion(kSinDerechos);
-  return false;
-}
-
-bool Catalogo::PuedeSuprimir() const {
-  if (def_.menu.isEmpty() || ctx_.TraeAcceso(def_.menu).Suprimir) return true;
-  avisos::Informacion(kSinDerechos);
-  return false;
-}
-
-Resultado<> Catalogo::escribe(const QString& sql, int clave, const QVariantMap* valores,
-                              const ExtraCatalogo& extra) const {
-  Transaccion t(ctx_.db());
-  if (!t.iniciada()) return Error{t.error()};
-  {
-    QSqlQuery q(t.db());
-    q.prepare(sql);
-    q.bindValue(QLatin1Char(':') + def_.clave, clave);
-    if (valores)
-      for (const QString& c : def_.columnas) q.bindValue(QLatin1Char(':') + c, valores->value(c));
-    if (!q.exec()) return Error{q.lastError().text()};
-  }
-  if (extra) {
-    if (const auto r = extra(t.db(), clave); !r) return r;
-  }
-  return t.confirma();
-}
-
-std::optional<int> Catalogo::Guarda(const EstadoCatalogo& e) const {
-  if (!PuedeModificar() || (e.nuevo && !PuedeAnadir())) return std::nullopt;
-  if (g_.antes && !g_.antes(e)) return std::nullopt;
-  const bool conEtiqueta = g_.claveCeroEsNueva ? ClaveDeTexto(e.etiqueta) != 0 : !e.etiqueta.trimmed().isEmpty();
-  if (!e.nuevo && !conEtiqueta) {
-    avisos::Informacion(QStringLiteral("Seleccione el Registro que desea Modificar"));
-    return std::nullopt;
-  }
-  if (e.valores.value(def_.columnas.first()).toString().isEmpty()) {
-    avisos::Advertencia(def_.faltaDescripcion);
-    return std::nullopt;
-  }
-  if (g_.trasDescripcion && !g_.trasDescripcion(e)) return std::nullopt;
-  if (e.nuevo && Existe(e.claveEdit)) {
-    avisos::Informacion(QStringLiteral("La clave %1%2").arg(e.claveEdit).arg(def_.choque));
-    return std::nullopt;
-  }
-  if (!e.nuevo && !Existe(ClaveDeTexto(e.etiqueta))) {
-    avisos::Informacion(def_.suprimido);
-    return std::nullopt;
-  }
-  int clave = e.nuevo ? e.claveEdit : ClaveDeTexto(e.etiqueta);
-  if (e.nuevo && clave == 0 && g_.claveCeroEsNueva) clave = UltimaClave();
-
-  QString sql;
-  if (e.nuevo) {
-    QStringList cols{def_.clave}, vals{QLatin1Char(':') + def_.clave};
-    for (const QString& c : def_.columnas) {
-      cols << c;
-      vals << QLatin1Char(':') + c;
-    }
-    for (const QString& a : def_.asignaciones) {
-      cols << a.section(QLatin1Char('='), 0, 0);
-      vals << a.section(QLatin1Char('='), 1);
-    }
-    sql = QStringLiteral("Insert Into %1 (%2) Values (%3) ")
-              .arg(def_.tabla, cols.join(QLatin1Char(',')), vals.join(QLatin1Char(',')));
-  } else {
-    QStringList sets;
-    for (const QString& c : def_.columnas) sets << QStringLiteral("%1=:%1").arg(c);
-    sets << def_.asignaciones;
-    sql = QStringLiteral("Update %1 Set %2 Where %3=:%3 ").arg(def_.tabla, sets.join(QStringLiteral(", ")), def_.clave);
-  }
-
-  const Resultado<> r = escribe(sql, clave, &e.valores, g_.alGuardar);
-  if (!r) {
-    avisos::Error(TextoErrorActualizar(r.error()));
-    return std::nullopt;
-  }
-  avisos::Informacion(e.nuevo ? QStringLiteral("El registro ha sido Añadido")
-                              : QStringLiteral("El registro ha sido Modificado"));
-  avisos::MuestraError(ctx_.RegistraBitacora(
-      def_.palabra + (e.nuevo ? QStringLiteral("Añadió: ") : QStringLiteral("Modificó: ")) + QString::number(clave)));
-  return clave;
-}
-
-bool Catalogo::Suprime(const EstadoCatalogo& e) const {
-  if (!PuedeSuprimir()) return false;
-  const bool conEtiqueta = g_.claveCeroEsNueva ? ClaveDeTexto(e.etiqueta) != 0 : !e.etiqueta.trimmed().isEmpty();
-  if (!conEtiqueta) {
-    avisos::Informacion(QStringLiteral("Seleccione el Registro que desea Suprimir"));
-    return false;
-  }
-  const int clave = ClaveDeTexto(e.etiqueta);
-  if (!Existe(clave)) {
-    avisos::Informacion(def_.suprimido);
-    return false;
-  }
-  if (g_.antesDeSuprimir && !g_.antesDeSuprimir(e)) return false;
-  if (!avisos::Pregunta(QStringLiteral("¿Esta seguro de suprimir este registro?"))) return false;
-  const Resultado<> r = escribe(QStringLiteral("Delete From %1 Where %2=:%2 ").arg(def_.tabla, def_.clave), clave,
-                                nullptr, g_.alSuprimir);
-  if (!r) {
-    avisos::Error(TextoErrorActualizar(r.error()));
-    return false;
-  }
-  avisos::Informacion(QStringLiteral("El registro ha sido Suprimido"));
-  avisos::MuestraError(ctx_.RegistraBitacora((def_.palabraSuprime.isEmpty() ? def_.palabra : def_.palabraSuprime) +
-                                             QStringLiteral("Suprimió: ") + QString::number(clave)));
-  return true;
+  return {};
 }
 
 namespace {

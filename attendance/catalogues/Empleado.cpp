@@ -132,17 +132,14 @@ Resultado<> ejecuta(const QSqlDatabase& db, const QString& sql, int clave) {
 }
 
 // Today's registered entry and the server's date.
-std::optional<std::pair<bool, QDate>> checoHoy(const QSqlDatabase& db, int clave) {
+Resultado<std::pair<bool, QDate>> checoHoy(const QSqlDatabase& db, int clave) {
   QSqlQuery q(db);
   q.setForwardOnly(true);
   q.prepare(QStringLiteral(
       "Select Current_Date as Hoy,Count(*) AS Existe From Asistencia Where ClaveEmpleado=:ClaveEmpleado and "
       "Cast(Entrada as Date)=Cast(Current_TimeStamp as Date) and StatusEntrada='S' "));
   q.bindValue(QStringLiteral(":ClaveEmpleado"), clave);
-  if (!q.exec() || !q.next()) {
-    avisos::Error(q.lastError().text());
-    return std::nullopt;
-  }
+  if (!q.exec() || !q.next()) return Error{q.lastError().text()};
   return std::make_pair(q.value(1).toInt() > 0, q.value(0).toDate());
 }
 
@@ -154,7 +151,7 @@ bool EnAlcance(const Contexto& ctx, int departamento, int proyecto) {
   return true;
 }
 
-std::optional<QSqlRecord> LeeEmpleado(Contexto& ctx, int clave, const QString& texto, BusquedaEmpleado tipo) {
+FilaEmpleado LeeEmpleado(Contexto& ctx, int clave, const QString& texto, BusquedaEmpleado tipo) {
   static const char* const donde[] = {"Where EM.ClaveEmpleado=:ClaveEmpleado ", "Where EM.RFC=:RFC ",
                                       "Where EM.CURP=:CURP ", "Where EM.Referencia=:Referencia "};
   static const char* const parametro[] = {":ClaveEmpleado", ":RFC", ":CURP", ":Referencia"};
@@ -164,31 +161,27 @@ std::optional<QSqlRecord> LeeEmpleado(Contexto& ctx, int clave, const QString& t
   q.prepare(QStringLiteral("Select * From Empleados EM Left Join Estados ES ON (EM.ClaveEstado=ES.ClaveEstado) ") +
             QString::fromLatin1(donde[t]));
   q.bindValue(QString::fromLatin1(parametro[t]), tipo == BusquedaEmpleado::Clave ? QVariant(clave) : QVariant(texto));
-  if (!q.exec()) {
-    avisos::Error(q.lastError().text());
-    return std::nullopt;
-  }
+  if (!q.exec()) return {std::nullopt, Aviso::Error(q.lastError().text())};
   std::optional<QSqlRecord> fila;
   while (q.next()) fila = q.record();
   if (!fila) {
     switch (tipo) {
       case BusquedaEmpleado::Clave:
-        avisos::Simple(QStringLiteral("La clave de Empleado %1 no ha sido registrada").arg(clave));
-        break;
-      case BusquedaEmpleado::RFC: avisos::Simple(QStringLiteral("El RFC %1 no ha sido registrado").arg(texto)); break;
-      case BusquedaEmpleado::CURP: avisos::Simple(QStringLiteral("El CURP %1 no ha sido registrado").arg(texto)); break;
+        return {std::nullopt,
+                Aviso::Simple(QStringLiteral("La clave de Empleado %1 no ha sido registrada").arg(clave))};
+      case BusquedaEmpleado::RFC:
+        return {std::nullopt, Aviso::Simple(QStringLiteral("El RFC %1 no ha sido registrado").arg(texto))};
+      case BusquedaEmpleado::CURP:
+        return {std::nullopt, Aviso::Simple(QStringLiteral("El CURP %1 no ha sido registrado").arg(texto))};
       case BusquedaEmpleado::Referencia:
-        avisos::Simple(QStringLiteral("La Referencia %1 no ha sido registrada").arg(texto));
-        break;
+        return {std::nullopt, Aviso::Simple(QStringLiteral("La Referencia %1 no ha sido registrada").arg(texto))};
     }
-    return std::nullopt;
+    return {};
   }
   if (!EnAlcance(ctx, fila->value(QStringLiteral("ClaveDepartamento")).toInt(),
-                 fila->value(QStringLiteral("ClaveProyecto")).toInt())) {
-    avisos::Simple(QStringLiteral("¡Usted no tiene acceso a los datos de este empleado!"));
-    return std::nullopt;
-  }
-  return fila;
+                 fila->value(QStringLiteral("ClaveProyecto")).toInt()))
+    return {std::nullopt, Aviso::Simple(QStringLiteral("¡Usted no tiene acceso a los datos de este empleado!"))};
+  return {fila, {}};
 }
 
 QStringList ValoresBusqueda(Contexto& ctx, BusquedaEmpleado tipo) {
@@ -253,13 +246,16 @@ int UltimaClaveEmpleado(const QSqlDatabase& db) {
   return 1;
 }
 
-bool ExisteClaveEmpleado(const QSqlDatabase& db, int clave) {
+Resultado<bool> BuscaClaveEmpleado(const QSqlDatabase& db, int clave) {
   QSqlQuery q(db);
   q.setForwardOnly(true);
   q.prepare(QStringLiteral("Select Count(*) AS Existe From Empleados Where ClaveEmpleado=:ClaveEmpleado "));
   q.bindValue(QStringLiteral(":ClaveEmpleado"), clave);
-  return q.exec() && q.next() && q.value(0).toInt() > 0;
+  if (!q.exec() || !q.next()) return Error{q.lastError().text()};
+  return q.value(0).toInt() > 0;
 }
+
+bool ExisteClaveEmpleado(const QSqlDatabase& db, int clave) { return BuscaClaveEmpleado(db, clave).valorO(false); }
 
 PosicionCalendario CalculaPosicion(bool abierto, int p, const QVector<int>& dias, bool checoHoy, const QDate& hoy) {
   PosicionCalendario r;
@@ -396,52 +392,37 @@ QString NombreParaTerminal(const QString& nombreTerminal, const QVariantMap& v) 
          v.value(QStringLiteral("ApellidoMaterno")).toString();
 }
 
-std::optional<int> GuardaEmpleado(Contexto& ctx, const GuardadoEmpleado& g) {
+Desenlace GuardaEmpleado(Contexto& ctx, const GuardadoEmpleado& g) {
+  const auto rechazo = [](Aviso a) { return Desenlace{false, 0, std::move(a)}; };
   const TAcceso derechos = ctx.TraeAcceso(kMenuEmpleados);
-  if (!derechos.Modificar || (g.nuevo && !derechos.Anadir)) {
-    avisos::Informacion(kSinDerechos);
-    return std::nullopt;
-  }
+  if (!derechos.Modificar || (g.nuevo && !derechos.Anadir)) return rechazo(Aviso::Informacion(kSinDerechos));
   const QVariantMap& v = g.valores;
   const bool abierto = v.value(QStringLiteral("HorarioAbierto")).toInt() == 1;
   const bool control = v.value(QStringLiteral("ControlDeAsistencia")).toInt() == 1;
   const bool conCalendario = ClaveDeTexto(g.etiquetaCalendario) > 0;
-  if (!g.nuevo && ClaveDeTexto(g.etiqueta) == 0) {
-    avisos::Informacion(QStringLiteral("Seleccione el Registro que desea Modificar"));
-    return std::nullopt;
-  }
-  if (!abierto && !conCalendario) {
-    avisos::Informacion(QStringLiteral("Falta definir un Calendario de Asistencia"));
-    return std::nullopt;
-  }
-  if (control && !conCalendario) {
-    avisos::Informacion(
-        QStringLiteral("Necesita un Calendario de Asistencia de referencia\n\rpara aplicar Horario "
-                       "Abierto con Control de Asistencia"));
-    return std::nullopt;
-  }
-  if (v.value(QStringLiteral("Nombre")).toString().isEmpty()) {
-    avisos::Advertencia(QStringLiteral("Falta el nombre del empleado"));
-    return std::nullopt;
-  }
+  if (!g.nuevo && ClaveDeTexto(g.etiqueta) == 0)
+    return rechazo(Aviso::Informacion(QStringLiteral("Seleccione el Registro que desea Modificar")));
+  if (!abierto && !conCalendario)
+    return rechazo(Aviso::Informacion(QStringLiteral("Falta definir un Calendario de Asistencia")));
+  if (control && !conCalendario)
+    return rechazo(
+        Aviso::Informacion(QStringLiteral("Necesita un Calendario de Asistencia de referencia\n\rpara aplicar Horario "
+                                          "Abierto con Control de Asistencia")));
+  if (v.value(QStringLiteral("Nombre")).toString().isEmpty())
+    return rechazo(Aviso::Advertencia(QStringLiteral("Falta el nombre del empleado")));
   if (v.value(QStringLiteral("HorarioGeneralComida")).toInt() == 1 &&
-      v.value(QStringLiteral("MinutosGeneralComida")).toInt() < 60) {
-    avisos::Advertencia(
-        QStringLiteral("El horario general de comida debe ser mínimo 60 minutos después de su hora de entrada"));
-    return std::nullopt;
-  }
+      v.value(QStringLiteral("MinutosGeneralComida")).toInt() < 60)
+    return rechazo(Aviso::Advertencia(
+        QStringLiteral("El horario general de comida debe ser mínimo 60 minutos después de su hora de entrada")));
   const int clave = g.nuevo ? g.claveEdit : ClaveDeTexto(g.etiqueta);
-  const bool existe = ExisteClaveEmpleado(ctx.db(), clave);
-  if (!g.nuevo && !existe) {
-    avisos::Informacion(QStringLiteral("El registro del Empleado ha sido suprimido por otro medio"));
-    return std::nullopt;
-  }
-  if (g.nuevo && existe) {
-    avisos::Informacion(QStringLiteral("La clave %1 ya esta asignada a otro empleado").arg(clave));
-    return std::nullopt;
-  }
+  const Resultado<bool> existe = BuscaClaveEmpleado(ctx.db(), clave);
+  if (!existe) return rechazo(Aviso::Error(existe.error()));
+  if (!g.nuevo && !*existe)
+    return rechazo(Aviso::Informacion(QStringLiteral("El registro del Empleado ha sido suprimido por otro medio")));
+  if (g.nuevo && *existe)
+    return rechazo(Aviso::Informacion(QStringLiteral("La clave %1 ya esta asignada a otro empleado").arg(clave)));
   const auto hoy = checoHoy(ctx.db(), clave);
-  if (!hoy) return std::nullopt;
+  if (!hoy) return rechazo(Aviso::Error(hoy.error()));
   const bool checo = hoy->first;
   const PosicionCalendario pos = CalculaPosicion(abierto, g.numDia, g.diasCalendario, checo, hoy->second);
 
@@ -503,36 +484,32 @@ std::optional<int> GuardaEmpleado(Contexto& ctx, const GuardadoEmpleado& g) {
     }
     if (r) r = t.confirma();
   }
-  if (!r) {
-    avisos::Error(QStringLiteral("Error al actualizar los datos \r\r\r\r") + r.error());
-    return std::nullopt;
-  }
-  avisos::Informacion(g.nuevo ? QStringLiteral("El registro ha sido Añadido")
-                              : QStringLiteral("El registro ha sido Modificado"));
+  if (!r) return rechazo(Aviso::Error(QStringLiteral("Error al actualizar los datos \r\r\r\r") + r.error()));
   avisos::MuestraError(
       ctx.RegistraBitacora((g.nuevo ? QStringLiteral("Empleados. Añadió: ") : QStringLiteral("Empleados. Modificó: ")) +
                            QString::number(clave)));
-  return clave;
+  return {true, clave,
+          Aviso::Informacion(g.nuevo ? QStringLiteral("El registro ha sido Añadido")
+                                     : QStringLiteral("El registro ha sido Modificado"))};
 }
 
-bool SuprimeEmpleado(Contexto& ctx, const QString& etiqueta) {
-  if (!ctx.TraeAcceso(kMenuEmpleados).Suprimir) {
-    avisos::Informacion(kSinDerechos);
-    return false;
-  }
-  if (etiqueta.trimmed().isEmpty()) {
-    avisos::Informacion(QStringLiteral("Seleccione el Registro que desea Suprimir"));
-    return false;
-  }
+Desenlace RevisaSupresionEmpleado(Contexto& ctx, const QString& etiqueta) {
+  const auto rechazo = [](Aviso a) { return Desenlace{false, 0, std::move(a)}; };
+  if (!ctx.TraeAcceso(kMenuEmpleados).Suprimir) return rechazo(Aviso::Informacion(kSinDerechos));
+  if (etiqueta.trimmed().isEmpty())
+    return rechazo(Aviso::Informacion(QStringLiteral("Seleccione el Registro que desea Suprimir")));
   const int clave = ClaveDeTexto(etiqueta);
-  if (!ExisteClaveEmpleado(ctx.db(), clave)) {
-    avisos::Informacion(QStringLiteral("El registro del Empleado ha sido suprimido por otro medio"));
-    return false;
-  }
-  if (!avisos::Pregunta(QStringLiteral("Al suprimir al empleado se borrará su historial.\r\n\r\nSi desea conservar el "
-                                       "historial, solo cambie\r\n\r\nel estatus a baja o baja temporal.\r\n\r\n¿Esta "
-                                       "seguro de suprimir este registro?")))
-    return false;
+  const Resultado<bool> existe = BuscaClaveEmpleado(ctx.db(), clave);
+  if (!existe) return rechazo(Aviso::Error(existe.error()));
+  if (!*existe)
+    return rechazo(Aviso::Informacion(QStringLiteral("El registro del Empleado ha sido suprimido por otro medio")));
+  return {true, clave, {}};
+}
+
+Desenlace SuprimeEmpleado(Contexto& ctx, const QString& etiqueta) {
+  const Desenlace revision = RevisaSupresionEmpleado(ctx, etiqueta);
+  if (!revision) return revision;
+  const int clave = revision.clave;
   Resultado<> r;
   {
     Transaccion t(ctx.db());
@@ -545,13 +522,9 @@ bool SuprimeEmpleado(Contexto& ctx, const QString& etiqueta) {
     }
     if (r) r = t.confirma();
   }
-  if (!r) {
-    avisos::Error(TextoErrorActualizar(r.error()));
-    return false;
-  }
-  avisos::Informacion(QStringLiteral("El registro ha sido Suprimido"));
+  if (!r) return {false, clave, Aviso::Error(TextoErrorActualizar(r.error()))};
   avisos::MuestraError(ctx.RegistraBitacora(QStringLiteral("Empleados. Suprimió: ") + QString::number(clave)));
-  return true;
+  return {true, clave, Aviso::Informacion(QStringLiteral("El registro ha sido Suprimido"))};
 }
 
 }  // namespace tornix::db25

@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/Aviso.h"
 #include "shared/Resultado.h"
 
 #include <QByteArray>
@@ -23,10 +24,21 @@ inline const QString kMenuEmpleados = QStringLiteral("mnuEmpleados");
 // How an employee is searched: by key, RFC, CURP or reference.
 enum class BusquedaEmpleado { Clave = 0, RFC = 1, CURP = 2, Referencia = 3 };
 
+// An employee's row, or the message that tells why there is none.
+struct FilaEmpleado {
+  std::optional<QSqlRecord> fila;
+  Aviso aviso;
+
+  explicit operator bool() const { return fila.has_value(); }
+  const QSqlRecord& operator*() const { return *fila; }
+  const QSqlRecord* operator->() const { return &*fila; }
+};
+
 // The employee row of a key, RFC, CURP or reference (the last row when several
-// match), joined with its state; nothing, after its message, when there is none
-// or when the row lies outside the user's department and project.
-std::optional<QSqlRecord> LeeEmpleado(Contexto& ctx, int clave, const QString& texto, BusquedaEmpleado tipo);
+// match), joined with its state; nothing, with its message, when there is none,
+// when the row lies outside the user's department and project or when the read
+// failed.
+FilaEmpleado LeeEmpleado(Contexto& ctx, int clave, const QString& texto, BusquedaEmpleado tipo);
 // The values of the RFC, CURP or reference column of the employees the user may
 // see, in order, blanks left out.
 QStringList ValoresBusqueda(Contexto& ctx, BusquedaEmpleado tipo);
@@ -40,6 +52,8 @@ bool EnAlcance(const Contexto& ctx, int departamento, int proyecto);
 Resultado<QVariantMap> ValoresPorOmisionEmpleado(const QSqlDatabase& db);
 
 int UltimaClaveEmpleado(const QSqlDatabase& db);
+Resultado<bool> BuscaClaveEmpleado(const QSqlDatabase& db, int clave);
+// The same, false on failure.
 bool ExisteClaveEmpleado(const QSqlDatabase& db, int clave);
 
 // The calendar position from which the save regenerates: open schedules keep
@@ -103,14 +117,24 @@ struct GuardadoEmpleado {
   int departamento = 0;  // the department key label's number
 };
 
-// The save: rights, checks in order (each with its message), then in one
-// transaction the row, the purge of the future days, the calendar position, the
-// generated days and the terminal user; the success message and the audit row
-// after it was committed. The saved key, or nothing (nothing is written).
-std::optional<int> GuardaEmpleado(Contexto& ctx, const GuardadoEmpleado& g);
-// The delete with the employee's attendance, punches and incidences, in one
-// transaction after the confirmation; the terminal user stays. True when done.
-bool SuprimeEmpleado(Contexto& ctx, const QString& etiqueta);
+// The save: rights, checks in order, then in one transaction the row, the purge
+// of the future days, the calendar position, the generated days and the
+// terminal user; the audit row after it was committed. Done with the saved key
+// and the success message, or the refusal's or the failure's message (nothing
+// is written).
+Desenlace GuardaEmpleado(Contexto& ctx, const GuardadoEmpleado& g);
+
+// The question a window asks between the delete's review and the delete.
+inline const QString kPreguntaSuprimeEmpleado = QStringLiteral(
+    "Al suprimir al empleado se borrará su historial.\r\n\r\nSi desea conservar el historial, solo cambie\r\n\r\nel "
+    "estatus a baja o baja temporal.\r\n\r\n¿Esta seguro de suprimir este registro?");
+// The delete's checks of the loaded employee (rights, the record, its
+// existence): done with the key, or the refusal's message.
+Desenlace RevisaSupresionEmpleado(Contexto& ctx, const QString& etiqueta);
+// The checks again, then the delete with the employee's attendance, punches and
+// incidences in one transaction; the terminal user stays. Done with the
+// success message, or the refusal's or the failure's.
+Desenlace SuprimeEmpleado(Contexto& ctx, const QString& etiqueta);
 
 // The terminal name of a save: the terminal-name edit unless blank, else the
 // name and both surnames joined by blanks.

@@ -1,6 +1,5 @@
 #include "TiposIncidencia.h"
 
-#include "attendance/context/Avisos.h"
 #include "attendance/context/Contexto.h"
 
 #include <QSqlQuery>
@@ -62,23 +61,20 @@ bool ClaveIncidenciaAsignada(const QSqlDatabase& db, int clave) {
 
 Catalogo::Ganchos GanchosIncidencias(Contexto& ctx) {
   Catalogo::Ganchos g;
-  g.antes = [](const EstadoCatalogo& e) {
+  g.antes = [](const EstadoCatalogo& e) -> std::optional<Aviso> {
     if (e.valores.value(QStringLiteral("DescripcionCorta")).toString().trimmed().toUpper() != QLatin1String("FXR"))
-      return true;
-    avisos::Informacion(
+      return std::nullopt;
+    return Aviso::Informacion(
         QStringLiteral("La descripción corta FXR esta reservada para la falta automática por retardos acumulados"));
-    return false;
   };
-  g.trasDescripcion = [](const EstadoCatalogo& e) {
+  g.trasDescripcion = [](const EstadoCatalogo& e) -> std::optional<Aviso> {
     const auto v = [&e](const char* c) { return e.valores.value(QLatin1String(c)).toInt() == 1; };
-    if (v("AfectarDia") || v("EntrarTarde") || v("SalirTemprano")) return true;
-    avisos::Advertencia(QStringLiteral("La Incidencia debe afectar un evento (entrar tarde o salir temprano)"));
-    return false;
+    if (v("AfectarDia") || v("EntrarTarde") || v("SalirTemprano")) return std::nullopt;
+    return Aviso::Advertencia(QStringLiteral("La Incidencia debe afectar un evento (entrar tarde o salir temprano)"));
   };
-  g.antesDeSuprimir = [&ctx](const EstadoCatalogo& e) {
-    if (!ClaveIncidenciaAsignada(ctx.db(), ClaveDeTexto(e.etiqueta))) return true;
-    avisos::Informacion(QStringLiteral("¡ La Incidencia esta en uso y no puede suprimirse !"));
-    return false;
+  g.antesDeSuprimir = [&ctx](const EstadoCatalogo& e) -> std::optional<Aviso> {
+    if (!ClaveIncidenciaAsignada(ctx.db(), ClaveDeTexto(e.etiqueta))) return std::nullopt;
+    return Aviso::Informacion(QStringLiteral("¡ La Incidencia esta en uso y no puede suprimirse !"));
   };
   return g;
 }

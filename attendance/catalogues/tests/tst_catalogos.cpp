@@ -202,6 +202,37 @@ class TstCatalogos : public QObject {
     QCOMPARE(s.cuenta("Puestos"), 1);
   }
 
+  // The window asks after the family's review, and the delete reviews again: a
+  // record another user removed while the question was open is reported gone,
+  // with no audit row. The family itself asks and shows nothing.
+  void supresionTrasLaPregunta() {
+    Sesion s;
+    QVERIFY(s.ok);
+    QVERIFY(s.ejecuta("Insert Into Puestos (ClavePuesto,DescripcionPuesto) Values (1,'Uno')").isEmpty());
+    QVERIFY(s.ejecuta("Insert Into Puestos (ClavePuesto,DescripcionPuesto) Values (2,'Dos')").isEmpty());
+    auto* f = qobject_cast<FrameCatalogo*>(s.m->AbreModulo(QStringLiteral("mnuCatalogoDePuestos")));
+    QVERIFY(f);
+    f->TraeClave(1);
+    QStringList vistos;
+    avisos::EstableceReceptor([&](avisos::Tipo t, const QString& texto) {
+      vistos << texto;
+      if (t == avisos::Tipo::Pregunta) (void)s.ejecuta("Delete From Puestos Where ClavePuesto=1");
+      return true;
+    });
+    f->btnSuprimir->click();
+    QCOMPARE(vistos, (QStringList{kPreguntaSuprimir, QStringLiteral("El Puesto ha sido suprimido por otro medio")}));
+    QCOMPARE(f->lblClave->text(), QStringLiteral("1"));
+
+    vistos.clear();
+    tornix::EstadoCatalogo e;
+    e.etiqueta = QStringLiteral("2");
+    const auto d = f->catalogo().base().Suprime(e);
+    QCOMPARE(d.estado, tornix::CatalogoDB::Supresion::Suprimido);
+    QVERIFY(vistos.isEmpty());
+    QCOMPARE(s.cuenta("Puestos"), 0);
+    QCOMPARE(s.bitacora(), QStringList{QStringLiteral("Puestos. Suprimió: 2")});
+  }
+
   // The meal-ticket types apply no rights (their menu item guards no button): a
   // Normal user adds, changes and deletes them.
   void ticketsSinDerechos() {

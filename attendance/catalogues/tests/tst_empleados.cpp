@@ -212,22 +212,25 @@ class TstEmpleados : public QObject {
     GuardadoEmpleado g = f->Guardado();
     g.valores[QStringLiteral("HorarioGeneralComida")] = 1;
     g.valores[QStringLiteral("MinutosGeneralComida")] = 59;
-    QVERIFY(!GuardaEmpleado(s.ctx(), g));
+    const tornix::Desenlace comida = GuardaEmpleado(s.ctx(), g);
+    QVERIFY(!comida);
+    QCOMPARE(comida.aviso.texto,
+             QStringLiteral("El horario general de comida debe ser mínimo 60 minutos después de su hora de entrada"));
     QVERIFY(s.ejecuta("Insert Into Empleados (ClaveEmpleado,Nombre) Values (1,'Otro')").isEmpty());
     f->btnGuardar->click();
-    QCOMPARE(s.toma(), (QStringList{"Seleccione el Registro que desea Modificar",
-                                    "Falta definir un Calendario de Asistencia", "Falta el nombre del empleado",
-                                    "El horario general de comida debe ser mínimo 60 minutos después de su hora de "
-                                    "entrada",
-                                    "La clave 1 ya esta asignada a otro empleado"}));
+    QCOMPARE(s.toma(),
+             (QStringList{"Seleccione el Registro que desea Modificar", "Falta definir un Calendario de Asistencia",
+                          "Falta el nombre del empleado", "La clave 1 ya esta asignada a otro empleado"}));
     s.ctx().gUserName = QStringLiteral("NORMAL");
     QString texto = AccesosNormal();
     texto[0] = QLatin1Char('8');
     s.m->PoneAccesos(texto);
     f->edClaveEmpleado->setText(QStringLiteral("2"));
     f->actGuardarExecute();
-    QVERIFY(!SuprimeEmpleado(s.ctx(), QStringLiteral("1")));
-    QCOMPARE(s.toma(), QStringList(2, kSinDerechos));
+    const tornix::Desenlace supresion = SuprimeEmpleado(s.ctx(), QStringLiteral("1"));
+    QVERIFY(!supresion);
+    QCOMPARE(supresion.aviso.texto, kSinDerechos);
+    QCOMPARE(s.toma(), QStringList{kSinDerechos});
     QCOMPARE(s.cuenta("Empleados"), 1);
   }
 

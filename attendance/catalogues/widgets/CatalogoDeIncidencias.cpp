@@ -121,7 +121,7 @@ void TfrmCatalogoDeIncidencias::Nuevo() {
 }
 
 void TfrmCatalogoDeIncidencias::TraeIncidencia(int clave) {
-  const auto r = catalogo().Lee(clave);
+  const auto r = Lee(clave);
   if (!r) {
     avisos::Informacion(QStringLiteral("La clave de la Incidencia %1 no ha sido registrada").arg(clave));
     lblClave->clear();

@@ -23,7 +23,7 @@ TfrmDepartamentos::TfrmDepartamentos(TMainForm& main, QWidget* parent)
              QStringLiteral("DescripcionDepartamentoCorta")},
             {QStringLiteral("edCuentaContable"), QStringLiteral("Cuenta Contable"), QStringLiteral("CuentaContable")},
             {QStringLiteral("edClavePadre"), QStringLiteral("Clave Departamento Padre"), QStringLiteral("ClavePadre"),
-             DisenoCatalogo::Entero}},
+             CampoCatalogo::Entero}},
            QStringLiteral("edDescripcionDepartamento"),
            QStringLiteral("sbSeleccionaDepartamentos"),
            QStringLiteral("Seleccionar un Departamento (Ctrl+B)"),
@@ -78,7 +78,7 @@ void TfrmDepartamentos::TraeDepartamentoPadre(int clave) {
     lblDescripcionDepartamentoPadre->clear();
     return;
   }
-  if (const auto r = catalogo().Lee(clave)) {
+  if (const auto r = Lee(clave)) {
     edClavePadre->setText(QString::number(r->value(QStringLiteral("ClaveDepartamento")).toInt()));
     lblDescripcionDepartamentoPadre->setText(r->value(QStringLiteral("DescripcionDepartamento")).toString());
     return;

@@ -746,6 +746,7 @@ void TfrmEmpleados::actNuevoExecute() {
 void TfrmEmpleados::TraeEmpleado(int clave, const QString& texto, int tipo) {
   FotoBorrada = false;
   const auto fila = LeeEmpleado(main_.ctx(), clave, texto, BusquedaEmpleado(qBound(0, tipo, 3)));
+  MuestraAviso(fila.aviso);
   Nuevo();
   if (!fila) return;
   EsNuevo = false;
@@ -867,8 +868,9 @@ void TfrmEmpleados::opcionesPorOmision() {
 
 void TfrmEmpleados::traeCatalogo(const DefCatalogo& def, int clave, const QString& noRegistrada, bool simple,
                                  QLineEdit* edicion, QLabel* etiqueta, QLabel* descripcion, const char* columna) {
-  const auto r = Catalogo(main_.ctx(), def).Lee(clave);
-  if (!r) {
+  const auto r = Catalogo(main_.ctx(), def).base().Lee(clave);
+  if (!r) avisos::Error(r.error());
+  if (!r || !*r) {
     simple ? avisos::Simple(noRegistrada.arg(clave)) : avisos::Informacion(noRegistrada.arg(clave));
     etiqueta->clear();
     descripcion->clear();
@@ -876,7 +878,7 @@ void TfrmEmpleados::traeCatalogo(const DefCatalogo& def, int clave, const QStrin
   }
   if (edicion) edicion->setText(QString::number(clave));
   etiqueta->setText(QString::number(clave));
-  descripcion->setText(r->value(QLatin1String(columna)).toString());
+  descripcion->setText((*r)->value(QLatin1String(columna)).toString());
 }
 
 // Key 0 is refused by every catalogue lookup of the screen but the supervisor's.
@@ -1277,9 +1279,10 @@ void TfrmEmpleados::actGuardarExecute() {
       return avisos::Error(TextoErrorActualizar(QStringLiteral("No se pudo leer la foto ") + archivo));
     g.fotoNueva = f.readAll();
   }
-  const auto clave = GuardaEmpleado(main_.ctx(), g);
-  if (!clave) return;
-  lblClaveEmpleado->setText(QString::number(*clave));
+  const Desenlace d = GuardaEmpleado(main_.ctx(), g);
+  MuestraAviso(d.aviso);
+  if (!d) return;
+  lblClaveEmpleado->setText(QString::number(d.clave));
   if (g.fotoNueva) foto_ = *g.fotoNueva;
   if (g.fotoBorrada) foto_.clear();
   lblArchivoFotoEmpleado->clear();
@@ -1288,7 +1291,12 @@ void TfrmEmpleados::actGuardarExecute() {
 }
 
 void TfrmEmpleados::actSuprimirExecute() {
-  if (SuprimeEmpleado(main_.ctx(), lblClaveEmpleado->text())) Nuevo();
+  const QString etiqueta = lblClaveEmpleado->text();
+  if (const Desenlace r = RevisaSupresionEmpleado(main_.ctx(), etiqueta); !r) return MuestraAviso(r.aviso);
+  if (!avisos::Pregunta(kPreguntaSuprimeEmpleado)) return;
+  const Desenlace d = SuprimeEmpleado(main_.ctx(), etiqueta);
+  if (d) Nuevo();
+  MuestraAviso(d.aviso);
 }
 
 void TfrmEmpleados::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Empleados")); }

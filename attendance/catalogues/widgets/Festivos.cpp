@@ -315,6 +315,7 @@ void TfrmFestivos::GuardaEspecial() {
   }
   EsNuevo = !ExisteDiaFestivo(main_.ctx().db(), dtFecha->date());
   const auto r = GuardaFestivo(main_.ctx(), edDescripcionFestivo->text(), cbOficial->currentText(), dtFecha->date());
+  if (!r) avisos::Error(TextoErrorActualizar(r.error()));
   if (cbAplicarCambiosAEmpleados->isChecked()) ActualizaAsistencia();
   if (r && !r->trimmed().isEmpty()) avisos::Informacion(*r);
 }
@@ -327,6 +328,7 @@ void TfrmFestivos::guardaLista(const QTableWidget* g, bool oficiales) {
     const QString descripcion = g->item(f, 2) ? g->item(f, 2)->text() : QString();
     const auto r =
         GuardaFestivo(main_.ctx(), descripcion, oficiales ? QStringLiteral("Si") : QStringLiteral("No"), fecha);
+    if (!r) avisos::Error(TextoErrorActualizar(r.error()));
     r ? ++registrados : ++fallidos;
   }
   if (cbAplicarCambiosAEmpleados->isChecked()) ActualizaAsistencia();

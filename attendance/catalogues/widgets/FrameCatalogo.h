@@ -1,14 +1,15 @@
 #pragma once
 #include "attendance/catalogues/Catalogo.h"
+#include "shared/widgets/FrameCatalogo.h"
 
 #include <QKeySequence>
-#include <initializer_list>
+#include <QSqlRecord>
 #include <QStyle>
 #include <QWidget>
 
-class QDoubleSpinBox;
-class QFormLayout;
-class QLabel;
+#include <initializer_list>
+#include <optional>
+
 class QLineEdit;
 class QToolButton;
 
@@ -40,18 +41,11 @@ void PonBarra(F* f, const BarraFrame& b) {
 // How a catalogue frame is laid out and wired: its key word ("Puesto"), field
 // captions, edits and their columns, lookup dialog and mode, lookup key and help topic.
 struct DisenoCatalogo {
-  enum Tipo { Texto, Moneda, Entero };
-  struct Campo {
-    QString control;
-    QString caption;
-    QString columna;  // empty: not written by the family's save
-    Tipo tipo = Texto;
-  };
-  QString nombre;          // "Puesto": edClavePuesto, lblClavePuesto
-  QString captionClave;    // "Clave Puesto *"
-  QVector<Campo> campos;   // in screen order
-  QString principal;       // the main description edit (focused by "Nuevo")
-  QString botonSeleccion;  // "sbSeleccionaPuestos"
+  QString nombre;                 // "Puesto": edClavePuesto, lblClavePuesto
+  QString captionClave;           // "Clave Puesto *"
+  QVector<CampoCatalogo> campos;  // in screen order
+  QString principal;              // the main description edit (focused by "Nuevo")
+  QString botonSeleccion;         // "sbSeleccionaPuestos"
   QString hintSeleccion;
   QString seleccion;  // lookup dialog class
   QString modo;
@@ -59,19 +53,18 @@ struct DisenoCatalogo {
   QString ayuda;
 };
 
-// The catalogue frame family: a tool bar with "Nuevo", "Guardar", "Suprimir" and
-// "Ayuda", the key edit and label, the lookup button and the data edits. The
-// family's operations run in a Catalogo; members add their load method and
-// their differences.
-class FrameCatalogo : public QWidget {
+// TornixDB25's catalogue frames on the family's frame: the tool bar with
+// "Nuevo", "Guardar", "Suprimir" and "Ayuda", the key edit with its lookup
+// button, the messages through avisos, the rights and audit rows of Catalogo.
+// Members add their load method and their differences.
+class FrameCatalogo : public TfraCatalogo {
   Q_OBJECT
  public:
-  FrameCatalogo(TMainForm& main, const DefCatalogo& def, DisenoCatalogo diseno, Catalogo::Ganchos ganchos = {},
+  FrameCatalogo(TMainForm& main, const DefCatalogo& def, const DisenoCatalogo& diseno, Catalogo::Ganchos ganchos = {},
                 QWidget* parent = nullptr);
 
   TMainForm& main() const { return main_; }
-  Catalogo& catalogo() { return catalogo_; }
-  bool EsNuevo() const { return nuevo_; }
+  const Catalogo& catalogo() const { return catalogo_; }
 
   QWidget* spnlTop;
   QToolButton* btnNuevo;
@@ -79,38 +72,30 @@ class FrameCatalogo : public QWidget {
   QToolButton* btnSuprimir;
   QToolButton* btnAyuda;
   QLineEdit* edClave;
-  QLabel* lblClave;
   QToolButton* sbSelecciona;
-  QFormLayout* forma;
 
-  // A data edit by its control name; null when there is none.
-  QLineEdit* Edit(const QString& control) const;
-  QDoubleSpinBox* Moneda(const QString& control) const;
-  // The key edit as an integer (whole part).
-  int ClaveEdit() const;
-  // The family's state of the frame, the written columns from the edits.
-  virtual EstadoCatalogo Estado() const;
+  // The row of a key; nothing when there is none (a database error is shown).
+  std::optional<QSqlRecord> Lee(int clave) const;
 
  public slots:
-  // Key edit 0, key label and every data edit empty.
-  virtual void Nuevo();
   // The member's load method on a key (Enter in the key edit).
   virtual void TraeClave(int clave) = 0;
-  void UltimaClave();
-  void btnNuevoClick();
-  void btnGuardarClick();
-  void btnSuprimirClick();
   void btnAyudaClick();
   void sbSeleccionaClick();
 
  protected:
-  void ponNuevo(bool si) { nuevo_ = si; }
+  CatalogoDB Base() const override { return catalogo_.base(); }
+  Aviso AvisoDe(const CatalogoDB::DesenlaceGuardado& d) const override { return catalogo_.AvisoDe(d); }
+  Aviso AvisoDe(const CatalogoDB::DesenlaceSupresion& d) const override { return catalogo_.AvisoDe(d); }
+  QString PreguntaSupresion() const override { return kPreguntaSuprimir; }
+  void Muestra(const Aviso& aviso) override { MuestraAviso(aviso); }
+  bool Pregunta(const QString& texto) override;
+  void ClaveTecleada() override { TraeClave(ClaveEdit()); }
 
  private:
   TMainForm& main_;
   Catalogo catalogo_;
   DisenoCatalogo diseno_;
-  bool nuevo_ = false;
 };
 
 }  // namespace tornix::db25

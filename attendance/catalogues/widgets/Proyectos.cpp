@@ -19,34 +19,37 @@
 
 namespace tornix::db25 {
 
+Catalogo::Ganchos TfrmProyectos::ganchos(TfrmProyectos* f) {
+  Catalogo::Ganchos g;
+  g.alGuardar = [f](const QSqlDatabase& db, int clave) {
+    return EscribeSupervisoresProyecto(db, clave, f->Renglones());
+  };
+  g.alSuprimir = [](const QSqlDatabase& db, int clave) -> Resultado<> {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("Delete From SupervisorProyecto Where ClaveProyecto=:ClaveProyecto "));
+    q.bindValue(QStringLiteral(":ClaveProyecto"), clave);
+    if (!q.exec()) return Error{q.lastError().text()};
+    return {};
+  };
+  return g;
+}
+
 TfrmProyectos::TfrmProyectos(TMainForm& main, QWidget* parent)
-    : FrameCatalogo(
-          main, DefProyectos(),
-          {QStringLiteral("Proyecto"),
-           QStringLiteral("Clave Proyecto *"),
-           {{QStringLiteral("edDescripcionProyecto"), QStringLiteral("Descripción Proyecto *"),
-             QStringLiteral("DescripcionProyecto")},
-            {QStringLiteral("edDescripcionCorta"), QStringLiteral("Descripción Corta"),
-             QStringLiteral("DescripcionProyectoCorta")}},
-           QStringLiteral("edDescripcionProyecto"),
-           QStringLiteral("sbSeleccionaProyectos"),
-           QStringLiteral("Seleccionar un Proyecto del catálogo (Ctrl+B)"),
-           QStringLiteral("TfrmSeleccionarProyectos"),
-           QStringLiteral("ModificarProyectos"),
-           QKeySequence(),
-           QStringLiteral("Catálogo de Proyectos")},
-          {{},
-           {},
-           [this](const QSqlDatabase& db, int clave) { return EscribeSupervisoresProyecto(db, clave, Renglones()); },
-           {},
-           [](const QSqlDatabase& db, int clave) -> Resultado<> {
-             QSqlQuery q(db);
-             q.prepare(QStringLiteral("Delete From SupervisorProyecto Where ClaveProyecto=:ClaveProyecto "));
-             q.bindValue(QStringLiteral(":ClaveProyecto"), clave);
-             if (!q.exec()) return Error{q.lastError().text()};
-             return {};
-           }},
-          parent) {
+    : FrameCatalogo(main, DefProyectos(),
+                    {QStringLiteral("Proyecto"),
+                     QStringLiteral("Clave Proyecto *"),
+                     {{QStringLiteral("edDescripcionProyecto"), QStringLiteral("Descripción Proyecto *"),
+                       QStringLiteral("DescripcionProyecto")},
+                      {QStringLiteral("edDescripcionCorta"), QStringLiteral("Descripción Corta"),
+                       QStringLiteral("DescripcionProyectoCorta")}},
+                     QStringLiteral("edDescripcionProyecto"),
+                     QStringLiteral("sbSeleccionaProyectos"),
+                     QStringLiteral("Seleccionar un Proyecto del catálogo (Ctrl+B)"),
+                     QStringLiteral("TfrmSeleccionarProyectos"),
+                     QStringLiteral("ModificarProyectos"),
+                     QKeySequence(),
+                     QStringLiteral("Catálogo de Proyectos")},
+                    ganchos(this), parent) {
   setObjectName(QStringLiteral("frmProyectos"));
   pnlSupervisores =
       new QLabel(QStringLiteral("Supervisores  (F4 = Seleccionar Supervisor  F6 = Suprimir renglón)"), this);
@@ -131,7 +134,7 @@ QVector<SupervisorDeProyecto> TfrmProyectos::Renglones() const {
 
 void TfrmProyectos::TraeProyecto(int clave) {
   Nuevo();
-  const auto r = catalogo().Lee(clave);
+  const auto r = Lee(clave);
   if (!r) {
     avisos::Simple(QStringLiteral("El proyecto %1 no ha sido registrado").arg(clave));
     return;

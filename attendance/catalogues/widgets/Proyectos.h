@@ -37,6 +37,7 @@ class TfrmProyectos : public FrameCatalogo {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  static Catalogo::Ganchos ganchos(TfrmProyectos* f);
   int colClave() const;
   int colNombre() const;
 };

@@ -17,7 +17,7 @@ TfrmPuestos::TfrmPuestos(TMainForm& main, QWidget* parent)
                       {QStringLiteral("edDescripcionCorta"), QStringLiteral("Descripción Corta"),
                        QStringLiteral("DescripcionPuestoCorta")},
                       {QStringLiteral("edSalarioDiario"), QStringLiteral("Salario Diario"),
-                       QStringLiteral("SalarioDiario"), DisenoCatalogo::Moneda}},
+                       QStringLiteral("SalarioDiario"), CampoCatalogo::Moneda}},
                      QStringLiteral("edDescripcionPuesto"),
                      QStringLiteral("sbSeleccionaPuestos"),
                      QString(),

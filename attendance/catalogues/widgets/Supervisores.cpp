@@ -27,7 +27,7 @@ TfrmSupervisores::TfrmSupervisores(TMainForm& main, QWidget* parent)
 
 void TfrmSupervisores::TraeSupervisor(int clave) {
   if (clave == 0) return;
-  if (const auto r = catalogo().Lee(clave)) {
+  if (const auto r = Lee(clave)) {
     edClave->setText(QString::number(clave));
     lblClave->setText(QString::number(clave));
     Edit(QStringLiteral("edNombre"))->setText(r->value(QStringLiteral("Nombre")).toString());

@@ -24,7 +24,7 @@ TfrmTipoTicket::TfrmTipoTicket(TMainForm& main, QWidget* parent)
 }
 
 void TfrmTipoTicket::TraeTipoTicket(int clave) {
-  if (const auto r = catalogo().Lee(clave)) {
+  if (const auto r = Lee(clave)) {
     lblClave->setText(QString::number(clave));
     edClave->setText(QString::number(clave));
     Edit(QStringLiteral("edDescripcionTipoTicket"))

@@ -175,7 +175,7 @@ void TfrmVacaciones::pinta() {
 
 void TfrmVacaciones::TraeCalendario(int clave) {
   Nuevo();
-  const auto r = catalogo().Lee(clave);
+  const auto r = Lee(clave);
   if (!r) {
     avisos::Simple(QStringLiteral("La clave %1 no ha sido registrada").arg(clave));
     Nuevo();

@@ -330,6 +330,7 @@ void TfrmAplicarIncidencias::TraeIncidencia(int clave) {
 
 void TfrmAplicarIncidencias::TraeEmpleado(int clave, const QString& texto, int tipo) {
   const auto fila = LeeEmpleado(main_.ctx(), clave, texto, BusquedaEmpleado(std::clamp(tipo, 0, 3)));
+  MuestraAviso(fila.aviso);
   if (!fila) {
     Nuevo();
     return;

@@ -270,6 +270,7 @@ bool TfrmChecadaManual::CargaEmpleado(int clave) {
   pnlIncidencia->clear();
   pnlStatus->clear();
   const auto fila = LeeEmpleado(main_.ctx(), clave, QString(), BusquedaEmpleado::Clave);
+  MuestraAviso(fila.aviso);
   if (!fila) {
     cabecera->Limpia();
     return false;

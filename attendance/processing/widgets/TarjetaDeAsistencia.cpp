@@ -405,6 +405,7 @@ void TfrmTarjetaDeAsistencia::Nuevo() {
 void TfrmTarjetaDeAsistencia::TraeEmpleado(int clave, const QString& texto, int tipo) {
   Nuevo();
   const auto fila = LeeEmpleado(main_.ctx(), clave, texto, BusquedaEmpleado(std::clamp(tipo, 0, 3)));
+  MuestraAviso(fila.aviso);
   if (!fila) {
     Nuevo();
     return;
