@@ -162,10 +162,14 @@ void TfraKerdo::btnLecturaManualClick() {
         r.conectada = true;
         server::ImportacionKerdo imp(server::ImportacionKerdo::Variante::Manual, db.connectionName());
         imp.filasEnTabla = kFilasEnRejilla;
-        QString anterior;
-        imp.avance = [&p, &anterior](const server::ImportacionKerdo::Avance& a) {
-          QString texto = TextoAvance(a);
-          if (texto != anterior) p.Avance(anterior = std::move(texto));
+        // A text only when what it shows changes: a percentage of the file, then each terminal row.
+        qint64 mostrado = -1;
+        imp.avance = [&p, &mostrado](const server::ImportacionKerdo::Avance& a) {
+          const qint64 marca = a.terminales ? 101 + a.hecho : a.total > 0 ? a.hecho * 100 / a.total : 100;
+          if (marca != mostrado) {
+            mostrado = marca;
+            p.Avance(TextoAvance(a));
+          }
           return !p.Cancelado();
         };
         imp.LeeArchivo(nombre);
