@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   ctx.gClaveDepartamento = 99;  // employee 1 is out of the user's scope
 
   const QString altas = home.ruta(QStringLiteral("altas.txt"));
-  const qint64 nAltas = escribe(altas, bytes, [](qint64 k) { return QByteArray::number(k) + "||||||||1|||||||BE|\r\n"; });
+  const qint64 nAltas = escribe(altas, bytes, [](qint64 k) { return QByteArray::number(k) + "||||||||1||||||||BE|\r\n"; });
   mide("altas", altas, nAltas, [&] {
     tornix::server::ImportacionKerdo imp(tornix::server::ImportacionKerdo::Variante::Automatica,
                                          ctx.db().connectionName());
