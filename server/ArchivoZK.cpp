@@ -2,6 +2,7 @@
 
 #include "CorridasAbiertas.h"
 #include "LecturaRegistros.h"
+#include "shared/LectorLineas.h"
 #include "shared/Transaccion.h"
 #include "ThreadRegistros.h"
 #include "shared/Tools.h"
@@ -118,14 +119,21 @@ ImportacionZK::Resumen ImportacionZK::Importa(const QString& archivo, const Rang
     Bitacora(kContexto, QStringLiteral("Error al abrir el archivo|") + archivo, f.errorString());
     r.errores = true;
   }
-  while (f.isOpen() && !f.atEnd()) {
-    QByteArray crudo = f.readLine();
+  LectorLineas lector(f, kLargoMaximoLineaZK);
+  QByteArray crudo;
+  while (f.isOpen() && lector.Siguiente(crudo)) {
     const int k = ++r.leidos;
     if (antesDeLinea && antesDeLinea(k)) {
       r.cancelado = true;
       break;
     }
-    if (crudo.endsWith('\n')) crudo.chop(1);
+    if (lector.Larga()) {
+      Bitacora(kContexto, QStringLiteral("Error en la estructura del archivo (renglón de más de %1 caracteres)|Línea: %2")
+                              .arg(kLargoMaximoLineaZK)
+                              .arg(k));
+      r.errores = true;
+      continue;
+    }
     const QString linea = QString::fromLatin1(crudo);
     RegistroZK reg;
     switch (LeeLineaZK(linea, reg)) {
@@ -164,6 +172,10 @@ ImportacionZK::Resumen ImportacionZK::Importa(const QString& archivo, const Rang
                escrita.error() + QStringLiteral("|Línea: %1").arg(k));
       r.errores = true;
     }
+  }
+  if (lector.Error()) {
+    Bitacora(kContexto, QStringLiteral("Error al leer el archivo|") + archivo, f.errorString());
+    r.errores = true;
   }
   f.close();
   if (r.idProceso > 0) UpdateProceso(r.idProceso, r.errores || r.cancelado ? kConErrores : kOk, estacion);

@@ -14,6 +14,9 @@ namespace tornix::server {
 inline const QString kOrigenArchivoZK = QStringLiteral("Archivo ZK Dat");
 // TipoProceso of the import's process rows.
 constexpr int kTipoArchivoZK = 6;
+// Longest line read; a longer one is an error of structure and the rest of it
+// is read past, never kept.
+constexpr qsizetype kLargoMaximoLineaZK = 1024;
 
 // One record of the file.
 struct RegistroZK {
@@ -49,9 +52,11 @@ class ImportacionZK {
   // Statements on the given connection; every failure is logged and the import goes on.
   explicit ImportacionZK(const QString& conexion) : conexion_(conexion) {}
 
-  // Reads the file line by line. `antesDeLinea` runs before line k (from 1) is
-  // handled; when it answers true the reading stops there. The process row is
-  // closed 1, or 2 when the import was stopped or a line failed.
+  // Reads the file line by line, memory bounded whatever its size. `antesDeLinea`
+  // runs before line k (from 1) is handled; when it answers true the reading
+  // stops there. The process row is closed 1, or 2 when the import was stopped
+  // or a line failed. Blocking (each punch waits for the punch-write lock):
+  // windows run it on a worker.
   Resumen Importa(const QString& archivo, const Rango& rango, const std::function<bool(int k)>& antesDeLinea);
 
   // The process row: allocated and inserted under the process-ID lock; -1 on failure.

@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <limits>
 
 namespace tornix::server {
 
@@ -27,33 +28,44 @@ constexpr char16_t kCp1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 }  // namespace
 
-QString Decodifica(const QByteArray& datos) {
-  if (const auto bom = QStringConverter::encodingForData(datos)) {
-    QStringDecoder d(*bom);  // the mark itself is skipped
-    return d(datos);
+Codificacion CodificacionDe(const QByteArray& inicio) {
+  Codificacion c;
+  c.marca = QStringConverter::encodingForData(inicio);
+  if (!c.marca) return c;
+  switch (*c.marca) {
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE:
+      c.bytesMarca = 2;
+      c.unidad = {2, *c.marca == QStringConverter::Utf16BE};
+      break;
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE:
+      c.bytesMarca = 4;
+      c.unidad = {4, *c.marca == QStringConverter::Utf32BE};
+      break;
+    default: c.bytesMarca = 3;  // UTF-8
+  }
+  return c;
+}
+
+QString Decodifica(const QByteArray& linea, const Codificacion& c) {
+  if (c.marca) {
+    // The file's mark is skipped already: one at a line's start is a character.
+    QStringDecoder d(*c.marca, QStringConverter::Flag::ConvertInitialBom);
+    return d(linea);
   }
   QString s;
-  s.reserve(datos.size());
-  for (const char c : datos) {
-    const auto b = static_cast<unsigned char>(c);
+  s.reserve(linea.size());
+  for (const char ch : linea) {
+    const auto b = static_cast<unsigned char>(ch);
     s.append(b >= 0x80 && b <= 0x9F ? QChar(kCp1252[b - 0x80]) : QChar(char16_t(b)));
   }
   return s;
 }
 
-QStringList Lineas(const QString& texto) {
-  QStringList out;
-  qsizetype inicio = 0;
-  const qsizetype n = texto.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = texto[i];
-    if (c != u'\r' && c != u'\n') continue;
-    out << texto.mid(inicio, i - inicio);
-    if (c == u'\r' && i + 1 < n && texto[i + 1] == u'\n') ++i;
-    inicio = i + 1;
-  }
-  if (inicio < n) out << texto.mid(inicio);
-  return out;
+QString TextoEnBitacora(const QString& linea, bool cortada) {
+  if (!cortada && linea.size() <= kLargoEnBitacora) return linea;
+  return linea.left(kLargoEnBitacora) + QStringLiteral("...");
 }
 
 QString Recorta(const QString& s) {
@@ -142,6 +154,12 @@ using kerdo::Recorta;
 namespace {
 
 const QString kCadena = QStringLiteral("|Cadena Original: ");
+
+// A row kept for the terminal pass: its line's offset above its length in bytes
+// (at most kLargoMaximoLinea units of four bytes).
+constexpr int kBitsLargo = 17;
+constexpr quint64 kMascaraLargo = (quint64(1) << kBitsLargo) - 1;
+static_assert(kerdo::kLargoMaximoLinea * 4 <= qint64(kMascaraLargo));
 
 bool esTipoValido(const QString& t) {
   return t == QLatin1String("A") || t == QLatin1String("B") || t == QLatin1String("M") || t == QLatin1String("AE") ||
@@ -233,106 +251,153 @@ bool ImportacionKerdo::ValidaSeparadores(const QString& Cadena) {
   return n == 16 || n == 17;
 }
 
-void ImportacionKerdo::CreaColumnas() { cds.clear(); }
-
-void ImportacionKerdo::LeeArchivo(const QString& Archivo) {
-  if (CargaArchivo(Archivo) && !cds.isEmpty()) ProcesaArchivo();
+ImportacionKerdo::Estructura ImportacionKerdo::Divide(const QString& linea, FilaKerdo& f) {
+  if (!ValidaSeparadores(linea)) return Estructura::Separadores;
+  const QStringList c = kerdo::DivideCampos(Recorta(linea));
+  if (c.size() != 18) return Estructura::Campos;
+  const kerdo::NombreCompleto nombre = kerdo::DivideNombre(c[2]);
+  f.NumEmpleado = Entero(c[0]);
+  f.RFC = c[1].left(30);
+  f.Nombre = nombre.nombres;
+  f.ApellidoPaterno = nombre.paterno;
+  f.ApellidoMaterno = nombre.materno;
+  QString* resto[] = {&f.FechaAlta,
+                      &f.FechaBaja,
+                      &f.Referencia,
+                      &f.TipoNomina,
+                      &f.HorarioAbierto,
+                      &f.Estacion,
+                      &f.PT,
+                      &f.ClaveCalendario,
+                      &f.UN,
+                      &f.EF,
+                      &f.DTO,
+                      &f.PTO,
+                      &f.Ubicacion,
+                      &f.TipoMovimiento};
+  for (int i = 0; i < 14; ++i) *resto[i] = c[3 + i].left(30);
+  f.CadenaOriginal = linea.left(kerdo::kLargoEnBitacora);
+  return Estructura::Ok;
 }
 
-bool ImportacionKerdo::CargaArchivo(const QString& Archivo) {
-  CreaColumnas();
+bool ImportacionKerdo::Sigue(const Avance& a) {
+  if (!cancelado && avance && !avance(a)) {
+    cancelado = true;
+    Log(QStringLiteral("Importación cancelada por el usuario"));
+  }
+  return !cancelado;
+}
+
+bool ImportacionKerdo::LeeArchivo(const QString& Archivo) {
+  cds.clear();
+  filasLeidas = 0;
+  cancelado = false;
+  estaciones_.clear();
+  indiceEstacion_.clear();
+  porEstacion_.clear();
+  renglonesTerminal_ = 0;
+  fallidas_.clear();
   QFile archivo(Archivo);
-  QByteArray datos;
-  if (archivo.open(QIODevice::ReadOnly)) datos = archivo.readAll();
-  if (!archivo.isOpen() || archivo.error() != QFileDevice::NoError) {
+  const auto fallaLectura = [&] {
     Log(QStringLiteral("Error al leer el archivo de altas"), archivo.errorString());
     bHuboErrores = true;
+  };
+  if (!archivo.open(QIODevice::ReadOnly)) {
+    fallaLectura();
     return false;
   }
-  int orden = 0;
-  for (const QString& linea : kerdo::Lineas(kerdo::Decodifica(datos))) {
-    if (linea.isEmpty()) continue;
-    if (!ValidaSeparadores(linea)) {
-      Log(QStringLiteral("Error registro mal estructurado (Num. Col.)|") + linea);
-      bHuboErrores = true;
-      continue;
-    }
-    const QStringList c = kerdo::DivideCampos(Recorta(linea));
-    if (c.size() != 18) {
-      Log(QStringLiteral("Error registro mal estructurado|") + linea);
-      bHuboErrores = true;
-      continue;
-    }
-    const QString tipo = Recorta(c[16]).toUpper();
-    if (!esTipoValido(tipo)) {
-      Log(QStringLiteral("Error orden no válida: ") + tipo + QLatin1Char('|') + linea);
-      bHuboErrores = true;
-    }
-    const kerdo::NombreCompleto nombre = kerdo::DivideNombre(c[2]);
-    FilaKerdo f;
-    f.NumEmpleado = Entero(c[0]);
-    f.RFC = c[1].left(30);
-    f.Nombre = nombre.nombres;
-    f.ApellidoPaterno = nombre.paterno;
-    f.ApellidoMaterno = nombre.materno;
-    QString* resto[] = {&f.FechaAlta,
-                        &f.FechaBaja,
-                        &f.Referencia,
-                        &f.TipoNomina,
-                        &f.HorarioAbierto,
-                        &f.Estacion,
-                        &f.PT,
-                        &f.ClaveCalendario,
-                        &f.UN,
-                        &f.EF,
-                        &f.DTO,
-                        &f.PTO,
-                        &f.Ubicacion,
-                        &f.TipoMovimiento};
-    for (int i = 0; i < 14; ++i) *resto[i] = c[3 + i].left(30);
-    f.CadenaOriginal = linea.left(1000);
-    f.linea = orden++;
-    cds.push_back(f);
+  const kerdo::Codificacion cod = kerdo::CodificacionDe(archivo.peek(4));
+  const qint64 total = archivo.size();
+  archivo.seek(cod.bytesMarca);
+  LectorLineas lector(archivo, kerdo::kLargoMaximoLinea, LectorLineas::Fin::CRoLF, cod.unidad);
+  QByteArray bytes;
+  while (lector.Siguiente(bytes)) {
+    ProcesaLinea(kerdo::Decodifica(bytes, cod), lector.Larga(), lector.Inicio(), lector.Bytes());
+    if (!Sigue({false, lector.Posicion(), total})) break;
   }
+  if (lector.Error()) fallaLectura();
+
+  // The terminal work in station order (the file's among equal stations), one connection per station.
+  QVector<qint32> orden(estaciones_.size());
+  for (qint32 i = 0; i < orden.size(); ++i) orden[i] = i;
+  std::sort(orden.begin(), orden.end(), [&](qint32 a, qint32 b) { return estaciones_[a] < estaciones_[b]; });
+  qint64 hechos = 0;
+  for (const qint32 e : orden) {
+    for (const quint64 renglon : porEstacion_[e]) {
+      if (cancelado) break;
+      const qint64 largo = qint64(renglon & kMascaraLargo);
+      if (!archivo.seek(qint64(renglon >> kBitsLargo)) || (bytes = archivo.read(largo)).size() != largo) {
+        fallaLectura();
+        cancelado = true;  // nothing more can be read
+        break;
+      }
+      FilaKerdo f;
+      if (Divide(kerdo::Decodifica(bytes, cod), f) == Estructura::Ok) ProcesaTerminal(f);
+      Sigue({true, ++hechos, renglonesTerminal_});
+    }
+    porEstacion_[e] = {};
+  }
+  DesconectaEstacion();
+  porEstacion_ = {};
   std::stable_sort(cds.begin(), cds.end(),
                    [](const FilaKerdo& a, const FilaKerdo& b) { return Recorta(a.Estacion) < Recorta(b.Estacion); });
   return true;
 }
 
-void ImportacionKerdo::ProcesaArchivo() {
+void ImportacionKerdo::ProcesaLinea(const QString& linea, bool larga, qint64 posicion, qint64 bytes) {
+  if (linea.isEmpty() && !larga) return;
+  const auto falla = [&](const QString& mensaje) {
+    Log(mensaje + QLatin1Char('|') + kerdo::TextoEnBitacora(linea, larga));
+    bHuboErrores = true;
+  };
+  if (larga) return falla(QStringLiteral("Error registro mal estructurado (renglón demasiado largo)"));
+  FilaKerdo f;
+  switch (Divide(linea, f)) {
+    case Estructura::Separadores: return falla(QStringLiteral("Error registro mal estructurado (Num. Col.)"));
+    case Estructura::Campos: return falla(QStringLiteral("Error registro mal estructurado"));
+    case Estructura::Ok: break;
+  }
+  const QString tipo = tipoDe(f);
+  if (!esTipoValido(tipo)) falla(QStringLiteral("Error orden no válida: ") + tipo);
+  f.linea = int(qMin<qint64>(filasLeidas, std::numeric_limits<int>::max()));
+  ++filasLeidas;
+  if (cds.size() < filasEnTabla) cds.push_back(f);
+
   // The database rules in the file's order, so that a hire comes before the
   // same employee's change or termination; only the terminal work follows the
-  // station order, one connection per station.
-  QVector<const FilaKerdo*> enArchivo;
-  for (const FilaKerdo& f : cds) enArchivo.push_back(&f);
-  std::sort(enArchivo.begin(), enArchivo.end(),
-            [](const FilaKerdo* a, const FilaKerdo* b) { return a->linea < b->linea; });
-  QSet<int> altas;
-  for (const FilaKerdo* f : enArchivo) {
-    const QString tipo = tipoDe(*f);
-    if (tipo == QLatin1String("A")) {
-      if (ValidaAlta(*f)) {
-        ProcesaAlta(*f);
-        altas.insert(f->linea);
-      }
-    } else if (tipo == QLatin1String("M")) {
-      if (ValidaModificacion(*f)) ProcesaModificacion(*f);
-    } else if (tipo == QLatin1String("B")) {
-      if (ValidaBaja(*f)) ProcesaBaja(*f);
+  // station order.
+  bool terminal = false;
+  if (tipo == QLatin1String("A")) {
+    if (ValidaAlta(f)) {
+      ProcesaAlta(f);
+      terminal = variante_ == Variante::Manual || Entero(f.Estacion) > 0;
     }
+  } else if (tipo == QLatin1String("M")) {
+    if (ValidaModificacion(f)) ProcesaModificacion(f);
+  } else if (tipo == QLatin1String("B")) {
+    if (ValidaBaja(f)) ProcesaBaja(f);
+  } else {
+    terminal = tipo == QLatin1String("AE") || tipo == QLatin1String("BE");
   }
-  for (const FilaKerdo& f : cds) {
-    const QString tipo = tipoDe(f);
-    if (tipo == QLatin1String("A")) {
-      if (altas.contains(f.linea) && (variante_ == Variante::Manual || Entero(f.Estacion) > 0) && ValidaAltaEstacion(f))
-        ProcesaAltaEstacion(f);
-    } else if (tipo == QLatin1String("AE")) {
-      if (ValidaAltaEstacion(f)) ProcesaAltaEstacion(f);
-    } else if (tipo == QLatin1String("BE")) {
-      if (ValidaBajaEstacion(f)) ProcesaBajaEstacion(f);
-    }
+  if (!terminal) return;
+  const QString estacion = Recorta(f.Estacion);
+  auto it = indiceEstacion_.constFind(estacion);
+  if (it == indiceEstacion_.cend()) {
+    it = indiceEstacion_.insert(estacion, qint32(estaciones_.size()));
+    estaciones_ << estacion;
+    porEstacion_.push_back({});
   }
-  DesconectaEstacion();
+  porEstacion_[*it].push_back(quint64(posicion) << kBitsLargo | quint64(bytes));
+  ++renglonesTerminal_;
+}
+
+void ImportacionKerdo::ProcesaTerminal(const FilaKerdo& f) {
+  const QString tipo = tipoDe(f);
+  if (tipo == QLatin1String("A") || tipo == QLatin1String("AE")) {
+    if (ValidaAltaEstacion(f)) ProcesaAltaEstacion(f);
+  } else if (tipo == QLatin1String("BE")) {
+    if (ValidaBajaEstacion(f)) ProcesaBajaEstacion(f);
+  }
 }
 
 // One validation of a row: every failed check logs its line followed by the
@@ -550,12 +615,27 @@ bool ImportacionKerdo::ValidaEstacion(const FilaKerdo& f, const QString& tipo) {
 
 bool ImportacionKerdo::AbreEstacion(const FilaKerdo& f) {
   const int estacion = Entero(f.Estacion);
+  if (const auto falla = fallidas_.constFind(estacion); falla != fallidas_.cend()) {
+    // Not tried again in this run: the row fails with the station's first reason.
+    Log(*falla + Cadena(f));
+    bHuboErrores = true;
+    return false;
+  }
   if (estacion != EstacionActiva) {
     DesconectaEstacion();
+    motivo_.clear();
     ConectaEstacion(estacion, f);
   }
-  if (!IsConnected) bHuboErrores = true;  // a station that cannot be reached fails the run (the reason is logged)
+  if (!IsConnected) {
+    fallidas_.insert(estacion, motivo_);
+    bHuboErrores = true;  // a station that cannot be reached fails the run (the reason is logged)
+  }
   return IsConnected;
+}
+
+void ImportacionKerdo::FallaConexion(const FilaKerdo& f, const QString& motivo, bool conCadena) {
+  motivo_ = motivo;
+  Log(conCadena ? motivo + Cadena(f) : motivo);
 }
 
 void ImportacionKerdo::FallaFila(const FilaKerdo& f, const QString& mensaje) {
@@ -615,8 +695,10 @@ void ImportacionKerdo::ConectaEstacion(int estacion, const FilaKerdo& f) {
   if (IsConnected && EstacionActiva == estacion) return;
   DesconectaEstacion();
   sesion_ = std::make_unique<SesionTerminal>();  // a new terminal object for every connection
-  TraeDatosEstacion(estacion, f);
-  if (Recorta(IP).isEmpty()) return;
+  if (!TraeDatosEstacion(estacion, f)) return;
+  if (Recorta(IP).isEmpty()) {
+    return FallaConexion(f, QStringLiteral("Error la Estación: %1 no tiene IP en la DB de Tornix").arg(estacion));
+  }
   switch (sesion_->Conecta(IP, Password)) {
     case SesionTerminal::Resultado::Conectada:
       IsConnected = true;
@@ -624,12 +706,12 @@ void ImportacionKerdo::ConectaEstacion(int estacion, const FilaKerdo& f) {
       EstacionActiva = estacion;
       break;
     case SesionTerminal::Resultado::ClaveRechazada:
-      Log(QStringLiteral("Error Terminal protegida por password de seguridad, IP ") + IP + Cadena(f));
+      FallaConexion(f, QStringLiteral("Error Terminal protegida por password de seguridad, IP ") + IP);
       break;
     case SesionTerminal::Resultado::SinConexion:
-      Log(QStringLiteral("No se pudo establecer la conexión con la terminal Código de Error: %1, IP ")
-              .arg(sesion_->CodigoError()) +
-          IP + Cadena(f));
+      FallaConexion(f, QStringLiteral("No se pudo establecer la conexión con la terminal Código de Error: %1, IP ")
+                               .arg(sesion_->CodigoError()) +
+                           IP);
       break;
   }
 }
@@ -641,22 +723,23 @@ void ImportacionKerdo::DesconectaEstacion() {
   EstacionActiva = 0;
 }
 
-void ImportacionKerdo::TraeDatosEstacion(int estacion, const FilaKerdo& f) {
+bool ImportacionKerdo::TraeDatosEstacion(int estacion, const FilaKerdo& f) {
   IP.clear();
   Password = 0;
   QSqlQuery q(db());
   q.prepare(QStringLiteral("SELECT FIRST 1 PasswordFB AS Password, IP FROM TSTerminales WHERE Estacion = ?"));
   q.bindValue(0, estacion);
   if (!q.exec()) {
-    Log(QStringLiteral("Error al leer los datos de la terminal|Error: ") + q.lastError().text());
-    return;
+    FallaConexion(f, QStringLiteral("Error al leer los datos de la terminal|Error: ") + q.lastError().text(), false);
+    return false;
   }
   if (!q.next()) {
-    Log(QStringLiteral("Error la Estación: %1 no se encuentra en la DB de Tornix").arg(estacion) + Cadena(f));
-    return;
+    FallaConexion(f, QStringLiteral("Error la Estación: %1 no se encuentra en la DB de Tornix").arg(estacion));
+    return false;
   }
   Password = SesionTerminal::ClaveDeTexto(q.value(0).toString());
   IP = Recorta(q.value(1).toString());
+  return true;
 }
 
 int ImportacionKerdo::TraeClaves(Catalogo tipo, const QString& Value) {

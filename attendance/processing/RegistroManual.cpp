@@ -1,5 +1,6 @@
 #include "RegistroManual.h"
 
+#include "shared/LectorLineas.h"
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"
 
@@ -376,19 +377,15 @@ ResultadoImportacion RegistroManual::ImportaArchivo(const QString& ruta,
              QStringLiteral("%1, renglón %2 rechazado: %3").arg(archivo).arg(r.leidas).arg(motivo),
              TextoParaBitacora(linea));
   };
-  while (!f.atEnd()) {
-    // One line at a time, never more than the longest line and its CR LF.
-    const QByteArray linea = f.readLine(kLargoMaximoLinea + 2);
+  // One line at a time, never more than the longest line and a CR before its LF;
+  // the rest of a longer line is read past and dropped.
+  LectorLineas lector(f, kLargoMaximoLinea + 1);
+  QByteArray linea;
+  while (lector.Siguiente(linea)) {
     ++r.leidas;
-    bool larga = !linea.endsWith('\n') && !f.atEnd();
-    // The rest of a longer line is read past in pieces and dropped.
-    for (bool sigue = larga; sigue;) {
-      const QByteArray resto = f.readLine(4096);
-      sigue = !resto.isEmpty() && !resto.endsWith('\n');
-    }
     qsizetype largo = linea.size();
-    while (largo > 0 && (linea[largo - 1] == '\n' || linea[largo - 1] == '\r')) --largo;
-    larga = larga || largo > kLargoMaximoLinea;
+    while (largo > 0 && linea[largo - 1] == '\r') --largo;
+    const bool larga = lector.Larga() || largo > kLargoMaximoLinea;
     if (larga) {
       rechaza(QStringLiteral("el renglón pasa de %1 caracteres").arg(kLargoMaximoLinea), linea);
     } else if (const LineaChecada l = LeeLineaChecada(QString::fromLatin1(linea), hoy); !l.procesable()) {
@@ -409,7 +406,7 @@ ResultadoImportacion RegistroManual::ImportaArchivo(const QString& ruta,
       break;
     }
   }
-  if (f.error() != QFileDevice::NoError) r.errores << f.errorString();
+  if (lector.Error()) r.errores << f.errorString();
   return r;
 }
 

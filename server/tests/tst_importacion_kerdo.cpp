@@ -5,9 +5,11 @@
 // generations over loopback.
 #include "FixtureKerdo.h"
 #include "server/ImportacionKerdo.h"
+#include "shared/testsupport/Memoria.h"
 #include "zkem/emulator/TerminalEmulada.h"
 #include "zkem/sdk/CZKEM.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -152,12 +154,28 @@ class TstImportacionKerdo : public QObject {
     QCOMPARE(kerdo::ValidaFecha(texto), valida);
   }
 
-  // Byte-order marks, Windows-1252 without one, every kind of line end, quotes.
+  // Byte-order marks (skipped), Windows-1252 without one, quotes.
   void lectura() {
-    QCOMPARE(kerdo::Decodifica(QByteArray("\x80 \x8a \xd1\xe1")), QStringLiteral("€ Š Ñá"));
-    QCOMPARE(kerdo::Decodifica(QByteArray("\xef\xbb\xbf\xc3\x91")), QStringLiteral("Ñ"));
-    QCOMPARE(kerdo::Decodifica(QByteArray("\xff\xfe\xd1\x00", 4)), QStringLiteral("Ñ"));
-    QCOMPARE(kerdo::Lineas(QStringLiteral("a\r\nb\nc\rd\r\n\r\ne")), (QStringList{"a", "b", "c", "d", "", "e"}));
+    const kerdo::Codificacion sinMarca = kerdo::CodificacionDe("12|x");
+    QVERIFY(!sinMarca.marca);
+    QCOMPARE(kerdo::Decodifica(QByteArray("\x80 \x8a \xd1\xe1"), sinMarca), QStringLiteral("€ Š Ñá"));
+    const struct {
+      QByteArray inicio;
+      int bytesMarca, unidad;
+      bool big;
+      QByteArray linea;
+    } marcas[] = {{"\xef\xbb\xbf\xc3", 3, 1, false, "\xc3\x91"},
+                  {QByteArray("\xff\xfe\xd1\x00", 4), 2, 2, false, QByteArray("\xd1\x00", 2)},
+                  {QByteArray("\xfe\xff\x00\xd1", 4), 2, 2, true, QByteArray("\x00\xd1", 2)},
+                  {QByteArray("\xff\xfe\x00\x00", 4), 4, 4, false, QByteArray("\xd1\x00\x00\x00", 4)}};
+    for (const auto& m : marcas) {
+      const kerdo::Codificacion c = kerdo::CodificacionDe(m.inicio);
+      QVERIFY(c.marca);
+      QCOMPARE(c.bytesMarca, m.bytesMarca);
+      QCOMPARE(c.unidad.bytes, m.unidad);
+      QCOMPARE(c.unidad.bigEndian, m.big);
+      QCOMPARE(kerdo::Decodifica(m.linea, c), QStringLiteral("Ñ"));
+    }
     QCOMPARE(kerdo::DivideCampos(QStringLiteral("\"A|B\"|\"C\"\"D\"x||")), (QStringList{"A|B", "C\"Dx", "", ""}));
   }
 
@@ -267,11 +285,13 @@ class TstImportacionKerdo : public QObject {
     const QString ruta = home->ruta(QStringLiteral("altas.txt"));
     QVERIFY(escribe(ruta, cp1252(QStringLiteral("\r\n") + linea + QStringLiteral("\r\n"))));
     ImportacionKerdo imp(Variante::Automatica, con->nombre());
-    imp.LeeArchivo(ruta);
+    imp.filasEnTabla = 10;
+    QVERIFY(imp.LeeArchivo(ruta));
     const QStringList log = nuevas(imp.contexto());
     QCOMPARE(log, mensaje.isEmpty() ? QStringList{} : QStringList{QString(mensaje).replace("{L}", linea)});
     QCOMPARE(imp.bHuboErrores, !mensaje.isEmpty());
     QCOMPARE(imp.cds.size(), cargadas);
+    QCOMPARE(imp.filasLeidas, cargadas);
     QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM Empleados")).toInt(), altas);
     if (QByteArray(QTest::currentDataTag()) == "comillas")
       QCOMPARE(valor(QStringLiteral("SELECT Nombre || '/' || ApellidoMaterno || '/' || Referencia FROM Empleados"))
@@ -280,18 +300,21 @@ class TstImportacionKerdo : public QObject {
   }
 
   // The database rules follow the file, whatever the stations: a hire is in
-  // before its change and its termination; the table itself is in station order.
+  // before its change and its termination; the rows shown are in station
+  // order, at most the first filasEnTabla of them, every row counted. Lines
+  // end in CR LF, LF or CR.
   void ordenDelArchivo() {
     ImportacionKerdo imp(Variante::Automatica, con->nombre());
+    imp.filasEnTabla = 4;
     const QString ruta = home->ruta(QStringLiteral("altas.txt"));
-    QVERIFY(escribe(ruta, cp1252(QStringList{linea(101, {{9, "9"}}), registro(101, "M", {{14, "DTO2"}, {9, "10"}}),
-                                             registro(101, "B", {{9, " "}}), linea(102, {{9, "10"}})}
-                                     .join("\n"))));
-    imp.CargaArchivo(ruta);
+    QVERIFY(escribe(ruta, cp1252(linea(101, {{9, "9"}}) + "\r\n" + registro(101, "M", {{14, "DTO2"}, {9, "10"}}) + "\r" +
+                                 registro(101, "B", {{9, " "}}) + "\n" + linea(102, {{9, "10"}}) + "\r\r\n" +
+                                 registro(103, "B"))));
+    QVERIFY(imp.LeeArchivo(ruta));
     QStringList estaciones;
     for (const FilaKerdo& f : imp.cds) estaciones << f.Estacion.trimmed();
     QCOMPARE(estaciones, (QStringList{"", "10", "10", "9"}));
-    imp.ProcesaArchivo();
+    QCOMPARE(imp.filasLeidas, 5);
     // Stations 9 and 10 are no stations of the database: only the hires' terminal steps fail.
     QCOMPARE(filas(QStringLiteral("SELECT ClaveEmpleado, Status, ClaveDepartamento FROM Empleados ORDER BY 1")),
              (QStringList{"101|2|8", "102|0|6"}));
@@ -447,43 +470,115 @@ class TstImportacionKerdo : public QObject {
     QVERIFY(t5->emu.estado().usuarios.empty());
   }
 
-  // Keys and stations that keep the row off its terminal: each row logs why and fails the run.
+  // Keys and stations that keep the row off its terminal: the first row of the
+  // station logs why and fails the run; the station is not tried again in the
+  // run, its other rows fail with the same reason.
   void estacionesInalcanzables_data() {
     QTest::addColumn<QString>("clave");  // the station's stored key (the unit's is 123)
     QTest::addColumn<int>("estacion");   // the rows' station
+    QTest::addColumn<bool>("mudo");      // the unit leaves the key unanswered
     QTest::addColumn<QString>("mensaje");
-    QTest::newRow("clave con blancos") << " 123 " << 1 << "";
-    QTest::newRow("clave rechazada") << "77" << 1 << "Error Terminal protegida por password de seguridad, IP {IP}";
-    QTest::newRow("sin clave") << "abc" << 1 << "Error Terminal protegida por password de seguridad, IP {IP}";
+    QTest::newRow("clave con blancos") << " 123 " << 1 << false << "";
+    QTest::newRow("clave rechazada") << "77" << 1 << false
+                                     << "Error Terminal protegida por password de seguridad, IP {IP}";
+    QTest::newRow("sin clave") << "abc" << 1 << false << "Error Terminal protegida por password de seguridad, IP {IP}";
+    QTest::newRow("no contesta") << "123" << 1 << true
+                                 << "No se pudo establecer la conexión con la terminal Código de Error: {COD}, IP {IP}";
     QTest::newRow("nadie escucha")
-        << "123" << 2 << "No se pudo establecer la conexión con la terminal Código de Error: {COD}, IP {IP}";
-    QTest::newRow("estacion negativa") << "123" << -3 << "Error la Estación: -3 no se encuentra en la DB de Tornix";
+        << "123" << 2 << false << "No se pudo establecer la conexión con la terminal Código de Error: {COD}, IP {IP}";
+    QTest::newRow("estacion negativa") << "123" << -3 << false
+                                       << "Error la Estación: -3 no se encuentra en la DB de Tornix";
   }
   void estacionesInalcanzables() {
     QFETCH(QString, clave);
     QFETCH(int, estacion);
+    QFETCH(bool, mudo);
     QFETCH(QString, mensaje);
     auto t = terminal(4, zk::Generacion::TFT, 123);
     QVERIFY(::tornix::test::kerdo::estacion(db(), 1, t->ip, clave));
     QVERIFY(::tornix::test::kerdo::estacion(db(), 2, test::IpLoopback(9), clave));
-    QVERIFY(importa({linea(101), linea(102)}).isEmpty());
-    const QStringList lineas = {registro(101, "AE", {{9, QString::number(estacion)}}),
-                                registro(102, "AE", {{9, QString::number(estacion)}})};
+    QVERIFY(importa({linea(101), linea(102), linea(103)}).isEmpty());
+    if (mudo) t->emu.rechazaComando(zk::cmd::AUTH, -1);
+    QStringList lineas;
+    for (int n : {101, 102, 103}) lineas << registro(n, "AE", {{9, QString::number(estacion)}});
     const QStringList log = importa(lineas);
     QCOMPARE(errores, !mensaje.isEmpty());
     if (mensaje.isEmpty()) {
       QVERIFY(log.isEmpty());
-      QCOMPARE(t->emu.estado().usuarios.size(), size_t(2));
+      QCOMPARE(t->emu.estado().usuarios.size(), size_t(3));
       return;
     }
-    QCOMPARE(log.size(), 2);  // the connection is tried again for the next row of the station
-    for (int i = 0; i < 2; ++i) {
-      QString esperada = QString(mensaje).replace(QStringLiteral("{IP}"), estacion == 1 ? t->ip : test::IpLoopback(9));
-      const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Código de Error: (-?\\d+),")).match(log[i]);
-      esperada.replace(QStringLiteral("{COD}"), m.captured(1));
-      QCOMPARE(log[i], esperada + QStringLiteral("|Cadena Original: ") + lineas[i]);
-    }
+    QCOMPARE(log.size(), 3);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Código de Error: (-?\\d+),")).match(log[0]);
+    QString esperada = QString(mensaje).replace(QStringLiteral("{IP}"), estacion == 1 ? t->ip : test::IpLoopback(9));
+    esperada.replace(QStringLiteral("{COD}"), m.captured(1));
+    for (int i = 0; i < 3; ++i) QCOMPARE(log[i], esperada + QStringLiteral("|Cadena Original: ") + lineas[i]);
     QVERIFY(t->emu.estado().usuarios.empty());
+    if (estacion == 1) QCOMPARE(t->emu.cuenta(zk::cmd::CONNECT), 1);  // one attempt for the three rows
+  }
+
+  // A line past kLargoMaximoLinea is refused unread, one shorter but bad is
+  // refused too; the log holds either cut to its first 1000 characters. A file
+  // of good lines and one line of 200 MB without an end is read within a
+  // small memory bound whatever its size, the good lines imported.
+  void lineasLargas() {
+    QVERIFY(importa({linea(101)}).isEmpty());  // the engine's caches are in place before the measure
+    const QString ruta = home->ruta(QStringLiteral("enorme.txt"));
+    {
+      QFile f(ruta);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(cp1252(linea(102) + "\r\n" + QString(5000, QLatin1Char('y')) + "\r\n" + linea(103) + "\n"));
+      f.write(QByteArray(2000, 'x'));
+      QVERIFY(f.resize(200 * 1024 * 1024));  // the rest of the line is a hole, read as zeros
+    }
+    constexpr qint64 kCota = 32 * 1024 * 1024;
+    QVERIFY(test::ReiniciaPicoMemoria());
+    const qint64 antes = test::MemoriaResidente();
+    ImportacionKerdo imp(Variante::Automatica, con->nombre());
+    QVERIFY(imp.LeeArchivo(ruta));
+    const qint64 pico = test::PicoMemoria() - antes;
+    QVERIFY2(pico < kCota, qPrintable(QStringLiteral("%1 MB").arg(pico >> 20)));
+    QVERIFY(imp.bHuboErrores);
+    QCOMPARE(imp.filasLeidas, 2);
+    QCOMPARE(nuevas(imp.contexto()),
+             (QStringList{"Error registro mal estructurado (Num. Col.)|" + QString(1000, QLatin1Char('y')) + "...",
+                          "Error registro mal estructurado (renglón demasiado largo)|" +
+                              QString(1000, QLatin1Char('x')) + "..."}));
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM Empleados")).toInt(), 3);
+  }
+
+  // "Cancelar" stops the run after the line or the terminal row it is in: what
+  // was done stays, the rest is not touched, the log says so.
+  void cancelada() {
+    auto t = terminal(6, zk::Generacion::TFT);
+    QVERIFY(estacion(db(), 1, t->ip));
+    const QString ruta = home->ruta(QStringLiteral("altas.txt"));
+    QVERIFY(escribe(ruta, cp1252(QStringList{linea(101), linea(102), linea(103)}.join("\n"))));
+    ImportacionKerdo imp(Variante::Automatica, con->nombre());
+    imp.avance = [](const ImportacionKerdo::Avance&) { return false; };
+    QVERIFY(imp.LeeArchivo(ruta));
+    QVERIFY(imp.cancelado);
+    QCOMPARE(nuevas(imp.contexto()), QStringList{"Importación cancelada por el usuario"});
+    QCOMPARE(filas(QStringLiteral("SELECT ClaveEmpleado FROM Empleados")), QStringList{"101"});
+
+    QVERIFY(importa({linea(102), linea(103)}).isEmpty());
+    QStringList lineas;
+    for (int n : {101, 102, 103}) lineas << registro(n, "AE", {{9, "1"}});
+    QVERIFY(escribe(ruta, cp1252(lineas.join("\n"))));
+    QVector<ImportacionKerdo::Avance> pasos;
+    imp.avance = [&](const ImportacionKerdo::Avance& a) {
+      pasos << a;
+      return !a.terminales;
+    };
+    QVERIFY(imp.LeeArchivo(ruta));
+    QVERIFY(imp.cancelado);
+    QCOMPARE(pasos.size(), 4);
+    QCOMPARE(pasos.last().terminales, true);
+    QCOMPARE(pasos.last().hecho, 1);
+    QCOMPARE(pasos.last().total, 3);
+    QCOMPARE(pasos[2].hecho, QFileInfo(ruta).size());
+    QCOMPARE(t->emu.estado().usuarios.size(), size_t(1));
+    QCOMPARE(t->emu.cuenta(zk::cmd::EXIT), 1);  // the session closed all the same
   }
 
   // By hand a hire without a station is imported with a warning, and its terminal step fails.

@@ -2,12 +2,14 @@
 // fresh test database while the test holds back one of its punches (an open
 // transaction owns the instant), so that the reading thread hangs mid-run:
 // killed there, or stopped with SIGTERM within the close's bound, the program
-// leaves open rows that its next start closes, and only those.
+// leaves open rows that its next start closes, and only those. Stopped while
+// nothing hangs, it ends by itself and frees its single-instance lock.
 #include "AyudaBD.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "zkem/emulator/TerminalEmulada.h"
 #include "shared/testsupport/TestSupport.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -153,6 +155,33 @@ class TstReinicio : public QObject {
                         .arg(abiertas.join(QLatin1Char(',')))),
              int(abiertas.size()));
     detiene(*segundo);
+  }
+
+  // "Salir" through the signal the program takes like its own exit: the
+  // process ends by itself and frees the single-instance lock, and the next
+  // start takes the instance instead of handing over to the one that ended.
+  // (The menu itself needs a display; the signal runs the same close.)
+  void salirLiberaLaInstancia() {
+    QVERIFY(candado->db().rollback());  // no punch held: nothing keeps a reading
+    const QString lock = home->ruta(QStringLiteral("TornixServer.lock"));
+    const auto duenoDelCandado = [&lock] {
+      QFile f(lock);
+      return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed().toLongLong() : qint64(0);
+    };
+    auto servidor = arranca();
+    QTRY_COMPARE_WITH_TIMEOUT(duenoDelCandado(), servidor->processId(), 30000);
+    servidor->terminate();
+    QVERIFY(servidor->waitForFinished(35000));
+    QCOMPARE(servidor->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(servidor->exitCode(), 0);
+    QVERIFY(contiene(home->bitacora(), QStringLiteral("|Tornix Server|Fin de TornixServer")));
+    QVERIFY(!QFile::exists(lock));
+
+    auto segundo = arranca();
+    QTRY_COMPARE_WITH_TIMEOUT(duenoDelCandado(), segundo->processId(), 30000);
+    QCOMPARE(segundo->state(), QProcess::Running);
+    detiene(*segundo);
+    QCOMPARE(segundo->exitCode(), 0);
   }
 
   void muertoAMitadDeLaLectura() {

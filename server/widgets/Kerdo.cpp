@@ -1,5 +1,6 @@
 #include "Kerdo.h"
 
+#include "shared/Conexion.h"
 #include "shared/Instalacion.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
@@ -30,8 +31,7 @@ TfraKerdo* TfraKerdo::Instancia = nullptr;
 
 TfraKerdo::TfraKerdo(QWidget* owner)
     : TfraProgramas(owner, Config{100, QStringLiteral("Kerdo"), QStringLiteral("Kerdo"),
-                                  QStringLiteral("Programar Lectura de Altas y Bajas para el:"), false}),
-      importacion_(server::ImportacionKerdo::Variante::Manual, conexion_.nombre()) {
+                                  QStringLiteral("Programar Lectura de Altas y Bajas para el:"), false}) {
   Instancia = this;
   setObjectName(QStringLiteral("fraKerdo"));
 
@@ -61,9 +61,17 @@ TfraKerdo::TfraKerdo(QWidget* owner)
   btnLecturaManual = BotonManual(QStringLiteral("btnLecturaManual"), QStringLiteral("Leer archivo de altas y bajas"),
                                  [this] { btnLecturaManualClick(); });
   btnLecturaManual->setMinimumHeight(40);
+  btnCancelar = BotonManual(QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), [this] { btnCancelarClick(); });
+  btnCancelar->setEnabled(false);
+  lblAvance = new QLabel(this);
+  lblAvance->setObjectName(QStringLiteral("lblAvance"));
+  pnlExtras->addWidget(lblAvance);
   lblArchivo = new QLabel(this);
   lblArchivo->setObjectName(QStringLiteral("lblArchivo"));
   pnlExtras->addWidget(lblArchivo);
+  connect(&trabajo_, &TrabajoTerminales::Avance, lblAvance, [this](int, const QString& texto) {
+    if (trabajo_.Corriendo()) lblAvance->setText(texto);
+  });
 
   modelo_ = new ModeloLista<FilaKerdo>(
       {{QStringLiteral("NumEmpleado"), [](const FilaKerdo& f) { return QVariant(f.NumEmpleado); }},
@@ -103,7 +111,6 @@ TfraKerdo::TfraKerdo(QWidget* owner)
   if (QFileInfo::exists(rutaTornixIni())) {
     deCarpetaKerdo->setText(
         QSettings(rutaTornixIni(), QSettings::IniFormat).value(QStringLiteral("KERDO/CARPETAKERDO")).toString());
-    importacion_.CreaColumnas();
   } else {
     Bitacora(QStringLiteral("Kerdo"), QStringLiteral("Error al abrir el archivo Tornix.ini"));
   }
@@ -113,7 +120,24 @@ TfraKerdo::~TfraKerdo() {
   if (Instancia == this) Instancia = nullptr;
 }
 
+namespace {
+// What a manual import hands back to the frame.
+struct ResultadoKerdo {
+  bool conectada = false;
+  bool errores = false;
+  bool cancelado = false;
+  QVector<FilaKerdo> filas;
+  qint64 leidas = 0;
+};
+
+QString TextoAvance(const server::ImportacionKerdo::Avance& a) {
+  if (a.terminales) return QStringLiteral("Registrando en las terminales: %1 de %2").arg(a.hecho).arg(a.total);
+  return QStringLiteral("Leyendo el archivo: %1 %").arg(a.total > 0 ? a.hecho * 100 / a.total : 100);
+}
+}  // namespace
+
 void TfraKerdo::btnLecturaManualClick() {
+  if (Corriendo()) return;
   QString carpeta = server::kerdo::Recorta(deCarpetaKerdo->text());
   if (carpeta.isEmpty()) carpeta = carpeta_;
   const QString nombre = eligeArchivo ? eligeArchivo(carpeta) : QString();
@@ -122,20 +146,65 @@ void TfraKerdo::btnLecturaManualClick() {
     return;
   }
   lblArchivo->clear();
-  importacion_.bHuboErrores = false;
   if (!QFileInfo::exists(nombre)) {
     mensajes::Error(this, kTitulo, QStringLiteral("El archivo ") + nombre + QStringLiteral(" no existe"));
     return;
   }
   modelo_->ponFilas({});
-  if (importacion_.CargaArchivo(nombre)) {
-    modelo_->ponFilas(importacion_.cds);
-    cxAltasBajas->resizeColumnsToContents();
-    if (!importacion_.cds.isEmpty()) importacion_.ProcesaArchivo();
-  }
-  if (importacion_.bHuboErrores)
-    mensajes::Error(this, kTitulo, QStringLiteral("Hubo errores en el proceso, consulte la bitácora"));
-  lblArchivo->setText(nombre);
+  btnLecturaManual->setEnabled(false);
+  btnCancelar->setEnabled(true);
+  lblAvance->setText(QStringLiteral("Leyendo el archivo: 0 %"));
+  trabajo_.Tarea(
+      [nombre](PasoTerminal& p) {
+        ResultadoKerdo r;
+        const QSqlDatabase db = p.BaseDatos(QStringLiteral("Kerdo lectura manual"));
+        if (!db.isValid()) return r;
+        r.conectada = true;
+        server::ImportacionKerdo imp(server::ImportacionKerdo::Variante::Manual, db.connectionName());
+        imp.filasEnTabla = kFilasEnRejilla;
+        // A text only when what it shows changes: a percentage of the file, then each terminal row.
+        qint64 mostrado = -1;
+        imp.avance = [&p, &mostrado](const server::ImportacionKerdo::Avance& a) {
+          const qint64 marca = a.terminales ? 101 + a.hecho : a.total > 0 ? a.hecho * 100 / a.total : 100;
+          if (marca != mostrado) {
+            mostrado = marca;
+            p.Avance(TextoAvance(a));
+          }
+          return !p.Cancelado();
+        };
+        imp.LeeArchivo(nombre);
+        r.errores = imp.bHuboErrores;
+        r.cancelado = imp.cancelado;
+        r.filas = std::move(imp.cds);
+        r.leidas = imp.filasLeidas;
+        return r;
+      },
+      this,
+      [this, nombre](ResultadoKerdo r) {
+        btnLecturaManual->setEnabled(true);
+        btnCancelar->setEnabled(false);
+        lblAvance->clear();
+        if (!r.conectada) {
+          mensajes::Error(this, kTitulo, kMsgConexionDB);
+          return;
+        }
+        modelo_->ponFilas(r.filas);
+        cxAltasBajas->resizeColumnsToContents();
+        if (r.cancelado)
+          mensajes::Informacion(this, kTitulo, QStringLiteral("Importación cancelada, consulte la bitácora"));
+        else if (r.errores)
+          mensajes::Error(this, kTitulo, QStringLiteral("Hubo errores en el proceso, consulte la bitácora"));
+        lblArchivo->setText(r.leidas > r.filas.size()
+                                ? nombre + QStringLiteral(" (se muestran %1 de %2 registros)").arg(r.filas.size()).arg(r.leidas)
+                                : nombre);
+      });
+}
+
+void TfraKerdo::btnCancelarClick() {
+  if (!Corriendo()) return;
+  trabajo_.Cancela();
+  btnCancelar->setEnabled(false);
+  lblAvance->setText(QStringLiteral("Cancelando..."));
 }
 
 void TfraKerdo::sbCarpetaKerdoClick() {

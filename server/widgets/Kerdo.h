@@ -1,6 +1,7 @@
 #pragma once
 #include "Programas.h"
 #include "server/ImportacionKerdo.h"
+#include "shared/terminals/TrabajoTerminales.h"
 
 #include <functional>
 
@@ -13,8 +14,9 @@ namespace tornix {
 
 // The hires-and-terminations frame: the schedule entries of kind 100, the
 // exchange folder ([KERDO] CARPETAKERDO) and the import of a chosen file by
-// hand, whose rows it shows in its result grid. The manual import runs on this
-// thread, takes no lock and writes no run rows.
+// hand, whose rows it shows in its result grid (the first kFilasEnRejilla of the
+// file). The manual import runs on the frame's worker with its own connection,
+// with progress and "Cancelar"; it takes no lock and writes no run rows.
 class TfraKerdo : public TfraProgramas {
   Q_OBJECT
  public:
@@ -27,16 +29,22 @@ class TfraKerdo : public TfraProgramas {
   std::function<QString(const QString& carpeta)> eligeArchivo;
   std::function<QString(const QString& carpeta)> eligeCarpeta;
 
+  static constexpr qsizetype kFilasEnRejilla = 5000;
+
   QLineEdit* deCarpetaKerdo = nullptr;
   QPushButton* btnLecturaManual = nullptr;
+  QPushButton* btnCancelar = nullptr;
   QLabel* lblArchivo = nullptr;
+  QLabel* lblAvance = nullptr;
   QTableView* cxAltasBajas = nullptr;
 
-  server::ImportacionKerdo& importacion() { return importacion_; }
   const ModeloLista<server::FilaKerdo>& filas() const { return *modelo_; }
+  // An import is running (until its end is shown).
+  bool Corriendo() const { return trabajo_.Corriendo(); }
 
  public slots:
   void btnLecturaManualClick();
+  void btnCancelarClick();
   // Opens the folder picker, then stores the field's folder.
   void sbCarpetaKerdoClick();
   void deCarpetaKerdoAfterDialog();
@@ -45,8 +53,8 @@ class TfraKerdo : public TfraProgramas {
   void resizeEvent(QResizeEvent* e) override;  // FrameResize
 
  private:
-  server::ImportacionKerdo importacion_;
   ModeloLista<server::FilaKerdo>* modelo_;
+  TrabajoTerminales trabajo_{QStringLiteral("Kerdo")};
 };
 
 }  // namespace tornix

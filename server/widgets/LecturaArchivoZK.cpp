@@ -101,6 +101,11 @@ TfrmLecturaArchivoZK::TfrmLecturaArchivoZK(QWidget* parent) : QDialog(parent), c
 
   connect(btnIniciarProceso, &QPushButton::clicked, this, &TfrmLecturaArchivoZK::btnIniciarProcesoClick);
   connect(btnCancelar, &QPushButton::clicked, this, &TfrmLecturaArchivoZK::btnCancelarClick);
+  connect(&trabajo_, &TrabajoTerminales::Avance, this, [this](int, const QString& texto) {
+    if (!Corriendo()) return;
+    lblTiempo->setText(TextoTiempo(false));
+    pnlStatus->setText(texto);
+  });
   connect(btnArchivo, &QToolButton::clicked, this, &TfrmLecturaArchivoZK::btnArchivoClick);
 
   // FormCreate
@@ -172,36 +177,66 @@ void TfrmLecturaArchivoZK::btnIniciarProcesoClick() {
       return;
     }
   }
-  const int n = TraeNumLineas(archivo);
-  if (n == 0) {
-    mensajes::Error(this, kTitulo, QStringLiteral("No hay registros por procesar"));
-    return;
-  }
-
   btnIniciarProceso->setEnabled(false);
-  bCancelar = false;
-  const QTime inicio = QTime::currentTime();
-  QElapsedTimer reloj;
-  reloj.start();
-  server::ImportacionZK importacion(conexion_.nombre());
-  const auto r = importacion.Importa(archivo, rango, [&](int k) {
-    lblTiempo->setText(QStringLiteral("Inicio: ") + Hora(inicio) + QStringLiteral(" - ") + Hora(QTime::currentTime()) +
-                       QStringLiteral("\t Tiempo transcurrido (minutos:segundos): ") + Transcurrido(reloj));
-    pnlStatus->setText(QStringLiteral("Registro %1 / %2").arg(k).arg(n));
-    if (k % 2 == 0) QCoreApplication::processEvents();
-    return bCancelar;
-  });
-  lblTiempo->setText(QStringLiteral("Inicio: ") + Hora(inicio) + QStringLiteral(" - Fin: ") +
-                     Hora(QTime::currentTime()) + QStringLiteral("\t Tiempo transcurrido (minutos:segundos): ") +
-                     Transcurrido(reloj));
-  pnlStatus->setText(QStringLiteral("Leídos %1 de %2%3. Procesados %4. Nuevos %5")
-                         .arg(r.leidos)
-                         .arg(n)
-                         .arg(r.errores ? QStringLiteral(" con errores") : QString())
-                         .arg(r.procesados)
-                         .arg(r.nuevos));
-  QApplication::beep();
-  btnIniciarProceso->setEnabled(true);
+  inicio_ = QTime::currentTime();
+  reloj_.start();
+  // What the worker hands back: the lines counted and the import's summary.
+  struct Corrida {
+    bool conectada = false;
+    int lineas = 0;
+    server::ImportacionZK::Resumen r;
+  };
+  trabajo_.Tarea(
+      [archivo, rango](PasoTerminal& p) {
+        Corrida c;
+        const QSqlDatabase db = p.BaseDatos(kContexto);
+        if (!db.isValid()) return c;
+        c.conectada = true;
+        c.lineas = TraeNumLineas(archivo);
+        if (c.lineas == 0 || p.Cancelado()) return c;
+        server::ImportacionZK importacion(db.connectionName());
+        const int n = c.lineas;
+        c.r = importacion.Importa(archivo, rango, [&p, n](int k) {
+          p.Avance(QStringLiteral("Registro %1 / %2").arg(k).arg(n));
+          return p.Cancelado();
+        });
+        return c;
+      },
+      this,
+      [this](const Corrida& c) {
+        btnIniciarProceso->setEnabled(true);
+        if (!c.conectada) {
+          mensajes::Error(this, kTitulo, kMsgConexionDB);
+          return;
+        }
+        if (c.lineas == 0) {
+          mensajes::Error(this, kTitulo, QStringLiteral("No hay registros por procesar"));
+          return;
+        }
+        lblTiempo->setText(TextoTiempo(true));
+        pnlStatus->setText(QStringLiteral("Leídos %1 de %2%3. Procesados %4. Nuevos %5")
+                               .arg(c.r.leidos)
+                               .arg(c.lineas)
+                               .arg(c.r.errores ? QStringLiteral(" con errores") : QString())
+                               .arg(c.r.procesados)
+                               .arg(c.r.nuevos));
+        QApplication::beep();
+      });
+}
+
+QString TfrmLecturaArchivoZK::TextoTiempo(bool fin) const {
+  return QStringLiteral("Inicio: ") + Hora(inicio_) + (fin ? QStringLiteral(" - Fin: ") : QStringLiteral(" - ")) +
+         Hora(QTime::currentTime()) + QStringLiteral("\t Tiempo transcurrido (minutos:segundos): ") +
+         Transcurrido(reloj_);
+}
+
+void TfrmLecturaArchivoZK::btnCancelarClick() {
+  if (Corriendo()) trabajo_.Cancela();
+}
+
+void TfrmLecturaArchivoZK::reject() {
+  btnCancelarClick();
+  QDialog::reject();
 }
 
 }  // namespace tornix

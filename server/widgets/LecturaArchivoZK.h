@@ -1,7 +1,10 @@
 #pragma once
 #include "shared/Conexion.h"
+#include "shared/terminals/TrabajoTerminales.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QTime>
 
 class QCheckBox;
 class QDateEdit;
@@ -15,7 +18,9 @@ namespace tornix {
 
 // Import of a ZK attendance-log file chosen under ArchivosZK: each record of the
 // range (or all of them) goes through the attendance engine as a terminal punch,
-// with one process row for the import.
+// with one process row for the import. The import runs on the dialog's worker
+// with its own connection: the line count, progress and "Cancelar" come back
+// queued.
 class TfrmLecturaArchivoZK : public QDialog {
   Q_OBJECT
  public:
@@ -34,25 +39,34 @@ class TfrmLecturaArchivoZK : public QDialog {
   QLabel* lblTiempo;
   QLabel* pnlStatus;
   QPlainTextEdit* mmProcedimientos;
-  bool bCancelar = false;
 
   bool ConnectDB();
   // The database's stored procedures into mmProcedimientos; false when the list cannot be read.
   bool LeeProcedimientos();
   bool conectado() const { return conectado_; }
+  // An import is running (until its end is shown).
+  bool Corriendo() const { return trabajo_.Corriendo(); }
 
  public slots:
   void btnIniciarProcesoClick();
-  void btnCancelarClick() { bCancelar = true; }
+  // Stops the import in progress before its next line.
+  void btnCancelarClick();
   void btnArchivoClick();
+  // Closing stops the import in progress.
+  void reject() override;
 
  protected:
   void showEvent(QShowEvent* e) override;
 
  private:
+  QString TextoTiempo(bool fin) const;
+
   Conexion conexion_;
   QString carpeta_;
   bool conectado_ = false;
+  TrabajoTerminales trabajo_{QStringLiteral("ArchivoZK")};
+  QTime inicio_;
+  QElapsedTimer reloj_;
 };
 
 }  // namespace tornix

@@ -1,5 +1,6 @@
 #pragma once
-// Writes small Paradox tables (code page 1252) for the import tests.
+// Writes small Paradox tables (code page 1252) for the import tests; with a
+// password the table is encrypted.
 #include <QDate>
 #include <QFile>
 #include <QString>
@@ -23,7 +24,7 @@ struct Campo {
 };
 
 inline bool EscribeParadox(const QString& archivo, const QVector<Campo>& campos,
-                           const QVector<QVector<QVariant>>& filas) {
+                           const QVector<QVector<QVariant>>& filas, const char* clave = nullptr) {
   pxdoc_t* px = PX_new();
   // The document owns the field list and the names once created.
   auto* f = static_cast<pxfield_t*>(px->malloc(px, sizeof(pxfield_t) * campos.size(), "campos"));
@@ -39,7 +40,7 @@ inline bool EscribeParadox(const QString& archivo, const QVector<Campo>& campos,
     PX_delete(px);
     return false;
   }
-  bool ok = true;
+  bool ok = !clave || PX_set_parameter(px, "password", clave) == 0;
   for (const auto& fila : filas) {
     std::vector<pxval_t*> valores(campos.size());
     std::vector<QByteArray> textos(campos.size());

@@ -10,6 +10,7 @@
 #include "shared/testsupport/TestSupport.h"
 
 #include <QBuffer>
+#include <QSignalSpy>
 #include <QImage>
 #include <QSqlRecord>
 #include <QtTest>
@@ -152,6 +153,167 @@ class TstImportaNomina : public QObject {
     QCOMPARE(fila(b, "Select Nombre, ClaveDepartamento, FechaAlta From Empleados Where ClaveEmpleado=1"),
              (QVariantList{QStringLiteral("Núñez"), 2, QDateTime(QDate(2021, 5, 6), QTime(0, 0))}));
     QVERIFY(!LeeParadox(home.ruta(QStringLiteral("no.db"))).ok());
+  }
+
+  // One byte changed in each header field a read depends on, and in the first
+  // data block's head: each file is refused with a sentence that names it and
+  // what does not hold, before the library opens it. The sound table reads.
+  void paradoxDanada_data() {
+    QTest::addColumn<int>("posicion");  // in the header; 1000 and up: in the first block's head
+    QTest::addColumn<int>("valor");     // the byte written there; -1: the byte plus one
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("intacta") << 0 << -2 << "";
+    QTest::newRow("registro") << 0x00 << -1 << "el tamaño del registro (29) no es la suma de sus campos (28)";
+    QTest::newRow("registro grande") << 0x01 << 0x10 << "el tamaño del registro (4124) no es la suma";
+    QTest::newRow("cabecera corta") << 0x03 << 0x00 << "tamaño de cabecera no válido (0 bytes";
+    QTest::newRow("cabecera larga") << 0x03 << 0x70 << "tamaño de cabecera no válido (28672 bytes";
+    QTest::newRow("cabecera movida") << 0x03 << 0x09 << "está dañada: ";
+    QTest::newRow("tipo de archivo") << 0x04 << 0x01 << "no es una tabla de datos (tipo de archivo 1)";
+    QTest::newRow("bloque") << 0x05 << 0x05 << "tamaño de bloque no válido (5 KB)";
+    QTest::newRow("bloque grande") << 0x05 << 0x20 << "sus 1 bloques de datos no caben en el archivo";
+    QTest::newRow("registros") << 0x06 << -1 << "sus bloques guardan 3 registros y la cabecera dice 4";
+    QTest::newRow("registros muchos") << 0x09 << 0x7f << "el número de registros (2130706435) no cabe";
+    QTest::newRow("registros negativos") << 0x09 << 0x80 << "el número de registros (-2147483645) no cabe";
+    QTest::newRow("bloques") << 0x0c << -1 << "sus 2 bloques de datos no caben en el archivo";
+    QTest::newRow("bloques muchos") << 0x0d << 0x7f << "bloques de datos no caben en el archivo";
+    QTest::newRow("bloques ninguno") << 0x0c << 0x00 << "el número de registros (3) no cabe";
+    QTest::newRow("primer bloque") << 0x0e << 0x02 << "el primer o el último bloque de datos (2, 1)";
+    QTest::newRow("ultimo bloque") << 0x10 << 0x00 << "el primer o el último bloque de datos (1, 0)";
+    QTest::newRow("campos") << 0x21 << -1 << "está dañada: ";
+    QTest::newRow("campos ninguno") << 0x21 << 0x00 << "número de campos no válido (0)";
+    QTest::newRow("campos muchos") << 0x22 << 0x10 << "los 4099 campos no caben en la cabecera";
+    QTest::newRow("campos negativos") << 0x22 << 0x80 << "número de campos no válido (-32765)";
+    QTest::newRow("version") << 0x39 << 0x02 << "versión de archivo desconocida (2)";
+    QTest::newRow("version nueva") << 0x39 << 0x0d << "versión de archivo desconocida (13)";
+    QTest::newRow("tipo de campo") << 0x78 << 0x07 << "el campo 1 tiene un tipo (7) o tamaño (4) no válido";
+    QTest::newRow("tamano de campo") << 0x79 << 0x05 << "el campo 1 tiene un tipo (4) o tamaño (5) no válido";
+    QTest::newRow("tamano de texto") << 0x7b << 0x15 << "el tamaño del registro (28) no es la suma de sus campos (29)";
+    QTest::newRow("texto en fecha") << 0x7a << 0x02 << "el campo 2 tiene un tipo (2) o tamaño (20) no válido";
+    QTest::newRow("cifrada") << 0x5c << -1 << "está dañada: ";
+    QTest::newRow("cifrada alta") << 0x5f << 0x80 << "está dañada: ";
+    QTest::newRow("siguiente bloque") << 1000 << 0x05 << "la cadena de bloques de datos está rota en el bloque 1";
+    QTest::newRow("bucle") << 1000 << 0x01 << "la cadena de bloques de datos está rota en el bloque 1";
+    QTest::newRow("registros del bloque") << 1004 << -1 << "el bloque 1 dice tener un número de registros no válido";
+    QTest::newRow("bloque lleno de mas") << 1005 << 0x7f << "el bloque 1 dice tener un número de registros no válido";
+  }
+  void paradoxDanada() {
+    QFETCH(int, posicion);
+    QFETCH(int, valor);
+    QFETCH(QString, motivo);
+    tornix::test::TestHome home;
+    const QString archivo = home.ruta(QStringLiteral("deptos01.db"));
+    QVERIFY(prueba::EscribeParadox(archivo, {{"CLAVE", pxfLong, 4}, {"NOMBRE", pxfAlpha, 20}, {"ALTA", pxfDate, 4}},
+                                   {{1, "Uno", QDate(2020, 1, 2)}, {2, "Dos", QVariant()}, {3, "Tres", QDate(2021, 3, 4)}}));
+    QFile f(archivo);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray b = f.readAll();
+    QCOMPARE(b.size(), 0x800 + 2048);  // one header of 2 KB, one block of 2 KB: the layout the rows assume
+    const int i = posicion >= 1000 ? 0x800 + posicion - 1000 : posicion;
+    if (valor != -2) b[i] = char(valor == -1 ? uchar(b[i]) + 1 : valor);
+    QVERIFY(f.seek(0) && f.write(b) == b.size());
+    f.close();
+    const auto t = LeeParadox(archivo);
+    if (motivo.isEmpty()) {
+      QVERIFY2(t.ok(), qPrintable(t.error()));
+      QCOMPARE(t->columnas, (QStringList{"CLAVE", "NOMBRE", "ALTA"}));
+      QCOMPARE(t->filas.size(), 3);
+      QCOMPARE(t->filas[2].value(0).toInt(), 3);
+      QCOMPARE(t->filas[2].value(1).toString(), QStringLiteral("Tres"));
+      QCOMPARE(t->filas[2].value(2).toDate(), QDate(2021, 3, 4));
+      return;
+    }
+    QVERIFY(!t.ok());
+    QVERIFY2(t.error().startsWith(QStringLiteral("La tabla ") + archivo + QStringLiteral(" está dañada: ")),
+             qPrintable(t.error()));
+    QVERIFY2(t.error().contains(motivo), qPrintable(t.error()));
+  }
+
+  // An encrypted table is checked as the library reads it, its block heads
+  // decrypted: it reads whole.
+  void paradoxCifrada() {
+    tornix::test::TestHome home;
+    const QString archivo = home.ruta(QStringLiteral("puestos01.db"));
+    QVERIFY(prueba::EscribeParadox(archivo, {{"CLAVE", pxfLong, 4}, {"NOMBRE", pxfAlpha, 20}},
+                                   {{1, "Uno"}, {2, "Dos"}, {3, "Tres"}}, "secreto"));
+    QFile f(archivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().mid(0x5c, 4) != QByteArray(4, '\0'));  // the key is there
+    const auto t = LeeParadox(archivo);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QCOMPARE(t->filas.size(), 3);
+    QCOMPARE(t->filas[2].value(1).toString(), QStringLiteral("Tres"));
+  }
+
+  // Every byte of the header and of the block's head changed two ways: each
+  // table reads whole or is refused with a sentence, none holds the reader.
+  void paradoxCadaByte() {
+    tornix::test::TestHome home;
+    const QString archivo = home.ruta(QStringLiteral("t.db"));
+    QVERIFY(prueba::EscribeParadox(archivo, {{"CLAVE", pxfLong, 4}, {"NOMBRE", pxfAlpha, 20}},
+                                   {{1, "Uno"}, {2, "Dos"}, {3, "Tres"}}));
+    QFile f(archivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray original = f.readAll();
+    f.close();
+    const auto bien = LeeParadox(archivo);
+    QVERIFY(bien.ok());
+    QVector<int> posiciones;
+    for (int i = 0; i < 0x180; ++i) posiciones << i;
+    for (int i = 0; i < 6; ++i) posiciones << 0x800 + i;
+    int refusadas = 0;
+    for (const int i : posiciones)
+      for (const int cambio : {1, 0xff}) {
+        QByteArray b = original;
+        b[i] = char(cambio == 1 ? uchar(b[i]) + 1 : uchar(b[i]) ^ 0xff);
+        QFile g(archivo);
+        QVERIFY(g.open(QIODevice::WriteOnly | QIODevice::Truncate) && g.write(b) == b.size());
+        g.close();
+        const auto t = LeeParadox(archivo);
+        if (t.ok()) {
+          QCOMPARE(t->filas.size(), 3);
+        } else {
+          QVERIFY2(t.error().startsWith(QStringLiteral("La tabla ")) || t.error().startsWith(QStringLiteral("No se")),
+                   qPrintable(t.error()));
+          ++refusadas;
+        }
+      }
+    QVERIFY(refusadas > 0);
+  }
+
+  // The read runs on a thread of its own: its progress and its end come back
+  // queued; a read that returns false stops before its next record; an object
+  // destroyed mid-read stops it and waits for it.
+  void paradoxEnHilo() {
+    tornix::test::TestHome home;
+    const QString archivo = home.ruta(QStringLiteral("muchos.db"));
+    QVector<QVector<QVariant>> filas;
+    for (int i = 1; i <= 3000; ++i) filas.push_back({i, QStringLiteral("N%1").arg(i)});
+    QVERIFY(prueba::EscribeParadox(archivo, {{"CLAVE", pxfLong, 4}, {"NOMBRE", pxfAlpha, 20}}, filas));
+
+    int llamadas = 0;
+    const auto cancelada = LeeParadox(archivo, [&](int leidos, int total) {
+      ++llamadas;
+      return leidos < 10 && total == 3000;
+    });
+    QCOMPARE(cancelada.error(), QStringLiteral("Lectura cancelada"));
+    QCOMPARE(llamadas, 11);
+
+    LecturaParadox l(archivo);
+    QVERIFY(l.Corriendo());
+    QSignalSpy avance(&l, &LecturaParadox::Avance), fin(&l, &LecturaParadox::Terminada);
+    QVERIFY(fin.wait(60000));
+    QVERIFY(!l.Corriendo());
+    QVERIFY2(l.Tabla().ok(), qPrintable(l.Tabla().error()));
+    QCOMPARE(l.Tabla()->filas.size(), 3000);
+    QCOMPARE(l.Tabla()->filas.last().value(1).toString(), QStringLiteral("N3000"));
+    QVERIFY(!avance.isEmpty());
+    QCOMPARE(avance.last(), (QVariantList{3000, 3000}));
+
+    auto otra = std::make_unique<LecturaParadox>(archivo);
+    otra.reset();  // returns once the read has stopped
+    LecturaParadox danada(home.ruta(QStringLiteral("no.db")));
+    QVERIFY(QSignalSpy(&danada, &LecturaParadox::Terminada).wait(60000));
+    QCOMPARE(danada.Tabla().error(), QStringLiteral("No se pudo abrir la tabla ") + home.ruta(QStringLiteral("no.db")));
   }
 
   void nomipaqDesdeParadox() {

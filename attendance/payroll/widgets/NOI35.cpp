@@ -3,7 +3,7 @@
 #include "attendance/context/Avisos.h"
 #include "attendance/payroll/ExportaNoi35.h"
 #include "attendance/payroll/ImportaCatalogos.h"
-#include "attendance/payroll/TablaParadox.h"
+#include "AbreParadox.h"
 #include "attendance/shell/Main.h"
 
 #include <QApplication>
@@ -226,15 +226,16 @@ void TfrmNOI35::abre(int p) {
       this, QString(), QString(),
       QString::fromLatin1(patrones[p]) + QStringLiteral(" (") + QString::fromLatin1(patrones[p]) + QLatin1Char(')'));
   if (archivo.isEmpty()) return;
-  const auto t = LeeParadox(archivo);
-  if (!t.ok()) {
-    db25::avisos::Error(t.error());
-    return;
-  }
-  tablas_[p] = p == 0 ? FiltraOrigen(*t, Paquete::Noi4) : *t;
-  abiertas_[p] = true;
-  paginas_[p].archivo->setText(archivo);
-  MuestraOrigen(paginas_[p].origen, tablas_[p]);
+  AbreParadox(this, archivo, [this, p, archivo](const Resultado<TablaOrigen>& t) {
+    if (!t.ok()) {
+      db25::avisos::Error(t.error());
+      return;
+    }
+    tablas_[p] = p == 0 ? FiltraOrigen(*t, Paquete::Noi4) : *t;
+    abiertas_[p] = true;
+    paginas_[p].archivo->setText(archivo);
+    MuestraOrigen(paginas_[p].origen, tablas_[p]);
+  });
 }
 
 void TfrmNOI35::importa(int p) {

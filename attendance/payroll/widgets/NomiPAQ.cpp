@@ -4,7 +4,7 @@
 #include "attendance/payroll/ExportaNomiPaq.h"
 #include "GenerarConexion.h"
 #include "attendance/payroll/ImportaCatalogos.h"
-#include "attendance/payroll/TablaParadox.h"
+#include "AbreParadox.h"
 #include "attendance/shell/Main.h"
 
 #include <QApplication>
@@ -382,14 +382,18 @@ void FrameNomiPaq::abre(int p) {
     dialogo.selectFile(nombre);
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return;
     const QString archivo = dialogo.selectedFiles().first();
-    const auto t = LeeParadox(archivo);
-    if (!t.ok()) {
-      db25::avisos::Error(t.error());
-      abiertas_[p] = false;
-      return;
-    }
-    tablas_[p] = p == 0 ? FiltraOrigen(*t, Paquete::NomiPaq) : *t;
-    paginas_[p].archivo->setText(archivo);
+    AbreParadox(this, archivo, [this, p, archivo](const Resultado<TablaOrigen>& t) {
+      if (!t.ok()) {
+        db25::avisos::Error(t.error());
+        abiertas_[p] = false;
+        return;
+      }
+      tablas_[p] = p == 0 ? FiltraOrigen(*t, Paquete::NomiPaq) : *t;
+      paginas_[p].archivo->setText(archivo);
+      abiertas_[p] = true;
+      MuestraOrigen(paginas_[p].origen, tablas_[p]);
+    });
+    return;
   }
   abiertas_[p] = true;
   MuestraOrigen(paginas_[p].origen, tablas_[p]);

@@ -5,6 +5,7 @@
 #include "attendance/engine/tests/FixtureEmpresa.h"
 #include "attendance/processing/RegistroManual.h"
 
+#include "shared/testsupport/Memoria.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QTemporaryDir>
@@ -217,6 +218,39 @@ class TstRegistroManual : public QObject {
     const ResultadoImportacion c = e.rm.ImportaArchivo(f.fileName(), [](qint64, qint64) { return false; });
     QVERIFY(c.cancelada);
     QCOMPARE(c.leidas, 1);
+  }
+
+  // Punches around a line of 200 MB without an end: the long line is refused
+  // with its text cut, the punches are registered, and memory stays within a
+  // small bound whatever the file's size.
+  void lineaEnorme() {
+    tornix::test::TestHome home;
+    Empresa e;
+    QVERIFY(e.ok);
+    QTemporaryDir dir;
+    QFile f(dir.filePath("Checadas.dat"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(EscribeLineaChecada({1, 3, QDateTime(kLunes, QTime(8, 0, 1)), 0}));
+    f.write(EscribeLineaChecada({2, 3, QDateTime(kLunes, QTime(8, 0, 2)), 0}));
+    f.write(QByteArray(1000, 'x'));
+    QVERIFY(f.resize(200 * 1024 * 1024));  // the rest of the line is a hole, read as zeros
+    f.close();
+    // The engine's caches are in place before the measure.
+    QVERIFY(e.rm.ChecaAsistencia(1, QDateTime(kLunes, QTime(7, 0, 1))).ok());
+    constexpr qint64 kCota = 32 * 1024 * 1024;
+    QVERIFY(tornix::test::ReiniciaPicoMemoria());
+    const qint64 antes = tornix::test::MemoriaResidente();
+    const ResultadoImportacion r = e.rm.ImportaArchivo(f.fileName());
+    const qint64 pico = tornix::test::PicoMemoria() - antes;
+    QVERIFY2(pico < kCota, qPrintable(QStringLiteral("%1 MB").arg(pico >> 20)));
+    QCOMPARE(r.leidas, 3);
+    QCOMPARE(r.procesadas, 2);
+    QCOMPARE(r.rechazadas, 1);
+    QCOMPARE(e.checadas(1), 2);
+    QCOMPARE(e.checadas(2), 1);
+    QVERIFY(home.bitacora().constLast().endsWith(QStringLiteral("renglón 3 rechazado: el renglón pasa de 512 "
+                                                                "caracteres|") +
+                                                 QString(80, QLatin1Char('x')) + QStringLiteral("...")));
   }
 
   // The fields of a line and the reason a line is refused (today: 9 March 2025).

@@ -1,6 +1,6 @@
-// The hires-and-terminations frame: the manual import of a chosen file with its
-// rows on screen and its messages, the exchange-folder setting, and "Nuevo"
-// when no entry number can be read.
+// The hires-and-terminations frame: the manual import of a chosen file on the
+// frame's worker with its rows on screen, its messages and "Cancelar", the
+// exchange-folder setting, and "Nuevo" when no entry number can be read.
 #include "Entorno.h"
 #include "server/widgets/Kerdo.h"
 #include "server/tests/FixtureKerdo.h"
@@ -39,6 +39,12 @@ class TstKerdo : public QObject {
       return archivo;
     };
     QTest::mouseClick(f.btnLecturaManual, Qt::LeftButton);
+    QVERIFY(f.Corriendo());  // on the frame's worker
+    QVERIFY(!f.btnLecturaManual->isEnabled());
+    QVERIFY(test::esperaFin(f));
+    QVERIFY(f.btnLecturaManual->isEnabled());
+    QVERIFY(!f.btnCancelar->isEnabled());
+    QVERIFY(f.lblAvance->text().isEmpty());
     QCOMPARE(inicio, carpetaInstalacion());
     QCOMPARE(e.mensajes, QStringList{QStringLiteral("Hubo errores en el proceso, consulte la bitácora")});
     QCOMPARE(f.lblArchivo->text(), archivo);
@@ -53,6 +59,28 @@ class TstKerdo : public QObject {
                              "la DB de Tornix: 9" +
                                  c})
       QVERIFY2(log.contains(l), qPrintable(log.join('\n')));
+  }
+
+  // "Cancelar" stops the import in progress: the rows after it are not read,
+  // the frame says so and is ready for another file.
+  void cancelar() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    QStringList lineas;
+    for (int n = 1; n <= 20000; ++n) lineas << registro(n, "M", {{14, "DTO2"}});  // employees that do not exist
+    const QString archivo = e.home.ruta(QStringLiteral("altas.txt"));
+    QVERIFY(escribe(archivo, lineas.join("\n").toLatin1()));
+    TfraKerdo f(nullptr);
+    f.eligeArchivo = [&](const QString&) { return archivo; };
+    QTest::mouseClick(f.btnLecturaManual, Qt::LeftButton);
+    QVERIFY(f.btnCancelar->isEnabled());
+    QTest::mouseClick(f.btnCancelar, Qt::LeftButton);
+    QVERIFY(test::esperaFin(f));
+    QCOMPARE(e.mensajes, QStringList{QStringLiteral("Importación cancelada, consulte la bitácora")});
+    const QStringList log = sinSello(e.home.bitacora());
+    QVERIFY(log.contains(QStringLiteral("Kerdo lectura manual|Importación cancelada por el usuario")));
+    QVERIFY(log.size() < 20000);
+    QVERIFY(f.btnLecturaManual->isEnabled());
   }
 
   void avisos() {

@@ -1,18 +1,21 @@
 // The ZK attendance-file import driven through its dialog, on a fresh test
 // database: a file of good and bad lines, the same file again within a range,
-// cancelling, and the messages that stop it before it starts.
+// cancelling, the messages that stop it before it starts, and a line of 200 MB
+// read within a memory bound.
 #include "Entorno.h"
 #include "server/ArchivoZK.h"
+#include "server/ThreadRegistros.h"
 #include "server/widgets/LecturaArchivoZK.h"
+#include "shared/testsupport/Memoria.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutexLocker>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace tornix;
 
@@ -25,7 +28,11 @@ QString archivo(const test::Entorno& e, const QString& nombre, const QByteArray&
   return ruta;
 }
 
-void inicia(TfrmLecturaArchivoZK& d) { QTest::mouseClick(d.btnIniciarProceso, Qt::LeftButton); }
+// Starts the import and waits for its end, as the user does.
+void inicia(TfrmLecturaArchivoZK& d) {
+  QTest::mouseClick(d.btnIniciarProceso, Qt::LeftButton);
+  QVERIFY(test::esperaFin(d));
+}
 
 QStringList lineasZK(const test::Entorno& e) {
   QStringList r;
@@ -153,8 +160,9 @@ class TstLecturaArchivoZK : public QObject {
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSProcesos WHERE TipoProceso = 6")), 2);
   }
 
-  // A clean file closes its process row done; a cancelled one stops after the
-  // next even line and closes it failed.
+  // A clean file closes its process row done. The import runs on the dialog's
+  // worker: held at the punch-write lock on its first line, it is cancelled
+  // there; it stops before the second line and closes its row failed.
   void limpioYCancelado() {
     test::Entorno e;
     QVERIFY(e.ok());
@@ -169,11 +177,50 @@ class TstLecturaArchivoZK : public QObject {
     QCOMPARE(d.pnlStatus->text(), QStringLiteral("Leídos 6 de 6. Procesados 6. Nuevos 6"));
     QCOMPARE(e.valor(QStringLiteral("SELECT Status || '|' || Estacion FROM TSProcesos")), QStringLiteral("1|1"));
 
-    QTimer::singleShot(0, d.btnCancelar, [&d] { QTest::mouseClick(d.btnCancelar, Qt::LeftButton); });
-    inicia(d);
+    QMutexLocker candado(&server::CandadoChecadas());
+    QTest::mouseClick(d.btnIniciarProceso, Qt::LeftButton);
+    QVERIFY(!d.btnIniciarProceso->isEnabled());
+    QTRY_COMPARE(d.pnlStatus->text(), QStringLiteral("Registro 1 / 6"));
+    QVERIFY(d.lblTiempo->text().startsWith(QStringLiteral("Inicio: ")));
+    QTest::mouseClick(d.btnCancelar, Qt::LeftButton);
+    candado.unlock();
+    QVERIFY(test::esperaFin(d));
     QCOMPARE(d.pnlStatus->text(), QStringLiteral("Leídos 2 de 6. Procesados 1. Nuevos 0"));
     QCOMPARE(e.valor(QStringLiteral("SELECT Status FROM TSProcesos WHERE ID_Proceso = 2")), QStringLiteral("2"));
     QVERIFY(d.btnIniciarProceso->isEnabled());
+  }
+
+  // Good lines around one of 200 MB without an end: the long one is an error of
+  // structure, the others are imported, and memory stays within a small bound.
+  void lineaEnorme() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    const QString ruta = e.home.ruta(QStringLiteral("enorme.dat"));
+    {
+      QFile f(ruta);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("1\t2024-01-31 08:10:00\t1\t0\t1\t0\n2\t2024-01-31 08:11:00\t1\t0\t1\t0\n");
+      f.write("3\t2024-01-31 08:12:00\t1\t0\t1\t0\t");
+      QVERIFY(f.resize(200 * 1024 * 1024));  // the rest of the third line is a hole, read as zeros
+    }
+    server::ImportacionZK importacion(e.c->nombre());
+    server::ImportacionZK::Rango todos;
+    todos.todos = true;
+    // The engine's caches are in place before the measure.
+    importacion.Importa(archivo(e, QStringLiteral("w.dat"), "9\t2024-01-30 08:00:00\t1\t0\t1\t0\n"), todos, {});
+    constexpr qint64 kCota = 32 * 1024 * 1024;
+    QVERIFY(test::ReiniciaPicoMemoria());
+    const qint64 antes = test::MemoriaResidente();
+    const auto r = importacion.Importa(ruta, todos, {});
+    const qint64 pico = test::PicoMemoria() - antes;
+    QVERIFY2(pico < kCota, qPrintable(QStringLiteral("%1 MB").arg(pico >> 20)));
+    QCOMPARE(r.leidos, 3);
+    QCOMPARE(r.procesados, 2);
+    QCOMPARE(r.nuevos, 2);
+    QVERIFY(r.errores);
+    QCOMPARE(lineasZK(e).last(),
+             QStringLiteral("Lectura Archivo ZK|Error en la estructura del archivo (renglón de más de 1024 "
+                            "caracteres)|Línea: 3"));
   }
 
   // What stops the import before it starts leaves no row behind.
