@@ -1,6 +1,17 @@
-# cmake -DBUILD=<build folder> -DESPERADOS=<programs> -P CheckPackage.cmake
-# Makes the Debian package in <build>/paquete and checks its contents and dependencies.
+# cmake -DBUILD=<build folder> -DFUENTE=<source top> -DESPERADOS=<programs> -DDEPENDENCIAS=<packages>
+#       -P CheckPackage.cmake
+# Makes the Debian package in <build>/paquete and checks its contents and
+# dependencies (each run-time one a package scripts/setup installs). Then unpacks
+# it into a scratch root that its user cannot write and creates a company
+# database with the installed tornix-db as that user, without TORNIX_HOME: the
+# run succeeds, its files are in the user's installation folder
+# (~/.local/share/Tornix, with its own engine folder) and the program folder,
+# engine folder included, is left as it was.
+cmake_minimum_required(VERSION 3.25)
 set(salida ${BUILD}/paquete)
+if(EXISTS ${salida})
+  execute_process(COMMAND chmod -R u+w ${salida})
+endif()
 file(REMOVE_RECURSE ${salida})
 execute_process(COMMAND ${CMAKE_CPACK_COMMAND} --config ${BUILD}/CPackConfig.cmake -B ${salida}
   RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
@@ -16,7 +27,7 @@ execute_process(COMMAND dpkg-deb -c ${paquetes} OUTPUT_VARIABLE lista RESULT_VAR
 if(NOT r EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -c failed")
 endif()
-foreach(p ${ESPERADOS})
+foreach(p ${ESPERADOS} InstalacionPorUsuario)
   if(NOT lista MATCHES "\\./opt/tornix/bin/${p}\n")
     message(FATAL_ERROR "the package lacks ${p}:\n${lista}")
   endif()
@@ -24,10 +35,62 @@ endforeach()
 if(NOT lista MATCHES "\\./opt/tornix/bin/firebird/firebird.conf")
   message(FATAL_ERROR "the package lacks the engine folder's firebird.conf")
 endif()
+
 execute_process(COMMAND dpkg-deb -f ${paquetes} Depends OUTPUT_VARIABLE dependencias)
-foreach(d libqt6widgets6 libqt6sql6-ibase firebird3.0-server-core libxlsxwriter)
+file(READ ${FUENTE}/scripts/setup setup)
+# Libraries dpkg-shlibdeps finds (their names carry a version), then the run-time packages named.
+foreach(d libqt6widgets6 libxlsxwriter)
   if(NOT dependencias MATCHES "${d}")
     message(FATAL_ERROR "the package does not depend on ${d}: ${dependencias}")
   endif()
 endforeach()
+foreach(d ${DEPENDENCIAS})
+  if(NOT dependencias MATCHES "(^|[ ,])${d}([ ,(\n]|$)")
+    message(FATAL_ERROR "the package does not depend on ${d}: ${dependencias}")
+  endif()
+endforeach()
+foreach(d ${DEPENDENCIAS})
+  if(NOT setup MATCHES "[ (\n]${d}[ )\n]")
+    message(FATAL_ERROR "the package depends on ${d}, which scripts/setup does not install")
+  endif()
+endforeach()
 message(STATUS "${paquetes}: ${dependencias}")
+
+# The installed suite run by a user who cannot write it.
+set(raiz ${salida}/raiz)
+set(casa ${salida}/casa)
+execute_process(COMMAND dpkg-deb -x ${paquetes} ${raiz} RESULT_VARIABLE r)
+if(NOT r EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -x failed")
+endif()
+file(MAKE_DIRECTORY ${casa})
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(uid STREQUAL "0")
+  # root writes anywhere: the run is nobody's, with the scratch home.
+  execute_process(COMMAND chown -R 65534:65534 ${casa})
+  set(como setpriv --reuid=65534 --regid=65534 --clear-groups)
+else()
+  execute_process(COMMAND chmod -R a-w ${raiz}/opt)
+  set(como)
+endif()
+file(GLOB_RECURSE antes LIST_DIRECTORIES true ${raiz}/*)
+set(bin ${raiz}/opt/tornix/bin)
+execute_process(
+  COMMAND env -u TORNIX_HOME -u FIREBIRD -u FIREBIRD_LOCK -u XDG_DATA_HOME HOME=${casa} ISC_USER=SYSDBA
+          ISC_PASSWORD=masterkey QT_QPA_PLATFORM=offscreen ${como} ${bin}/tornix-db create ${casa}/empresa.fdb
+  RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e TIMEOUT 300)
+if(NOT r EQUAL 0 OR NOT o MATCHES "creada")
+  message(FATAL_ERROR "the installed tornix-db failed (${r}):\n${o}${e}")
+endif()
+set(usuario ${casa}/.local/share/Tornix)
+foreach(f ${casa}/empresa.fdb ${usuario}/firebird/firebird.conf ${usuario}/firebird/security3.fdb)
+  if(NOT EXISTS ${f})
+    message(FATAL_ERROR "the installed run did not make ${f}:\n${o}${e}")
+  endif()
+endforeach()
+file(GLOB_RECURSE despues LIST_DIRECTORIES true ${raiz}/*)
+if(NOT antes STREQUAL despues)
+  list(REMOVE_ITEM despues ${antes})
+  message(FATAL_ERROR "the installed run wrote into the program folder: ${despues}")
+endif()
+message(STATUS "installed run: ${usuario}")

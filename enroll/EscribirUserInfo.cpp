@@ -7,8 +7,8 @@
 #include "shared/widgets/ColumnaSelClic.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/Mensajes.h"
+#include "shared/EstacionesDB.h"
 #include "shared/Tools.h"
-#include "shared/Transaccion.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -17,8 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -272,22 +270,23 @@ bool TfrmEscribirUserInfo::OpenDataUsuarios() {
 }
 
 bool TfrmEscribirUserInfo::OpenDataTerminales() {
-  // "Status" first, filled by the runs.
-  const auto r =
-      LlenaModelo(conexion_.db(),
-                  QStringLiteral("Select '', Estacion, Descripcion, IP, Modelo, Serial From TSTerminales "
-                                 "Where IP Not Containing 'USB' Order By Estacion"),
-                  {QStringLiteral("Status"), QStringLiteral("Estacion"), QStringLiteral("Descripción Estación"),
-                   QStringLiteral("IP"), QStringLiteral("Modelo"), QStringLiteral("Serial")},
-                  terminales, [](int c, const QVariant& v, QStandardItem* it) {
-                    if (c == 1)
-                      it->setData(v.toInt(), Qt::DisplayRole);
-                    else
-                      it->setText(v.toString());
-                  });
+  const Resultado<QVector<DatosEstacion>> r = estacionesdb::ListaEnRed(conexion_.db());
   if (!r) {
     Log(QStringLiteral("Error al leer la tabla TSTerminales|Error: "), r.error());
     return false;
+  }
+  // "Status" first, filled by the runs.
+  terminales->clear();
+  terminales->setHorizontalHeaderLabels({QStringLiteral("Status"), QStringLiteral("Estacion"),
+                                         QStringLiteral("Descripción Estación"), QStringLiteral("IP"),
+                                         QStringLiteral("Modelo"), QStringLiteral("Serial")});
+  for (const DatosEstacion& e : *r) {
+    QList<QStandardItem*> fila;
+    for (const QString& texto : {QString(), QString(), e.descripcion, e.ip, e.modelo, e.serial})
+      fila << new QStandardItem(texto);
+    fila[1]->setData(e.estacion, Qt::DisplayRole);
+    for (QStandardItem* it : fila) it->setEditable(false);
+    terminales->appendRow(fila);
   }
   gcTerminales->tabla()->resizeColumnsToContents();
   EnfocaPrimeraFila(gcTerminales);

@@ -1,4 +1,5 @@
 #include "ImportacionKerdo.h"
+#include "shared/EstacionesDB.h"
 
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"
@@ -199,7 +200,7 @@ const char* sqlExiste(ImportacionKerdo::Existe e) {
     case E::NumEmpleado: return "SELECT COUNT(*) FROM Empleados WHERE ClaveEmpleado = ?";
     case E::ID: return "SELECT COUNT(*) FROM TSUsuarios WHERE ID = ?";
     case E::ClaveCalendario: return "SELECT COUNT(*) FROM CalendarioMaestro WHERE ClaveCalendario = ?";
-    case E::Estacion: return "SELECT COUNT(*) FROM TSTerminales WHERE Estacion = ?";
+    case E::Estacion: return nullptr;  // estacionesdb::Existe
     case E::Baja: return "SELECT COUNT(*) FROM Empleados WHERE ClaveEmpleado = ? AND Status = 2";
   }
   return nullptr;
@@ -726,19 +727,17 @@ void ImportacionKerdo::DesconectaEstacion() {
 bool ImportacionKerdo::TraeDatosEstacion(int estacion, const FilaKerdo& f) {
   IP.clear();
   Password = 0;
-  QSqlQuery q(db());
-  q.prepare(QStringLiteral("SELECT FIRST 1 PasswordFB AS Password, IP FROM TSTerminales WHERE Estacion = ?"));
-  q.bindValue(0, estacion);
-  if (!q.exec()) {
-    FallaConexion(f, QStringLiteral("Error al leer los datos de la terminal|Error: ") + q.lastError().text(), false);
+  const Resultado<std::optional<DatosEstacion>> r = estacionesdb::Trae(db(), estacion);
+  if (!r) {
+    FallaConexion(f, QStringLiteral("Error al leer los datos de la terminal|Error: ") + r.error(), false);
     return false;
   }
-  if (!q.next()) {
+  if (!*r) {
     FallaConexion(f, QStringLiteral("Error la Estación: %1 no se encuentra en la DB de Tornix").arg(estacion));
     return false;
   }
-  Password = SesionTerminal::ClaveDeTexto(q.value(0).toString());
-  IP = Recorta(q.value(1).toString());
+  Password = SesionTerminal::ClaveDeTexto((*r)->password);
+  IP = Recorta((*r)->ip);
   return true;
 }
 
@@ -765,6 +764,11 @@ bool ImportacionKerdo::ExisteString(Catalogo tipo, const QString& valor) {
 }
 
 bool ImportacionKerdo::ExisteInteger(Existe tipo, int valor) {
+  if (tipo == Existe::Estacion) {
+    const Resultado<bool> r = estacionesdb::Existe(db(), valor);
+    if (!r) Log(QStringLiteral("Error al leer la tabla|Error: "), r.error());
+    return r.valorO(false);
+  }
   QSqlQuery q(db());
   q.prepare(QString::fromLatin1(sqlExiste(tipo)));
   q.bindValue(0, valor);

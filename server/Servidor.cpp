@@ -1,5 +1,6 @@
 #include "Servidor.h"
 
+#include "shared/EstacionesDB.h"
 #include "shared/Instalacion.h"
 #include "zkem/sdk/SesionTerminal.h"
 #include "CorridasAbiertas.h"
@@ -164,21 +165,16 @@ void NucleoServidor::Arranca(int tipo, int IDPrograma, int IDProgramaDia, const 
 }
 
 Resultado<QVector<TerminalPrograma>> LeeTerminalesPrograma(const QSqlDatabase& db, int IDPrograma) {
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  q.prepare(
-      QStringLiteral("SELECT PT.Estacion, T.IP, T.Serial, T.Modelo, T.PasswordFB FROM TSProgramaTerminal PT "
-                     "LEFT JOIN TSTerminales T ON T.Estacion = PT.Estacion WHERE PT.ID_Programa = :p"));
-  q.bindValue(QStringLiteral(":p"), IDPrograma);
-  if (!q.exec()) return Error{q.lastError().text()};
+  const Resultado<QVector<DatosEstacion>> r = estacionesdb::DelPrograma(db, IDPrograma);
+  if (!r) return Error{r.error(), r.codigo()};
   QVector<TerminalPrograma> out;
-  while (q.next()) {
+  for (const DatosEstacion& e : *r) {
     TerminalPrograma t;
-    t.Estacion = q.value(0).toInt();
-    t.IP = q.value(1).toString();
-    t.Serial = q.value(2).toString();
-    t.Modelo = q.value(3).toString();
-    t.Password = SesionTerminal::ClaveDeTexto(q.value(4).toString());
+    t.Estacion = e.estacion;
+    t.IP = e.ip;
+    t.Serial = e.serial;
+    t.Modelo = e.modelo;
+    t.Password = SesionTerminal::ClaveDeTexto(e.password);
     out.append(t);
   }
   return out;

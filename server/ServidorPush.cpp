@@ -3,6 +3,7 @@
 #include "LecturaRegistros.h"
 #include "shared/Transaccion.h"
 #include "ThreadRegistros.h"
+#include "shared/EstacionesDB.h"
 #include "shared/Instalacion.h"
 #include "shared/Tools.h"
 
@@ -106,7 +107,6 @@ class Motor : public QObject {
 
   ResultadoConexion ConnectDB() {
     if (!con_) con_ = std::make_unique<Conexion>(QStringLiteral("WebServer"));
-    estacion_.reset();
     return tornix::ConnectDB(*con_, kContexto);
   }
 
@@ -387,16 +387,15 @@ class Motor : public QObject {
   bool EsDeEstacion(const QString& direccion) {
     if (!estacionesLeidas_.isValid() || estacionesLeidas_.hasExpired(kVigenciaEstacionesMs)) {
       estacionesLeidas_.start();
-      QSqlQuery q(db());
-      q.setForwardOnly(true);
-      if (q.exec(QStringLiteral("SELECT DISTINCT IP FROM TSTerminales"))) {
+      const Resultado<QStringList> ips = estacionesdb::IPs(db());
+      if (ips) {
         estaciones_.clear();
-        while (q.next()) {
-          const QHostAddress a(q.value(0).toString().trimmed());
+        for (const QString& ip : *ips) {
+          const QHostAddress a(ip.trimmed());
           if (!a.isNull()) estaciones_.insert(TextoIP(a));
         }
       } else {
-        Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSTerminales|Error: "), q.lastError().text());
+        Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSTerminales|Error: "), ips.error());
       }
     }
     return estaciones_.contains(direccion);
@@ -440,30 +439,15 @@ class Motor : public QObject {
   bool TraeEstacion(const QString& serial, int& estacion, QString& ip) {
     estacion = 0;
     if (serial.trimmed().isEmpty()) return true;  // an empty serial names no station
-    // Prepared once per connection: every upload asks.
-    if (!estacion_) {
-      estacion_ = std::make_unique<QSqlQuery>(db());
-      estacion_->setForwardOnly(true);
-      if (!estacion_->prepare(
-              QStringLiteral("SELECT FIRST 1 Estacion, IP FROM TSTerminales WHERE Serial = ? ORDER BY Estacion"))) {
-        Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSTerminales|Error: "),
-                 estacion_->lastError().text());
-        estacion_.reset();
-        return false;
-      }
-    }
-    QSqlQuery& q = *estacion_;
-    q.addBindValue(serial);
-    if (!q.exec()) {
-      Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSTerminales|Error: "), q.lastError().text());
-      q.finish();
+    const Resultado<std::optional<DatosEstacion>> r = estacionesdb::TraePorSerial(db(), serial);
+    if (!r) {
+      Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSTerminales|Error: "), r.error());
       return false;
     }
-    if (q.next()) {
-      estacion = q.value(0).toInt();
-      ip = q.value(1).toString();
+    if (*r) {
+      estacion = (*r)->estacion;
+      ip = (*r)->ip;
     }
-    q.finish();
     return true;
   }
 
@@ -504,7 +488,6 @@ class Motor : public QObject {
   ServidorPush* s_;
   std::shared_ptr<Contadores> cont_;
   std::unique_ptr<Conexion> con_;
-  std::unique_ptr<QSqlQuery> estacion_;  // on con_
   QTcpServer* server_ = nullptr;
   QSet<Cliente*> clientes_;
   QHash<QString, int> porDireccion_;  // connections open by address

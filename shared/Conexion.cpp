@@ -1,6 +1,7 @@
 #include "Conexion.h"
 
 #include "Instalacion.h"
+#include "InstalacionPaquete.h"
 #include "Secretos.h"
 #include "Tools.h"
 
@@ -81,6 +82,23 @@ void ProtegePassword(const QString& password, const QString& ruta) {
 
 void PreparaMotorEmbebido() {
   if (qEnvironmentVariableIsSet("FIREBIRD")) return;
+  // The package's engine folder is read-only: the installation folder gets one of its own.
+  if (QCoreApplication::instance() && paquete::EsDePaquete(QCoreApplication::applicationDirPath())) {
+    static QMutex candado;
+    const QMutexLocker bloqueo(&candado);
+    if (qEnvironmentVariableIsSet("FIREBIRD")) return;  // made by another thread meanwhile
+    const QString motor = QDir(carpetaInstalacion()).filePath(QStringLiteral("firebird"));
+    const Resultado<> r =
+        paquete::PreparaMotor(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("firebird")), motor);
+    if (r) {
+      qputenv("FIREBIRD", QFile::encodeName(motor));
+      if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(QDir(motor).filePath(QStringLiteral("lock"))));
+      return;
+    }
+    Bitacora(QStringLiteral("Conexion"), QStringLiteral("Error al preparar el motor de la base de datos|Error: "),
+             r.error());
+  }
   QStringList candidatas;
   if (QCoreApplication::instance()) candidatas << QDir(QCoreApplication::applicationDirPath()).filePath("firebird");
   candidatas << QDir(carpetaInstalacion()).filePath("firebird");

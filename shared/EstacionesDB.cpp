@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <functional>
+
 namespace tornix {
 
 namespace estacionesdb {
@@ -36,61 +38,133 @@ const QString kColumnas = QStringLiteral("Estacion, Descripcion, IP, Modelo, Ser
 Resultado<int> escribe(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
   Transaccion t(db);
   if (!t.iniciada()) return Error{t.error()};
-  int filas = 0;
+  int afectadas = 0;
   {
     QSqlQuery q(t.db());
     q.prepare(sql);
     for (const QVariant& v : valores) q.addBindValue(v);
     if (!q.exec()) return errorDe(q);
-    filas = q.numRowsAffected();
+    afectadas = q.numRowsAffected();
   }
   const Resultado<> r = t.confirma();
   if (!r) return Error{r.error(), r.codigo()};
-  return filas;
+  return afectadas;
+}
+
+// Runs a SELECT in its own transaction and hands each row to `fila` until it
+// answers false or the rows end.
+Resultado<> recorre(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
+                    const std::function<bool(const QSqlQuery&)>& fila) {
+  Transaccion t(db);
+  if (!t.iniciada()) return Error{t.error()};
+  QSqlQuery q(t.db());
+  q.setForwardOnly(true);
+  if (!q.prepare(sql)) return errorDe(q);
+  for (const QVariant& v : valores) q.addBindValue(v);
+  if (!q.exec()) return errorDe(q);
+  for (;;) {
+    const Resultado<bool> hay = siguienteFila(q);
+    if (!hay) return Error{hay.error(), hay.codigo()};
+    if (!*hay || !fila(q)) return {};
+  }
+}
+
+// The rows of a SELECT of the six columns of DatosEstacion, in its order.
+Resultado<QVector<DatosEstacion>> filas(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {}) {
+  QVector<DatosEstacion> out;
+  const Resultado<> r = recorre(db, sql, valores, [&](const QSqlQuery& q) {
+    out.push_back(deFila(q));
+    return true;
+  });
+  if (!r) return Error{r.error(), r.codigo()};
+  return out;
+}
+
+// The first column of the first row; a null value without a row.
+Resultado<QVariant> valor(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {}) {
+  QVariant v;
+  const Resultado<> r = recorre(db, sql, valores, [&](const QSqlQuery& q) {
+    v = q.value(0);
+    return false;
+  });
+  if (!r) return Error{r.error(), r.codigo()};
+  return v;
+}
+
+// The lowest-numbered row that meets the condition, if any.
+Resultado<std::optional<DatosEstacion>> primera(const QSqlDatabase& db, const QString& condicion,
+                                                const QVariant& valor) {
+  const Resultado<QVector<DatosEstacion>> r =
+      filas(db,
+            QStringLiteral("SELECT FIRST 1 ") + kColumnas + QStringLiteral(" FROM TSTerminales WHERE ") + condicion +
+                QStringLiteral(" ORDER BY Estacion"),
+            {valor});
+  if (!r) return Error{r.error(), r.codigo()};
+  if (r->isEmpty()) return std::optional<DatosEstacion>();
+  return std::optional<DatosEstacion>(r->front());
+}
+
+Resultado<bool> escribeFila(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  const Resultado<int> r = escribe(db, sql, valores);
+  if (!r) return Error{r.error(), r.codigo()};
+  return *r > 0;
 }
 
 }  // namespace
 
 Resultado<int> Siguiente(const QSqlDatabase& db) {
-  Transaccion t(db);
-  if (!t.iniciada()) return Error{t.error()};
-  QSqlQuery q(t.db());
-  if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(Estacion), 0) + 1 FROM TSTerminales")) || !q.next())
-    return errorDe(q);
-  return q.value(0).toInt();
+  const Resultado<QVariant> r = valor(db, QStringLiteral("SELECT COALESCE(MAX(Estacion), 0) + 1 FROM TSTerminales"));
+  if (!r) return Error{r.error(), r.codigo()};
+  return r->toInt();
 }
 
 Resultado<bool> Existe(const QSqlDatabase& db, int estacion) {
-  Transaccion t(db);
-  if (!t.iniciada()) return Error{t.error()};
-  QSqlQuery q(t.db());
-  q.prepare(QStringLiteral("SELECT COUNT(*) FROM TSTerminales WHERE Estacion = ?"));
-  q.addBindValue(estacion);
-  if (!q.exec() || !q.next()) return errorDe(q);
-  return q.value(0).toInt() > 0;
+  const Resultado<QVariant> r =
+      valor(db, QStringLiteral("SELECT COUNT(*) FROM TSTerminales WHERE Estacion = ?"), {estacion});
+  if (!r) return Error{r.error(), r.codigo()};
+  return r->toInt() > 0;
 }
 
 Resultado<std::optional<DatosEstacion>> Trae(const QSqlDatabase& db, int estacion) {
-  Transaccion t(db);
-  if (!t.iniciada()) return Error{t.error()};
-  QSqlQuery q(t.db());
-  q.prepare(QStringLiteral("SELECT FIRST 1 ") + kColumnas + QStringLiteral(" FROM TSTerminales WHERE Estacion = ?"));
-  q.addBindValue(estacion);
-  if (!q.exec()) return errorDe(q);
-  if (!q.next()) return std::optional<DatosEstacion>();
-  return std::optional<DatosEstacion>(deFila(q));
+  return primera(db, QStringLiteral("Estacion = ?"), estacion);
 }
 
 Resultado<QVector<DatosEstacion>> Lista(const QSqlDatabase& db) {
-  Transaccion t(db);
-  if (!t.iniciada()) return Error{t.error()};
-  QVector<DatosEstacion> out;
-  QSqlQuery q(t.db());
-  q.setForwardOnly(true);
-  if (!q.exec(QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM TSTerminales ORDER BY Estacion")))
-    return errorDe(q);
-  while (q.next()) out.push_back(deFila(q));
+  return filas(db, QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM TSTerminales ORDER BY Estacion"));
+}
+
+Resultado<QVector<DatosEstacion>> ListaEnRed(const QSqlDatabase& db) {
+  return filas(db, QStringLiteral("SELECT ") + kColumnas +
+                       QStringLiteral(" FROM TSTerminales WHERE IP NOT CONTAINING 'USB' ORDER BY Estacion"));
+}
+
+Resultado<QVector<DatosEstacion>> DelPrograma(const QSqlDatabase& db, int idPrograma) {
+  return filas(db,
+               QStringLiteral("SELECT PT.Estacion, T.Descripcion, T.IP, T.Modelo, T.Serial, T.PasswordFB "
+                              "FROM TSProgramaTerminal PT LEFT JOIN TSTerminales T ON T.Estacion = PT.Estacion "
+                              "WHERE PT.ID_Programa = ?"),
+               {idPrograma});
+}
+
+Resultado<QStringList> IPs(const QSqlDatabase& db) {
+  QStringList out;
+  const Resultado<> r = recorre(db, QStringLiteral("SELECT DISTINCT IP FROM TSTerminales"), {}, [&](const QSqlQuery& q) {
+    out << q.value(0).toString();
+    return true;
+  });
+  if (!r) return Error{r.error(), r.codigo()};
   return out;
+}
+
+Resultado<std::optional<DatosEstacion>> TraePorSerial(const QSqlDatabase& db, const QString& serial) {
+  return primera(db, QStringLiteral("Serial = ?"), serial);
+}
+
+Resultado<QByteArray> TraeFoto(const QSqlDatabase& db, int estacion) {
+  const Resultado<QVariant> r =
+      valor(db, QStringLiteral("SELECT FotoTerminal FROM TSTerminales WHERE Estacion = ?"), {estacion});
+  if (!r) return Error{r.error(), r.codigo()};
+  return r->toByteArray();
 }
 
 QString ConsultaLista() { return QStringLiteral("Select Estacion, Descripcion, IP, Modelo, Serial From TSTerminales "); }
@@ -106,19 +180,37 @@ Resultado<> Inserta(const QSqlDatabase& db, const DatosEstacion& e) {
 }
 
 Resultado<bool> Actualiza(const QSqlDatabase& db, const DatosEstacion& e) {
-  const Resultado<int> r = escribe(
+  return escribeFila(
       db,
       QStringLiteral("UPDATE TSTerminales SET Descripcion = ?, IP = ?, Modelo = ?, Serial = ?, PasswordFB = ? "
                      "WHERE Estacion = ?"),
       {e.descripcion, e.ip, e.modelo, e.serial, e.password, e.estacion});
-  if (!r) return Error{r.error(), r.codigo()};
-  return *r > 0;
 }
 
 Resultado<bool> Suprime(const QSqlDatabase& db, int estacion) {
-  const Resultado<int> r = escribe(db, QStringLiteral("DELETE FROM TSTerminales WHERE Estacion = ?"), {estacion});
-  if (!r) return Error{r.error(), r.codigo()};
-  return *r > 0;
+  return escribeFila(db, QStringLiteral("DELETE FROM TSTerminales WHERE Estacion = ?"), {estacion});
+}
+
+Resultado<bool> ActualizaDescripcion(const QSqlDatabase& db, int estacion, const QString& descripcion) {
+  return escribeFila(db, QStringLiteral("UPDATE TSTerminales SET Descripcion = ? WHERE Estacion = ?"),
+                     {descripcion, estacion});
+}
+
+Resultado<bool> ActualizaPassword(const QSqlDatabase& db, int estacion, const QString& password) {
+  return escribeFila(db, QStringLiteral("UPDATE TSTerminales SET PasswordFB = ? WHERE Estacion = ?"),
+                     {password, estacion});
+}
+
+Resultado<bool> ActualizaFoto(const QSqlDatabase& db, int estacion, const QByteArray& foto) {
+  const QVariant valor = foto.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(foto);
+  return escribeFila(db, QStringLiteral("UPDATE TSTerminales SET FotoTerminal = ? WHERE Estacion = ?"),
+                     {valor, estacion});
+}
+
+Resultado<bool> ActualizaPorSerial(const QSqlDatabase& db, const QString& serial, const QString& ip,
+                                   const QString& modelo, const QString& password) {
+  return escribeFila(db, QStringLiteral("UPDATE TSTerminales SET IP = ?, Modelo = ?, PasswordFB = ? WHERE Serial = ?"),
+                     {ip, modelo, password, serial});
 }
 
 }  // namespace estacionesdb

@@ -1,13 +1,15 @@
 #pragma once
-// The station table TSTerminales: every statement of the station windows and
-// pickers, on a connection the caller owns. Reads run in a transaction of their
-// own, so they see what other connections committed meanwhile; each write runs
-// in its own transaction and is committed before the call returns.
+// The station table TSTerminales: every statement on it, on a connection the
+// caller owns. Reads run in a transaction of their own, so they see what other
+// connections committed meanwhile; each write runs in its own transaction and is
+// committed before the call returns.
 #include "Conexion.h"
 #include "Resultado.h"
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <optional>
@@ -30,6 +32,18 @@ Resultado<bool> Existe(const QSqlDatabase& db, int estacion);
 Resultado<std::optional<DatosEstacion>> Trae(const QSqlDatabase& db, int estacion);
 // Every station ordered by number.
 Resultado<QVector<DatosEstacion>> Lista(const QSqlDatabase& db);
+// The stations reached over the network (an IP that does not contain "USB", in
+// any case), ordered by number.
+Resultado<QVector<DatosEstacion>> ListaEnRed(const QSqlDatabase& db);
+// The stations of a schedule entry (TSProgramaTerminal) in the database's order;
+// a station no longer in the table comes with its number and empty texts.
+Resultado<QVector<DatosEstacion>> DelPrograma(const QSqlDatabase& db, int idPrograma);
+// The distinct addresses of the stations, as stored.
+Resultado<QStringList> IPs(const QSqlDatabase& db);
+// The lowest-numbered station of a serial; nothing when none has it.
+Resultado<std::optional<DatosEstacion>> TraePorSerial(const QSqlDatabase& db, const QString& serial);
+// The stored photo of a station; empty without one or without the row.
+Resultado<QByteArray> TraeFoto(const QSqlDatabase& db, int estacion);
 // The stations' list for a lookup grid (number, description, IP, model and
 // serial, no key), ending in a blank so that an "Order By" can follow.
 QString ConsultaLista();
@@ -41,6 +55,15 @@ Resultado<> Inserta(const QSqlDatabase& db, const DatosEstacion& e);
 Resultado<bool> Actualiza(const QSqlDatabase& db, const DatosEstacion& e);
 // False when the row no longer existed.
 Resultado<bool> Suprime(const QSqlDatabase& db, int estacion);
+
+// One column of a station's row; false when that row no longer exists. An empty
+// photo leaves the column NULL.
+Resultado<bool> ActualizaDescripcion(const QSqlDatabase& db, int estacion, const QString& descripcion);
+Resultado<bool> ActualizaPassword(const QSqlDatabase& db, int estacion, const QString& password);
+Resultado<bool> ActualizaFoto(const QSqlDatabase& db, int estacion, const QByteArray& foto);
+// IP, model and key of every row of the serial; false when no row has it.
+Resultado<bool> ActualizaPorSerial(const QSqlDatabase& db, const QString& serial, const QString& ip,
+                                   const QString& modelo, const QString& password);
 
 }  // namespace estacionesdb
 

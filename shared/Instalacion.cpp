@@ -1,5 +1,7 @@
 #include "Instalacion.h"
 
+#include "InstalacionPaquete.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -13,7 +15,10 @@ namespace tornix {
 QString carpetaInstalacion() {
   const QString home = qEnvironmentVariable("TORNIX_HOME");
   if (!home.isEmpty()) return QDir::cleanPath(home);
-  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+  if (QCoreApplication::instance()) {
+    const QString programas = QCoreApplication::applicationDirPath();
+    return paquete::EsDePaquete(programas) ? paquete::CarpetaDeUsuario(programas) : programas;
+  }
   return QDir::currentPath();
 }
 

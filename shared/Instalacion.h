@@ -5,7 +5,8 @@
 
 namespace tornix {
 
-// The installation folder: $TORNIX_HOME when set, else the folder of the program file.
+// The installation folder: $TORNIX_HOME when set, else the folder of the program
+// file; for the package's programs, the user's own folder (InstalacionPaquete.h).
 QString carpetaInstalacion();
 
 // A path inside the installation folder.

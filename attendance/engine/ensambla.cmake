@@ -1,13 +1,85 @@
-# Joins the engine text: stubs.sql, then the body file of each procedure, in
-# the installer's fixed order. Also copies the view text. A missing file stops
-# the build.
+# Joins the engine text: stubs.sql (the functions), then a declaration of each
+# procedure made from the head of its own file, then the body file of each
+# procedure, in the installer's fixed order. Also copies the view text. A
+# missing file, a procedure file that is not in the order or a body whose head
+# cannot be read stops the build.
 #   cmake -DSRC=<dir> -DOUT=<dir> -DORDEN=<a,b,...> -P ensambla.cmake
+#
+# A body file begins "ALTER PROCEDURE <name> (arguments) [RETURNS (results)]" up
+# to a line "AS"; its declaration is "CREATE PROCEDURE <name>" with the same
+# arguments and results and an empty body: "SUSPEND;" when the body suspends
+# (a selectable procedure), "EXIT;" otherwise.
+cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" orden "${ORDEN}")
-file(READ "${SRC}/stubs.sql" texto)
-foreach(proc IN LISTS orden)
-  file(READ "${SRC}/${proc}.sql" cuerpo)
-  string(APPEND texto "\n" "${cuerpo}")
+
+# The text without comments and string literals, in upper case: what decides
+# whether a body suspends.
+function(sin_comentarios texto salida)
+  set(resto "${texto}")
+  set(limpio "")
+  while(TRUE)
+    string(FIND "${resto}" "/*" inicio)
+    if(inicio EQUAL -1)
+      break()
+    endif()
+    string(SUBSTRING "${resto}" 0 ${inicio} antes)
+    string(APPEND limpio "${antes} ")
+    math(EXPR inicio "${inicio} + 2")
+    string(SUBSTRING "${resto}" ${inicio} -1 resto)
+    string(FIND "${resto}" "*/" fin)
+    if(fin EQUAL -1)
+      set(resto "")
+      break()
+    endif()
+    math(EXPR fin "${fin} + 2")
+    string(SUBSTRING "${resto}" ${fin} -1 resto)
+  endwhile()
+  string(APPEND limpio "${resto}")
+  string(REGEX REPLACE "'[^']*'" "''" limpio "${limpio}")
+  string(REGEX REPLACE "--[^\n]*" "" limpio "${limpio}")
+  string(TOUPPER "${limpio}" limpio)
+  set(${salida} "${limpio}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB archivos RELATIVE "${SRC}" "${SRC}/*.sql")
+foreach(a IN LISTS archivos)
+  string(REGEX REPLACE "\\.sql$" "" nombre "${a}")
+  if(NOT nombre STREQUAL "stubs" AND NOT nombre STREQUAL "V_GENERAL_DE_ASISTENCIA" AND NOT nombre IN_LIST orden)
+    message(FATAL_ERROR "${SRC}/${a}: a procedure file that is not in TORNIX_MOTOR_ORDEN (motor.cmake)")
+  endif()
 endforeach()
+
+file(READ "${SRC}/stubs.sql" texto)
+set(declaraciones "")
+set(cuerpos "")
+foreach(proc IN LISTS orden)
+  set(archivo "${SRC}/${proc}.sql")
+  file(READ "${archivo}" cuerpo)
+  string(REPLACE "\r\n" "\n" unix "${cuerpo}")
+  string(LENGTH "ALTER PROCEDURE ${proc}" largo)
+  string(SUBSTRING "${unix}" 0 ${largo} inicio)
+  string(SUBSTRING "${unix}" ${largo} 1 siguiente)
+  if(NOT inicio STREQUAL "ALTER PROCEDURE ${proc}" OR NOT siguiente MATCHES "[ \n(]")
+    message(FATAL_ERROR "${archivo} does not begin with \"ALTER PROCEDURE ${proc}\"")
+  endif()
+  string(FIND "${unix}" "\nAS\n" fin)
+  if(fin EQUAL -1)
+    message(FATAL_ERROR "${archivo}: no line \"AS\" ends the head of ${proc}")
+  endif()
+  math(EXPR largoFirma "${fin} - ${largo}")
+  string(SUBSTRING "${unix}" ${largo} ${largoFirma} firma)
+  math(EXPR fin "${fin} + 4")
+  string(SUBSTRING "${unix}" ${fin} -1 resto)
+  sin_comentarios("${resto}" limpio)
+  if(limpio MATCHES "(^|[^A-Z0-9_$])SUSPEND([^A-Z0-9_$]|$)")
+    set(vacio "SUSPEND")
+  else()
+    set(vacio "EXIT")
+  endif()
+  string(APPEND declaraciones "\nCREATE PROCEDURE ${proc}${firma}\nAS\nBEGIN\n  ${vacio};\nEND^\n")
+  string(APPEND cuerpos "\n" "${cuerpo}")
+endforeach()
+string(APPEND texto "${declaraciones}" "${cuerpos}")
 file(READ "${SRC}/V_GENERAL_DE_ASISTENCIA.sql" vista)
 file(MAKE_DIRECTORY "${OUT}")
 file(WRITE "${OUT}/motor.sql.tmp" "${texto}")

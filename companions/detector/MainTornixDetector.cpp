@@ -223,14 +223,12 @@ void TfrmMainTornixDetector::Refresh() {
 }
 
 bool TfrmMainTornixDetector::ExisteSerial(const QString& serial) {
-  QSqlQuery q(conn_.db());
-  q.prepare(QStringLiteral("SELECT COUNT(*) FROM TSTerminales WHERE Serial = ?"));
-  q.addBindValue(serial);
-  if (!q.exec() || !q.next()) {
-    Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSTerminales|Error: "), q.lastError().text());
+  const Resultado<std::optional<DatosEstacion>> r = estacionesdb::TraePorSerial(conn_.db(), serial);
+  if (!r) {
+    Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSTerminales|Error: "), r.error());
     return false;
   }
-  return q.value(0).toInt() > 0;
+  return r->has_value();
 }
 
 int TfrmMainTornixDetector::MaxEstacion() { return EstacionesDB(conn_, kContexto).MaxEstacion(); }
@@ -251,17 +249,15 @@ bool TfrmMainTornixDetector::InsertEstacion(const QString& ip, const QString& mo
 
 bool TfrmMainTornixDetector::UpdateEstacion(const QString& serial, const QString& ip, const QString& modelo,
                                             const QString& password) {
-  const Resultado<> r = ejecutaEnTransaccion(
-      conn_.db(), QStringLiteral("UPDATE TSTerminales SET IP = ?, Modelo = ?, PasswordFB = ? WHERE Serial = ?"),
-      {ip, modelo, password, serial});
-  if (r) return true;
-  Bitacora(kContexto, QStringLiteral("Error al modificar la Estación en la DB|Error: "), r.error());
+  const Resultado<bool> r = estacionesdb::ActualizaPorSerial(conn_.db(), serial, ip, modelo, password);
+  if (r && *r) return true;
+  Bitacora(kContexto, QStringLiteral("Error al modificar la Estación en la DB|Error: "),
+           r ? QStringLiteral("La estación ya no existe") : r.error());
   return false;
 }
 
 bool TfrmMainTornixDetector::DeleteEstacion(int estacion) {
-  const Resultado<> r =
-      ejecutaEnTransaccion(conn_.db(), QStringLiteral("DELETE FROM TSTerminales WHERE Estacion = ?"), {estacion});
+  const Resultado<bool> r = estacionesdb::Suprime(conn_.db(), estacion);
   if (r) return true;
   Bitacora(kContexto, QStringLiteral("Error al suprimir la Estación en la DB|Error: "), r.error());
   return false;

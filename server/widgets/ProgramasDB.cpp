@@ -1,6 +1,7 @@
 #include "ProgramasDB.h"
 
 #include "server/ProgramaDia.h"
+#include "shared/EstacionesDB.h"
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"
 
@@ -230,20 +231,20 @@ QString TextoDescripcionProceso(int tipoProceso, const QString& descripcion) {
 }
 
 Resultado<QVector<TerminalGrid>> ProgramasDB::Terminales() {
-  QVector<TerminalGrid> out;
-  QSqlQuery q(QSqlDatabase::database(conexion_, false));
-  q.setForwardOnly(true);
-  if (!q.exec(QStringLiteral("SELECT Estacion, Descripcion, IP, Modelo, Serial FROM TSTerminales ORDER BY Estacion"))) {
-    Bitacora(contexto_, kLeerGrid, q.lastError().text());
-    return Error{q.lastError().text()};
+  const Resultado<QVector<DatosEstacion>> r = estacionesdb::Lista(QSqlDatabase::database(conexion_, false));
+  if (!r) {
+    Bitacora(contexto_, kLeerGrid, r.error());
+    return Error{r.error(), r.codigo()};
   }
-  while (q.next()) {
+  QVector<TerminalGrid> out;
+  out.reserve(r->size());
+  for (const DatosEstacion& e : *r) {
     TerminalGrid t;
-    t.estacion = q.value(0).toInt();
-    t.descripcion = q.value(1).toString();
-    t.ip = q.value(2).toString();
-    t.modelo = q.value(3).toString();
-    t.serial = q.value(4).toString();
+    t.estacion = e.estacion;
+    t.descripcion = e.descripcion;
+    t.ip = e.ip;
+    t.modelo = e.modelo;
+    t.serial = e.serial;
     out.push_back(t);
   }
   return out;

@@ -7,7 +7,7 @@
 #include "shared/Instalacion.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
-#include "shared/Transaccion.h"
+#include "shared/EstacionesDB.h"
 #include "shared/stations/TerminalesLote.h"
 #include "shared/terminals/TrabajoTerminales.h"
 #include "zkem/sdk/SesionTerminal.h"
@@ -33,8 +33,6 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -346,16 +344,14 @@ void TfraTerminales::TraeFoto(int estacion) {
   foto_.clear();
   imgFoto->ponImagen({});
   if (estacion <= 0) return;
-  QSqlQuery q(conexion_.db());
-  q.prepare(QStringLiteral("SELECT FotoTerminal FROM TSTerminales WHERE Estacion = ?"));
-  q.bindValue(0, estacion);
-  if (!q.exec()) {
-    Bitacora(kContexto, QStringLiteral("Error al leer la foto de la terminal|Error: "), q.lastError().text());
+  const Resultado<QByteArray> r = estacionesdb::TraeFoto(conexion_.db(), estacion);
+  if (!r) {
+    Bitacora(kContexto, QStringLiteral("Error al leer la foto de la terminal|Error: "), r.error());
     return;
   }
-  if (!q.next() || q.value(0).isNull()) return;
+  if (r->isEmpty()) return;
   // The photo stays in memory; no file is written.
-  const QByteArray bytes = q.value(0).toByteArray();
+  const QByteArray& bytes = *r;
   QPixmap p;
   if (!p.loadFromData(bytes)) {
     Bitacora(kContexto, QStringLiteral("Error al leer la foto de la terminal|Error: "),
@@ -376,11 +372,10 @@ void TfraTerminales::btnGuardarDescripcionClick() {
 }
 
 bool TfraTerminales::UpdateDescripcion(int estacion, const QString& descripcion) {
-  const Resultado<> r =
-      ejecutaEnTransaccion(conexion_.db(), QStringLiteral("UPDATE TSTerminales SET Descripcion = ? WHERE Estacion = ?"),
-                           {descripcion, estacion});
-  if (!r) {
-    Bitacora(kContexto, QStringLiteral("Error al actualizar la descripción|Error: "), r.error());
+  const Resultado<bool> r = estacionesdb::ActualizaDescripcion(conexion_.db(), estacion, descripcion);
+  if (!r || !*r) {
+    Bitacora(kContexto, QStringLiteral("Error al actualizar la descripción|Error: "),
+             r ? QStringLiteral("La estación ya no existe") : r.error());
     return false;
   }
   const int f = FilaActual();
@@ -449,16 +444,17 @@ void TfraTerminales::EscribeTerminal(const QString& ip, int estacion, const QStr
 }
 
 bool TfraTerminales::UpdateFoto(int estacion, const QString& archivo) {
-  QVariant valor = QVariant(QMetaType(QMetaType::QByteArray));
+  QByteArray foto;
   if (!archivo.trimmed().isEmpty()) {
     QFile f(archivo);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    valor = f.readAll();
+    foto = f.readAll();
   }
-  const Resultado<> r = ejecutaEnTransaccion(
-      conexion_.db(), QStringLiteral("UPDATE TSTerminales SET FotoTerminal = ? WHERE Estacion = ?"), {valor, estacion});
-  if (!r) Bitacora(kContexto, QStringLiteral("Error al actualizar la foto|Error: "), r.error());
-  return r.ok();
+  const Resultado<bool> r = estacionesdb::ActualizaFoto(conexion_.db(), estacion, foto);
+  if (r && *r) return true;
+  Bitacora(kContexto, QStringLiteral("Error al actualizar la foto|Error: "),
+           r ? QStringLiteral("La estación ya no existe") : r.error());
+  return false;
 }
 
 void TfraTerminales::btnLeerInformacionClick() { leeInfo(lblIP->text(), EstacionMostrada()); }

@@ -2,11 +2,12 @@
 
 #include "Estaciones.h"
 #include "shared/widgets/GridKit.h"
+#include "shared/EstacionesDB.h"
 #include "shared/Instalacion.h"
+#include "shared/TerminalEnroll.h"
 #include "shared/widgets/Mensajes.h"
 #include "zkem/sdk/SesionTerminal.h"
 #include "shared/Tools.h"
-#include "shared/Transaccion.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,8 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -46,15 +45,9 @@ int TraePassword(const Conexion& c, int estacion, const QString& contexto) {
 }
 
 int TraePassword(const QSqlDatabase& db, int estacion, const QString& contexto) {
-  QSqlQuery q(db);
-  q.prepare(QStringLiteral("SELECT PasswordFB FROM TSTerminales WHERE Estacion = :Estacion"));
-  q.bindValue(0, estacion);
-  if (!q.exec()) {
-    Bitacora(contexto, QStringLiteral("Error al leer la tabla|Error: "), q.lastError().text());
-    return 0;
-  }
-  if (!q.next()) return 0;
-  return SesionTerminal::ClaveDeTexto(q.value(0).toString());
+  const Resultado<int> r = enrol::TraePassword(db, estacion);
+  if (!r) Bitacora(contexto, QStringLiteral("Error al leer la tabla|Error: "), r.error());
+  return r.valorO(0);
 }
 
 void BotonesExporta(QBoxLayout* barra, GridKit* grid, const QString& titulo) {
@@ -82,10 +75,11 @@ bool UpdatePassword(const Conexion& c, int estacion, const QString& clave, const
 }
 
 bool UpdatePassword(const QSqlDatabase& db, int estacion, const QString& clave, const QString& contexto) {
-  const Resultado<> r = ejecutaEnTransaccion(
-      db, QStringLiteral("UPDATE TSTerminales SET PasswordFB = ? WHERE Estacion = ?"), {clave, estacion});
-  if (!r) Bitacora(contexto, QStringLiteral("Error al actualizar el password|Error: "), r.error());
-  return r.ok();
+  const Resultado<bool> r = estacionesdb::ActualizaPassword(db, estacion, clave);
+  if (r && *r) return true;
+  Bitacora(contexto, QStringLiteral("Error al actualizar el password|Error: "),
+           r ? QStringLiteral("La estación ya no existe") : r.error());
+  return false;
 }
 
 }  // namespace lote

@@ -1,9 +1,10 @@
-// The engine installer on an empty company database, over an installed engine
-// and with a broken engine text.
+// The engine text's declarations, and the engine installer on an empty company
+// database, over an installed engine and with a broken engine text.
 #include "attendance/db/CargadorEsquema.h"
 #include "FixtureEmpresa.h"
 #include "attendance/engine/InstaladorMotor.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -42,6 +43,57 @@ class TstInstalador : public QObject {
   Q_OBJECT
 
  private slots:
+  // Each procedure is declared once, before every body, with the head of its one
+  // body (arguments and results) and an empty body that suspends exactly when
+  // its body does; no other procedure is declared or defined.
+  void declaraciones() {
+    const QStringList sentencias =
+        tornix::divideScript(InstaladorMotor::TextoProcedimientosIncluido(), tornix::Terminador::Caret);
+    const QRegularExpression procedimiento(
+        QStringLiteral("^(?:\\s|/\\*.*?\\*/)*(CREATE|ALTER|RECREATE|CREATE\\s+OR\\s+ALTER)\\s+PROCEDURE\\s+"
+                       "(\\w+)(.*?)\\nAS\\n(.*)$"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    // The body without comments and string literals.
+    const QRegularExpression ruido(QStringLiteral("/\\*.*?\\*/|'[^']*'|--[^\\n]*"),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression suspende(QStringLiteral("\\bSUSPEND\\b"), QRegularExpression::CaseInsensitiveOption);
+    struct Vista {
+      int declaraciones = 0, cuerpos = 0;
+      QString firma, vacio, cuerpo;
+    };
+    QMap<QString, Vista> vistos;
+    int ultimaDeclaracion = -1, primerCuerpo = int(sentencias.size());
+    for (int i = 0; i < sentencias.size(); ++i) {
+      const QRegularExpressionMatch m = procedimiento.match(sentencias[i]);
+      if (!m.hasMatch()) continue;
+      Vista& v = vistos[m.captured(2).toUpper()];
+      const QString firma = m.captured(3).simplified().replace(QStringLiteral("( "), QStringLiteral("(")).replace(
+          QStringLiteral(" )"), QStringLiteral(")"));
+      if (m.captured(1).toUpper() == QLatin1String("CREATE")) {
+        ++v.declaraciones;
+        v.vacio = m.captured(4).simplified();
+        ultimaDeclaracion = i;
+      } else {
+        QCOMPARE(m.captured(1).toUpper(), QStringLiteral("ALTER"));
+        ++v.cuerpos;
+        v.cuerpo = m.captured(4);
+        primerCuerpo = std::min(primerCuerpo, i);
+      }
+      // The declaration's head and the body's are one text but for spacing.
+      if (v.firma.isEmpty()) v.firma = firma;
+      QVERIFY2(v.firma == firma, qPrintable(QStringLiteral("%1: %2 / %3").arg(m.captured(2), v.firma, firma)));
+    }
+    QVERIFY(ultimaDeclaracion < primerCuerpo);
+    QCOMPARE(vistos.size(), InstaladorMotor::Procedimientos().size());
+    for (const QString& p : InstaladorMotor::Procedimientos()) {
+      QVERIFY2(vistos.contains(p), qPrintable(p));
+      const Vista& v = vistos[p];
+      QVERIFY2(v.declaraciones == 1 && v.cuerpos == 1, qPrintable(p));
+      const bool selectivo = QString(v.cuerpo).remove(ruido).contains(suspende);
+      QCOMPARE(v.vacio, selectivo ? QStringLiteral("BEGIN SUSPEND; END") : QStringLiteral("BEGIN EXIT; END"));
+    }
+  }
+
   // A database with the schema only gets the whole engine, granted to the
   // roles, the application's logins and the installing user.
   void enBaseVacia() {

@@ -8,6 +8,6 @@ namespace tornix::db25 {
 // 6000 -> "100:0 "); "00:00" below 0.
 QString HorasCelda(int minutos);
 
-// Hours and two-digit minutes ("2:05") is MinutosAHoras (attendance/app/Herramientas.h).
+// Hours and two-digit minutes ("2:05") is MinutosAHoras (attendance/context/Herramientas.h).
 
 }  // namespace tornix::db25
