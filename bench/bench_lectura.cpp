@@ -5,8 +5,10 @@
 // of the run to the end of its last thread, and the peak resident memory of the
 // process (emulators, reading threads and the embedded engine together), and
 // the processor time the reading used; checks that every punch was stored once.
-// The reading threads run at idle priority: on a busy machine they only get the
-// processor time others leave.
+// The reading threads and their writer run at idle priority: on a busy machine
+// they only get the processor time others leave, so the machine's load at the
+// start and at the end is printed with the figures, and the processor time per
+// punch is the figure to compare between runs on a shared machine.
 //   bench_lectura [terminals [employees per terminal]]
 #include "attendance/db/CreaBaseDeDatos.h"
 #include "attendance/engine/tests/FixtureEmpresa.h"
@@ -19,8 +21,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
+#include <QThread>
 
 #include <sys/resource.h>
 
@@ -54,6 +58,12 @@ double segundosCpu() {
   return r.ru_utime.tv_sec + r.ru_stime.tv_sec + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
 }
 
+// The machine's load average of the last minute.
+QByteArray carga() {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  return f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0) : QByteArray("?");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +89,38 @@ int main(int argc, char** argv) {
     if (f.valor(QStringLiteral("SELECT DIASAGREGADOS FROM P_INIT_DIA(?, 45)"), {e}).toInt() != 45)
       return falla(QStringLiteral("Sin días para el empleado %1").arg(e));
   }
+  // The terminals, each holding its employees' week of punches, on addresses of
+  // the process's loopback block; one that a process outside the lock took
+  // meanwhile ("The bound address is already in use") sends them all to another block.
+  std::vector<std::unique_ptr<tornix::zk::Emulador>> emuladores;
+  for (int t = 1; t <= terminales; ++t) {
+    auto emu = std::make_unique<tornix::zk::Emulador>(tornix::zk::EstadoTerminal::nuevo(tornix::zk::Generacion::TFT));
+    emu->modifica([&](tornix::zk::EstadoTerminal& e) {
+      e.opciones["~SerialNumber"] = QStringLiteral("BENCH%1").arg(t, 5, 10, QLatin1Char('0')).toLatin1();
+      const int primero = (t - 1) * porTerminal + 1;
+      e.generaUsuarios(porTerminal, primero);
+      for (int d = 0; d < 5; ++d)
+        for (const QString& h : kHoras)
+          for (int id = primero; id < primero + porTerminal; ++id)
+            e.asistencia.push_back(
+                e.checada(QString::number(id), 1, 0, FixtureEmpresa::en(kLunes.addDays(d), h).addSecs(id % 60)));
+    });
+    emuladores.push_back(std::move(emu));
+  }
+  for (int bloques = 1;; ++bloques) {
+    QString error;
+    int t = 1;
+    while (t <= terminales &&
+           emuladores[size_t(t - 1)]->inicia(QHostAddress(tornix::test::IpLoopback(t)), tornix::zk::kPuerto, true, &error))
+      ++t;
+    if (t > terminales) break;
+    for (auto& emu : emuladores) emu->detiene();
+    if (bloques == 5 || !tornix::test::OtroBloqueLoopback())
+      return falla(QStringLiteral("Emulador %1 (%2): %3").arg(t).arg(tornix::test::IpLoopback(t), error));
+    std::fprintf(stderr, "Emulador %d (%s): %s; a otro bloque\n", t, qPrintable(tornix::test::IpLoopback(t)),
+                 qPrintable(error));
+  }
+
   // The stations of one reading entry and its pending day row.
   for (int t = 1; t <= terminales; ++t) {
     const QString e1 =
@@ -94,26 +136,6 @@ int main(int argc, char** argv) {
                                {QDateTime(kLunes.addDays(4), QTime(18, 0))});
   if (!e3.isEmpty()) return falla(e3);
 
-  // The terminals, each holding its employees' week of punches.
-  std::vector<std::unique_ptr<tornix::zk::Emulador>> emuladores;
-  for (int t = 1; t <= terminales; ++t) {
-    auto emu = std::make_unique<tornix::zk::Emulador>(tornix::zk::EstadoTerminal::nuevo(tornix::zk::Generacion::TFT));
-    emu->modifica([&](tornix::zk::EstadoTerminal& e) {
-      e.opciones["~SerialNumber"] = QStringLiteral("BENCH%1").arg(t, 5, 10, QLatin1Char('0')).toLatin1();
-      const int primero = (t - 1) * porTerminal + 1;
-      e.generaUsuarios(porTerminal, primero);
-      for (int d = 0; d < 5; ++d)
-        for (const QString& h : kHoras)
-          for (int id = primero; id < primero + porTerminal; ++id)
-            e.asistencia.push_back(
-                e.checada(QString::number(id), 1, 0, FixtureEmpresa::en(kLunes.addDays(d), h).addSecs(id % 60)));
-    });
-    QString error;
-    if (!emu->inicia(QHostAddress(tornix::test::IpLoopback(t)), tornix::zk::kPuerto, true, &error))
-      return falla(QStringLiteral("Emulador %1: %2").arg(t).arg(error));
-    emuladores.push_back(std::move(emu));
-  }
-
   const tornix::Resultado<> forzada = tornix::db::EscrituraForzada(f.base().parametros(), true);
   if (!forzada || f.valor(QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")).toInt() != 1)
     return falla(QStringLiteral("Sin escritura forzada: ") + (forzada ? QString() : forzada.error()));
@@ -128,6 +150,7 @@ int main(int argc, char** argv) {
   QObject::connect(&nucleo, &tornix::server::NucleoServidor::ProcesoTerminado, &espera, [&] {
     if (nucleo.Procesos == 0) espera.quit();
   });
+  const QByteArray cargaAntes = carga();
   const double cpuAntes = segundosCpu();
   QElapsedTimer reloj;
   reloj.start();
@@ -148,6 +171,8 @@ int main(int argc, char** argv) {
               guardadas / segundos, segundos, guardadas, distintas, evaluadas);
   std::printf("Procesador usado en la lectura: %.1f s, %.0f checadas por segundo de procesador\n", cpu,
               guardadas / cpu);
+  std::printf("Carga de la máquina: %s al empezar, %s al terminar (%d procesadores)\n", cargaAntes.constData(),
+              carga().constData(), QThread::idealThreadCount());
   std::printf("Memoria residente máxima: %.0f MiB (%.0f MiB antes de la lectura)\n", picoResidenteKb() / 1024.0,
               residenteAntes / 1024.0);
   if (guardadas != esperadas || distintas != esperadas || evaluadas != esperadas || correctas != terminales ||

@@ -2,11 +2,14 @@
 
 #include "zkem/sdk/CZKEM.h"
 #include "ProgramaDia.h"
+#include "shared/Conexion.h"
 #include "shared/Transaccion.h"
 
 #include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <exception>
 
 namespace tornix::server {
 
@@ -65,8 +68,7 @@ Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const Orig
 }
 
 bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, const OrigenChecada& o,
-                      const std::function<void(const Checada&, const QString&)>& falla,
-                      const std::function<bool()>& sigue) {
+                      const FallaChecada& falla, const std::function<bool()>& sigue) {
   bool todas = true;
   for (qsizetype i = 0; i < lista.size();) {
     if (sigue && !sigue()) return false;
@@ -113,6 +115,89 @@ bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, con
     if (interrumpida) return false;
   }
   return todas;
+}
+
+struct EscritorChecadas::Trabajo {
+  const QVector<Checada>& lista;
+  const OrigenChecada& origen;
+  const FallaChecada& falla;
+  const std::function<bool()>& sigue;
+  std::optional<bool> resultado;
+  std::exception_ptr escapado;  // raised on the writer's thread, raised again to the caller
+  bool hecho = false;
+  QWaitCondition listo;
+};
+
+EscritorChecadas::EscritorChecadas(QThread::Priority prioridad) {
+  hilo_.reset(QThread::create([this] { Corre(); }));
+  hilo_->setObjectName(QStringLiteral("EscritorChecadas"));
+  hilo_->start(prioridad);
+}
+
+EscritorChecadas::~EscritorChecadas() { Detiene(); }
+
+std::optional<bool> EscritorChecadas::Escribe(const QVector<Checada>& lista, const OrigenChecada& o,
+                                              const FallaChecada& falla, const std::function<bool()>& sigue) {
+  auto t = std::make_shared<Trabajo>(lista, o, falla, sigue);
+  QMutexLocker g(&m_);
+  if (fin_) return std::nullopt;
+  cola_.push_back(t);
+  hay_.wakeOne();
+  while (!t->hecho) t->listo.wait(&m_);
+  if (t->escapado) std::rethrow_exception(t->escapado);
+  return t->resultado;
+}
+
+bool EscritorChecadas::Detiene(QDeadlineTimer limite) {
+  {
+    QMutexLocker g(&m_);
+    fin_ = true;
+    for (const std::shared_ptr<Trabajo>& t : cola_) {
+      t->hecho = true;
+      t->listo.wakeAll();
+    }
+    cola_.clear();
+    hay_.wakeAll();
+  }
+  return hilo_->wait(limite);
+}
+
+void EscritorChecadas::Corre() {
+  std::unique_ptr<Conexion> con;  // made, used and closed on this thread
+  for (;;) {
+    std::shared_ptr<Trabajo> t;
+    {
+      QMutexLocker g(&m_);
+      bool ocioso = false;
+      while (cola_.empty() && !fin_ && !ocioso)
+        ocioso = !hay_.wait(&m_, con ? QDeadlineTimer(kOciosoMs) : QDeadlineTimer(QDeadlineTimer::Forever)) &&
+                 cola_.empty();
+      if (cola_.empty()) {
+        if (fin_) break;
+        g.unlock();
+        con.reset();  // idle: the connection is given back until the next reading
+        continue;
+      }
+      t = cola_.front();
+      cola_.pop_front();
+    }
+    if (!con) {
+      con = std::make_unique<Conexion>(QStringLiteral("RegEscritor"));
+      if (!ConnectDB(*con, QStringLiteral("Reg")).ok()) con.reset();
+    }
+    std::optional<bool> r;
+    std::exception_ptr escapado;
+    try {
+      if (con) r = RegistraChecadas(con->db(), t->lista, t->origen, t->falla, t->sigue);
+    } catch (...) {
+      escapado = std::current_exception();
+    }
+    QMutexLocker g(&m_);
+    t->resultado = r;
+    t->escapado = escapado;
+    t->hecho = true;
+    t->listo.wakeAll();
+  }
 }
 
 }  // namespace tornix::server

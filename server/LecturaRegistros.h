@@ -4,9 +4,16 @@
 #include "ThreadRegistros.h"
 #include "shared/Resultado.h"
 
+#include <QDeadlineTimer>
+#include <QMutex>
 #include <QSqlDatabase>
+#include <QThread>
+#include <QWaitCondition>
 
+#include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace tornix {
 class CZKEM;
@@ -47,8 +54,44 @@ Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const Orig
 // the next run reads it again. `sigue` is asked before each punch: false ends the
 // writing after committing what was written. True when every punch was stored.
 inline constexpr int kChecadasPorGrupo = 1000;
+using FallaChecada = std::function<void(const Checada& c, const QString& error)>;
 bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, const OrigenChecada& o,
-                      const std::function<void(const Checada& c, const QString& error)>& falla,
-                      const std::function<bool()>& sigue = {});
+                      const FallaChecada& falla, const std::function<bool()>& sigue = {});
+
+// The one writer of the punches that a server's reading threads read: a thread
+// with a connection of its own, kept open while readings come and closed after
+// kOciosoMs without one. The engine compiles its procedures once for each
+// connection, so they are compiled there and not again on every reading thread's.
+// The readings are written one at a time, in the order they arrive, each through
+// RegistraChecadas (its groups under CandadoChecadas()).
+class EscritorChecadas {
+ public:
+  explicit EscritorChecadas(QThread::Priority prioridad = QThread::InheritPriority);
+  ~EscritorChecadas();  // Detiene, and waits for the thread
+  EscritorChecadas(const EscritorChecadas&) = delete;
+  EscritorChecadas& operator=(const EscritorChecadas&) = delete;
+
+  // RegistraChecadas of `lista` on the writer's connection, waited for; `falla` and
+  // `sigue` run on the writer's thread meanwhile. Empty when the writer wrote none of
+  // it (it is stopping, or it has no connection): the caller writes the list itself.
+  // An exception raised meanwhile on the writer's thread reaches the caller.
+  std::optional<bool> Escribe(const QVector<Checada>& lista, const OrigenChecada& o, const FallaChecada& falla,
+                              const std::function<bool()>& sigue = {});
+  // Takes no further reading (those waiting get an empty answer); the one being
+  // written ends as its `sigue` says. True when the thread ended within `limite`.
+  bool Detiene(QDeadlineTimer limite = QDeadlineTimer(QDeadlineTimer::Forever));
+
+  static constexpr int kOciosoMs = 10000;
+
+ private:
+  struct Trabajo;
+  void Corre();
+
+  QMutex m_;
+  QWaitCondition hay_;
+  std::deque<std::shared_ptr<Trabajo>> cola_;
+  bool fin_ = false;
+  std::unique_ptr<QThread> hilo_;
+};
 
 }  // namespace tornix::server

@@ -4,6 +4,7 @@
 #include "shared/Instalacion.h"
 #include "zkem/sdk/SesionTerminal.h"
 #include "CorridasAbiertas.h"
+#include "LecturaRegistros.h"
 #include "ThreadRegistros.h"
 #include "ThreadSincronizar.h"
 #include "ThreadTest.h"
@@ -194,6 +195,8 @@ void NucleoServidor::LeeProgramaTerminal(int IDPrograma, int IDProgramaDia) {
   QVector<TerminalPrograma> terminales;
   if (!LeeTerminales(IDPrograma, terminales)) return;
   QVector<TRegistrosThread*> nuevos;
+  // The reading threads' punches go through one writer, at their priority.
+  if (!escritor_) escritor_ = std::make_shared<EscritorChecadas>(QThread::IdlePriority);
   for (const TerminalPrograma& t : terminales) {
     int slot = -1;
     for (int i = 0; i < kSlots; ++i) {
@@ -214,6 +217,7 @@ void NucleoServidor::LeeProgramaTerminal(int IDPrograma, int IDProgramaDia) {
     h->FPassword = t.Password;
     h->FNumDias = numDias;
     h->FReloj = relojHilos;
+    h->FEscritor = escritor_;
     connect(h, &TRegistrosThread::FinDeProceso, this, &NucleoServidor::UpdateNumProceso, Qt::QueuedConnection);
     nuevos.append(h);
   }
@@ -246,6 +250,7 @@ bool NucleoServidor::Detiene(int ms) {
   for (const QPointer<QThread>& h : std::as_const(hilos_)) {
     if (h && !h->wait(limite)) todos = false;
   }
+  if (escritor_ && !escritor_->Detiene(limite)) todos = false;
   return todos;
 }
 

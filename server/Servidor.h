@@ -11,9 +11,11 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace tornix::server {
 
+class EscritorChecadas;
 class TRegistrosThread;
 
 // A terminal of a reading run, as LeeProgramaTerminal reads it.
@@ -31,8 +33,9 @@ Resultado<QVector<TerminalPrograma>> LeeTerminalesPrograma(const QSqlDatabase& d
 int LeeNumDias();
 
 // The server without its window: the main window's connection, the scheduler,
-// the running-process counter, the 100 reading-thread slots and the start of
-// every kind of worker. Lives on the user-interface thread.
+// the running-process counter, the 100 reading-thread slots, the one writer of
+// their punches and the start of every kind of worker. Lives on the
+// user-interface thread.
 class NucleoServidor : public QObject, public Programador::Entorno {
   Q_OBJECT
  public:
@@ -104,6 +107,7 @@ class NucleoServidor : public QObject, public Programador::Entorno {
   QHash<int, Arrancador> arrancadores_;
   QList<QPointer<QThread>> hilos_;
   bool detenido_ = false;
+  std::shared_ptr<EscritorChecadas> escritor_;  // made with the first reading
   QPointer<QThread> sondeo_;  // the connection attempt under way
   bool sondeoOk_ = false;     // it succeeded: the next ConnectDB opens the window's connection
 };

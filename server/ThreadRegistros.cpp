@@ -344,13 +344,16 @@ void TRegistrosThread::LeeTerminal() {
 }
 
 bool TRegistrosThread::UpdateChecadas(const QVector<Checada>& lista) {
-  return RegistraChecadas(
-      db(), lista, OrigenChecada{sSerial, sProductName, FIP, FEstacion, FIDPrograma, FIDProgramaDia, IDProceso},
-      [this](const Checada& c, const QString& error) {
-        Log(QStringLiteral("Error al ejecutar Enlace con Tornix 2.5|Error: ") + error +
-            QStringLiteral("|ID:%1|Fecha:%2").arg(c.ID).arg(QLocale::system().toString(c.Fecha, QLocale::ShortFormat)));
-      },
-      [this] { return !isInterruptionRequested(); });
+  const OrigenChecada origen{sSerial, sProductName, FIP, FEstacion, FIDPrograma, FIDProgramaDia, IDProceso};
+  const FallaChecada falla = [this](const Checada& c, const QString& error) {
+    Log(QStringLiteral("Error al ejecutar Enlace con Tornix 2.5|Error: ") + error +
+        QStringLiteral("|ID:%1|Fecha:%2").arg(c.ID).arg(QLocale::system().toString(c.Fecha, QLocale::ShortFormat)));
+  };
+  const std::function<bool()> sigue = [this] { return !isInterruptionRequested(); };
+  if (FEscritor && !lista.isEmpty()) {
+    if (const std::optional<bool> r = FEscritor->Escribe(lista, origen, falla, sigue)) return *r;
+  }
+  return RegistraChecadas(db(), lista, origen, falla, sigue);
 }
 
 void TRegistrosThread::Nuevos() {

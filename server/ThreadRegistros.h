@@ -18,6 +18,8 @@ class Conexion;
 
 namespace tornix::server {
 
+class EscritorChecadas;
+
 // The two process-wide locks of the server: allocation and insert of the next
 // TSProcesos row, and every call of P_R_ASISTENCIA. No code holds both at once.
 QMutex& CandadoProcesos();
@@ -98,6 +100,9 @@ class TRegistrosThread : public QThread {
   int FPassword = 0;
   int FNumDias = 7;
   std::shared_ptr<CorridaDia> FCorrida;
+  // The server's writer of punches; without one (or when it takes none) the
+  // thread writes them on its own connection.
+  std::shared_ptr<EscritorChecadas> FEscritor;
   // Clock of the NumDias window (the system clock when empty).
   std::function<QDateTime()> FReloj;
 
@@ -138,8 +143,8 @@ class TRegistrosThread : public QThread {
   void UpdateProgramaDia(int status);
   void InsertProceso();
   void LeeTerminal();
-  // P_R_ASISTENCIA for the punches read, in groups under the punch-write lock;
-  // false when any of them was not stored.
+  // P_R_ASISTENCIA for the punches read, in groups under the punch-write lock,
+  // through FEscritor when it takes them; false when any of them was not stored.
   bool UpdateChecadas(const QVector<Checada>& lista);
   void Nuevos();
   void UpdateProceso();

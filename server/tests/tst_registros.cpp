@@ -1,6 +1,7 @@
 // Reading threads against emulated terminals over loopback, on a fresh test
 // database: the NumDias window, the outcomes per terminal, re-reading, a
-// connection cut mid-transfer, refused punches and a run of 20 terminals.
+// connection cut mid-transfer, refused punches, a run of 20 terminals and the
+// server's one writer of punches; the loopback block given up when taken.
 #include "zkem/emulator/TerminalEmulada.h"
 #include "server/Servidor.h"
 #include "AyudaBD.h"
@@ -16,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QUdpSocket>
 #include <QtConcurrent>
 
 using namespace tornix;
@@ -73,7 +75,7 @@ class TstRegistros : public QObject {
 
   // One reading thread run to its end.
   Lectura lee(const QString& direccion, int estacion, int clave = 0, int numDias = 7, int dia = 1,
-              std::function<QDateTime()> reloj = {}) {
+              std::function<QDateTime()> reloj = {}, std::shared_ptr<EscritorChecadas> escritor = {}) {
     auto* h = new TRegistrosThread;
     h->FIDPrograma = 1;
     h->FIDProgramaDia = dia;
@@ -84,6 +86,7 @@ class TstRegistros : public QObject {
     h->FNumDias = numDias;
     h->FCorrida = std::make_shared<CorridaDia>(1);
     h->FReloj = std::move(reloj);
+    h->FEscritor = std::move(escritor);
     h->start();
     if (!h->wait(120000)) qFatal("el hilo no terminó");
     const Lectura r{h->StatusHilo, h->RegLeidos, h->RegNuevos, h->IDProceso};
@@ -562,6 +565,143 @@ class TstRegistros : public QObject {
     QCOMPARE(
         uno(db(), QStringLiteral("SELECT COUNT(*) FROM (SELECT ID, Fecha FROM TSChecadas GROUP BY ID, Fecha)")).toInt(),
         int(lista.size()));
+  }
+
+  // Readings handed to one writer from several threads at once are written one
+  // after another, each in its own order; a refused punch goes to its own
+  // reading's failures only.
+  void escritorEscribeUnaLecturaTrasOtra() {
+    QVERIFY(escribe(db(), QStringLiteral("CREATE EXCEPTION E_RECHAZO 'rechazada'")));
+    QVERIFY(escribe(db(), QStringLiteral("CREATE TRIGGER T_RECHAZO FOR TSChecadas BEFORE INSERT AS BEGIN "
+                                         "IF (NEW.ID = 2003) THEN EXCEPTION E_RECHAZO; END")));
+    constexpr int kLecturas = 4, kEmpleados = 5, kPorEmpleado = 6;
+    QVector<QVector<Checada>> listas(kLecturas);
+    const QDateTime base0(QDate::currentDate(), QTime(6, 0));
+    for (int l = 0; l < kLecturas; ++l)
+      for (int i = 0; i < kPorEmpleado; ++i)
+        for (int e = 0; e < kEmpleados; ++e) listas[l].append({1000 * (l + 1) + e, 1, 0, 0, base0.addSecs(600 * i + e)});
+    EscritorChecadas escritor;
+    QMutex m;
+    QVector<int> turnos;  // whose punch the writer took next, in the writer's order
+    QVector<QVector<Checada>> fallas(kLecturas);
+    QSemaphore listos, salida;
+    QThreadPool hilos;
+    hilos.setMaxThreadCount(kLecturas);
+    QList<QFuture<std::optional<bool>>> lecturas;
+    for (int l = 0; l < kLecturas; ++l) {
+      lecturas.append(QtConcurrent::run(&hilos, [&, l] {
+        const OrigenChecada o{QStringLiteral("S"), QStringLiteral("M"), ip(71), 1, 1, 1, l + 1};
+        listos.release();
+        salida.acquire();
+        return escritor.Escribe(
+            listas[l], o, [&, l](const Checada& c, const QString&) { fallas[l].append(c); },
+            [&, l] {
+              QMutexLocker g(&m);
+              turnos.append(l);
+              return true;
+            });
+      }));
+    }
+    listos.acquire(kLecturas);
+    salida.release(kLecturas);
+    for (int l = 0; l < kLecturas; ++l) {
+      lecturas[l].waitForFinished();
+      QCOMPARE(lecturas[l].result(), std::optional<bool>(l != 1));
+      QCOMPARE(int(fallas[l].size()), l == 1 ? kPorEmpleado : 0);
+      for (const Checada& c : std::as_const(fallas[l])) QCOMPARE(c.ID, 2003);
+    }
+    // One reading at a time: each one's turns come together.
+    QCOMPARE(int(turnos.size()), kLecturas * kEmpleados * kPorEmpleado);
+    QSet<int> terminadas;
+    for (qsizetype i = 0; i < turnos.size(); ++i) {
+      if (i > 0 && turnos[i] != turnos[i - 1]) terminadas.insert(turnos[i - 1]);
+      QVERIFY2(!terminadas.contains(turnos[i]), "two readings were written at once");
+    }
+    QCOMPARE(tsChecadas(), (kLecturas * kEmpleados - 1) * kPorEmpleado);
+    QCOMPARE(
+        uno(db(), QStringLiteral("SELECT COUNT(*) FROM (SELECT ID, Fecha FROM TSChecadas GROUP BY ID, Fecha)")).toInt(),
+        tsChecadas());
+    // Each employee's punches were written in the reading's order.
+    QSqlQuery q(db());
+    QVERIFY(q.exec(QStringLiteral("SELECT ID, Fecha FROM TSChecadas ORDER BY NumChecada")));
+    QHash<int, QDateTime> ultima;
+    while (q.next()) {
+      const int id = q.value(0).toInt();
+      const QDateTime f = q.value(1).toDateTime();
+      QVERIFY(!ultima.contains(id) || ultima[id] < f);
+      ultima[id] = f;
+    }
+  }
+
+  // The writer keeps the punch-write lock's meaning: while another writer of
+  // punches holds it, a reading handed to the writer waits and is written after.
+  void escritorEsperaElCandado() {
+    QVector<Checada> lista;
+    for (int i = 0; i < 10; ++i) lista.append({3000 + i, 1, 0, 0, QDateTime(QDate::currentDate(), QTime(7, i))});
+    EscritorChecadas escritor;
+    CandadoChecadas().lock();
+    auto lectura = QtConcurrent::run(
+        [&] { return escritor.Escribe(lista, OrigenChecada{}, [](const Checada&, const QString&) {}); });
+    QTest::qWait(300);
+    QCOMPARE(tsChecadas(), 0);
+    CandadoChecadas().unlock();
+    lectura.waitForFinished();
+    QCOMPARE(lectura.result(), std::optional<bool>(true));
+    QCOMPARE(tsChecadas(), 10);
+  }
+
+  // A writer that takes no reading (stopped, or without a connection) writes
+  // none of it; a reading thread then writes its punches on its own connection.
+  void escritorQueNoLaTomaLaDejaAlHilo_data() {
+    QTest::addColumn<bool>("detenido");
+    QTest::newRow("detenido") << true;
+    QTest::newRow("sin conexion") << false;
+  }
+  void escritorQueNoLaTomaLaDejaAlHilo() {
+    QFETCH(bool, detenido);
+    const QVector<Checada> lista{{4001, 1, 0, 0, QDateTime(QDate::currentDate(), QTime(8, 0))}};
+    auto escritor = std::make_shared<EscritorChecadas>();
+    const QString ini = home->ruta(QStringLiteral("Tornix.ini"));
+    if (detenido) {
+      QVERIFY(escritor->Detiene());
+    } else {
+      QVERIFY(QFile::rename(ini, ini + QStringLiteral(".fuera")));
+    }
+    int fallas = 0;
+    const FallaChecada cuenta = [&](const Checada&, const QString&) { ++fallas; };
+    QCOMPARE(escritor->Escribe(lista, OrigenChecada{}, cuenta), std::nullopt);
+    QCOMPARE(fallas, 0);
+    QCOMPARE(tsChecadas(), 0);
+    if (!detenido) {
+      QVERIFY(QFile::rename(ini + QStringLiteral(".fuera"), ini));
+      QCOMPARE(escritor->Escribe(lista, OrigenChecada{}, cuenta), std::optional<bool>(true));  // connects now
+      QCOMPARE(tsChecadas(), 1);
+      QVERIFY(escritor->Detiene());
+    }
+    auto emu = terminal(20, zk::Generacion::TFT, [](zk::EstadoTerminal& e) {
+      e.generaUsuarios(2);
+      e.generaChecadas(1, 2, QDate::currentDate());
+    });
+    const Lectura r = lee(ip(20), 1, 0, 7, 1, {}, escritor);
+    QCOMPARE(r.status, int(kOk));
+    QCOMPARE(r.nuevos, 4);
+  }
+
+  // An address of the process's block taken by a process outside the lock: the
+  // emulator cannot bind there, and the process moves to another free block.
+  void bloqueTomadoSeCambiaPorOtro() {
+    const QString antes = ip(30);
+    QUdpSocket fuera;
+    QVERIFY(fuera.bind(QHostAddress(antes), zk::kPuerto));
+    test::TerminalEmulada ocupada(antes, zk::EstadoTerminal::nuevo(zk::Generacion::TFT));
+    QVERIFY(!ocupada.ok());
+    QVERIFY(test::OtroBloqueLoopback());
+    const QString despues = ip(30);
+    const int bloque = despues.section(QLatin1Char('.'), 2, 2).toInt();
+    QVERIFY(bloque != antes.section(QLatin1Char('.'), 2, 2).toInt());
+    QVERIFY(!test::BloqueLoopbackEnUso(bloque));
+    test::TerminalEmulada libre(despues, zk::EstadoTerminal::nuevo(zk::Generacion::TFT));
+    QVERIFY2(libre.ok(), qPrintable(libre.error()));
   }
 };
 

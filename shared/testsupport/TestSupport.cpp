@@ -79,27 +79,61 @@ std::bitset<256> bloquesEnUso() {
 
 bool BloqueLoopbackEnUso(int bloque) { return bloque >= 0 && bloque < 256 && bloquesEnUso()[size_t(bloque)]; }
 
-QString IpLoopback(int n) {
-  static const int bloque = [] {
+namespace {
+
+// The process's block: chosen at the first address, changed by OtroBloqueLoopback.
+struct BloqueDelProceso {
+  QMutex m;
+  int actual = -1;
+  int siguiente = 0;  // the next candidate, counted from the first one tried
+
+  // The next block whose lock file this process can hold and in which no
+  // process has bound an address; -1 when none is left.
+  int elige() {
     const QString carpeta = QDir::temp().filePath(QStringLiteral("tornix-test-ip"));
     QDir().mkpath(carpeta);
     const int inicio = int(QCoreApplication::applicationPid() % 230);
     const std::bitset<256> enUso = bloquesEnUso();
-    for (int i = 0; i < 230; ++i) {
-      const int b = 20 + (inicio + i) % 230;
+    for (; siguiente < 230; ++siguiente) {
+      const int b = 20 + (inicio + siguiente) % 230;
       const QByteArray ruta = QFile::encodeName(QDir(carpeta).filePath(QString::number(b)));
       const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
       if (fd < 0) continue;
-      // Held until the process ends. A block in which a process outside the
-      // lock has bound an address (another program, a bench of fixed
-      // addresses) is passed over: binding there would fail.
-      if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && !enUso[size_t(b)]) return b;
+      // Held until the process ends, also once given up: another test program
+      // would find the same process outside the lock there. A block in which a
+      // process outside the lock (another program, a bench of fixed addresses)
+      // has bound an address is passed over: binding there would fail.
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && !enUso[size_t(b)]) {
+        ++siguiente;
+        return b;
+      }
       ::close(fd);
     }
-    qFatal("No free loopback block for the test");
-    return 0;
-  }();
-  return QStringLiteral("127.0.%1.%2").arg(bloque).arg(n);
+    return -1;
+  }
+};
+
+BloqueDelProceso& bloqueDelProceso() {
+  static BloqueDelProceso b;
+  return b;
+}
+
+}  // namespace
+
+QString IpLoopback(int n) {
+  BloqueDelProceso& b = bloqueDelProceso();
+  QMutexLocker g(&b.m);
+  if (b.actual < 0 && (b.actual = b.elige()) < 0) qFatal("No free loopback block for the test");
+  return QStringLiteral("127.0.%1.%2").arg(b.actual).arg(n);
+}
+
+bool OtroBloqueLoopback() {
+  BloqueDelProceso& b = bloqueDelProceso();
+  QMutexLocker g(&b.m);
+  const int otro = b.elige();
+  if (otro < 0) return false;
+  b.actual = otro;
+  return true;
 }
 
 std::unique_ptr<Conexion> conecta(const ParametrosDB& p, QString* error) {

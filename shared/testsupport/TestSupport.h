@@ -29,6 +29,10 @@ class TestHome {
 // alone for its lifetime, so test programs running at once never share an address.
 // A block in which any process has a socket bound when it is chosen is not taken.
 QString IpLoopback(int n);
+// The process's block was taken meanwhile by a process outside the lock (an
+// address of it could not be bound): IpLoopback gives addresses of another free
+// block from now on. False when no block is left.
+bool OtroBloqueLoopback();
 // Whether a socket of any process (a TCP listener, a UDP socket) is bound to an address of 127.0.<bloque>.*.
 bool BloqueLoopbackEnUso(int bloque);
 
