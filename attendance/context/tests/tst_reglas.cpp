@@ -1,6 +1,7 @@
 // The rules of an incidence type: the limits per period, the weekdays and the
 // stored rule queries, which may only read.
 #include "BaseContexto.h"
+#include "attendance/context/Roles.h"
 
 #include <QtTest>
 
@@ -148,6 +149,56 @@ class TstReglas : public QObject {
                             qPrintable(b.avisos[0]));
     QCOMPARE(b.valor("Select Count(*) From Bitacora").toInt(), 0);
     QCOMPARE(generadores(), antes);
+  }
+
+  // The same writes through a rule, validated by an administrator's and a
+  // normal user's login: refused, every generator and the written tables as
+  // they were.
+  void reglasPorLogin_data() {
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<int>("nivel");
+    QTest::addColumn<QString>("regla");
+    const char* const escrituras[] = {
+        "select 'V' as Valor from rdb$database where gen_id(NumChecada, -10) < 0",
+        "select 'V' as Valor, next value for NumBitacora from rdb$database",
+        "select Valor from P_ESCRIBE",
+        "select 'V' as Valor from TSUsuarios where PasswordFB <> ''",
+    };
+    for (const auto& [usuario, nivel] : {std::pair{"ANA", 1}, std::pair{"JUAN", 0}})
+      for (const char* regla : escrituras)
+        QTest::addRow("%s: %s", usuario, regla) << QString::fromLatin1(usuario) << nivel << QString::fromLatin1(regla);
+  }
+  void reglasPorLogin() {
+    QFETCH(QString, usuario);
+    QFETCH(int, nivel);
+    QFETCH(QString, regla);
+    BaseContexto b;
+    QVERIFY(b.ok);
+    QCOMPARE(b.ejecuta("create procedure P_ESCRIBE returns (Valor char(1)) as begin "
+                       "insert into Bitacora (NumBitacora, UserName, Referencia, Opcion) "
+                       "values (gen_id(NumBitacora, 1), 'x', 'y', 0); Valor = 'V'; suspend; end"),
+             QString());
+    QCOMPARE(b.ejecuta("insert into TSUsuarios (ID, Nombre, PasswordFB, ClaveDepartamento) values (7, 'Otro', 's', 1)"),
+             QString());
+    QVERIFY(tipo(b, QStringLiteral(",SQLRegla1"), {regla}));
+    QVERIFY(PreparaRoles(b.ctx.db()).ok());
+    QVERIFY(AsignaRol(b.ctx.db(), usuario, nivel).ok());
+    const auto estado = [&b] {
+      return tornix::test::GeneradoresYFilas(b.ctx.db(), {"Checadas", "TSChecadas", "Bitacora", "Incidencias"});
+    };
+    const QString antes = estado();
+
+    tornix::ParametrosDB p = b.base.parametros();
+    p.usuario = usuario;
+    p.password = QStringLiteral("x");
+    p.rol = nivel == 1 ? kRolAdministrador : kRolNormal;
+    Contexto login;
+    QVERIFY(login.Conecta(p));
+    QCOMPARE(avisos::Muestra(login.Reglas().ValidaReglasSQL(kIncidencia, kEmpleado, QDate(2025, 3, 10))), false);
+    QCOMPARE(b.avisos.size(), 1);
+    QVERIFY2(b.avisos[0].startsWith(QStringLiteral("Este comando no esta permitido:\n\n") + regla),
+             qPrintable(b.avisos[0]));
+    QCOMPARE(estado(), antes);
   }
 };
 
