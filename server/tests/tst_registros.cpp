@@ -555,8 +555,10 @@ class TstRegistros : public QObject {
         return fallas;
       }));
     }
-    listos.acquire(kLectores);
+    // Bounded: a thread that never starts fails the test instead of hanging it.
+    const bool arrancaron = listos.tryAcquire(kLectores, 60000);
     salida.release(kLectores);
+    QVERIFY(arrancaron);
     for (auto& f : lectores) {
       f.waitForFinished();
       QCOMPARE(f.result(), 0);
@@ -602,8 +604,10 @@ class TstRegistros : public QObject {
             });
       }));
     }
-    listos.acquire(kLecturas);
+    // Bounded: a thread that never starts fails the test instead of hanging it.
+    const bool arrancaron = listos.tryAcquire(kLecturas, 60000);
     salida.release(kLecturas);
+    QVERIFY(arrancaron);
     for (int l = 0; l < kLecturas; ++l) {
       lecturas[l].waitForFinished();
       QCOMPARE(lecturas[l].result(), std::optional<bool>(l != 1));
