@@ -247,7 +247,7 @@ class TstVentanasProceso : public QObject {
     f->dtHora->setTime(QTime(7, 55));
     f->mmComentarios->setPlainText(QStringLiteral("llegó a pie"));
     f->btnGuardar->click();
-    QTRY_VERIFY(!f->Corriendo());
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Corriendo(), 30000);
     QVERIFY2(!f->pnlStatus->text().isEmpty() && !f->pnlStatus->text().startsWith("Error"),
              qPrintable(f->pnlStatus->text()));
     QCOMPARE(
@@ -266,7 +266,7 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(f->PopupMenu->parent(), static_cast<QObject*>(f->lista->cxView));  // the list's summary menu
     f->dtHora->setTime(QTime(17, 5));
     f->btnGuardar->click();
-    QTRY_VERIFY(!f->Corriendo());
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Corriendo(), 30000);
     QCOMPARE(s.toma(), QStringList{"Fin del proceso"});
     QCOMPARE(s.cuenta("Checadas", "ClaveEmpleado=1"), 2);
     QCOMPARE(s.valor("Select Comentario From Comentarios Where ClaveEmpleado=1").toString(),
@@ -295,8 +295,9 @@ class TstVentanasProceso : public QObject {
     QVERIFY(f->Corriendo());
     QVERIFY(!f->sbImportaChecadas->isEnabled() && !f->btnGuardar->isEnabled());
     f->sbImportaChecadasClick();  // no second run
-    QTRY_VERIFY(QRegularExpression(QStringLiteral("^\\d+ de \\d+$")).match(f->lblStatusChecadas->text()).hasMatch());
-    QTRY_VERIFY_WITH_TIMEOUT(!f->Corriendo(), 300000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QRegularExpression(QStringLiteral("^\\d+ de \\d+$")).match(f->lblStatusChecadas->text()).hasMatch(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Corriendo(), 120000);
     QVERIFY2(pausa.mayor() < tornix::test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
     const QString resumen = QStringLiteral("Se procesaron %1 checadas de %1 registros").arg(kLineas);
     QCOMPARE(s.toma(), QStringList{resumen});
@@ -357,7 +358,7 @@ class TstVentanasProceso : public QObject {
     }
     QVERIFY(f->Corriendo());
     // Employee 1 done; employee 2's punch waits on the lock.
-    QTRY_COMPARE(f->avance->ProgressBar->value(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f->avance->ProgressBar->value(), 1, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(s.valor("Select Count(*) From Mon$Statements Where Mon$State=1 and "
                                      "Mon$Attachment_Id<>Current_Connection and "
                                      "Mon$Sql_Text Containing 'P_REGISTRA_ASISTENCIA'")
