@@ -3,6 +3,7 @@
 // import with its skips.
 #include "attendance/context/Avisos.h"
 #include "attendance/engine/tests/FixtureEmpresa.h"
+#include "attendance/processing/CorridaManual.h"
 #include "attendance/processing/RegistroManual.h"
 
 #include "shared/testsupport/Memoria.h"
@@ -114,6 +115,47 @@ class TstRegistroManual : public QObject {
     // An empty memo with no comment stored writes nothing.
     QVERIFY(e.rm.ChecaAsistencia(2, hora, 0, ComentarioDia{2, kLunes, QString()}).ok());
     QCOMPARE(e.f.cuenta("Comentarios"), 1);
+  }
+
+  // A block of whole days on a second context of the same login: the days of
+  // the employees who have one, with the comment written as that login, one
+  // message for the employee without a day; a cancel stops after the employee
+  // in progress.
+  void checadasEnBloque() {
+    Empresa e;
+    QVERIFY2(e.ok, qPrintable(e.f.error()));
+    auto otro = LoginAparte::De(e.ctx).Abre();
+    QVERIFY2(otro, qPrintable(otro.error()));
+    RegistroManual rm(**otro);
+    PedidoChecadas p;
+    p.empleados = {1, 3, 2};
+    p.diaCompleto = true;
+    p.fecha = kLunes;
+    p.comentario = QStringLiteral("día completo");
+    QVector<int> avances;
+    const ResultadoChecadas r = RegistraChecadas(rm, p, [&](int hechos, int total) {
+      avances << hechos * 10 + total;
+      return true;
+    });
+    QCOMPARE(avances, (QVector<int>{13, 23, 33}));
+    QCOMPARE(r.hechos, 3);
+    QVERIFY(!r.cancelada);
+    QCOMPARE(r.avisos, QStringList{"No se ha generado el calendario del empleado 3 del día 03/03/2025"});
+    QCOMPARE(r.fallidas, 0);
+    QVERIFY(!r.estado.isEmpty() && !r.estado.startsWith(QLatin1String("Error")));
+    QCOMPARE(e.checadas(1), 4);
+    QCOMPARE(e.checadas(2), 4);
+    QCOMPARE(e.f.valor("Select LoginAplico From Comentarios Where ClaveEmpleado=2").toString(),
+             QStringLiteral("CAPTURA"));
+
+    p.diaCompleto = false;
+    p.comentario.reset();
+    p.hora = QDateTime(kLunes.addDays(1), QTime(8, 0, 1));
+    const ResultadoChecadas c = RegistraChecadas(rm, p, [](int, int) { return false; });
+    QCOMPARE(c.hechos, 1);
+    QVERIFY(c.cancelada);
+    QCOMPARE(e.checadas(1), 5);
+    QCOMPARE(e.checadas(2), 4);
   }
 
   void recorreHorario() {

@@ -29,9 +29,13 @@ void TfraAvance::Inicia(int total) {
   btnCancelar->setEnabled(true);
 }
 
-bool TfraAvance::Avanza(int hechas, int total) {
+void TfraAvance::Muestra(int hechas, int total) {
   ProgressBar->setRange(0, std::max(total, 1));
   ProgressBar->setValue(hechas);
+}
+
+bool TfraAvance::Avanza(int hechas, int total) {
+  Muestra(hechas, total);
   QApplication::processEvents();
   return !cancelado_;
 }

@@ -14,6 +14,8 @@ class TfraAvance : public QWidget {
   QProgressBar* ProgressBar;
   QPushButton* btnCancelar;
   void Inicia(int total);
+  // The bar at `hechas` of `total`.
+  void Muestra(int hechas, int total);
   // The bar at `hechas`, pending events handled; false once "Cancelar" was pressed.
   bool Avanza(int hechas, int total);
   void Termina();

@@ -12,7 +12,6 @@
 #include "shared/widgets/Controles.h"
 #include "shared/widgets/MenuResumen.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFileDialog>
@@ -34,13 +33,21 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace tornix::db25 {
 
 namespace {
 
 QString TextoMomento(const QDateTime& d) { return QLocale().toString(d, QStringLiteral("ddd dd 'de' MMM  hh:mm")); }
+
+// How long the window waits, as it closes, for the line or employee in
+// progress before interrupting its statement.
+constexpr std::chrono::milliseconds kEsperaAlCerrar{200};
 
 }  // namespace
 
@@ -220,6 +227,17 @@ TfrmChecadaManual::TfrmChecadaManual(TMainForm& main, QWidget* parent)
   connect(sbSeleccionaEmpleado, &QToolButton::clicked, this, &TfrmChecadaManual::sbSeleccionaEmpleadoClick);
   connect(sbSeleccionaChecadas, &QToolButton::clicked, this, &TfrmChecadaManual::sbSeleccionaChecadasClick);
   connect(sbImportaChecadas, &QToolButton::clicked, this, &TfrmChecadaManual::sbImportaChecadasClick);
+  connect(avance->btnCancelar, &QPushButton::clicked, this, [this] {
+    if (Corriendo()) trabajo_.Cancela();
+  });
+  // The worker's progress, merged: the bar (and the import's "k de n") at the latest figures.
+  connect(&trabajo_, &TrabajoTerminales::Avance, this, [this] {
+    if (!Corriendo()) return;
+    const qint64 hechas = progreso_->hechas, total = progreso_->total;
+    const auto barra = [](qint64 n) { return int(std::min<qint64>(n, std::numeric_limits<int>::max())); };
+    avance->Muestra(barra(hechas), barra(total));
+    if (importando_) lblStatusChecadas->setText(QStringLiteral("%1 de %2").arg(hechas).arg(total));
+  });
   connect(dtFecha, &QDateEdit::dateChanged, this, &TfrmChecadaManual::AcceptDate);
   connect(cbGenerarAsistenciaDelDia, &QCheckBox::toggled, this, [this] { PaginaCambiada(); });
   connect(sPageControl, &QTabWidget::currentChanged, this, [this] { PaginaCambiada(); });
@@ -229,6 +247,16 @@ TfrmChecadaManual::TfrmChecadaManual(TMainForm& main, QWidget* parent)
     });
   AtajoDeFrame(this, QKeySequence(Qt::CTRL | Qt::Key_B), sbSeleccionaEmpleado);
   Nuevo();
+}
+
+TfrmChecadaManual::~TfrmChecadaManual() {
+  trabajo_.Cancela();
+  std::unique_lock g(enCurso_->m);
+  if (!enCurso_->fin.wait_for(g, kEsperaAlCerrar, [this] { return !enCurso_->activa; }))
+    while (enCurso_->activa) {
+      enCurso_->sentencia.Cancela();
+      enCurso_->fin.wait_for(g, kEsperaAlCerrar);
+    }
 }
 
 int TfrmChecadaManual::ClaveActual() const { return lblClaveEmpleado->text().toInt(); }
@@ -355,29 +383,66 @@ bool TfrmChecadaManual::TraeDia(int clave) {
   return true;
 }
 
-void TfrmChecadaManual::ChecaAsistencia(int clave, const QDateTime& hora, bool conComentario) {
-  pnlStatus->clear();
-  std::optional<ComentarioDia> comentario;
-  if (conComentario && ClaveActual() > 0)
-    comentario = ComentarioDia{ClaveActual(), fechaMostrada_, mmComentarios->toPlainText()};
-  const auto r = registro_.ChecaAsistencia(clave, hora, 0, comentario);
-  if (!r) {
-    pnlStatus->setText(QStringLiteral("Error: ") + r.error());
-    return;
+void TfrmChecadaManual::IniciaCorrida(int total, bool importacion) {
+  progreso_->hechas = 0;
+  progreso_->total = total;
+  importando_ = importacion;
+  {
+    std::lock_guard g(enCurso_->m);
+    enCurso_->activa = true;
   }
-  if (!r->Aviso.isEmpty()) pnlIncidencia->setText(r->Aviso);
-  pnlStatus->setText(r->Estado);
+  avance->Inicia(total);
+  btnGuardar->setEnabled(false);
+  sbImportaChecadas->setEnabled(false);
 }
 
-void TfrmChecadaManual::GeneraDia(int clave, bool conComentario) {
-  const auto h = registro_.TraeHorarioDelDia(clave, dtFecha->date());
-  if (!h) {
-    avisos::Simple(QStringLiteral("No se ha generado el calendario del empleado %1 del día %2")
-                       .arg(clave)
-                       .arg(dtFecha->date().toString(QStringLiteral("dd/MM/yyyy"))));
-    return;
-  }
-  for (const QDateTime& m : RegistroManual::ChecadasDelDia(*h)) ChecaAsistencia(clave, m, conComentario);
+void TfrmChecadaManual::TerminaCorrida() {
+  avance->Termina();
+  btnGuardar->setEnabled(true);
+  sbImportaChecadas->setEnabled(true);
+}
+
+void TfrmChecadaManual::CorreChecadas(
+    const PedidoChecadas& p, const QString& referencia,
+    std::function<void(const ResultadoChecadas&, const Resultado<>& bitacora)> alTerminar) {
+  struct Corrida {
+    QString conexion;  // why the worker's connection did not open
+    ResultadoChecadas r;
+    Resultado<> bitacora;
+  };
+  if (Corriendo()) return;
+  IniciaCorrida(int(p.empleados.size()), false);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), p, referencia, progreso = progreso_,
+       enCurso = enCurso_](PasoTerminal& paso) {
+        // Marked as ended once its connection is closed.
+        const auto fin = qScopeGuard([&enCurso] { enCurso->Termina(); });
+        Corrida c;
+        const auto ctx = login.Abre();
+        if (!ctx) {
+          c.conexion = ctx.error();
+          return c;
+        }
+        const db::VinculoCancelacion vinculo(enCurso->sentencia, (*ctx)->db());
+        RegistroManual rm(**ctx);
+        c.r = RegistraChecadas(rm, p, [&](int hechos, int total) {
+          progreso->hechas = hechos;
+          progreso->total = total;
+          paso.Avance(QString());
+          return !paso.Cancelado();
+        });
+        c.bitacora = (*ctx)->RegistraBitacora(referencia);
+        return c;
+      },
+      this,
+      [this, alTerminar = std::move(alTerminar)](const Corrida& c) {
+        TerminaCorrida();
+        if (!c.conexion.isEmpty()) {
+          avisos::Error(kMsgConexionDB + QStringLiteral("\r\r") + c.conexion);
+          return;
+        }
+        alTerminar(c.r, c.bitacora);
+      });
 }
 
 void TfrmChecadaManual::btnGuardarClick() {
@@ -385,8 +450,12 @@ void TfrmChecadaManual::btnGuardarClick() {
     avisos::Informacion(QStringLiteral("Seleccione un archivo y oprima el botón de procesar"));
     return;
   }
-  const QDateTime hora = HoraChecadaTecleada(dtFecha->date(), dtHora->time());
-  fechaMostrada_ = dtFecha->date();
+  if (Corriendo()) return;
+  PedidoChecadas p;
+  p.diaCompleto = cbGenerarAsistenciaDelDia->isChecked();
+  p.hora = HoraChecadaTecleada(dtFecha->date(), dtHora->time());
+  p.fecha = dtFecha->date();
+  fechaMostrada_ = p.fecha;
   pnlStatus->clear();
   if (sPageControl->currentWidget() == tsEmpleado) {
     const int clave = ClaveActual();
@@ -394,17 +463,18 @@ void TfrmChecadaManual::btnGuardarClick() {
       avisos::Informacion(QStringLiteral("Seleccione un Empleado del cátalogo"));
       return;
     }
-    const QString estado = [&] {
-      if (cbGenerarAsistenciaDelDia->isChecked())
-        GeneraDia(clave, true);
-      else
-        ChecaAsistencia(clave, hora, true);
-      return pnlStatus->text();
-    }();
-    TraeDia(clave);
-    pnlStatus->setText(estado);
-    avisos::MuestraError(
-        main_.ctx().RegistraBitacora(QStringLiteral("Registro Manual de Asistencia. Empleado: %1").arg(clave)));
+    p.empleados = {clave};
+    p.comentario = mmComentarios->toPlainText();
+    CorreChecadas(p, QStringLiteral("Registro Manual de Asistencia. Empleado: %1").arg(clave),
+                  [this, clave, fecha = p.fecha](const ResultadoChecadas& r, const Resultado<>& bitacora) {
+                    for (const QString& a : r.avisos) avisos::Simple(a);
+                    // The day is shown again only while it is still the one on the screen.
+                    if (ClaveActual() == clave && dtFecha->date() == fecha) {
+                      TraeDia(clave);
+                      pnlStatus->setText(r.estado);
+                    }
+                    avisos::MuestraError(bitacora);
+                  });
     return;
   }
   if (lista->Filas() == 0) {
@@ -412,20 +482,17 @@ void TfrmChecadaManual::btnGuardarClick() {
     return;
   }
   // A block run never writes the comment of the employee shown on the first page.
-  const QVector<int> empleados = lista->Claves();
-  avance->Inicia(int(empleados.size()));
-  for (int i = 0; i < empleados.size(); ++i) {
-    if (cbGenerarAsistenciaDelDia->isChecked())
-      GeneraDia(empleados[i], false);
-    else
-      ChecaAsistencia(empleados[i], hora, false);
-    if (!avance->Avanza(i + 1, int(empleados.size()))) break;
-  }
-  avance->Termina();
-  avisos::MuestraError(main_.ctx().RegistraBitacora(QStringLiteral("Registro Manual de Asistencia. Empleado:Varios")));
-  avisos::Informacion(QStringLiteral("Fin del proceso"));
-  LimpiaDia();
-  main_.ctx().CalculaPeriodos(QDateTime::currentDateTime());
+  p.empleados = lista->Claves();
+  CorreChecadas(p, QStringLiteral("Registro Manual de Asistencia. Empleado:Varios"),
+                [this](const ResultadoChecadas& r, const Resultado<>& bitacora) {
+                  for (const QString& a : r.avisos) avisos::Simple(a);
+                  avisos::MuestraError(bitacora);
+                  avisos::Informacion(QStringLiteral("Fin del proceso"));
+                  LimpiaDia();
+                  // Punches the engine refused are not reported as done.
+                  if (r.fallidas > 0) pnlStatus->setText(r.ultimoError);
+                  main_.ctx().CalculaPeriodos(QDateTime::currentDateTime());
+                });
 }
 
 void TfrmChecadaManual::btnAplicarClick() {
@@ -516,19 +583,52 @@ void TfrmChecadaManual::sbImportaChecadasClick() {
     avisos::Informacion(QStringLiteral("Seleccione un archivo válido"));
     return;
   }
-  if (!QFileInfo::exists(ruta)) {
-    avisos::Informacion(QStringLiteral("¡El archivo %1 no existe!").arg(ruta));
-    return;
-  }
-  avance->Inicia(0);
-  const ResultadoImportacion r = registro_.ImportaArchivo(ruta, [this](int procesadas, int leidas) {
-    lblStatusChecadas->setText(QStringLiteral("%1 de %2").arg(procesadas).arg(leidas));
-    return avance->Avanza(procesadas, leidas);
-  });
-  avance->Termina();
-  if (!r.errores.isEmpty()) pnlStatus->setText(r.errores.constLast());
-  avisos::Informacion(r.mensaje());
-  lblStatusChecadas->setText(r.resumen());
+  if (Corriendo()) return;
+  struct Importacion {
+    bool existe = true;
+    QString conexion;  // why the worker's connection did not open
+    ResultadoImportacion r;
+  };
+  IniciaCorrida(0, true);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), ruta, progreso = progreso_, enCurso = enCurso_](PasoTerminal& paso) {
+        // Marked as ended once its connection is closed.
+        const auto fin = qScopeGuard([&enCurso] { enCurso->Termina(); });
+        Importacion i;
+        if (!QFileInfo::exists(ruta)) {
+          i.existe = false;
+          return i;
+        }
+        const auto ctx = login.Abre();
+        if (!ctx) {
+          i.conexion = ctx.error();
+          return i;
+        }
+        const db::VinculoCancelacion vinculo(enCurso->sentencia, (*ctx)->db());
+        RegistroManual rm(**ctx);
+        i.r = rm.ImportaArchivo(ruta, [&](qint64 procesadas, qint64 leidas) {
+          progreso->hechas = procesadas;
+          progreso->total = leidas;
+          paso.Avance(QString());
+          return !paso.Cancelado();
+        });
+        return i;
+      },
+      this,
+      [this, ruta](const Importacion& i) {
+        TerminaCorrida();
+        if (!i.existe) {
+          avisos::Informacion(QStringLiteral("¡El archivo %1 no existe!").arg(ruta));
+          return;
+        }
+        if (!i.conexion.isEmpty()) {
+          avisos::Error(kMsgConexionDB + QStringLiteral("\r\r") + i.conexion);
+          return;
+        }
+        if (!i.r.errores.isEmpty()) pnlStatus->setText(i.r.errores.constLast());
+        avisos::Informacion(i.r.mensaje());
+        lblStatusChecadas->setText(i.r.resumen());
+      });
 }
 
 void TfrmChecadaManual::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Registro Manual de Asistencia")); }

@@ -1,8 +1,17 @@
 #pragma once
+#include "attendance/db/CancelaSentencia.h"
+#include "attendance/processing/CorridaManual.h"
 #include "attendance/processing/RegistroManual.h"
+#include "shared/terminals/TrabajoTerminales.h"
 
 #include <QDateTime>
 #include <QWidget>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 class QCheckBox;
 class QDateEdit;
@@ -29,12 +38,18 @@ class TfraListaConsulta;
 
 // "Registro Manual": typed punches for one employee or a listed group, whole
 // scheduled days, the schedule shift of one day, the day's comment and the
-// import of a punch file. Block runs and imports show progress and stop
-// between punches at "Cancelar".
+// import of a punch file. The punches of "Guardar" and the import run on the
+// window's worker with a connection of their own: progress and outcome come
+// back queued, "Cancelar" (or closing the window) stops before the next
+// employee or line, and "Guardar" and the import stay off while one runs.
 class TfrmChecadaManual : public QWidget {
   Q_OBJECT
  public:
   explicit TfrmChecadaManual(TMainForm& main, QWidget* parent = nullptr);
+  // Stops the run in progress: the line or employee in progress may end, a
+  // statement still waiting after that (on another workstation's lock) is
+  // interrupted.
+  ~TfrmChecadaManual() override;
 
   QWidget* spnlTop;
   QToolButton* btnNuevo;
@@ -91,6 +106,8 @@ class TfrmChecadaManual : public QWidget {
   TfraAvance* avance;
 
   int ClaveActual() const;
+  // A save or an import is running on the worker (until its end is shown).
+  bool Corriendo() const { return trabajo_.Corriendo(); }
 
  public slots:
   void Nuevo();
@@ -111,13 +128,38 @@ class TfrmChecadaManual : public QWidget {
  private:
   // The employee's name and photo; false (key and name emptied) when refused.
   bool CargaEmpleado(int clave);
-  void ChecaAsistencia(int clave, const QDateTime& hora, bool conComentario);
-  void GeneraDia(int clave, bool conComentario);
+  // The punches on the worker, then the audit row `referencia` there; the
+  // outcome to `alTerminar` on the window's thread.
+  void CorreChecadas(const PedidoChecadas& p, const QString& referencia,
+                     std::function<void(const ResultadoChecadas&, const Resultado<>& bitacora)> alTerminar);
+  // The progress and the buttons of a run on the worker.
+  void IniciaCorrida(int total, bool importacion);
+  void TerminaCorrida();
   void LimpiaDia();
   void PaginaCambiada();
   TMainForm& main_;
   RegistroManual registro_;
   QDate fechaMostrada_;
+  // The latest progress of the run, written by the worker.
+  struct Progreso {
+    std::atomic<qint64> hechas{0}, total{0};
+  };
+  std::shared_ptr<Progreso> progreso_ = std::make_shared<Progreso>();
+  // The worker's run while its connection is open, for the destructor.
+  struct EnCurso {
+    db::CancelaSentencia sentencia;
+    std::mutex m;
+    std::condition_variable fin;
+    bool activa = false;
+    void Termina() {
+      std::lock_guard g(m);
+      activa = false;
+      fin.notify_all();
+    }
+  };
+  std::shared_ptr<EnCurso> enCurso_ = std::make_shared<EnCurso>();
+  bool importando_ = false;
+  TrabajoTerminales trabajo_{QStringLiteral("RegistroManual")};
 };
 
 }  // namespace tornix::db25

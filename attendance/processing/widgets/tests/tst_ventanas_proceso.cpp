@@ -8,12 +8,14 @@
 #include "attendance/processing/RegistroManual.h"
 #include "attendance/processing/widgets/AplicarIncidencias.h"
 #include "attendance/processing/widgets/AsistenciaDelDia.h"
+#include "attendance/processing/widgets/Avance.h"
 #include "attendance/processing/widgets/CalendarioDeAsistencia.h"
 #include "attendance/processing/widgets/ChecadaManual.h"
 #include "attendance/processing/widgets/GenerarCalendarios.h"
 #include "attendance/processing/widgets/ListaConsulta.h"
 #include "attendance/processing/widgets/TarjetaDeAsistencia.h"
 #include "attendance/processing/widgets/VentanasProceso.h"
+#include "shared/testsupport/PausaEventos.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/MenuResumen.h"
 
@@ -25,13 +27,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -240,6 +247,7 @@ class TstVentanasProceso : public QObject {
     f->dtHora->setTime(QTime(7, 55));
     f->mmComentarios->setPlainText(QStringLiteral("llegó a pie"));
     f->btnGuardar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Corriendo(), 30000);
     QVERIFY2(!f->pnlStatus->text().isEmpty() && !f->pnlStatus->text().startsWith("Error"),
              qPrintable(f->pnlStatus->text()));
     QCOMPARE(
@@ -258,10 +266,123 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(f->PopupMenu->parent(), static_cast<QObject*>(f->lista->cxView));  // the list's summary menu
     f->dtHora->setTime(QTime(17, 5));
     f->btnGuardar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Corriendo(), 30000);
     QCOMPARE(s.toma(), QStringList{"Fin del proceso"});
     QCOMPARE(s.cuenta("Checadas", "ClaveEmpleado=1"), 2);
     QCOMPARE(s.valor("Select Comentario From Comentarios Where ClaveEmpleado=1").toString(),
              QStringLiteral("llegó a pie"));
+  }
+
+  // Some thousand punches of a file go through the window's worker: meanwhile
+  // the window answers, shows "k de n" and starts no second import or save;
+  // at the end every punch is stored and the summary shown.
+  void registroManualArchivo() {
+    Proceso s;
+    QVERIFY(s.listo);
+    QTemporaryDir dir;
+    QFile archivo(dir.filePath(QStringLiteral("Checadas.dat")));
+    QVERIFY(archivo.open(QIODevice::WriteOnly));
+    constexpr int kLineas = 3000;
+    for (int i = 0; i < kLineas; ++i)
+      archivo.write(EscribeLineaChecada({1, 3, QDateTime(kLunes, QTime(6, 0, 1)).addSecs(qint64(i) * 61), 0}));
+    archivo.close();
+    auto* f = s.abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
+    QVERIFY(f);
+    f->sPageControl->setCurrentWidget(f->tsPorArchivo);
+    f->lblArchivoChecadas->setText(archivo.fileName());
+    tornix::test::PausaEventos pausa;
+    f->sbImportaChecadas->click();
+    QVERIFY(f->Corriendo());
+    QVERIFY(!f->sbImportaChecadas->isEnabled() && !f->btnGuardar->isEnabled());
+    f->sbImportaChecadasClick();  // no second run
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QRegularExpression(QStringLiteral("^\\d+ de \\d+$")).match(f->lblStatusChecadas->text()).hasMatch(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Corriendo(), 120000);
+    QVERIFY2(pausa.mayor() < tornix::test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
+    const QString resumen = QStringLiteral("Se procesaron %1 checadas de %1 registros").arg(kLineas);
+    QCOMPARE(s.toma(), QStringList{resumen});
+    QCOMPARE(f->lblStatusChecadas->text(), resumen);
+    QCOMPARE(s.cuenta("Checadas", "ClaveEmpleado=1"), kLineas);
+    QVERIFY(f->sbImportaChecadas->isEnabled() && f->btnGuardar->isEnabled());
+  }
+
+  // A run whose punch of employee 2 waits on another workstation's lock: the
+  // window answers meanwhile. "Cancelar" lets that punch end and stops before
+  // the next line or employee, what was stored kept and reported; closing the
+  // window interrupts the waiting punch and returns while the lock is held.
+  void registroManualCancela_data() {
+    QTest::addColumn<bool>("archivo");
+    QTest::addColumn<bool>("cerrar");
+    QTest::newRow("archivo, cancelar") << true << false;
+    QTest::newRow("bloque, cancelar") << false << false;
+    QTest::newRow("archivo, cerrar") << true << true;
+    QTest::newRow("bloque, cerrar") << false << true;
+  }
+  void registroManualCancela() {
+    QFETCH(bool, archivo);
+    QFETCH(bool, cerrar);
+    Proceso s;
+    QVERIFY(s.listo && s.empleado(2, "Beto") && s.empleado(3, "Caro"));
+    QTemporaryDir dir;
+    QFile dat(dir.filePath(QStringLiteral("Checadas.dat")));
+    QVERIFY(dat.open(QIODevice::WriteOnly));
+    for (int e = 1; e <= 3; ++e) dat.write(EscribeLineaChecada({e, 3, QDateTime(kLunes, QTime(7, 55, e)), 0}));
+    for (int i = 1; i <= 500; ++i)
+      dat.write(EscribeLineaChecada({1, 3, QDateTime(kLunes, QTime(9, 0)).addSecs(qint64(i) * 61), 0}));
+    dat.close();
+    auto otra = tornix::test::conecta(s.base.parametros());
+    QVERIFY(otra);
+    auto bloqueo = std::make_unique<tornix::Transaccion>(otra->db());
+    QVERIFY(bloqueo->iniciada());
+    {
+      QSqlQuery q(otra->db());
+      QVERIFY(
+          q.exec(QStringLiteral("Update Asistencia Set TiempoExtraAutorizado=TiempoExtraAutorizado "
+                                "Where ClaveEmpleado=2")));
+      QVERIFY(q.numRowsAffected() > 0);
+    }
+    QPointer<TfrmChecadaManual> f = s.abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
+    QVERIFY(f);
+    tornix::test::PausaEventos pausa;
+    if (archivo) {
+      f->sPageControl->setCurrentWidget(f->tsPorArchivo);
+      f->lblArchivoChecadas->setText(dat.fileName());
+      f->sbImportaChecadas->click();
+    } else {
+      f->sPageControl->setCurrentWidget(f->tsBloque);
+      f->bbBuscar->click();
+      QCOMPARE(f->lista->Filas(), 3);
+      f->dtFecha->setDate(kLunes);
+      f->dtHora->setTime(QTime(7, 55));
+      f->btnGuardar->click();
+    }
+    QVERIFY(f->Corriendo());
+    // Employee 1 done; employee 2's punch waits on the lock.
+    QTRY_COMPARE_WITH_TIMEOUT(f->avance->ProgressBar->value(), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(s.valor("Select Count(*) From Mon$Statements Where Mon$State=1 and "
+                                     "Mon$Attachment_Id<>Current_Connection and "
+                                     "Mon$Sql_Text Containing 'P_REGISTRA_ASISTENCIA'")
+                                     .toInt() == 1,
+                             30000);
+    if (archivo) QCOMPARE(f->lblStatusChecadas->text(), QStringLiteral("1 de 1"));
+    QVERIFY2(pausa.mayor() < tornix::test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
+    if (cerrar) {
+      QTabWidget* tabs = s.m->sPageControl;
+      s.m->sPageControlCloseBtnClick(tabs->indexOf(f->parentWidget()));
+      QVERIFY(!f);
+      bloqueo.reset();
+      QCOMPARE(s.toma(), QStringList());
+    } else {
+      f->avance->btnCancelar->click();
+      bloqueo.reset();  // rolled back: the waiting punch goes on
+      QTRY_VERIFY_WITH_TIMEOUT(!f->Corriendo(), 30000);
+      QCOMPARE(s.toma(), QStringList{archivo ? QStringLiteral("Se procesaron 2 checadas de 2 registros")
+                                             : QStringLiteral("Fin del proceso")});
+    }
+    QCOMPARE(s.cuenta("Checadas", "ClaveEmpleado=1"), 1);
+    QCOMPARE(s.cuenta("Checadas", "ClaveEmpleado=2"), cerrar ? 0 : 1);
+    QCOMPARE(s.cuenta("Checadas", "ClaveEmpleado=3"), 0);
+    if (!archivo) QVERIFY(s.bitacora().contains("Registro Manual de Asistencia. Empleado:Varios"));
   }
 
   // The employee chosen in the lookup comes with his own day, as one typed with
