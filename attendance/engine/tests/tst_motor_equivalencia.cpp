@@ -20,7 +20,8 @@ namespace {
 const QDate kLunes(2026, 3, 2);
 
 // One employee's setting and punches; "T" punches go through P_R_ASISTENCIA
-// (a terminal), "M" through P_REGISTRA_ASISTENCIA (manual, origin 1).
+// (a terminal), "M" through P_REGISTRA_ASISTENCIA (manual, origin 1); "S" runs
+// the statement after "|" at that instant (a correction between punches).
 struct Escenario {
   int clave;
   QString ajustes;      // Empleados assignments
@@ -53,6 +54,15 @@ QList<Escenario> escenarios() {
   for (int d : {2, 3, 4, 5, 6, 9, 10, 11, 12})
     tarde << QStringLiteral("T 2026-03-%1T08:25").arg(d, 2, 10, QLatin1Char('0'))
           << QStringLiteral("T 2026-03-%1T17:05").arg(d, 2, 10, QLatin1Char('0'));
+  // A late day corrected afterwards (it loses its count and absence at the
+  // next count) and a permission in the second slot of a late day.
+  tarde << QStringLiteral("S 2026-03-06T12:00|UPDATE Asistencia SET ClaveIncidencia_2 = 90 WHERE ClaveEmpleado = 2 "
+                          "AND Entrada = TIMESTAMP '2026-03-05 08:00:00'")
+        << QStringLiteral("S 2026-03-06T12:01|INSERT INTO Incidencias (ClaveIncidencia, ClaveEmpleado, "
+                          "FechaIncidencia, Num, LoginAplico, Folio, FechaAplico, Observaciones) VALUES (90, 2, "
+                          "DATE '2026-03-05', 2, 'PRUEBA', '2', TIMESTAMP '2026-03-06 12:01:00', '')")
+        << QStringLiteral("S 2026-03-10T12:00|UPDATE Asistencia SET RetardoEntrada = 0 WHERE ClaveEmpleado = 2 "
+                          "AND Entrada = TIMESTAMP '2026-03-04 08:00:00'");
   r << Escenario{2, QStringLiteral("LimiteParaChecar = 60"), {}, true, tarde};
   // A day without a schedule (calendar 2 has no rest rows) and a rest day worked.
   r << Escenario{3, QStringLiteral("ClaveCalendario = 2"), {}, false,
@@ -170,16 +180,25 @@ class TstMotorEquivalencia : public QObject {
         QVERIFY2(e.hace(p.replace(QStringLiteral(":E"), QString::number(s.clave))), qPrintable(e.ultimoError()));
     }
     // The punches in time order across employees, as a day's readings bring them.
-    QList<std::pair<QDateTime, std::pair<int, bool>>> todas;
+    struct Paso {
+      QDateTime instante;
+      int clave;
+      QChar tipo;
+      QString sentencia;
+    };
+    QList<Paso> pasos;
     for (const Escenario& s : escenarios())
       for (const QString& c : s.checadas)
-        todas.append({QDateTime::fromString(c.mid(2), Qt::ISODate), {s.clave, c.startsWith(QLatin1Char('T'))}});
-    std::stable_sort(todas.begin(), todas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [instante, quien] : todas) {
-      if (quien.second) {
-        QCOMPARE(e.FixtureEmpresa::checa(quien.first, instante), QString());
+        pasos.append({QDateTime::fromString(c.mid(2).section(QLatin1Char('|'), 0, 0), Qt::ISODate), s.clave, c.at(0), c.section(QLatin1Char('|'), 1)});
+    std::stable_sort(pasos.begin(), pasos.end(), [](const Paso& a, const Paso& b) { return a.instante < b.instante; });
+    for (const Paso& p : pasos) {
+      QVERIFY(p.instante.isValid());
+      if (p.tipo == QLatin1Char('T')) {
+        QCOMPARE(e.FixtureEmpresa::checa(p.clave, p.instante), QString());
+      } else if (p.tipo == QLatin1Char('M')) {
+        QCOMPARE(e.registra(p.clave, p.instante).error, QString());
       } else {
-        QCOMPARE(e.registra(quien.first, instante).error, QString());
+        QVERIFY2(e.hace(p.sentencia), qPrintable(e.ultimoError()));
       }
     }
 
