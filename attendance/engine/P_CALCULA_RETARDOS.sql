@@ -24,6 +24,8 @@ DECLARE VARIABLE XGUARDADO1 INTEGER;
 DECLARE VARIABLE XGUARDADO2 INTEGER;
 DECLARE VARIABLE XNUMRETARDO INTEGER;
 DECLARE VARIABLE XRETARDO INTEGER;
+DECLARE VARIABLE XFILAS INTEGER;
+DECLARE VARIABLE XDADAS VARCHAR(2000) = '|';
 DECLARE VARIABLE XJUSTIFICA INTEGER;
 DECLARE VARIABLE XH TIMESTAMP;
 DECLARE VARIABLE XN VARCHAR(100);
@@ -74,11 +76,10 @@ BEGIN
     END
   END
 
-  -- The count is rebuilt from scratch: earlier automatic absences of the period go first. Days
-  -- without a late entry lose their count and automatic absence; a late day gets its values from
-  -- the count below. Only rows whose values change are written.
-  DELETE FROM Incidencias WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND ClaveIncidencia = :XFXR
-    AND FechaIncidencia BETWEEN :XINI AND :XFIN;
+  -- The count is rebuilt from scratch. Days without a late entry lose their count and automatic
+  -- absence; a late day gets its values from the count below. Only rows whose values change are
+  -- written: an automatic absence the count gives again is brought up to date in place, the
+  -- period's others go after the count.
   UPDATE Asistencia SET
     ClaveIncidencia = IIF(ClaveIncidencia = :XFXR, 0, ClaveIncidencia),
     ClaveIncidencia_2 = IIF(ClaveIncidencia_2 = :XFXR, 0, ClaveIncidencia_2),
@@ -129,10 +130,23 @@ BEGIN
       IF (XCUENTA = XMAXRETARDOS AND XCONTROL = 1) THEN
       BEGIN
         XI = IIF(XSLOT1 = 0, 1, 2);
-        INSERT INTO Incidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia, Num, LoginAplico, Folio,
-          FechaAplico, Observaciones)
-        VALUES (:XFXR, :ACLAVEEMPLEADO, CAST(:XENTRADA AS DATE), :XI, SUBSTRING(CURRENT_USER FROM 1 FOR 20), '0',
-          CURRENT_TIMESTAMP, '');
+        UPDATE Incidencias SET LoginAplico = SUBSTRING(CURRENT_USER FROM 1 FOR 20), Folio = '0',
+          FechaAplico = CURRENT_TIMESTAMP, Observaciones = '', PorCienFalta = 0, PagaEmpresa = 0,
+          PorCienEmpresa = 0, CertificadoIMSS = '', PorCienIMSS = 0
+        WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND ClaveIncidencia = :XFXR
+          AND FechaIncidencia = CAST(:XENTRADA AS DATE) AND Num = :XI;
+        XFILAS = ROW_COUNT;
+        IF (XFILAS <> 1) THEN
+        BEGIN
+          IF (XFILAS > 1) THEN
+            DELETE FROM Incidencias WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND ClaveIncidencia = :XFXR
+              AND FechaIncidencia = CAST(:XENTRADA AS DATE) AND Num = :XI;
+          INSERT INTO Incidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia, Num, LoginAplico, Folio,
+            FechaAplico, Observaciones)
+          VALUES (:XFXR, :ACLAVEEMPLEADO, CAST(:XENTRADA AS DATE), :XI, SUBSTRING(CURRENT_USER FROM 1 FOR 20), '0',
+            CURRENT_TIMESTAMP, '');
+        END
+        XDADAS = XDADAS || CAST(XENTRADA AS DATE) || ':' || XI || '|';
         IF (XI = 1) THEN
           XSLOT1 = XFXR;
         ELSE
@@ -151,6 +165,10 @@ BEGIN
       UPDATE Asistencia SET ClaveIncidencia = :XSLOT1, ClaveIncidencia_2 = :XSLOT2, NumRetardo = :XRETARDO
       WHERE NumAsistencia = :XNUM;
   END
+
+  DELETE FROM Incidencias WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND ClaveIncidencia = :XFXR
+    AND FechaIncidencia BETWEEN :XINI AND :XFIN
+    AND POSITION('|' || FechaIncidencia || ':' || Num || '|' IN :XDADAS) = 0;
 
   IF (RETARDOS > 0 AND XFALTAHOY = 0) THEN
     MENSAJE = CASE XPERIODO WHEN 15 THEN 31 WHEN 30 THEN 32 ELSE 30 END;
