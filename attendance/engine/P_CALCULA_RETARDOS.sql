@@ -130,12 +130,17 @@ BEGIN
       IF (XCUENTA = XMAXRETARDOS AND XCONTROL = 1) THEN
       BEGIN
         XI = IIF(XSLOT1 = 0, 1, 2);
-        UPDATE Incidencias SET LoginAplico = SUBSTRING(CURRENT_USER FROM 1 FOR 20), Folio = '0',
-          FechaAplico = CURRENT_TIMESTAMP, Observaciones = '', PorCienFalta = 0, PagaEmpresa = 0,
-          PorCienEmpresa = 0, CertificadoIMSS = '', PorCienIMSS = 0
-        WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND ClaveIncidencia = :XFXR
-          AND FechaIncidencia = CAST(:XENTRADA AS DATE) AND Num = :XI;
-        XFILAS = ROW_COUNT;
+        -- A second shift of the date given the same slot gets a row of its own, as before.
+        XFILAS = 0;
+        IF (POSITION('|' || CAST(XENTRADA AS DATE) || ':' || XI || '|' IN XDADAS) = 0) THEN
+        BEGIN
+          UPDATE Incidencias SET LoginAplico = SUBSTRING(CURRENT_USER FROM 1 FOR 20), Folio = '0',
+            FechaAplico = CURRENT_TIMESTAMP, Observaciones = '', PorCienFalta = 0, PagaEmpresa = 0,
+            PorCienEmpresa = 0, CertificadoIMSS = '', PorCienIMSS = 0
+          WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND ClaveIncidencia = :XFXR
+            AND FechaIncidencia = CAST(:XENTRADA AS DATE) AND Num = :XI;
+          XFILAS = ROW_COUNT;
+        END
         IF (XFILAS <> 1) THEN
         BEGIN
           IF (XFILAS > 1) THEN
