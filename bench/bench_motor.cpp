@@ -35,7 +35,7 @@ using tornix::motor::test::FixtureEmpresa;
 namespace {
 
 const QDate kLunes(2026, 3, 2);
-const QDate kMitadDeMes = kLunes.addDays(9);      // Wednesday 11 March
+const QDate kMitadDeMes = kLunes.addDays(9);       // Wednesday 11 March
 const QDate kPrimerDiaDeMes = kLunes.addDays(14);  // Monday 16 March: the days end on 31 March
 const QStringList kHoras{QStringLiteral("07:55"), QStringLiteral("13:02"), QStringLiteral("13:58"),
                          QStringLiteral("17:05")};
@@ -139,8 +139,8 @@ class Corrida {
   bool dia(const QDate& fecha, Medida& m, qint64& numero) {
     const QSqlDatabase motor = f_.db();
     const QSqlDatabase insercion = segunda_->db();
-    const QString llamada = QStringLiteral(
-        "EXECUTE PROCEDURE P_R_ASISTENCIA(?, ?, 0, 1, 0, 'BENCH', 'MODELO', '127.0.0.2', 1, 0, 0, 0)");
+    const QString llamada =
+        QStringLiteral("EXECUTE PROCEDURE P_R_ASISTENCIA(?, ?, 0, 1, 0, 'BENCH', 'MODELO', '127.0.0.2', 1, 0, 0, 0)");
     const QString inserta = QStringLiteral(
         "INSERT INTO TSChecadas (NumChecada, ID, Fecha, Serial, Modelo, IP, Estacion) "
         "VALUES (GEN_ID(NumTSChecada, 1), ?, ?, 'BENCH', 'MODELO', '127.0.0.2', 1)");
@@ -183,10 +183,11 @@ class Corrida {
   static void imprime(const char* nombre, const Medida& m) {
     const double motor = m.checadas / (m.nsMotor / 1e9);
     const double insercion = m.checadas / (m.nsInsercion / 1e9);
-    std::printf("  %s: P_R_ASISTENCIA %.0f checadas/s, INSERT TSChecadas %.0f renglones/s, razón %.1f; "
-                "escrituras de página por checada %.1f, por inserción %.1f\n",
-                nombre, motor, insercion, insercion / motor, double(m.escriturasMotor) / m.checadas,
-                double(m.escriturasInsercion) / m.checadas);
+    std::printf(
+        "  %s: P_R_ASISTENCIA %.0f checadas/s, INSERT TSChecadas %.0f renglones/s, razón %.1f; "
+        "escrituras de página por checada %.1f, por inserción %.1f\n",
+        nombre, motor, insercion, insercion / motor, double(m.escriturasMotor) / m.checadas,
+        double(m.escriturasInsercion) / m.checadas);
   }
 
   const int empleados_;

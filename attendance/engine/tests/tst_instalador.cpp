@@ -28,7 +28,8 @@ int procedimientosDelMotor(const QSqlDatabase& db) {
 // text (after its line "AS"), or that are missing.
 QStringList cuerposDistintos(const QSqlDatabase& db) {
   QStringList distintos;
-  for (const QString& s : tornix::divideScript(InstaladorMotor::TextoProcedimientosIncluido(), tornix::Terminador::Caret)) {
+  for (const QString& s :
+       tornix::divideScript(InstaladorMotor::TextoProcedimientosIncluido(), tornix::Terminador::Caret)) {
     const QString texto = s.trimmed();
     if (!texto.startsWith(QStringLiteral("ALTER PROCEDURE "))) continue;
     const QString nombre = texto.section(QRegularExpression(QStringLiteral("[\\s(]+")), 2, 2);
@@ -85,8 +86,10 @@ class TstInstalador : public QObject {
       const QRegularExpressionMatch m = procedimiento.match(sentencias[i]);
       if (!m.hasMatch()) continue;
       Vista& v = vistos[m.captured(2).toUpper()];
-      const QString firma = m.captured(3).simplified().replace(QStringLiteral("( "), QStringLiteral("(")).replace(
-          QStringLiteral(" )"), QStringLiteral(")"));
+      const QString firma = m.captured(3)
+                                .simplified()
+                                .replace(QStringLiteral("( "), QStringLiteral("("))
+                                .replace(QStringLiteral(" )"), QStringLiteral(")"));
       if (m.captured(1).toUpper() == QLatin1String("CREATE")) {
         ++v.declaraciones;
         v.vacio = m.captured(4).simplified();
