@@ -20,6 +20,12 @@ DECLARE VARIABLE XNUM INTEGER;
 DECLARE VARIABLE XENTRADA TIMESTAMP;
 DECLARE VARIABLE XSLOT1 INTEGER;
 DECLARE VARIABLE XSLOT2 INTEGER;
+DECLARE VARIABLE XGUARDADO1 INTEGER;
+DECLARE VARIABLE XGUARDADO2 INTEGER;
+DECLARE VARIABLE XNUMRETARDO INTEGER;
+DECLARE VARIABLE XRETARDO INTEGER;
+DECLARE VARIABLE XFILAS INTEGER;
+DECLARE VARIABLE XDADAS VARCHAR(2000) = '|';
 DECLARE VARIABLE XJUSTIFICA INTEGER;
 DECLARE VARIABLE XH TIMESTAMP;
 DECLARE VARIABLE XN VARCHAR(100);
@@ -70,26 +76,33 @@ BEGIN
     END
   END
 
-  -- The count is rebuilt from scratch: earlier automatic absences of the period go first.
-  DELETE FROM Incidencias WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND ClaveIncidencia = :XFXR
-    AND FechaIncidencia BETWEEN :XINI AND :XFIN;
+  -- The count is rebuilt from scratch. Days without a late entry lose their count and automatic
+  -- absence; a late day gets its values from the count below. Only rows whose values change are
+  -- written: an automatic absence the count gives again is brought up to date in place, the
+  -- period's others go after the count.
   UPDATE Asistencia SET
     ClaveIncidencia = IIF(ClaveIncidencia = :XFXR, 0, ClaveIncidencia),
     ClaveIncidencia_2 = IIF(ClaveIncidencia_2 = :XFXR, 0, ClaveIncidencia_2),
     NumRetardo = 0
   WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA
+    AND NOT (RetardoEntrada > EntradaTolerancia)
+    AND (ClaveIncidencia = :XFXR OR ClaveIncidencia_2 = :XFXR OR NumRetardo <> 0)
   PLAN (Asistencia INDEX (ID_EmpleadoEntrada));
 
   XCUENTA = 0;
   XFALTAHOY = 0;
-  FOR SELECT NumAsistencia, Entrada, ClaveIncidencia, ClaveIncidencia_2 FROM Asistencia
+  FOR SELECT NumAsistencia, Entrada, ClaveIncidencia, ClaveIncidencia_2, NumRetardo FROM Asistencia
       WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDESDE AND Entrada < :XHASTA
         AND RetardoEntrada > EntradaTolerancia
       PLAN (Asistencia INDEX (ID_EmpleadoEntrada))
       ORDER BY Entrada, NumAsistencia
-      INTO :XNUM, :XENTRADA, :XSLOT1, :XSLOT2
+      INTO :XNUM, :XENTRADA, :XGUARDADO1, :XGUARDADO2, :XNUMRETARDO
   DO
   BEGIN
+    -- The day as the count starts it: no automatic absence, no count.
+    XSLOT1 = IIF(XGUARDADO1 = XFXR, 0, XGUARDADO1);
+    XSLOT2 = IIF(XGUARDADO2 = XFXR, 0, XGUARDADO2);
+    XRETARDO = 0;
     -- An incidence without sanction that covers the day or the late entry excuses it.
     XJUSTIFICA = 0;
     IF (XSLOT1 <> 0 AND EXISTS(SELECT 1 FROM CatalogoIncidencias CI WHERE CI.ClaveIncidencia = :XSLOT1
@@ -101,29 +114,48 @@ BEGIN
       XJUSTIFICA = 1;
       IF (XSLOT1 = 0) THEN
       BEGIN
-        UPDATE Asistencia SET ClaveIncidencia = :XSLOT2, ClaveIncidencia_2 = 0 WHERE NumAsistencia = :XNUM;
+        XSLOT1 = XSLOT2;
+        XSLOT2 = 0;
         UPDATE Incidencias SET Num = 1 WHERE ClaveEmpleado = :ACLAVEEMPLEADO
-          AND ClaveIncidencia = :XSLOT2 AND FechaIncidencia = CAST(:XENTRADA AS DATE);
+          AND ClaveIncidencia = :XSLOT1 AND FechaIncidencia = CAST(:XENTRADA AS DATE);
       END
     END
 
     IF (XJUSTIFICA = 0) THEN
     BEGIN
       XCUENTA = XCUENTA + 1;
-      UPDATE Asistencia SET NumRetardo = :XCUENTA WHERE NumAsistencia = :XNUM;
+      XRETARDO = XCUENTA;
       IF (CAST(XENTRADA AS DATE) = XDIA) THEN
         RETARDOS = XCUENTA;
       IF (XCUENTA = XMAXRETARDOS AND XCONTROL = 1) THEN
       BEGIN
         XI = IIF(XSLOT1 = 0, 1, 2);
-        INSERT INTO Incidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia, Num, LoginAplico, Folio,
-          FechaAplico, Observaciones)
-        VALUES (:XFXR, :ACLAVEEMPLEADO, CAST(:XENTRADA AS DATE), :XI, SUBSTRING(CURRENT_USER FROM 1 FOR 20), '0',
-          CURRENT_TIMESTAMP, '');
+        -- A second shift of the date given the same slot gets a row of its own, as before.
+        XFILAS = 0;
+        IF (POSITION('|' || CAST(XENTRADA AS DATE) || ':' || XI || '|' IN XDADAS) = 0) THEN
+        BEGIN
+          UPDATE Incidencias SET LoginAplico = SUBSTRING(CURRENT_USER FROM 1 FOR 20), Folio = '0',
+            FechaAplico = CURRENT_TIMESTAMP, Observaciones = '', PorCienFalta = 0, PagaEmpresa = 0,
+            PorCienEmpresa = 0, CertificadoIMSS = '', PorCienIMSS = 0
+          WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND ClaveIncidencia = :XFXR
+            AND FechaIncidencia = CAST(:XENTRADA AS DATE) AND Num = :XI;
+          XFILAS = ROW_COUNT;
+        END
+        IF (XFILAS <> 1) THEN
+        BEGIN
+          IF (XFILAS > 1) THEN
+            DELETE FROM Incidencias WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND ClaveIncidencia = :XFXR
+              AND FechaIncidencia = CAST(:XENTRADA AS DATE) AND Num = :XI;
+          INSERT INTO Incidencias (ClaveIncidencia, ClaveEmpleado, FechaIncidencia, Num, LoginAplico, Folio,
+            FechaAplico, Observaciones)
+          VALUES (:XFXR, :ACLAVEEMPLEADO, CAST(:XENTRADA AS DATE), :XI, SUBSTRING(CURRENT_USER FROM 1 FOR 20), '0',
+            CURRENT_TIMESTAMP, '');
+        END
+        XDADAS = XDADAS || CAST(XENTRADA AS DATE) || ':' || XI || '|';
         IF (XI = 1) THEN
-          UPDATE Asistencia SET ClaveIncidencia = :XFXR WHERE NumAsistencia = :XNUM;
+          XSLOT1 = XFXR;
         ELSE
-          UPDATE Asistencia SET ClaveIncidencia_2 = :XFXR WHERE NumAsistencia = :XNUM;
+          XSLOT2 = XFXR;
         IF (CAST(XENTRADA AS DATE) = XDIA) THEN
         BEGIN
           MENSAJE = 24;
@@ -132,7 +164,16 @@ BEGIN
         XCUENTA = 0;
       END
     END
+
+    IF (XSLOT1 IS DISTINCT FROM XGUARDADO1 OR XSLOT2 IS DISTINCT FROM XGUARDADO2
+        OR XRETARDO IS DISTINCT FROM XNUMRETARDO) THEN
+      UPDATE Asistencia SET ClaveIncidencia = :XSLOT1, ClaveIncidencia_2 = :XSLOT2, NumRetardo = :XRETARDO
+      WHERE NumAsistencia = :XNUM;
   END
+
+  DELETE FROM Incidencias WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND ClaveIncidencia = :XFXR
+    AND FechaIncidencia BETWEEN :XINI AND :XFIN
+    AND POSITION('|' || FechaIncidencia || ':' || Num || '|' IN :XDADAS) = 0;
 
   IF (RETARDOS > 0 AND XFALTAHOY = 0) THEN
     MENSAJE = CASE XPERIODO WHEN 15 THEN 31 WHEN 30 THEN 32 ELSE 30 END;

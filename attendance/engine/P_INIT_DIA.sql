@@ -28,6 +28,7 @@ DECLARE VARIABLE XCFECHA TIMESTAMP;
 DECLARE VARIABLE XINCIDENCIA INTEGER;
 DECLARE VARIABLE XNUM INTEGER;
 DECLARE VARIABLE XFECHAINCIDENCIA DATE;
+DECLARE VARIABLE XHAYCAMBIOS INTEGER = 0;
 BEGIN
   DIASAGREGADOS = 0;
   AVISO = '';
@@ -64,6 +65,11 @@ BEGIN
     XSEMANA = 1;
   END
   XINICIO = XFECHA;
+  /* Schedule changes within the dates to make: looked up day by day only when there is one. */
+  IF (EXISTS(SELECT 1 FROM CambiosDeHorario
+              WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Fecha >= CAST(:XINICIO + 1 AS TIMESTAMP)
+                AND Fecha < CAST(:XINICIO + :ANUMDIAS + 1 AS TIMESTAMP))) THEN
+    XHAYCAMBIOS = 1;
 
   XI = 0;
   WHILE (XI < ANUMDIAS) DO
@@ -84,6 +90,7 @@ BEGIN
     IF (XSEMANA > XSEMANAS) THEN XSEMANA = 1;
 
     XCFECHA = NULL;
+    IF (XHAYCAMBIOS = 1) THEN
     SELECT FIRST 1 Fecha, ClaveCalendario, HorarioAbierto, ControlDeAsistencia, HorarioEntradaAbierto, NumDia, Semana
       FROM CambiosDeHorario
      WHERE ClaveEmpleado = :ACLAVEEMPLEADO

@@ -24,6 +24,25 @@ int procedimientosDelMotor(const QSqlDatabase& db) {
   return n;
 }
 
+// Engine procedures whose stored body differs from their body in the engine
+// text (after its line "AS"), or that are missing.
+QStringList cuerposDistintos(const QSqlDatabase& db) {
+  QStringList distintos;
+  for (const QString& s :
+       tornix::divideScript(InstaladorMotor::TextoProcedimientosIncluido(), tornix::Terminador::Caret)) {
+    const QString texto = s.trimmed();
+    if (!texto.startsWith(QStringLiteral("ALTER PROCEDURE "))) continue;
+    const QString nombre = texto.section(QRegularExpression(QStringLiteral("[\\s(]+")), 2, 2);
+    const qsizetype as = texto.indexOf(QStringLiteral("\nAS\n"));
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?"));
+    q.addBindValue(nombre);
+    if (as < 0 || !q.exec() || !q.next() || q.value(0).toString().trimmed() != texto.mid(as + 4).trimmed())
+      distintos << nombre;
+  }
+  return distintos;
+}
+
 // Privilege letters of a grantee on an object, sorted.
 QString privilegio(const QSqlDatabase& db, const QString& usuario, const QString& objeto) {
   QSqlQuery q(db);
@@ -67,8 +86,10 @@ class TstInstalador : public QObject {
       const QRegularExpressionMatch m = procedimiento.match(sentencias[i]);
       if (!m.hasMatch()) continue;
       Vista& v = vistos[m.captured(2).toUpper()];
-      const QString firma = m.captured(3).simplified().replace(QStringLiteral("( "), QStringLiteral("(")).replace(
-          QStringLiteral(" )"), QStringLiteral(")"));
+      const QString firma = m.captured(3)
+                                .simplified()
+                                .replace(QStringLiteral("( "), QStringLiteral("("))
+                                .replace(QStringLiteral(" )"), QStringLiteral(")"));
       if (m.captured(1).toUpper() == QLatin1String("CREATE")) {
         ++v.declaraciones;
         v.vacio = m.captured(4).simplified();
@@ -174,6 +195,10 @@ class TstInstalador : public QObject {
     QCOMPARE(f.ejecuta(QStringLiteral("DECLARE EXTERNAL FUNCTION RTrimAntiguo CSTRING(80) RETURNS CSTRING(80) "
                                       "FREE_IT ENTRY_POINT 'fn_rtrim' MODULE_NAME 'rfunc'")),
              QString());
+    // A body of an earlier engine.
+    QCOMPARE(f.ejecuta(QStringLiteral("ALTER PROCEDURE P_CALCULA_COMIDA (ANUMASISTENCIA INTEGER) AS BEGIN EXIT; END")),
+             QString());
+    QCOMPARE(cuerposDistintos(f.db()), QStringList{QStringLiteral("P_CALCULA_COMIDA")});
     // Made before the engine's lookup indices (which its procedures name).
     InstaladorMotor instalador(f.db());
     instalador.DropProcedimientos();
@@ -199,6 +224,8 @@ class TstInstalador : public QObject {
     QCOMPARE(f.valor(QStringLiteral("SELECT IntToStr(7, '%02d') FROM RDB$DATABASE")).toString(), QStringLiteral("07"));
     QVERIFY2(instalador.Mensajes().isEmpty(), qPrintable(instalador.Mensajes().join(QLatin1Char('\n'))));
     QCOMPARE(procedimientosDelMotor(f.db()), int(InstaladorMotor::Procedimientos().size()));
+    // The upgraded database holds the bodies of the engine text, not those it had.
+    QCOMPARE(cuerposDistintos(f.db()), QStringList());
     QVERIFY(instalador.ExisteProcedure(QStringLiteral("P_DEL_SITIO")));
     QVERIFY(!instalador.ExisteProcedure(QStringLiteral("InitHastaElDia")));
     // Stored rows are untouched and the engine works on.
