@@ -2,13 +2,19 @@
 
 #include "zkem/sdk/CZKEM.h"
 #include "ProgramaDia.h"
+#include "attendance/db/LimiteEspera.h"
 #include "shared/Conexion.h"
+#include "shared/Conflicto.h"
+#include "shared/Tools.h"
 #include "shared/Transaccion.h"
 
+#include <QHash>
 #include <QMutexLocker>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <exception>
 
 namespace tornix::server {
@@ -63,56 +69,193 @@ QVariantList argumentos(const Checada& c, const OrigenChecada& o) {
 }
 }  // namespace
 
-Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const OrigenChecada& o) {
-  return ejecutaEnTransaccion(db, kLlamada, argumentos(c, o));
+namespace {
+
+// A punch that another workstation's transaction kept out at first and that a
+// later attempt stored: logged with the engine's text of the last refusal.
+void AvisaReintentada(const Checada& c, const OrigenChecada& o, int intentos, const QString& detalle) {
+  Bitacora(QStringLiteral("Checadas"),
+           QStringLiteral("PR:%1|IP: %2|Estación: %3|Checada guardada tras esperar a otra estación de trabajo "
+                          "(%4 intentos)|ID:%5|Fecha:%6")
+               .arg(o.IDProceso)
+               .arg(o.IP)
+               .arg(o.Estacion)
+               .arg(intentos)
+               .arg(c.ID)
+               .arg(c.Fecha.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))),
+           detalle);
 }
+
+// The call for one punch on a prepared query, its wait bounded. False with
+// `error` set when refused; `vencio` when the bound passed meanwhile.
+bool Llama(QSqlQuery& q, const QSqlDatabase& db, const Checada& c, const OrigenChecada& o, QSqlError& error,
+           bool& vencio, int& segundos) {
+  const QVariantList valores = argumentos(c, o);
+  for (int k = 0; k < valores.size(); ++k) q.bindValue(k, valores[k]);
+  db::LimiteEspera limite(db);
+  const bool ok = q.exec();
+  if (!ok) error = q.lastError();
+  vencio = limite.Termina() && !ok;
+  segundos = limite.Segundos();
+  return ok;
+}
+
+}  // namespace
+
+Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const OrigenChecada& o) {
+  QString detalle;  // the engine's text of the last conflict
+  int intentos = 0;
+  const Resultado<> r = ReintentaConflictos<void>(
+      [&]() -> Resultado<> {
+        Transaccion t(db);
+        if (!t.iniciada()) return Error{t.error()};
+        {
+          QSqlQuery q(t.db());
+          if (!q.prepare(kLlamada)) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+          QSqlError e;
+          bool vencio = false;
+          int segundos = 0;
+          if (!Llama(q, t.db(), c, o, e, vencio, segundos)) {
+            // With the cancel's own code: never tried again.
+            if (vencio) return Error{db::TextoEsperaVencida(segundos, e.text()), kCodigoCancelada};
+            if (EsConflicto(e)) detalle = e.text();
+            return Error{e.text(), e.nativeErrorCode()};
+          }
+        }
+        return t.confirma();
+      },
+      &intentos);
+  if (r) {
+    if (intentos > 1) AvisaReintentada(c, o, intentos, detalle);
+    return r;
+  }
+  if (Reintentable(ClaseConflicto(r))) return Error{TextoConflicto(intentos, r.error())};
+  return r;
+}
+
+namespace {
+
+// How one transaction of a group went.
+struct Tanda {
+  QVector<qsizetype> escritas;             // stored and committed
+  QVector<qsizetype> aplazadas;            // refused by a conflict: for a new transaction
+  QHash<qsizetype, QString> conflictos;    // the engine's text of each refusal
+  QVector<qsizetype> pendientes;           // not gone through: the writing stopped before them
+  bool interrumpida = false;               // `sigue` said no
+  bool vencida = false;                    // the wait bound passed on the first of `pendientes`
+  int segundos = 0;
+  QString detalle;                         // the engine's text of the cancelled call
+};
+
+// The punches `indices` of `lista`, in order, in one transaction under
+// CandadoChecadas(). Refusals other than conflicts go to `falla` (the commit's
+// too, for every punch the transaction wrote); once a punch of an employee is
+// put off, so are the employee's later ones, which keeps each employee's order.
+Tanda EscribeTanda(const QSqlDatabase& db, const QVector<Checada>& lista, const QVector<qsizetype>& indices,
+                   const OrigenChecada& o, const FallaChecada& falla, const std::function<bool()>& sigue,
+                   bool preguntaPrimera, bool& todas) {
+  Tanda r;
+  QMutexLocker candado(&CandadoChecadas());
+  Transaccion t(db);
+  QString error;
+  QSet<int> aplazados;
+  if (!t.iniciada()) {
+    error = t.error().isEmpty() ? kMsgSinConexion : t.error();
+  } else {
+    QSqlQuery q(t.db());
+    if (q.prepare(kLlamada)) {
+      for (qsizetype n = 0; n < indices.size(); ++n) {
+        const qsizetype k = indices[n];
+        const Checada& c = lista[k];
+        if ((n > 0 || preguntaPrimera) && sigue && !sigue()) {
+          r.interrumpida = true;
+          r.pendientes = indices.mid(n);
+          break;
+        }
+        if (aplazados.contains(c.ID)) {
+          r.aplazadas << k;
+          continue;
+        }
+        QSqlError e;
+        bool vencio = false;
+        if (Llama(q, t.db(), c, o, e, vencio, r.segundos)) {
+          r.escritas << k;
+        } else if (vencio) {
+          r.vencida = true;
+          r.detalle = e.text();
+          r.pendientes = indices.mid(n);
+          break;
+        } else if (Reintentable(ClaseConflicto(e))) {
+          aplazados.insert(c.ID);
+          r.aplazadas << k;
+          r.conflictos.insert(k, e.text());
+        } else {
+          todas = false;
+          falla(c, e.text());
+        }
+      }
+    } else {
+      error = q.lastError().text();
+    }
+  }
+  if (!error.isEmpty()) {
+    // No transaction or no call: none of the punches was written.
+    todas = false;
+    for (const qsizetype k : indices) falla(lista[k], error);
+    return {};
+  }
+  if (const Resultado<> c = t.confirma(); !c) {
+    todas = false;
+    for (const qsizetype k : std::as_const(r.escritas)) falla(lista[k], c.error());
+    r.escritas.clear();
+  }
+  return r;
+}
+
+}  // namespace
 
 bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, const OrigenChecada& o,
                       const FallaChecada& falla, const std::function<bool()>& sigue) {
   bool todas = true;
   for (qsizetype i = 0; i < lista.size();) {
     if (sigue && !sigue()) return false;
-    const qsizetype inicio = i, fin = qMin(lista.size(), i + kChecadasPorGrupo);
-    QMutexLocker candado(&CandadoChecadas());
-    Transaccion t(db);
-    QVector<qsizetype> escritas;
-    bool interrumpida = false;
-    QString error;
-    if (!t.iniciada()) {
-      error = t.error().isEmpty() ? kMsgSinConexion : t.error();
-    } else {
-      QSqlQuery q(t.db());
-      if (q.prepare(kLlamada)) {
-        for (; i < fin; ++i) {
-          if (i > inicio && sigue && !sigue()) {
-            interrumpida = true;
-            break;
-          }
-          const QVariantList valores = argumentos(lista[i], o);
-          for (int k = 0; k < valores.size(); ++k) q.bindValue(k, valores[k]);
-          if (q.exec()) {
-            escritas << i;
-          } else {
-            todas = false;
-            falla(lista[i], q.lastError().text());
-          }
-        }
-      } else {
-        error = q.lastError().text();
+    const qsizetype fin = qMin(lista.size(), i + kChecadasPorGrupo);
+    QVector<qsizetype> grupo;
+    grupo.reserve(fin - i);
+    for (; i < fin; ++i) grupo << i;
+    QHash<qsizetype, QString> conflictos;
+    // The group's first transaction, then one for what conflicts put off, after
+    // the commit of the one before (a snapshot would see the same conflict again).
+    for (int intento = 1; !grupo.isEmpty(); ++intento) {
+      if (intento > 1) QThread::msleep(EsperaConflictoMs(intento - 1));
+      const Tanda t = EscribeTanda(db, lista, grupo, o, falla, sigue, intento > 1, todas);
+      for (auto c = t.conflictos.cbegin(); c != t.conflictos.cend(); ++c) conflictos.insert(c.key(), c.value());
+      if (intento > 1)
+        for (const qsizetype k : t.escritas) AvisaReintentada(lista[k], o, intento, conflictos.value(k));
+      if (t.vencida) {
+        // Another workstation holds the rows: what is left of the reading stays
+        // on the terminal for the next run.
+        todas = false;
+        falla(lista[t.pendientes.first()], db::TextoEsperaVencida(t.segundos, t.detalle));
+        const QString razon = db::TextoEsperaVencida(t.segundos);
+        for (qsizetype n = 1; n < t.pendientes.size(); ++n) falla(lista[t.pendientes[n]], razon);
+        for (const qsizetype k : t.aplazadas) falla(lista[k], razon);
+        for (qsizetype k = i; k < lista.size(); ++k) falla(lista[k], razon);
+        return false;
       }
+      if (t.interrumpida || intento >= kIntentosConflicto) {
+        // What conflicts kept out and is not tried again fails with its reason;
+        // on a stop, so do those put off before that were not reached again.
+        QVector<qsizetype> fallidas = t.aplazadas;
+        if (intento > 1) fallidas += t.pendientes;
+        std::sort(fallidas.begin(), fallidas.end());
+        if (!fallidas.isEmpty()) todas = false;
+        for (const qsizetype k : std::as_const(fallidas)) falla(lista[k], TextoConflicto(intento, conflictos.value(k)));
+        if (t.interrumpida) return false;
+        break;
+      }
+      grupo = t.aplazadas;
     }
-    if (!error.isEmpty()) {
-      // No transaction or no call for the group: none of its punches was written.
-      for (; i < fin; ++i) falla(lista[i], error);
-      todas = false;
-      continue;
-    }
-    const Resultado<> r = t.confirma();
-    if (!r) {
-      todas = false;
-      for (const qsizetype k : escritas) falla(lista[k], r.error());
-    }
-    if (interrumpida) return false;
   }
   return todas;
 }
