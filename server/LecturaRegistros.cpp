@@ -212,6 +212,22 @@ Tanda EscribeTanda(const QSqlDatabase& db, const QVector<Checada>& lista, const 
   return r;
 }
 
+// The punches `indices`, split by employee, each employee's in their order.
+QVector<QVector<qsizetype>> PorEmpleado(const QVector<Checada>& lista, const QVector<qsizetype>& indices) {
+  QVector<QVector<qsizetype>> r;
+  QHash<int, qsizetype> donde;
+  for (const qsizetype k : indices) {
+    const auto d = donde.constFind(lista[k].ID);
+    if (d == donde.cend()) {
+      donde.insert(lista[k].ID, r.size());
+      r.append(QVector<qsizetype>{k});
+    } else {
+      r[*d] << k;
+    }
+  }
+  return r;
+}
+
 }  // namespace
 
 bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, const OrigenChecada& o,
@@ -223,38 +239,54 @@ bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, con
     QVector<qsizetype> grupo;
     grupo.reserve(fin - i);
     for (; i < fin; ++i) grupo << i;
-    QHash<qsizetype, QString> conflictos;
-    // The group's first transaction, then one for what conflicts put off, after
-    // the commit of the one before (a snapshot would see the same conflict again).
-    for (int intento = 1; !grupo.isEmpty(); ++intento) {
-      if (intento > 1) QThread::msleep(EsperaConflictoMs(intento - 1));
-      const Tanda t = EscribeTanda(db, lista, grupo, o, falla, sigue, intento > 1, todas);
-      for (auto c = t.conflictos.cbegin(); c != t.conflictos.cend(); ++c) conflictos.insert(c.key(), c.value());
-      if (intento > 1)
-        for (const qsizetype k : t.escritas) AvisaReintentada(lista[k], o, intento, conflictos.value(k));
-      if (t.vencida) {
-        // Another workstation holds the rows: what is left of the reading stays
-        // on the terminal for the next run.
-        todas = false;
-        falla(lista[t.pendientes.first()], db::TextoEsperaVencida(t.segundos, t.detalle));
+    Tanda t = EscribeTanda(db, lista, grupo, o, falla, sigue, false, todas);
+    QHash<qsizetype, QString> conflictos = t.conflictos;
+    // What conflicts put off is written after the group's commit (a snapshot
+    // would meet the same conflict again), each employee's punches in a short
+    // transaction of their own, so that a workstation that keeps changing the
+    // same rows lets them through.
+    QVector<QVector<qsizetype>> aplazadas = PorEmpleado(lista, t.aplazadas);
+    for (int intento = 1;; ++intento) {
+      if (t.vencida || t.interrumpida) {
+        // Nothing more is tried: what was put off fails, with the punches the
+        // last transaction did not reach (on a stop, those not tried before are
+        // left as they are, for the next run).
+        QVector<qsizetype> resto;
+        if (t.vencida || intento > 1) resto = t.pendientes;
+        for (const QVector<qsizetype>& e : std::as_const(aplazadas)) resto += e;
+        if (t.vencida) {
+          // Another workstation holds the rows: what is left of the reading
+          // stays on the terminal for the next run.
+          falla(lista[resto.first()], db::TextoEsperaVencida(t.segundos, t.detalle));
+          resto.removeFirst();
+          for (qsizetype k = i; k < lista.size(); ++k) resto << k;
+        }
+        std::sort(resto.begin(), resto.end());
         const QString razon = db::TextoEsperaVencida(t.segundos);
-        for (qsizetype n = 1; n < t.pendientes.size(); ++n) falla(lista[t.pendientes[n]], razon);
-        for (const qsizetype k : t.aplazadas) falla(lista[k], razon);
-        for (qsizetype k = i; k < lista.size(); ++k) falla(lista[k], razon);
+        for (const qsizetype k : std::as_const(resto))
+          falla(lista[k], t.vencida ? razon : TextoConflicto(intento, conflictos.value(k)));
         return false;
       }
-      if (t.interrumpida || intento >= kIntentosConflicto) {
-        // What conflicts kept out and is not tried again fails with its reason;
-        // on a stop, so do those put off before that were not reached again.
-        QVector<qsizetype> fallidas = t.aplazadas;
-        if (intento > 1) fallidas += t.pendientes;
-        std::sort(fallidas.begin(), fallidas.end());
-        if (!fallidas.isEmpty()) todas = false;
-        for (const qsizetype k : std::as_const(fallidas)) falla(lista[k], TextoConflicto(intento, conflictos.value(k)));
-        if (t.interrumpida) return false;
+      if (aplazadas.isEmpty()) break;
+      if (intento >= kIntentosConflicto) {
+        todas = false;
+        for (const QVector<qsizetype>& e : std::as_const(aplazadas))
+          for (const qsizetype k : e) falla(lista[k], TextoConflicto(intento, conflictos.value(k)));
         break;
       }
-      grupo = t.aplazadas;
+      QThread::msleep(EsperaConflictoMs(intento));
+      QVector<QVector<qsizetype>> siguen;
+      for (qsizetype e = 0; e < aplazadas.size(); ++e) {
+        t = EscribeTanda(db, lista, aplazadas[e], o, falla, sigue, true, todas);
+        for (auto c = t.conflictos.cbegin(); c != t.conflictos.cend(); ++c) conflictos.insert(c.key(), c.value());
+        for (const qsizetype k : std::as_const(t.escritas)) AvisaReintentada(lista[k], o, intento + 1, conflictos.value(k));
+        if (!t.aplazadas.isEmpty()) siguen << t.aplazadas;
+        if (t.vencida || t.interrumpida) {
+          siguen += aplazadas.mid(e + 1);
+          break;
+        }
+      }
+      aplazadas = siguen;
     }
   }
   return todas;

@@ -58,9 +58,9 @@ Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const Orig
 // every punch of its group there. Either way the punch stays on the terminal and
 // the next run reads it again. A punch refused by a conflict with another
 // workstation, and the employee's later punches of the group with it, are
-// written after the group's commit in a new transaction, up to
-// kIntentosConflicto times in all (each punch stored so is logged; what still
-// fails goes to `falla` with TextoConflicto). Each call's wait for locks is
+// written after the group's commit, each employee's in a new transaction of its
+// own, up to kIntentosConflicto times in all (each punch stored so is logged;
+// what still fails goes to `falla` with TextoConflicto). Each call's wait for locks is
 // bounded (db::LimiteEspera): once a call waited the bound, the group commits
 // what it wrote and every punch of the reading not written goes to `falla` with
 // db::TextoEsperaVencida. `sigue` is asked before each punch: false ends the
