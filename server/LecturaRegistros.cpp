@@ -72,15 +72,18 @@ QVariantList argumentos(const Checada& c, const OrigenChecada& o) {
 namespace {
 
 // A punch that another workstation's transaction kept out at first and that a
-// later attempt stored: logged with the engine's text of the last refusal.
-void AvisaReintentada(const Checada& c, const OrigenChecada& o, int intentos, const QString& detalle) {
+// later attempt stored: logged with the attempt that stored it, how many times
+// the engine refused the punch itself (none for one that only waited for the
+// employee's punch before it) and the engine's text of the last refusal.
+void AvisaReintentada(const Checada& c, const OrigenChecada& o, int intentos, int rechazos, const QString& detalle) {
   Bitacora(QStringLiteral("Checadas"),
            QStringLiteral("PR:%1|IP: %2|Estación: %3|Checada guardada tras esperar a otra estación de trabajo "
-                          "(%4 intentos)|ID:%5|Fecha:%6")
+                          "(%4 intentos, %5 rechazos por conflicto)|ID:%6|Fecha:%7")
                .arg(o.IDProceso)
                .arg(o.IP)
                .arg(o.Estacion)
                .arg(intentos)
+               .arg(rechazos)
                .arg(c.ID)
                .arg(c.Fecha.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))),
            detalle);
@@ -126,7 +129,7 @@ Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const Orig
       },
       &intentos);
   if (r) {
-    if (intentos > 1) AvisaReintentada(c, o, intentos, detalle);
+    if (intentos > 1) AvisaReintentada(c, o, intentos, intentos - 1, detalle);
     return r;
   }
   if (Reintentable(ClaseConflicto(r))) return Error{TextoConflicto(intentos, r.error())};
@@ -241,6 +244,8 @@ bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, con
     for (; i < fin; ++i) grupo << i;
     Tanda t = EscribeTanda(db, lista, grupo, o, falla, sigue, false, todas);
     QHash<qsizetype, QString> conflictos = t.conflictos;
+    QHash<qsizetype, int> rechazos;  // each punch's own refusals by conflicts
+    for (auto c = t.conflictos.cbegin(); c != t.conflictos.cend(); ++c) ++rechazos[c.key()];
     // What conflicts put off is written after the group's commit (a snapshot
     // would meet the same conflict again), each employee's punches in a short
     // transaction of their own, so that a workstation that keeps changing the
@@ -278,8 +283,12 @@ bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, con
       QVector<QVector<qsizetype>> siguen;
       for (qsizetype e = 0; e < aplazadas.size(); ++e) {
         t = EscribeTanda(db, lista, aplazadas[e], o, falla, sigue, true, todas);
-        for (auto c = t.conflictos.cbegin(); c != t.conflictos.cend(); ++c) conflictos.insert(c.key(), c.value());
-        for (const qsizetype k : std::as_const(t.escritas)) AvisaReintentada(lista[k], o, intento + 1, conflictos.value(k));
+        for (auto c = t.conflictos.cbegin(); c != t.conflictos.cend(); ++c) {
+          conflictos.insert(c.key(), c.value());
+          ++rechazos[c.key()];
+        }
+        for (const qsizetype k : std::as_const(t.escritas))
+          AvisaReintentada(lista[k], o, intento + 1, rechazos.value(k), conflictos.value(k));
         if (!t.aplazadas.isEmpty()) siguen << t.aplazadas;
         if (t.vencida || t.interrumpida) {
           siguen += aplazadas.mid(e + 1);

@@ -288,7 +288,8 @@ class TstConflictos : public QObject {
     QVERIFY(aTiempo);
     const Resultado<> r1 = primera.get();
     QVERIFY2(r1, qPrintable(r1.error()));
-    QCOMPARE(lineasBitacora(kGuardadaTrasEsperar + QStringLiteral(" (2 intentos)|ID:1|Fecha:02/03/2026 07:58:00")),
+    QCOMPARE(lineasBitacora(kGuardadaTrasEsperar +
+                            QStringLiteral(" (2 intentos, 1 rechazos por conflicto)|ID:1|Fecha:02/03/2026 07:58:00")),
              1);
 
     db::FijaLimiteEsperaMs(1000);
