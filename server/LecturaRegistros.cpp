@@ -67,9 +67,6 @@ QVariantList argumentos(const Checada& c, const OrigenChecada& o) {
   return {c.ID,     c.Fecha, c.InOutMode, c.VerifyMode, c.WorkCode,      o.Serial,
           o.Modelo, o.IP,    o.Estacion,  o.IDPrograma, o.IDProgramaDia, o.IDProceso};
 }
-}  // namespace
-
-namespace {
 
 // A punch that another workstation's transaction kept out at first and that a
 // later attempt stored: logged with the attempt that stored it, how many times
