@@ -2,6 +2,7 @@
 
 #include "CorridasAbiertas.h"
 #include "LecturaRegistros.h"
+#include "shared/Conflicto.h"
 #include "shared/LectorLineas.h"
 #include "shared/Transaccion.h"
 #include "ThreadRegistros.h"
@@ -167,10 +168,18 @@ ImportacionZK::Resumen ImportacionZK::Importa(const QString& archivo, const Rang
           OrigenChecada{kOrigenArchivoZK, kOrigenArchivoZK, kOrigenArchivoZK, reg.Estacion, 0, 0, r.idProceso});
     }();
     if (!escrita) {
-      // The refused line is reported; the rest of the file goes on.
+      // The refused line is reported; the rest of the file goes on, unless
+      // another workstation held the rows for the whole bound: then the rest
+      // waits for the next import of the file.
       Bitacora(QStringLiteral("Lectura de Archivo ZK"), QStringLiteral("Error al actualizar el Programa|Error: "),
                escrita.error() + QStringLiteral("|Línea: %1").arg(k));
       r.errores = true;
+      if (ClaseConflicto(escrita) == Conflicto::Cancelada) {
+        Bitacora(kContexto, QStringLiteral("Importación detenida en la línea %1: las líneas siguientes no se "
+                                           "guardaron; importe el archivo otra vez")
+                                .arg(k));
+        break;
+      }
     }
   }
   if (lector.Error()) {

@@ -2,13 +2,19 @@
 
 #include "zkem/sdk/CZKEM.h"
 #include "ProgramaDia.h"
+#include "attendance/db/LimiteEspera.h"
 #include "shared/Conexion.h"
+#include "shared/Conflicto.h"
+#include "shared/Tools.h"
 #include "shared/Transaccion.h"
 
+#include <QHash>
 #include <QMutexLocker>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <exception>
 
 namespace tornix::server {
@@ -61,58 +67,233 @@ QVariantList argumentos(const Checada& c, const OrigenChecada& o) {
   return {c.ID,     c.Fecha, c.InOutMode, c.VerifyMode, c.WorkCode,      o.Serial,
           o.Modelo, o.IP,    o.Estacion,  o.IDPrograma, o.IDProgramaDia, o.IDProceso};
 }
+
+// A punch that another workstation's transaction kept out at first and that a
+// later attempt stored: logged with the attempt that stored it, how many times
+// the engine refused the punch itself (none for one that only waited for the
+// employee's punch before it) and the engine's text of the last refusal.
+void AvisaReintentada(const Checada& c, const OrigenChecada& o, int intentos, int rechazos, const QString& detalle) {
+  Bitacora(QStringLiteral("Checadas"),
+           QStringLiteral("PR:%1|IP: %2|Estación: %3|Checada guardada tras esperar a otra estación de trabajo "
+                          "(%4 intentos, %5 rechazos por conflicto)|ID:%6|Fecha:%7")
+               .arg(o.IDProceso)
+               .arg(o.IP)
+               .arg(o.Estacion)
+               .arg(intentos)
+               .arg(rechazos)
+               .arg(c.ID)
+               .arg(c.Fecha.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))),
+           detalle);
+}
+
+// The call for one punch on a prepared query, its wait bounded. False with
+// `error` set when refused; `vencio` when the bound passed meanwhile.
+bool Llama(QSqlQuery& q, const QSqlDatabase& db, const Checada& c, const OrigenChecada& o, QSqlError& error,
+           bool& vencio, int& segundos) {
+  const QVariantList valores = argumentos(c, o);
+  for (int k = 0; k < valores.size(); ++k) q.bindValue(k, valores[k]);
+  db::LimiteEspera limite(db);
+  const bool ok = q.exec();
+  if (!ok) error = q.lastError();
+  vencio = limite.Termina() && !ok;
+  segundos = limite.Segundos();
+  return ok;
+}
+
 }  // namespace
 
 Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const OrigenChecada& o) {
-  return ejecutaEnTransaccion(db, kLlamada, argumentos(c, o));
+  QString detalle;  // the engine's text of the last conflict
+  int intentos = 0;
+  const Resultado<> r = ReintentaConflictos<void>(
+      [&]() -> Resultado<> {
+        Transaccion t(db);
+        if (!t.iniciada()) return Error{t.error()};
+        {
+          QSqlQuery q(t.db());
+          if (!q.prepare(kLlamada)) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+          QSqlError e;
+          bool vencio = false;
+          int segundos = 0;
+          if (!Llama(q, t.db(), c, o, e, vencio, segundos)) {
+            // With the cancel's own code: never tried again.
+            if (vencio) return Error{db::TextoEsperaVencida(segundos, e.text()), kCodigoCancelada};
+            if (EsConflicto(e)) detalle = e.text();
+            return Error{e.text(), e.nativeErrorCode()};
+          }
+        }
+        return t.confirma();
+      },
+      &intentos);
+  if (r) {
+    if (intentos > 1) AvisaReintentada(c, o, intentos, intentos - 1, detalle);
+    return r;
+  }
+  if (Reintentable(ClaseConflicto(r))) return Error{TextoConflicto(intentos, r.error())};
+  return r;
 }
+
+namespace {
+
+// How one transaction of a group went.
+struct Tanda {
+  QVector<qsizetype> escritas;             // stored and committed
+  QVector<qsizetype> aplazadas;            // refused by a conflict: for a new transaction
+  QHash<qsizetype, QString> conflictos;    // the engine's text of each refusal
+  QVector<qsizetype> pendientes;           // not gone through: the writing stopped before them
+  bool interrumpida = false;               // `sigue` said no
+  bool vencida = false;                    // the wait bound passed on the first of `pendientes`
+  int segundos = 0;
+  QString detalle;                         // the engine's text of the cancelled call
+};
+
+// The punches `indices` of `lista`, in order, in one transaction under
+// CandadoChecadas(). Refusals other than conflicts go to `falla` (the commit's
+// too, for every punch the transaction wrote); once a punch of an employee is
+// put off, so are the employee's later ones, which keeps each employee's order.
+Tanda EscribeTanda(const QSqlDatabase& db, const QVector<Checada>& lista, const QVector<qsizetype>& indices,
+                   const OrigenChecada& o, const FallaChecada& falla, const std::function<bool()>& sigue,
+                   bool preguntaPrimera, bool& todas) {
+  Tanda r;
+  QMutexLocker candado(&CandadoChecadas());
+  Transaccion t(db);
+  QString error;
+  QSet<int> aplazados;
+  if (!t.iniciada()) {
+    error = t.error().isEmpty() ? kMsgSinConexion : t.error();
+  } else {
+    QSqlQuery q(t.db());
+    if (q.prepare(kLlamada)) {
+      for (qsizetype n = 0; n < indices.size(); ++n) {
+        const qsizetype k = indices[n];
+        const Checada& c = lista[k];
+        if ((n > 0 || preguntaPrimera) && sigue && !sigue()) {
+          r.interrumpida = true;
+          r.pendientes = indices.mid(n);
+          break;
+        }
+        if (aplazados.contains(c.ID)) {
+          r.aplazadas << k;
+          continue;
+        }
+        QSqlError e;
+        bool vencio = false;
+        if (Llama(q, t.db(), c, o, e, vencio, r.segundos)) {
+          r.escritas << k;
+        } else if (vencio) {
+          r.vencida = true;
+          r.detalle = e.text();
+          r.pendientes = indices.mid(n);
+          break;
+        } else if (Reintentable(ClaseConflicto(e))) {
+          aplazados.insert(c.ID);
+          r.aplazadas << k;
+          r.conflictos.insert(k, e.text());
+        } else {
+          todas = false;
+          falla(c, e.text());
+        }
+      }
+    } else {
+      error = q.lastError().text();
+    }
+  }
+  if (!error.isEmpty()) {
+    // No transaction or no call: none of the punches was written.
+    todas = false;
+    for (const qsizetype k : indices) falla(lista[k], error);
+    return {};
+  }
+  if (const Resultado<> c = t.confirma(); !c) {
+    todas = false;
+    for (const qsizetype k : std::as_const(r.escritas)) falla(lista[k], c.error());
+    r.escritas.clear();
+  }
+  return r;
+}
+
+// The punches `indices`, split by employee, each employee's in their order.
+QVector<QVector<qsizetype>> PorEmpleado(const QVector<Checada>& lista, const QVector<qsizetype>& indices) {
+  QVector<QVector<qsizetype>> r;
+  QHash<int, qsizetype> donde;
+  for (const qsizetype k : indices) {
+    const auto d = donde.constFind(lista[k].ID);
+    if (d == donde.cend()) {
+      donde.insert(lista[k].ID, r.size());
+      r.append(QVector<qsizetype>{k});
+    } else {
+      r[*d] << k;
+    }
+  }
+  return r;
+}
+
+}  // namespace
 
 bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, const OrigenChecada& o,
                       const FallaChecada& falla, const std::function<bool()>& sigue) {
   bool todas = true;
   for (qsizetype i = 0; i < lista.size();) {
     if (sigue && !sigue()) return false;
-    const qsizetype inicio = i, fin = qMin(lista.size(), i + kChecadasPorGrupo);
-    QMutexLocker candado(&CandadoChecadas());
-    Transaccion t(db);
-    QVector<qsizetype> escritas;
-    bool interrumpida = false;
-    QString error;
-    if (!t.iniciada()) {
-      error = t.error().isEmpty() ? kMsgSinConexion : t.error();
-    } else {
-      QSqlQuery q(t.db());
-      if (q.prepare(kLlamada)) {
-        for (; i < fin; ++i) {
-          if (i > inicio && sigue && !sigue()) {
-            interrumpida = true;
-            break;
-          }
-          const QVariantList valores = argumentos(lista[i], o);
-          for (int k = 0; k < valores.size(); ++k) q.bindValue(k, valores[k]);
-          if (q.exec()) {
-            escritas << i;
-          } else {
-            todas = false;
-            falla(lista[i], q.lastError().text());
-          }
+    const qsizetype fin = qMin(lista.size(), i + kChecadasPorGrupo);
+    QVector<qsizetype> grupo;
+    grupo.reserve(fin - i);
+    for (; i < fin; ++i) grupo << i;
+    Tanda t = EscribeTanda(db, lista, grupo, o, falla, sigue, false, todas);
+    QHash<qsizetype, QString> conflictos = t.conflictos;
+    QHash<qsizetype, int> rechazos;  // each punch's own refusals by conflicts
+    for (auto c = t.conflictos.cbegin(); c != t.conflictos.cend(); ++c) ++rechazos[c.key()];
+    // What conflicts put off is written after the group's commit (a snapshot
+    // would meet the same conflict again), each employee's punches in a short
+    // transaction of their own, so that a workstation that keeps changing the
+    // same rows lets them through.
+    QVector<QVector<qsizetype>> aplazadas = PorEmpleado(lista, t.aplazadas);
+    for (int intento = 1;; ++intento) {
+      if (t.vencida || t.interrumpida) {
+        // Nothing more is tried: what was put off fails, with the punches the
+        // last transaction did not reach (on a stop, those not tried before are
+        // left as they are, for the next run).
+        QVector<qsizetype> resto;
+        if (t.vencida || intento > 1) resto = t.pendientes;
+        for (const QVector<qsizetype>& e : std::as_const(aplazadas)) resto += e;
+        if (t.vencida) {
+          // Another workstation holds the rows: what is left of the reading
+          // stays on the terminal for the next run.
+          falla(lista[resto.first()], db::TextoEsperaVencida(t.segundos, t.detalle));
+          resto.removeFirst();
+          for (qsizetype k = i; k < lista.size(); ++k) resto << k;
         }
-      } else {
-        error = q.lastError().text();
+        std::sort(resto.begin(), resto.end());
+        const QString razon = db::TextoEsperaVencida(t.segundos);
+        for (const qsizetype k : std::as_const(resto))
+          falla(lista[k], t.vencida ? razon : TextoConflicto(intento, conflictos.value(k)));
+        return false;
       }
+      if (aplazadas.isEmpty()) break;
+      if (intento >= kIntentosConflicto) {
+        todas = false;
+        for (const QVector<qsizetype>& e : std::as_const(aplazadas))
+          for (const qsizetype k : e) falla(lista[k], TextoConflicto(intento, conflictos.value(k)));
+        break;
+      }
+      QThread::msleep(EsperaConflictoMs(intento));
+      QVector<QVector<qsizetype>> siguen;
+      for (qsizetype e = 0; e < aplazadas.size(); ++e) {
+        t = EscribeTanda(db, lista, aplazadas[e], o, falla, sigue, true, todas);
+        for (auto c = t.conflictos.cbegin(); c != t.conflictos.cend(); ++c) {
+          conflictos.insert(c.key(), c.value());
+          ++rechazos[c.key()];
+        }
+        for (const qsizetype k : std::as_const(t.escritas))
+          AvisaReintentada(lista[k], o, intento + 1, rechazos.value(k), conflictos.value(k));
+        if (!t.aplazadas.isEmpty()) siguen << t.aplazadas;
+        if (t.vencida || t.interrumpida) {
+          siguen += aplazadas.mid(e + 1);
+          break;
+        }
+      }
+      aplazadas = siguen;
     }
-    if (!error.isEmpty()) {
-      // No transaction or no call for the group: none of its punches was written.
-      for (; i < fin; ++i) falla(lista[i], error);
-      todas = false;
-      continue;
-    }
-    const Resultado<> r = t.confirma();
-    if (!r) {
-      todas = false;
-      for (const qsizetype k : escritas) falla(lista[k], r.error());
-    }
-    if (interrumpida) return false;
   }
   return todas;
 }

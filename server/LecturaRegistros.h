@@ -42,7 +42,12 @@ struct OrigenChecada {
 };
 
 // P_R_ASISTENCIA for one punch in its own transaction; the caller holds
-// CandadoChecadas().
+// CandadoChecadas(). Each call's wait for another transaction's locks is bounded
+// (db::LimiteEspera). A call refused by a conflict with another workstation is
+// tried again in a new transaction (ReintentaConflictos), and a punch stored so
+// is logged; what still fails comes back with a Spanish reason (TextoConflicto,
+// db::TextoEsperaVencida) and the engine's text as detail. Other refusals come
+// back as the engine gave them.
 Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const OrigenChecada& o);
 
 // The punches of one reading through P_R_ASISTENCIA, in order, in groups of up
@@ -51,7 +56,14 @@ Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const Orig
 // prepared statement belongs to the transaction it was prepared in). A refused
 // punch goes to `falla` and its group goes on without it; a refused commit sends
 // every punch of its group there. Either way the punch stays on the terminal and
-// the next run reads it again. `sigue` is asked before each punch: false ends the
+// the next run reads it again. A punch refused by a conflict with another
+// workstation, and the employee's later punches of the group with it, are
+// written after the group's commit, each employee's in a new transaction of its
+// own, up to kIntentosConflicto times in all (each punch stored so is logged;
+// what still fails goes to `falla` with TextoConflicto). Each call's wait for locks is
+// bounded (db::LimiteEspera): once a call waited the bound, the group commits
+// what it wrote and every punch of the reading not written goes to `falla` with
+// db::TextoEsperaVencida. `sigue` is asked before each punch: false ends the
 // writing after committing what was written. True when every punch was stored.
 inline constexpr int kChecadasPorGrupo = 1000;
 using FallaChecada = std::function<void(const Checada& c, const QString& error)>;

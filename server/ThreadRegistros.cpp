@@ -4,6 +4,7 @@
 #include "LecturaRegistros.h"
 
 #include "shared/Conexion.h"
+#include "shared/Conflicto.h"
 #include "ProgramaDia.h"
 #include "zkem/sdk/SesionTerminal.h"
 #include "shared/Tools.h"
@@ -28,23 +29,6 @@ QMutex& CandadoChecadas() {
   static QMutex m;
   return m;
 }
-
-namespace {
-
-// Firebird's "violation of PRIMARY or UNIQUE KEY constraint".
-bool esLlaveDuplicada(const Resultado<>& e) {
-  return e.codigo() == QLatin1String("335544665") || e.codigo() == QLatin1String("335544349") ||
-         e.error().contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive);
-}
-
-// Lock conflicts and update conflicts between concurrent transactions.
-bool esConflicto(const Resultado<>& e) {
-  return e.codigo() == QLatin1String("335544336") || e.codigo() == QLatin1String("335544345") ||
-         e.error().contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
-         e.error().contains(QLatin1String("conflict"), Qt::CaseInsensitive);
-}
-
-}  // namespace
 
 int InsertProceso(const QSqlDatabase& db, const NuevoProceso& p,
                   const std::function<void(FallaProceso, const QString&)>& error) {
@@ -72,7 +56,7 @@ int InsertProceso(const QSqlDatabase& db, const NuevoProceso& p,
       if (p.Status == kSinEjecutar) CorridasAbiertas::Instancia().Abre(CorridasAbiertas::Proceso, id, d);
       return id;
     }
-    if (!esLlaveDuplicada(e) || intento + 1 >= kIntentos) {
+    if (!EsLlaveDuplicada(e) || intento + 1 >= kIntentos) {
       if (error) error(FallaProceso::Insercion, e.error());
       return -1;
     }
@@ -103,7 +87,7 @@ Resultado<> ActualizaProgramaDia(const QSqlDatabase& db, int idProgramaDia, int 
       if (status != kEjecutando) abiertas.Cierra(CorridasAbiertas::Dia, idProgramaDia, db);
       return r;
     }
-    if (!esConflicto(r) || intento >= 50) return r;
+    if (!EsConflicto(r) || intento >= 50) return r;
     QThread::msleep(20);
   }
 }

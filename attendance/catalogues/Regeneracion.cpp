@@ -2,6 +2,7 @@
 
 #include "attendance/context/Herramientas.h"
 #include "attendance/context/Nativo.h"
+#include "shared/Conflicto.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -29,15 +30,7 @@ const QString kTomaTurno = QStringLiteral(
 QVariantMap ValoresTurno() { return {{QStringLiteral("Equipo"), NombreDeEquipo().left(60)}}; }
 
 // An update or lock conflict, or the key of a concurrent insert.
-bool EsChoque(const QSqlError& e) {
-  static const QStringList codigos = {QStringLiteral("335544336"), QStringLiteral("335544345"),
-                                      QStringLiteral("335544451"), QStringLiteral("335544665"),
-                                      QStringLiteral("335544349")};
-  const QString t = e.text();
-  return codigos.contains(e.nativeErrorCode()) || t.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
-         t.contains(QLatin1String("conflict"), Qt::CaseInsensitive) ||
-         t.contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive);
-}
+bool EsChoque(const QSqlError& e) { return EsConflicto(e) || EsLlaveDuplicada(e); }
 
 // The run's turn: refused at once when another transaction holds the row,
 // then held in the caller's transaction until it ends.

@@ -2,7 +2,7 @@
 
 #include "AplicacionIncidencias.h"
 #include "RegistroManual.h"
-#include "Reprocesos.h"
+#include "shared/Conflicto.h"
 #include "shared/Transaccion.h"
 
 #include <QSqlError>

@@ -1,5 +1,7 @@
 #include "RegistroManual.h"
 
+#include "attendance/db/LimiteEspera.h"
+#include "shared/Conflicto.h"
 #include "shared/LectorLineas.h"
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"
@@ -212,34 +214,49 @@ Resultado<RespuestaChecada> RegistroManual::ChecaAsistencia(int empleado, const 
   } else {
     existe = true;  // an empty memo only clears an existing comment
   }
-  Transaccion t(ctx_.db());
-  if (!t.iniciada()) return Error{t.error()};
-  RespuestaChecada r;
-  {
-    QSqlQuery q(ctx_.db());
-    q.setForwardOnly(true);
-    auto e =
-        Ejecuta(q,
-                QStringLiteral("Select   Mensaje,   CambiosAEmpleados,   NuevosMonitores,   Retardos,   Minutos,   "
-                               "Aviso From P_REGISTRA_ASISTENCIA(:ClaveEmpleado, :HoraChecada, "
-                               ":FechaUltimoEvento, :FechaMonitor, 1, :Estacion, 0) "),
-                {empleado, hora, hora, hora, estacion == 0 ? -1000 : estacion < 0 ? estacion : -estacion});
-    if (!e) return Error{e.error()};
-    const auto fila = siguienteFila(q);
-    if (!fila) return Error{fila.error()};
-    if (*fila) {
-      r.Mensaje = q.value(0).isNull() ? -1 : q.value(0).toInt();
-      r.Retardos = q.value(3).toInt();
-      r.Minutos = q.value(4).toInt();
-      r.Aviso = q.value(5).toString().trimmed();
-      r.Estado = TextoRespuesta(r.Mensaje, r.Minutos, r.Retardos);
-    }
-    q.finish();
-    if (comentario)
-      if (e = EscribeComentario(ctx_.db(), *comentario, existe, ctx_.gUserName); !e) return Error{e.error()};
-  }
-  if (auto c = t.confirma(); !c) return Error{c.error()};
-  return r;
+  // A refusal by another workstation's transaction is tried again in a new one;
+  // the wait for its locks is bounded.
+  int intentos = 0;
+  const auto hecho = ReintentaConflictos<RespuestaChecada>(
+      [&]() -> Resultado<RespuestaChecada> {
+        Transaccion t(ctx_.db());
+        if (!t.iniciada()) return Error{t.error()};
+        RespuestaChecada r;
+        {
+          db::LimiteEspera limite(ctx_.db());
+          const auto rechazo = [&limite](const Resultado<>& e) -> Resultado<RespuestaChecada> {
+            if (limite.Termina()) return Error{db::TextoEsperaVencida(limite.Segundos(), e.error()), kCodigoCancelada};
+            return Error{e.error(), e.codigo()};
+          };
+          QSqlQuery q(ctx_.db());
+          q.setForwardOnly(true);
+          auto e = Ejecuta(
+              q,
+              QStringLiteral("Select   Mensaje,   CambiosAEmpleados,   NuevosMonitores,   Retardos,   Minutos,   "
+                             "Aviso From P_REGISTRA_ASISTENCIA(:ClaveEmpleado, :HoraChecada, "
+                             ":FechaUltimoEvento, :FechaMonitor, 1, :Estacion, 0) "),
+              {empleado, hora, hora, hora, estacion == 0 ? -1000 : estacion < 0 ? estacion : -estacion});
+          if (!e) return rechazo(e);
+          const auto fila = siguienteFila(q);
+          if (!fila) return rechazo(Error{fila.error(), fila.codigo()});
+          if (*fila) {
+            r.Mensaje = q.value(0).isNull() ? -1 : q.value(0).toInt();
+            r.Retardos = q.value(3).toInt();
+            r.Minutos = q.value(4).toInt();
+            r.Aviso = q.value(5).toString().trimmed();
+            r.Estado = TextoRespuesta(r.Mensaje, r.Minutos, r.Retardos);
+          }
+          q.finish();
+          if (comentario)
+            if (e = EscribeComentario(ctx_.db(), *comentario, existe, ctx_.gUserName); !e) return rechazo(e);
+          limite.Termina();
+        }
+        if (auto c = t.confirma(); !c) return Error{c.error()};
+        return r;
+      },
+      &intentos);
+  if (!hecho && Reintentable(ClaseConflicto(hecho))) return Error{TextoConflicto(intentos, hecho.error())};
+  return hecho;
 }
 
 bool RegistroManual::ExisteComentario(int empleado, const QDate& fecha) {
@@ -381,6 +398,7 @@ ResultadoImportacion RegistroManual::ImportaArchivo(const QString& ruta,
   // the rest of a longer line is read past and dropped.
   LectorLineas lector(f, kLargoMaximoLinea + 1);
   QByteArray linea;
+  bool vencida = false;  // a punch waited the whole bound for another workstation's rows
   while (lector.Siguiente(linea)) {
     ++r.leidas;
     qsizetype largo = linea.size();
@@ -394,12 +412,16 @@ ResultadoImportacion RegistroManual::ImportaArchivo(const QString& ruta,
       ++r.fueraDeAlcance;
     } else {
       ++r.procesadas;
-      if (!Integrado(l.ClaveEmpleado, l.Fecha))
+      if (vencida) {
+        ++r.fallidas;  // another workstation holds the rows: left for the next import
+      } else if (!Integrado(l.ClaveEmpleado, l.Fecha)) {
         if (const auto c = ChecaAsistencia(l.ClaveEmpleado, l.Fecha, l.Estacion); !c) {
           ++r.fallidas;
           r.errores << QStringLiteral("Error: ") + c.error();
           if (r.errores.size() > ResultadoImportacion::kErroresMaximos) r.errores.removeFirst();
+          vencida = ClaseConflicto(c) == Conflicto::Cancelada;
         }
+      }
     }
     if (avance && !avance(r.procesadas, r.leidas)) {
       r.cancelada = true;

@@ -109,7 +109,10 @@ class RegistroManual {
   // One punch with origin 1; `estacion` 0 is sent as -1000, a station above 0
   // as its negative, and a negative one (a manual station already) as it is.
   // With a comment, it is written in the punch's transaction and rolled back
-  // with it.
+  // with it. Refused by a conflict with another workstation, the transaction is
+  // tried again (ReintentaConflictos); its wait for locks is bounded
+  // (db::LimiteEspera). What still fails comes back with TextoConflicto or
+  // db::TextoEsperaVencida (the code kCodigoCancelada), the engine's text as detail.
   Resultado<RespuestaChecada> ChecaAsistencia(int empleado, const QDateTime& hora, int estacion = 0,
                                               const std::optional<ComentarioDia>& comentario = {});
 
@@ -138,7 +141,10 @@ class RegistroManual {
   // Registers every new punch of the file, read line by line (memory bounded
   // whatever its size); each refused line goes to the log with its number, its
   // reason and its text cut to kLargoLineaEnBitacora. `avance` (processed, read)
-  // after each line may cancel by returning false. The file must exist.
+  // after each line may cancel by returning false. Once a punch waited the whole
+  // bound for another workstation's rows, the punches after it are counted as
+  // not registered without being tried (the next import of the file registers
+  // them). The file must exist.
   ResultadoImportacion ImportaArchivo(const QString& ruta,
                                       const std::function<bool(qint64 procesadas, qint64 leidas)>& avance = {});
 

@@ -110,14 +110,6 @@ Consulta ConsultaGrupoEmpleados(const FiltroEmpleados& f, const Contexto& ctx, c
   return c;
 }
 
-bool EsConflicto(const QString& texto, const QString& codigo) {
-  return codigo == QLatin1String("-913") || texto.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
-         texto.contains(QLatin1String("conflict"), Qt::CaseInsensitive) ||
-         texto.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive);
-}
-
-bool EsConflicto(const QSqlError& e) { return EsConflicto(e.text(), e.nativeErrorCode()); }
-
 namespace {
 
 QString Lista(const QVector<int>& claves) {
@@ -205,17 +197,12 @@ Resultado<> LlamaMotor(const QSqlDatabase& db, const QString& sql, const QVarian
 
 bool Reprocesos::ConReintentos(const std::function<Resultado<>()>& intento, int empleado, const QString& paso,
                                ResumenReproceso& r) {
-  for (int n = 1;; ++n) {
-    const Resultado<> hecho = intento();
-    if (hecho) return true;
-    const bool conflicto = EsConflicto(hecho.error(), hecho.codigo());
-    if (!conflicto || n >= kIntentos) {
-      r.fallas.append({empleado, paso, hecho.error(), conflicto});
-      return false;
-    }
-    ++r.reintentos;
-    QThread::msleep(kEspera << (n - 1));
-  }
+  int intentos = 0;
+  const Resultado<> hecho = ReintentaConflictos(intento, &intentos);
+  r.reintentos += intentos - 1;
+  if (hecho) return true;
+  r.fallas.append({empleado, paso, hecho.error(), EsConflicto(hecho)});
+  return false;
 }
 
 bool Reprocesos::Motor(const QString& sql, const QVariantList& valores, int empleado, const QString& paso,

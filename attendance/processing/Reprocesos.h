@@ -1,5 +1,6 @@
 #pragma once
 #include "attendance/context/Contexto.h"
+#include "shared/Conflicto.h"
 #include "shared/Resultado.h"
 
 #include <QDate>
@@ -55,11 +56,6 @@ struct CorridaReproceso {
   QVector<int> empleados;
 };
 
-// Another transaction holds or has just changed the rows a statement writes:
-// an update conflict, a deadlock, a lock conflict or a lock time-out.
-bool EsConflicto(const QSqlError& e);
-bool EsConflicto(const QString& texto, const QString& codigo);
-
 // A step of a run that did not go through.
 struct FallaReproceso {
   int empleado = 0;        // 0: the incidence repair of the whole table
@@ -84,14 +80,13 @@ struct ResumenReproceso {
 
 // Runs the engine's reprocessing procedures employee by employee, each call in
 // its own transaction. A call refused by a conflict with another workstation is
-// tried again, at most kIntentos times in all with a back-off from kEspera (25,
-// 50, 100, 200 ms); what still fails is kept in the run's summary and the run
+// tried again (ReintentaConflictos: at most kIntentos times in all, 25, 50,
+// 100, 200 ms apart); what still fails is kept in the run's summary and the run
 // goes on. Nothing here asks or shows anything: the window asks the question
 // between Inicia and Corre and shows the summary.
 class Reprocesos {
  public:
-  static constexpr int kIntentos = 5;
-  static constexpr int kEspera = 25;  // ms before the first retry, doubled each time
+  static constexpr int kIntentos = kIntentosConflicto;
 
   explicit Reprocesos(Contexto& ctx) : ctx_(ctx) {}
 

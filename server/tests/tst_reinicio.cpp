@@ -1,9 +1,10 @@
 // TornixServer as a process, reading an emulated terminal over loopback on a
 // fresh test database while the test holds back one of its punches (an open
-// transaction owns the instant), so that the reading thread hangs mid-run:
-// killed there, or stopped with SIGTERM within the close's bound, the program
-// leaves open rows that its next start closes, and only those. Stopped while
-// nothing hangs, it ends by itself and frees its single-instance lock.
+// transaction owns the instant), so that the reading thread waits mid-run:
+// killed there, the program leaves open rows that its next start closes, and
+// only those; stopped there with SIGTERM, the wait ends within the bound on lock
+// waits and the program closes the run's rows itself. Stopped while nothing
+// waits, it ends by itself and frees its single-instance lock.
 #include "AyudaBD.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "zkem/emulator/TerminalEmulada.h"
@@ -128,33 +129,23 @@ class TstReinicio : public QObject {
     home.reset();
   }
 
-  void sigtermConUnHiloColgado() {
+  // The reading thread waits for the held punch when the stop comes: the wait
+  // ends within the bound, the punch fails with the Spanish reason, and the
+  // close ends the run with errors, no row left open.
+  void sigtermMientrasEsperaUnBloqueo() {
     auto servidor = arranca();
     QTRY_VERIFY_WITH_TIMEOUT(aMitadDeLaLectura(), 90000);
-    // The reading thread waits for the held punch: the close gives up on it.
     servidor->terminate();
     QVERIFY(servidor->waitForFinished(35000));
-    QVERIFY(contiene(home->bitacora(), QStringLiteral("|Tornix Server|Fin de TornixServer")));
-    QVERIFY(!sinFilasAbiertas());
-    // The runs left open (under load the next minute's may have started too).
-    QStringList abiertas;
-    {
-      QSqlQuery q(db());
-      QVERIFY(q.exec(QStringLiteral("SELECT ID_ProgramaDia FROM TSProgramaDia WHERE Status = 1 AND ID_ProgramaDia < 900")));
-      while (q.next()) abiertas << QString::number(q.value(0).toInt());
-    }
-    QVERIFY(!abiertas.isEmpty());
-    QVERIFY(candado->db().rollback());
-
-    auto segundo = arranca();
-    QTRY_VERIFY_WITH_TIMEOUT(sinFilasAbiertas(), 90000);
-    QVERIFY(contiene(home->bitacora(), QStringLiteral("|Tornix Server|Proceso interrumpido en una ejecución anterior, "
-                                                      "cerrado con errores|PR:")));
-    // Each of them is closed with errors.
-    QCOMPARE(cuenta(QStringLiteral("SELECT COUNT(*) FROM TSProgramaDia WHERE Status = 3 AND ID_ProgramaDia IN (%1)")
-                        .arg(abiertas.join(QLatin1Char(',')))),
-             int(abiertas.size()));
-    detiene(*segundo);
+    const QStringList log = home->bitacora();
+    QVERIFY(contiene(log, QStringLiteral("|Tornix Server|Fin de TornixServer")));
+    QVERIFY(!contiene(log, QStringLiteral("Procesos sin terminar al salir")));
+    QVERIFY(contiene(log, QStringLiteral("|Error: Otra estación de trabajo tiene ocupados los registros (se esperó "
+                                         "10 s). Detalle: ")));
+    QVERIFY(sinFilasAbiertas());
+    QVERIFY(cuenta(QStringLiteral("SELECT COUNT(*) FROM TSProcesos WHERE Status = 2 AND ID_Proceso < 900")) > 0);
+    QVERIFY(cuenta(QStringLiteral("SELECT COUNT(*) FROM TSProgramaDia WHERE Status = 3 AND ID_ProgramaDia < 900")) >
+            0);
   }
 
   // "Salir" through the signal the program takes like its own exit: the

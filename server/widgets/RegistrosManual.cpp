@@ -6,6 +6,7 @@
 #include "ProgramasDB.h"
 #include "shared/widgets/Mensajes.h"
 #include "zkem/sdk/SesionTerminal.h"
+#include "shared/Conflicto.h"
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"
 
@@ -287,6 +288,9 @@ int TfrmRregistrosManual::LeeAttLogs(PasoLote& p, int idProgramaDia) {
   sesion.Cierra();
 
   const server::OrigenChecada origen{serial, modelo, ip, estacion, 0, idProgramaDia, idProceso};
+  // Punches another workstation's transaction kept out: they stay on the
+  // terminal and the run ends with errors.
+  bool conflictos = false;
   for (int i = 0; i < buffer.size(); ++i) {
     p.Status(QStringLiteral("Procesando registro %1 de %2").arg(i + 1).arg(buffer.size()));
     // A scheduled reading may hold the lock while it writes a group of punches.
@@ -297,12 +301,31 @@ int TfrmRregistrosManual::LeeAttLogs(PasoLote& p, int idProgramaDia) {
     }
     const std::unique_lock<QMutex> guarda(candado, std::adopt_lock);
     const Resultado<> e = server::RegistraChecada(db, buffer[i], origen);
-    if (!e) Linea(estacion, ip, e.error());
+    if (e) continue;
+    const Conflicto c = ClaseConflicto(e);
+    if (c == Conflicto::Ninguno) {
+      Linea(estacion, ip, e.error());
+      continue;
+    }
+    conflictos = true;
+    Linea(estacion, ip,
+          e.error() + QStringLiteral("|ID:%1|Fecha:%2")
+                          .arg(buffer[i].ID)
+                          .arg(buffer[i].Fecha.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))));
+    if (c == Conflicto::Cancelada) {
+      // Each of the rest would wait as long: they are read again next time.
+      if (i + 1 < buffer.size())
+        Linea(estacion, ip,
+              QStringLiteral("%1 registros más no se guardaron: otra estación de trabajo tiene ocupados los "
+                             "registros; se leerán otra vez en la siguiente lectura")
+                  .arg(buffer.size() - i - 1));
+      break;
+    }
   }
 
   nuevos = idProceso > 0 ? Nuevos(db, idProceso) : 0;
-  if (idProceso > 0) UpdateProceso(db, idProceso, 1);
-  return lote::Ok;
+  if (idProceso > 0) UpdateProceso(db, idProceso, conflictos ? 2 : 1);
+  return conflictos ? lote::Falla : lote::Ok;
 }
 
 void TfrmRregistrosManual::AlConcluir(bool, int total) {

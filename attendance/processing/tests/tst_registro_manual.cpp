@@ -6,11 +6,16 @@
 #include "attendance/processing/CorridaManual.h"
 #include "attendance/processing/RegistroManual.h"
 
+#include "attendance/db/LimiteEspera.h"
 #include "shared/testsupport/Memoria.h"
+#include "shared/testsupport/ServidorFirebird.h"
 #include "shared/testsupport/TestSupport.h"
 
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <future>
 
 using namespace tornix::db25;
 using tornix::motor::test::FixtureEmpresa;
@@ -26,10 +31,10 @@ struct Empresa {
   Contexto ctx;
   RegistroManual rm{ctx};
   bool ok = false;
-  Empresa() {
+  explicit Empresa(const tornix::test::ServidorFirebird* servidor = nullptr) : f(servidor) {
     ok = f.ok() && f.agregaEmpleado(1, kLunes) && f.agregaEmpleado(2, kLunes) &&
          f.ejecuta("Update Empleados Set ClaveDepartamento=2 Where ClaveEmpleado=2").isEmpty() &&
-         ctx.Conecta(f.base().parametros()) && rm.InitDia(1) && rm.InitDia(2);
+         ctx.Conecta(f.parametros()) && rm.InitDia(1) && rm.InitDia(2);
     ctx.gUserName = QStringLiteral("CAPTURA");
   }
   int checadas(int empleado) const {
@@ -260,6 +265,63 @@ class TstRegistroManual : public QObject {
     const ResultadoImportacion c = e.rm.ImportaArchivo(f.fileName(), [](qint64, qint64) { return false; });
     QVERIFY(c.cancelada);
     QCOMPARE(c.leidas, 1);
+  }
+
+  // Two workstations on the private server: the other one holds employee 1's
+  // days in a transaction it keeps open. The import's call for employee 1 gives
+  // up once it waited the bound, with the Spanish reason; the lines after it are
+  // counted as not registered without being tried. Once the transaction ended,
+  // the same file registers them.
+  void importaAnteBloqueoRetenido() {
+    tornix::test::TestHome home;
+    tornix::test::ServidorFirebird fb;
+    QVERIFY2(fb.ok(), qPrintable(fb.error()));
+    Empresa e(&fb);
+    QVERIFY2(e.ok, qPrintable(e.f.error()));
+    QTemporaryDir dir;
+    QFile f(dir.filePath("Checadas.dat"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(EscribeLineaChecada({2, 3, QDateTime(kLunes, QTime(8, 0, 1)), 0}));
+    f.write(EscribeLineaChecada({1, 3, QDateTime(kLunes, QTime(8, 1, 1)), 0}));  // waits
+    f.write(EscribeLineaChecada({2, 3, QDateTime(kLunes, QTime(17, 0, 1)), 0}));
+    f.write(EscribeLineaChecada({1, 3, QDateTime(kLunes, QTime(17, 1, 1)), 0}));
+    f.close();
+
+    auto otra = tornix::test::conecta(e.f.parametros());
+    QVERIFY(otra && otra->db().transaction());
+    QSqlQuery q(otra->db());
+    QVERIFY(q.exec("Update Asistencia Set MinutosTrabajados = MinutosTrabajados Where ClaveEmpleado = 1"));
+    tornix::db::FijaLimiteEsperaMs(1000);
+    // On a thread and a connection of its own, so that the wait stays bounded here.
+    const auto importa = [&] {
+      return std::async(std::launch::async, [&] {
+        Contexto ctx;
+        if (!ctx.Conecta(e.f.parametros())) return ResultadoImportacion{};
+        return RegistroManual(ctx).ImportaArchivo(f.fileName());
+      });
+    };
+    auto primera = importa();
+    const bool acotada = primera.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    otra->db().rollback();
+    tornix::db::FijaLimiteEsperaMs(0);
+    QVERIFY(acotada);
+    const ResultadoImportacion r = primera.get();
+    QCOMPARE(r.procesadas, 4);
+    QCOMPARE(r.fallidas, 3);
+    QCOMPARE(r.errores.size(), 1);
+    QVERIFY2(r.errores[0].startsWith(QStringLiteral("Error: Otra estación de trabajo tiene ocupados los registros "
+                                                    "(se esperó 1 s). Detalle: ")),
+             qPrintable(r.errores[0]));
+    QCOMPARE(e.checadas(1), 0);
+    QCOMPARE(e.checadas(2), 1);
+
+    auto segunda = importa();
+    QVERIFY(segunda.wait_for(std::chrono::seconds(60)) == std::future_status::ready);
+    const ResultadoImportacion r2 = segunda.get();
+    QVERIFY2(r2.errores.isEmpty(), qPrintable(r2.errores.join('\n')));
+    QCOMPARE(r2.fallidas, 0);
+    QCOMPARE(e.checadas(1), 2);
+    QCOMPARE(e.checadas(2), 2);
   }
 
   // Punches around a line of 200 MB without an end: the long line is refused

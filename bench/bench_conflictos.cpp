@@ -1,0 +1,234 @@
+// One scheduled log reading of 100 emulated terminals over loopback through the
+// server's reading threads, on a private Firebird server, while two other
+// workstations (connections of their own) reprocess the same month of the same
+// employees again and again, as TornixDB25's reprocess does: 200 employees, 2
+// on each terminal, four punches on each of five working days (4 000 punches),
+// so that the reprocesses come back to each employee while the reading writes.
+// Prints the reprocesses done, how many of the reading's calls the other
+// workstations' transactions refused, how many punches were stored after
+// waiting and how many failed, and checks that none was lost: every punch the
+// terminals sent is stored once and every run closed without errors.
+//   bench_conflictos [terminals [employees per terminal [reprocessing workstations]]]
+#include "attendance/engine/tests/FixtureEmpresa.h"
+#include "attendance/processing/Reprocesos.h"
+#include "server/ProgramaDia.h"
+#include "server/Servidor.h"
+#include "server/ThreadRegistros.h"
+#include "shared/testsupport/ServidorFirebird.h"
+#include "shared/testsupport/TestSupport.h"
+#include "zkem/emulator/Emulador.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using tornix::motor::test::FixtureEmpresa;
+
+namespace {
+
+const QDate kLunes(2026, 3, 2);
+const QStringList kHoras{QStringLiteral("07:55"), QStringLiteral("13:02"), QStringLiteral("13:58"),
+                         QStringLiteral("17:05")};
+
+int falla(const QString& texto) {
+  std::fprintf(stderr, "%s\n", qPrintable(texto));
+  return 1;
+}
+
+QByteArray carga() {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  return f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0) : QByteArray("?");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  const int terminales = qBound(1, args.value(0, QStringLiteral("100")).toInt(), 100);
+  const int porTerminal = qMax(1, args.value(1, QStringLiteral("2")).toInt());
+  const int estaciones = qBound(1, args.value(2, QStringLiteral("2")).toInt(), 8);
+  const int empleados = terminales * porTerminal;
+  const qint64 enviadas = qint64(empleados) * kHoras.size() * 5;
+
+  tornix::test::ServidorFirebird fb;
+  if (!fb.ok()) return falla(QStringLiteral("Sin servidor Firebird: ") + fb.error());
+  tornix::test::TestHome home;
+  FixtureEmpresa f(&fb);
+  if (!f.ok()) return falla(QStringLiteral("No se pudo preparar la base: ") + f.error());
+  home.escribeTornixIni(f.parametros());
+  {
+    QSettings ini(home.ruta(QStringLiteral("Tornix.ini")), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Registros/NumDias"), 7);
+  }
+  QVector<int> claves;
+  for (int e = 1; e <= empleados; ++e) {
+    if (!f.agregaEmpleado(e, kLunes)) return falla(QStringLiteral("Empleado %1: %2").arg(e).arg(f.error()));
+    if (f.valor(QStringLiteral("SELECT DIASAGREGADOS FROM P_INIT_DIA(?, 45)"), {e}).toInt() != 45)
+      return falla(QStringLiteral("Sin días para el empleado %1").arg(e));
+    claves << e;
+  }
+
+  std::vector<std::unique_ptr<tornix::zk::Emulador>> emuladores;
+  for (int t = 1; t <= terminales; ++t) {
+    auto emu = std::make_unique<tornix::zk::Emulador>(tornix::zk::EstadoTerminal::nuevo(tornix::zk::Generacion::TFT));
+    emu->modifica([&](tornix::zk::EstadoTerminal& e) {
+      e.opciones["~SerialNumber"] = QStringLiteral("BENCH%1").arg(t, 5, 10, QLatin1Char('0')).toLatin1();
+      const int primero = (t - 1) * porTerminal + 1;
+      e.generaUsuarios(porTerminal, primero);
+      for (int d = 0; d < 5; ++d)
+        for (const QString& h : kHoras)
+          for (int id = primero; id < primero + porTerminal; ++id)
+            e.asistencia.push_back(
+                e.checada(QString::number(id), 1, 0, FixtureEmpresa::en(kLunes.addDays(d), h).addSecs(id % 60)));
+    });
+    emuladores.push_back(std::move(emu));
+  }
+  for (int bloques = 1;; ++bloques) {
+    QString error;
+    int t = 1;
+    while (t <= terminales &&
+           emuladores[size_t(t - 1)]->inicia(QHostAddress(tornix::test::IpLoopback(t)), tornix::zk::kPuerto, true, &error))
+      ++t;
+    if (t > terminales) break;
+    for (auto& emu : emuladores) emu->detiene();
+    if (bloques == 5 || !tornix::test::OtroBloqueLoopback())
+      return falla(QStringLiteral("Emulador %1 (%2): %3").arg(t).arg(tornix::test::IpLoopback(t), error));
+  }
+  for (int t = 1; t <= terminales; ++t) {
+    const QString e1 =
+        f.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, IP, Serial, PasswordFB) VALUES (?, ?, ?, '')"),
+                  {t, tornix::test::IpLoopback(t), QStringLiteral("BENCH%1").arg(t, 5, 10, QLatin1Char('0'))});
+    const QString e2 = f.ejecuta(QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, "
+                                                "TipoProceso, Dia) VALUES (1, ?, 2, 5)"),
+                                 {t});
+    if (!e1.isEmpty() || !e2.isEmpty()) return falla(e1 + e2);
+  }
+  const QString e3 = f.ejecuta(QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, "
+                                              "Status, Fecha) VALUES (1, 1, 2, 0, ?)"),
+                               {QDateTime(kLunes.addDays(4), QTime(18, 0))});
+  if (!e3.isEmpty()) return falla(e3);
+
+  // The other workstations: each reprocesses the month of every employee, run
+  // after run until the reading ended, on a thread and a connection of its own,
+  // each starting at another place of the list.
+  std::atomic<bool> fin{false};
+  std::atomic<int> listos{0}, reprocesados{0}, corridas{0}, reintentosReproceso{0}, fallasReproceso{0};
+  QStringList erroresReproceso;
+  QMutex m;
+  std::vector<std::thread> otras;
+  for (int k = 0; k < estaciones; ++k) {
+    otras.emplace_back([&, k] {
+      bool contado = false;
+      const auto listo = [&] {
+        if (!contado) ++listos;
+        contado = true;
+      };
+      tornix::db25::Contexto ctx;
+      if (!ctx.Conecta(f.parametros())) {
+        QMutexLocker g(&m);
+        erroresReproceso << QStringLiteral("Sin conexión del reproceso");
+        listo();
+        return;
+      }
+      ctx.gUserName = QStringLiteral("sysdba");
+      const qsizetype desde = claves.size() * k / estaciones;
+      const QVector<int> orden = claves.mid(desde) + claves.mid(0, desde);
+      const tornix::db25::CorridaReproceso c{tornix::db25::Reproceso::ChecadasSinRecalcular, QDate(2026, 3, 1),
+                                             QDate(2026, 3, 31), 1, 1, orden};
+      while (!fin) {
+        const auto r = tornix::db25::Reprocesos(ctx).Ejecuta(c, [&](int hechos, int) {
+          if (hechos > 0) listo();
+          ++reprocesados;
+          return !fin.load();
+        });
+        if (!r) {
+          QMutexLocker g(&m);
+          erroresReproceso << r.error();
+          break;
+        }
+        if (!r->cancelado) ++corridas;
+        reintentosReproceso += r->reintentos;
+        fallasReproceso += int(r->fallas.size());
+      }
+      listo();
+    });
+  }
+  QDeadlineTimer arranque(60000);
+  while (listos < estaciones && !arranque.hasExpired()) QThread::msleep(10);
+  const auto terminaOtras = [&] {
+    fin = true;
+    for (std::thread& t : otras) t.join();
+  };
+
+  tornix::server::NucleoServidor nucleo;
+  const QDateTime ahora(kLunes.addDays(4), QTime(18, 0));
+  nucleo.relojHilos = [ahora] { return ahora; };
+  QDeadlineTimer conexion(30000);
+  while (!nucleo.ConnectDB() && !conexion.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  if (conexion.hasExpired()) {
+    terminaOtras();
+    return falla(QStringLiteral("Sin conexión del servidor"));
+  }
+  QEventLoop espera;
+  QObject::connect(&nucleo, &tornix::server::NucleoServidor::ProcesoTerminado, &espera, [&] {
+    if (nucleo.Procesos == 0) espera.quit();
+  });
+  const QByteArray cargaAntes = carga();
+  QElapsedTimer reloj;
+  reloj.start();
+  nucleo.Arranca(tornix::server::kLecturaRegistros, 1, 1, ahora);
+  if (nucleo.Procesos > 0) espera.exec();
+  const double segundos = reloj.nsecsElapsed() / 1e9;
+  terminaOtras();
+  if (!erroresReproceso.isEmpty()) return falla(QStringLiteral("Reproceso: ") + erroresReproceso.join(QLatin1Char('\n')));
+
+  // The log: each punch stored after waiting, with the engine's refusals of
+  // it, and each one that failed because of another workstation.
+  qint64 reintentadas = 0, rechazos = 0, perdidas = 0;
+  static const QRegularExpression patron(QStringLiteral(
+      "Checada guardada tras esperar a otra estación de trabajo \\(\\d+ intentos, (\\d+) rechazos por conflicto\\)"));
+  for (const QString& l : home.bitacora()) {
+    if (const auto m = patron.match(l); m.hasMatch()) {
+      ++reintentadas;
+      rechazos += m.captured(1).toInt();
+    } else if (l.contains(QLatin1String("Otra estación de trabajo"))) {
+      ++perdidas;
+    }
+  }
+  const int guardadas = f.cuenta(QStringLiteral("TSChecadas"));
+  const int distintas =
+      f.valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT ID, Fecha FROM TSChecadas GROUP BY ID, Fecha)")).toInt();
+  const int correctas = f.valor(QStringLiteral("SELECT COUNT(*) FROM TSProcesos WHERE Status = 1")).toInt();
+  const int dia = f.valor(QStringLiteral("SELECT Status FROM TSProgramaDia WHERE ID_ProgramaDia = 1")).toInt();
+  std::printf("Terminales: %d, empleados: %d, checadas enviadas: %lld\n", terminales, empleados,
+              static_cast<long long>(enviadas));
+  std::printf("Reproceso simultáneo en %d estaciones: %d empleados reprocesados (%d corridas completas), "
+              "%d reintentos, %d fallas\n",
+              estaciones, reprocesados.load(), corridas.load(), reintentosReproceso.load(), fallasReproceso.load());
+  std::printf("Lectura: %.1f s; conflictos con las otras estaciones: %lld llamadas rechazadas, %lld checadas "
+              "reintentadas y guardadas, %lld no guardadas\n",
+              segundos, static_cast<long long>(rechazos), static_cast<long long>(reintentadas),
+              static_cast<long long>(perdidas));
+  std::printf("Guardadas %d de %lld enviadas (distintas %d), procesos correctos %d de %d, día %d: %s\n", guardadas,
+              static_cast<long long>(enviadas), distintas, correctas, terminales, dia,
+              guardadas == enviadas && distintas == enviadas ? "ninguna perdida" : "FALTAN CHECADAS");
+  std::printf("Carga de la máquina: %s al empezar, %s al terminar (%d procesadores)\n", cargaAntes.constData(),
+              carga().constData(), QThread::idealThreadCount());
+  if (guardadas != enviadas || distintas != enviadas || correctas != terminales ||
+      dia != tornix::server::kTerminado)
+    return falla(QStringLiteral("No todas las checadas quedaron guardadas una vez"));
+  return 0;
+}
