@@ -63,6 +63,10 @@ QVariantList argumentos(const Checada& c, const OrigenChecada& o) {
 }
 }  // namespace
 
+const QString& LlamadaChecada() { return kLlamada; }
+
+QVariantList ArgumentosChecada(const Checada& c, const OrigenChecada& o) { return argumentos(c, o); }
+
 Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const OrigenChecada& o) {
   return ejecutaEnTransaccion(db, kLlamada, argumentos(c, o));
 }
