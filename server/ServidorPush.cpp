@@ -528,11 +528,13 @@ class Motor : public QObject {
     Cuenta(c);
     Retiene(s.foto.size());
     grupo_.push_back(std::move(s));
+    if (grupo_.size() == 1) abierto_.start();
     if (qsizetype(grupo_.size()) >= agrupacion_.maxSubidas) {
       // Written once this call's caller is done with its connection.
       ventana_->start(0);
-    } else if (!ventana_->isActive()) {
-      ventana_->start(agrupacion_.ventanaMs);
+    } else {
+      const qint64 resta = qMax<qint64>(0, agrupacion_.ventanaMs - abierto_.elapsed());
+      ventana_->start(int(qMin<qint64>(resta, agrupacion_.pausaMs)));
     }
   }
 
@@ -666,6 +668,7 @@ class Motor : public QObject {
   ServidorPush::Reloj reloj_;
   Agrupacion agrupacion_;
   QTimer* ventana_;             // the window of the group being gathered
+  QElapsedTimer abierto_;       // since the group's first upload
   std::vector<Subida> grupo_;  // admitted uploads waiting for their write
 };
 

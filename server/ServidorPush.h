@@ -43,14 +43,16 @@ inline constexpr qint64 kMaxPixelesFoto = 2048 * 2048;
 inline constexpr qsizetype kMaxBytesFoto = 1024 * 1024;
 inline constexpr int kLimiteDecodificadorMb = 16;
 
-// Admitted uploads are written in groups: those that arrive within `ventanaMs`
-// of the group's first, at most `maxSubidas`, in one transaction under
+// Admitted uploads are written in groups: a group is written once `pausaMs`
+// passed without another upload, `ventanaMs` after its first upload, or when it
+// holds `maxSubidas`, whichever comes first; in one transaction under
 // CandadoChecadas() (each upload's punch, then its photo behind a save point, so
 // that a refused photo leaves its punch). A group whose commit is refused is
 // written again one upload at a time. A terminal is answered once its upload's
 // group is written.
 struct Agrupacion {
   int ventanaMs = 10;
+  int pausaMs = 2;
   int maxSubidas = 100;
 };
 

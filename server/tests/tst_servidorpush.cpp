@@ -473,7 +473,7 @@ class TstServidorPush : public QObject {
   void grupo() {
     constexpr int kSubidas = 5;
     Agrupacion a;
-    a.ventanaMs = 60000;  // the group is written when its bound is reached
+    a.ventanaMs = a.pausaMs = 60000;  // the group is written when its bound is reached
     a.maxSubidas = kSubidas;
     Servidor s({}, a);
     QVERIFY(s.abre());
@@ -528,7 +528,7 @@ class TstServidorPush : public QObject {
   void grupoRechazado() {
     constexpr int kSubidas = 3;
     Agrupacion a;
-    a.ventanaMs = 60000;
+    a.ventanaMs = a.pausaMs = 60000;
     a.maxSubidas = kSubidas;
     Servidor s({}, a);
     QVERIFY(s.e.ok());
