@@ -2,10 +2,13 @@
 // uploads from several concurrent loopback clients, a new connection each)
 // through the listener into the attendance engine, beside punches per second
 // through the engine alone on the same database, and their ratio.
-//   bench_push [employees] [clients]   defaults 100 and 8
+//   bench_push [--forzada] [employees] [clients]   defaults 100 and 8
+// With --forzada the database has forced (synchronous) writes on, as a
+// company's database made by `tornix-db create`.
 // Employees work Monday to Friday with four punches a day; each phase sends a
 // month of them (push with photos, push without, the engine alone), each
 // employee's punches in order from one client.
+#include "attendance/db/CreaBaseDeDatos.h"
 #include "attendance/engine/tests/FixtureEmpresa.h"
 #include "server/LecturaRegistros.h"
 #include "server/ServidorPush.h"
@@ -79,8 +82,10 @@ double empuja(push::ServidorPush& s, const QVector<Punch>& punches, int clientes
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int empleados = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 100;
-  const int clientes = argc > 2 ? qBound(1, QString::fromLocal8Bit(argv[2]).toInt(), 64) : 8;
+  QStringList numeros = app.arguments().mid(1);
+  const bool forzada = numeros.removeAll(QStringLiteral("--forzada")) > 0;
+  const int empleados = numeros.size() > 0 ? qMax(1, numeros[0].toInt()) : 100;
+  const int clientes = numeros.size() > 1 ? qBound(1, numeros[1].toInt(), 64) : 8;
   const QDate inicio(2026, 3, 2);  // a Monday
 
   test::TestHome home;
@@ -101,6 +106,14 @@ int main(int argc, char** argv) {
                                     {k + 1, test::IpLoopback(10 + k), QStringLiteral("BENCH%1").arg(k)});
     if (!error.isEmpty()) {
       std::fprintf(stderr, "Estación %d: %s\n", k + 1, qPrintable(error));
+      return 1;
+    }
+  }
+
+  if (forzada) {
+    const tornix::Resultado<> r = tornix::db::EscrituraForzada(f.base().parametros(), true);
+    if (!r || f.valor(QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")).toInt() != 1) {
+      std::fprintf(stderr, "Sin escritura forzada: %s\n", qPrintable(r ? QString() : r.error()));
       return 1;
     }
   }
@@ -157,8 +170,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double pushFoto = conFoto.size() / tConFoto, pushSin = sinFoto.size() / tSinFoto, motor = solo.size() / tMotor;
-  std::printf("Empleados: %d, clientes: %d, checadas por fase: %lld, foto: %lld bytes\n", empleados, clientes,
-              static_cast<long long>(conFoto.size()), static_cast<long long>(foto.size()));
+  std::printf("Empleados: %d, clientes: %d, checadas por fase: %lld, foto: %lld bytes, escritura forzada: %s\n",
+              empleados, clientes, static_cast<long long>(conFoto.size()), static_cast<long long>(foto.size()),
+              forzada ? "sí" : "no");
   std::printf("Push con foto: %.0f checadas/s (%.1f s)\n", pushFoto, tConFoto);
   std::printf("Push sin foto: %.0f checadas/s (%.1f s)\n", pushSin, tSinFoto);
   std::printf("Motor solo: %.0f checadas/s (%.1f s)\n", motor, tMotor);

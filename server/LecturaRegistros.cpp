@@ -102,6 +102,10 @@ bool Llama(QSqlQuery& q, const QSqlDatabase& db, const Checada& c, const OrigenC
 
 }  // namespace
 
+const QString& LlamadaChecada() { return kLlamada; }
+
+QVariantList ArgumentosChecada(const Checada& c, const OrigenChecada& o) { return argumentos(c, o); }
+
 Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const OrigenChecada& o) {
   QString detalle;  // the engine's text of the last conflict
   int intentos = 0;

@@ -41,6 +41,11 @@ struct OrigenChecada {
   int Estacion = 0, IDPrograma = 0, IDProgramaDia = 0, IDProceso = 0;
 };
 
+// The call that writes one punch (P_R_ASISTENCIA with placeholders) and its
+// values, in order, for a caller that writes punches in a transaction of its own.
+const QString& LlamadaChecada();
+QVariantList ArgumentosChecada(const Checada& c, const OrigenChecada& o);
+
 // P_R_ASISTENCIA for one punch in its own transaction; the caller holds
 // CandadoChecadas(). Each call's wait for another transaction's locks is bounded
 // (db::LimiteEspera). A call refused by a conflict with another workstation is

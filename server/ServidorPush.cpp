@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QBuffer>
 #include <QImageReader>
+#include <QMutexLocker>
+#include <QPointer>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,11 +23,18 @@
 #include <QThread>
 #include <QTimer>
 
+#include <iterator>
+#include <vector>
+
 namespace tornix::server::push {
 
 namespace {
 const QString kContexto = QStringLiteral("Web Server");
 const QString kOrigen = QStringLiteral("Web Server");
+const QString kErrorChecada = QStringLiteral("Error al actualizar el Programa|Error: ");
+const QString kErrorFoto = QStringLiteral("Error al actualizar la foto del usuario|Error: ");
+const QString kInsertaFoto =
+    QStringLiteral("INSERT INTO RegFotoHuella (NumReg, ID, Fecha, Foto) VALUES (GEN_ID(NumRegFotoHuella, 1), ?, ?, ?)");
 // Reads of a connection are taken in pieces of at most this size.
 constexpr qint64 kBufferSocket = 64 * 1024;
 enum class Imagen { Jpeg, NoJpeg, Excede };
@@ -94,6 +103,7 @@ class Cliente : public QObject {
   QString direccion;        // the peer's address as a key
   bool deEstacion = false;  // from a registered station's address
   int estacion = 0;         // the station an admitted upload comes from
+  bool checada = false;     // the punch its header lines name, not yet handed to a group
   QByteArray cuerpo;
   qint64 contados = 0;  // bytes counted as held
   QTimer espera, plazo;
@@ -102,7 +112,11 @@ class Cliente : public QObject {
 
 class Motor : public QObject {
  public:
-  explicit Motor(ServidorPush* s, std::shared_ptr<Contadores> c) : s_(s), cont_(std::move(c)) {}
+  explicit Motor(ServidorPush* s, std::shared_ptr<Contadores> c)
+      : s_(s), cont_(std::move(c)), ventana_(new QTimer(this)) {
+    ventana_->setSingleShot(true);
+    connect(ventana_, &QTimer::timeout, this, &Motor::EscribeGrupo);
+  }
   ~Motor() override { Cierra(); }
 
   ResultadoConexion ConnectDB() {
@@ -110,11 +124,12 @@ class Motor : public QObject {
     return tornix::ConnectDB(*con_, kContexto);
   }
 
-  bool Abre(const QHostAddress& dir, quint16 puerto, const QString& serial, const Limites& l, ServidorPush::Reloj reloj,
-            QString* error) {
+  bool Abre(const QHostAddress& dir, quint16 puerto, const QString& serial, const Limites& l, const Agrupacion& a,
+            ServidorPush::Reloj reloj, QString* error) {
     Cierra();
     serial_ = serial;
     lim_ = l;
+    agrupacion_ = a;
     estaciones_.clear();
     estacionesLeidas_.invalidate();
     reloj_ = reloj ? std::move(reloj) : ServidorPush::Reloj([] { return QDateTime::currentDateTime(); });
@@ -133,8 +148,11 @@ class Motor : public QObject {
       delete server_;
       server_ = nullptr;
     }
+    // Those waiting are answered, then the punches of uploads cut in their body are written.
+    while (!grupo_.empty()) EscribeGrupo();
     const auto abiertos = clientes_;
     for (Cliente* c : abiertos) Corta(c);
+    while (!grupo_.empty()) EscribeGrupo();
   }
 
   bool escuchando() const { return server_ && server_->isListening(); }
@@ -193,8 +211,12 @@ class Motor : public QObject {
 
   void Cuenta(Cliente* c) {
     const qint64 ahora = c->liberado ? 0 : c->lector.retenidos() + c->cuerpo.capacity();
-    const qint64 total = cont_->retenidos += ahora - c->contados;
+    Retiene(ahora - c->contados);
     c->contados = ahora;
+  }
+
+  void Retiene(qint64 bytes) {
+    const qint64 total = cont_->retenidos += bytes;
     qint64 max = cont_->maxRetenidos.load();
     while (total > max && !cont_->maxRetenidos.compare_exchange_weak(max, total)) {
     }
@@ -235,8 +257,7 @@ class Motor : public QObject {
     Cuenta(c);
     if (c->cuerpo.size() < c->peticion.longitud) return;
     if (!c->peticion.hayFoto) FotoDelCuerpo(c);
-    GuardaFoto(c);
-    Termina(c);
+    Encola(c, FotoDeSubida(c));
   }
 
   // Terminals name the photo in the body's text header: the punch and the photo
@@ -247,7 +268,7 @@ class Motor : public QObject {
     if (!FotoDeCuerpo(c->cuerpo, llegada, p.pin, p.instante)) return;
     p.hayFoto = true;
     emit s_->Pin(TextoIP(c->peer), p.pin, p.instante);
-    if (p.pin > 0) UpdateRegistro(p.pin, c->estacion, p.instante);
+    c->checada = p.pin > 0;
   }
 
   void AlCerrar(Cliente* c) {
@@ -276,6 +297,12 @@ class Motor : public QObject {
   void Vence(Cliente* c) {
     if (c->liberado) return;
     ++cont_->rechazadas;
+    // A body that stopped coming: the punch of its header lines stands, and the
+    // terminal gets its answer before the cut.
+    if (c->checada) {
+      Encola(c, {}, true);
+      return;
+    }
     Corta(c);
   }
 
@@ -303,6 +330,8 @@ class Motor : public QObject {
   void Libera(Cliente* c) {
     if (c->liberado) return;
     c->liberado = true;
+    // The peer left in the middle of the body: its punch is written all the same.
+    if (c->checada) Encola(c);
     c->espera.stop();
     c->plazo.stop();
     c->cuerpo = QByteArray();
@@ -337,15 +366,13 @@ class Motor : public QObject {
       Termina(c);
       return;
     }
-    Escribe(c, RespuestaOk());
-    c->socket->flush();
     if (!Admite(c, c->estacion)) {
-      Termina(c);
+      Responde(c);
       return;
     }
-    if (p.pin > 0) UpdateRegistro(p.pin, c->estacion, p.instante);
+    c->checada = p.pin > 0;
     if (p.longitud <= 0) {
-      Termina(c);
+      Encola(c);
       return;
     }
     c->fase = Cliente::Fase::Cuerpo;
@@ -451,39 +478,179 @@ class Motor : public QObject {
     return true;
   }
 
-  void UpdateRegistro(int pin, int estacion, const QDateTime& instante) {
-    Checada ch;
-    ch.ID = pin;
-    ch.Fecha = instante;
-    const OrigenChecada o{kOrigen, kOrigen, kOrigen, estacion, 0, 0, 0};
-    const Resultado<> r = [&] {
-      QMutexLocker candado(&CandadoChecadas());
-      return RegistraChecada(db(), ch, o);
-    }();
-    if (!r) {
-      Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa|Error: "), r.error());
-      return;
-    }
-    ++cont_->checadas;
+  // The picture of a whole upload body that passes the checks (empty when none);
+  // the signal of the photo goes out here.
+  QByteArray FotoDeSubida(Cliente* c) {
+    const qsizetype inicio = InicioJpeg(c->cuerpo);
+    if (inicio < 0) return {};
+    const QByteArray jpeg = c->cuerpo.sliced(inicio);
+    if (!FotoAdmitida(c, jpeg)) return {};
+    emit s_->Foto(jpeg);
+    return jpeg;
   }
 
-  void GuardaFoto(Cliente* c) {
-    const qsizetype inicio = InicioJpeg(c->cuerpo);
-    if (inicio < 0) return;
-    const QByteArray jpeg = c->cuerpo.sliced(inicio);
-    if (!FotoAdmitida(c, jpeg)) return;
-    emit s_->Foto(jpeg);
-    const Resultado<> r = ejecutaEnTransaccion(
-        db(),
-        QStringLiteral(
-            "INSERT INTO RegFotoHuella (NumReg, ID, Fecha, Foto) VALUES (GEN_ID(NumRegFotoHuella, 1), ?, ?, ?)"),
-        {c->peticion.pin, c->peticion.instante, jpeg});
-    if (!r) {
-      Bitacora(kContexto, QStringLiteral("Error al actualizar la foto del usuario|Error: "), r.error());
+  // Every upload gets "OK" (the terminal would keep and send again what got an
+  // error status); `corta` cuts the connection right after it.
+  void Responde(Cliente* c, bool corta = false) {
+    if (!c || c->liberado) return;
+    Escribe(c, RespuestaOk());
+    if (!corta) {
+      Termina(c);
       return;
     }
-    ++cont_->fotos;
+    c->socket->flush();
+    Corta(c);
   }
+
+  // What an admitted upload has to write, with the connection answered once it is
+  // written. The connection reads nothing more meanwhile.
+  struct Subida {
+    QPointer<Cliente> cliente;
+    bool corta = false;
+    bool checada = false;
+    int pin = 0, estacion = 0;
+    QDateTime instante;
+    QByteArray foto;
+  };
+
+  void Encola(Cliente* c, const QByteArray& foto = {}, bool corta = false) {
+    Subida s{c, corta, c->checada, c->peticion.pin, c->estacion, c->peticion.instante, foto};
+    c->checada = false;
+    if (!s.checada && s.foto.isEmpty()) {
+      Responde(c, corta);
+      return;
+    }
+    c->fase = Cliente::Fase::Fin;
+    c->espera.stop();
+    c->plazo.stop();  // the group's write ends with the answer
+    // The group holds the picture now; its bytes count as held until written.
+    c->cuerpo = QByteArray();
+    Cuenta(c);
+    Retiene(s.foto.size());
+    grupo_.push_back(std::move(s));
+    if (grupo_.size() == 1) abierto_.start();
+    if (qsizetype(grupo_.size()) >= agrupacion_.maxSubidas) {
+      // Written once this call's caller is done with its connection.
+      ventana_->start(0);
+    } else {
+      const qint64 resta = qMax<qint64>(0, agrupacion_.ventanaMs - abierto_.elapsed());
+      ventana_->start(int(qMin<qint64>(resta, agrupacion_.pausaMs)));
+    }
+  }
+
+  // The first maxSubidas waiting uploads; those beyond are written right after.
+  void EscribeGrupo() {
+    ventana_->stop();
+    const qsizetype n = qMin<qsizetype>(grupo_.size(), qMax(1, agrupacion_.maxSubidas));
+    if (n == 0) return;
+    std::vector<Subida> grupo(std::make_move_iterator(grupo_.begin()), std::make_move_iterator(grupo_.begin() + n));
+    grupo_.erase(grupo_.begin(), grupo_.begin() + n);
+    if (!grupo_.empty()) ventana_->start(0);
+    const Juntas r = EscribeJuntas(grupo);
+    if (r == Juntas::ConfirmacionRechazada) Reabre();
+    if (r != Juntas::Escritas)
+      for (const Subida& s : grupo) EscribeSola(s);
+    qint64 fotos = 0;
+    for (const Subida& s : grupo) fotos += s.foto.size();
+    Retiene(-fotos);
+    for (const Subida& s : grupo) Responde(s.cliente, s.corta);
+  }
+
+  // The group in one transaction, with each statement prepared once for it.
+  // Nothing is written when the transaction, a statement or the commit is
+  // refused; the refusals of single punches and photos are logged once it committed.
+  enum class Juntas { Escritas, Rechazadas, ConfirmacionRechazada };
+  Juntas EscribeJuntas(const std::vector<Subida>& grupo) {
+    QMutexLocker candado(&CandadoChecadas());
+    Transaccion t(db());
+    if (!t.iniciada()) return Juntas::Rechazadas;
+    QList<QPair<QString, QString>> fallas;
+    qint64 checadas = 0, fotos = 0;
+    {
+      QSqlQuery checada(t.db()), punto(t.db()), regreso(t.db()), foto(t.db());
+      if (!checada.prepare(LlamadaChecada()) || !punto.prepare(QStringLiteral("SAVEPOINT FOTO")) ||
+          !regreso.prepare(QStringLiteral("ROLLBACK TO SAVEPOINT FOTO")) || !foto.prepare(kInsertaFoto))
+        return Juntas::Rechazadas;
+      for (const Subida& s : grupo) {
+        // A refused call leaves nothing of itself: the engine undoes each statement whole.
+        if (s.checada) {
+          const QVariantList valores = ArgumentosChecada(ChecadaDe(s), Origen(s));
+          for (int k = 0; k < valores.size(); ++k) checada.bindValue(k, valores[k]);
+          if (checada.exec())
+            ++checadas;
+          else
+            fallas.append({kErrorChecada, checada.lastError().text()});
+        }
+        if (s.foto.isEmpty()) continue;
+        if (!punto.exec()) return Juntas::Rechazadas;
+        foto.bindValue(0, s.pin);
+        foto.bindValue(1, s.instante);
+        foto.bindValue(2, s.foto);
+        if (foto.exec()) {
+          ++fotos;
+        } else {
+          fallas.append({kErrorFoto, foto.lastError().text()});
+          if (!regreso.exec()) return Juntas::Rechazadas;
+        }
+      }
+    }
+    if (!t.confirma()) return Juntas::ConfirmacionRechazada;
+    for (const auto& [texto, error] : fallas) Bitacora(kContexto, texto, error);
+    cont_->checadas += checadas;
+    cont_->fotos += fotos;
+    return Juntas::Escritas;
+  }
+
+  // The driver lets go of a transaction whose commit the server refused, while
+  // the server keeps it open with its locks, and an attachment with an open
+  // transaction cannot be closed: the writes that follow would wait for it for
+  // ever. A new attachment ends the old one, which undoes that transaction.
+  void Reabre() {
+    QSqlDatabase d = db();
+    QVariant anterior;
+    {
+      QSqlQuery q(d);
+      if (q.exec(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")) && q.next()) anterior = q.value(0);
+    }
+    d.close();
+    if (!d.open()) {
+      Bitacora(kContexto, kMsgConexionDB, d.lastError().text());
+      return;
+    }
+    if (!anterior.isValid()) return;
+    const Resultado<> r = ejecutaEnTransaccion(
+        d, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {anterior});
+    if (!r) Bitacora(kContexto, QStringLiteral("Error al cerrar la conexión anterior con la DB|Error: "), r.error());
+  }
+
+  // One upload alone: the punch through RegistraChecada, the photo in a
+  // transaction of its own.
+  void EscribeSola(const Subida& s) {
+    if (s.checada) {
+      const Resultado<> r = [&] {
+        QMutexLocker candado(&CandadoChecadas());
+        return RegistraChecada(db(), ChecadaDe(s), Origen(s));
+      }();
+      if (r)
+        ++cont_->checadas;
+      else
+        Bitacora(kContexto, kErrorChecada, r.error());
+    }
+    if (s.foto.isEmpty()) return;
+    const Resultado<> r = ejecutaEnTransaccion(db(), kInsertaFoto, {s.pin, s.instante, s.foto});
+    if (r)
+      ++cont_->fotos;
+    else
+      Bitacora(kContexto, kErrorFoto, r.error());
+  }
+
+  static Checada ChecadaDe(const Subida& s) {
+    Checada ch;
+    ch.ID = s.pin;
+    ch.Fecha = s.instante;
+    return ch;
+  }
+  static OrigenChecada Origen(const Subida& s) { return {kOrigen, kOrigen, kOrigen, s.estacion, 0, 0, 0}; }
 
   ServidorPush* s_;
   std::shared_ptr<Contadores> cont_;
@@ -499,6 +666,10 @@ class Motor : public QObject {
   QString serial_;
   Limites lim_;
   ServidorPush::Reloj reloj_;
+  Agrupacion agrupacion_;
+  QTimer* ventana_;             // the window of the group being gathered
+  QElapsedTimer abierto_;       // since the group's first upload
+  std::vector<Subida> grupo_;  // admitted uploads waiting for their write
 };
 
 ServidorPush::ServidorPush(QObject* parent)
@@ -527,7 +698,7 @@ ResultadoConexion ServidorPush::ConnectDB() {
 bool ServidorPush::Abre(const QHostAddress& direccion, quint16 puerto, const QString& serialOpciones, QString* error) {
   bool ok = false;
   QMetaObject::invokeMethod(
-      motor_, [&] { ok = motor_->Abre(direccion, puerto, serialOpciones, limites_, reloj_, error); },
+      motor_, [&] { ok = motor_->Abre(direccion, puerto, serialOpciones, limites_, agrupacion_, reloj_, error); },
       Qt::BlockingQueuedConnection);
   return ok;
 }

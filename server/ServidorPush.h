@@ -2,8 +2,9 @@
 // The listener of the terminals' push requests, without a window: it answers
 // option requests, records the punch of every photo upload from a registered
 // terminal through the attendance engine and stores the photo. It runs on a
-// thread of its own, with its own database connection; requests are served one
-// at a time there, header reading of the others goes on meanwhile.
+// thread of its own, with its own database connection; the uploads that arrive
+// together are written in one transaction (Agrupacion), header reading of the
+// others goes on between the writes.
 #include "PeticionPush.h"
 #include "shared/Conexion.h"
 
@@ -42,6 +43,19 @@ inline constexpr qint64 kMaxPixelesFoto = 2048 * 2048;
 inline constexpr qsizetype kMaxBytesFoto = 1024 * 1024;
 inline constexpr int kLimiteDecodificadorMb = 16;
 
+// Admitted uploads are written in groups: a group is written once `pausaMs`
+// passed without another upload, `ventanaMs` after its first upload, or when it
+// holds `maxSubidas`, whichever comes first; in one transaction under
+// CandadoChecadas() (each upload's punch, then its photo behind a save point, so
+// that a refused photo leaves its punch). A group whose commit is refused is
+// written again one upload at a time. A terminal is answered once its upload's
+// group is written.
+struct Agrupacion {
+  int ventanaMs = 10;
+  int pausaMs = 2;
+  int maxSubidas = 100;
+};
+
 // Counters kept by the listener, readable from any thread.
 struct Contadores {
   std::atomic<int> abiertas{0};         // connections being handled
@@ -68,8 +82,10 @@ class ServidorPush : public QObject {
   void Cierra();
   bool escuchando() const;
 
-  // Set before Abre (tests): the limits and the clock of the current time.
+  // Set before Abre (tests): the limits, the grouping of the writes and the clock
+  // of the current time.
   void setLimites(const Limites& l) { limites_ = l; }
+  void setAgrupacion(const Agrupacion& a) { agrupacion_ = a; }
   void setReloj(Reloj r) { reloj_ = std::move(r); }
   const Limites& limites() const { return limites_; }
 
@@ -92,6 +108,7 @@ class ServidorPush : public QObject {
   std::unique_ptr<QThread> hilo_;
   Motor* motor_ = nullptr;  // lives on hilo_
   Limites limites_;
+  Agrupacion agrupacion_;
   Reloj reloj_;
   std::shared_ptr<Contadores> contadores_;
 };

@@ -27,11 +27,14 @@ struct Servidor {
   QDateTime reloj = kAhora;
   QStringList activas;
   QList<QPair<int, QDateTime>> pines;
+  int fotos = 0;  // pictures admitted, as signalled
   QObject receptor;
 
-  explicit Servidor(Limites l = {}) {
+  explicit Servidor(Limites l = {}, Agrupacion a = {}) {
     s.setReloj([this] { return reloj; });
     s.setLimites(l);
+    s.setAgrupacion(a);
+    QObject::connect(&s, &ServidorPush::Foto, &receptor, [this] { ++fotos; });
     QObject::connect(&s, &ServidorPush::Activa, &receptor,
                      [this](const QString& ip, const QString& serial) { activas << ip + QLatin1Char('|') + serial; });
     QObject::connect(&s, &ServidorPush::Pin, &receptor, [this](const QString&, int pin, const QDateTime& t) {
@@ -70,6 +73,14 @@ struct Servidor {
     }
     d.commit();
     return r;
+  }
+  // Every punch and photo row is recorded with the transaction that wrote it.
+  bool anotaTransacciones() {
+    return e.ejecuta(QStringLiteral("CREATE TABLE Escritas (Tabla VARCHAR(16), ID INTEGER, Tx BIGINT)")) &&
+           e.ejecuta(QStringLiteral("CREATE TRIGGER EscritaChecada FOR TSChecadas AFTER INSERT AS BEGIN INSERT INTO "
+                                    "Escritas VALUES ('TSChecadas', NEW.ID, CURRENT_TRANSACTION); END")) &&
+           e.ejecuta(QStringLiteral("CREATE TRIGGER EscritaFoto FOR RegFotoHuella AFTER INSERT AS BEGIN INSERT INTO "
+                                    "Escritas VALUES ('RegFotoHuella', NEW.ID, CURRENT_TRANSACTION); END"));
   }
   QStringList lineas(const QString& parte) const {
     QStringList r;
@@ -454,6 +465,102 @@ class TstServidorPush : public QObject {
                           .arg(ip(2)))
                  .size(),
              1);
+  }
+
+  // Uploads that arrive together are written in one transaction, and no terminal
+  // is answered before it committed: a punch the engine refuses is logged and
+  // leaves its photo, a photo it refuses is logged and leaves its punch.
+  void grupo() {
+    constexpr int kSubidas = 5;
+    Agrupacion a;
+    a.ventanaMs = a.pausaMs = 60000;  // the group is written when its bound is reached
+    a.maxSubidas = kSubidas;
+    Servidor s({}, a);
+    QVERIFY(s.abre());
+    QVERIFY(s.anotaTransacciones());
+    QVERIFY(s.e.ejecuta(QStringLiteral("ALTER TABLE TSChecadas ADD CONSTRAINT SinChecada98 CHECK (ID <> 98)")));
+    QVERIFY(s.e.ejecuta(QStringLiteral("ALTER TABLE RegFotoHuella ADD CONSTRAINT SinFoto99 CHECK (ID <> 99)")));
+    const int pin[kSubidas] = {11, 98, 12, 99, 13};
+    QByteArray fotos[kSubidas];
+    Terminal t[kSubidas];
+    for (int i = 0; i < kSubidas; ++i) {
+      s.estacion(i + 1, "T" + QByteArray::number(i + 1), ip(2 + i));
+      fotos[i] = test::JpegDePrueba(16 + 8 * i, 0xff102030 + i);
+      QVERIFY(t[i].conecta(ip(2 + i), ip(1)));
+    }
+    auto envia = [&](int i) {
+      const QByteArray nombre = "2024013108150" + QByteArray::number(i) + "-" + QByteArray::number(pin[i]);
+      t[i].envia(Subida("T" + QByteArray::number(i + 1), nombre, CuerpoFoto(nombre, fotos[i])));
+    };
+    for (int i = 0; i + 1 < kSubidas; ++i) envia(i);
+    QTRY_COMPARE(s.fotos, kSubidas - 1);
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM Escritas")), 0);
+    for (int i = 0; i + 1 < kSubidas; ++i) {
+      t[i].s.waitForReadyRead(0);
+      QCOMPARE(t[i].s.bytesAvailable(), 0);
+    }
+    envia(kSubidas - 1);
+    for (int i = 0; i < kSubidas; ++i) QCOMPARE(t[i].respuesta(), QByteArray("OK\r\n"));
+
+    QCOMPARE(s.e.valor(QStringLiteral("SELECT LIST(ID || '@' || Estacion, ' ') FROM (SELECT * FROM TSChecadas ORDER "
+                                      "BY ID)")),
+             QStringLiteral("11@1 12@3 13@5 99@4"));
+    QCOMPARE(s.e.valor(QStringLiteral("SELECT LIST(ID, ' ') FROM (SELECT ID FROM RegFotoHuella ORDER BY ID)")),
+             QStringLiteral("11 12 13 98"));
+    for (int i = 0; i < kSubidas; ++i)
+      if (pin[i] != 99)
+        QCOMPARE(s.bytes(QStringLiteral("SELECT Foto FROM RegFotoHuella WHERE ID = %1").arg(pin[i])), fotos[i]);
+    QCOMPARE(s.e.valor(QStringLiteral("SELECT COUNT(*) || '|' || COUNT(DISTINCT Tx) FROM Escritas")),
+             QStringLiteral("8|1"));
+    QCOMPARE(s.s.contadores().checadas.load(), 4);
+    QCOMPARE(s.s.contadores().fotos.load(), 4);
+    const QStringList checada = s.lineas(QStringLiteral("|Web Server|Error al actualizar el Programa|Error: "));
+    const QStringList foto = s.lineas(QStringLiteral("|Web Server|Error al actualizar la foto del usuario|Error: "));
+    QCOMPARE(checada.size(), 1);
+    QVERIFY2(checada[0].contains(QLatin1String("SINCHECADA98")), qPrintable(checada[0]));
+    QCOMPARE(foto.size(), 1);
+    QVERIFY2(foto[0].contains(QLatin1String("SINFOTO99")), qPrintable(foto[0]));
+  }
+
+  // A group whose commit the server refuses is written one upload at a time: the
+  // upload that makes the commit fail loses only its own punch, the others are
+  // stored whole, and every terminal gets its "OK".
+  void grupoRechazado() {
+    constexpr int kSubidas = 3;
+    Agrupacion a;
+    a.ventanaMs = a.pausaMs = 60000;
+    a.maxSubidas = kSubidas;
+    Servidor s({}, a);
+    QVERIFY(s.e.ok());
+    QVERIFY(s.anotaTransacciones());
+    // Read by a connection when it attaches: made before the listener's.
+    QVERIFY(s.e.ejecuta(QStringLiteral("CREATE EXCEPTION SinConfirmar 'Checada 97 sin confirmar'")));
+    QVERIFY(s.e.ejecuta(QStringLiteral("CREATE TRIGGER SinConfirmar ON TRANSACTION COMMIT AS BEGIN IF (EXISTS(SELECT "
+                                       "1 FROM TSChecadas WHERE ID = 97)) THEN EXCEPTION SinConfirmar; END")));
+    QVERIFY(s.abre());
+    const int pin[kSubidas] = {21, 97, 22};
+    Terminal t[kSubidas];
+    for (int i = 0; i < kSubidas; ++i) {
+      s.estacion(i + 1, "T" + QByteArray::number(i + 1), ip(2 + i));
+      QVERIFY(t[i].conecta(ip(2 + i), ip(1)));
+      const QByteArray nombre = "2024013108150" + QByteArray::number(i) + "-" + QByteArray::number(pin[i]);
+      t[i].envia(Subida("T" + QByteArray::number(i + 1), nombre, CuerpoFoto(nombre, test::JpegDePrueba(16, 0xff0000ff))));
+    }
+    for (int i = 0; i < kSubidas; ++i) QCOMPARE(t[i].respuesta(), QByteArray("OK\r\n"));
+
+    QCOMPARE(s.e.valor(QStringLiteral("SELECT LIST(ID, ' ') FROM (SELECT ID FROM TSChecadas ORDER BY ID)")),
+             QStringLiteral("21 22"));
+    QCOMPARE(s.e.valor(QStringLiteral("SELECT LIST(ID, ' ') FROM (SELECT ID FROM RegFotoHuella ORDER BY ID)")),
+             QStringLiteral("21 22 97"));
+    QCOMPARE(s.e.valor(QStringLiteral("SELECT COUNT(*) || '|' || COUNT(DISTINCT Tx) FROM Escritas")),
+             QStringLiteral("5|5"));
+    QCOMPARE(s.s.contadores().checadas.load(), 2);
+    QCOMPARE(s.s.contadores().fotos.load(), 3);
+    const QStringList fallas = s.lineas(QStringLiteral("|Web Server|Error al actualizar"));
+    QCOMPARE(fallas.size(), 1);
+    QVERIFY2(fallas[0].contains(QLatin1String("Error al actualizar el Programa|Error: ")) &&
+                 fallas[0].contains(QLatin1String("Checada 97 sin confirmar")),
+             qPrintable(fallas[0]));
   }
 
   // The address cannot be bound: the reason is returned and nothing listens.
