@@ -86,6 +86,11 @@ class LectorPeticion {
 QByteArray RespuestaOpciones(const QString& serialServidor);
 // The reply to every upload.
 inline QByteArray RespuestaOk() { return QByteArrayLiteral("OK\r\n"); }
+// An upload not stored for now (another workstation held its rows): the terminal
+// keeps it and sends it again.
+inline QByteArray RespuestaOcupado() {
+  return QByteArrayLiteral("HTTP/1.0 503 Service Unavailable\r\nRetry-After: 60\r\n\r\n");
+}
 // The reply to an upload whose body comes in chunks: the terminal keeps its data.
 inline QByteArray RespuestaSinLongitud() { return QByteArrayLiteral("HTTP/1.0 411 Length Required\r\n\r\n"); }
 

@@ -2,6 +2,8 @@
 
 #include "LecturaRegistros.h"
 #include "shared/Transaccion.h"
+#include "shared/Conflicto.h"
+#include "attendance/db/LimiteEspera.h"
 #include "ThreadRegistros.h"
 #include "shared/EstacionesDB.h"
 #include "shared/Instalacion.h"
@@ -491,9 +493,11 @@ class Motor : public QObject {
 
   // Every upload gets "OK" (the terminal would keep and send again what got an
   // error status); `corta` cuts the connection right after it.
-  void Responde(Cliente* c, bool corta = false) {
+  void Responde(Cliente* c, bool corta = false, bool ocupada = false) {
     if (!c || c->liberado) return;
-    Escribe(c, RespuestaOk());
+    // A punch another workstation kept from being stored: the terminal keeps it
+    // and sends it again later.
+    Escribe(c, ocupada ? RespuestaOcupado() : RespuestaOk());
     if (!corta) {
       Termina(c);
       return;
@@ -511,6 +515,9 @@ class Motor : public QObject {
     int pin = 0, estacion = 0;
     QDateTime instante;
     QByteArray foto;
+    bool aplazada = false;      // its punch is written alone after the group
+    bool fotoHecha = false;     // its photo was stored or refused with the group
+    bool ocupada = false;       // its punch was not stored: another workstation held the rows
   };
 
   void Encola(Cliente* c, const QByteArray& foto = {}, bool corta = false) {
@@ -546,24 +553,34 @@ class Motor : public QObject {
     std::vector<Subida> grupo(std::make_move_iterator(grupo_.begin()), std::make_move_iterator(grupo_.begin() + n));
     grupo_.erase(grupo_.begin(), grupo_.begin() + n);
     if (!grupo_.empty()) ventana_->start(0);
-    const Juntas r = EscribeJuntas(grupo);
+    bool vencida = false;  // a wait of this group already ran to the bound
+    const Juntas r = EscribeJuntas(grupo, vencida);
     if (r == Juntas::ConfirmacionRechazada) Reabre();
-    if (r != Juntas::Escritas)
-      for (const Subida& s : grupo) EscribeSola(s);
+    for (Subida& s : grupo) {
+      if (r != Juntas::Escritas) {
+        s.aplazada = s.checada;
+        s.fotoHecha = false;
+      }
+      if (s.aplazada || (!s.foto.isEmpty() && !s.fotoHecha)) EscribeSola(s, vencida);
+    }
     qint64 fotos = 0;
     for (const Subida& s : grupo) fotos += s.foto.size();
     Retiene(-fotos);
-    for (const Subida& s : grupo) Responde(s.cliente, s.corta);
+    for (const Subida& s : grupo) Responde(s.cliente, s.corta, s.ocupada);
   }
 
-  // The group in one transaction, with each statement prepared once for it.
-  // Nothing is written when the transaction, a statement or the commit is
-  // refused; the refusals of single punches and photos are logged once it committed.
+  // The group in one transaction, with each statement prepared once for it, its
+  // waits for other transactions' locks bounded. Nothing is written when the
+  // transaction, a statement or the commit is refused; the refusals of single
+  // punches and photos are logged once it committed. A punch refused by a
+  // conflict with another workstation, and every upload after the bound passed,
+  // is left for EscribeSola (aplazada).
   enum class Juntas { Escritas, Rechazadas, ConfirmacionRechazada };
-  Juntas EscribeJuntas(const std::vector<Subida>& grupo) {
+  Juntas EscribeJuntas(std::vector<Subida>& grupo, bool& vencida) {
     QMutexLocker candado(&CandadoChecadas());
     Transaccion t(db());
     if (!t.iniciada()) return Juntas::Rechazadas;
+    db::LimiteEspera limite(t.db());
     QList<QPair<QString, QString>> fallas;
     qint64 checadas = 0, fotos = 0;
     {
@@ -571,21 +588,29 @@ class Motor : public QObject {
       if (!checada.prepare(LlamadaChecada()) || !punto.prepare(QStringLiteral("SAVEPOINT FOTO")) ||
           !regreso.prepare(QStringLiteral("ROLLBACK TO SAVEPOINT FOTO")) || !foto.prepare(kInsertaFoto))
         return Juntas::Rechazadas;
-      for (const Subida& s : grupo) {
+      for (Subida& s : grupo) {
+        if (limite.Vencio()) {
+          s.aplazada = s.checada;
+          continue;
+        }
         // A refused call leaves nothing of itself: the engine undoes each statement whole.
         if (s.checada) {
           const QVariantList valores = ArgumentosChecada(ChecadaDe(s), Origen(s));
           for (int k = 0; k < valores.size(); ++k) checada.bindValue(k, valores[k]);
           if (checada.exec())
             ++checadas;
+          else if (EsConflicto(checada.lastError()) || limite.Vencio())
+            s.aplazada = true;
           else
             fallas.append({kErrorChecada, checada.lastError().text()});
         }
-        if (s.foto.isEmpty()) continue;
+        // A punch left for later takes its photo with it: stored only with the punch.
+        if (s.foto.isEmpty() || s.aplazada || limite.Vencio()) continue;
         if (!punto.exec()) return Juntas::Rechazadas;
         foto.bindValue(0, s.pin);
         foto.bindValue(1, s.instante);
         foto.bindValue(2, s.foto);
+        s.fotoHecha = true;
         if (foto.exec()) {
           ++fotos;
         } else {
@@ -594,6 +619,7 @@ class Motor : public QObject {
         }
       }
     }
+    vencida = limite.Termina();
     if (!t.confirma()) return Juntas::ConfirmacionRechazada;
     for (const auto& [texto, error] : fallas) Bitacora(kContexto, texto, error);
     cont_->checadas += checadas;
@@ -623,20 +649,26 @@ class Motor : public QObject {
     if (!r) Bitacora(kContexto, QStringLiteral("Error al cerrar la conexión anterior con la DB|Error: "), r.error());
   }
 
-  // One upload alone: the punch through RegistraChecada, the photo in a
-  // transaction of its own.
-  void EscribeSola(const Subida& s) {
-    if (s.checada) {
-      const Resultado<> r = [&] {
+  // What the group left of one upload: its punch through RegistraChecada (tried
+  // again on a conflict, its wait bounded), its photo in a transaction of its
+  // own. Once a wait of the group ran to the bound (`vencida`), a punch is not
+  // waited for again: the terminal is told to send it later.
+  void EscribeSola(Subida& s, bool& vencida) {
+    if (s.aplazada) {
+      const Resultado<> r = [&]() -> Resultado<> {
+        if (vencida) return Error{db::TextoEsperaVencida(db::LimiteEsperaMs() / 1000), kCodigoCancelada};
         QMutexLocker candado(&CandadoChecadas());
         return RegistraChecada(db(), ChecadaDe(s), Origen(s));
       }();
-      if (r)
+      if (r) {
         ++cont_->checadas;
-      else
+      } else {
+        s.ocupada = EsConflicto(r.error(), r.codigo());
+        vencida = vencida || ClaseConflicto(r) == Conflicto::Cancelada;
         Bitacora(kContexto, kErrorChecada, r.error());
+      }
     }
-    if (s.foto.isEmpty()) return;
+    if (s.foto.isEmpty() || s.fotoHecha || s.ocupada) return;
     const Resultado<> r = ejecutaEnTransaccion(db(), kInsertaFoto, {s.pin, s.instante, s.foto});
     if (r)
       ++cont_->fotos;

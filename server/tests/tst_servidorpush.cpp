@@ -2,6 +2,8 @@
 // the replies byte for byte, what an upload stores, who may store, and hostile
 // peers that must neither crash it nor make it hold more than its limits.
 #include "server/ServidorPush.h"
+#include "attendance/db/LimiteEspera.h"
+#include "server/PeticionPush.h"
 #include "server/widgets/tests/Entorno.h"
 #include "shared/testsupport/Memoria.h"
 #include "TerminalPush.h"
@@ -561,6 +563,39 @@ class TstServidorPush : public QObject {
     QVERIFY2(fallas[0].contains(QLatin1String("Error al actualizar el Programa|Error: ")) &&
                  fallas[0].contains(QLatin1String("Checada 97 sin confirmar")),
              qPrintable(fallas[0]));
+  }
+
+  // A punch another workstation holds (its call for the same instant not yet
+  // committed) is not answered "OK" once the bound on lock waits passed: the
+  // terminal keeps the upload and sends it again, and that upload is stored whole.
+  void ocupadaPorOtraEstacion() {
+    Servidor s;
+    QVERIFY(s.abre());
+    s.estacion(1, "T1", ip(2));
+    db::FijaLimiteEsperaMs(1000);
+    auto otra = test::conecta(s.e.db.parametros());
+    QVERIFY(otra && otra->db().transaction());
+    {
+      QSqlQuery q(otra->db());
+      QVERIFY(q.prepare(QStringLiteral("EXECUTE PROCEDURE P_R_ASISTENCIA(?, ?, 0, 1, 0, 'X', 'M', '', 1, 0, 0, 0)")));
+      q.addBindValue(31);
+      q.addBindValue(QDateTime(QDate(2024, 1, 31), QTime(8, 15)));
+      QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    const QByteArray nombre = "20240131081500-31";
+    const QByteArray subida = Subida("T1", nombre, CuerpoFoto(nombre, test::JpegDePrueba(16, 0xff00ff00)));
+    const QByteArray primera = s.pide(ip(2), subida);
+    otra->db().rollback();
+    db::FijaLimiteEsperaMs(0);
+    QCOMPARE(primera, RespuestaOcupado());
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID = 31")), 0);
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM RegFotoHuella WHERE ID = 31")), 0);
+    QCOMPARE(s.lineas(QStringLiteral("Otra estación de trabajo tiene ocupados los registros")).size(), 1);
+
+    QCOMPARE(s.pide(ip(2), subida), QByteArray("OK\r\n"));
+    QCOMPARE(s.e.valor(QStringLiteral("SELECT COUNT(*) || '|' || MIN(Fecha) FROM TSChecadas WHERE ID = 31")),
+             QStringLiteral("1|2024-01-31 08:15:00.0000"));
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM RegFotoHuella WHERE ID = 31")), 1);
   }
 
   // The address cannot be bound: the reason is returned and nothing listens.
