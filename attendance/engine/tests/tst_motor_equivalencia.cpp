@@ -222,9 +222,9 @@ class TstMotorEquivalencia : public QObject {
     }
 
     const QStringList obtenido = volcado(e);
-    const QString ruta = QFINDTESTDATA("equivalencia.txt");
+    const QString ruta = QStringLiteral(TORNIX_DATOS_PRUEBA "/equivalencia.txt");
     if (qEnvironmentVariableIntValue("TORNIX_ESCRIBE_EQUIVALENCIA") == 1) {
-      QFile f(QStringLiteral(QT_TESTCASE_SOURCEDIR "/equivalencia.txt"));
+      QFile f(QStringLiteral(TORNIX_DATOS_PRUEBA "/equivalencia.txt"));
       QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
       f.write(obtenido.join(QLatin1Char('\n')).toUtf8() + '\n');
       QSKIP("equivalencia.txt escrito de nuevo");

@@ -178,7 +178,7 @@ class TstTerminales : public QObject {
     QString sdk;
     CZKEM().GetSDKVersion(sdk);
     const QString informe = sinHoras(f.mmInfo->toPlainText().split(QLatin1Char('\n')));
-    QFile fixture(QFINDTESTDATA("informe_terminal.txt"));
+    QFile fixture(QStringLiteral(TORNIX_DATOS_PRUEBA "/informe_terminal.txt"));
     QVERIFY(fixture.open(QIODevice::ReadOnly));
     const QString esperado = QString::fromUtf8(fixture.readAll())
                                  .replace(QStringLiteral("<ip>"), ip(5))
