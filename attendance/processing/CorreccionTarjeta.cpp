@@ -2,6 +2,7 @@
 
 #include "AplicacionIncidencias.h"
 #include "RegistroManual.h"
+#include "attendance/db/LimiteEspera.h"
 #include "shared/Conflicto.h"
 #include "shared/Transaccion.h"
 
@@ -153,12 +154,14 @@ const QString kSelectGuardadas = QStringLiteral("Select %1 From Asistencia Where
 
 // The day row's changed columns and the day's comment, in one transaction that
 // first locks the row and checks it still holds what was read. False, with
-// nothing written, when the row changed or is gone.
+// nothing written, when the row changed or is gone, or when another
+// workstation held it past the bound on lock waits.
 Resultado<bool> EscribeFila(const QSqlDatabase& db, const DiaTarjeta& d, const QStringList& cambiadas,
                             const QVariantList& valores, const ComentarioDia& comentario, bool existe,
                             const QString& login) {
   Transaccion t(db);
   if (!t.iniciada()) return Error{t.error()};
+  tornix::db::LimiteEspera limite(db);
   {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -184,6 +187,7 @@ Resultado<bool> EscribeFila(const QSqlDatabase& db, const DiaTarjeta& d, const Q
     if (q.numRowsAffected() == 0) return false;
   }
   if (auto c = EscribeComentario(db, comentario, existe, login); !c) return Error{c.error()};
+  if (limite.Termina()) return false;
   if (auto c = t.confirma(); !c) return Error{c.error()};
   return true;
 }

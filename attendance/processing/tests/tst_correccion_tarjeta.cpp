@@ -6,12 +6,15 @@
 // reason); a save against a day another workstation changed meanwhile (the
 // fixture's own connection), and no transaction left open under a message.
 #include "attendance/context/Avisos.h"
+#include "attendance/db/LimiteEspera.h"
 #include "attendance/engine/tests/FixtureEmpresa.h"
 #include "attendance/processing/CorreccionTarjeta.h"
 #include "attendance/processing/RegistroManual.h"
 #include "attendance/processing/tests/SondaTransaccion.h"
 #include "shared/testsupport/ServidorFirebird.h"
+#include "shared/testsupport/TestSupport.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -304,9 +307,10 @@ class TstCorreccionTarjeta : public QObject {
 
   // Another workstation writes the day while the card shows it: TornixServer
   // stores a punch, another clerk authorises overtime, a reprocess gives the
-  // day a new key. The card's save writes nothing, says so and reports no
-  // success; read again, the same correction is saved and the other writer's
-  // value stays. Embedded and through the private server.
+  // day a new key, or another workstation holds the row in a transaction left
+  // open (the save gives up at the bound on lock waits). The card's save writes
+  // nothing, says so and reports no success; read again, the same correction is
+  // saved and the other writer's value stays. Embedded and through the private server.
   void diaCambiadoEnOtraEstacion_data() {
     QTest::addColumn<int>("otro");
     QTest::addColumn<bool>("enServidor");
@@ -315,6 +319,7 @@ class TstCorreccionTarjeta : public QObject {
       QTest::addRow("checada del servidor, %s", modo) << 0 << enServidor;
       QTest::addRow("tiempo extra de otro capturista, %s", modo) << 1 << enServidor;
       QTest::addRow("dia reprocesado, %s", modo) << 2 << enServidor;
+      QTest::addRow("dia retenido por otra estacion, %s", modo) << 3 << enServidor;
     }
   }
   void diaCambiadoEnOtraEstacion() {
@@ -327,6 +332,7 @@ class TstCorreccionTarjeta : public QObject {
     DiaTarjeta d = e.dia();
     Muestra(d, kDespues);
     int num = d.NumAsistencia;
+    std::unique_ptr<tornix::Conexion> otra;
     switch (otro) {
       case 0:  // the exit the fixture's 17:30 punch did not give (outside the exit's tolerance)
         QCOMPARE(d.StatusSalida, QChar('N'));
@@ -336,12 +342,22 @@ class TstCorreccionTarjeta : public QObject {
       case 1:
         QCOMPARE(e.f.ejecuta("Update Asistencia Set TiempoExtraAutorizado=45 Where NumAsistencia=?", {num}), QString());
         break;
-      default:
+      case 2:
         QCOMPARE(
             e.f.ejecuta("Update Asistencia Set NumAsistencia=Gen_Id(NumAsistencia, 1) Where NumAsistencia=?", {num}),
             QString());
         num = e.dia().NumAsistencia;
         QVERIFY(num != d.NumAsistencia);
+        break;
+      default: {
+        otra = tornix::test::conecta(e.f.parametros());
+        QVERIFY(otra && otra->db().transaction());
+        QSqlQuery q(otra->db());
+        QVERIFY(q.exec(QStringLiteral("Update Asistencia Set TiempoExtraAutorizado=TiempoExtraAutorizado "
+                                      "Where NumAsistencia=%1")
+                           .arg(num)));
+        tornix::db::FijaLimiteEsperaMs(1000);
+      }
     }
     const QVariantList antes = e.dia().almacenado;
     const auto corrige = [](DiaTarjeta& x) {
@@ -350,6 +366,10 @@ class TstCorreccionTarjeta : public QObject {
     };
     corrige(d);
     ResultadoGuardado r = e.guarda(d, Guardado(d, d.TiempoExtraAutorizado, "revisado"));
+    if (otra) {
+      otra->db().rollback();
+      tornix::db::FijaLimiteEsperaMs(0);
+    }
     QVERIFY(r.cambiado);
     QVERIFY(!r.escrito);
     QCOMPARE(e.toma(), QStringList{kDiaCambiado});
