@@ -206,7 +206,8 @@ class TstTransferencia : public QObject {
                                     "TSUsuarios WHERE ID = 5")),
              QStringLiteral("Eva|2|77|3"));
     QCOMPARE(usuarios::LeePassword(e.c->db(), e.celdaDe(5, QStringLiteral("PasswordFB"))).valorO({}), QStringLiteral("55"));
-    QVERIFY(!e.celdaDe(5, QStringLiteral("PasswordFB")).contains(QStringLiteral("55")));
+    // Stored protected: not the clear text (a protected form may hold "55" by chance).
+    QVERIFY(secretos::EsProtegidoCon(e.celdaDe(5, QStringLiteral("PasswordFB"))));
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSUsuarios WHERE ID = 7")), 0);
     QCOMPARE(l.gcUsuarios->modelo()->rowCount(), 2);
     // The open frame shows the new person at once, still on the one it was on.
