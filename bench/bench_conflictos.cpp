@@ -9,23 +9,18 @@
 // waiting and how many failed, and checks that none was lost: every punch the
 // terminals sent is stored once and every run closed without errors.
 //   bench_conflictos [terminals [employees per terminal [reprocessing workstations]]]
-#include "attendance/engine/tests/FixtureEmpresa.h"
+#include "LecturaProgramada.h"
 #include "attendance/processing/Reprocesos.h"
 #include "server/ProgramaDia.h"
 #include "server/Servidor.h"
 #include "server/ThreadRegistros.h"
 #include "shared/testsupport/ServidorFirebird.h"
-#include "shared/testsupport/TestSupport.h"
-#include "zkem/emulator/Emulador.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QSettings>
-#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -34,25 +29,7 @@
 #include <thread>
 #include <vector>
 
-using tornix::motor::test::FixtureEmpresa;
-
-namespace {
-
-const QDate kLunes(2026, 3, 2);
-const QStringList kHoras{QStringLiteral("07:55"), QStringLiteral("13:02"), QStringLiteral("13:58"),
-                         QStringLiteral("17:05")};
-
-int falla(const QString& texto) {
-  std::fprintf(stderr, "%s\n", qPrintable(texto));
-  return 1;
-}
-
-QByteArray carga() {
-  QFile f(QStringLiteral("/proc/loadavg"));
-  return f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0) : QByteArray("?");
-}
-
-}  // namespace
+using namespace tornix::bench;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -68,58 +45,10 @@ int main(int argc, char** argv) {
   tornix::test::TestHome home;
   FixtureEmpresa f(&fb);
   if (!f.ok()) return falla(QStringLiteral("No se pudo preparar la base: ") + f.error());
-  home.escribeTornixIni(f.parametros());
-  {
-    QSettings ini(home.ruta(QStringLiteral("Tornix.ini")), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Registros/NumDias"), 7);
-  }
-  QVector<int> claves;
-  for (int e = 1; e <= empleados; ++e) {
-    if (!f.agregaEmpleado(e, kLunes)) return falla(QStringLiteral("Empleado %1: %2").arg(e).arg(f.error()));
-    if (f.valor(QStringLiteral("SELECT DIASAGREGADOS FROM P_INIT_DIA(?, 45)"), {e}).toInt() != 45)
-      return falla(QStringLiteral("Sin días para el empleado %1").arg(e));
-    claves << e;
-  }
-
   std::vector<std::unique_ptr<tornix::zk::Emulador>> emuladores;
-  for (int t = 1; t <= terminales; ++t) {
-    auto emu = std::make_unique<tornix::zk::Emulador>(tornix::zk::EstadoTerminal::nuevo(tornix::zk::Generacion::TFT));
-    emu->modifica([&](tornix::zk::EstadoTerminal& e) {
-      e.opciones["~SerialNumber"] = QStringLiteral("BENCH%1").arg(t, 5, 10, QLatin1Char('0')).toLatin1();
-      const int primero = (t - 1) * porTerminal + 1;
-      e.generaUsuarios(porTerminal, primero);
-      for (int d = 0; d < 5; ++d)
-        for (const QString& h : kHoras)
-          for (int id = primero; id < primero + porTerminal; ++id)
-            e.asistencia.push_back(
-                e.checada(QString::number(id), 1, 0, FixtureEmpresa::en(kLunes.addDays(d), h).addSecs(id % 60)));
-    });
-    emuladores.push_back(std::move(emu));
-  }
-  for (int bloques = 1;; ++bloques) {
-    QString error;
-    int t = 1;
-    while (t <= terminales &&
-           emuladores[size_t(t - 1)]->inicia(QHostAddress(tornix::test::IpLoopback(t)), tornix::zk::kPuerto, true, &error))
-      ++t;
-    if (t > terminales) break;
-    for (auto& emu : emuladores) emu->detiene();
-    if (bloques == 5 || !tornix::test::OtroBloqueLoopback())
-      return falla(QStringLiteral("Emulador %1 (%2): %3").arg(t).arg(tornix::test::IpLoopback(t), error));
-  }
-  for (int t = 1; t <= terminales; ++t) {
-    const QString e1 =
-        f.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, IP, Serial, PasswordFB) VALUES (?, ?, ?, '')"),
-                  {t, tornix::test::IpLoopback(t), QStringLiteral("BENCH%1").arg(t, 5, 10, QLatin1Char('0'))});
-    const QString e2 = f.ejecuta(QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, "
-                                                "TipoProceso, Dia) VALUES (1, ?, 2, 5)"),
-                                 {t});
-    if (!e1.isEmpty() || !e2.isEmpty()) return falla(e1 + e2);
-  }
-  const QString e3 = f.ejecuta(QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, "
-                                              "Status, Fecha) VALUES (1, 1, 2, 0, ?)"),
-                               {QDateTime(kLunes.addDays(4), QTime(18, 0))});
-  if (!e3.isEmpty()) return falla(e3);
+  if (const QString e = PreparaLectura(f, home, terminales, porTerminal, emuladores); !e.isEmpty()) return falla(e);
+  QVector<int> claves;
+  for (int e = 1; e <= empleados; ++e) claves << e;
 
   // The other workstations: each reprocesses the month of every employee, run
   // after run until the reading ended, on a thread and a connection of its own,
@@ -174,8 +103,7 @@ int main(int argc, char** argv) {
   };
 
   tornix::server::NucleoServidor nucleo;
-  const QDateTime ahora(kLunes.addDays(4), QTime(18, 0));
-  nucleo.relojHilos = [ahora] { return ahora; };
+  nucleo.relojHilos = [] { return kAhora; };
   QDeadlineTimer conexion(30000);
   while (!nucleo.ConnectDB() && !conexion.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   if (conexion.hasExpired()) {
@@ -189,7 +117,7 @@ int main(int argc, char** argv) {
   const QByteArray cargaAntes = carga();
   QElapsedTimer reloj;
   reloj.start();
-  nucleo.Arranca(tornix::server::kLecturaRegistros, 1, 1, ahora);
+  nucleo.Arranca(tornix::server::kLecturaRegistros, 1, 1, kAhora);
   if (nucleo.Procesos > 0) espera.exec();
   const double segundos = reloj.nsecsElapsed() / 1e9;
   terminaOtras();
@@ -208,11 +136,7 @@ int main(int argc, char** argv) {
       ++perdidas;
     }
   }
-  const int guardadas = f.cuenta(QStringLiteral("TSChecadas"));
-  const int distintas =
-      f.valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT ID, Fecha FROM TSChecadas GROUP BY ID, Fecha)")).toInt();
-  const int correctas = f.valor(QStringLiteral("SELECT COUNT(*) FROM TSProcesos WHERE Status = 1")).toInt();
-  const int dia = f.valor(QStringLiteral("SELECT Status FROM TSProgramaDia WHERE ID_ProgramaDia = 1")).toInt();
+  const auto [guardadas, distintas, correctas, dia] = LeeGuardado(f);
   std::printf("Terminales: %d, empleados: %d, checadas enviadas: %lld\n", terminales, empleados,
               static_cast<long long>(enviadas));
   std::printf("Reproceso simultáneo en %d estaciones: %d empleados reprocesados (%d corridas completas), "
