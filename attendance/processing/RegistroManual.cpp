@@ -191,6 +191,8 @@ QString ResultadoImportacion::resumen() const {
   if (fueraDeAlcance > 0) s += QStringLiteral(" (%1 de empleados fuera de su acceso)").arg(fueraDeAlcance);
   if (rechazadas > 0) s += QStringLiteral("; ") + Plural(rechazadas, "registro rechazado", "registros rechazados");
   if (fallidas > 0) s += QStringLiteral("; ") + Plural(fallidas, "checada no registrada", "checadas no registradas");
+  // The lines after the last one read were not processed.
+  if (cancelada) s += QStringLiteral("; importación cancelada");
   return s;
 }
 

@@ -94,7 +94,8 @@ struct ResultadoImportacion {
   bool cancelada = false;
   qint64 fallidas = 0;  // punches the engine refused
   QStringList errores;  // "Error: " + the engine's text, the latest kErroresMaximos
-  // "Se procesaron p checadas de n registros", with the skipped and refused counts.
+  // "Se procesaron p checadas de n registros", with the skipped and refused counts
+  // and, when it was stopped, "importación cancelada".
   QString resumen() const;
   // The summary and, below it, the first refused lines with their number and reason.
   QString mensaje() const;

@@ -265,6 +265,7 @@ class TstRegistroManual : public QObject {
     const ResultadoImportacion c = e.rm.ImportaArchivo(f.fileName(), [](qint64, qint64) { return false; });
     QVERIFY(c.cancelada);
     QCOMPARE(c.leidas, 1);
+    QVERIFY2(c.resumen().endsWith(QStringLiteral("; importación cancelada")), qPrintable(c.resumen()));
   }
 
   // Two workstations on the private server: the other one holds employee 1's

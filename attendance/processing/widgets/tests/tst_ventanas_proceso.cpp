@@ -376,7 +376,7 @@ class TstVentanasProceso : public QObject {
       f->avance->btnCancelar->click();
       bloqueo.reset();  // rolled back: the waiting punch goes on
       QTRY_VERIFY_WITH_TIMEOUT(!f->Corriendo(), 30000);
-      QCOMPARE(s.toma(), QStringList{archivo ? QStringLiteral("Se procesaron 2 checadas de 2 registros")
+      QCOMPARE(s.toma(), QStringList{archivo ? QStringLiteral("Se procesaron 2 checadas de 2 registros; importación cancelada")
                                              : QStringLiteral("Fin del proceso")});
     }
     QCOMPARE(s.cuenta("Checadas", "ClaveEmpleado=1"), 1);
