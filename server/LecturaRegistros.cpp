@@ -86,12 +86,16 @@ void AvisaReintentada(const Checada& c, const OrigenChecada& o, int intentos, in
            detalle);
 }
 
+void enlaza(QSqlQuery& q, const Checada& c, const OrigenChecada& o) {
+  const QVariantList valores = argumentos(c, o);
+  for (int k = 0; k < valores.size(); ++k) q.bindValue(k, valores[k]);
+}
+
 // The call for one punch on a prepared query, its wait bounded. False with
 // `error` set when refused; `vencio` when the bound passed meanwhile.
 bool Llama(QSqlQuery& q, const QSqlDatabase& db, const Checada& c, const OrigenChecada& o, QSqlError& error,
            bool& vencio, int& segundos) {
-  const QVariantList valores = argumentos(c, o);
-  for (int k = 0; k < valores.size(); ++k) q.bindValue(k, valores[k]);
+  enlaza(q, c, o);
   db::LimiteEspera limite(db);
   const bool ok = q.exec();
   if (!ok) error = q.lastError();
@@ -109,31 +113,17 @@ QVariantList ArgumentosChecada(const Checada& c, const OrigenChecada& o) { retur
 Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const OrigenChecada& o) {
   QString detalle;  // the engine's text of the last conflict
   int intentos = 0;
-  const Resultado<> r = ReintentaConflictos<void>(
+  const Resultado<> r = db::EscribeAcotado<void>(
+      db,
       [&]() -> Resultado<> {
-        Transaccion t(db);
-        if (!t.iniciada()) return Error{t.error()};
-        {
-          QSqlQuery q(t.db());
-          if (!q.prepare(kLlamada)) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
-          QSqlError e;
-          bool vencio = false;
-          int segundos = 0;
-          if (!Llama(q, t.db(), c, o, e, vencio, segundos)) {
-            // With the cancel's own code: never tried again.
-            if (vencio) return Error{db::TextoEsperaVencida(segundos, e.text()), kCodigoCancelada};
-            if (EsConflicto(e)) detalle = e.text();
-            return Error{e.text(), e.nativeErrorCode()};
-          }
-        }
-        return t.confirma();
+        QSqlQuery q(db);
+        if (!q.prepare(kLlamada)) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+        enlaza(q, c, o);
+        if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+        return {};
       },
-      &intentos);
-  if (r) {
-    if (intentos > 1) AvisaReintentada(c, o, intentos, intentos - 1, detalle);
-    return r;
-  }
-  if (Reintentable(ClaseConflicto(r))) return Error{TextoConflicto(intentos, r.error())};
+      &intentos, &detalle);
+  if (r && intentos > 1) AvisaReintentada(c, o, intentos, intentos - 1, detalle);
   return r;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include "CancelaSentencia.h"
+#include "shared/Conflicto.h"
+#include "shared/Transaccion.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -55,5 +57,37 @@ class LimiteEspera {
 // The Spanish reason of a write given up because another workstation held the
 // rows for the whole bound, the server's text after it as detail.
 QString TextoEsperaVencida(int segundos, const QString& detalle = {});
+
+// One unit of writing work on `db` in a transaction of its own, its statements'
+// wait for locks bounded (LimiteEspera) and the unit tried again in a new
+// transaction on a conflict (ReintentaConflictos). A unit whose wait passed the
+// bound fails with TextoEsperaVencida and the cancel's code, never tried again;
+// one that conflicts every time fails with TextoConflicto. `unidad` runs its
+// statements on `db` and lets them go before it returns; `intentos` gets the
+// attempts made, `ultimoConflicto` the server's text of the last conflict.
+template <class T>
+Resultado<T> EscribeAcotado(const QSqlDatabase& db, const std::function<Resultado<T>()>& unidad,
+                            int* intentos = nullptr, QString* ultimoConflicto = nullptr) {
+  int n = 0;
+  Resultado<T> r = ReintentaConflictos<T>(
+      [&]() -> Resultado<T> {
+        Transaccion t(db);
+        if (!t.iniciada()) return Error{t.error()};
+        LimiteEspera limite(db);
+        Resultado<T> hecho = unidad();
+        if (limite.Termina() && !hecho)
+          return Error{TextoEsperaVencida(limite.Segundos(), hecho.error()), kCodigoCancelada};
+        if (!hecho) {
+          if (ultimoConflicto && EsConflicto(hecho)) *ultimoConflicto = hecho.error();
+          return hecho;
+        }
+        if (Resultado<> c = t.confirma(); !c) return Error{c.error(), c.codigo()};
+        return hecho;
+      },
+      &n);
+  if (intentos) *intentos = n;
+  if (!r && Reintentable(ClaseConflicto(r))) return Error{TextoConflicto(n, r.error()), r.codigo()};
+  return r;
+}
 
 }  // namespace tornix::db

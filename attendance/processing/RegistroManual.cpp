@@ -218,47 +218,30 @@ Resultado<RespuestaChecada> RegistroManual::ChecaAsistencia(int empleado, const 
   }
   // A refusal by another workstation's transaction is tried again in a new one;
   // the wait for its locks is bounded.
-  int intentos = 0;
-  const auto hecho = ReintentaConflictos<RespuestaChecada>(
-      [&]() -> Resultado<RespuestaChecada> {
-        Transaccion t(ctx_.db());
-        if (!t.iniciada()) return Error{t.error()};
-        RespuestaChecada r;
-        {
-          db::LimiteEspera limite(ctx_.db());
-          const auto rechazo = [&limite](const Resultado<>& e) -> Resultado<RespuestaChecada> {
-            if (limite.Termina()) return Error{db::TextoEsperaVencida(limite.Segundos(), e.error()), kCodigoCancelada};
-            return Error{e.error(), e.codigo()};
-          };
-          QSqlQuery q(ctx_.db());
-          q.setForwardOnly(true);
-          auto e = Ejecuta(
-              q,
-              QStringLiteral("Select   Mensaje,   CambiosAEmpleados,   NuevosMonitores,   Retardos,   Minutos,   "
-                             "Aviso From P_REGISTRA_ASISTENCIA(:ClaveEmpleado, :HoraChecada, "
-                             ":FechaUltimoEvento, :FechaMonitor, 1, :Estacion, 0) "),
-              {empleado, hora, hora, hora, estacion == 0 ? -1000 : estacion < 0 ? estacion : -estacion});
-          if (!e) return rechazo(e);
-          const auto fila = siguienteFila(q);
-          if (!fila) return rechazo(Error{fila.error(), fila.codigo()});
-          if (*fila) {
-            r.Mensaje = q.value(0).isNull() ? -1 : q.value(0).toInt();
-            r.Retardos = q.value(3).toInt();
-            r.Minutos = q.value(4).toInt();
-            r.Aviso = q.value(5).toString().trimmed();
-            r.Estado = TextoRespuesta(r.Mensaje, r.Minutos, r.Retardos);
-          }
-          q.finish();
-          if (comentario)
-            if (e = EscribeComentario(ctx_.db(), *comentario, existe, ctx_.gUserName); !e) return rechazo(e);
-          limite.Termina();
-        }
-        if (auto c = t.confirma(); !c) return Error{c.error()};
-        return r;
-      },
-      &intentos);
-  if (!hecho && Reintentable(ClaseConflicto(hecho))) return Error{TextoConflicto(intentos, hecho.error())};
-  return hecho;
+  return db::EscribeAcotado<RespuestaChecada>(ctx_.db(), [&]() -> Resultado<RespuestaChecada> {
+    RespuestaChecada r;
+    QSqlQuery q(ctx_.db());
+    q.setForwardOnly(true);
+    auto e = Ejecuta(q,
+                     QStringLiteral("Select   Mensaje,   CambiosAEmpleados,   NuevosMonitores,   Retardos,   Minutos,   "
+                                    "Aviso From P_REGISTRA_ASISTENCIA(:ClaveEmpleado, :HoraChecada, "
+                                    ":FechaUltimoEvento, :FechaMonitor, 1, :Estacion, 0) "),
+                     {empleado, hora, hora, hora, estacion == 0 ? -1000 : estacion < 0 ? estacion : -estacion});
+    if (!e) return Error{e.error(), e.codigo()};
+    const auto fila = siguienteFila(q);
+    if (!fila) return Error{fila.error(), fila.codigo()};
+    if (*fila) {
+      r.Mensaje = q.value(0).isNull() ? -1 : q.value(0).toInt();
+      r.Retardos = q.value(3).toInt();
+      r.Minutos = q.value(4).toInt();
+      r.Aviso = q.value(5).toString().trimmed();
+      r.Estado = TextoRespuesta(r.Mensaje, r.Minutos, r.Retardos);
+    }
+    q.finish();
+    if (comentario)
+      if (e = EscribeComentario(ctx_.db(), *comentario, existe, ctx_.gUserName); !e) return Error{e.error(), e.codigo()};
+    return r;
+  });
 }
 
 bool RegistroManual::ExisteComentario(int empleado, const QDate& fecha) {
