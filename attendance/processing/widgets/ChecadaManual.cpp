@@ -402,6 +402,16 @@ void TfrmChecadaManual::TerminaCorrida() {
   sbImportaChecadas->setEnabled(true);
 }
 
+QString TfrmChecadaManual::EnContextoPropio(const LoginAparte& login, EnCurso& enCurso,
+                                            const std::function<void(RegistroManual&, Contexto&)>& f) {
+  const auto ctx = login.Abre();
+  if (!ctx) return ctx.error();
+  const db::VinculoCancelacion vinculo(enCurso.sentencia, (*ctx)->db());
+  RegistroManual rm(**ctx);
+  f(rm, **ctx);
+  return {};
+}
+
 void TfrmChecadaManual::CorreChecadas(
     const PedidoChecadas& p, const QString& referencia,
     std::function<void(const ResultadoChecadas&, const Resultado<>& bitacora)> alTerminar) {
@@ -418,20 +428,15 @@ void TfrmChecadaManual::CorreChecadas(
         // Marked as ended once its connection is closed.
         const auto fin = qScopeGuard([&enCurso] { enCurso->Termina(); });
         Corrida c;
-        const auto ctx = login.Abre();
-        if (!ctx) {
-          c.conexion = ctx.error();
-          return c;
-        }
-        const db::VinculoCancelacion vinculo(enCurso->sentencia, (*ctx)->db());
-        RegistroManual rm(**ctx);
-        c.r = RegistraChecadas(rm, p, [&](int hechos, int total) {
-          progreso->hechas = hechos;
-          progreso->total = total;
-          paso.Avance(QString());
-          return !paso.Cancelado();
+        c.conexion = EnContextoPropio(login, *enCurso, [&](RegistroManual& rm, Contexto& ctx) {
+          c.r = RegistraChecadas(rm, p, [&](int hechos, int total) {
+            progreso->hechas = hechos;
+            progreso->total = total;
+            paso.Avance(QString());
+            return !paso.Cancelado();
+          });
+          c.bitacora = ctx.RegistraBitacora(referencia);
         });
-        c.bitacora = (*ctx)->RegistraBitacora(referencia);
         return c;
       },
       this,
@@ -599,18 +604,13 @@ void TfrmChecadaManual::sbImportaChecadasClick() {
           i.existe = false;
           return i;
         }
-        const auto ctx = login.Abre();
-        if (!ctx) {
-          i.conexion = ctx.error();
-          return i;
-        }
-        const db::VinculoCancelacion vinculo(enCurso->sentencia, (*ctx)->db());
-        RegistroManual rm(**ctx);
-        i.r = rm.ImportaArchivo(ruta, [&](qint64 procesadas, qint64 leidas) {
-          progreso->hechas = procesadas;
-          progreso->total = leidas;
-          paso.Avance(QString());
-          return !paso.Cancelado();
+        i.conexion = EnContextoPropio(login, *enCurso, [&](RegistroManual& rm, Contexto&) {
+          i.r = rm.ImportaArchivo(ruta, [&](qint64 procesadas, qint64 leidas) {
+            progreso->hechas = procesadas;
+            progreso->total = leidas;
+            paso.Avance(QString());
+            return !paso.Cancelado();
+          });
         });
         return i;
       },

@@ -158,6 +158,11 @@ class TfrmChecadaManual : public QWidget {
     }
   };
   std::shared_ptr<EnCurso> enCurso_ = std::make_shared<EnCurso>();
+  // On the worker: a context of its own of the window's login, its running
+  // statement tied to the window's interruption while `f` runs with a
+  // RegistroManual on it; the connection's error when the context did not open.
+  static QString EnContextoPropio(const LoginAparte& login, EnCurso& enCurso,
+                                  const std::function<void(RegistroManual&, Contexto&)>& f);
   bool importando_ = false;
   TrabajoTerminales trabajo_{QStringLiteral("RegistroManual")};
 };
