@@ -6,8 +6,8 @@
 #include "attendance/engine/tests/FixtureEmpresa.h"
 #include "shared/testsupport/TestSupport.h"
 #include "zkem/emulator/Emulador.h"
+#include "Medidas.h"
 
-#include <QFile>
 #include <QHostAddress>
 #include <QSettings>
 #include <QStringList>
@@ -29,12 +29,6 @@ inline const QDateTime kAhora(kLunes.addDays(4), QTime(18, 0));
 inline int falla(const QString& texto) {
   std::fprintf(stderr, "%s\n", qPrintable(texto));
   return 1;
-}
-
-// The machine's load average of the last minute.
-inline QByteArray carga() {
-  QFile f(QStringLiteral("/proc/loadavg"));
-  return f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0) : QByteArray("?");
 }
 
 // Employees 1..terminales*porTerminal with 45 days generated from kLunes, the

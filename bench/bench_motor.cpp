@@ -20,17 +20,18 @@
 #include "attendance/engine/tests/FixtureEmpresa.h"
 #include "shared/Transaccion.h"
 #include "shared/testsupport/TestSupport.h"
+#include "Medidas.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QSqlQuery>
 #include <QStringList>
 
 #include <cstdio>
 #include <memory>
 
 using tornix::motor::test::FixtureEmpresa;
+using tornix::bench::carga;
+using tornix::bench::escrituras;
 
 namespace {
 
@@ -51,22 +52,6 @@ bool falla(const QString& texto) {
 bool escribe(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
   const tornix::Resultado<> r = tornix::ejecutaEnTransaccion(db, sql, valores);
   return r ? true : falla(r.error());
-}
-
-// Pages the connection's attachment has written so far.
-qint64 escrituras(const QSqlDatabase& db) {
-  QSqlQuery q(db);
-  if (!q.exec(QStringLiteral("SELECT I.MON$PAGE_WRITES FROM MON$ATTACHMENTS A JOIN MON$IO_STATS I "
-                             "ON I.MON$STAT_ID = A.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION")) ||
-      !q.next())
-    return 0;
-  return q.value(0).toLongLong();
-}
-
-// The machine's load average of the last minute.
-QByteArray carga() {
-  QFile f(QStringLiteral("/proc/loadavg"));
-  return f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0) : QByteArray("?");
 }
 
 struct Medida {

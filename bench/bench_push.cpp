@@ -5,9 +5,10 @@
 //   bench_push [--forzada] [employees] [clients]   defaults 100 and 8
 // With --forzada the database has forced (synchronous) writes on, as a
 // company's database made by `tornix-db create`.
-// Employees work Monday to Friday with four punches a day; each phase sends a
-// month of them (push with photos, push without, the engine alone), each
-// employee's punches in order from one client.
+// Employees work Monday to Friday with four punches a day; each kind (push with
+// photos, push without, the engine alone) writes a month of them, each
+// employee's punches in order from one client, the kinds taking turns a week at
+// a time. Prints each kind's rate, the ratios and the page writes per punch.
 #include "attendance/db/CreaBaseDeDatos.h"
 #include "attendance/engine/tests/FixtureEmpresa.h"
 #include "server/LecturaRegistros.h"
@@ -15,6 +16,7 @@
 #include "server/ThreadRegistros.h"
 #include "server/tests/TerminalPush.h"
 #include "shared/testsupport/TestSupport.h"
+#include "Medidas.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -48,6 +50,16 @@ QVector<Punch> mes(const QDate& inicio, int empleados) {
     for (const QString& h : horas)
       for (int e = 1; e <= empleados; ++e) r.append({e, FixtureEmpresa::en(d, h).addSecs(e % 60)});
   }
+  return r;
+}
+
+// The punches of the `semana`-th week of a month (weeks from its first punch).
+QVector<Punch> deSemana(const QVector<Punch>& punches, int semana) {
+  QVector<Punch> r;
+  if (punches.isEmpty()) return r;
+  const QDate primero = punches.first().instante.date();
+  for (const Punch& p : punches)
+    if (primero.daysTo(p.instante.date()) / 7 == semana) r.append(p);
   return r;
 }
 
@@ -139,27 +151,41 @@ int main(int argc, char** argv) {
     imagen.save(&buf, "JPEG");
   }
 
+  // The three kinds take turns a week at a time, so that a machine whose disk
+  // is slower for a while slows them alike.
   std::atomic<int> fallas{0};
   const QVector<Punch> conFoto = mes(inicio, empleados);
-  const double tConFoto = empuja(servidor, conFoto, clientes, foto, fallas);
   const QVector<Punch> sinFoto = mes(inicio.addMonths(1), empleados);
-  const double tSinFoto = empuja(servidor, sinFoto, clientes, {}, fallas);
-  servidor.Cierra();
-
-  // The engine alone: the same punch write, one connection, the next month.
+  // The engine alone: the same punch write, one connection, the month after.
   const QVector<Punch> solo = mes(inicio.addMonths(2), empleados);
   const tornix::server::OrigenChecada origen{
       QStringLiteral("Web Server"), QStringLiteral("Web Server"), QStringLiteral("Web Server"), 1, 0, 0, 0};
-  QElapsedTimer reloj;
-  reloj.start();
-  for (const Punch& p : solo) {
-    tornix::server::Checada c;
-    c.ID = p.empleado;
-    c.Fecha = p.instante;
-    QMutexLocker candado(&tornix::server::CandadoChecadas());
-    if (!tornix::server::RegistraChecada(f.db(), c, origen)) ++fallas;
+  const auto motorSolo = [&](const QVector<Punch>& punches) {
+    QElapsedTimer reloj;
+    reloj.start();
+    for (const Punch& p : punches) {
+      tornix::server::Checada c;
+      c.ID = p.empleado;
+      c.Fecha = p.instante;
+      QMutexLocker candado(&tornix::server::CandadoChecadas());
+      if (!tornix::server::RegistraChecada(f.db(), c, origen)) ++fallas;
+    }
+    return reloj.nsecsElapsed() / 1e9;
+  };
+  double tConFoto = 0, tSinFoto = 0, tMotor = 0;
+  qint64 wConFoto = 0, wSinFoto = 0, wMotor = 0;
+  const auto mide = [&](double& t, qint64& w, auto&& escribe) {
+    const qint64 antes = tornix::bench::escrituras(f.db(), true);
+    t += escribe();
+    w += tornix::bench::escrituras(f.db(), true) - antes;
+  };
+  const QByteArray cargaAntes = tornix::bench::carga();
+  for (int semana = 0; semana < 5; ++semana) {
+    mide(tConFoto, wConFoto, [&] { return empuja(servidor, deSemana(conFoto, semana), clientes, foto, fallas); });
+    mide(tSinFoto, wSinFoto, [&] { return empuja(servidor, deSemana(sinFoto, semana), clientes, {}, fallas); });
+    mide(tMotor, wMotor, [&] { return motorSolo(deSemana(solo, semana)); });
   }
-  const double tMotor = reloj.nsecsElapsed() / 1e9;
+  servidor.Cierra();
 
   const qint64 total = conFoto.size() + sinFoto.size() + solo.size();
   if (fallas > 0 || f.cuenta(QStringLiteral("TSChecadas")) != total ||
@@ -177,6 +203,10 @@ int main(int argc, char** argv) {
   std::printf("Push sin foto: %.0f checadas/s (%.1f s)\n", pushSin, tSinFoto);
   std::printf("Motor solo: %.0f checadas/s (%.1f s)\n", motor, tMotor);
   std::printf("Razón push/motor: con foto %.2f, sin foto %.2f\n", pushFoto / motor, pushSin / motor);
+  std::printf("Escrituras de página por checada: push con foto %.1f, push sin foto %.1f, motor solo %.1f\n",
+              double(wConFoto) / conFoto.size(), double(wSinFoto) / sinFoto.size(), double(wMotor) / solo.size());
+  std::printf("Carga de la máquina: %s al empezar, %s al terminar\n", cargaAntes.constData(),
+              tornix::bench::carga().constData());
   std::printf("Máximo retenido por el servidor: %lld bytes\n",
               static_cast<long long>(servidor.contadores().maxRetenidos));
   return 0;

@@ -536,7 +536,8 @@ class Motor : public QObject {
     Retiene(s.foto.size());
     grupo_.push_back(std::move(s));
     if (grupo_.size() == 1) abierto_.start();
-    if (qsizetype(grupo_.size()) >= agrupacion_.maxSubidas) {
+    const qsizetype n = qsizetype(grupo_.size());
+    if (n >= agrupacion_.maxSubidas || (anterior_ >= 2 && n >= anterior_)) {
       // Written once this call's caller is done with its connection.
       ventana_->start(0);
     } else {
@@ -552,6 +553,7 @@ class Motor : public QObject {
     if (n == 0) return;
     std::vector<Subida> grupo(std::make_move_iterator(grupo_.begin()), std::make_move_iterator(grupo_.begin() + n));
     grupo_.erase(grupo_.begin(), grupo_.begin() + n);
+    anterior_ = n;
     if (!grupo_.empty()) ventana_->start(0);
     bool vencida = false;  // a wait of this group already ran to the bound
     const Juntas r = EscribeJuntas(grupo, vencida);
@@ -702,6 +704,7 @@ class Motor : public QObject {
   QTimer* ventana_;             // the window of the group being gathered
   QElapsedTimer abierto_;       // since the group's first upload
   std::vector<Subida> grupo_;  // admitted uploads waiting for their write
+  qsizetype anterior_ = 0;     // uploads of the group written last
 };
 
 ServidorPush::ServidorPush(QObject* parent)

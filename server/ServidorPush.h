@@ -44,8 +44,11 @@ inline constexpr qsizetype kMaxBytesFoto = 1024 * 1024;
 inline constexpr int kLimiteDecodificadorMb = 16;
 
 // Admitted uploads are written in groups: a group is written once `pausaMs`
-// passed without another upload, `ventanaMs` after its first upload, or when it
-// holds `maxSubidas`, whichever comes first; in one transaction under
+// passed without another upload, `ventanaMs` after its first upload, when it
+// holds `maxSubidas`, or when it holds as many uploads (two or more) as the
+// group written before it, whichever comes first: terminals send their next
+// upload once answered, so when those of the last group have all sent again,
+// waiting longer only delays them. A group is written in one transaction under
 // CandadoChecadas() (each upload's punch, then its photo behind a save point, so
 // that a refused photo leaves its punch). A group whose commit is refused is
 // written again one upload at a time. A terminal is answered once its upload's

@@ -524,6 +524,34 @@ class TstServidorPush : public QObject {
     QVERIFY2(foto[0].contains(QLatin1String("SINFOTO99")), qPrintable(foto[0]));
   }
 
+  // Terminals send their next upload once answered: when those of the last group
+  // have all sent again, their group is written without waiting for the pause.
+  void grupoComoElAnterior() {
+    Agrupacion a;
+    a.ventanaMs = a.pausaMs = 3000;
+    Servidor s({}, a);
+    QVERIFY(s.abre());
+    for (int i = 0; i < 2; ++i) s.estacion(i + 1, "T" + QByteArray::number(i + 1), ip(2 + i));
+    qint64 ms[2] = {};
+    for (int ronda = 0; ronda < 2; ++ronda) {
+      Terminal t[2];
+      for (int i = 0; i < 2; ++i) QVERIFY(t[i].conecta(ip(2 + i), ip(1)));
+      QElapsedTimer reloj;
+      reloj.start();
+      for (int i = 0; i < 2; ++i) {
+        const QByteArray nombre = "202401310" + QByteArray::number(8 + ronda) + "1500-" + QByteArray::number(41 + i);
+        t[i].envia(Subida("T" + QByteArray::number(i + 1), nombre, CuerpoFoto(nombre, test::JpegDePrueba(16, 0xff203040))));
+      }
+      for (int i = 0; i < 2; ++i) QCOMPARE(t[i].respuesta(), QByteArray("OK\r\n"));
+      ms[ronda] = reloj.elapsed();
+    }
+    // The first pair waited for its pause; the second did not.
+    QVERIFY2(ms[0] >= a.pausaMs && ms[1] < a.pausaMs, qPrintable(QStringLiteral("%1 ms, %2 ms").arg(ms[0]).arg(ms[1])));
+    QCOMPARE(s.e.valor(QStringLiteral("SELECT LIST(ID || '@' || EXTRACT(HOUR FROM Fecha), ' ') FROM (SELECT * FROM "
+                                      "TSChecadas ORDER BY Fecha, ID)")),
+             QStringLiteral("41@8 42@8 41@9 42@9"));
+  }
+
   // A group whose commit the server refuses is written one upload at a time: the
   // upload that makes the commit fail loses only its own punch, the others are
   // stored whole, and every terminal gets its "OK".
