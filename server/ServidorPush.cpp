@@ -24,7 +24,6 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <iterator>
 #include <vector>
@@ -448,6 +447,22 @@ class Motor : public QObject {
     if (aviso == Aviso::Subida) emit s_->Rechazada(TextoIP(peer), mensaje);
   }
 
+  // The picture checks of an upload; a picture over the bounds is logged.
+  bool FotoAdmitida(Cliente* c, const QByteArray& jpeg) {
+    QSize lado;
+    const Imagen i = RevisaJpeg(jpeg, lado);
+    if (i == Imagen::Excede)
+      Bitacora(kContexto, QStringLiteral("Foto de %1 x %2 píxeles y %3 bytes de %4 (serial %5) rechazada: el máximo "
+                                         "es %6 píxeles y %7 bytes")
+                              .arg(lado.width())
+                              .arg(lado.height())
+                              .arg(jpeg.size())
+                              .arg(TextoIP(c->peer), c->peticion.serial)
+                              .arg(kMaxPixelesFoto)
+                              .arg(kMaxBytesFoto));
+    return i == Imagen::Jpeg;
+  }
+
   QSqlDatabase db() const { return con_ ? con_->db() : QSqlDatabase(); }
 
   bool TraeEstacion(const QString& serial, int& estacion, QString& ip) {
@@ -465,11 +480,15 @@ class Motor : public QObject {
     return true;
   }
 
-  // The picture of a whole upload body (empty when there is none), to be checked
-  // with its group.
-  static QByteArray FotoDeSubida(const Cliente* c) {
+  // The picture of a whole upload body that passes the checks (empty when none);
+  // the signal of the photo goes out here.
+  QByteArray FotoDeSubida(Cliente* c) {
     const qsizetype inicio = InicioJpeg(c->cuerpo);
-    return inicio < 0 ? QByteArray() : c->cuerpo.sliced(inicio);
+    if (inicio < 0) return {};
+    const QByteArray jpeg = c->cuerpo.sliced(inicio);
+    if (!FotoAdmitida(c, jpeg)) return {};
+    emit s_->Foto(jpeg);
+    return jpeg;
   }
 
   // Every upload gets "OK" (the terminal would keep and send again what got an
@@ -495,17 +514,14 @@ class Motor : public QObject {
     bool checada = false;
     int pin = 0, estacion = 0;
     QDateTime instante;
-    QByteArray foto;            // dropped if its check fails
-    QString direccion, serial;  // of the upload, for the log
-    qsizetype retenido = 0;     // bytes of the picture counted as held
+    QByteArray foto;
     bool aplazada = false;      // its punch is written alone after the group
     bool fotoHecha = false;     // its photo was stored or refused with the group
     bool ocupada = false;       // its punch was not stored: another workstation held the rows
   };
 
   void Encola(Cliente* c, const QByteArray& foto = {}, bool corta = false) {
-    Subida s{c, corta, c->checada, c->peticion.pin, c->estacion, c->peticion.instante, foto, c->direccion,
-             c->peticion.serial, foto.size()};
+    Subida s{c, corta, c->checada, c->peticion.pin, c->estacion, c->peticion.instante, foto};
     c->checada = false;
     if (!s.checada && s.foto.isEmpty()) {
       Responde(c, corta);
@@ -517,7 +533,7 @@ class Motor : public QObject {
     // The group holds the picture now; its bytes count as held until written.
     c->cuerpo = QByteArray();
     Cuenta(c);
-    Retiene(s.retenido);
+    Retiene(s.foto.size());
     grupo_.push_back(std::move(s));
     if (grupo_.size() == 1) abierto_.start();
     const qsizetype n = qsizetype(grupo_.size());
@@ -530,38 +546,6 @@ class Motor : public QObject {
     }
   }
 
-  // The pictures of a group are checked together, each on a thread of the pool
-  // (the check decodes the picture); a picture that fails is dropped, one over
-  // the bounds is logged, and the signal of each admitted photo goes out here.
-  void RevisaFotos(std::vector<Subida>& grupo) {
-    struct Revision {
-      Subida* s;
-      Imagen imagen = Imagen::NoJpeg;
-      QSize lado;
-    };
-    QList<Revision> revisiones;
-    for (Subida& s : grupo)
-      if (!s.foto.isEmpty()) revisiones.append({&s});
-    if (revisiones.isEmpty()) return;
-    QtConcurrent::blockingMap(revisiones, [](Revision& r) { r.imagen = RevisaJpeg(r.s->foto, r.lado); });
-    for (Revision& r : revisiones) {
-      Subida& s = *r.s;
-      if (r.imagen == Imagen::Excede)
-        Bitacora(kContexto, QStringLiteral("Foto de %1 x %2 píxeles y %3 bytes de %4 (serial %5) rechazada: el "
-                                           "máximo es %6 píxeles y %7 bytes")
-                                .arg(r.lado.width())
-                                .arg(r.lado.height())
-                                .arg(s.foto.size())
-                                .arg(s.direccion, s.serial)
-                                .arg(kMaxPixelesFoto)
-                                .arg(kMaxBytesFoto));
-      if (r.imagen == Imagen::Jpeg)
-        emit s_->Foto(s.foto);
-      else
-        s.foto = QByteArray();
-    }
-  }
-
   // The first maxSubidas waiting uploads; those beyond are written right after.
   void EscribeGrupo() {
     ventana_->stop();
@@ -571,7 +555,6 @@ class Motor : public QObject {
     grupo_.erase(grupo_.begin(), grupo_.begin() + n);
     anterior_ = n;
     if (!grupo_.empty()) ventana_->start(0);
-    RevisaFotos(grupo);
     bool vencida = false;  // a wait of this group already ran to the bound
     const Juntas r = EscribeJuntas(grupo, vencida);
     if (r == Juntas::ConfirmacionRechazada) Reabre();
@@ -583,7 +566,7 @@ class Motor : public QObject {
       if (s.aplazada || (!s.foto.isEmpty() && !s.fotoHecha)) EscribeSola(s, vencida);
     }
     qint64 fotos = 0;
-    for (const Subida& s : grupo) fotos += s.retenido;
+    for (const Subida& s : grupo) fotos += s.foto.size();
     Retiene(-fotos);
     for (const Subida& s : grupo) Responde(s.cliente, s.corta, s.ocupada);
   }

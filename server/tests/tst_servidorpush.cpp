@@ -494,12 +494,8 @@ class TstServidorPush : public QObject {
       const QByteArray nombre = "2024013108150" + QByteArray::number(i) + "-" + QByteArray::number(pin[i]);
       t[i].envia(Subida("T" + QByteArray::number(i + 1), nombre, CuerpoFoto(nombre, fotos[i])));
     };
-    qint64 retenidas = 0;  // the pictures held once their uploads are in the group
-    for (int i = 0; i + 1 < kSubidas; ++i) {
-      envia(i);
-      retenidas += fotos[i].size();
-    }
-    QTRY_VERIFY(s.s.contadores().retenidos.load() >= retenidas);
+    for (int i = 0; i + 1 < kSubidas; ++i) envia(i);
+    QTRY_COMPARE(s.fotos, kSubidas - 1);
     QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM Escritas")), 0);
     for (int i = 0; i + 1 < kSubidas; ++i) {
       t[i].s.waitForReadyRead(0);
@@ -549,10 +545,8 @@ class TstServidorPush : public QObject {
       for (int i = 0; i < 2; ++i) QCOMPARE(t[i].respuesta(), QByteArray("OK\r\n"));
       ms[ronda] = reloj.elapsed();
     }
-    // The first pair waited for its pause (a timer of that length may fire a little
-    // early); the second did not.
-    QVERIFY2(ms[0] >= a.pausaMs / 2 && ms[1] < a.pausaMs / 2,
-             qPrintable(QStringLiteral("%1 ms, %2 ms").arg(ms[0]).arg(ms[1])));
+    // The first pair waited for its pause; the second did not.
+    QVERIFY2(ms[0] >= a.pausaMs && ms[1] < a.pausaMs, qPrintable(QStringLiteral("%1 ms, %2 ms").arg(ms[0]).arg(ms[1])));
     QCOMPARE(s.e.valor(QStringLiteral("SELECT LIST(ID || '@' || EXTRACT(HOUR FROM Fecha), ' ') FROM (SELECT * FROM "
                                       "TSChecadas ORDER BY Fecha, ID)")),
              QStringLiteral("41@8 42@8 41@9 42@9"));
