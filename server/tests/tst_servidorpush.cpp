@@ -545,8 +545,10 @@ class TstServidorPush : public QObject {
       for (int i = 0; i < 2; ++i) QCOMPARE(t[i].respuesta(), QByteArray("OK\r\n"));
       ms[ronda] = reloj.elapsed();
     }
-    // The first pair waited for its pause; the second did not.
-    QVERIFY2(ms[0] >= a.pausaMs && ms[1] < a.pausaMs, qPrintable(QStringLiteral("%1 ms, %2 ms").arg(ms[0]).arg(ms[1])));
+    // The first pair waited for its pause (a timer of that length may fire a little
+    // early); the second did not.
+    QVERIFY2(ms[0] >= a.pausaMs / 2 && ms[1] < a.pausaMs / 2,
+             qPrintable(QStringLiteral("%1 ms, %2 ms").arg(ms[0]).arg(ms[1])));
     QCOMPARE(s.e.valor(QStringLiteral("SELECT LIST(ID || '@' || EXTRACT(HOUR FROM Fecha), ' ') FROM (SELECT * FROM "
                                       "TSChecadas ORDER BY Fecha, ID)")),
              QStringLiteral("41@8 42@8 41@9 42@9"));
