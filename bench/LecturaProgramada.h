@@ -2,12 +2,15 @@
 // What the reading benches share: a company whose employees have their days
 // generated ahead, 100 emulated terminals on the process's loopback block, each
 // holding its employees' week of punches, the stations of one reading entry and
-// its pending day row, and the checks of what the reading stored.
+// its pending day row, the reading itself and the checks of what it stored.
 #include "attendance/engine/tests/FixtureEmpresa.h"
+#include "server/Servidor.h"
 #include "shared/testsupport/TestSupport.h"
 #include "zkem/emulator/Emulador.h"
 #include "Medidas.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QSettings>
 #include <QStringList>
@@ -87,6 +90,20 @@ inline QString PreparaLectura(FixtureEmpresa& f, test::TestHome& home, int termi
   return f.ejecuta(QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, "
                                   "Status, Fecha) VALUES (1, 1, 2, 0, ?)"),
                    {kAhora});
+}
+
+// Reading entry 1 as the scheduler starts it, waited for until its last thread
+// ended; the seconds it took.
+inline double CorreLectura(server::NucleoServidor& nucleo) {
+  QEventLoop espera;
+  QObject::connect(&nucleo, &server::NucleoServidor::ProcesoTerminado, &espera, [&] {
+    if (nucleo.Procesos == 0) espera.quit();
+  });
+  QElapsedTimer reloj;
+  reloj.start();
+  nucleo.Arranca(server::kLecturaRegistros, 1, 1, kAhora);
+  if (nucleo.Procesos > 0) espera.exec();
+  return reloj.nsecsElapsed() / 1e9;
 }
 
 // What the reading left: punch records, distinct punches, the runs that ended

@@ -17,7 +17,6 @@
 #include "shared/testsupport/ServidorFirebird.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMutex>
 #include <QRegularExpression>
@@ -110,16 +109,8 @@ int main(int argc, char** argv) {
     terminaOtras();
     return falla(QStringLiteral("Sin conexión del servidor"));
   }
-  QEventLoop espera;
-  QObject::connect(&nucleo, &tornix::server::NucleoServidor::ProcesoTerminado, &espera, [&] {
-    if (nucleo.Procesos == 0) espera.quit();
-  });
   const QByteArray cargaAntes = carga();
-  QElapsedTimer reloj;
-  reloj.start();
-  nucleo.Arranca(tornix::server::kLecturaRegistros, 1, 1, kAhora);
-  if (nucleo.Procesos > 0) espera.exec();
-  const double segundos = reloj.nsecsElapsed() / 1e9;
+  const double segundos = CorreLectura(nucleo);
   terminaOtras();
   if (!erroresReproceso.isEmpty()) return falla(QStringLiteral("Reproceso: ") + erroresReproceso.join(QLatin1Char('\n')));
 

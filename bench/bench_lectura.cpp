@@ -12,14 +12,10 @@
 //   bench_lectura [terminals [employees per terminal]]
 #include "attendance/db/CreaBaseDeDatos.h"
 #include "LecturaProgramada.h"
-#include "attendance/db/CreaBaseDeDatos.h"
 #include "server/ProgramaDia.h"
-#include "server/Servidor.h"
 #include "server/ThreadRegistros.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QThread>
 
 #include <sys/resource.h>
@@ -70,17 +66,9 @@ int main(int argc, char** argv) {
   nucleo.relojHilos = [] { return kAhora; };
   if (!nucleo.ConnectDB()) return falla(QStringLiteral("Sin conexión del servidor"));
   const long residenteAntes = picoResidenteKb();
-  QEventLoop espera;
-  QObject::connect(&nucleo, &tornix::server::NucleoServidor::ProcesoTerminado, &espera, [&] {
-    if (nucleo.Procesos == 0) espera.quit();
-  });
   const QByteArray cargaAntes = carga();
   const double cpuAntes = segundosCpu();
-  QElapsedTimer reloj;
-  reloj.start();
-  nucleo.Arranca(tornix::server::kLecturaRegistros, 1, 1, kAhora);
-  if (nucleo.Procesos > 0) espera.exec();
-  const double segundos = reloj.nsecsElapsed() / 1e9;
+  const double segundos = CorreLectura(nucleo);
   const double cpu = segundosCpu() - cpuAntes;
 
   const auto [guardadas, distintas, correctas, dia] = LeeGuardado(f);
