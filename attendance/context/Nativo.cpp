@@ -127,6 +127,26 @@ QByteArray textoParametro(const QVariant& v) {
   }
 }
 
+// Where a "--" comment starting at `i` ends: at the first line break (CR, LF,
+// and the other breaks of the text: VT, FF, NEL, LS, PS), so that what follows a
+// break the server takes as the comment's end is never taken for comment here.
+int finDeComentario(const QString& sql, int i) {
+  const int n = int(sql.size());
+  for (; i < n; ++i) {
+    switch (sql[i].unicode()) {
+      case 0x0A:
+      case 0x0B:
+      case 0x0C:
+      case 0x0D:
+      case 0x85:
+      case 0x2028:
+      case 0x2029: return i;
+      default: break;
+    }
+  }
+  return n;
+}
+
 // The first word of a statement, past blanks and comments.
 QString primeraPalabra(const QString& sql) {
   int i = 0;
@@ -135,8 +155,7 @@ QString primeraPalabra(const QString& sql) {
     if (sql[i].isSpace()) {
       ++i;
     } else if (sql.mid(i, 2) == QLatin1String("--")) {
-      const int j = int(sql.indexOf(QLatin1Char('\n'), i));
-      i = j < 0 ? n : j + 1;
+      i = finDeComentario(sql, i);
     } else if (sql.mid(i, 2) == QLatin1String("/*")) {
       const int j = int(sql.indexOf(QStringLiteral("*/"), i + 2));
       i = j < 0 ? n : j + 2;
@@ -371,8 +390,7 @@ void recorre(const QString& sql, F f) {
       parte(c == QLatin1Char('"') ? Tramo::Citado : Tramo::Literal, i, fin);
       i = fin;
     } else if (c == QLatin1Char('-') && sig == QLatin1Char('-')) {
-      int j = int(sql.indexOf(QLatin1Char('\n'), i));
-      if (j < 0) j = n;
+      const int j = finDeComentario(sql, i);
       parte(Tramo::Comentario, i, j);
       i = j;
     } else if (c == QLatin1Char('/') && sig == QLatin1Char('*')) {

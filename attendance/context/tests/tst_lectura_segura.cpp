@@ -31,6 +31,8 @@ const char* const kEscrituras[] = {
     "SELECT NEXT VALUE FOR NumTSChecada FROM RDB$DATABASE",
     "select n from p_lee",
     "SELECT ID, PasswordFB FROM TSUsuarios",
+    // The server ends a "--" comment at a bare CR too.
+    "SELECT 1 FROM RDB$DATABASE --\rWHERE GEN_ID(NumChecada,1000)>0",
 };
 
 }  // namespace
@@ -91,6 +93,12 @@ class TstLecturaSegura : public QObject {
     QTest::newRow("en un literal") << "select 'gen_id(g, 1) p_x tsusuarios' from rdb$database" << "";
     QTest::newRow("literal q") << "select q'{next value for g}' from rdb$database" << "";
     QTest::newRow("en comentarios") << "select 1 /* gen_id(g, 1) */ from rdb$database -- p_x" << "";
+    for (const auto& [nombre, fin] :
+         {std::pair{"LF", "\n"}, std::pair{"CR", "\r"}, std::pair{"CR LF", "\r\n"}, std::pair{"VT", "\v"},
+          std::pair{"FF", "\f"}, std::pair{"NEL", "\u0085"}, std::pair{"LS", "\u2028"}, std::pair{"PS", "\u2029"}})
+      QTest::addRow("comentario hasta %s", nombre)
+          << QStringLiteral("select 1 from rdb$database --%1where gen_id(g, 1) > 0").arg(QString::fromUtf8(fin))
+          << generadores.arg("GEN_ID");
     QTest::newRow("parametro") << "select 1 from rdb$database where 1 = :p_x" << "";
     QTest::newRow("parte de un nombre") << "select p_x_total, next_value from t" << "";
     QTest::newRow("nombre citado de otra tabla") << "select * from \"TSUsuarios\"" << "";

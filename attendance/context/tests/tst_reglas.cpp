@@ -122,6 +122,8 @@ class TstReglas : public QObject {
     QTest::newRow("siguiente valor") << "select 'V' as Valor, next value for NumBitacora from rdb$database" << false
                                      << true;
     QTest::newRow("contrasenas") << "select 'V' as Valor from TSUsuarios where PasswordFB <> ''" << false << true;
+    QTest::newRow("comentario hasta CR")
+        << "select 'V' as Valor from rdb$database --\rwhere gen_id(NumChecada, 1000) > 0" << false << true;
   }
   void reglasSQL() {
     QFETCH(QString, regla);
