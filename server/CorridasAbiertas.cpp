@@ -1,10 +1,10 @@
 #include "CorridasAbiertas.h"
 
+#include "shared/ArchivoPrivado.h"
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -167,13 +167,13 @@ void CorridasAbiertas::Guarda() {
     QFile::remove(archivo_);
     return;
   }
-  QSaveFile f(archivo_);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return;
-  QTextStream out(&f);
+  EscrituraPrivada f(archivo_);
+  if (!f.Abre()) return;
+  QTextStream out(&f.Archivo());
   for (const QList<Entrada>* l : {&heredadas_, &abiertas_})
     for (const Entrada& e : *l) out << QChar::fromLatin1(char(e.tipo)) << '\t' << e.id << '\t' << e.base << '\n';
   out.flush();
-  f.commit();
+  (void)f.Confirma();
 }
 
 }  // namespace tornix::server

@@ -13,7 +13,12 @@
 
 #include <zip.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tornix::server {
 
@@ -54,14 +59,26 @@ void alAvanzar(zip_t*, double fraccion, void* ud) {
 
 int alCancelar(zip_t*, void* ud) { return static_cast<Empaque*>(ud)->cancelado ? 1 : 0; }
 
-// Packs one file into a new archive; an existing archive is never replaced.
+// Packs one file into a new archive; an existing archive is never replaced. The
+// archive holds the whole database: its name is taken first as an empty file of
+// mode 0600, and the library writes its working file with that file's mode, so
+// no byte of it is ever readable by others.
 Resultado<> empaca(const QString& archivo, const QString& fuente, const QString& entrada, const QString& password,
                    const QDateTime& sello, const std::function<bool(const Avance&)>& avance) {
+  const QByteArray nombre = QFile::encodeName(archivo);
+  const int fd = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return Error{errno == EEXIST ? errorZip(ZIP_ER_EXISTS) : QString::fromLocal8Bit(std::strerror(errno))};
+  ::fchmod(fd, 0600);
+  ::close(fd);
   int codigo = 0;
-  zip_t* za = zip_open(QFile::encodeName(archivo).constData(), ZIP_CREATE | ZIP_EXCL, &codigo);
-  if (!za) return Error{errorZip(codigo)};
-  auto falla = [za](const QString& texto) -> Resultado<> {
+  zip_t* za = zip_open(nombre.constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
+  if (!za) {
+    ::unlink(nombre.constData());
+    return Error{errorZip(codigo)};
+  }
+  auto falla = [za, &nombre](const QString& texto) -> Resultado<> {
     zip_discard(za);
+    ::unlink(nombre.constData());
     return Error{texto};
   };
   zip_source_t* src = zip_source_file(za, QFile::encodeName(fuente).constData(), 0, 0);
@@ -89,9 +106,6 @@ Resultado<> empaca(const QString& archivo, const QString& fuente, const QString&
         estado.cancelado ? QStringLiteral("Respaldo cancelado") : QString::fromLocal8Bit(zip_strerror(za));
     return falla(texto);
   }
-  // The archive holds the whole database: readable by its owner only.
-  if (!QFile::setPermissions(archivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-    return Error{QStringLiteral("No se pudieron restringir los permisos del archivo ") + archivo};
   return {};
 }
 

@@ -6,10 +6,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace tornix {
 
 QString carpetaInstalacion() {
@@ -31,16 +27,6 @@ std::unique_ptr<QSettings> registro(const QString& clave) {
   const QString ruta = rutaInstalacion(QStringLiteral("registro/%1.conf").arg(clave));
   ArchivoPrivado(ruta);
   return std::make_unique<QSettings>(ruta, QSettings::IniFormat);
-}
-
-bool ArchivoPrivado(const QString& ruta) {
-  const QByteArray nombre = QFile::encodeName(ruta);
-  const int fd = ::open(nombre.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
-  ::close(fd);
-  return true;
 }
 
 QString aseguraCarpeta(const QString& relativa) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "ArchivoPrivado.h"
+
 #include <QSettings>
 #include <QString>
 #include <memory>
@@ -22,12 +24,5 @@ std::unique_ptr<QSettings> registro(const QString& clave);
 // Creates a folder of the installation folder when missing; returns its path or
 // an empty string when it cannot be created.
 QString aseguraCarpeta(const QString& relativa);
-
-// Files that hold data or secrets are readable by their owner only: creates the
-// file empty with mode 0600 when missing, and takes the group's and others'
-// rights from one this user owns. Call it before the first write; writers that
-// replace the file (QSettings, QSaveFile) keep those rights. False when the
-// file cannot be created.
-bool ArchivoPrivado(const QString& ruta);
 
 }  // namespace tornix

@@ -1,7 +1,8 @@
 #include "LibroXls.h"
 
+#include "ArchivoPrivado.h"
+
 #include <QHash>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -451,14 +452,7 @@ Resultado<QByteArray> Libro(const Hoja& hoja) {
 Resultado<> Guarda(const Hoja& hoja, const QString& archivo) {
   const auto libro = Libro(hoja);
   if (!libro) return Error{libro.error()};
-  QSaveFile f(archivo);
-  if (!f.open(QIODevice::WriteOnly)) return Error{f.errorString()};
-  if (f.write(*libro) != libro->size()) {
-    f.cancelWriting();
-    return Error{f.errorString()};
-  }
-  if (!f.commit()) return Error{f.errorString()};
-  return {};
+  return EscribePrivado(archivo, *libro);
 }
 
 }  // namespace tornix::xls

@@ -36,8 +36,8 @@ QMutex& logLock() {
 bool appendLine(const QString& nombre, const QByteArray& bytes) {
   const QString carpeta = aseguraCarpeta(QStringLiteral("Bitacora"));
   if (carpeta.isEmpty()) return false;
-  const QByteArray ruta = QFile::encodeName(QDir(carpeta).filePath(nombre));
-  const int fd = ::open(ruta.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  // Only a regular file of this user's, never through a link someone planted.
+  const int fd = AbreParaAnexar(QDir(carpeta).filePath(nombre));
   if (fd < 0) return false;
   bool locked = false;
   for (int i = 0; i < 20 && !locked; ++i) {
@@ -63,9 +63,29 @@ bool appendLine(const QString& nombre, const QByteArray& bytes) {
   return ok;
 }
 
-QByteArray encode(const QString& linea) { return (linea + QStringLiteral("\r\n")).toUtf8(); }
+QByteArray encode(const QString& linea) { return (EscapaLinea(linea) + QStringLiteral("\r\n")).toUtf8(); }
 
 }  // namespace
+
+QString EscapaLinea(const QString& texto) {
+  QString r;
+  r.reserve(texto.size());
+  for (const QChar c : texto) {
+    const char16_t u = c.unicode();
+    if (u >= 0x20 && u != 0x7F && !(u >= 0x80 && u < 0xA0) && u != 0x2028 && u != 0x2029) {
+      r += c;
+    } else if (u == '\r') {
+      r += QLatin1String("\\r");
+    } else if (u == '\n') {
+      r += QLatin1String("\\n");
+    } else if (u == '\t') {
+      r += QLatin1String("\\t");
+    } else {
+      r += QStringLiteral("\\x{%1}").arg(uint(u), 2, 16, QLatin1Char('0'));
+    }
+  }
+  return r;
+}
 
 void EscribeBitacoraLog(const QString& linea) {
   QMutexLocker guard(&logLock());

@@ -5,10 +5,16 @@
 namespace tornix {
 
 // Appends one whole line (CR LF added) to Bitacora/Bitacora.txt of the
-// installation folder, falling back to Bitacora.log; never fails towards the caller.
+// installation folder, falling back to Bitacora.log; never fails towards the
+// caller. The line goes through EscapaLinea, so no text in it (a terminal's, a
+// request's, a server's message) can start a line of its own; a log file that is
+// a link, or not a regular file of this user's, is not written.
 void EscribeBitacora(const QString& linea);
 // Appends to Bitacora/Bitacora.log only; a failure loses the line.
 void EscribeBitacoraLog(const QString& linea);
+// The text with its control characters written out: CR, LF and TAB as \r, \n,
+// \t, the others (C0, DEL, C1, the line and paragraph separators) as \x{hh}.
+QString EscapaLinea(const QString& texto);
 
 // "yyyy/MM/dd HH:mm:ss" of the local time.
 QString SelloBitacora();

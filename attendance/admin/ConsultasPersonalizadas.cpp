@@ -9,6 +9,7 @@
 #include "attendance/context/LecturaSegura.h"
 #include "attendance/context/ModeloConsulta.h"
 #include "attendance/shell/Main.h"
+#include "shared/ArchivoPrivado.h"
 #include "shared/widgets/Controles.h"
 #include "shared/widgets/EditorSQL.h"
 #include "shared/widgets/GridKit.h"
@@ -26,7 +27,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -68,10 +68,8 @@ ArchivoLeido leeArchivo(const QString& ruta) {
 }
 
 QString escribeArchivo(const QString& ruta, const QString& texto) {
-  QSaveFile f(ruta);
-  if (!f.open(QIODevice::WriteOnly) || f.write(texto.toUtf8()) < 0 || !f.commit())
-    return QStringLiteral("No se pudo guardar el archivo %1: %2").arg(ruta, f.errorString());
-  return {};
+  const Resultado<> r = EscribePrivado(ruta, texto.toUtf8());
+  return r ? QString() : r.error();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Exportaciones.h"
 
 #include "Herramientas.h"
+#include "shared/ArchivoPrivado.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -196,9 +197,11 @@ lxw_datetime fechaExcel(const QDateTime& d) {
 
 }  // namespace
 
-Resultado<> ExportaExcel(const TablaExporta& t, Formato f, const QDateTime& ahora, const QString& archivo,
-                         const std::function<void()>& cadaMil) {
-  const QByteArray ruta = QFile::encodeName(archivo);
+namespace {
+
+Resultado<> excelEn(const TablaExporta& t, Formato f, const QDateTime& ahora, const QString& hecho,
+                    const QString& archivo, const std::function<void()>& cadaMil) {
+  const QByteArray ruta = QFile::encodeName(hecho);
   lxw_workbook* libro = workbook_new(ruta.constData());
   if (!libro) return Error{QStringLiteral("No se pudo crear el archivo ") + archivo};
   const QVector<int> cols = columnas(t, f, true);
@@ -264,6 +267,15 @@ Resultado<> ExportaExcel(const TablaExporta& t, Formato f, const QDateTime& ahor
   const lxw_error e = workbook_close(libro);
   if (e != LXW_NO_ERROR) return Error{QString::fromUtf8(lxw_strerror(e))};
   return {};
+}
+
+}  // namespace
+
+Resultado<> ExportaExcel(const TablaExporta& t, Formato f, const QDateTime& ahora, const QString& archivo,
+                         const std::function<void()>& cadaMil) {
+  // The library writes by name: into a folder of this user's only, then in place.
+  return EscribePrivadoPorRuta(archivo,
+                               [&](const QString& hecho) { return excelEn(t, f, ahora, hecho, archivo, cadaMil); });
 }
 
 }  // namespace tornix::db25

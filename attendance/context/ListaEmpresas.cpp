@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTextStream>
 
@@ -264,9 +263,10 @@ Resultado<QString> fraseGuardada() {
   }
   if (!ini.isEmpty() && !secretos::EsProtegido(guardada)) {
     if (const Resultado<QString> protegida = secretos::Protege(*frase); protegida && !protegida->isEmpty()) {
-      ArchivoPrivado(ini);
-      QSettings s(ini, QSettings::IniFormat);
-      s.setValue(kSeccionFrase, *protegida);
+      if (ArchivoPrivado(ini)) {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue(kSeccionFrase, *protegida);
+      }
     }
   }
   return frase->trimmed();
@@ -338,12 +338,10 @@ QVector<EmpresaGuardada> LeeEmpresas(const QString& archivo) {
 }
 
 Resultado<> EscribeEmpresas(const QString& archivo, const QVector<EmpresaGuardada>& filas) {
-  // Readable by its owner only; the save keeps the file's rights.
-  if (!ArchivoPrivado(archivo)) return Error{QStringLiteral("No se pudo escribir %1").arg(archivo)};
-  QSaveFile f(archivo);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-    return Error{QStringLiteral("No se pudo escribir %1: %2").arg(archivo, f.errorString())};
-  QTextStream out(&f);
+  // Readable by its owner only from its first byte; put in place once whole.
+  EscrituraPrivada f(archivo);
+  if (const Resultado<> r = f.Abre(); !r) return r;
+  QTextStream out(&f.Archivo());
   for (int n = 0; n < filas.size(); ++n) {
     EmpresaGuardada e = filas[n];
     out << '[' << n + 1 << "]\n"
@@ -352,8 +350,7 @@ Resultado<> EscribeEmpresas(const QString& archivo, const QVector<EmpresaGuardad
     out << '\n';
   }
   out.flush();
-  if (!f.commit()) return Error{QStringLiteral("No se pudo escribir %1: %2").arg(archivo, f.errorString())};
-  return {};
+  return f.Confirma();
 }
 
 bool Registrada(const QVector<EmpresaGuardada>& filas, const EmpresaGuardada& login) {

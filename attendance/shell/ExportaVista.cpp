@@ -1,13 +1,13 @@
 #include "ExportaVista.h"
 
 #include "attendance/context/Avisos.h"
+#include "shared/ArchivoPrivado.h"
 #include "shared/widgets/GridKit.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QTableView>
 #include <QUrl>
 
@@ -70,9 +70,7 @@ Resultado<> EscribeExportacion(const GridKit& g, Formato f, TipoExporta tipo, co
     case TipoExporta::XML: texto = ExportaXML(t, f); break;
     default: texto = ExportaTXT(t, f, ahora); break;
   }
-  QSaveFile s(archivo);
-  if (!s.open(QIODevice::WriteOnly) || s.write(texto.toUtf8()) < 0 || !s.commit()) return Error{s.errorString()};
-  return {};
+  return EscribePrivado(archivo, texto.toUtf8());
 }
 
 namespace {

@@ -176,7 +176,8 @@ class TstRespaldo : public QObject {
 
   // The entry is encrypted only when the password has more than blanks; a wrong
   // or missing password does not open an encrypted entry. The archive is its
-  // owner's only, encrypted or not.
+  // owner's only, encrypted or not, from its first byte: every file of the folder
+  // while it is packed is 0600.
   void password_data() {
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("cifrado");
@@ -190,8 +191,22 @@ class TstRespaldo : public QObject {
     test::TestDb base;
     QVERIFY2(base.ok(), qPrintable(base.error()));
     QTemporaryDir destino;
-    const Resultado<QString> r = Respalda(PeticionRespaldo{base.parametros(), destino.path(), password}, kSello);
+    QStringList abiertos;  // files of the folder seen while packing that others could read
+    int vistos = 0;
+    const auto avance = [&](const Avance& a) {
+      if (a.etapa != Avance::Empaque) return true;
+      for (const QFileInfo& f : QDir(destino.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (!f.fileName().startsWith(QStringLiteral("TS_"))) continue;
+        ++vistos;
+        if (f.permissions() & 0x0077) abiertos << f.fileName();
+      }
+      return true;
+    };
+    const Resultado<QString> r =
+        Respalda(PeticionRespaldo{base.parametros(), destino.path(), password}, kSello, avance);
     QVERIFY2(r, qPrintable(r.error()));
+    QVERIFY(vistos > 0);
+    QCOMPARE(abiertos, QStringList());
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(*r).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0600));

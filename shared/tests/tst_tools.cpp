@@ -1,7 +1,10 @@
+#include "shared/ArchivoPrivado.h"
 #include "shared/testsupport/TestSupport.h"
 #include "shared/Tools.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
@@ -10,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tornix;
@@ -71,6 +75,117 @@ class TstTools : public QObject {
     QCOMPARE(lineas.size(), 600);
     const QRegularExpression forma(QStringLiteral(R"(^\S+ \S+\|H[12]\|x{3000}\d+$)"));
     for (const QString& l : lineas) QVERIFY(forma.match(l).hasMatch());
+  }
+
+  // Text from outside (a request's serial, a server's message) never starts a
+  // line of its own: its control characters are written out.
+  void lineaEscapada() {
+    test::TestHome home;
+    Bitacora(QStringLiteral("Push"), QStringLiteral("SN=;touch${IFS}x;#\r\n/bin/sh\tx\x1b[2J\u2028y"));
+    QFile f(home.ruta(QStringLiteral("Bitacora/Bitacora.txt")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QCOMPARE(bytes.count('\n'), 1);
+    QCOMPARE(bytes.count('\r'), 1);
+    QVERIFY2(bytes.endsWith("|Push|SN=;touch${IFS}x;#\\r\\n/bin/sh\\tx\\x{1b}[2J\\x{2028}y\r\n"), bytes.constData());
+  }
+
+  // A log name that is a link, a FIFO or a file of another user's is not
+  // written (the line goes to Bitacora.log), and what it points to stays as it was.
+  void bitacoraAjena_data() {
+    QTest::addColumn<QString>("tipo");
+    QTest::newRow("vinculo simbolico") << "simbolico";
+    QTest::newRow("vinculo duro") << "duro";
+    QTest::newRow("fifo") << "fifo";
+    if (::geteuid() == 0) QTest::newRow("de otro usuario") << "ajeno";
+  }
+  void bitacoraAjena() {
+    QFETCH(QString, tipo);
+    test::TestHome home;
+    QVERIFY(QDir().mkpath(home.ruta(QStringLiteral("Bitacora"))));
+    const QByteArray victima = QFile::encodeName(home.ruta(QStringLiteral(".bashrc")));
+    const QByteArray log = QFile::encodeName(home.ruta(QStringLiteral("Bitacora/Bitacora.txt")));
+    {
+      QFile v(QFile::decodeName(victima));
+      QVERIFY(v.open(QIODevice::WriteOnly));
+      v.write("alias ll='ls -l'\n");
+    }
+    if (tipo == QLatin1String("simbolico")) QCOMPARE(::symlink(victima.constData(), log.constData()), 0);
+    if (tipo == QLatin1String("duro")) QCOMPARE(::link(victima.constData(), log.constData()), 0);
+    if (tipo == QLatin1String("fifo")) QCOMPARE(::mkfifo(log.constData(), 0600), 0);
+    if (tipo == QLatin1String("ajeno")) {
+      QFile a(QFile::decodeName(log));
+      QVERIFY(a.open(QIODevice::WriteOnly));
+      a.close();
+      QCOMPARE(::chown(log.constData(), 65534, 65534), 0);
+      QCOMPARE(::chmod(log.constData(), 0666), 0);
+    }
+    Bitacora(QStringLiteral("Push"), QStringLiteral("touch x"));
+    QFile v(QFile::decodeName(victima));
+    QVERIFY(v.open(QIODevice::ReadOnly));
+    QCOMPARE(v.readAll(), QByteArray("alias ll='ls -l'\n"));
+    if (tipo == QLatin1String("ajeno")) {
+      struct stat st {};
+      QCOMPARE(::stat(log.constData(), &st), 0);
+      QCOMPARE(st.st_size, off_t(0));
+    }
+    const QStringList respaldo = home.bitacora(true);
+    QCOMPARE(respaldo.size(), 1);
+    QVERIFY(respaldo[0].endsWith(QStringLiteral("|Push|touch x")));
+  }
+
+  // The writers of data files: a file made 0600, a link or another user's file
+  // refused, a whole file put in place only when confirmed.
+  void archivosPrivados() {
+    test::TestHome home;
+    const QString nuevo = home.ruta(QStringLiteral("nuevo.ini"));
+    QVERIFY(ArchivoPrivado(nuevo));
+    QCOMPARE(int(QFileInfo(nuevo).permissions() & 0x0077), 0);
+    const QString abierto = home.ruta(QStringLiteral("abierto.ini"));
+    QVERIFY(QFile(abierto).open(QIODevice::WriteOnly));
+    QVERIFY(QFile::setPermissions(abierto, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    QVERIFY(ArchivoPrivado(abierto));
+    QCOMPARE(int(QFileInfo(abierto).permissions() & 0x0077), 0);
+    const QString vinculo = home.ruta(QStringLiteral("vinculo.ini"));
+    QVERIFY(QFile::link(abierto, vinculo));
+    QVERIFY(!ArchivoPrivado(vinculo));
+    QString error;
+    QCOMPARE(AbreParaAnexar(vinculo, &error), -1);
+    QVERIFY2(error.contains(QStringLiteral("vínculo simbólico")), qPrintable(error));
+
+    // The whole file: 0600 from its creation, in place at the end, over a link and
+    // not through it.
+    {
+      EscrituraPrivada e(vinculo);
+      QVERIFY(e.Abre().ok());
+      e.Archivo().write("uno");
+      QDir d(home.ruta());
+      const QStringList temporales = d.entryList({QStringLiteral("vinculo.ini.*")}, QDir::Files | QDir::Hidden);
+      QCOMPARE(temporales.size(), 1);
+      QCOMPARE(int(QFileInfo(d.filePath(temporales[0])).permissions() & 0x0077), 0);
+      QVERIFY(QFileInfo(vinculo).isSymLink());
+      QVERIFY(e.Confirma().ok());
+    }
+    QVERIFY(!QFileInfo(vinculo).isSymLink());
+    QCOMPARE(QFileInfo(abierto).size(), 0);
+    QFile hecho(vinculo);
+    QVERIFY(hecho.open(QIODevice::ReadOnly));
+    QCOMPARE(hecho.readAll(), QByteArray("uno"));
+    QCOMPARE(int(QFileInfo(vinculo).permissions() & 0x0077), 0);
+    {
+      EscrituraPrivada e(vinculo);
+      QVERIFY(e.Abre().ok());
+      e.Archivo().write("dos");
+    }  // not confirmed: nothing changes, nothing stays
+    QCOMPARE(QDir(home.ruta()).entryList({QStringLiteral("vinculo.ini*")}, QDir::Files | QDir::Hidden).size(), 1);
+    QVERIFY(EscribePrivadoPorRuta(home.ruta(QStringLiteral("libro.xlsx")), [](const QString& ruta) -> Resultado<> {
+              QFile f(ruta);
+              if (!f.open(QIODevice::WriteOnly)) return Error{f.errorString()};
+              f.write("PK");
+              return {};
+            }).ok());
+    QCOMPARE(QFileInfo(home.ruta(QStringLiteral("libro.xlsx"))).size(), 2);
+    QCOMPARE(int(QFileInfo(home.ruta(QStringLiteral("libro.xlsx"))).permissions() & 0x0077), 0);
   }
 
   void numLineas_data() {

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QUrl>
 
@@ -42,11 +41,7 @@ QString texto(const QAbstractItemModel& m, const QModelIndex& fila, int c) {
 }
 
 Resultado<> escribeTexto(const QString& archivo, const QString& contenido) {
-  QSaveFile f(archivo);
-  if (!f.open(QIODevice::WriteOnly)) return Error{f.errorString()};
-  f.write(contenido.toUtf8());
-  if (!f.commit()) return Error{f.errorString()};
-  return {};
+  return EscribePrivado(archivo, contenido.toUtf8());
 }
 
 }  // namespace
@@ -120,8 +115,10 @@ Resultado<> TXT(const QAbstractItemModel& m, const QString& archivo) {
   return escribeTexto(archivo, s);
 }
 
-Resultado<> Excel(const QAbstractItemModel& m, const QString& archivo) {
-  const QByteArray ruta = QFile::encodeName(archivo);
+namespace {
+
+Resultado<> excelEn(const QAbstractItemModel& m, const QString& hecho, const QString& archivo) {
+  const QByteArray ruta = QFile::encodeName(hecho);
   lxw_workbook* libro = workbook_new(ruta.constData());
   if (!libro) return Error{QStringLiteral("No se pudo crear el archivo %1").arg(archivo)};
   lxw_worksheet* hoja = workbook_add_worksheet(libro, nullptr);
@@ -158,6 +155,13 @@ Resultado<> Excel(const QAbstractItemModel& m, const QString& archivo) {
   const lxw_error e = workbook_close(libro);
   if (e != LXW_NO_ERROR) return Error{QString::fromUtf8(lxw_strerror(e))};
   return {};
+}
+
+}  // namespace
+
+Resultado<> Excel(const QAbstractItemModel& m, const QString& archivo) {
+  // The library writes by name: into a folder of this user's only, then in place.
+  return EscribePrivadoPorRuta(archivo, [&m, &archivo](const QString& hecho) { return excelEn(m, hecho, archivo); });
 }
 
 }  // namespace exporta

@@ -8,6 +8,7 @@
 #include "attendance/reports/engine/widgets/VistaPrevia.h"
 #include "attendance/shell/ExportaVista.h"
 #include "attendance/shell/Main.h"
+#include "shared/ArchivoPrivado.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/TeclaEnter.h"
 
@@ -19,7 +20,6 @@
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QFileDialog>
-#include <QSaveFile>
 #include <QStandardItemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -450,13 +450,7 @@ QString NombreParaGuardar(QWidget* padre, const QString& propuesto, const QStrin
   return d.selectedFiles().first().trimmed();
 }
 
-Resultado<> GuardaArchivo(const QString& archivo, const QByteArray& bytes) {
-  QSaveFile f(archivo);
-  if (!f.open(QIODevice::WriteOnly)) return Error{f.errorString()};
-  f.write(bytes);
-  if (!f.commit()) return Error{f.errorString()};
-  return {};
-}
+Resultado<> GuardaArchivo(const QString& archivo, const QByteArray& bytes) { return EscribePrivado(archivo, bytes); }
 
 QDateEdit* NuevaFecha(const char* nombre) {
   auto* d = Nombrado(new QDateEdit(QDate::currentDate()), nombre);

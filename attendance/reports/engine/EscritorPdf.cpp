@@ -2,6 +2,7 @@
 
 #include "Documento.h"
 #include "Letras.h"
+#include "shared/ArchivoPrivado.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace tornix::reportes {
 
@@ -183,6 +185,8 @@ Error EscritorPdf::falla() const {
 Resultado<> EscritorPdf::abre(const QString& archivo) {
   f_.setFileName(archivo);
   if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return Error{f_.errorString()};
+  // A report's data is its owner's only (a device such as a printer's stays as it is).
+  if (RevisaArchivoPropio(f_.handle()).isEmpty()) ::fchmod(f_.handle(), 0600);
   offsets_ = {0};
   escribe("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
   objCatalogo_ = reserva();

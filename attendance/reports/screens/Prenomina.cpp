@@ -1,7 +1,9 @@
 #include "Prenomina.h"
 
 #include "attendance/context/Herramientas.h"
+#include "shared/ArchivoPrivado.h"
 
+#include <QFile>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -384,89 +386,91 @@ Resultado<> EscribePrenomina(const QVector<FilaAsistencia>& filas, const QDate& 
     h.at(r, kX + i).resultado = razones[i].second;
   }
 
-  // Out to the workbook.
-  const QByteArray nombreArchivo = archivo.toLocal8Bit();
-  lxw_workbook* wb = workbook_new(nombreArchivo.constData());
-  if (!wb) return Error{QStringLiteral("No se pudo crear el archivo ") + archivo};
-  lxw_worksheet* ws = workbook_add_worksheet(wb, kHoja);
-  QHash<QString, lxw_format*> formatos;
-  QVector<QByteArray> fuentes;
-  const auto formato = [&](const Estilo& e) {
-    const QString k = e.llave();
-    if (auto it = formatos.find(k); it != formatos.end()) return it.value();
-    lxw_format* f = workbook_add_format(wb);
-    fuentes.append(e.fuente.toUtf8());
-    format_set_font_name(f, fuentes.last().constData());
-    format_set_font_size(f, e.tamano);
-    if (e.negrita) format_set_bold(f);
-    if (e.fondo != kSinColor) {
-      format_set_bg_color(f, e.fondo);
-      format_set_pattern(f, LXW_PATTERN_SOLID);
+  // Out to the workbook, by name into a folder of this user's only, then in place.
+  return EscribePrivadoPorRuta(archivo, [&](const QString& hecho) -> Resultado<> {
+    const QByteArray nombreArchivo = QFile::encodeName(hecho);
+    lxw_workbook* wb = workbook_new(nombreArchivo.constData());
+    if (!wb) return Error{QStringLiteral("No se pudo crear el archivo ") + archivo};
+    lxw_worksheet* ws = workbook_add_worksheet(wb, kHoja);
+    QHash<QString, lxw_format*> formatos;
+    QVector<QByteArray> fuentes;
+    const auto formato = [&](const Estilo& e) {
+      const QString k = e.llave();
+      if (auto it = formatos.find(k); it != formatos.end()) return it.value();
+      lxw_format* f = workbook_add_format(wb);
+      fuentes.append(e.fuente.toUtf8());
+      format_set_font_name(f, fuentes.last().constData());
+      format_set_font_size(f, e.tamano);
+      if (e.negrita) format_set_bold(f);
+      if (e.fondo != kSinColor) {
+        format_set_bg_color(f, e.fondo);
+        format_set_pattern(f, LXW_PATTERN_SOLID);
+      }
+      if (e.texto != kSinColor) format_set_font_color(f, e.texto);
+      format_set_align(f, uint8_t(e.alineacion));
+      if (e.vertical) format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+      if (e.bordes) format_set_border(f, LXW_BORDER_THIN);
+      if (!e.numero.isEmpty()) {
+        fuentes.append(e.numero.toUtf8());
+        format_set_num_format(f, fuentes.last().constData());
+      }
+      formatos.insert(k, f);
+      return f;
+    };
+    worksheet_set_column(ws, 1, 1, 28, nullptr);
+    worksheet_set_column(ws, kX, kUltimaColumna, 12, nullptr);
+    worksheet_set_row(ws, 0, 26, nullptr);
+    worksheet_set_row(ws, 1, 26, nullptr);
+    QSet<std::pair<int, int>> cubiertas;
+    for (auto it = h.celdas().begin(); it != h.celdas().end(); ++it) {
+      const auto [f, c] = it.key();
+      const Celda& m = it.value();
+      if (m.hastaColumna <= c && m.hastaFila <= f) continue;
+      for (int f2 = f; f2 <= std::max(f, m.hastaFila); ++f2)
+        for (int c2 = c; c2 <= std::max(c, m.hastaColumna); ++c2)
+          if (f2 != f || c2 != c) cubiertas.insert({f2, c2});
     }
-    if (e.texto != kSinColor) format_set_font_color(f, e.texto);
-    format_set_align(f, uint8_t(e.alineacion));
-    if (e.vertical) format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
-    if (e.bordes) format_set_border(f, LXW_BORDER_THIN);
-    if (!e.numero.isEmpty()) {
-      fuentes.append(e.numero.toUtf8());
-      format_set_num_format(f, fuentes.last().constData());
+    for (auto it = h.celdas().begin(); it != h.celdas().end(); ++it) {
+      const auto [f, c] = it.key();
+      const Celda& celda = it.value();
+      lxw_format* fmt = formato(celda.estilo);
+      const QByteArray texto = celda.valor.toString().toUtf8();
+      if (celda.hastaColumna > c || celda.hastaFila > f) {
+        worksheet_merge_range(ws, lxw_row_t(f), lxw_col_t(c), lxw_row_t(std::max(f, celda.hastaFila)),
+                              lxw_col_t(std::max(c, celda.hastaColumna)), texto.constData(), fmt);
+        continue;
+      }
+      // Cells covered by a merge were written with it.
+      const bool cubierta = cubiertas.contains({f, c});
+      if (cubierta) continue;
+      if (!celda.valor.isValid())
+        worksheet_write_blank(ws, lxw_row_t(f), lxw_col_t(c), fmt);
+      else if (celda.valor.typeId() == QMetaType::QString && texto.startsWith('='))
+        worksheet_write_formula_num(ws, lxw_row_t(f), lxw_col_t(c), texto.constData(), fmt, celda.resultado);
+      else if (celda.valor.typeId() == QMetaType::QString)
+        worksheet_write_string(ws, lxw_row_t(f), lxw_col_t(c), texto.constData(), fmt);
+      else
+        worksheet_write_number(ws, lxw_row_t(f), lxw_col_t(c), celda.valor.toDouble(), fmt);
     }
-    formatos.insert(k, f);
-    return f;
-  };
-  worksheet_set_column(ws, 1, 1, 28, nullptr);
-  worksheet_set_column(ws, kX, kUltimaColumna, 12, nullptr);
-  worksheet_set_row(ws, 0, 26, nullptr);
-  worksheet_set_row(ws, 1, 26, nullptr);
-  QSet<std::pair<int, int>> cubiertas;
-  for (auto it = h.celdas().begin(); it != h.celdas().end(); ++it) {
-    const auto [f, c] = it.key();
-    const Celda& m = it.value();
-    if (m.hastaColumna <= c && m.hastaFila <= f) continue;
-    for (int f2 = f; f2 <= std::max(f, m.hastaFila); ++f2)
-      for (int c2 = c; c2 <= std::max(c, m.hastaColumna); ++c2)
-        if (f2 != f || c2 != c) cubiertas.insert({f2, c2});
-  }
-  for (auto it = h.celdas().begin(); it != h.celdas().end(); ++it) {
-    const auto [f, c] = it.key();
-    const Celda& celda = it.value();
-    lxw_format* fmt = formato(celda.estilo);
-    const QByteArray texto = celda.valor.toString().toUtf8();
-    if (celda.hastaColumna > c || celda.hastaFila > f) {
-      worksheet_merge_range(ws, lxw_row_t(f), lxw_col_t(c), lxw_row_t(std::max(f, celda.hastaFila)),
-                            lxw_col_t(std::max(c, celda.hastaColumna)), texto.constData(), fmt);
-      continue;
-    }
-    // Cells covered by a merge were written with it.
-    const bool cubierta = cubiertas.contains({f, c});
-    if (cubierta) continue;
-    if (!celda.valor.isValid())
-      worksheet_write_blank(ws, lxw_row_t(f), lxw_col_t(c), fmt);
-    else if (celda.valor.typeId() == QMetaType::QString && texto.startsWith('='))
-      worksheet_write_formula_num(ws, lxw_row_t(f), lxw_col_t(c), texto.constData(), fmt, celda.resultado);
-    else if (celda.valor.typeId() == QMetaType::QString)
-      worksheet_write_string(ws, lxw_row_t(f), lxw_col_t(c), texto.constData(), fmt);
-    else
-      worksheet_write_number(ws, lxw_row_t(f), lxw_col_t(c), celda.valor.toDouble(), fmt);
-  }
-  for (const auto& [nombre, ref] : nombres)
-    workbook_define_name(wb, nombre.toUtf8().constData(), ref.toUtf8().constData());
-  worksheet_center_horizontally(ws);
-  worksheet_set_landscape(ws);
-  worksheet_set_paper(ws, 1);
-  worksheet_set_margins(ws, 0.1, 0.1, 0.3, 0.5);
-  lxw_header_footer_options cabeza{};
-  cabeza.margin = 0.9;
-  worksheet_set_header_opt(ws, "", &cabeza);
-  lxw_header_footer_options pie{};
-  pie.margin = 0.3;
-  worksheet_set_footer_opt(ws, "", &pie);
-  worksheet_set_print_scale(ws, 35);
-  const lxw_error err = workbook_close(wb);
-  if (err != LXW_NO_ERROR)
-    return Error{QStringLiteral("No se pudo escribir ") + archivo + QStringLiteral(": ") +
-                 QString::fromUtf8(lxw_strerror(err))};
-  return {};
+    for (const auto& [nombre, ref] : nombres)
+      workbook_define_name(wb, nombre.toUtf8().constData(), ref.toUtf8().constData());
+    worksheet_center_horizontally(ws);
+    worksheet_set_landscape(ws);
+    worksheet_set_paper(ws, 1);
+    worksheet_set_margins(ws, 0.1, 0.1, 0.3, 0.5);
+    lxw_header_footer_options cabeza{};
+    cabeza.margin = 0.9;
+    worksheet_set_header_opt(ws, "", &cabeza);
+    lxw_header_footer_options pie{};
+    pie.margin = 0.3;
+    worksheet_set_footer_opt(ws, "", &pie);
+    worksheet_set_print_scale(ws, 35);
+    const lxw_error err = workbook_close(wb);
+    if (err != LXW_NO_ERROR)
+      return Error{QStringLiteral("No se pudo escribir ") + archivo + QStringLiteral(": ") +
+                   QString::fromUtf8(lxw_strerror(err))};
+    return {};
+  });
 }
 
 }  // namespace tornix::db25

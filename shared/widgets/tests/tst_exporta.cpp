@@ -1,7 +1,9 @@
 #include "shared/widgets/ExportaGrid.h"
 #include "shared/testsupport/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -80,6 +82,36 @@ class TstExporta : public QObject {
     const Resultado<> r = exporta::Excel(*modelo(), home.ruta(QStringLiteral("no/existe/x.xlsx")));
     QVERIFY(!r.ok());
     QVERIFY(!r.error().isEmpty());
+  }
+
+  // Each export is its owner's only, and a name that is a link another user
+  // planted is replaced by the export, never written through.
+  void privada_data() {
+    QTest::addColumn<QString>("extension");
+    for (const char* e : {"html", "xml", "txt", "xlsx"}) QTest::newRow(e) << QString::fromLatin1(e);
+  }
+  void privada() {
+    QFETCH(QString, extension);
+    test::TestHome home;
+    const QString victima = home.ruta(QStringLiteral(".bashrc"));
+    {
+      QFile v(victima);
+      QVERIFY(v.open(QIODevice::WriteOnly));
+      v.write("alias ll='ls -l'\n");
+    }
+    const QString archivo = home.ruta(QStringLiteral("x.") + extension);
+    QVERIFY(QFile::link(victima, archivo));
+    using Escritor = Resultado<> (*)(const QAbstractItemModel&, const QString&);
+    const Escritor escribe = extension == QLatin1String("html")  ? &exporta::HTML
+                             : extension == QLatin1String("xml") ? &exporta::XML
+                             : extension == QLatin1String("txt") ? &exporta::TXT
+                                                                 : &exporta::Excel;
+    QVERIFY(escribe(*modelo(), archivo));
+    QCOMPARE(lee(victima), QStringLiteral("alias ll='ls -l'\n"));
+    QVERIFY(!QFileInfo(archivo).isSymLink());
+    QVERIFY(QFileInfo(archivo).size() > 0);
+    QCOMPARE(int(QFileInfo(archivo).permissions() & 0x0077), 0);
+    QCOMPARE(QDir(home.ruta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
   }
 };
 

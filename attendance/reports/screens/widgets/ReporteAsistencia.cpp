@@ -7,6 +7,7 @@
 #include "attendance/catalogues/widgets/SeleccionarColumnas.h"
 #include "attendance/reports/engine/FuenteDatos.h"
 #include "attendance/shell/Main.h"
+#include "shared/ArchivoPrivado.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/TeclaEnter.h"
 
@@ -30,7 +31,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSet>
 #include <QSpinBox>
 #include <QTableView>
@@ -446,10 +446,7 @@ ClavesKerdo TfrmReporteAsistencia::Claves() const {
 }
 
 Resultado<> TfrmReporteAsistencia::Escribe(const QString& archivo, const QByteArray& contenido) const {
-  QSaveFile f(archivo);
-  if (!f.open(QIODevice::WriteOnly) || f.write(contenido) != contenido.size() || !f.commit())
-    return Error{f.errorString()};
-  return {};
+  return EscribePrivado(archivo, contenido);
 }
 void TfrmReporteAsistencia::btnExportarKERDOClick() {
   int tipo = 2;

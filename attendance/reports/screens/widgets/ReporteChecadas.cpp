@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QTimeEdit>
 
+#include <unistd.h>
+
 namespace tornix::db25 {
 
 TfrmReporteChecadas::TfrmReporteChecadas(TMainForm& main, QWidget* parent)
@@ -85,9 +87,12 @@ void TfrmReporteChecadas::mnuExportaChecadasClick() {
   archivo_ = carpeta + QLatin1Char('/') + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")) +
              QStringLiteral("_Checadas.dat");
   // Punches are personal data: the file is its owner's only.
-  QFile f(archivo_);
-  if (!ArchivoPrivado(archivo_) || !f.open(QIODevice::Append)) {
-    avisos::Error(f.errorString());
+  QString error;
+  const int fd = AbreParaAnexar(archivo_, &error);
+  QFile f;
+  if (fd < 0 || !f.open(fd, QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+    if (fd >= 0) ::close(fd);
+    avisos::Error(fd < 0 ? error : f.errorString());
     return;
   }
   const TablaReporte& t = resultado();
