@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace tornix {
@@ -12,7 +13,22 @@ namespace tornix {
 // 8 characters of secret, so they fit the 40-character columns:
 //  "~" under the per-installation key file Tornix.key (mode 0600, made at first need);
 //  "!" under a key given by the caller (the database's own key of the terminal users).
+// Tornix.key holds its key wrapped for this machine and this user (HKDF of the
+// machine's identity and the user's, AES-GCM), so that a copy of the folder, or
+// another user's copy, opens nothing; a key file of the older form is taken and
+// wrapped at its first read. A key file that is a link, another user's, or open
+// to others' writes is refused.
 namespace secretos {
+
+// Who is asking: the machine (its machine-id, else its host name) and the user
+// (number and name).
+struct Identidad {
+  QByteArray maquina;
+  QByteArray usuario;
+};
+// Replaces where the identity comes from (tests; an empty function gives the
+// machine's own back). No setting or variable of the programs reaches it.
+void PoneFuenteIdentidad(std::function<Identidad()> fuente);
 
 // The stored form of a clear secret under this installation's key; an empty
 // secret stays empty. A key file that cannot be read (or made) is an error:

@@ -93,6 +93,106 @@ class TstSecretos : public QObject {
     QVERIFY(leido.passwordIlegible);
   }
 
+  // A copy of the installation folder on another machine, or in another user's
+  // hands, opens nothing: Tornix.key is wrapped for its machine and user. The
+  // copy's key file is never replaced, and the original still opens at home.
+  void copiaEnOtroEquipo_data() {
+    QTest::addColumn<QByteArray>("maquina");
+    QTest::addColumn<QByteArray>("usuario");
+    QTest::newRow("otro equipo") << QByteArray("otra-maquina") << QByteArray("1000:ana");
+    QTest::newRow("otro usuario") << QByteArray("esta-maquina") << QByteArray("1001:luis");
+  }
+  void copiaEnOtroEquipo() {
+    QFETCH(QByteArray, maquina);
+    QFETCH(QByteArray, usuario);
+    secretos::Identidad aqui{QByteArrayLiteral("esta-maquina"), QByteArrayLiteral("1000:ana")};
+    secretos::Identidad quien = aqui;
+    secretos::PoneFuenteIdentidad([&quien] { return quien; });
+    ParametrosDB p;
+    p.baseDatos = QStringLiteral("/datos/empresa.fdb");
+    p.usuario = QStringLiteral("SYSDBA");
+    p.password = QStringLiteral("masterkey");
+    test::TestHome original;
+    QVERIFY(tornixini::Escribe(p, original.ruta(QStringLiteral("Tornix.ini"))).ok());
+    QVERIFY(lee(original.ruta(QStringLiteral("Tornix.key"))).startsWith("tornix-llave-2:"));
+    {
+      test::TestHome copia;
+      for (const char* f : {"Tornix.ini", "Tornix.key"})
+        QVERIFY(QFile::copy(original.ruta(QString::fromLatin1(f)), copia.ruta(QString::fromLatin1(f))));
+      const QByteArray llave = lee(copia.ruta(QStringLiteral("Tornix.key")));
+      quien = {maquina, usuario};
+      ParametrosDB leido;
+      QCOMPARE(tornixini::Lee(leido, copia.ruta(QStringLiteral("Tornix.ini"))), tornixini::Lectura::Incompleta);
+      QVERIFY(leido.passwordIlegible);
+      QVERIFY(leido.password.isEmpty());
+      QVERIFY2(secretos::ErrorLlaveInstalacion().contains(QStringLiteral("otro equipo o a otro usuario")),
+               qPrintable(secretos::ErrorLlaveInstalacion()));
+      QVERIFY(!secretos::Protege(QStringLiteral("nuevo")).ok());
+      QCOMPARE(lee(copia.ruta(QStringLiteral("Tornix.key"))), llave);
+      quien = aqui;
+    }
+    ParametrosDB leido;
+    QCOMPARE(tornixini::Lee(leido, original.ruta(QStringLiteral("Tornix.ini"))), tornixini::Lectura::Ok);
+    QCOMPARE(leido.password, QStringLiteral("masterkey"));
+    secretos::PoneFuenteIdentidad({});
+  }
+
+  // A key file of the older form (the key itself) keeps opening what it protected
+  // and is bound to this machine and user at its first read.
+  void llaveAnterior() {
+    test::TestHome home;
+    const QByteArray k = secretos::LlaveNueva();
+    const QString llave = home.ruta(QStringLiteral("Tornix.key"));
+    {
+      QFile f(llave);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(k.toBase64() + '\n');
+    }
+    QVERIFY(QFile::setPermissions(llave, QFile::ReadOwner | QFile::WriteOwner));
+    // A value of the older key's: the "~" form is the "!" form under that key.
+    const QString guardado = QLatin1Char('~') + secretos::ProtegeCon(k, QStringLiteral("antes"))->mid(1);
+    QCOMPARE(secretos::Desprotege(guardado).value_or(QString()), QStringLiteral("antes"));
+    QVERIFY(lee(llave).startsWith("tornix-llave-2:"));
+    QVERIFY(!lee(llave).contains(k.toBase64()));
+    QCOMPARE(modo(llave), 0600);
+    QCOMPARE(secretos::Desprotege(guardado).value_or(QString()), QStringLiteral("antes"));
+    secretos::PoneFuenteIdentidad([] { return secretos::Identidad{"otra-maquina", "0:root"}; });
+    QVERIFY(!secretos::Desprotege(guardado).has_value());
+    secretos::PoneFuenteIdentidad({});
+  }
+
+  // A key file someone else could have planted or changed is refused and left as
+  // it is: a link, one open to others' writes, one of another user's.
+  void llavePlantada_data() {
+    QTest::addColumn<QString>("tipo");
+    QTest::newRow("vinculo") << "vinculo";
+    QTest::newRow("escribible por el grupo") << "grupo";
+    QTest::newRow("escribible por otros") << "otros";
+    if (::geteuid() == 0) QTest::newRow("de otro usuario") << "ajeno";
+  }
+  void llavePlantada() {
+    QFETCH(QString, tipo);
+    test::TestHome home;
+    const QString llave = home.ruta(QStringLiteral("Tornix.key"));
+    const QString plantada = home.ruta(QStringLiteral("plantada.key"));
+    {
+      QFile f(tipo == QLatin1String("vinculo") ? plantada : llave);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(secretos::LlaveNueva().toBase64() + '\n');
+    }
+    const QByteArray nombre = QFile::encodeName(llave);
+    if (tipo == QLatin1String("vinculo")) QVERIFY(QFile::link(plantada, llave));
+    if (tipo == QLatin1String("grupo")) QCOMPARE(::chmod(nombre.constData(), 0620), 0);
+    if (tipo == QLatin1String("otros")) QCOMPARE(::chmod(nombre.constData(), 0602), 0);
+    if (tipo == QLatin1String("ajeno")) QCOMPARE(::chown(nombre.constData(), 65534, 65534), 0);
+    const QByteArray antes = lee(llave);
+    const Resultado<QString> r = secretos::Protege(QStringLiteral("secreto"));
+    QVERIFY(!r.ok());
+    QVERIFY2(r.error().contains(QStringLiteral("Tornix.key")), qPrintable(r.error()));
+    QVERIFY(!secretos::Desprotege(QStringLiteral("~AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA")).has_value());
+    QCOMPARE(lee(llave), antes);
+  }
+
   // Files that hold data or secrets are their owner's only: made so, and a
   // file open to others is closed when written.
   void archivosPrivados() {
