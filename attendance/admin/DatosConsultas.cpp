@@ -24,7 +24,8 @@ QString RevisaSQL(const QString& texto) {
 }
 
 EjecucionConsulta EjecutaConsulta(const ParametrosDB& lectura, const QString& texto, int maxFilas,
-                                  db::CancelaSentencia* cancela, const std::function<void(int)>& avance) {
+                                  db::CancelaSentencia* cancela, const std::function<void(int)>& avance,
+                                  qint64 maxBytes) {
   EjecucionConsulta e;
   LecturaSegura l;
   if (const Resultado<> r = l.Abre(lectura); !r) {
@@ -34,6 +35,7 @@ EjecucionConsulta EjecutaConsulta(const ParametrosDB& lectura, const QString& te
   }
   nativo::OpcionesLectura o;
   o.maxFilas = maxFilas;
+  o.maxBytes = maxBytes;
   o.sigue = [&](int filas) {
     if (cancela && cancela->Cancelada()) return false;
     if (avance) avance(filas);
@@ -52,8 +54,12 @@ EjecucionConsulta EjecutaConsulta(const ParametrosDB& lectura, const QString& te
     case nativo::Lectura::Estado::Error: e.mensaje = kErrorDatos + e.lectura.error; break;
     case nativo::Lectura::Estado::Cancelada: e.mensaje = QStringLiteral("Consulta cancelada"); break;
     case nativo::Lectura::Estado::Ok:
-      if (e.lectura.filas.isEmpty()) {
+      if (e.lectura.filas.isEmpty() && !e.lectura.truncada) {
         e.mensaje = QStringLiteral("Su consulta no tiene resultados");
+      } else if (e.lectura.excedeBytes) {
+        const QLocale mx(QLocale::Spanish, QLocale::Mexico);
+        e.aviso = QStringLiteral("La consulta pasa de %1 MB: se muestran las primeras %2 filas")
+                      .arg(mx.toString(maxBytes >> 20), mx.toString(e.lectura.filas.size()));
       } else if (e.lectura.truncada) {
         const QLocale mx(QLocale::Spanish, QLocale::Mexico);
         e.aviso = QStringLiteral("La consulta tiene más de %1 filas: se muestran las primeras %1")
@@ -64,20 +70,25 @@ EjecucionConsulta EjecutaConsulta(const ParametrosDB& lectura, const QString& te
   return e;
 }
 
-CorridaConsulta::CorridaConsulta(const ParametrosDB& lectura, const QString& texto, int maxFilas, QObject* parent)
+CorridaConsulta::CorridaConsulta(const ParametrosDB& lectura, const QString& texto, int maxFilas, QObject* parent,
+                                 qint64 maxBytes)
     : QObject(parent), reintento_(new QTimer(this)) {
   // A cancel that came between two statements of the engine is given again
   // until the run ends.
   reintento_->setInterval(200);
   connect(reintento_, &QTimer::timeout, this, [this] { cancelador_.Cancela(); });
-  hilo_ = std::thread([this, lectura, texto, maxFilas] {
+  hilo_ = std::thread([this, lectura, texto, maxFilas, maxBytes] {
     QElapsedTimer reloj;
     reloj.start();
-    EjecucionConsulta e = EjecutaConsulta(lectura, texto, maxFilas, &cancelador_, [this, &reloj](int filas) {
-      if (filas == 0 || reloj.elapsed() < 200) return;
-      reloj.restart();
-      QMetaObject::invokeMethod(this, [this, filas] { emit Avance(filas); }, Qt::QueuedConnection);
-    });
+    EjecucionConsulta e = EjecutaConsulta(
+        lectura, texto, maxFilas, &cancelador_,
+        [this, &reloj](int filas) {
+          if (filas == 0 || reloj.elapsed() < 200) return;
+          reloj.restart();
+          QMetaObject::invokeMethod(
+              this, [this, filas] { emit Avance(filas); }, Qt::QueuedConnection);
+        },
+        maxBytes);
     QMetaObject::invokeMethod(
         this,
         [this, e = std::move(e)]() mutable {

@@ -32,12 +32,16 @@ struct Consulta {
 // empty when it may go to the server.
 QString RevisaSQL(const QString& texto);
 
-// Rows a run reads at most; the rest are not fetched and a notice says so.
+// Rows a run reads at most, and bytes of them it keeps at most (texts counted at
+// two bytes a character, nativo::BytesDeValor); the rest are not fetched and a
+// notice says so.
 constexpr int kMaxFilasConsulta = 200000;
+constexpr qint64 kMaxBytesConsulta = qint64(256) << 20;
 
 // Runs a statement that passed RevisaSQL as a read that cannot write
 // (LecturaSegura, with the settings of ParametrosLectura): exactly one SELECT, in
-// a read-only transaction through the read-only role, at most maxFilas rows.
+// a read-only transaction through the read-only role, at most maxFilas rows and
+// maxBytes bytes of them.
 // `cancela` interrupts it from another thread; `avance` hears the rows read so
 // far, on the reading thread. `mensaje` is the text to show instead of rows
 // (empty: rows to show), `aviso` the notice shown with them (the cap).
@@ -47,7 +51,8 @@ struct EjecucionConsulta {
   QString aviso;
 };
 EjecucionConsulta EjecutaConsulta(const ParametrosDB& lectura, const QString& texto, int maxFilas = kMaxFilasConsulta,
-                                  db::CancelaSentencia* cancela = nullptr, const std::function<void(int)>& avance = {});
+                                  db::CancelaSentencia* cancela = nullptr, const std::function<void(int)>& avance = {},
+                                  qint64 maxBytes = kMaxBytesConsulta);
 
 // One run of a statement on a thread of its own, started at once; the window
 // hears its progress and its end as queued signals on its own thread. Cancela
@@ -57,7 +62,7 @@ class CorridaConsulta : public QObject {
   Q_OBJECT
  public:
   CorridaConsulta(const ParametrosDB& lectura, const QString& texto, int maxFilas = kMaxFilasConsulta,
-                  QObject* parent = nullptr);
+                  QObject* parent = nullptr, qint64 maxBytes = kMaxBytesConsulta);
   ~CorridaConsulta() override;
 
   void Cancela();

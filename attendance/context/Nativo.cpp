@@ -243,7 +243,9 @@ QVariant escala(qint64 v, short scale) {
   return QVariant(std::strtod(texto.constData(), nullptr));
 }
 
-QByteArray leeBlob(Trabajo& t, ISC_QUAD id, bool& ok) {
+// A blob's bytes; past `limite` bytes (when not negative) the reading stops and
+// *excede tells so.
+QByteArray leeBlob(Trabajo& t, ISC_QUAD id, bool& ok, qint64 limite, bool* excede) {
   isc_blob_handle blob = 0;
   QByteArray r;
   ok = false;
@@ -254,6 +256,11 @@ QByteArray leeBlob(Trabajo& t, ISC_QUAD id, bool& ok) {
     const ISC_STATUS s = isc_get_segment(t.st, &blob, &n, sizeof buf, buf);
     if (s == 0 || t.st[1] == isc_segment) {
       r.append(buf, n);
+      if (limite >= 0 && r.size() > limite) {
+        if (excede) *excede = true;
+        ok = true;
+        break;
+      }
       continue;
     }
     ok = t.st[1] == isc_segstr_eof;
@@ -264,7 +271,7 @@ QByteArray leeBlob(Trabajo& t, ISC_QUAD id, bool& ok) {
   return r;
 }
 
-QVariant decodifica(Trabajo& t, const XSQLVAR& x, bool& ok) {
+QVariant decodifica(Trabajo& t, const XSQLVAR& x, bool& ok, qint64 limite = -1, bool* excede = nullptr) {
   ok = true;
   if ((x.sqltype & 1) && *x.sqlind < 0) return QVariant();
   const char* d = x.sqldata;
@@ -331,7 +338,7 @@ QVariant decodifica(Trabajo& t, const XSQLVAR& x, bool& ok) {
       ISC_QUAD id;
       std::memcpy(&id, d, sizeof id);
       // A text blob (sub type 1) carries its character set in the scale.
-      const QByteArray b = leeBlob(t, id, ok);
+      const QByteArray b = leeBlob(t, id, ok, limite, excede);
       return x.sqlsubtype == 1 ? textoDe(b.constData(), int(b.size()), x.sqlscale) : QVariant(b);
     }
     default: return QVariant();
@@ -409,6 +416,15 @@ bool letra(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool ident(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
 
 }  // namespace
+
+qint64 BytesDeValor(const QVariant& v) {
+  constexpr qint64 kValor = 16;  // what a value costs beside its text or bytes
+  switch (v.typeId()) {
+    case QMetaType::QString: return kValor + 2 * qint64(v.toString().size());
+    case QMetaType::QByteArray: return kValor + qint64(v.toByteArray().size());
+    default: return kValor;
+  }
+}
 
 QString Posicionales(const QString& sql, QStringList& nombres, bool* posicional) {
   nombres.clear();
@@ -545,6 +561,7 @@ Lectura LeeSoloLectura(const QSqlDatabase& db, const QString& sql, const QVarian
     errorEjecucion();
     return r;
   }
+  qint64 bytes = 0;  // of the rows kept
   for (;;) {
     const ISC_STATUS s = isc_dsql_fetch(t.st, &t.stmt_, 1, out.get());
     if (s == 100) break;
@@ -558,14 +575,26 @@ Lectura LeeSoloLectura(const QSqlDatabase& db, const QString& sql, const QVarian
       break;
     }
     QVector<QVariant> fila;
-    for (int i = 0; i < out->sqld; ++i) {
+    bool excede = false;
+    qint64 enFila = 0;
+    for (int i = 0; i < out->sqld && !excede; ++i) {
       bool ok = true;
-      fila << decodifica(t, out->sqlvar[i], ok);
+      const qint64 resto = o.maxBytes < 0 ? -1 : qMax<qint64>(0, o.maxBytes - bytes - enFila);
+      fila << decodifica(t, out->sqlvar[i], ok, resto, &excede);
       if (!ok) {
         errorEjecucion();
         return r;
       }
+      enFila += BytesDeValor(fila.back());
+      excede = excede || (o.maxBytes >= 0 && bytes + enFila > o.maxBytes);
     }
+    if (excede) {
+      // The row that does not fit is left out with the rest.
+      r.truncada = true;
+      r.excedeBytes = true;
+      break;
+    }
+    bytes += enFila;
     r.filas << fila;
     if (o.sigue && r.filas.size() % kFilasPorAvance == 0 && !o.sigue(int(r.filas.size()))) {
       cancelada();

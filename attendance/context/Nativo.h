@@ -28,12 +28,14 @@ struct Lectura {
   QStringList columnas;
   QVector<int> escalas;  // decimal places of each column (a NUMERIC or DECIMAL); 0 for the others
   QVector<QVector<QVariant>> filas;
-  bool truncada = false;  // the statement gave more rows than the cap
+  bool truncada = false;     // the statement gave more rows than the caps let through
+  bool excedeBytes = false;  // ... cut by the bound on bytes (the row that passed it is left out)
   bool ok() const { return estado == Estado::Ok; }
 };
 
 struct OpcionesLectura {
-  int maxFilas = -1;  // rows read at most; all when negative
+  int maxFilas = -1;     // rows read at most; all when negative
+  qint64 maxBytes = -1;  // bytes of the rows kept at most (BytesDeValor); no bound when negative
   // Called before the statement runs (0) and every thousand rows read, on the
   // reading thread; false stops the reading as cancelled.
   std::function<bool(int filas)> sigue;
@@ -57,6 +59,10 @@ Resultado<> EjecutaAparte(const QSqlDatabase& db, const QString& sql, const QVar
 // it writes are free now), false at once when another transaction holds them
 // (a row it changed or a key it inserted). Nothing of it stays.
 Resultado<bool> EscrituraLibre(const QSqlDatabase& db, const QString& sql, const QVariantMap& parametros);
+
+// What a value read costs in memory, as the bound on bytes counts it: its text
+// (two bytes a character) or bytes, and a fixed part.
+qint64 BytesDeValor(const QVariant& v);
 
 // On-disk structure version (major, minor) of the connected database.
 Resultado<std::pair<int, int>> LeeOds(const QSqlDatabase& db);

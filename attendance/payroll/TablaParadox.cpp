@@ -1,7 +1,10 @@
 #include "TablaParadox.h"
 
+#include "attendance/context/Nativo.h"
+
 #include <QDateTime>
 #include <QFile>
+#include <QLocale>
 
 // The library's header declares no C linkage of its own.
 extern "C" {
@@ -226,9 +229,21 @@ Resultado<CabeceraParadox> RevisaParadox(const QString& archivo) {
   return c;
 }
 
-Resultado<TablaOrigen> LeeParadox(const QString& archivo, const AvanceParadox& avance) {
+Resultado<TablaOrigen> LeeParadox(const QString& archivo, const AvanceParadox& avance, const LimitesParadox& limites) {
   const Resultado<CabeceraParadox> cabecera = RevisaParadox(archivo);
   if (!cabecera) return Error{cabecera.error()};
+  const QLocale mx(QLocale::Spanish, QLocale::Mexico);
+  const QString grande = QStringLiteral("La tabla %1 es demasiado grande para importarla: %2");
+  if (cabecera->registros > limites.registros)
+    return Error{grande.arg(archivo, QStringLiteral("tiene %1 registros y se leen a lo más %2")
+                                         .arg(mx.toString(cabecera->registros), mx.toString(limites.registros)))};
+  // Each value held costs at least its fixed part.
+  const qint64 minimo =
+      qint64(cabecera->registros) * qint64(cabecera->campos.size()) * db25::nativo::BytesDeValor(QVariant());
+  const QString pasa = limites.bytes >= (qint64(1) << 20)
+                           ? QStringLiteral("sus datos pasan de %1 MB").arg(mx.toString(limites.bytes >> 20))
+                           : QStringLiteral("sus datos pasan de %1 bytes").arg(mx.toString(limites.bytes));
+  if (minimo > limites.bytes) return Error{grande.arg(archivo, pasa)};
   pxdoc_t* px = PX_new();
   if (!px) return Error{QStringLiteral("No se pudo leer la tabla %1").arg(archivo)};
   if (PX_open_file(px, QFile::encodeName(archivo).constData()) < 0) {
@@ -242,6 +257,7 @@ Resultado<TablaOrigen> LeeParadox(const QString& archivo, const AvanceParadox& a
   for (int i = 0; i < campos; ++i) t.columnas << QString::fromLatin1(f[i].px_fname);
   const int registros = PX_get_num_records(px);
   QString error;
+  qint64 bytes = 0;
   for (int r = 0; r < registros && error.isEmpty(); ++r) {
     if (avance && !avance(r, registros)) {
       error = QStringLiteral("Lectura cancelada");
@@ -255,11 +271,16 @@ Resultado<TablaOrigen> LeeParadox(const QString& archivo, const AvanceParadox& a
     QVector<QVariant> fila(campos);
     for (int i = 0; i < campos; ++i) {
       fila[i] = valor(datos[i], utf8);
+      bytes += db25::nativo::BytesDeValor(fila[i]);
       if (!datos[i]->isnull && esTexto(datos[i]->type) && datos[i]->value.str.val)
         px->free(px, datos[i]->value.str.val);
       px->free(px, datos[i]);
     }
     px->free(px, datos);
+    if (bytes > limites.bytes) {
+      error = grande.arg(archivo, pasa);
+      break;
+    }
     t.filas << fila;
   }
   PX_close(px);

@@ -31,14 +31,25 @@ struct CabeceraParadox {
 // a sound table.
 Resultado<CabeceraParadox> RevisaParadox(const QString& archivo);
 
+// The most a table may hold to be read: records, and bytes of its values as they
+// are held (nativo::BytesDeValor: texts at two bytes a character). A payroll
+// system's tables are far smaller; a table past either is refused before its
+// records are read (or, for memo fields, once its values pass the bytes).
+struct LimitesParadox {
+  int registros = 1000000;
+  qint64 bytes = qint64(256) << 20;
+};
+
 // Progress of a read: records read of the table's; false stops it.
 using AvanceParadox = std::function<bool(int leidos, int total)>;
 
 // Every row of a Paradox table file (.db), its fields by name: texts, numbers,
 // dates and date-times; memo and binary fields as their bytes. The file is
-// checked first (RevisaParadox): a table that fails reaches no library call.
+// checked first (RevisaParadox): a table that fails, or that is larger than the
+// bounds above, reaches no library call.
 // Blocking: windows run it through LecturaParadox.
-Resultado<TablaOrigen> LeeParadox(const QString& archivo, const AvanceParadox& avance = {});
+Resultado<TablaOrigen> LeeParadox(const QString& archivo, const AvanceParadox& avance = {},
+                                  const LimitesParadox& limites = {});
 
 // LeeParadox on a thread of its own: progress and the end come back queued to
 // the object's thread; Cancela stops the read before its next record.

@@ -155,6 +155,22 @@ class TstConsultas : public QObject {
     e = EjecutaConsulta(lectura, "Select ClaveEstado From Estados", 32);
     QCOMPARE(e.lectura.filas.size(), 32);
     QVERIFY(e.aviso.isEmpty());
+    // The bound on bytes too: rows of 8 000 characters (16 KB and a little held),
+    // of a text blob of 16 000, and one text blob of 2 160 000, past a bound of 1 MB.
+    const struct {
+      const char* sql;
+      int filas;
+    } grandes[] = {
+        {"Select Cast(LPad('', 8000, 'x') As Varchar(8000)) From Estados A, Estados B", 65},
+        {"Select Cast(LPad('', 8000, 'x') As Blob Sub_Type Text) || LPad('', 8000, 'y') From Estados A, Estados B", 32},
+        {"Select List(LPad('', 8000, 'z'), '') From (Select First 270 1 As N From RDB$TYPES A, RDB$TYPES B)", 0},
+    };
+    for (const auto& g : grandes) {
+      e = EjecutaConsulta(lectura, QString::fromLatin1(g.sql), kMaxFilasConsulta, nullptr, {}, qint64(1) << 20);
+      QVERIFY2(e.mensaje.isEmpty(), qPrintable(QString::fromLatin1(g.sql) + " -> " + e.mensaje));
+      QCOMPARE(e.lectura.filas.size(), g.filas);
+      QCOMPARE(e.aviso, QStringLiteral("La consulta pasa de 1 MB: se muestran las primeras %1 filas").arg(g.filas));
+    }
   }
 
   // Each way to write through a SELECT, typed in the module by an

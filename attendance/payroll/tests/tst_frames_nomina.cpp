@@ -2,6 +2,7 @@
 // NOI 3.5 and 4 share one frame whose import pages follow the item; the period
 // refusal, the shift only while ticked, a connection without its data, pasted cells.
 #include "attendance/catalogues/tests/Sesion.h"
+#include "attendance/payroll/widgets/FrameNomina.h"
 #include "attendance/payroll/widgets/FramesNomina.h"
 #include "attendance/payroll/widgets/GenerarConexion.h"
 #include "attendance/payroll/widgets/ImportarNerva.h"
@@ -252,6 +253,25 @@ class TstFramesNomina : public QObject {
     f->sPageControl->setCurrentWidget(f->findChild<QWidget*>(QStringLiteral("tsImportaPuestos")));
     QCOMPARE(departamentos->model()->rowCount(), 1);
     QCOMPARE(puestos->model()->rowCount(), 0);
+  }
+
+  // The source of an import page shows its first rows only, with a notice.
+  void origenAcotado() {
+    SesionNomina s;
+    QVERIFY(s.ok);
+    TablaOrigen t;
+    t.columnas = QStringList{QStringLiteral("CLAVE")};
+    for (int i = 0; i < kMaxFilasOrigen; ++i) t.filas.push_back({i});
+    QTableView v;
+    s.toma();
+    MuestraOrigen(&v, t);
+    QCOMPARE(v.model()->rowCount(), kMaxFilasOrigen);
+    QVERIFY(s.toma().isEmpty());
+    t.filas.push_back({kMaxFilasOrigen});
+    MuestraOrigen(&v, t);
+    QCOMPARE(v.model()->rowCount(), kMaxFilasOrigen);
+    QCOMPARE(s.toma(),
+             QStringList{QStringLiteral("La tabla tiene más de 10,000 filas: se muestran las primeras 10,000")});
   }
 
   void pegadoEnRejilla() {

@@ -280,6 +280,44 @@ class TstImportaNomina : public QObject {
     QVERIFY(refusadas > 0);
   }
 
+  // A table past the bounds in records or bytes is refused with a sentence:
+  // from its header before any record is read, or once the values read pass the
+  // bytes; within them it reads whole.
+  void paradoxGrande_data() {
+    QTest::addColumn<int>("registros");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("motivo");  // empty: read whole
+    QTest::addColumn<bool>("leyo");       // records were read before the refusal
+    QTest::newRow("registros") << 2999 << qint64(1) << "tiene 3,000 registros y se leen a lo más 2,999" << false;
+    QTest::newRow("bytes de la cabecera")
+        << 3000 << qint64(3000 * 2 * 16 - 1) << "sus datos pasan de 95,999 bytes" << false;
+    QTest::newRow("bytes de los textos") << 3000 << qint64(3000 * 2 * 16 + 100) << "sus datos pasan de 96,100 bytes"
+                                         << true;
+    QTest::newRow("dentro") << 3000 << (qint64(1) << 20) << "" << true;
+  }
+  void paradoxGrande() {
+    QFETCH(int, registros);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, motivo);
+    QFETCH(bool, leyo);
+    tornix::test::TestHome home;
+    const QString archivo = home.ruta(QStringLiteral("muchos.db"));
+    QVector<QVector<QVariant>> filas;
+    for (int i = 1; i <= 3000; ++i) filas.push_back({i, QStringLiteral("N%1").arg(i)});
+    QVERIFY(prueba::EscribeParadox(archivo, {{"CLAVE", pxfLong, 4}, {"NOMBRE", pxfAlpha, 20}}, filas));
+    int leidos = 0;
+    const auto t = LeeParadox(
+        archivo, [&](int n, int) { return leidos = n, true; }, LimitesParadox{registros, bytes});
+    if (motivo.isEmpty()) {
+      QVERIFY2(t.ok(), qPrintable(t.error()));
+      QCOMPARE(t->filas.size(), 3000);
+      return;
+    }
+    QVERIFY(!t.ok());
+    QCOMPARE(t.error(), QStringLiteral("La tabla %1 es demasiado grande para importarla: %2").arg(archivo, motivo));
+    QCOMPARE(leidos > 0, leyo);
+  }
+
   // The read runs on a thread of its own: its progress and its end come back
   // queued; a read that returns false stops before its next record; an object
   // destroyed mid-read stops it and waits for it.

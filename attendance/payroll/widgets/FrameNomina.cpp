@@ -417,12 +417,18 @@ Rejilla LeeRejilla(const QTableWidget* t) {
 }
 
 void MuestraOrigen(QTableView* v, const TablaOrigen& t) {
-  auto* m = new QStandardItemModel(int(t.filas.size()), int(t.columnas.size()), v);
+  const int filas = int(qMin<qsizetype>(t.filas.size(), kMaxFilasOrigen));
+  auto* m = new QStandardItemModel(filas, int(t.columnas.size()), v);
   m->setHorizontalHeaderLabels(t.columnas);
-  for (int i = 0; i < t.filas.size(); ++i)
+  for (int i = 0; i < filas; ++i)
     for (int c = 0; c < t.filas[i].size(); ++c) m->setItem(i, c, new QStandardItem(t.filas[i][c].toString()));
   if (auto* viejo = v->model(); viejo && viejo->parent() == v) viejo->deleteLater();
   v->setModel(m);
+  if (t.filas.size() > kMaxFilasOrigen) {
+    const QLocale mx(QLocale::Spanish, QLocale::Mexico);
+    db25::avisos::Informacion(QStringLiteral("La tabla tiene más de %1 filas: se muestran las primeras %1")
+                                  .arg(mx.toString(kMaxFilasOrigen)));
+  }
 }
 
 void MuestraDestino(QTableView* v, const QSqlDatabase& db, const QString& sql) {

@@ -141,7 +141,10 @@ struct PaginaImportacion {
   QProgressBar* progreso;
   QTableView *origen, *destino;
 };
-// The source rows on the left of an import page; the attendance table on the right.
+// Rows a page shows of its source at most; the rest are imported all the same.
+constexpr int kMaxFilasOrigen = 10000;
+// The source rows on the left of an import page (at most kMaxFilasOrigen, with a
+// notice of the rest); the attendance table on the right.
 void MuestraOrigen(QTableView* v, const TablaOrigen& t);
 void MuestraDestino(QTableView* v, const QSqlDatabase& db, const QString& sql);
 // Whether the attendance list of the view is open (read without error).
