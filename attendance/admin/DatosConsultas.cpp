@@ -76,17 +76,16 @@ CorridaConsulta::CorridaConsulta(const ParametrosDB& lectura, const QString& tex
   // A cancel that came between two statements of the engine is given again
   // until the run ends.
   reintento_->setInterval(200);
-  connect(reintento_, &QTimer::timeout, this, [this] { cancelador_.Cancela(); });
-  hilo_ = std::thread([this, lectura, texto, maxFilas, maxBytes] {
+  connect(reintento_, &QTimer::timeout, this, [this] { hilo_->Cancela(); });
+  hilo_ = std::make_unique<db::HiloCancelable>([this, lectura, texto, maxFilas, maxBytes](db::CancelaSentencia& c) {
     QElapsedTimer reloj;
     reloj.start();
     EjecucionConsulta e = EjecutaConsulta(
-        lectura, texto, maxFilas, &cancelador_,
+        lectura, texto, maxFilas, &c,
         [this, &reloj](int filas) {
           if (filas == 0 || reloj.elapsed() < 200) return;
           reloj.restart();
-          QMetaObject::invokeMethod(
-              this, [this, filas] { emit Avance(filas); }, Qt::QueuedConnection);
+          QMetaObject::invokeMethod(this, [this, filas] { emit Avance(filas); }, Qt::QueuedConnection);
         },
         maxBytes);
     QMetaObject::invokeMethod(
@@ -98,27 +97,15 @@ CorridaConsulta::CorridaConsulta(const ParametrosDB& lectura, const QString& tex
           emit Terminada();
         },
         Qt::QueuedConnection);
-    std::lock_guard<std::mutex> g(fin_);
-    hiloTerminado_ = true;
-    terminado_.notify_all();
   });
 }
 
-CorridaConsulta::~CorridaConsulta() {
-  // The engine answers a cancel within moments; it is repeated in case it came
-  // before the statement started.
-  std::unique_lock<std::mutex> g(fin_);
-  while (!hiloTerminado_) {
-    cancelador_.Cancela();
-    terminado_.wait_for(g, std::chrono::milliseconds(200));
-  }
-  g.unlock();
-  hilo_.join();
-}
+// The thread ends (cancelled) before the object goes.
+CorridaConsulta::~CorridaConsulta() { hilo_.reset(); }
 
 void CorridaConsulta::Cancela() {
   if (!corriendo_) return;
-  cancelador_.Cancela();
+  hilo_->Cancela();
   reintento_->start();
 }
 

@@ -10,11 +10,9 @@
 #include <QString>
 #include <QTimer>
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <thread>
 
 namespace tornix::db25 {
 
@@ -54,10 +52,10 @@ EjecucionConsulta EjecutaConsulta(const ParametrosDB& lectura, const QString& te
                                   db::CancelaSentencia* cancela = nullptr, const std::function<void(int)>& avance = {},
                                   qint64 maxBytes = kMaxBytesConsulta);
 
-// One run of a statement on a thread of its own, started at once; the window
-// hears its progress and its end as queued signals on its own thread. Cancela
-// stops the engine's work (the client library's cancel, repeated until the run
-// ends); the destructor cancels and waits for the thread.
+// One run of a statement on a thread of its own (db::HiloCancelable), started at
+// once; the window hears its progress and its end as queued signals on its own
+// thread. Cancela stops the engine's work (the client library's cancel, repeated
+// until the run ends); the destructor cancels and waits for the thread.
 class CorridaConsulta : public QObject {
   Q_OBJECT
  public:
@@ -75,12 +73,8 @@ class CorridaConsulta : public QObject {
   void Terminada();
 
  private:
-  db::CancelaSentencia cancelador_;
-  std::mutex fin_;
-  std::condition_variable terminado_;
-  bool hiloTerminado_ = false;
-  std::thread hilo_;
   QTimer* reintento_;
+  std::unique_ptr<db::HiloCancelable> hilo_;
   EjecucionConsulta ejecucion_;
   bool corriendo_ = true;
 };

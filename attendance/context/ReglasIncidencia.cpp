@@ -2,7 +2,9 @@
 
 #include "LecturaSegura.h"
 #include "Nativo.h"
+#include "attendance/db/CancelaSentencia.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -116,6 +118,53 @@ Respuesta ReglasIncidencia::ValidaDiaSemana(int i, const QDate& f) {
   return noPasa();
 }
 
+namespace {
+
+// The rules, in order, over a connection of their own on the calling thread; a
+// cancel of `c` stops the one that runs. `cancelada` names the rule a cancel
+// stopped.
+Respuesta correReglas(const ParametrosDB& lectura, const QStringList& reglas, const QVariantMap& parametros,
+                      db::CancelaSentencia& c, QString& cancelada) {
+  std::optional<LecturaSegura> l;
+  std::optional<db::VinculoCancelacion> vinculo;
+  for (const QString& regla : reglas) {
+    if (regla.trimmed().isEmpty()) continue;
+    const QString minusculas = regla.toLower();
+    const bool prohibida = minusculas.contains(QLatin1String("insert")) ||
+                           minusculas.contains(QLatin1String("select into")) ||
+                           minusculas.contains(QLatin1String("update")) ||
+                           minusculas.contains(QLatin1String("delete")) || minusculas.contains(QLatin1String("create"));
+    if (prohibida) return Respuesta::Rechazo(Tipo::Informacion, kNoPermitido + QStringLiteral("\n\n") + regla);
+    // Opened for the first rule that passes the text check.
+    if (!l) {
+      l.emplace();
+      if (const Resultado<> r = l->Abre(lectura); !r) return Respuesta::Rechazo(Tipo::Error, r.error());
+      vinculo.emplace(c, l->db());
+    }
+    nativo::OpcionesLectura o;
+    o.maxFilas = 1;
+    o.maxBytes = ReglasIncidencia::kMaxBytesRegla;
+    o.sigue = [&c](int) { return !c.Cancelada(); };
+    const nativo::Lectura r = l->Lee(regla, parametros, o);
+    if (r.estado == nativo::Lectura::Estado::Cancelada || c.Cancelada()) {
+      cancelada = regla;
+      return noPasa();
+    }
+    if (!r.ok())
+      return Respuesta::Rechazo(Tipo::Informacion,
+                                kNoPermitido + QStringLiteral("\n\n") + regla +
+                                    (r.error.isEmpty() ? QString() : QStringLiteral("\n\n") + r.error));
+    if (r.filas.isEmpty()) return noPasa();
+    int columna = -1;
+    for (int k = 0; k < r.columnas.size() && columna < 0; ++k)
+      if (r.columnas[k].compare(QLatin1String("Valor"), Qt::CaseInsensitive) == 0) columna = k;
+    if (columna < 0 || r.filas.first().value(columna).toString() != QLatin1String("V")) return noPasa();
+  }
+  return {};
+}
+
+}  // namespace
+
 Respuesta ReglasIncidencia::ValidaReglasSQL(int i, int e, const QDate& f) {
   if (i == 0 || e == 0) return noPasa();
   QSqlQuery q(db_);
@@ -132,38 +181,37 @@ Respuesta ReglasIncidencia::ValidaReglasSQL(int i, int e, const QDate& f) {
     reglas << (v.typeId() == QMetaType::QString ? v.toString() : textoDeBlob(v.toByteArray()));
   }
   q.finish();
+  bool hay = false;
+  for (const QString& r : reglas) hay = hay || !r.trimmed().isEmpty();
+  if (!hay) return {};
   const QVariantMap parametros = {
       {QStringLiteral("ClaveIncidencia"), i}, {QStringLiteral("ClaveEmpleado"), e}, {QStringLiteral("Fecha"), f}};
-  // The rules run over a connection of their own that cannot write, opened for
-  // the first rule that passes the text check.
-  std::optional<LecturaSegura> lectura;
-  for (const QString& regla : reglas) {
-    if (regla.trimmed().isEmpty()) continue;
-    const QString minusculas = regla.toLower();
-    const bool prohibida = minusculas.contains(QLatin1String("insert")) ||
-                           minusculas.contains(QLatin1String("select into")) ||
-                           minusculas.contains(QLatin1String("update")) ||
-                           minusculas.contains(QLatin1String("delete")) || minusculas.contains(QLatin1String("create"));
-    if (prohibida) return Respuesta::Rechazo(Tipo::Informacion, kNoPermitido + QStringLiteral("\n\n") + regla);
-    if (!lectura) {
-      lectura.emplace();
-      if (const Resultado<> r = lectura->Abre(ParametrosLectura(db_)); !r)
-        return Respuesta::Rechazo(Tipo::Error, r.error());
+  const ParametrosDB lectura = ParametrosLectura(db_);
+  Respuesta resultado;
+  QString cancelada;
+  bool porUsuario = false, porTiempo = false;
+  {
+    db::HiloCancelable hilo(
+        [&](db::CancelaSentencia& c) { resultado = correReglas(lectura, reglas, parametros, c, cancelada); });
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!hilo.Espera(std::chrono::milliseconds(50))) {
+      if (porUsuario || porTiempo) continue;
+      if (espera_ && !espera_()) {
+        porUsuario = true;
+        hilo.Cancela();
+      } else if (reloj.elapsed() > limite_.count()) {
+        porTiempo = true;
+        hilo.Cancela();
+      }
     }
-    nativo::OpcionesLectura o;
-    o.maxFilas = 1;
-    const nativo::Lectura l = lectura->Lee(regla, parametros, o);
-    if (!l.ok())
-      return Respuesta::Rechazo(Tipo::Informacion,
-                                kNoPermitido + QStringLiteral("\n\n") + regla +
-                                    (l.error.isEmpty() ? QString() : QStringLiteral("\n\n") + l.error));
-    if (l.filas.isEmpty()) return noPasa();
-    int columna = -1;
-    for (int c = 0; c < l.columnas.size() && columna < 0; ++c)
-      if (l.columnas[c].compare(QLatin1String("Valor"), Qt::CaseInsensitive) == 0) columna = c;
-    if (columna < 0 || l.filas.first().value(columna).toString() != QLatin1String("V")) return noPasa();
   }
-  return {};
+  if (cancelada.isEmpty()) return resultado;
+  return Respuesta::Rechazo(
+      Tipo::Informacion,
+      (porTiempo ? QStringLiteral("La regla no terminó en %1 segundos y se canceló:").arg(limite_.count() / 1000.0)
+                 : QStringLiteral("Se canceló la regla:")) +
+          QStringLiteral("\n\n") + cancelada);
 }
 
 Respuesta ReglasIncidencia::ValidaReglasIncidencia(int i, int e, const QDate& f) {

@@ -35,4 +35,33 @@ bool CancelaSentencia::Cancela() {
   return !fb_cancel_operation(st, &h, fb_cancel_raise);
 }
 
+HiloCancelable::HiloCancelable(std::function<void(CancelaSentencia&)> trabajo) {
+  hilo_ = std::thread([this, trabajo = std::move(trabajo)] {
+    trabajo(cancelador_);
+    std::lock_guard<std::mutex> g(m_);
+    terminado_ = true;
+    fin_.notify_all();
+  });
+}
+
+HiloCancelable::~HiloCancelable() {
+  Cancela();
+  while (!Espera(std::chrono::milliseconds(200))) {
+  }
+  hilo_.join();
+}
+
+void HiloCancelable::Cancela() { cancelador_.Cancela(); }
+
+bool HiloCancelable::Espera(std::chrono::milliseconds hasta) {
+  std::unique_lock<std::mutex> g(m_);
+  if (fin_.wait_for(g, hasta, [this] { return terminado_; })) return true;
+  // A cancel that came before the statement started is given again.
+  if (cancelador_.Cancelada()) {
+    g.unlock();
+    cancelador_.Cancela();
+  }
+  return false;
+}
+
 }  // namespace tornix::db

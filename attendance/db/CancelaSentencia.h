@@ -2,8 +2,12 @@
 #include <QSqlDatabase>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 namespace tornix::db {
 
@@ -47,6 +51,31 @@ class VinculoCancelacion {
 
  private:
   CancelaSentencia& c_;
+};
+
+// Work of statements on a thread of its own (a read users wrote over a
+// connection the work opens there and ties to the canceller it is given), started
+// at once. Cancela stops the statement that runs (the engine answers within
+// moments; a cancel that came between two statements is given again while
+// Espera or the destructor wait); the destructor cancels and waits for the end.
+class HiloCancelable {
+ public:
+  explicit HiloCancelable(std::function<void(CancelaSentencia&)> trabajo);
+  ~HiloCancelable();
+  HiloCancelable(const HiloCancelable&) = delete;
+  HiloCancelable& operator=(const HiloCancelable&) = delete;
+
+  void Cancela();
+  bool Cancelada() const { return cancelador_.Cancelada(); }
+  // Waits at most `hasta` for the work's end; true once it ended.
+  bool Espera(std::chrono::milliseconds hasta);
+
+ private:
+  CancelaSentencia cancelador_;
+  std::mutex m_;
+  std::condition_variable fin_;
+  bool terminado_ = false;
+  std::thread hilo_;
 };
 
 }  // namespace tornix::db

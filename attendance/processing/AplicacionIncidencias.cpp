@@ -191,11 +191,15 @@ QVector<int> AplicacionIncidencias::Aplica(const ParametrosIncidencia& p, const 
   const QVector<QDate> dias = DiasDelPeriodo(p.desde, p.hasta);
   const int total = int(dias.size() * empleados.size());
   int hechas = 0;
+  // The stored rules run on their own thread; meanwhile the caller's progress
+  // goes on (a window's events and its "Cancelar").
+  ReglasIncidencia validacion = ctx_.Reglas();
+  if (avance) validacion.PonEspera([&] { return avance(hechas, total); });
   for (const QDate& dia : dias)
     for (int e : empleados) {
       bool permitida = true;
       if (reglas) {
-        const avisos::Respuesta v = ctx_.ValidaReglasIncidencia(p.incidencia, e, dia);
+        const avisos::Respuesta v = validacion.ValidaReglasIncidencia(p.incidencia, e, dia);
         mensajesReglas += v.avisos;
         permitida = v.ok;
       }

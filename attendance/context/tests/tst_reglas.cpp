@@ -153,6 +153,37 @@ class TstReglas : public QObject {
     QCOMPARE(generadores(), antes);
   }
 
+  // A rule that runs for minutes (a planted cross join) runs on a thread of its
+  // own: the caller's thread keeps being called meanwhile, and the rule ends at
+  // the caller's cancel or at the bound in time, refused with its text and why.
+  void reglaAcotada_data() {
+    QTest::addColumn<bool>("cancela");  // the caller cancels; else the bound in time ends it
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("cancelada") << true << "Se canceló la regla:";
+    QTest::newRow("fuera de tiempo") << false << "La regla no terminó en 0.5 segundos y se canceló:";
+  }
+  void reglaAcotada() {
+    QFETCH(bool, cancela);
+    QFETCH(QString, motivo);
+    BaseContexto b;
+    QVERIFY(b.ok);
+    const QString regla = QStringLiteral(
+        "select 'V' as Valor from rdb$database where (select count(*) from rdb$relation_fields a, "
+        "rdb$relation_fields b, rdb$relation_fields c, rdb$relation_fields d) > 0");
+    QVERIFY(tipo(b, QStringLiteral(",SQLRegla1"), {regla}));
+    ReglasIncidencia reglas(b.ctx.db(), cancela ? ReglasIncidencia::kLimiteReglas : std::chrono::milliseconds(500));
+    int llamadas = 0;
+    reglas.PonEspera([&] { return !cancela || ++llamadas < 4; });
+    QCOMPARE(avisos::Muestra(reglas.ValidaReglasSQL(kIncidencia, kEmpleado, QDate(2025, 3, 10))), false);
+    if (cancela) QCOMPARE(llamadas, 4);
+    QCOMPARE(b.avisos, QStringList{motivo + QStringLiteral("\n\n") + regla});
+    // The connection of the rules was let go: the next check runs at once.
+    QVERIFY(b.ejecuta(QStringLiteral("Update CatalogoIncidencias Set SQLRegla1 = "
+                                     "'select ''V'' as Valor from rdb$database'")).isEmpty());
+    b.avisos.clear();
+    QCOMPARE(avisos::Muestra(reglas.ValidaReglasSQL(kIncidencia, kEmpleado, QDate(2025, 3, 10))), true);
+  }
+
   // The same writes through a rule, validated by an administrator's and a
   // normal user's login: refused, every generator and the written tables as
   // they were.
