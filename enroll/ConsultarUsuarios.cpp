@@ -4,6 +4,7 @@
 #include "Navegador.h"
 #include "PersonaEnroll.h"
 #include "shared/widgets/GridKit.h"
+#include "shared/widgets/ImagenAcotada.h"
 #include "shared/Tools.h"
 
 #include <QHeaderView>
@@ -80,9 +81,9 @@ bool TfraConsultarUsuarios::OpenDataRegistros() {
   for (const char* c : kColumnas) cabeceras << QString::fromUtf8(c);
   const auto r = LlenaModelo(conexion_.db(), kSql, cabeceras, modelo_, [](int c, const QVariant& v, QStandardItem* it) {
     if (c == 3) {
-      QPixmap foto;
-      if (!v.isNull() && foto.loadFromData(v.toByteArray(), "JPG"))
-        it->setData(foto.scaledToHeight(38, Qt::SmoothTransformation), Qt::DecorationRole);
+      if (v.isNull()) return;
+      if (const imagenes::Decodificada d = imagenes::Decodifica(v.toByteArray(), {}, "jpeg"); d.ok())
+        it->setData(QPixmap::fromImage(d.imagen).scaledToHeight(38, Qt::SmoothTransformation), Qt::DecorationRole);
     } else if (c % 2 == 0 && c != 2) {
       it->setData(v.toInt(), Qt::DisplayRole);
     } else {

@@ -5,6 +5,7 @@
 #include "shared/widgets/EtiquetaRecortada.h"
 #include "shared/stations/Estaciones.h"
 #include "shared/widgets/GridKit.h"
+#include "shared/widgets/ImagenAcotada.h"
 #include "shared/Instalacion.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/TerminalEnroll.h"
@@ -1164,12 +1165,12 @@ void TfraEnroll::TraeFoto(int id) {
   const Fotos& f = **r;
   for (int i = 0; i < 3; ++i) {
     if (!f.hay[i]) continue;
-    QPixmap p;
-    if (!p.loadFromData(f.fotos[i], "JPG")) {
+    const imagenes::Decodificada d = imagenes::Decodifica(f.fotos[i], {}, "jpeg");
+    if (!d.ok()) {
       BitacoraFoto(id, QStringLiteral("La foto %1 no es JPEG").arg(i + 1));
       continue;
     }
-    imgFoto[i]->PonImagen(p);
+    imgFoto[i]->PonImagen(QPixmap::fromImage(d.imagen));
     jpeg_[i] = f.fotos[i];
   }
   if (f.activa >= 1 && f.activa <= 3) {
@@ -1193,13 +1194,14 @@ void TfraEnroll::btnCargaFotoClick(int n) {
 void TfraEnroll::CargaFoto(int n, const QString& archivo) {
   QFile f(archivo);
   if (archivo.trimmed().isEmpty() || !f.open(QIODevice::ReadOnly)) return;
-  const QByteArray bytes = f.readAll();
-  QPixmap p;
-  if (!p.loadFromData(bytes, "JPG")) {
+  const imagenes::LimitesImagen limites;
+  const QByteArray bytes = f.read(limites.bytes + 1);
+  const imagenes::Decodificada d = imagenes::Decodifica(bytes, limites, "jpeg");
+  if (!d.ok()) {
     BitacoraFoto(IDActual(), QFileInfo(archivo).fileName() + QStringLiteral(" no es JPEG"));
     return;
   }
-  imgFoto[n - 1]->PonImagen(p);
+  imgFoto[n - 1]->PonImagen(QPixmap::fromImage(d.imagen));
   jpeg_[n - 1] = bytes;
   PonFotoActiva(n);
   const int id = IDActual();

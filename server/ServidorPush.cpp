@@ -8,13 +8,12 @@
 #include "shared/EstacionesDB.h"
 #include "shared/Instalacion.h"
 #include "shared/Tools.h"
+#include "shared/widgets/ImagenAcotada.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QSet>
-#include <QBuffer>
-#include <QImageReader>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QSettings>
@@ -39,21 +38,15 @@ const QString kInsertaFoto =
     QStringLiteral("INSERT INTO RegFotoHuella (NumReg, ID, Fecha, Foto) VALUES (GEN_ID(NumRegFotoHuella, 1), ?, ?, ?)");
 // Reads of a connection are taken in pieces of at most this size.
 constexpr qint64 kBufferSocket = 64 * 1024;
-enum class Imagen { Jpeg, NoJpeg, Excede };
-// Whether the bytes decode as a JPEG picture within the bounds of a photo; its
-// declared size is read from the header first. Decoded at an eighth of its
-// size, which reads the whole stream at a fraction of the work.
-Imagen RevisaJpeg(const QByteArray& bytes, QSize& lado) {
-  QBuffer b;
-  b.setData(bytes);
-  b.open(QIODevice::ReadOnly);
-  QImageReader r(&b, "jpeg");
-  r.setAllocationLimit(kLimiteDecodificadorMb);
-  lado = r.size();
-  if (!lado.isValid()) return Imagen::NoJpeg;
-  if (bytes.size() > kMaxBytesFoto || qint64(lado.width()) * lado.height() > kMaxPixelesFoto) return Imagen::Excede;
-  r.setScaledSize(QSize(qMax(1, lado.width() / 8), qMax(1, lado.height() / 8)));
-  return r.read().isNull() ? Imagen::NoJpeg : Imagen::Jpeg;
+// The bounds of a terminal's photo for the bounded decoder.
+imagenes::LimitesImagen LimitesFoto() {
+  imagenes::LimitesImagen l;
+  l.bytes = kMaxBytesFoto;
+  l.pixeles = kMaxPixelesFoto;
+  l.barridos = kMaxBarridosFoto;
+  l.milisegundos = kMaxMsFoto;
+  l.memoriaMb = kLimiteDecodificadorMb;
+  return l;
 }
 
 }  // namespace
@@ -259,7 +252,7 @@ class Motor : public QObject {
     Cuenta(c);
     if (c->cuerpo.size() < c->peticion.longitud) return;
     if (!c->peticion.hayFoto) FotoDelCuerpo(c);
-    Encola(c, FotoDeSubida(c));
+    EncolaConFoto(c);
   }
 
   // Terminals name the photo in the body's text header: the punch and the photo
@@ -447,20 +440,23 @@ class Motor : public QObject {
     if (aviso == Aviso::Subida) emit s_->Rechazada(TextoIP(peer), mensaje);
   }
 
-  // The picture checks of an upload; a picture over the bounds is logged.
-  bool FotoAdmitida(Cliente* c, const QByteArray& jpeg) {
-    QSize lado;
-    const Imagen i = RevisaJpeg(jpeg, lado);
-    if (i == Imagen::Excede)
+  // The outcome of an upload's picture check; a picture over the bounds is logged.
+  bool FotoAdmitida(Cliente* c, const QByteArray& jpeg, const imagenes::Decodificada& d) {
+    if (d.falla != imagenes::Decodificada::Falla::Excede) return d.ok();
+    if (jpeg.size() > kMaxBytesFoto || qint64(d.lado.width()) * d.lado.height() > kMaxPixelesFoto)
       Bitacora(kContexto, QStringLiteral("Foto de %1 x %2 píxeles y %3 bytes de %4 (serial %5) rechazada: el máximo "
                                          "es %6 píxeles y %7 bytes")
-                              .arg(lado.width())
-                              .arg(lado.height())
+                              .arg(d.lado.width())
+                              .arg(d.lado.height())
                               .arg(jpeg.size())
                               .arg(TextoIP(c->peer), c->peticion.serial)
                               .arg(kMaxPixelesFoto)
                               .arg(kMaxBytesFoto));
-    return i == Imagen::Jpeg;
+    else
+      Bitacora(
+          kContexto,
+          QStringLiteral("Foto de %1 (serial %2) rechazada: %3").arg(TextoIP(c->peer), c->peticion.serial, d.motivo));
+    return false;
   }
 
   QSqlDatabase db() const { return con_ ? con_->db() : QSqlDatabase(); }
@@ -480,15 +476,32 @@ class Motor : public QObject {
     return true;
   }
 
-  // The picture of a whole upload body that passes the checks (empty when none);
-  // the signal of the photo goes out here.
-  QByteArray FotoDeSubida(Cliente* c) {
+  // The upload is queued with the picture of its body once the picture passed
+  // the checks, without it otherwise; the signal of the photo goes out then. The
+  // picture is decoded off this thread (at an eighth of its size, which reads
+  // the whole stream at a fraction of the work), so that no picture holds the
+  // other connections; meanwhile the connection reads nothing more.
+  void EncolaConFoto(Cliente* c) {
     const qsizetype inicio = InicioJpeg(c->cuerpo);
-    if (inicio < 0) return {};
+    if (inicio < 0) {
+      Encola(c);
+      return;
+    }
+    c->fase = Cliente::Fase::Fin;
     const QByteArray jpeg = c->cuerpo.sliced(inicio);
-    if (!FotoAdmitida(c, jpeg)) return {};
-    emit s_->Foto(jpeg);
-    return jpeg;
+    QPointer<Cliente> cliente(c);
+    imagenes::DecodificaAparte(
+        this, jpeg, LimitesFoto(),
+        [this, cliente, jpeg](const imagenes::Decodificada& d) {
+          if (!cliente || cliente->liberado) return;
+          if (!FotoAdmitida(cliente, jpeg, d)) {
+            Encola(cliente);
+            return;
+          }
+          emit s_->Foto(jpeg);
+          Encola(cliente, jpeg);
+        },
+        "jpeg", 8);
   }
 
   // Every upload gets "OK" (the terminal would keep and send again what got an

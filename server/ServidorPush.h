@@ -38,9 +38,13 @@ struct AjustesPush {
 // Photos of terminals are small: a picture whose header declares more pixels,
 // or whose bytes are more, is refused before it is decoded (a progressive
 // picture holds all its coefficients while it decodes, so a few hundred bytes
-// can declare gigabytes). The decoder's own allocations are capped as well.
+// can declare gigabytes), and so is one of more scans (each scan goes over every
+// block again) or one whose decoding takes longer (imagenes::Decodifica). The
+// decoder's own allocations are capped as well.
 inline constexpr qint64 kMaxPixelesFoto = 2048 * 2048;
 inline constexpr qsizetype kMaxBytesFoto = 1024 * 1024;
+inline constexpr int kMaxBarridosFoto = 100;
+inline constexpr int kMaxMsFoto = 2000;
 inline constexpr int kLimiteDecodificadorMb = 16;
 
 // Admitted uploads are written in groups: a group is written once `pausaMs`

@@ -3,6 +3,7 @@
 #include "shared/widgets/Apariencia.h"
 #include "shared/stations/Estaciones.h"
 #include "shared/widgets/GridKit.h"
+#include "shared/widgets/ImagenAcotada.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
 
@@ -146,12 +147,13 @@ void TfrmMainTornixMonitor::TraeID(int id) {
   const int activa = q.value(1).toInt();
   const QVariant foto = q.value(activa == 2 ? 3 : activa == 3 ? 4 : 2);
   if (foto.isNull() || foto.toByteArray().isEmpty()) return;
-  QPixmap p;
-  if (!p.loadFromData(foto.toByteArray(), "JPG")) {
+  const imagenes::Decodificada d = imagenes::Decodifica(foto.toByteArray(), {}, "jpeg");
+  if (!d.ok()) {
     falla(QStringLiteral("La foto no es una imagen JPEG"));
     return;
   }
-  imgFoto->setPixmap(p.scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  imgFoto->setPixmap(
+      QPixmap::fromImage(d.imagen).scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TfrmMainTornixMonitor::CZKEMVerify(int, int userID) {

@@ -5,6 +5,7 @@
 #include "attendance/db/LimiteEspera.h"
 #include "server/PeticionPush.h"
 #include "server/widgets/tests/Entorno.h"
+#include "shared/testsupport/JpegBarridos.h"
 #include "shared/testsupport/Memoria.h"
 #include "TerminalPush.h"
 
@@ -431,6 +432,42 @@ class TstServidorPush : public QObject {
     QCOMPARE(s.pide(ip(2), Subida("ABC123", "20240131081600-26", test::JpegDePrueba(32, 0xff102030))),
              QByteArray("OK\r\n"));
     QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM RegFotoHuella WHERE ID = 26")), 1);
+  }
+
+  // A picture of a megabyte made of tens of thousands of progressive scans (each
+  // makes the decoder go over every block again: a minute of work) is refused
+  // from its scans, off the listener's thread, while another station's upload is
+  // answered beside it; the bomb's punch stands.
+  void fotoDeBarridos() {
+    Servidor s;
+    QVERIFY(s.abre());
+    s.estacion(7, "ABC123", ip(2));
+    s.estacion(8, "XYZ789", ip(3));
+    const QByteArray bomba = test::JpegDeBarridos(2040, 2040, 60000);
+    QVERIFY(bomba.size() < kMaxBytesFoto);
+    Terminal a;
+    QVERIFY(a.conecta(ip(2), ip(1)));
+    a.envia(Subida("ABC123", "20240131081500-25", CuerpoFoto("20240131081500-25", bomba)));
+    // The whole bomb is in the listener's hands before the other upload goes.
+    QTRY_VERIFY_WITH_TIMEOUT(s.s.contadores().maxRetenidos.load() >= bomba.size(), 10000);
+    const QByteArray otra = test::JpegDePrueba(32, 0xff405060);
+    QElapsedTimer reloj;
+    reloj.start();
+    QCOMPARE(s.pide(ip(3), Subida("XYZ789", "20240131081501-26", CuerpoFoto("20240131081501-26", otra))),
+             QByteArray("OK\r\n"));
+    const qint64 ms = reloj.elapsed();
+    QVERIFY2(ms < 5000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    QCOMPARE(a.respuesta(), QByteArray("OK\r\n"));
+    QTRY_COMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID IN (25, 26)")), 2);
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM RegFotoHuella WHERE ID = 25")), 0);
+    QCOMPARE(s.bytes(QStringLiteral("SELECT Foto FROM RegFotoHuella WHERE ID = 26")), otra);
+    QCOMPARE(s.lineas(QStringLiteral("|Web Server|Foto de %1 (serial ABC123) rechazada: la imagen tiene más de %2 "
+                                     "barridos progresivos")
+                          .arg(ip(2))
+                          .arg(kMaxBarridosFoto))
+                 .size(),
+             1);
+    QCOMPARE(s.fotos, 1);
   }
 
   // What terminals send as well: the photo name only in the body's text header

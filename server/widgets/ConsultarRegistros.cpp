@@ -2,6 +2,7 @@
 
 #include "ProgramasDB.h"
 #include "shared/widgets/GridKit.h"
+#include "shared/widgets/ImagenAcotada.h"
 #include "shared/Tools.h"
 
 #include <QDateEdit>
@@ -78,8 +79,9 @@ QImage DelegadoFoto::Imagen(const QModelIndex& i) const {
   auto imagen = std::make_unique<QImage>();
   ++decodificadas_;
   // A picture that does not decode is remembered as null: it is not tried again.
-  if (imagen->loadFromData(i.data(kRolBytes).toByteArray(), "JPEG") &&
-      (imagen->width() > kLadoFoto || imagen->height() > kLadoFoto))
+  if (const imagenes::Decodificada d = imagenes::Decodifica(i.data(kRolBytes).toByteArray(), {}, "jpeg"); d.ok())
+    *imagen = d.imagen;
+  if (!imagen->isNull() && (imagen->width() > kLadoFoto || imagen->height() > kLadoFoto))
     *imagen = imagen->scaled(kLadoFoto, kLadoFoto, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   const QImage copia = *imagen;
   cache_.insert(clave.toLongLong(), imagen.release(), qMax<qsizetype>(1, copia.sizeInBytes()));

@@ -4,6 +4,7 @@
 #include "ProgramasDB.h"
 #include "shared/stations/Estaciones.h"
 #include "shared/widgets/GridKit.h"
+#include "shared/widgets/ImagenAcotada.h"
 #include "shared/Instalacion.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
@@ -352,14 +353,14 @@ void TfraTerminales::TraeFoto(int estacion) {
   if (r->isEmpty()) return;
   // The photo stays in memory; no file is written.
   const QByteArray& bytes = *r;
-  QPixmap p;
-  if (!p.loadFromData(bytes)) {
+  const imagenes::Decodificada d = imagenes::Decodifica(bytes);
+  if (!d.ok()) {
     Bitacora(kContexto, QStringLiteral("Error al leer la foto de la terminal|Error: "),
              QStringLiteral("La foto guardada no es una imagen JPEG válida"));
     return;
   }
   foto_ = bytes;
-  imgFoto->ponImagen(p);
+  imgFoto->ponImagen(QPixmap::fromImage(d.imagen));
 }
 
 void TfraTerminales::btnGuardarDescripcionClick() {
@@ -524,11 +525,15 @@ void TfraTerminales::mnuAbrirFotoClick() {
   }
   const QString archivo = QFileDialog::getOpenFileName(this, QStringLiteral("Abrir"), QString(), kFiltroJpeg);
   if (archivo.isEmpty()) return;
-  QPixmap p;
-  if (!p.load(archivo)) {
+  QFile f(archivo);
+  const imagenes::LimitesImagen limites;
+  const imagenes::Decodificada d =
+      f.open(QIODevice::ReadOnly) ? imagenes::Decodifica(f.read(limites.bytes + 1), limites) : imagenes::Decodificada{};
+  if (!d.ok()) {
     mensajes::Error(this, kTitulo, QStringLiteral("El archivo no es una imagen JPEG válida"));
     return;
   }
+  const QPixmap p = QPixmap::fromImage(d.imagen);
   imgFoto->ponImagen(p);
   if (UpdateFoto(estacion, archivo)) TraeFoto(estacion);
 }

@@ -27,12 +27,12 @@ VistaFotoPush::VistaFotoPush(QWidget* parent) : QLabel(parent) {
   setMinimumSize(160, 160);
 }
 
-bool VistaFotoPush::Carga(const QByteArray& jpeg) {
-  QImage i;
-  if (!i.loadFromData(jpeg, "JPEG")) return false;
-  imagen_ = i;
-  Muestra();
-  return true;
+void VistaFotoPush::Carga(const QByteArray& jpeg) {
+  foto_.Pide(jpeg, [this](const imagenes::Decodificada& d) {
+    if (!d.ok()) return;
+    imagen_ = d.imagen;
+    Muestra();
+  });
 }
 
 void VistaFotoPush::setAngulo(int grados) {
@@ -209,7 +209,7 @@ void TfraWebServer::AlRechazar(const QString& ip, const QString& motivo) {
 }
 
 void TfraWebServer::AlFoto(const QByteArray& jpeg) {
-  if (!RotateImage->Carga(jpeg)) return;
+  RotateImage->Carga(jpeg);
   // The angle belongs to the view: it stays for later photos once set.
   if (cbRotar->isChecked()) RotateImage->setAngulo(-90);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "server/ServidorPush.h"
+#include "shared/widgets/ImagenAcotada.h"
 
 #include <QFrame>
 #include <QImage>
@@ -12,12 +13,13 @@ class QSpinBox;
 
 namespace tornix {
 
-// The last pushed photo, shown turned by its angle (the stored bytes are not changed).
+// The last pushed photo, shown turned by its angle (the stored bytes are not
+// changed); decoded off the window's thread by the bounded decoder.
 class VistaFotoPush : public QLabel {
   Q_OBJECT
  public:
   explicit VistaFotoPush(QWidget* parent = nullptr);
-  bool Carga(const QByteArray& jpeg);
+  void Carga(const QByteArray& jpeg);
   void setAngulo(int grados);
   int angulo() const { return angulo_; }
   const QImage& imagen() const { return imagen_; }
@@ -29,6 +31,7 @@ class VistaFotoPush : public QLabel {
   void Muestra();
   QImage imagen_;
   int angulo_ = 0;
+  imagenes::FotoAparte foto_{this};
 };
 
 // The push server's frame: "Activar" opens the listener on the address and port

@@ -727,6 +727,7 @@ void TfrmEmpleados::Nuevo() {
   cbTipoNomina->setCurrentIndex(0);
   dtFechaDeFinDeLabores->setVisible(false);
   foto_.clear();
+  fotoAparte_.Olvida();
   imgFoto->setPixmap(fondoFoto());
   imgFoto->setProperty("fondo", true);
 }
@@ -793,6 +794,7 @@ void TfrmEmpleados::TraeEmpleado(int clave, const QString& texto, int tipo) {
   dtFechaDeFinDeLabores->setVisible(n("Status") > 0);
   imgFoto->clear();
   imgFoto->setProperty("fondo", false);
+  fotoAparte_.Olvida();
   if (!r.value(QStringLiteral("FotoEmpleado")).isNull()) {
     foto_ = r.value(QStringLiteral("FotoEmpleado")).toByteArray();
     muestraFoto();
@@ -1304,8 +1306,12 @@ void TfrmEmpleados::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Empleados"
 // ------------------------------------------------------------------ photo
 
 void TfrmEmpleados::muestraFoto() {
-  QPixmap p;
-  if (!p.loadFromData(foto_)) return;
+  fotoAparte_.Pide(foto_, [this](const imagenes::Decodificada& d) {
+    if (d.ok()) muestraFoto(QPixmap::fromImage(d.imagen));
+  });
+}
+
+void TfrmEmpleados::muestraFoto(QPixmap p) {
   if (mnuEstirar->isChecked()) {
     imgFoto->setScaledContents(true);
   } else {
@@ -1324,10 +1330,14 @@ bool TfrmEmpleados::CargaFoto(const QString& archivo) {
     avisos::Error(QStringLiteral("No se pudo abrir el archivo ") + archivo);
     return false;
   }
-  const QByteArray bytes = f.readAll();
-  QPixmap p;
-  if (!p.loadFromData(bytes)) {
-    avisos::Error(QStringLiteral("El archivo no contiene una imagen válida: ") + archivo);
+  // The file is checked within the photos' bounds here and decoded off the
+  // window's thread.
+  const imagenes::LimitesImagen limites;
+  const QByteArray bytes = f.read(limites.bytes + 1);
+  if (const imagenes::Decodificada d = imagenes::Revisa(bytes, limites); !d.ok()) {
+    avisos::Error(d.falla == imagenes::Decodificada::Falla::Excede
+                      ? QStringLiteral("No se carga la foto %1: %2").arg(archivo, d.motivo)
+                      : QStringLiteral("El archivo no contiene una imagen válida: ") + archivo);
     return false;
   }
   foto_ = bytes;
@@ -1355,6 +1365,7 @@ void TfrmEmpleados::mnuBorrarFotoClick() {
   FotoBorrada = true;
   lblArchivoFotoEmpleado->clear();
   foto_.clear();
+  fotoAparte_.Olvida();
   imgFoto->setPixmap(fondoFoto());
   imgFoto->setProperty("fondo", true);
 }

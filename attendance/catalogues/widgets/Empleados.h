@@ -1,6 +1,8 @@
 #pragma once
 #include "attendance/catalogues/Empleado.h"
+#include "shared/widgets/ImagenAcotada.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -176,6 +178,7 @@ class TfrmEmpleados : public QWidget {
   // The text edits and the Empleados columns they show.
   QVector<std::pair<QLineEdit*, const char*>> textosDeFila() const;
   void muestraFoto();
+  void muestraFoto(QPixmap p);
   // The schedule, break, overtime and ticket options from a row's columns.
   void muestraOpciones(const std::function<QVariant(const char*)>& valor);
   void opcionesPorOmision();
@@ -190,6 +193,7 @@ class TfrmEmpleados : public QWidget {
 
   TMainForm& main_;
   QByteArray foto_;
+  imagenes::FotoAparte fotoAparte_{this};  // foto_ decoded off the window's thread
   QVector<DiaCalendarioEmpleado> dias_;
 };
 

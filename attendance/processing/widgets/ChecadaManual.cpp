@@ -304,11 +304,7 @@ bool TfrmChecadaManual::CargaEmpleado(int clave) {
     return false;
   }
   cabecera->Muestra(*fila);
-  imgFoto->clear();
-  const QByteArray foto = fila->value(QStringLiteral("FotoEmpleado")).toByteArray();
-  QPixmap p;
-  if (!foto.isEmpty() && p.loadFromData(foto))
-    imgFoto->setPixmap(p.scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  imagenes::MuestraEscalada(foto_, imgFoto, fila->value(QStringLiteral("FotoEmpleado")).toByteArray());
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "attendance/processing/CorridaManual.h"
 #include "attendance/processing/RegistroManual.h"
 #include "shared/terminals/TrabajoTerminales.h"
+#include "shared/widgets/ImagenAcotada.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -165,6 +166,7 @@ class TfrmChecadaManual : public QWidget {
                                   const std::function<void(RegistroManual&, Contexto&)>& f);
   bool importando_ = false;
   TrabajoTerminales trabajo_{QStringLiteral("RegistroManual")};
+  imagenes::FotoAparte foto_{this};  // the employee's photo, decoded off the window's thread
 };
 
 }  // namespace tornix::db25

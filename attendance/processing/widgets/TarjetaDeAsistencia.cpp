@@ -418,11 +418,7 @@ void TfrmTarjetaDeAsistencia::TraeEmpleado(int clave, const QString& texto, int 
   flags_.TiempoExtraEnCualquierDia = entero("TiempoExtraEnCualquierDia");
   flags_.DescontarComida = entero("DescontarComida");
   cbDescontarComida->setChecked(flags_.DescontarComida == 1);
-  imgFoto->clear();
-  QPixmap p;
-  const QByteArray foto = fila->value(QStringLiteral("FotoEmpleado")).toByteArray();
-  if (!foto.isEmpty() && p.loadFromData(foto))
-    imgFoto->setPixmap(p.scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  imagenes::MuestraEscalada(foto_, imgFoto, fila->value(QStringLiteral("FotoEmpleado")).toByteArray());
   TraeAsistencia(c, MonthCalendar->selectedDate());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "attendance/processing/CorreccionTarjeta.h"
 #include "attendance/reports/screens/ProtocoloPlantilla.h"
+#include "shared/widgets/ImagenAcotada.h"
 
 #include <QDate>
 #include <QVector>
@@ -155,6 +156,7 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   int indice_ = 0;
   QDate fechaCargada_;  // the date whose day rows are shown
   QVector<ChecadaTarjeta> checadas_;
+  imagenes::FotoAparte foto_{this};  // the employee's photo, decoded off the window's thread
 };
 
 }  // namespace tornix::db25
