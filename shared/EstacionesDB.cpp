@@ -1,5 +1,6 @@
 #include "EstacionesDB.h"
 
+#include "SecretosBase.h"
 #include "Tools.h"
 #include "Transaccion.h"
 
@@ -69,7 +70,8 @@ Resultado<> recorre(const QSqlDatabase& db, const QString& sql, const QVariantLi
   }
 }
 
-// The rows of a SELECT of the six columns of DatosEstacion, in its order.
+// The rows of a SELECT of the six columns of DatosEstacion, in its order, their
+// keys in clear.
 Resultado<QVector<DatosEstacion>> filas(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {}) {
   QVector<DatosEstacion> out;
   const Resultado<> r = recorre(db, sql, valores, [&](const QSqlQuery& q) {
@@ -77,7 +79,36 @@ Resultado<QVector<DatosEstacion>> filas(const QSqlDatabase& db, const QString& s
     return true;
   });
   if (!r) return Error{r.error(), r.codigo()};
+  secretosbase::Lector lector(db);
+  for (DatosEstacion& e : out) {
+    const Resultado<std::optional<QString>> clave = lector.Lee(e.password);
+    if (!clave) return Error{clave.error(), clave.codigo()};
+    e.claveIlegible = !clave->has_value();
+    e.password = clave->value_or(QString());
+  }
   return out;
+}
+
+// The stored form of a key; a write whose protected key does not fit the column
+// of a database not yet upgraded says so.
+Resultado<QString> guardada(const QSqlDatabase& db, const QString& clave) {
+  const Resultado<QString> r = secretosbase::Protege(db, clave);
+  if (!r) return Error{QStringLiteral("No se pudo proteger la clave de comunicación: ") + r.error(), r.codigo()};
+  return r;
+}
+
+// The width of PasswordFB before the key was stored protected.
+constexpr int kAnchoAnterior = 30;
+
+Error errorDeClave(const Error& e, const QString& clave) {
+  const bool truncada =
+      e.codigo == QLatin1String("335544321") || e.texto.contains(QLatin1String("truncation"), Qt::CaseInsensitive);
+  if (truncada && clave.size() > kAnchoAnterior)
+    return Error{QStringLiteral("La clave de comunicación protegida no cabe en la base de datos: ingrese una vez a "
+                                "TornixDB25 como SYSDBA para actualizarla.\n\n") +
+                     e.texto,
+                 e.codigo};
+  return e;
 }
 
 // The first column of the first row; a null value without a row.
@@ -170,21 +201,27 @@ Resultado<QByteArray> TraeFoto(const QSqlDatabase& db, int estacion) {
 QString ConsultaLista() { return QStringLiteral("Select Estacion, Descripcion, IP, Modelo, Serial From TSTerminales "); }
 
 Resultado<> Inserta(const QSqlDatabase& db, const DatosEstacion& e) {
-  const Resultado<int> r = escribe(
-      db,
-      QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Modelo, Serial, PasswordFB) "
-                     "VALUES (?, ?, ?, ?, ?, ?)"),
-      {e.estacion, e.descripcion, e.ip, e.modelo, e.serial, e.password});
-  if (!r) return Error{r.error(), r.codigo()};
+  const Resultado<QString> clave = guardada(db, e.password);
+  if (!clave) return Error{clave.error(), clave.codigo()};
+  const Resultado<int> r =
+      escribe(db,
+              QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Modelo, Serial, PasswordFB) "
+                             "VALUES (?, ?, ?, ?, ?, ?)"),
+              {e.estacion, e.descripcion, e.ip, e.modelo, e.serial, *clave});
+  if (!r) return errorDeClave(Error{r.error(), r.codigo()}, *clave);
   return {};
 }
 
 Resultado<bool> Actualiza(const QSqlDatabase& db, const DatosEstacion& e) {
-  return escribeFila(
+  const Resultado<QString> clave = guardada(db, e.password);
+  if (!clave) return Error{clave.error(), clave.codigo()};
+  const Resultado<bool> r = escribeFila(
       db,
       QStringLiteral("UPDATE TSTerminales SET Descripcion = ?, IP = ?, Modelo = ?, Serial = ?, PasswordFB = ? "
                      "WHERE Estacion = ?"),
-      {e.descripcion, e.ip, e.modelo, e.serial, e.password, e.estacion});
+      {e.descripcion, e.ip, e.modelo, e.serial, *clave, e.estacion});
+  if (!r) return errorDeClave(Error{r.error(), r.codigo()}, *clave);
+  return r;
 }
 
 Resultado<bool> Suprime(const QSqlDatabase& db, int estacion) {
@@ -197,8 +234,12 @@ Resultado<bool> ActualizaDescripcion(const QSqlDatabase& db, int estacion, const
 }
 
 Resultado<bool> ActualizaPassword(const QSqlDatabase& db, int estacion, const QString& password) {
-  return escribeFila(db, QStringLiteral("UPDATE TSTerminales SET PasswordFB = ? WHERE Estacion = ?"),
-                     {password, estacion});
+  const Resultado<QString> clave = guardada(db, password);
+  if (!clave) return Error{clave.error(), clave.codigo()};
+  const Resultado<bool> r =
+      escribeFila(db, QStringLiteral("UPDATE TSTerminales SET PasswordFB = ? WHERE Estacion = ?"), {*clave, estacion});
+  if (!r) return errorDeClave(Error{r.error(), r.codigo()}, *clave);
+  return r;
 }
 
 Resultado<bool> ActualizaFoto(const QSqlDatabase& db, int estacion, const QByteArray& foto) {
@@ -209,8 +250,13 @@ Resultado<bool> ActualizaFoto(const QSqlDatabase& db, int estacion, const QByteA
 
 Resultado<bool> ActualizaPorSerial(const QSqlDatabase& db, const QString& serial, const QString& ip,
                                    const QString& modelo, const QString& password) {
-  return escribeFila(db, QStringLiteral("UPDATE TSTerminales SET IP = ?, Modelo = ?, PasswordFB = ? WHERE Serial = ?"),
-                     {ip, modelo, password, serial});
+  const Resultado<QString> clave = guardada(db, password);
+  if (!clave) return Error{clave.error(), clave.codigo()};
+  const Resultado<bool> r =
+      escribeFila(db, QStringLiteral("UPDATE TSTerminales SET IP = ?, Modelo = ?, PasswordFB = ? WHERE Serial = ?"),
+                  {ip, modelo, *clave, serial});
+  if (!r) return errorDeClave(Error{r.error(), r.codigo()}, *clave);
+  return r;
 }
 
 }  // namespace estacionesdb

@@ -2,7 +2,10 @@
 // The station table TSTerminales: every statement on it, on a connection the
 // caller owns. Reads run in a transaction of their own, so they see what other
 // connections committed meanwhile; each write runs in its own transaction and is
-// committed before the call returns.
+// committed before the call returns. The communication key (PasswordFB) is
+// stored protected under the database's key (secretosbase::): rows come with it
+// in clear and writes protect it, so only a login of the role ADMINISTRADOR
+// reads or writes a key.
 #include "Conexion.h"
 #include "Resultado.h"
 
@@ -20,10 +23,14 @@ namespace tornix {
 struct DatosEstacion {
   int estacion = 0;
   QString descripcion, ip, modelo, serial;
-  QString password;  // communication key as stored (decimal text)
+  QString password;            // communication key, in clear (decimal text)
+  bool claveIlegible = false;  // the stored key does not open here (another database's): password is empty
 };
 
 namespace estacionesdb {
+
+// What a station editor shows in the key's place when claveIlegible.
+inline const QString kClaveIlegible = QStringLiteral("La clave guardada no se pudo leer: captúrela de nuevo");
 
 // The largest Estacion plus one (1 on an empty table).
 Resultado<int> Siguiente(const QSqlDatabase& db);

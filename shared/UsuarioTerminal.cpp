@@ -1,6 +1,7 @@
 #include "UsuarioTerminal.h"
 
 #include "Secretos.h"
+#include "SecretosBase.h"
 #include "Transaccion.h"
 
 #include <QSqlError>
@@ -31,67 +32,14 @@ int PrivilegioDeTexto(const QString& texto) {
   return i < 0 ? 0 : i;
 }
 
-namespace {
-
-const QString kNombreLlave = QStringLiteral("TSUsuarios");
-
-Resultado<QByteArray> leeLlave(const QSqlDatabase& db) {
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  q.prepare(QStringLiteral("Select Llave From TSLlaves Where Nombre = ?"));
-  q.addBindValue(kNombreLlave);
-  if (!q.exec())
-    return Error{QStringLiteral("No se pudo leer la llave de los passwords de la base de datos: ") +
-                     q.lastError().text(),
-                 q.lastError().nativeErrorCode()};
-  if (!q.next()) return QByteArray();
-  const QByteArray k = QByteArray::fromBase64(q.value(0).toString().trimmed().toLatin1());
-  if (k.isEmpty()) return Error{QStringLiteral("La llave de los passwords de la base de datos no es válida")};
-  return k;
-}
-
-}  // namespace
-
-Resultado<QByteArray> LlaveBase(const QSqlDatabase& db) {
-  const Resultado<QByteArray> hay = leeLlave(db);
-  if (!hay || !hay->isEmpty()) return hay;
-  const QByteArray nueva = secretos::LlaveNueva();
-  if (nueva.isEmpty()) return Error{QStringLiteral("No se pudo generar la llave de los passwords")};
-  // Two installations making it at once: the key stored first is the one.
-  const Resultado<> r = ejecutaEnTransaccion(db, QStringLiteral("Insert Into TSLlaves (Nombre, Llave) Values (?, ?)"),
-                                             {kNombreLlave, QString::fromLatin1(nueva.toBase64())});
-  const Resultado<QByteArray> guardada = leeLlave(db);
-  if (guardada && !guardada->isEmpty()) return guardada;
-  if (!r) return Error{QStringLiteral("No se pudo guardar la llave de los passwords: ") + r.error(), r.codigo()};
-  return guardada ? Resultado<QByteArray>(Error{QStringLiteral("No se pudo guardar la llave de los passwords")})
-                  : guardada;
-}
+Resultado<QByteArray> LlaveBase(const QSqlDatabase& db) { return secretosbase::Llave(db); }
 
 Resultado<QString> GuardaPassword(const QSqlDatabase& db, const QString& claro) {
-  if (claro.isEmpty()) return QString();
-  const Resultado<QByteArray> k = LlaveBase(db);
-  if (!k) return Error{k.error(), k.codigo()};
-  return secretos::ProtegeCon(*k, claro);
+  return secretosbase::Protege(db, claro);
 }
 
 Resultado<QString> LeePassword(const QSqlDatabase& db, const QString& guardado) {
-  if (secretos::EsProtegidoCon(guardado)) {
-    const Resultado<QByteArray> k = LlaveBase(db);
-    if (!k) return Error{k.error(), k.codigo()};
-    const auto claro = secretos::DesprotegeCon(*k, guardado);
-    if (!claro) return Error{QStringLiteral("El password guardado no corresponde a la llave de esta base de datos")};
-    return *claro;
-  }
-  if (secretos::EsProtegido(guardado)) {
-    const auto claro = secretos::Desprotege(guardado);
-    if (claro) return *claro;
-    const QString llave = secretos::ErrorLlaveInstalacion();
-    return Error{llave.isEmpty()
-                     ? QStringLiteral("El password guardado fue protegido con la llave de otra instalación; "
-                                      "ábralo una vez en esa instalación o capture uno nuevo")
-                     : llave};
-  }
-  return guardado;
+  return secretosbase::Lee(db, guardado);
 }
 
 Resultado<QString> LeePassword(const QSqlDatabase& db, int id, const QString& guardado) {

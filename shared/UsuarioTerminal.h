@@ -25,8 +25,8 @@ QString TextoRol(int privilegio);
 // The privilege of a text; 0 for any other text.
 int PrivilegioDeTexto(const QString& texto);
 
-// PasswordFB is protected with a key that belongs to the database (the row
-// "TSUsuarios" of TSLlaves, readable only through the program's roles), so every
+// PasswordFB is protected with the key that belongs to the database
+// (secretosbase::, readable only through the role ADMINISTRADOR), so every
 // installation that connects to it reads the same passwords. The key is made at
 // first need.
 Resultado<QByteArray> LlaveBase(const QSqlDatabase& db);

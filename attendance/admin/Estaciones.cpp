@@ -184,6 +184,7 @@ void TfrmEstaciones::TraeEstacion(int estacion) {
   edModelo->setText(d.modelo);
   edSerial->setText(d.serial);
   edPassword->setText(d.password);
+  edPassword->setPlaceholderText(d.claveIlegible ? estacionesdb::kClaveIlegible : QString());
 }
 
 void TfrmEstaciones::sbSeleccionaEstacionesClick() {

@@ -3,6 +3,8 @@
 #include "ReglasEmpresa.h"
 #include "Roles.h"
 #include "attendance/engine/InstaladorMotor.h"
+#include "shared/Conflicto.h"
+#include "shared/SecretosBase.h"
 #include "shared/Transaccion.h"
 
 #include <QSqlError>
@@ -21,6 +23,12 @@ constexpr int kTipoSmallint = 7;
 
 const QString kErrorVersion = QStringLiteral("Error: Al poner la versión del software");
 
+// TSTerminales.PasswordFB holds a key of six digits in the "!" form (36
+// characters) and up to 24 bytes of key.
+constexpr int kAnchoClaveEstacion = 60;
+// The row of TSLlaves that says the stored secrets were put under the database's key.
+const QString kMarcaSecretos = QStringLiteral("SecretosProtegidos");
+
 QString diccionario(const QString& tabla, const QString& campo, const QString& titulo, const QString& alineacion) {
   return QStringLiteral(
              "Insert Into Diccionario (Tabla, Campo, Titulo, Descripcion, Alineacion) "
@@ -36,9 +44,11 @@ struct TablaNueva {
 };
 
 QList<TablaNueva> tablasNuevas() {
-  // New tables are granted to the program's two roles, never to every login of the server.
+  // New tables are granted to the program's roles, never to every login of the server
+  // (PreparaRoles makes NORMAL's exactly its own after them).
   const QString todo = QStringLiteral("GRANT ALL ON %1 TO Administrador, Normal");
   const QString lectura = QStringLiteral("GRANT SELECT, INSERT ON %1 TO Administrador, Normal");
+  const QString servidor = QStringLiteral("GRANT ALL ON %1 TO Administrador");
   const QString comedor = QStringLiteral(
       "CREATE TABLE %1 (NumChecadaComedor INTEGER DEFAULT 0 NOT NULL, ClaveEmpleado INTEGER DEFAULT 0 NOT NULL, "
       "Fecha TIMESTAMP DEFAULT 'NOW' NOT NULL, TipoChecada SMALLINT DEFAULT 0 NOT NULL, "
@@ -48,12 +58,12 @@ QList<TablaNueva> tablasNuevas() {
        QStringLiteral("CREATE TABLE TSMensajesAdmin (NumChecada INTEGER DEFAULT 0 NOT NULL, "
                       "ID_Mensaje INTEGER DEFAULT 0 NOT NULL, Fecha TIMESTAMP DEFAULT CURRENT_TIMESTAMP NOT NULL, "
                       "Mensaje VARCHAR(300) DEFAULT '' NOT NULL, PRIMARY KEY (NumChecada))"),
-       {todo.arg(QStringLiteral("TSMensajesAdmin"))}},
+       {servidor.arg(QStringLiteral("TSMensajesAdmin"))}},
       {QStringLiteral("RegFotoHuella"),
        QStringLiteral("CREATE TABLE RegFotoHuella (NumReg INTEGER DEFAULT 0 NOT NULL, ID INTEGER DEFAULT 0 NOT NULL, "
                       "Fecha TIMESTAMP DEFAULT CURRENT_TIMESTAMP NOT NULL, FotoHuella BLOB, Foto BLOB, "
                       "PRIMARY KEY (NumReg))"),
-       {todo.arg(QStringLiteral("RegFotoHuella"))}},
+       {servidor.arg(QStringLiteral("RegFotoHuella"))}},
       {QStringLiteral("BitacoraIncidencias"),
        QStringLiteral("CREATE TABLE BitacoraIncidencias (ClaveIncidencia INTEGER DEFAULT 0 NOT NULL, "
                       "ClaveEmpleado INTEGER DEFAULT 0 NOT NULL, FechaIncidencia TIMESTAMP, "
@@ -70,7 +80,7 @@ QList<TablaNueva> tablasNuevas() {
       {QStringLiteral("ZonasHorarias"),
        QStringLiteral("CREATE TABLE ZonasHorarias (ClaveTZ SMALLINT NOT NULL, DescripcionTZ VARCHAR(80), "
                       "TZ VARCHAR(60), PRIMARY KEY (ClaveTZ))"),
-       {todo.arg(QStringLiteral("ZonasHorarias"))}},
+       {servidor.arg(QStringLiteral("ZonasHorarias"))}},
       {QStringLiteral("Incidencias"),
        QStringLiteral("CREATE TABLE Incidencias (ClaveIncidencia SMALLINT NOT NULL, "
                       "ClaveEmpleado INTEGER DEFAULT 0 NOT NULL, FechaIncidencia DATE DEFAULT 'NOW' NOT NULL, "
@@ -117,7 +127,7 @@ QList<TablaNueva> tablasNuevas() {
        {QStringLiteral("Create Generator NumChecadaComedor"), lectura.arg(QStringLiteral("ChecadasComedor"))}},
       {QStringLiteral("ChecadasComedor2"),
        comedor.arg(QStringLiteral("ChecadasComedor2")),
-       {QStringLiteral("Create Generator NumChecadaComedor2"), lectura.arg(QStringLiteral("ChecadasComedor2"))}},
+       {QStringLiteral("Create Generator NumChecadaComedor2"), servidor.arg(QStringLiteral("ChecadasComedor2"))}},
       {QStringLiteral("Proyectos"),
        QStringLiteral("CREATE TABLE Proyectos (ClaveProyecto INTEGER NOT NULL, DescripcionProyectoCorta VARCHAR(10), "
                       "DescripcionProyecto VARCHAR(100), PRIMARY KEY (ClaveProyecto))"),
@@ -252,7 +262,11 @@ bool ActualizacionBase::ActualizaTolerancias(int entradaComida, int salidaComida
 Resultado<Paso> ActualizacionBase::ActualizaData() {
   runner_ = EjecutorScript();
   errorLectura_.clear();
-  if (existeCampo(QStringLiteral("Empleados"), QStringLiteral("FechaDeFinDeLabores")))
+  // Written when a row still needs it: the clerks' role only reads the dictionary.
+  if (existeCampo(QStringLiteral("Empleados"), QStringLiteral("FechaDeFinDeLabores")) &&
+      !nombres(QStringLiteral("Select First 1 Campo From Diccionario Where Campo = 'FechaDeFinDeLabores' And "
+                              "(Titulo Is Distinct From 'Fecha Baja' Or Descripcion Is Distinct From 'Fecha Baja')"))
+           .isEmpty())
     corre(
         QStringLiteral("Update Diccionario Set Titulo = 'Fecha Baja', Descripcion = 'Fecha Baja' "
                        "Where Campo = 'FechaDeFinDeLabores'"));
@@ -320,10 +334,14 @@ Resultado<Paso> ActualizacionBase::ActualizaData() {
     corre(
         QStringLiteral("Update Empleados Set FechaDeContratacion = Cast('1899-12-30' As Timestamp) "
                        "Where Extract(Year From FechaDeContratacion) < 1000"));
-  // The role of the users' own reads, in a database made before it or given
-  // tables and logins since.
-  if (ctx_.gUserName.trimmed().compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0)
-    if (const Resultado<> r = PreparaRolLectura(db_); !r) runner_.reporta(QStringLiteral("GRANT"), r.error());
+  // The roles' privileges and the stations' key column as this version keeps
+  // them, in a database made before them or given tables and logins since.
+  const bool sysdba = ctx_.gUserName.trimmed().compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0;
+  if (sysdba) {
+    amplia(QStringLiteral("TSTerminales"), QStringLiteral("PasswordFB"), kAnchoClaveEstacion);
+    if (const Resultado<> r = PreparaRoles(db_); !r) runner_.reporta(QStringLiteral("GRANT"), r.error());
+  }
+  protegeSecretos(sysdba);
   if (!runner_.fallas().isEmpty()) avisaError(runner_.resumen());
   return Paso::Sigue;
 }
@@ -360,6 +378,51 @@ void ActualizacionBase::amplia(const QString& tabla, const QString& campo, int l
     corre(QStringLiteral("Alter Table %1 Alter Column %2 Type Varchar(%3)").arg(tabla, campo).arg(largo));
 }
 
+void ActualizacionBase::protegeSecretos(bool sysdba) {
+  // Only the administrators' role reads the database's key.
+  if (!sysdba) {
+    const QSet<QString> rol = nombres(QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE"));
+    if (!errorLectura_.isEmpty() || !rol.contains(kRolAdministrador)) {
+      errorLectura_.clear();
+      return;
+    }
+  }
+  QSqlQuery q(db_);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral("SELECT COUNT(*) FROM TSLlaves WHERE Nombre = ?"));
+  q.addBindValue(kMarcaSecretos);
+  if (!q.exec() || !q.next()) {
+    runner_.reporta(QStringLiteral("SELECT FROM TSLlaves"), q.lastError().text());
+    return;
+  }
+  const bool hechos = q.value(0).toInt() > 0;
+  q.finish();
+  if (hechos) return;
+  // The stations' keys wait for the column SYSDBA's login widens.
+  const QHash<QString, InfoColumna> estaciones = columnas(QStringLiteral("TSTerminales"));
+  const bool cabe = estaciones.value(QStringLiteral("PASSWORDFB")).largo >= kAnchoClaveEstacion;
+  bool todos = cabe;
+  const struct {
+    const char* tabla;
+    const char* llave;
+    bool puede;
+  } kSecretos[] = {{"TSTerminales", "Estacion", cabe}, {"TSCuentas", "ID", true}, {"TSUsuarios", "ID", true}};
+  for (const auto& s : kSecretos) {
+    if (!s.puede || !existeCampo(QString::fromLatin1(s.tabla), QStringLiteral("PasswordFB"))) continue;
+    const Resultado<int> r = secretosbase::ProtegeColumna(db_, QString::fromLatin1(s.tabla),
+                                                          QString::fromLatin1(s.llave), QStringLiteral("PasswordFB"));
+    if (!r) {
+      runner_.reporta(QStringLiteral("UPDATE %1 SET PasswordFB").arg(QString::fromLatin1(s.tabla)), r.error());
+      todos = false;
+    }
+  }
+  if (!todos || !errorLectura_.isEmpty()) return;
+  // Another administrator's login may have just done it too.
+  const QString marca = QStringLiteral("INSERT INTO TSLlaves (Nombre, Llave) VALUES (?, '1')");
+  if (const Resultado<> r = ejecutaEnTransaccion(db_, marca, {kMarcaSecretos}); !r && !EsLlaveDuplicada(r))
+    runner_.reporta(marca, r.error());
+}
+
 void ActualizacionBase::creaTablasDeTrabajo() {
   const QSet<QString> tablas = nombres(QStringLiteral(
       "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('TSLLAVES', 'BLOQUEOS')"));
@@ -367,7 +430,7 @@ void ActualizacionBase::creaTablasDeTrabajo() {
   if (!tablas.contains(QStringLiteral("TSLLAVES"))) {
     corre(QStringLiteral("CREATE TABLE TSLlaves (Nombre VARCHAR(31) NOT NULL, Llave VARCHAR(64) NOT NULL, "
                          "PRIMARY KEY (Nombre))"));
-    corre(QStringLiteral("GRANT SELECT, INSERT ON TSLlaves TO Administrador, Normal"));
+    corre(QStringLiteral("GRANT SELECT, INSERT ON TSLlaves TO Administrador"));
   }
   // The regeneration's lock row, made here too so that a database of this version
   // made before the table existed can regenerate without the full upgrade.
@@ -590,8 +653,8 @@ Resultado<Paso> ActualizacionBase::ActualizacionCompleta() {
     if (!f.sentencia.isEmpty()) runner_.reporta(f.sentencia, f.error);
   });
   instalador.Instala();
-  // The engine's view was made again: the role of the users' reads gets it back.
-  if (const Resultado<> r = PreparaRolLectura(db_); !r) runner_.reporta(QStringLiteral("GRANT"), r.error());
+  // The engine's view and the new tables: the roles get them.
+  if (const Resultado<> r = PreparaRoles(db_); !r) runner_.reporta(QStringLiteral("GRANT"), r.error());
   if (!runner_.fallas().isEmpty()) {
     // The version stays as it was, so the next administrator's login tries again.
     avisaError(MensajeActualizacionIncompleta(runner_.fallas()));

@@ -75,6 +75,11 @@ class ActualizacionBase {
   // Widens a text column shorter than `largo` characters.
   void amplia(const QString& tabla, const QString& campo, int largo);
   void creaTablas();
+  // Once per database, at a login that reads the database's key (SYSDBA's or
+  // ADMINISTRADOR's): the secrets an older version kept in clear (or under one
+  // installation's key) put under the database's key; a row of TSLlaves says
+  // it was done.
+  void protegeSecretos(bool sysdba);
   // The tables the program needs at every login: the database's own keys (TSLlaves) and
   // the regeneration's lock row (Bloqueos).
   void creaTablasDeTrabajo();

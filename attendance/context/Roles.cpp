@@ -3,6 +3,7 @@
 #include "attendance/engine/InstaladorMotor.h"
 #include "shared/Transaccion.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,8 +12,9 @@ namespace tornix::db25 {
 
 namespace {
 
-// Every privilege on these, for both roles, in the order they are granted.
-const QStringList kTablasTodo{
+// Every privilege on these for ADMINISTRADOR, the role of the administrators and of
+// the programs that work with the terminals, in the order they are granted.
+const QStringList kTablasAdministrador{
     QStringLiteral("TSChecadas"),
     QStringLiteral("TSMensajesAdmin"),
     QStringLiteral("TSInformes"),
@@ -49,24 +51,72 @@ const QStringList kTablasTodo{
     QStringLiteral("Empresa"),
     QStringLiteral("Estados"),
     QStringLiteral("Puestos"),
-};
-const QStringList kTablasTodo2{
-    QStringLiteral("Mensajes"),    QStringLiteral("Festivos"),
-    QStringLiteral("TipoChecada"), QStringLiteral("CatalogoIncidencias"),
-    QStringLiteral("Diccionario"), QStringLiteral("Consultas"),
-};
-const QStringList kTablasTodo3{
-    QStringLiteral("Reportes"),    QStringLiteral("Monitores"), QStringLiteral("Incidencias"),
-    QStringLiteral("Comentarios"), QStringLiteral("Tickets"),   QStringLiteral("TipoTicket"),
-};
-const QStringList kTablasTodo4{
+    QStringLiteral("Usuarios"),
+    QStringLiteral("Mensajes"),
+    QStringLiteral("Festivos"),
+    QStringLiteral("TipoChecada"),
+    QStringLiteral("CatalogoIncidencias"),
+    QStringLiteral("Diccionario"),
+    QStringLiteral("Consultas"),
+    QStringLiteral("Reportes"),
+    QStringLiteral("Monitores"),
+    QStringLiteral("Incidencias"),
+    QStringLiteral("Comentarios"),
+    QStringLiteral("Tickets"),
+    QStringLiteral("TipoTicket"),
     QStringLiteral("CambiosDeHorario"),
     QStringLiteral("BitacoraIncidencias"),
     QStringLiteral("V_GENERAL_DE_ASISTENCIA"),
     QStringLiteral("Bloqueos"),
+    // enrollment photos and the second meal punches, which the server programs write
+    QStringLiteral("RegFotoHuella"),
+    QStringLiteral("ChecadasComedor2"),
 };
-// What the server programs' login also writes: enrollment photos and the second meal punches.
-const QStringList kTablasServidor{QStringLiteral("RegFotoHuella"), QStringLiteral("ChecadasComedor2")};
+
+// What NORMAL holds on a relation: the screens a Normal user opens with the
+// level's rights (attendance, processing, catalogues, employees, lookups, reports
+// and queries to run, the time card, the audit); nothing on the terminals' and
+// the server's tables, nothing on the database's keys.
+struct DerechoNormal {
+  QString tabla;
+  QString privilegios;   // of S, I, U, D
+  QStringList columnas;  // when not empty, UPDATE only of these
+};
+
+const QList<DerechoNormal>& derechosNormal() {
+  static const QList<DerechoNormal> d = [] {
+    QList<DerechoNormal> v;
+    for (const char* t : {"Checadas", "ChecadasComedor", "Asistencia", "CalendarioMaestro", "CalendarioDetalle",
+                          "VacacionesMaestro", "VacacionesDetalle", "CentrosDeCosto", "Proyectos", "Supervisores",
+                          "SupervisorProyecto", "Recesos", "Sucursales", "Departamentos", "Empleados", "Empresa",
+                          "Estados", "Puestos", "Mensajes", "Festivos", "TipoChecada", "Incidencias", "Comentarios",
+                          "Monitores", "Tickets", "TipoTicket", "CambiosDeHorario", "BitacoraIncidencias", "Bloqueos",
+                          // the rules of an incidence only an administrator changes (GuardasNormal)
+                          "CatalogoIncidencias"})
+      v.push_back({QString::fromLatin1(t), QStringLiteral("SIUD"), {}});
+    for (const char* t : {"Usuarios", "TipoDia", "Diccionario", "Consultas", "Reportes", "V_GENERAL_DE_ASISTENCIA"})
+      v.push_back({QString::fromLatin1(t), QStringLiteral("S"), {}});
+    v.push_back({QStringLiteral("Bitacora"), QStringLiteral("SI"), {}});
+    v.push_back({QStringLiteral("TSChecadas"), QStringLiteral("SI"), {}});
+    // An employee's save writes the name, department and photo of the terminal user.
+    v.push_back({QStringLiteral("TSUsuarios"),
+                 QStringLiteral("SIU"),
+                 {QStringLiteral("ID"), QStringLiteral("Nombre"), QStringLiteral("ClaveDepartamento"),
+                  QStringLiteral("Foto1")}});
+    return v;
+  }();
+  return d;
+}
+
+QString nombrePrivilegio(QChar p) {
+  switch (p.toLatin1()) {
+    case 'S': return QStringLiteral("SELECT");
+    case 'I': return QStringLiteral("INSERT");
+    case 'U': return QStringLiteral("UPDATE");
+    case 'D': return QStringLiteral("DELETE");
+    default: return QStringLiteral("REFERENCES");
+  }
+}
 
 Resultado<QStringList> nombres(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {}) {
   QSqlQuery q(db);
@@ -107,23 +157,178 @@ QString NombreGuardado(const QString& login) {
   return id;
 }
 
-QStringList PrivilegiosDeRol(const QString& rol) {
-  const bool administrador = rol == kRolAdministrador;
+namespace {
+
+// The relations of the database (upper case).
+Resultado<QSet<QString>> relaciones(const QSqlDatabase& db) {
+  const auto r = nombres(db, QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE "
+                                            "COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+  if (!r) return Error{r.error(), r.codigo()};
+  return QSet<QString>(r->cbegin(), r->cend());
+}
+
+// ADMINISTRADOR's grants on the relations that exist.
+QStringList privilegiosAdministrador(const QSet<QString>& hay) {
   QStringList v;
   const auto otorga = [&](const QString& privilegios, const QString& objeto) {
-    v << QStringLiteral("GRANT %1 ON %2 TO ROLE %3").arg(privilegios, objeto, rol);
+    if (hay.contains(objeto.toUpper()))
+      v << QStringLiteral("GRANT %1 ON %2 TO ROLE %3").arg(privilegios, objeto, kRolAdministrador);
   };
-  for (const QString& t : kTablasTodo) otorga(QStringLiteral("ALL"), t);
-  otorga(administrador ? QStringLiteral("ALL") : QStringLiteral("SELECT"), QStringLiteral("Usuarios"));
-  for (const QString& t : kTablasTodo2) otorga(QStringLiteral("ALL"), t);
+  for (const QString& t : kTablasAdministrador) otorga(QStringLiteral("ALL"), t);
   otorga(QStringLiteral("SELECT"), QStringLiteral("TipoDia"));
-  for (const QString& t : kTablasTodo3) otorga(QStringLiteral("ALL"), t);
   otorga(QStringLiteral("SELECT, INSERT"), QStringLiteral("Bitacora"));
-  for (const QString& t : kTablasTodo4) otorga(QStringLiteral("ALL"), t);
-  if (administrador)
-    for (const QString& t : kTablasServidor) otorga(QStringLiteral("ALL"), t);
+  // The database's key: read and made, never changed, and by no other role.
+  otorga(QStringLiteral("SELECT, INSERT"), QStringLiteral("TSLlaves"));
   return v;
 }
+
+// NORMAL's privileges as "P" (the whole relation) or "U/COLUMNA", by relation.
+QHash<QString, QSet<QString>> debidasNormal(const QSet<QString>& hay) {
+  QHash<QString, QSet<QString>> d;
+  for (const DerechoNormal& n : derechosNormal()) {
+    const QString t = n.tabla.toUpper();
+    if (!hay.contains(t)) continue;
+    for (const QChar p : n.privilegios) {
+      if (p == QLatin1Char('U') && !n.columnas.isEmpty()) {
+        for (const QString& c : n.columnas) d[t] << QStringLiteral("U/") + c.toUpper();
+      } else {
+        d[t] << QString(p);
+      }
+    }
+  }
+  return d;
+}
+
+// The statements that make NORMAL's privileges on relations exactly those of
+// derechosNormal(): a relation whose privileges differ loses them all (from
+// every grantor) and gets its own again.
+Resultado<QStringList> reconciliaNormal(const QSqlDatabase& db, const QSet<QString>& hay) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(
+      QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$PRIVILEGE), TRIM(COALESCE(RDB$FIELD_NAME, '')), "
+                     "TRIM(RDB$GRANTOR) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND RDB$USER_TYPE = 13 "
+                     "AND RDB$OBJECT_TYPE IN (0, 1) AND RDB$PRIVILEGE <> 'M'"));
+  q.addBindValue(kRolNormal);
+  if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+  QHash<QString, QSet<QString>> tenidas;
+  QHash<QString, QSet<QString>> otorgantes;
+  while (q.next()) {
+    const QString t = q.value(0).toString();
+    const QString columna = q.value(2).toString();
+    tenidas[t] << (columna.isEmpty() ? q.value(1).toString() : q.value(1).toString() + QLatin1Char('/') + columna);
+    otorgantes[t] << q.value(3).toString();
+  }
+  q.finish();
+  const QHash<QString, QSet<QString>> debidas = debidasNormal(hay);
+  QStringList tablas = tenidas.keys() + debidas.keys();
+  tablas.removeDuplicates();
+  tablas.sort();
+  QStringList v;
+  for (const QString& t : std::as_const(tablas)) {
+    const QSet<QString> debe = debidas.value(t);
+    if (tenidas.value(t) == debe) continue;
+    const QString objeto = motor::IdentificadorSQL(t);
+    QStringList de = otorgantes.value(t).values();
+    de.sort();
+    for (const QString& g : std::as_const(de))
+      v << QStringLiteral("REVOKE ALL ON %1 FROM ROLE %2 GRANTED BY %3")
+               .arg(objeto, kRolNormal, motor::IdentificadorSQL(g));
+    QStringList todo;
+    QStringList columnas;
+    for (const QChar p : QStringLiteral("SIUD"))
+      if (debe.contains(QString(p))) todo << nombrePrivilegio(p);
+    for (const QString& d : debe)
+      if (d.startsWith(QLatin1String("U/"))) columnas << motor::IdentificadorSQL(d.mid(2));
+    columnas.sort();
+    if (!todo.isEmpty())
+      v << QStringLiteral("GRANT %1 ON %2 TO ROLE %3").arg(todo.join(QStringLiteral(", ")), objeto, kRolNormal);
+    if (!columnas.isEmpty())
+      v << QStringLiteral("GRANT UPDATE (%1) ON %2 TO ROLE %3")
+               .arg(columnas.join(QStringLiteral(", ")), objeto, kRolNormal);
+  }
+  return v;
+}
+
+// ---- what NORMAL may not write where it writes
+
+const QString kExcepcion = QStringLiteral("E_SOLO_ADMINISTRADOR");
+const QString kMensajeExcepcion = QStringLiteral("Solo un administrador puede hacer este cambio");
+
+struct Guarda {
+  QString nombre;
+  QString tabla;
+  QString momento;
+  QString cuerpo;  // from AS on, as the server keeps it
+};
+
+// Both refuse a NORMAL write that would set what only an administrator sets:
+// the rules of an incidence (statements run for the whole company), and the
+// privilege, password, card or fingers of a new terminal user (NORMAL's UPDATE
+// does not reach those columns).
+Resultado<QList<Guarda>> guardasNormal(const QSqlDatabase& db) {
+  const QString cambia = QStringLiteral(
+      "(INSERTING AND COALESCE(NEW.%1, '') <> '') OR "
+      "(UPDATING AND COALESCE(NEW.%1, '') IS DISTINCT FROM COALESCE(OLD.%1, ''))");
+  QStringList reglas;
+  for (int i = 1; i <= 5; ++i) reglas << cambia.arg(QStringLiteral("SQLRegla%1").arg(i));
+  QStringList terminal{QStringLiteral("NEW.ClaveRol <> 0"), QStringLiteral("COALESCE(NEW.PasswordFB, '') <> ''"),
+                       QStringLiteral("COALESCE(NEW.RFID, '') <> ''"),
+                       QStringLiteral("NEW.TemplateRostro IS NOT NULL")};
+  const auto plantillas = nombres(db, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
+                                                     "RDB$RELATION_NAME = 'TSUSUARIOS' AND RDB$FIELD_NAME STARTING "
+                                                     "WITH 'TEMPLATE' AND RDB$FIELD_NAME <> 'TEMPLATEROSTRO' "
+                                                     "ORDER BY RDB$FIELD_POSITION"));
+  if (!plantillas) return Error{plantillas.error(), plantillas.codigo()};
+  for (const QString& c : *plantillas) terminal << QStringLiteral("COALESCE(NEW.%1, '') <> ''").arg(c);
+  const QString cuerpo = QStringLiteral(
+      "AS\nBEGIN\n  IF (CURRENT_ROLE = 'NORMAL' AND (%1)) THEN\n    EXCEPTION E_SOLO_ADMINISTRADOR '%2';\nEND");
+  return QList<Guarda>{
+      {QStringLiteral("TG_REGLAS_ADMINISTRADOR"), QStringLiteral("CatalogoIncidencias"),
+       QStringLiteral("BEFORE INSERT OR UPDATE"),
+       cuerpo.arg(reglas.join(QStringLiteral(" OR\n    ")),
+                  QStringLiteral("Solo un administrador puede cambiar las reglas de una incidencia"))},
+      {QStringLiteral("TG_TSUSUARIOS_ADMINISTRADOR"), QStringLiteral("TSUsuarios"), QStringLiteral("BEFORE INSERT"),
+       cuerpo.arg(terminal.join(QStringLiteral(" OR\n    ")),
+                  QStringLiteral("Solo un administrador puede dar privilegio, password, tarjeta o huellas a un "
+                                 "usuario de la terminal"))},
+  };
+}
+
+// The exception and the triggers, made or replaced when they differ from these.
+Resultado<QStringList> sentenciasGuardas(const QSqlDatabase& db, const QSet<QString>& hay) {
+  QStringList v;
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral("SELECT RDB$MESSAGE FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = ?"));
+  q.addBindValue(kExcepcion);
+  if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+  if (!q.next() || q.value(0).toString() != kMensajeExcepcion)
+    v << QStringLiteral("CREATE OR ALTER EXCEPTION %1 '%2'").arg(kExcepcion, kMensajeExcepcion);
+  q.finish();
+  const auto guardas = guardasNormal(db);
+  if (!guardas) return Error{guardas.error(), guardas.codigo()};
+  for (const Guarda& g : *guardas) {
+    if (!hay.contains(g.tabla.toUpper())) continue;
+    QSqlQuery t(db);
+    t.setForwardOnly(true);
+    t.prepare(
+        QStringLiteral("SELECT RDB$TRIGGER_SOURCE, COALESCE(RDB$TRIGGER_INACTIVE, 0), "
+                       "TRIM(RDB$RELATION_NAME) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"));
+    t.addBindValue(g.nombre);
+    if (!t.exec()) return Error{t.lastError().text(), t.lastError().nativeErrorCode()};
+    const bool igual = t.next() && t.value(0).toString().simplified() == g.cuerpo.simplified() &&
+                       t.value(1).toInt() == 0 && t.value(2).toString() == g.tabla.toUpper();
+    t.finish();
+    if (!igual)
+      v << QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2 ACTIVE %3 POSITION 0\n%4")
+               .arg(g.nombre, g.tabla, g.momento, g.cuerpo);
+    v << QStringLiteral("GRANT USAGE ON EXCEPTION %1 TO TRIGGER %2").arg(kExcepcion, g.nombre);
+  }
+  return v;
+}
+
+}  // namespace
 
 Resultado<> PreparaRoles(const QSqlDatabase& db) {
   const auto roles = nombres(db, QStringLiteral("SELECT RDB$ROLE_NAME FROM RDB$ROLES"));
@@ -134,16 +339,12 @@ Resultado<> PreparaRoles(const QSqlDatabase& db) {
   }
   if (const Resultado<> r = corre(db, sentencias); !r) return r;
 
-  const auto escrituras = nombres(db,
-                                  QStringLiteral("SELECT TRIM(RDB$PRIVILEGE) FROM RDB$USER_PRIVILEGES WHERE "
-                                                 "RDB$USER = ? AND RDB$RELATION_NAME = 'USUARIOS' AND "
-                                                 "RDB$PRIVILEGE IN ('I', 'U', 'D', 'R')"),
-                                  {kRolNormal});
-  if (!escrituras) return Error{escrituras.error()};
-  sentencias.clear();
-  if (!escrituras->isEmpty())
-    sentencias << QStringLiteral("REVOKE INSERT, UPDATE, DELETE, REFERENCES ON Usuarios FROM ROLE NORMAL");
-  sentencias << PrivilegiosDeRol(kRolAdministrador) << PrivilegiosDeRol(kRolNormal);
+  const auto hay = relaciones(db);
+  if (!hay) return Error{hay.error(), hay.codigo()};
+  sentencias = privilegiosAdministrador(*hay);
+  const auto normal = reconciliaNormal(db, *hay);
+  if (!normal) return Error{normal.error(), normal.codigo()};
+  sentencias << *normal;
 
   const auto procedimientos =
       nombres(db, QStringLiteral("SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
@@ -159,19 +360,11 @@ Resultado<> PreparaRoles(const QSqlDatabase& db) {
   for (const QString& g : *generadores)
     sentencias << QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO ROLE ADMINISTRADOR, ROLE NORMAL")
                       .arg(motor::IdentificadorSQL(g));
-  const auto llaves = PrivilegiosLlaves(db);
-  if (!llaves) return Error{llaves.error()};
-  sentencias << *llaves;
+  const auto guardas = sentenciasGuardas(db, *hay);
+  if (!guardas) return Error{guardas.error(), guardas.codigo()};
+  sentencias << *guardas;
   if (const Resultado<> r = corre(db, sentencias); !r) return r;
   return PreparaRolLectura(db);
-}
-
-Resultado<QStringList> PrivilegiosLlaves(const QSqlDatabase& db) {
-  const auto tabla =
-      nombres(db, QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TSLLAVES'"));
-  if (!tabla) return Error{tabla.error()};
-  if (tabla->isEmpty()) return QStringList();
-  return QStringList{QStringLiteral("GRANT SELECT, INSERT ON TSLlaves TO ROLE ADMINISTRADOR, ROLE NORMAL")};
 }
 
 Resultado<> HaceAdministradorDeLogins(const QSqlDatabase& db, const QString& login) {

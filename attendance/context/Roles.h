@@ -9,22 +9,29 @@
 namespace tornix::db25 {
 
 // Application logins work through two database roles: ADMINISTRADOR for the
-// level "Administrador" (and the login of the server programs), NORMAL for the
-// level "Normal", which may only read Usuarios. Nothing is granted to logins
-// directly, to PUBLIC, or with the right to pass it on.
+// level "Administrador" and for the login of the programs that work with the
+// terminals (TornixServer, TornixEnroll and their companions, tornixini::Lee),
+// the only role that reads the database's key (TSLlaves) and with it the stored
+// secrets of the terminals, their users and the mail accounts; NORMAL for the
+// level "Normal", with what a Normal user's screens need and no more: nothing on
+// the terminals' and the server's tables or on TSLlaves, read-only on Usuarios,
+// the dictionary, the custom queries and the report templates, the name,
+// department and photo of a terminal user, and incidences whose rules it cannot
+// change (a trigger refuses it). Nothing is granted to logins directly, to
+// PUBLIC, or with the right to pass it on.
 inline const QString kRolAdministrador = kRolAdministradorDB;
 inline const QString kRolNormal = QStringLiteral("NORMAL");
 
 // The role of a level of Usuarios (0 "Normal", else "Administrador").
 QString RolDeNivel(int nivel);
 
-// The statements that give a role its privileges on the tables and views, in order.
-QStringList PrivilegiosDeRol(const QString& rol);
-
-// Creates the roles when missing and gives them their privileges, EXECUTE on
-// every procedure and USAGE on every generator of the database; write rights on
-// Usuarios that NORMAL may hold from an older database are taken back. Each
-// statement in its own transaction; the first failure is the error.
+// Creates the roles when missing and gives them their privileges on the tables
+// and views that exist, EXECUTE on every procedure and USAGE on every generator
+// of the database; NORMAL's privileges on tables and views are made exactly its
+// own (what an older database gave it beyond them is taken back, whoever granted
+// it), its two guard triggers made or mended, then LECTURA prepared. Cheap when
+// nothing is to change. Each statement in its own transaction; the first failure
+// is the error.
 Resultado<> PreparaRoles(const QSqlDatabase& db);
 
 // Grants a login the role of its level and takes the other role back.
@@ -48,9 +55,6 @@ QString NombreGuardado(const QString& login);
 inline const QString kRolAdministradorLogins = QStringLiteral("RDB$ADMIN");
 // Grants a login that role.
 Resultado<> HaceAdministradorDeLogins(const QSqlDatabase& db, const QString& login);
-// The statements that give both roles what every login reads and adds to the
-// table of the database's own keys (TSLlaves), when the database has it.
-Resultado<QStringList> PrivilegiosLlaves(const QSqlDatabase& db);
 
 // The role of the reads users write (custom queries, incidence rules), run over a
 // connection of their own: SELECT on every table and view but those that keep

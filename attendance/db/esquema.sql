@@ -136,7 +136,7 @@ CREATE TABLE TSTerminales (
   IP VARCHAR(200) DEFAULT '' NOT NULL,
   Descripcion VARCHAR(200) DEFAULT '' NOT NULL,
   Host VARCHAR(200) DEFAULT '' NOT NULL,
-  PasswordFB VARCHAR(30) DEFAULT '' NOT NULL,
+  PasswordFB VARCHAR(60) DEFAULT '' NOT NULL,
   FotoTerminal BLOB,
   PRIMARY KEY (Estacion)
 );
@@ -256,8 +256,8 @@ CREATE TABLE TSUsuarios (
   PRIMARY KEY (ID)
 );
 
-/* Keys that belong to the database (the terminal users' passwords), readable
-   only through the program's roles. */
+/* Keys that belong to the database (of the stored passwords and the stations'
+   keys), readable only through the role Administrador. */
 CREATE TABLE TSLlaves (
   Nombre VARCHAR(31) NOT NULL,
   Llave VARCHAR(64) NOT NULL,
@@ -1249,14 +1249,14 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON Empleados TO Normal;
 GRANT SELECT, INSERT, UPDATE, DELETE ON Empresa TO Normal;
 GRANT SELECT, INSERT, UPDATE, DELETE ON Estados TO Normal;
 GRANT SELECT, INSERT, UPDATE, DELETE ON Puestos TO Normal;
-GRANT SELECT, INSERT, UPDATE, DELETE ON Usuarios TO Normal;
+GRANT SELECT ON Usuarios TO Normal;
 GRANT SELECT, INSERT, UPDATE, DELETE ON Mensajes TO Normal;
 GRANT SELECT, INSERT, UPDATE, DELETE ON Festivos TO Normal;
 GRANT SELECT, INSERT, UPDATE, DELETE ON TipoChecada TO Normal;
 GRANT SELECT, INSERT, UPDATE, DELETE ON CatalogoIncidencias TO Normal;
-GRANT SELECT, INSERT, UPDATE, DELETE ON Diccionario TO Normal;
-GRANT SELECT, INSERT, UPDATE, DELETE ON Consultas TO Normal;
-GRANT SELECT, INSERT, UPDATE, DELETE ON Reportes TO Normal;
+GRANT SELECT ON Diccionario TO Normal;
+GRANT SELECT ON Consultas TO Normal;
+GRANT SELECT ON Reportes TO Normal;
 GRANT SELECT, INSERT, UPDATE, DELETE ON Incidencias TO Normal;
 GRANT SELECT, INSERT, UPDATE, DELETE ON Comentarios TO Normal;
 GRANT SELECT, INSERT, UPDATE, DELETE ON Monitores TO Normal;
@@ -1267,7 +1267,6 @@ GRANT SELECT ON TipoDia TO Normal;
 GRANT SELECT, INSERT ON Bitacora TO Normal;
 GRANT SELECT, INSERT, UPDATE, DELETE ON Bloqueos TO Normal;
 GRANT SELECT, INSERT ON TSLlaves TO Administrador;
-GRANT SELECT, INSERT ON TSLlaves TO Normal;
 
 -- The role of the reads users write (custom queries, incidence rules): SELECT
 -- on every table but those that keep other users' secrets (TSCuentas,

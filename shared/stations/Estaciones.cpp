@@ -342,6 +342,7 @@ void TfrmEstaciones::RecibeEstacion(const QString& opcion, const DatosEstacion& 
   edModelo->setText(e.modelo);
   edSerial->setText(e.serial);
   edPassword->setText(e.password);
+  edPassword->setPlaceholderText(e.claveIlegible ? estacionesdb::kClaveIlegible : QString());
   // The picked row's model and serial are the stored ones: read the terminal again.
   bLeyoDatos = false;
 }

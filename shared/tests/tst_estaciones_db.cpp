@@ -1,8 +1,10 @@
 // The station table's statements on a fresh company database: the writes of a
 // row's columns (a vanished row told apart), the look-ups by serial and address,
-// the lists and the stations of a schedule entry.
+// the lists and the stations of a schedule entry, the keys stored protected.
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/EstacionesDB.h"
+#include "shared/Secretos.h"
+#include "shared/SecretosBase.h"
 #include "shared/Transaccion.h"
 #include "shared/testsupport/TestSupport.h"
 
@@ -24,6 +26,13 @@ const QVariantList kFilas[] = {{1, "Uno", "10.0.0.1", "K40", "S1", "11"},
                                {3, "Tres", "usb-1", "U1", "S3", "33"},
                                {4, "Cuatro", "10.0.0.1", "K60", "S2", "44"}};
 
+// A stored key as text: opened under the database's key, or marked as clear.
+QString clave(const QSqlDatabase& db, const QString& guardada) {
+  if (guardada.isEmpty()) return {};
+  if (!secretos::EsProtegidoCon(guardada)) return guardada + QStringLiteral(" (en claro)");
+  return secretosbase::Lee(db, guardada).valorO(QStringLiteral("?"));
+}
+
 // Every row as text, the photo as hex or NULL, by station.
 using Tabla = QMap<int, QStringList>;
 Tabla tabla(const QSqlDatabase& db) {
@@ -32,7 +41,8 @@ Tabla tabla(const QSqlDatabase& db) {
   q.exec(QStringLiteral("SELECT Estacion, Descripcion, IP, Modelo, Serial, PasswordFB, FotoTerminal FROM TSTerminales"));
   while (q.next()) {
     QStringList fila;
-    for (int c = 1; c < 6; ++c) fila << q.value(c).toString();
+    for (int c = 1; c < 5; ++c) fila << q.value(c).toString();
+    fila << clave(db, q.value(5).toString());
     fila << (q.value(6).isNull() ? QStringLiteral("NULL") : QString::fromLatin1(q.value(6).toByteArray().toHex()));
     t.insert(q.value(0).toInt(), fila);
   }
@@ -204,6 +214,36 @@ class TstEstacionesDB : public QObject {
     const auto s7 = estacionesdb::TraePorSerial(db(), QStringLiteral("S7"));
     QVERIFY(s7 && *s7);
     QCOMPARE((*s7)->estacion, 7);
+  }
+
+  // A key is written under the database's key and read in clear; the rows an
+  // older version wrote in clear read as they are; a key under another
+  // database's key leaves its row in the list without it; a key that does not
+  // fit a column not yet widened is refused with what to do.
+  void clavesProtegidas() {
+    QVERIFY(estacionesdb::ActualizaPassword(db(), 1, QStringLiteral("654321")).valorO(false));
+    const QString guardada = tabla(db()).value(1).value(Password);
+    QCOMPARE(guardada, QStringLiteral("654321"));
+    QCOMPARE((*estacionesdb::Trae(db(), 1))->password, QStringLiteral("654321"));
+    QCOMPARE((*estacionesdb::Trae(db(), 3))->password, QStringLiteral("33"));
+    const QString ajena = *secretos::ProtegeCon(secretos::LlaveNueva(), QStringLiteral("777"));
+    QVERIFY(ejecutaEnTransaccion(db(), QStringLiteral("UPDATE TSTerminales SET PasswordFB = ? WHERE Estacion = 4"),
+                                 {ajena}));
+    const QVector<DatosEstacion> lista = estacionesdb::Lista(db()).valorO({});
+    QCOMPARE(estaciones(lista), (QList<int>{1, 2, 3, 4}));
+    QVERIFY(lista[3].claveIlegible && lista[3].password.isEmpty());
+    QVERIFY(!lista[0].claveIlegible && !lista[2].claveIlegible);
+    QCOMPARE(lista[0].password, QStringLiteral("654321"));
+
+    for (const char* s : {"ALTER TABLE TSTerminales DROP PasswordFB",
+                          "ALTER TABLE TSTerminales ADD PasswordFB VARCHAR(30) DEFAULT '' NOT NULL"})
+      QVERIFY(ejecutaEnTransaccion(db(), QString::fromLatin1(s)));
+    const Resultado<bool> angosta = estacionesdb::ActualizaPassword(db(), 2, QStringLiteral("123456"));
+    QVERIFY(!angosta);
+    QVERIFY2(angosta.error().startsWith(QStringLiteral("La clave de comunicación protegida no cabe en la base de "
+                                                       "datos: ingrese una vez a TornixDB25 como SYSDBA")),
+             qPrintable(angosta.error()));
+    QCOMPARE(tabla(db()).value(2).value(Password), QString());
   }
 
   // On a closed connection every statement reports the failure.

@@ -4,6 +4,10 @@
 #include "attendance/context/Actualizacion.h"
 #include "attendance/context/IngresoSistema.h"
 #include "attendance/engine/InstaladorMotor.h"
+#include "shared/EstacionesDB.h"
+#include "shared/Secretos.h"
+#include "shared/SecretosBase.h"
+#include "shared/UsuarioTerminal.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QtTest>
@@ -274,6 +278,56 @@ class TstActualizacion : public QObject {
                      "RDB$RELATION_NAME IN ('EMPLEADOS', 'V_GENERAL_DE_ASISTENCIA', 'TSUSUARIOS')")
                  .toString(),
              QStringLiteral("S,S"));
+  }
+
+  // A database of an older version, with the stored secrets in clear, a narrow
+  // key column and the clerks' role holding the terminals' tables and the keys,
+  // at SYSDBA's login: the column is widened, every secret put under the
+  // database's key (and read back in clear by the programs), the clerks' role
+  // left with its own privileges; a second login changes nothing.
+  void secretosYRolesDeUnaBaseVieja() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    for (const char* s :
+         {"INSERT INTO Empresa (ClaveEmpresa, Version) VALUES (1, '2.5.53')",
+          "ALTER TABLE TSTerminales DROP PasswordFB",
+          "ALTER TABLE TSTerminales ADD PasswordFB VARCHAR(30) DEFAULT '' NOT NULL",
+          "INSERT INTO TSTerminales (Estacion, IP, PasswordFB) VALUES (1, '10.0.0.1', '123456')",
+          "INSERT INTO TSCuentas (ID, Nombre, PasswordFB) VALUES (1, 'Correo', 'buzon')",
+          "INSERT INTO TSUsuarios (ID, Nombre, ClaveDepartamento, PasswordFB) VALUES (7, 'Ana', 1, '4444')",
+          "GRANT ALL ON TSTerminales TO ROLE NORMAL", "GRANT ALL ON TSCuentas TO ROLE NORMAL",
+          "GRANT ALL ON TSUsuarios TO ROLE NORMAL", "GRANT SELECT, INSERT ON TSLlaves TO ROLE NORMAL"})
+      QCOMPARE(b.ejecuta(QString::fromLatin1(s)), QString());
+    const QString guardados = QStringLiteral(
+        "SELECT (SELECT PasswordFB FROM TSTerminales) || '|' || (SELECT PasswordFB FROM TSCuentas) || '|' || "
+        "(SELECT PasswordFB FROM TSUsuarios) FROM RDB$DATABASE");
+    const QString normal = QStringLiteral(
+        "SELECT LIST(DISTINCT TRIM(RDB$RELATION_NAME) || ':' || TRIM(RDB$PRIVILEGE)) FROM RDB$USER_PRIVILEGES "
+        "WHERE RDB$USER = 'NORMAL' AND RDB$RELATION_NAME STARTING WITH 'TS' AND RDB$RELATION_NAME <> 'TSCHECADAS'");
+    QString antes;
+    for (int vez = 0; vez < 2; ++vez) {
+      ActualizacionBase a(b.ctx);
+      QCOMPARE(*a.ActualizaData(), Paso::Sigue);
+      QVERIFY(a.TomaAvisos().isEmpty());
+      QVERIFY2(b.avisos.isEmpty(), qPrintable(b.avisos.join(QStringLiteral("\n--\n"))));
+      const QStringList v = b.valor(guardados).toString().split(QLatin1Char('|'));
+      QCOMPARE(v.size(), 3);
+      for (const QString& g : v) QVERIFY2(secretos::EsProtegidoCon(g), qPrintable(g));
+      if (vez == 1) QCOMPARE(v.join(QLatin1Char('|')), antes);
+      antes = v.join(QLatin1Char('|'));
+      QCOMPARE((*estacionesdb::Trae(b.ctx.db(), 1))->password, QStringLiteral("123456"));
+      QCOMPARE(secretosbase::Lee(b.ctx.db(), v[1]).valorO({}), QStringLiteral("buzon"));
+      QCOMPARE(usuarios::LeePassword(b.ctx.db(), v[2]).valorO({}), QStringLiteral("4444"));
+      QCOMPARE(b.valor("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+                       "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = 'TSTERMINALES' AND "
+                       "RF.RDB$FIELD_NAME = 'PASSWORDFB'")
+                   .toInt(),
+               60);
+      QStringList privilegios = b.valor(normal).toString().split(QLatin1Char(','));
+      privilegios.sort();
+      QCOMPARE(privilegios, (QStringList{QStringLiteral("TSUSUARIOS:I"), QStringLiteral("TSUSUARIOS:S"),
+                                         QStringLiteral("TSUSUARIOS:U")}));
+    }
   }
 };
 

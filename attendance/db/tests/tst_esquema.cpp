@@ -226,7 +226,7 @@ class TstEsquema : public QObject {
     fila("TSProgramaTerminal", "Hora", 5, "TIME", NN, "CURRENT_TIME");
     fila("TSRoles", "ClaveRol", 1, "NUMERIC(9,0)", NN, "0");
     fila("TSTerminales", "Solicitar", 2, "INTEGER", NN, "1");
-    fila("TSTerminales", "PasswordFB", 8, "VARCHAR(30)", NN, "''");
+    fila("TSTerminales", "PasswordFB", 8, "VARCHAR(60)", NN, "''");
     fila("TSTerminales", "FotoTerminal", 9, "BLOB SUB_TYPE 0", N, "");
     fila("TSTipoVerificacion", "DescripcionVerificacion", 2, "VARCHAR(10)", NN, "''");
     fila("TSUsuarios", "PasswordFB", 3, "VARCHAR(40)", NN, "''");
@@ -417,8 +417,10 @@ class TstEsquema : public QObject {
         7);
   }
 
-  // Both roles hold the same privileges: full access to the attendance and
-  // catalogue tables, read on TipoDia, read and insert on Bitacora, nothing else.
+  // The administrators' role holds full access to the attendance and catalogue
+  // tables, read on TipoDia, read and insert on Bitacora and on the database's
+  // keys, nothing else; the clerks' role the same but only reads the users, the
+  // dictionary, the custom queries and the report templates, and never the keys.
   // The read-only role reads every table but the three that keep passwords and
   // the database's keys (the engine's view, made after the schema, is granted
   // with the set-up's roles).
@@ -441,7 +443,12 @@ class TstEsquema : public QObject {
         "AND RDB$USER_TYPE = 13 AND RDB$OBJECT_TYPE = 0 AND RDB$RELATION_NAME <> 'V_GENERAL_DE_ASISTENCIA' "
         "ORDER BY RDB$RELATION_NAME, RDB$PRIVILEGE) GROUP BY RDB$RELATION_NAME");
     const QStringList admin = columna(db(), privilegios.arg("ADMINISTRADOR"));
-    QCOMPARE(columna(db(), privilegios.arg("NORMAL")), admin);
+    QStringList normal = admin;
+    normal.removeAll(QStringLiteral("TSLLAVES:IS"));
+    for (const char* t : {"USUARIOS", "DICCIONARIO", "CONSULTAS", "REPORTES"})
+      normal.replaceInStrings(QRegularExpression(QStringLiteral("^%1:DISU$").arg(QString::fromLatin1(t))),
+                              QStringLiteral("%1:S").arg(QString::fromLatin1(t)));
+    QCOMPARE(columna(db(), privilegios.arg("NORMAL")), normal);
     QCOMPARE(admin.size(), 36);
     const QStringList completos = admin.filter(QStringLiteral(":DISU"));
     QCOMPARE(completos.size(), 33);

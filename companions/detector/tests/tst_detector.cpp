@@ -2,11 +2,14 @@
 // listener on port 135 standing in for a computer on another, nothing on the rest.
 #include "companions/detector/MainTornixDetector.h"
 #include "server/widgets/tests/Entorno.h"
+#include "shared/EstacionesDB.h"
 #include "zkem/emulator/TerminalEmulada.h"
 #include "zkem/protocol/Protocolo.h"
 #include "zkem/sdk/CZKEM.h"
 
 #include <QHostAddress>
+
+#include <algorithm>
 #include <QLabel>
 #include "shared/widgets/GridKit.h"
 #include <QLineEdit>
@@ -75,13 +78,20 @@ class TstDetector : public QObject {
     QVERIFY(w.ProgressBar->isHidden());
     QVERIFY(w.btnBuscar->isEnabled());
 
-    QCOMPARE(e.valor(QStringLiteral("SELECT COUNT(*) FROM TSTerminales WHERE Serial = 'SER-A' AND IP = '%1' AND "
-                                    "Modelo = 'MA' AND PasswordFB = '0'")
-                         .arg(ip(1))),
-             QStringLiteral("2"));
+    // The keys are stored protected: read through the station statements.
+    const QVector<DatosEstacion> filas = estacionesdb::Lista(e.c->db()).valorO({});
+    QCOMPARE(std::count_if(filas.cbegin(), filas.cend(),
+                           [&](const DatosEstacion& d) {
+                             return d.serial == QLatin1String("SER-A") && d.ip == ip(1) &&
+                                    d.modelo == QLatin1String("MA") && d.password == QLatin1String("0");
+                           }),
+             2);
     QCOMPARE(e.valor(QStringLiteral("SELECT Descripcion FROM TSTerminales WHERE Estacion = 5")), QStringLiteral("T5"));
-    QCOMPARE(e.valor(QStringLiteral("SELECT Estacion || '|' || Descripcion || '|' || IP || '|' || Modelo || '|' || "
-                                    "PasswordFB FROM TSTerminales WHERE Serial = 'SER-B'")),
+    const auto serialB = estacionesdb::TraePorSerial(e.c->db(), QStringLiteral("SER-B")).valorO({});
+    QVERIFY(serialB);
+    QCOMPARE(QStringLiteral("%1|%2|%3|%4|%5")
+                 .arg(serialB->estacion)
+                 .arg(serialB->descripcion, serialB->ip, serialB->modelo, serialB->password),
              QStringLiteral("7|Estación 7|%1|MB|1234").arg(ip(2)));
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSTerminales")), 3);
     QCOMPARE(w.Estaciones().size(), 3);         // the grid was refreshed at the end

@@ -4,6 +4,7 @@
 // boxes answered and recorded.
 #include "shared/widgets/Mensajes.h"
 #include "shared/Transaccion.h"
+#include "shared/EstacionesDB.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/testsupport/TestSupport.h"
 
@@ -59,6 +60,12 @@ struct Entorno {
     return v;
   }
   int entero(const QString& sql) { return valor(sql).toInt(); }
+  // A station's key as the programs read it (it is stored under the database's
+  // key); "?" without the row.
+  QString clave(int n) {
+    const Resultado<std::optional<DatosEstacion>> r = estacionesdb::Trae(c->db(), n);
+    return r && *r ? (*r)->password : QStringLiteral("?");
+  }
 };
 
 // Waits until a window's run (a batch dialog's, a frame's terminal task) has

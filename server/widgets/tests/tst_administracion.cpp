@@ -142,9 +142,9 @@ class TstAdministracion : public QObject {
     QStringList status;
     for (int f = 0; f < 5; ++f) status << d.StatusDe(f);
     QCOMPARE(status, (QStringList{"OK", "OK", "Terminal Protegida por password", "Sin conexión", "Error"}));
-    QCOMPARE(e.valor(QStringLiteral("SELECT LIST(PasswordFB, ',') FROM (SELECT PasswordFB FROM TSTerminales "
-                                    "ORDER BY Estacion)")),
-             QStringLiteral("4321,4321,12,,"));
+    QStringList claves;
+    for (int n = 1; n <= 5; ++n) claves << e.clave(n);
+    QCOMPARE(claves.join(QLatin1Char(',')), QStringLiteral("4321,4321,12,,"));
     QCOMPARE(sinClave.emu.estado().clave(), 4321u);
     QCOMPARE(conClave.emu.estado().clave(), 4321u);
     QCOMPARE(otraClave.emu.estado().clave(), 77u);
@@ -158,7 +158,7 @@ class TstAdministracion : public QObject {
     QCOMPARE(d.StatusDe(0), QStringLiteral("OK"));
     QCOMPARE(d.StatusDe(1), QStringLiteral("OK"));
     QCOMPARE(conClave.emu.estado().clave(), 0u);
-    QCOMPARE(e.valor(QStringLiteral("SELECT PasswordFB FROM TSTerminales WHERE Estacion = 2")), QStringLiteral("0"));
+    QCOMPARE(e.clave(2), QStringLiteral("0"));
   }
 
   // Keys are checked before any terminal is touched.

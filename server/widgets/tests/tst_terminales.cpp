@@ -131,7 +131,7 @@ class TstTerminales : public QObject {
     QCOMPARE(mensaje.text(), QStringLiteral("DB y Terminal actualizadas"));
     QVERIFY(f.btnGuardaPassword->isEnabled());
     QCOMPARE(t.emu.estado().clave(), 808u);
-    QCOMPARE(e.valor(QStringLiteral("SELECT PasswordFB FROM TSTerminales WHERE Estacion = 1")), QStringLiteral("808"));
+    QCOMPARE(e.clave(1), QStringLiteral("808"));
     SesionTerminal s;
     QCOMPARE(s.Conecta(ip(3), 808), SesionTerminal::Resultado::Conectada);
     s.Cierra();
@@ -148,7 +148,7 @@ class TstTerminales : public QObject {
     QCOMPARE(mensaje.text(), QStringLiteral("Terminal protegida con código o clave de acceso: la terminal rechazó la "
                                             "clave de comunicación (Código de Error: -6)"));
     QCOMPARE(otra.emu.estado().clave(), 21u);
-    QCOMPARE(e.valor(QStringLiteral("SELECT PasswordFB FROM TSTerminales WHERE Estacion = 2")), QStringLiteral("20"));
+    QCOMPARE(e.clave(2), QStringLiteral("20"));
   }
 
   // The whole report of a terminal, compared with its fixture text.
