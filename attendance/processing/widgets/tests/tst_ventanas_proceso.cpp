@@ -234,6 +234,17 @@ class TstVentanasProceso : public QObject {
                                                    "Recálculo de checadas, empleados 2, 3:\n")),
              qPrintable(mensajes[0]));
     QVERIFY(mensajes[0].contains(QStringLiteral("dia bloqueado")));
+
+    // Anybody but SYSDBA recalculates the calendars after a question captioned
+    // "  Cuidado !!!! "; "No" stops the run before any employee.
+    s.ctx().gUserName = QStringLiteral("PEPE");
+    QStringList cajas;
+    avisos::EstableceReceptor([&cajas](avisos::Tipo, const QString& texto) {
+      cajas << avisos::Titulo() + QLatin1Char('|') + texto.section(QLatin1Char('\n'), 0, 0);
+      return false;
+    });
+    f->btnGuardar->click();
+    QCOMPARE(cajas, QStringList{"  Cuidado !!!! |El proceso que usted va a realizar al usar esta"});
   }
 
   void registroManual() {
