@@ -353,6 +353,22 @@ class TstReportes : public QObject {
     }
   }
 
+  // The employee card carries the logo held in its template, photo or not.
+  void tarjetaDeEmpleadoConLogo() {
+    FuenteTabla f({QStringLiteral("ClaveEmpleado"), QStringLiteral("Nombre"), QStringLiteral("FotoEmpleado")});
+    f.agregaFila({7, QStringLiteral("Ana"), QVariant()});
+    f.agregaFila({8, QStringLiteral("Beto"), Jpeg(40, 50, Qt::gray)});
+    ErrorPlantilla error;
+    auto p = Plantilla::lee(TextoIncluido(QStringLiteral("empleado")), &error);
+    QVERIFY2(p, qPrintable(error.texto()));
+    const Documento d = Maquetador(p, f).compone();
+    QVector<QSize> imagenes;
+    for (const Primitiva& pr : d.paginas[0].primitivas)
+      if (pr.tipo == TipoObjeto::Imagen) imagenes << QImage::fromData(d.imagenes[pr.recurso]).size();
+    QCOMPARE(imagenes, (QVector<QSize>{QSize(360, 130), QSize(40, 50), QSize(360, 130)}));
+    QCOMPARE(d.imagenes.size(), 2);  // the logo is held once
+  }
+
   void imagenYBarras() {
     auto f = Tarjetas();
     const Documento d = Maquetador(Lee(kTarjetas), *f).compone();
