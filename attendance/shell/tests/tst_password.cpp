@@ -46,6 +46,17 @@ class TstPassword : public QObject {
     QVERIFY(EscribeEmpresas(RutaEmpresas25(), filas).ok());
   }
 
+  // Closes the promotion window as soon as it shows and notes that it showed.
+  static void cierraPublicidad(QTimer& cierra, bool& publicidad) {
+    QObject::connect(&cierra, &QTimer::timeout, &cierra, [&publicidad] {
+      if (auto* p = qobject_cast<TfrmPublicidad*>(QApplication::activeModalWidget())) {
+        publicidad = true;
+        p->close();
+      }
+    });
+    cierra.start(10);
+  }
+
  private slots:
   void init() {
     home_ = std::make_unique<test::TestHome>();
@@ -138,13 +149,7 @@ class TstPassword : public QObject {
       w->show();
       bool publicidad = false;
       QTimer cierra;
-      connect(&cierra, &QTimer::timeout, this, [&publicidad] {
-        if (auto* p = qobject_cast<TfrmPublicidad*>(QApplication::activeModalWidget())) {
-          publicidad = true;
-          p->close();
-        }
-      });
-      cierra.start(10);
+      cierraPublicidad(cierra, publicidad);
       w->close();
       QTRY_VERIFY(w.isNull());
       QCOMPARE(publicidad, deseada);
@@ -177,13 +182,7 @@ class TstPassword : public QObject {
     w->cbRecordar->setChecked(true);
     bool publicidad = false;
     QTimer cierra;
-    connect(&cierra, &QTimer::timeout, this, [&publicidad] {
-      if (auto* p = qobject_cast<TfrmPublicidad*>(QApplication::activeModalWidget())) {
-        publicidad = true;
-        p->close();
-      }
-    });
-    cierra.start(10);
+    cierraPublicidad(cierra, publicidad);
     QTest::mouseClick(w->bbAceptar, Qt::LeftButton);
     QVERIFY2(mensajes_.isEmpty(), qPrintable(mensajes_.join(QLatin1Char('\n'))));
     QTRY_VERIFY(w.isNull());
