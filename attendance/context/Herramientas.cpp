@@ -53,6 +53,23 @@ std::pair<QDateTime, QDateTime> VentanaPeriodo(const QDate& inicio, const QDate&
   return {QDateTime(inicio, QTime(0, 0)), QDateTime(fin.addDays(1), QTime(0, 0))};
 }
 
+namespace {
+QString laborados(const QString& tipoDia, const QString& entreChecadas, const QString& laboral) {
+  return QStringLiteral("(Case When %1 In (2, 3, 4) Then %2 Else %3 End)").arg(tipoDia, entreChecadas, laboral);
+}
+}  // namespace
+
+QString MinutosLaborados(const QString& laboral) {
+  return laborados(QStringLiteral("A.TipoDia"),
+                   QStringLiteral("(Case When A.StatusEntrada='S' and A.StatusSalida='S' Then "
+                                  "DateDiff(Minute, A.RegistroEntrada, A.RegistroSalida) Else 0 End)"),
+                   laboral);
+}
+
+QString MinutosLaboradosVista(const QString& laboral) {
+  return laborados(QStringLiteral("TipoDia"), QStringLiteral("MinutosEntreChecadas"), laboral);
+}
+
 QString NombreDia(int dia) {
   static const char* const kNombres[] = {"Lunes", "Martes", "Miercoles", "Jueves", "Viernes", "Sabado", "Domingo"};
   return dia >= 1 && dia <= 7 ? QString::fromLatin1(kNombres[dia - 1]) : QString();

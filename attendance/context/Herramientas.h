@@ -30,6 +30,15 @@ int MinutosEntreFechas(const QDateTime& a, const QDateTime& b);
 // day belongs to the period.
 std::pair<QDateTime, QDateTime> VentanaPeriodo(const QDate& inicio, const QDate& fin);
 
+// The worked minutes of a day in every report, by the time card's rule: a rest
+// day, vacation or holiday (TipoDia 2, 3, 4) counts the minutes between its entry
+// and exit punches, all of them overtime as well; any other day counts
+// `laboral`, the report's own measure of a labour day. MinutosLaborados reads
+// the day rows as "A" (Asistencia A), MinutosLaboradosVista the columns of
+// V_GENERAL_DE_ASISTENCIA.
+QString MinutosLaborados(const QString& laboral);
+QString MinutosLaboradosVista(const QString& laboral);
+
 // 1 "Lunes" .. 7 "Domingo"; any other number gives an empty text.
 QString NombreDia(int dia);
 // Whole hours, ":" and two-digit minutes ("10:05"); a negative count gets a

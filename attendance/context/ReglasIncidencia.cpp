@@ -17,6 +17,7 @@ namespace tornix::db25 {
 namespace {
 
 const QString kNoPermitido = QStringLiteral("Este comando no esta permitido:");
+const QString kErrorRegla = QStringLiteral("Error en la regla de la incidencia:\n\n");
 
 using avisos::Respuesta;
 using avisos::Tipo;
@@ -150,10 +151,14 @@ Respuesta correReglas(const ParametrosDB& lectura, const QStringList& reglas, co
       cancelada = regla;
       return noPasa();
     }
-    if (!r.ok())
+    // What the read-only role or the text check refuses is a command not
+    // allowed; a rule the engine cannot run (a mistake in it) shows the
+    // engine's reason.
+    if (r.estado == nativo::Lectura::Estado::NoPermitida)
       return Respuesta::Rechazo(Tipo::Informacion,
                                 kNoPermitido + QStringLiteral("\n\n") + regla +
                                     (r.error.isEmpty() ? QString() : QStringLiteral("\n\n") + r.error));
+    if (!r.ok()) return Respuesta::Rechazo(Tipo::Error, kErrorRegla + regla + QStringLiteral("\n\n") + r.error);
     if (r.filas.isEmpty()) return noPasa();
     int columna = -1;
     for (int k = 0; k < r.columnas.size() && columna < 0; ++k)

@@ -47,8 +47,10 @@ class ReglasIncidencia {
   // on a thread of their own that the caller waits for (PonEspera), with only
   // ClaveIncidencia, ClaveEmpleado and Fecha bound, one row of at most
   // kMaxBytesRegla read, all within the bound in time; one that is not a plain
-  // read is refused with its text and the reason, one cancelled or past the
-  // bound with its text and why.
+  // read is refused with its text and the reason ("Este comando no esta
+  // permitido:"); one the engine cannot run (a mistake in it) with "Error en la
+  // regla de la incidencia:", its text and the engine's reason; one cancelled or
+  // past the bound with its text and why.
   avisos::Respuesta ValidaReglasSQL(int incidencia, int empleado, const QDate& fecha);
 
  private:

@@ -16,7 +16,7 @@ int DiasDeDesplazamiento(int indiceTipoNomina, int actual);
 
 struct Opciones {
   QDate fechaIni, fechaFin;
-  int desplazamiento = 0;  // days added to every date, only when "Desplazar período" is ticked
+  int desplazamiento = 0;  // days added to every date
   bool destajo = false;
   bool faltas = true, dobles = true, triples = true;
   QString claveSueldo = QStringLiteral("P001"), claveDoble = QStringLiteral("P003"),

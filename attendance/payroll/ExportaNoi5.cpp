@@ -48,6 +48,13 @@ void encabezados(xls::Hoja& h, const QStringList& titulos, const QVector<double>
 
 }  // namespace
 
+QString ValidaPeriodoHorasExtra(const QDate& ini, const QDate& fin) {
+  if (ini.daysTo(fin) < 7) return {};
+  return QStringLiteral(
+      "El período de horas extra debe ser igual o menor a 7 días: la hoja de NOI tiene un renglón por semana con una "
+      "columna para cada día, y los días de otra semana se perderían. Exporte cada semana por separado.");
+}
+
 Sentencia SentenciaFaltas(const FiltroEmpleados& f, const QDate& ini, const QDate& fin) {
   return periodo(
       QStringLiteral(
@@ -133,7 +140,7 @@ Rejilla CalculaHorasExtra(const QVector<FilaAsistencia>& filas, const Opciones& 
     fila[2] = o.fechaIni;
     fila[3] = o.diasPorSemana;
     fila[4] = o.horasPorDia;
-    // Sunday in column 5 through Saturday in 11; a later same weekday replaces it.
+    // Sunday in column 5 through Saturday in 11.
     fila[5 + f.entrada.date().dayOfWeek() % 7] = Horas(f.tiempoExtraAutorizado, o.redondeo);
     fila[12] = f.nombre;
   }

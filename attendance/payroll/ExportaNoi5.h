@@ -13,11 +13,17 @@ struct Opciones {
   QDate fechaIni, fechaFin;
 };
 
+// The overtime sheet holds one week: a row per employee, a cell per weekday,
+// under the week's first date. The refusal of a longer period (so that no day
+// of it is left out or added to another week's cell); empty when it fits.
+QString ValidaPeriodoHorasExtra(const QDate& ini, const QDate& fin);
+
 Sentencia SentenciaFaltas(const FiltroEmpleados& f, const QDate& ini, const QDate& fin);
 Sentencia SentenciaHorasExtra(const FiltroEmpleados& f, const QDate& ini, const QDate& fin);
 
 // Grids with their header row: absences (11 columns), overtime (13 columns,
-// one row per employee with authorised overtime, one week of weekday hours).
+// one row per employee with authorised overtime, the weekday hours of a period
+// that ValidaPeriodoHorasExtra accepts).
 Rejilla RejillaFaltas();
 Rejilla RejillaHorasExtra();
 Rejilla CalculaFaltas(const QVector<FilaAsistencia>& filas, const Opciones& o);

@@ -17,6 +17,12 @@ const QString kDesde = QStringLiteral(
     "CI.DescripcionCorta, A.ClaveIncidencia, CI.DescripcionIncidencia From Asistencia A Left Join Empleados E ON "
     "(A.ClaveEmpleado=E.ClaveEmpleado) Left Join CatalogoIncidencias CI ON (A.ClaveIncidencia=CI.ClaveIncidencia) ");
 
+// The movements' own names, in the order faltas, retardos, días trabajados,
+// dobles, triples (the captions of their boxes).
+const QString kConceptos[5] = {QStringLiteral("Faltas por ausentismo"), QStringLiteral("Retardos"),
+                               QStringLiteral("Días Trabajados"), QStringLiteral("Horas extras dobles"),
+                               QStringLiteral("Horas extras triples")};
+
 // Minutes of a day's overtime after the rounding, so that the parts of a split
 // add up to the day's hours.
 int MinutosRedondeados(int m, Redondeo r) {
@@ -85,22 +91,25 @@ Rejilla CalculaMovimientos(const QVector<FilaAsistencia>& filas, const Opciones&
     if (i == 0 || f.claveEmpleado != filas[i - 1].claveEmpleado) acumulado = 0;
     const bool falta = f.statusAsistencia == QLatin1String("Falta");
     const bool asistencia = f.statusAsistencia == QLatin1String("Asistencia");
-    if (o.faltas.marcado && falta && (!o.contpaq || f.claveIncidencia == 0)) agrega(f, o.faltas.codigo, {}, 1);
+    if (o.faltas.marcado && falta && f.claveIncidencia == 0) agrega(f, o.faltas.codigo, kConceptos[0], 1);
     if (o.retardos.marcado && asistencia && f.retardoEntrada > f.entradaTolerancia)
-      agrega(f, o.retardos.codigo, {}, HorasNotacion(f.retardoEntrada, o));
-    if (o.diasTrabajados.marcado && asistencia) agrega(f, o.diasTrabajados.codigo, {}, 1);
+      agrega(f, o.retardos.codigo, kConceptos[1], HorasNotacion(f.retardoEntrada, o));
+    if (o.diasTrabajados.marcado && asistencia) agrega(f, o.diasTrabajados.codigo, kConceptos[2], 1);
     if (o.incidenciasVarias && f.claveIncidencia > 0) agrega(f, f.descripcionCorta, f.descripcionIncidencia, 1);
     if (f.tiempoExtraAutorizado <= 0 || !(o.dobles.marcado || o.triples.marcado)) continue;
     const int m = MinutosRedondeados(f.tiempoExtraAutorizado, o.redondeo);
     if (m <= 0) continue;
     const int dobles = qBound(0, umbral - acumulado, m);
-    if (dobles > 0 && o.dobles.marcado) agrega(f, o.dobles.codigo, {}, HorasNotacion(dobles, o));
-    if (m - dobles > 0 && o.triples.marcado) agrega(f, o.triples.codigo, {}, HorasNotacion(m - dobles, o));
+    if (dobles > 0 && o.dobles.marcado) agrega(f, o.dobles.codigo, kConceptos[3], HorasNotacion(dobles, o));
+    if (m - dobles > 0 && o.triples.marcado) agrega(f, o.triples.codigo, kConceptos[4], HorasNotacion(m - dobles, o));
     acumulado += m;
   }
+  // The catalogue's description of a code, where it has one, replaces the
+  // movement's own name on every row of that code.
   for (const Movimiento* mv : {&o.faltas, &o.retardos, &o.diasTrabajados, &o.dobles, &o.triples}) {
     const QString codigo = mv->codigo.trimmed();
     const QString descripcion = describe(codigo);
+    if (descripcion.trimmed().isEmpty()) continue;
     for (int i = 1; i < r.size(); ++i)
       if (r[i][4].toString().trimmed() == codigo) r[i][5] = descripcion;
   }
@@ -139,6 +148,14 @@ Resultado<QByteArray> ArchivoMovimientos(const Rejilla& r, const OpcionesArchivo
     bool numero = false;
     const double valor = celda(6).toString().trimmed().toDouble(&numero);
     if (!fecha || !numero) return Error{QStringLiteral("Valor o fecha no válidos en el renglón %1").arg(i)};
+    // The package tells the movements apart by their description alone.
+    if (celda(5).toString().trimmed().isEmpty())
+      return Error{QStringLiteral("El renglón %1 (clave de incidencia \"%2\") no tiene descripción y la nómina no "
+                                  "sabría qué movimiento es; no se generó el archivo. Escriba la descripción en la "
+                                  "columna Incidencia o registre la clave como descripción corta en el Catálogo de "
+                                  "Incidencias.")
+                       .arg(i)
+                       .arg(celda(4).toString().trimmed())};
     salida += QStringLiteral("D ") + o.tipoNomina.trimmed().leftJustified(23) +
               QString::number(o.periodo).rightJustified(3) + QStringLiteral(" 2") + QString(19, QLatin1Char(' ')) +
               celda(5).toString().trimmed().leftJustified(34) + QString::number(valor, 'f', 2).rightJustified(15) +

@@ -12,8 +12,9 @@ struct Movimiento {
   QString codigo;
 };
 
+// An absence day with an applied incidence gives no absence row (the incidence
+// justifies it; "Exportar incidencias varias" exports it with its own code).
 struct Opciones {
-  bool contpaq = false;  // an absence with an applied incidence gives no absence row
   Movimiento faltas{true, QStringLiteral("FINJ")}, retardos{true, QStringLiteral("RET")},
       diasTrabajados{false, QStringLiteral("TRAB")}, dobles{true, QStringLiteral("HE1")},
       triples{true, QStringLiteral("HE2")};
@@ -33,8 +34,10 @@ double HorasNotacion(int minutos, const Opciones& o);
 // Movement grid (8 columns) and vacation grid (5 columns), with header rows.
 Rejilla RejillaMovimientos();
 Rejilla RejillaVacaciones();
-// The movement rows; the descriptions of the five codes come from `describe`
-// (the incidence type whose short name is the code; empty when none).
+// The movement rows. A row of one of the five movements is described by
+// `describe` (the incidence type whose short name is the code), or by the
+// movement's own name ("Retardos", "Horas extras dobles", ...) when the
+// catalogue has none, so that every line names what it is.
 Rejilla CalculaMovimientos(const QVector<FilaAsistencia>& filas, const Opciones& o,
                            const std::function<QString(const QString&)>& describe);
 Rejilla CalculaVacaciones(const QVector<FilaAsistencia>& filas);
@@ -48,6 +51,8 @@ struct OpcionesArchivo {
 };
 // "MovimientoDYH_" + period + ".txt"
 QString NombreArchivoMovimientos(int periodo);
+// The file from the grid as it stands; a row without description, an unreadable
+// value or date refuses the whole file.
 Resultado<QByteArray> ArchivoMovimientos(const Rejilla& r, const OpcionesArchivo& o);
 Resultado<QByteArray> ArchivoVacaciones(const Rejilla& r, bool usarReferencia);
 

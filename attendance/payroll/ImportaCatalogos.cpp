@@ -189,14 +189,16 @@ ResultadoImportacion ImportaEmpleadosNomiPaq(const QSqlDatabase& db, const Tabla
     const QDateTime fechaAlta = alta.isNull() ? QDateTime::currentDateTime() : alta.toDateTime();
     r.pon(QStringLiteral("FechaAlta"), fechaAlta);
     r.pon(QStringLiteral("FechaDeContratacion"), fechaAlta);
-    // An unknown birth date is not made up: the column keeps what it holds.
     const QVariant nacimiento = t.valor(f, QStringLiteral("FechaNacimiento"));
-    if (!nacimiento.isNull()) r.pon(QStringLiteral("FechaDeNacimiento"), nacimiento.toDateTime());
+    r.pon(QStringLiteral("FechaDeNacimiento"),
+          nacimiento.isNull() ? QDateTime::currentDateTime() : nacimiento.toDateTime());
     r.pon(QStringLiteral("Nombre"), texto(t, f, QStringLiteral("Nombre")));
     r.pon(QStringLiteral("ApellidoPaterno"), texto(t, f, QStringLiteral("ApellidoPaterno")));
     r.pon(QStringLiteral("ApellidoMaterno"), texto(t, f, QStringLiteral("ApellidoMaterno")));
     r.pon(QStringLiteral("Sexo"), texto(t, f, QStringLiteral("Sexo")));
     r.pon(QStringLiteral("Calle"), texto(t, f, QStringLiteral("Direccion")));
+    // The package keeps no such columns: they are written empty.
+    for (const char* c : {"Colonia", "Municipio", "Localidad", "EMail"}) r.pon(QLatin1String(c), QString());
     r.pon(QStringLiteral("CP"), texto(t, f, QStringLiteral("CodigoPostal")));
     r.pon(QStringLiteral("TelefonoCasa"), texto(t, f, QStringLiteral("Telefono")));
     r.pon(QStringLiteral("TelefonoTrabajo"), texto(t, f, QStringLiteral("Telefono")));

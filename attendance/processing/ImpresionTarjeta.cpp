@@ -1,5 +1,7 @@
 #include "ImpresionTarjeta.h"
 
+#include "attendance/context/Herramientas.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -33,7 +35,8 @@ QString PlantillaTarjeta(int reporte) {
 }
 
 QString SentenciaTarjeta() {
-  const QString trabajados = QStringLiteral("A.MinutosTrabajados - A.TiempoExtra - A.MinutosDeComida");
+  const QString trabajados =
+      MinutosLaborados(QStringLiteral("(A.MinutosTrabajados - A.TiempoExtra - A.MinutosDeComida)"));
   return QStringLiteral(
              "Select E.ClaveEmpleado, (E.Nombre || ' ' || E.ApellidoPaterno || ' ' || E.ApellidoMaterno) as Nombre, "
              "Case "

@@ -43,13 +43,7 @@ class TstLecturaSegura : public QObject {
   std::unique_ptr<test::TestDb> base;
   std::unique_ptr<Conexion> sysdba;
 
-  ParametrosDB como(const QString& usuario, const QString& rol) const {
-    ParametrosDB p = base->parametros();
-    p.usuario = usuario;
-    p.password = QStringLiteral("x");
-    p.rol = rol;
-    return p;
-  }
+  ParametrosDB como(const QString& usuario, const QString& rol) const { return base->como(usuario, rol); }
 
  private slots:
   void initTestCase() {

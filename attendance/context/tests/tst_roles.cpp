@@ -57,16 +57,9 @@ class TstRoles : public QObject {
   std::unique_ptr<Conexion> sysdba;
   QHash<QString, std::shared_ptr<Conexion>> logins;
 
-  ParametrosDB como(const QString& usuario, const QString& rol) const {
-    ParametrosDB p = base->parametros();
-    p.usuario = usuario;
-    p.password = QStringLiteral("x");
-    p.rol = rol;
-    return p;
-  }
   QSqlDatabase de(const QString& rol) {
     const QString usuario = rol == kRolAdministrador ? QStringLiteral("ANA") : QStringLiteral("JUAN");
-    if (!logins.contains(rol)) logins.insert(rol, std::shared_ptr<Conexion>(test::conecta(como(usuario, rol))));
+    if (!logins.contains(rol)) logins.insert(rol, std::shared_ptr<Conexion>(test::conecta(base->como(usuario, rol))));
     const std::shared_ptr<Conexion> c = logins.value(rol);
     return c ? c->db() : QSqlDatabase();
   }

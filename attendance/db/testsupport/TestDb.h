@@ -20,6 +20,15 @@ class TestDb {
   QString archivo() const { return p_.baseDatos; }
   bool ok() const { return ok_; }
   const QString& error() const { return error_; }
+  // The settings of another login working through a role (the embedded engine
+  // takes it with any password).
+  ParametrosDB como(const QString& usuario, const QString& rol) const {
+    ParametrosDB p = p_;
+    p.usuario = usuario;
+    p.password = QStringLiteral("x");
+    p.rol = rol;
+    return p;
+  }
 
   // Settings of an embedded connection to a database file.
   static ParametrosDB embebida(const QString& archivo);

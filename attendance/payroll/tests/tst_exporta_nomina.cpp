@@ -40,7 +40,7 @@ struct Fixture : BaseContexto {
                                        {6, "Sin nombre corto", "", 1},
                                        {7, "Incapacidad", "P", 1},
                                        {8, "Permiso", "PER", 0},
-                                       {9, "Horas extras dobles", "HE1", 0}};
+                                       {9, "Tiempo extra doble", "HE1", 0}};
     for (const auto& t : tipos)
       listo = listo && ejecuta(
                            "Insert Into CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, "
@@ -210,19 +210,38 @@ class TstExportaNomina : public QObject {
     QCOMPARE(celdasDe(archivo).size(), 9);
   }
 
+  // The sheet holds one week under its first date: a longer period is refused,
+  // since a second Monday has no cell of its own.
+  void noi5PeriodoHorasExtra_data() {
+    QTest::addColumn<QDate>("fin");
+    QTest::addColumn<bool>("aceptado");
+    QTest::newRow("one day") << kIni << true;
+    QTest::newRow("seven days") << kIni.addDays(6) << true;
+    QTest::newRow("eight days") << kIni.addDays(7) << false;
+    QTest::newRow("a fortnight") << kFin << false;
+  }
+  void noi5PeriodoHorasExtra() {
+    QFETCH(QDate, fin);
+    QFETCH(bool, aceptado);
+    const QString refusal = noi5::ValidaPeriodoHorasExtra(kIni, fin);
+    QCOMPARE(refusal.isEmpty(), aceptado);
+    if (!aceptado) QVERIFY(refusal.contains(QStringLiteral("igual o menor a 7 días")));
+  }
+
   void noi5HorasExtra() {
     Fixture f;
+    const QDate fin = kIni.addDays(6);
     f.dia(1, kIni, 1, "S", "S");                    // first employee in key order, no overtime
     f.dia(2, kIni, 1, "S", "S", 0, 90);             // Monday
-    f.dia(2, kIni.addDays(7), 1, "S", "S", 0, 30);  // a later Monday replaces it
+    f.dia(2, kIni.addDays(7), 1, "S", "S", 0, 30);  // the next week's Monday: outside the period
     f.dia(2, kIni.addDays(6), 1, "S", "S", 0, 59);  // Sunday
     QVERIFY(f.listo);
     noi5::Opciones o;
     o.redondeo = Redondeo::MediasHoras;
     o.fechaIni = kIni;
-    const Rejilla r = noi5::CalculaHorasExtra(f.filas(noi5::SentenciaHorasExtra({}, kIni, kFin)), o);
+    const Rejilla r = noi5::CalculaHorasExtra(f.filas(noi5::SentenciaHorasExtra({}, kIni, fin)), o);
     QCOMPARE(r.size(), 2);
-    QCOMPARE(r[1], (QVector<QVariant>{1, 2, kIni, 3, 3, 0.5, 0.5, {}, {}, {}, {}, {}, "Beto P M"}));
+    QCOMPARE(r[1], (QVector<QVariant>{1, 2, kIni, 3, 3, 0.5, 1.5, {}, {}, {}, {}, {}, "Beto P M"}));
 
     tornix::test::TestHome home;
     const QString archivo = home.ruta(QStringLiteral("HorasExtras.xls"));
@@ -232,6 +251,7 @@ class TstExportaNomina : public QObject {
     QCOMPARE(celdas[11].toArray(), fila({1, 0, "numero", 2, "##0", false}));
     QCOMPARE(celdas[12].toArray(), fila({1, 1, "texto", "03/03/2025", "##0", false}));
     QCOMPARE(celdas[15].toArray(), fila({1, 4, "numero", 0.5, "##0.00", false}));
+    QCOMPARE(celdas[16].toArray(), fila({1, 5, "numero", 1.5, "##0.00", false}));
     QCOMPARE(celdas[17].toArray(), fila({1, 6, "blanco", "", "##0.00", false}));
     const QJsonObject hoja = tornix::test::LeeXls(archivo)[QStringLiteral("hojas")].toArray()[0].toObject();
     QCOMPARE(hoja[QStringLiteral("nombre")].toString(), QStringLiteral("Tornix => NOI"));
@@ -382,10 +402,14 @@ class TstExportaNomina : public QObject {
     QCOMPARE(v, movimientos);
   }
 
+  // Every movement names what it is: the catalogue's description of its code,
+  // else the movement's own name; a day justified by an incidence is never an
+  // unjustified absence (NomiPAQ and CONTPAQ i alike).
   void nomipaqMovimientosYArchivos() {
     Fixture f;
     f.dia(1, kIni, 1, "N", "N", 8);                                // absence with an incidence
     f.dia(1, kIni.addDays(1), 1, "S", "S", 0, 240, 0, 0, 90, 10);  // late 90 minutes, overtime
+    f.dia(1, kIni.addDays(2), 1, "N", "N");                        // absence without incidence
     f.dia(2, kIni.addDays(2), 3, "N", "N");                        // a vacation day
     QVERIFY(f.listo);
     nomipaq::Opciones o;
@@ -393,14 +417,19 @@ class TstExportaNomina : public QObject {
     o.incidenciasVarias = true;
     auto describe = [&](const QString& c) { return nomipaq::TraeIncidencia(f.ctx.db(), c); };
     const auto filas = f.filas(nomipaq::SentenciaMovimientos({}, kIni, kFin));
-    QCOMPARE(filas.size(), 3);
+    QCOMPARE(filas.size(), 4);
+    auto movimientos = [](const Rejilla& r) {
+      QStringList v;
+      for (int i = 1; i < r.size(); ++i) v << r[i][4].toString() + "|" + r[i][5].toString();
+      return v;
+    };
     Rejilla r = nomipaq::CalculaMovimientos(filas, o, describe);
-    QStringList v;
-    for (int i = 1; i < r.size(); ++i) v << r[i][4].toString() + "|" + r[i][5].toString();
-    QCOMPARE(v, (QStringList{"FINJ|", "PER|Permiso", "RET|", "HE1|Horas extras dobles"}));
-    QCOMPARE(r[3][6], QVariant(1.3));
-    o.contpaq = true;
-    QCOMPARE(nomipaq::CalculaMovimientos(filas, o, describe).size(), r.size() - 1);
+    QCOMPARE(movimientos(r),
+             (QStringList{"PER|Permiso", "RET|Retardos", "HE1|Tiempo extra doble", "FINJ|Faltas por ausentismo"}));
+    QCOMPARE(r[2][6], QVariant(1.3));
+    o.incidenciasVarias = false;
+    QCOMPARE(movimientos(nomipaq::CalculaMovimientos(filas, o, describe)),
+             (QStringList{"RET|Retardos", "HE1|Tiempo extra doble", "FINJ|Faltas por ausentismo"}));
 
     nomipaq::OpcionesArchivo a;
     a.usarReferencia = false;
@@ -409,11 +438,19 @@ class TstExportaNomina : public QObject {
     const QStringList lineas = QString::fromLatin1(*dyh).split(QStringLiteral("\r\n"));
     QCOMPARE(lineas.size(), 6);
     QCOMPARE(lineas[0], QStringLiteral("E") + b(7) + "1" + b(6) + b(88));
-    QCOMPARE(lineas[4], QStringLiteral("D ") + "Semanal" + b(16) + "  1" + " 2" + b(19) +
-                            QStringLiteral("Horas extras dobles").leftJustified(34) + b(11) + "4.00" + " " +
+    QCOMPARE(lineas[3], QStringLiteral("D ") + "Semanal" + b(16) + "  1" + " 2" + b(19) +
+                            QStringLiteral("Tiempo extra doble").leftJustified(34) + b(11) + "4.00" + " " +
                             "04/03/2025" + b(5) + " " + "2025" + " " + b(27));
-    QCOMPARE(lineas[4].size(), 147);
+    QCOMPARE(lineas[3].size(), 147);
+    QCOMPARE(lineas[2].mid(2 + 23 + 3 + 2 + 19, 34), QStringLiteral("Retardos").leftJustified(34));
     QCOMPARE(nomipaq::NombreArchivoMovimientos(1), QStringLiteral("MovimientoDYH_1.txt"));
+    // A row the package could not tell apart refuses the file, as does an unreadable value.
+    Rejilla sinNombre = r;
+    sinNombre[2][5] = QStringLiteral("  ");
+    const auto refusal = nomipaq::ArchivoMovimientos(sinNombre, a);
+    QVERIFY(!refusal.ok());
+    QVERIFY2(refusal.error().contains(QStringLiteral("renglón 2 (clave de incidencia \"RET\") no tiene descripción")),
+             qPrintable(refusal.error()));
     r[1][6] = QStringLiteral("uno");
     QVERIFY(!nomipaq::ArchivoMovimientos(r, a).ok());
 

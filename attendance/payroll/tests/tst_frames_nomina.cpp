@@ -1,6 +1,7 @@
 // The payroll frames as modules of TornixDB25: each opens from its menu item;
 // NOI 3.5 and 4 share one frame whose import pages follow the item; the period
-// refusal, the shift only while ticked, a connection without its data, pasted cells.
+// refusals of a period, the shift the payroll type sets, a connection tried
+// without its data, pasted cells.
 #include "attendance/catalogues/tests/Sesion.h"
 #include "attendance/payroll/widgets/FrameNomina.h"
 #include "attendance/payroll/widgets/FramesNomina.h"
@@ -145,13 +146,14 @@ class TstFramesNomina : public QObject {
     QVERIFY(s.ok);
     auto* f = qobject_cast<TfrmNOI35*>(s.m->AbreModulo(QStringLiteral("mnuNOI35")));
     QVERIFY(f);
-    f->dtFechaINI->setDate(QDate(2025, 3, 1));
-    QCOMPARE(f->dtFechaFIN->date(), QDate(2025, 3, 1));
-    f->dtFechaFIN->setDate(QDate(2025, 3, 30));  // 29 days from start to end
+    // The start date is not copied into the end date.
+    f->dtFechaFIN->setDate(QDate(2025, 3, 30));
+    f->dtFechaINI->setDate(QDate(2025, 3, 1));  // 29 days from start to end
+    QCOMPARE(f->dtFechaFIN->date(), QDate(2025, 3, 30));
     s.toma();
     f->bbCalcularClick();
     QCOMPARE(s.toma(), QStringList{"El período debe ser igual o menor a 28 días"});
-    // The payroll type proposes a shift; it moves the dates only while ticked.
+    // The payroll type sets the shift, ticked or not; unticking sets it to 0.
     QVERIFY(s.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, TipoNomina) "
                       "Values (1, 'Ana', 'P', 'M', 1)")
                 .isEmpty());
@@ -160,14 +162,20 @@ class TstFramesNomina : public QObject {
                 .isEmpty());
     f->dtFechaINI->setDate(QDate(2025, 3, 3));
     f->dtFechaFIN->setDate(QDate(2025, 3, 9));
+    auto fecha = [&] {
+      f->bbCalcularClick();
+      return f->pgIncidencias->rowCount() == 1 ? f->pgIncidencias->item(0, 2)->data(Qt::EditRole).toDate() : QDate();
+    };
+    QVERIFY(!f->cbDesplazar->isChecked());
     f->cbTipoNomina->setCurrentIndex(2);
     QCOMPARE(f->seDias->value(), 15);
-    f->bbCalcularClick();
-    QCOMPARE(f->pgIncidencias->rowCount(), 1);
-    QCOMPARE(f->pgIncidencias->item(0, 2)->data(Qt::EditRole).toDate(), QDate(2025, 3, 3));
+    QCOMPARE(fecha(), QDate(2025, 3, 18));
     f->cbDesplazar->click();
-    f->bbCalcularClick();
-    QCOMPARE(f->pgIncidencias->item(0, 2)->data(Qt::EditRole).toDate(), QDate(2025, 3, 18));
+    QCOMPARE(f->seDias->value(), 15);
+    QCOMPARE(fecha(), QDate(2025, 3, 18));
+    f->cbDesplazar->click();
+    QCOMPARE(f->seDias->value(), 0);
+    QCOMPARE(fecha(), QDate(2025, 3, 3));
     // Triple overtime pulls in double; dropping double drops triple.
     f->cbExportarHorasExtrasDobles->click();
     QVERIFY(!f->cbExportarHorasExtrasTriples->isChecked());
@@ -175,7 +183,30 @@ class TstFramesNomina : public QObject {
     QVERIFY(f->cbExportarHorasExtrasDobles->isChecked());
   }
 
-  void contpaqSinDatosNoConecta() {
+  // NOI 5's overtime sheet takes one week: a fortnight is refused before the
+  // grid is touched.
+  void noi5HorasExtraDeUnaSemana() {
+    SesionNomina s(0);
+    QVERIFY(s.ok);
+    auto* f = qobject_cast<TfrmNOI5*>(s.m->AbreModulo(QStringLiteral("mnuNOI5")));
+    QVERIFY(f);
+    f->cbTipoExportacion->setCurrentIndex(1);
+    f->dtFechaINI->setDate(QDate(2025, 3, 3));
+    f->dtFechaFIN->setDate(QDate(2025, 3, 16));
+    s.toma();
+    f->bbCalcularClick();
+    const QStringList avisos = s.toma();
+    QCOMPARE(avisos.size(), 1);
+    QVERIFY(avisos[0].startsWith(QStringLiteral("El período de horas extra debe ser igual o menor a 7 días")));
+    QCOMPARE(f->pgIncidencias->columnCount(), 10);  // still the absence grid of Nuevo
+    f->dtFechaFIN->setDate(QDate(2025, 3, 9));
+    f->bbCalcularClick();
+    QCOMPARE(s.toma(), QStringList{"No hay registros que procesar"});
+  }
+
+  // "Conectar" with blank fields says what is missing, then tries the
+  // connection and shows the refusal.
+  void contpaqSinDatosIntentaConectar() {
     SesionNomina s(2);
     QVERIFY(s.ok);
     auto* f = qobject_cast<TfrmContPAQiNominas*>(s.m->AbreModulo(QStringLiteral("mnuContpaqINominas")));
@@ -185,8 +216,13 @@ class TstFramesNomina : public QObject {
     s.toma();
     f->edServidor->setText(QStringLiteral("  "));
     f->btnConectarClick();
-    QCOMPARE(s.toma(),
+    const QStringList avisos = s.toma();
+    QCOMPARE(avisos.size(), 4);
+    QCOMPARE(avisos.mid(0, 3),
              (QStringList{"Falta definir el Servidor", "Falta definir la base de datos", "Falta el usuario"}));
+    QVERIFY2(avisos[3].startsWith(QStringLiteral("¡ Error al conectarse !\r\r")) &&
+                 avisos[3].size() > QStringLiteral("¡ Error al conectarse !\r\r").size(),
+             qPrintable(avisos[3]));
     QCOMPARE(f->lblDBConexion->text(), QStringLiteral("Sin conexión"));
   }
 
@@ -221,7 +257,7 @@ class TstFramesNomina : public QObject {
     QVERIFY(avisos[0].startsWith(QStringLiteral("¡ Error al conectarse !\r\r")));
     QVERIFY(!avisos[0].contains(QStringLiteral("s3c")));
     QCOMPARE(f->lblDBConexion->text(), QStringLiteral("Sin conexión"));
-    // Cancelled: nothing is attempted; a value left out stops the connection.
+    // Cancelled: nothing is attempted; a value left out is told, and tried.
     tornix::test::enElModal<TfrmGenerarConexion>([](TfrmGenerarConexion* d) { d->reject(); });
     f->btnGenerarConexionClick();
     QVERIFY(s.toma().isEmpty());
@@ -230,7 +266,10 @@ class TstFramesNomina : public QObject {
       d->accept();
     });
     f->btnGenerarConexionClick();
-    QCOMPARE(s.toma(), QStringList{"Falta el usuario"});
+    const QStringList sinUsuario = s.toma();
+    QCOMPARE(sinUsuario.size(), 2);
+    QCOMPARE(sinUsuario[0], QStringLiteral("Falta el usuario"));
+    QVERIFY(sinUsuario[1].startsWith(QStringLiteral("¡ Error al conectarse !\r\r")));
   }
 
   // CONTPAQ i: a change of page opens again the attendance lists that are

@@ -357,8 +357,9 @@ class TstImportaNomina : public QObject {
   void nomipaqDesdeParadox() {
     BaseContexto b;
     QVERIFY(b.ok);
-    QVERIFY(b.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, Colonia, EMail, FechaDeNacimiento) "
-                      "Values (5, 'Antes', 'Centro', 'a@b.mx', '1980-04-05 00:00')")
+    QVERIFY(b.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, Colonia, Municipio, Localidad, EMail, "
+                      "FechaDeNacimiento) Values (5, 'Antes', 'Centro', 'Toluca', 'Metepec', 'a@b.mx', "
+                      "'1980-04-05 00:00')")
                 .isEmpty());
     tornix::test::TestHome home;
     const QString archivo = home.ruta(QStringLiteral("NOM10001.db"));
@@ -378,14 +379,20 @@ class TstImportaNomina : public QObject {
     QVERIFY(prueba::EscribeParadox(archivo, campos,
                                    {empleado(5, "A", "E05", "Eva", "555"), empleado(6, "B", "E06", "Baja", "")}));
     QCOMPARE(FiltraOrigen(*LeeParadox(archivo), Paquete::NomiPaq).filas.size(), 1);
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
     const auto r = ImportaEmpleadosNomiPaq(b.ctx.db(), *LeeParadox(archivo), Paquete::NomiPaq);
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(r.escritas, 1);
-    // Columns the package does not fill, and an unknown birth date, stay as they were.
-    QCOMPARE(fila(b,
-                  "Select Nombre, Referencia, Colonia, EMail, FechaDeNacimiento, TelefonoCasa, TelefonoTrabajo "
-                  "From Empleados Where ClaveEmpleado=5"),
-             (QVariantList{"Eva", "E05", "Centro", "a@b.mx", QDateTime(QDate(1980, 4, 5), QTime(0, 0)), "555", "555"}));
+    // The columns the package has no source for are emptied; a birth date it
+    // does not give becomes the moment of the import.
+    QVariantList eva = fila(b,
+                            "Select Nombre, Referencia, Colonia, Municipio, Localidad, EMail, TelefonoCasa, "
+                            "TelefonoTrabajo, FechaDeNacimiento From Empleados Where ClaveEmpleado=5");
+    QCOMPARE(eva.size(), 9);
+    const QDateTime nacimiento = eva.takeLast().toDateTime();
+    QVERIFY2(nacimiento >= antes && nacimiento <= QDateTime::currentDateTime().addSecs(1),
+             qPrintable(nacimiento.toString(Qt::ISODate)));
+    QCOMPARE(eva, (QVariantList{"Eva", "E05", "", "", "", "", "555", "555"}));
     // A source without its key column stops before any write.
     QVERIFY(!ImportaEmpleadosNomiPaq(b.ctx.db(), tabla({"Nombre"}, {{"x"}}), Paquete::NomiPaq).ok());
 
@@ -436,7 +443,7 @@ class TstImportaNomina : public QObject {
     QVERIFY(visible.endsWith(QStringLiteral("PWD=********")));
   }
 
-  void faltantesDetienenLaConexion() {
+  void faltantes() {
     QCOMPARE(contpaq::Faltantes({}),
              (QStringList{"Falta definir el Servidor", "Falta definir la base de datos", "Falta el usuario"}));
     QVERIFY(contpaq::Faltantes({contpaq::kControlador, "s", "b", "u", ""}).isEmpty());

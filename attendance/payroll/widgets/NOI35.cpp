@@ -123,7 +123,6 @@ TfrmNOI35::TfrmNOI35(db25::TMainForm& main, QWidget* parent)
     connect(paginas_[p].importar, &QPushButton::clicked, this, [this, p] { importa(p); });
   }
 
-  connect(dtFechaINI, &QDateEdit::dateChanged, dtFechaFIN, &QDateEdit::setDate);
   connect(cbTipoNomina, &QComboBox::currentIndexChanged, this, &TfrmNOI35::cbTipoNominaChange);
   connect(cbDesplazar, &QCheckBox::clicked, this, &TfrmNOI35::cbDesplazarClick);
   EnlazaDoblesTriples(cbExportarHorasExtrasDobles, cbExportarHorasExtrasTriples);
@@ -170,8 +169,9 @@ void TfrmNOI35::bbCalcularClick() {
   noi35::Opciones o;
   o.fechaIni = dtFechaINI->date();
   o.fechaFin = dtFechaFIN->date();
-  // The shift moves the dates only while "Desplazar período" is ticked.
-  o.desplazamiento = cbDesplazar->isChecked() ? seDias->value() : 0;
+  // The payroll type sets the shift whether or not "Desplazar período" is
+  // ticked; unticking it sets the shift to 0.
+  o.desplazamiento = seDias->value();
   o.destajo = cbAplicaDestajo->isChecked();
   o.faltas = cbExportarFaltasPorAusentismo->isChecked();
   o.dobles = cbExportarHorasExtrasDobles->isChecked();

@@ -208,6 +208,13 @@ noi5::Opciones TfrmNOI5::opciones() const {
 
 void TfrmNOI5::bbCalcularClick() {
   const bool faltas = cbTipoExportacion->currentIndex() == 0;
+  if (!faltas) {
+    const QString refusal = noi5::ValidaPeriodoHorasExtra(dtFechaINI->date(), dtFechaFIN->date());
+    if (!refusal.isEmpty()) {
+      db25::avisos::Advertencia(refusal);
+      return;
+    }
+  }
   MuestraRejilla(pgIncidencias, faltas ? noi5::RejillaFaltas() : noi5::RejillaHorasExtra());
   formatoRejilla(faltas);
   QApplication::processEvents();
@@ -228,6 +235,14 @@ void TfrmNOI5::bbCalcularClick() {
 
 void TfrmNOI5::btnGuardarClick() {
   const bool faltas = cbTipoExportacion->currentIndex() == 0;
+  // The sheet dates its week by the period's start at saving time.
+  if (!faltas) {
+    const QString refusal = noi5::ValidaPeriodoHorasExtra(dtFechaINI->date(), dtFechaFIN->date());
+    if (!refusal.isEmpty()) {
+      db25::avisos::Advertencia(refusal);
+      return;
+    }
+  }
   QFileDialog d(this);
   d.setAcceptMode(QFileDialog::AcceptSave);
   d.setDefaultSuffix(QStringLiteral("xls"));

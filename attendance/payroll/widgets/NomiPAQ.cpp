@@ -254,7 +254,6 @@ void FrameNomiPaq::bbCalcularClick() {
     return;
   }
   nomipaq::Opciones o;
-  o.contpaq = contpaq_;
   o.faltas = {cbExportarFaltasPorAusentismo->isChecked(), edAusentismo->text()};
   o.retardos = {cbExportarRetardos->isChecked(), edRetardos->text()};
   o.diasTrabajados = {cbExportarDiasTrabajados->isChecked(), edDiasTrabajados->text()};
@@ -346,11 +345,10 @@ void FrameNomiPaq::btnGenerarConexionClick() {
 
 void FrameNomiPaq::Conectar() {
   if (!conexion_) return;
-  // What is missing is told, and no connection is attempted without it.
-  const QStringList faltan = contpaq::Faltantes(*conexion_);
-  for (const QString& f : faltan) db25::avisos::Simple(f);
+  // What is missing is told; the connection is tried all the same, so that the
+  // user sees the server's own refusal.
+  for (const QString& f : contpaq::Faltantes(*conexion_)) db25::avisos::Simple(f);
   cierraConexion();
-  if (!faltan.isEmpty()) return;
   const auto c = contpaq::Conecta(odbc_, contpaq::TextoConexion(*conexion_));
   if (!c.ok()) {
     db25::avisos::Error(QStringLiteral("¡ Error al conectarse !\r\r") + c.error());

@@ -43,7 +43,8 @@ class FrameNomiPaq : public FrameNomina {
   void btnGuardarClick();
   // The four values become the kept connection, then Conectar.
   void btnConectarClick();
-  // Opens the kept connection; what is missing is told and stops it.
+  // Opens the kept connection; what is missing is told first, and a refusal
+  // shows the server's text.
   void Conectar();
   // Closes the connection and edits the kept one; confirmed, Conectar.
   void btnGenerarConexionClick();

@@ -83,7 +83,19 @@ QStringList Letra::lineas(const QString& texto, qreal puntos, qreal anchoMm, boo
       r << par;
       continue;
     }
-    const QStringList palabras = par.split(QLatin1Char(' '));
+    // A word wider than the box is broken where it reaches the edge, so that
+    // no part of it falls outside.
+    QStringList palabras;
+    for (const QString& w : par.split(QLatin1Char(' '))) {
+      QStringView resto(w);
+      while (resto.size() > 1 && ancho(resto, puntos) > anchoMm) {
+        qsizetype n = 1;
+        while (n + 1 < resto.size() && ancho(resto.left(n + 1), puntos) <= anchoMm) ++n;
+        palabras << resto.left(n).toString();
+        resto = resto.mid(n);
+      }
+      palabras << resto.toString();
+    }
     QString actual;
     for (const QString& w : palabras) {
       const QString prueba = actual.isEmpty() ? w : actual + QLatin1Char(' ') + w;

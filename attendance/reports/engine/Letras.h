@@ -23,7 +23,7 @@ class Letra {
   qreal descenso(qreal puntos) const { return descenso_ * escala(puntos); }
   qreal altoLinea(qreal puntos) const { return (ascenso_ + descenso_ + interlineado_) * escala(puntos); }
   // Lines of a text inside a width: at its line breaks and, when ajustar, between
-  // words (a word wider than the box stands alone on its line).
+  // words (a word wider than the box is broken between its letters).
   QStringList lineas(const QString& texto, qreal puntos, qreal anchoMm, bool ajustar) const;
 
   struct Colocada {

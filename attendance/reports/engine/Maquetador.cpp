@@ -2,6 +2,7 @@
 
 #include "EscritorPdf.h"
 #include "Formato.h"
+#include "Letras.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -161,6 +162,22 @@ void Maquetador::recorre(Estado& e) {
   e.pagina = 0;
   e.contenido = false;
 
+  // A wrapped text takes the height of its lines: its box grows down when they
+  // need more, and the band with it, so that no line is cut.
+  auto crece = [&](const Objeto& o, const QString& texto) -> qreal {
+    if (o.tipo != TipoObjeto::Texto || !o.estilo.ajustar || texto.isEmpty()) return 0;
+    const Letra& l = Letra::De(p.familiaDe(o.estilo), o.estilo.negrita, o.estilo.cursiva);
+    const qreal pts = p.puntosDe(o.estilo);
+    const qsizetype n = l.lineas(texto, pts, o.caja.width() - 2 * Letra::kRelleno, true).size();
+    return qMax<qreal>(0, n * l.altoLinea(pts) - o.caja.height());
+  };
+  auto altoBanda = [&](const Banda& b) {
+    qreal alto = b.alto;
+    for (const Objeto& o : b.objetos)
+      if (o.tipo == TipoObjeto::Texto && o.estilo.ajustar)
+        alto = qMax(alto, o.caja.bottom() + crece(o, o.valor.evalua(e.ctx)));
+    return alto;
+  };
   auto emiteBanda = [&](const Banda& b, qreal y) {
     if (!e.emite) return;
     PaginaDocumento& pg = e.doc->paginas.back();
@@ -171,7 +188,10 @@ void Maquetador::recorre(Estado& e) {
       pr.objeto = &o;
       pr.rect = o.caja.translated(base);
       switch (o.tipo) {
-        case TipoObjeto::Texto: pr.texto = o.valor.evalua(e.ctx); break;
+        case TipoObjeto::Texto:
+          pr.texto = o.valor.evalua(e.ctx);
+          pr.rect.setHeight(pr.rect.height() + crece(o, pr.texto));
+          break;
         case TipoObjeto::Linea:
         case TipoObjeto::Rectangulo: break;
         case TipoObjeto::Imagen: {
@@ -227,18 +247,19 @@ void Maquetador::recorre(Estado& e) {
     e.contenido = false;
     if (e.encabezado) {
       emiteBanda(*e.encabezado, e.y);
-      e.y += e.encabezado->alto;
+      e.y += altoBanda(*e.encabezado);
     }
     if (e.columnas) {
       emiteBanda(*e.columnas, e.y);
-      e.y += e.columnas->alto;
+      e.y += altoBanda(*e.columnas);
     }
   };
   auto coloca = [&](const Banda& b) {
     // A band that fits no page is placed on a page of its own and clipped.
-    if (e.y + b.alto > e.limite + 1e-9 && e.contenido) abrePagina();
+    const qreal alto = altoBanda(b);
+    if (e.y + alto > e.limite + 1e-9 && e.contenido) abrePagina();
     emiteBanda(b, e.y);
-    e.y += b.alto;
+    e.y += alto;
     e.contenido = true;
     e.filaImpresa = e.ctx.fila;
   };

@@ -1,6 +1,7 @@
 #include "ConsultaAsistencia.h"
 
 #include "TextoHoras.h"
+#include "attendance/context/Herramientas.h"
 #include "shared/MemoriaGrande.h"
 
 #include <QRegularExpression>
@@ -98,12 +99,13 @@ const DefColumna kColumnas[kColumnasAsistencia] = {
 };
 
 // The worked minutes of a row: lateness beyond the tolerance is discounted
-// when asked.
+// when asked; a worked day off counts as the time card counts it.
 QString minutos(bool descontar) {
-  return descontar ? QStringLiteral(
-                         "case when RetardoEntrada<=EntradaTolerancia then MinutosSinDescontarRetardos "
-                         "when RetardoEntrada>EntradaTolerancia then MinutosDescontandoRetardos end")
-                   : QStringLiteral("MinutosSinDescontarRetardos");
+  return MinutosLaboradosVista(
+      descontar ? QStringLiteral("case when RetardoEntrada<=EntradaTolerancia then "
+                                 "MinutosSinDescontarRetardos when RetardoEntrada>EntradaTolerancia then "
+                                 "MinutosDescontandoRetardos end")
+                : QStringLiteral("MinutosSinDescontarRetardos"));
 }
 
 // The logged-in user's department and project, when set.

@@ -1,5 +1,7 @@
 #include "SentenciasReportes.h"
 
+#include "attendance/context/Herramientas.h"
+
 namespace tornix::db25 {
 
 namespace {
@@ -25,15 +27,19 @@ const QString kComida = QStringLiteral(
     "(Case When E.DescontarComida=1 Then (Case When A.StatusEntradaComida='S' and A.StatusSalidaComida='S' "
     "Then A.MinutosDeComida Else A.MinutosParaComida End) Else 0 End)");
 
-// Worked minutes of a day less overtime and the meal deduction; late days lose
-// their lateness as well when it is deducted (`tarde` is the late branch).
+// Worked minutes of a day: on a labour day less overtime and the meal
+// deduction, late days losing their lateness as well when it is deducted
+// (`tarde` is the late branch); a worked day off as the time card counts it.
 QString trabajado(bool descontar, const QString& tarde) {
-  if (!descontar) return QStringLiteral("(A.MinutosTrabajados-A.TiempoExtra-%1)").arg(kComida);
-  return QStringLiteral(
-             "(Case When A.RetardoEntrada<=A.EntradaTolerancia Then A.MinutosTrabajados-A.TiempoExtra-%1 "
-             "Else %2 End)")
-      .arg(kComida, tarde);
+  if (!descontar) return MinutosLaborados(QStringLiteral("(A.MinutosTrabajados-A.TiempoExtra-%1)").arg(kComida));
+  return MinutosLaborados(
+      QStringLiteral(
+          "(Case When A.RetardoEntrada<=A.EntradaTolerancia Then A.MinutosTrabajados-A.TiempoExtra-%1 Else %2 End)")
+          .arg(kComida, tarde));
 }
+// The worked minutes less the recorded meal, the measure that decides which
+// days the worked-time reports list.
+const QString kLaborado = MinutosLaborados(QStringLiteral("(A.MinutosTrabajados-A.TiempoExtra-A.MinutosDeComida)"));
 const QString kTardeConComida = QStringLiteral("A.MinutosTrabajados-(A.TiempoExtra+A.RetardoEntrada)-") + kComida;
 const QString kTardeSinComida =
     QStringLiteral("A.MinutosTrabajados-(A.TiempoExtra+A.MinutosDeComida+A.RetardoEntrada)");
@@ -134,9 +140,8 @@ Sentencia SentenciaTiempoExtra(const FiltroPeriodo& f) {
   s.agrega(QStringLiteral("Select E.ClaveEmpleado, ") + kNombre + QStringLiteral(", ") +
            QStringLiteral("(Case When A.TipoDia=1 and A.StatusAsistencia=1 and A.Entrada<Current_TimeStamp Then "
                           "'Falta' Else 'Normal' End) as StatusAsistencia, A.Entrada, "
-                          "A.TiempoExtraAutorizado as HorasExtra, "
-                          "(A.MinutosTrabajados-A.TiempoExtra-A.MinutosDeComida) as HorasTrabajadas, "
-                          "A.MinutosDeComida as HorasDeComida, ") +
+                          "A.TiempoExtraAutorizado as HorasExtra, ") +
+           kLaborado + QStringLiteral(" as HorasTrabajadas, A.MinutosDeComida as HorasDeComida, ") +
            registro("Entrada") + QStringLiteral(", ") + registro("Salida") + QStringLiteral(", ") +
            registro("EntradaComida") + QStringLiteral(", ") + registro("SalidaComida") +
            QStringLiteral(", (Case When A.RetardoEntrada<0 Then 0 Else A.RetardoEntrada End) as RetardoEntrada, "
@@ -145,8 +150,9 @@ Sentencia SentenciaTiempoExtra(const FiltroPeriodo& f) {
                           "EntradaComida, "
                           "(Case When A.SalidaComida>Current_TimeStamp-3000 Then A.SalidaComida Else Null End) as "
                           "SalidaComida, ") +
-           siNo(QStringLiteral("E.HorarioAbierto"), QStringLiteral("HorarioAbierto")) +
-           QStringLiteral(", (A.MinutosTrabajados-A.TiempoExtra-A.MinutosDeComida) as MinutosTrabajados, "
+           siNo(QStringLiteral("E.HorarioAbierto"), QStringLiteral("HorarioAbierto")) + QStringLiteral(", ") +
+           kLaborado +
+           QStringLiteral(" as MinutosTrabajados, "
                           "A.MinutosDeComida, (A.MinutosPorTrabajar-A.MinutosParaComida) as MinutosPorTrabajar, "
                           "A.MinutosParaComida, E.RFC, E.CURP, E.Referencia, E.ClavePuesto, P.DescripcionPuesto, "
                           "E.ClaveDepartamento, D.DescripcionDepartamento, E.ClaveCalendario, "
@@ -162,8 +168,7 @@ Sentencia SentenciaTiempoExtra(const FiltroPeriodo& f) {
 
 Sentencia SentenciaTiempoLaborado(const FiltroPeriodo& f, bool descontar) {
   const QString horas = trabajado(descontar, kTardeConComida);
-  const QString minutos = descontar ? trabajado(true, kTardeSinComida)
-                                    : QStringLiteral("(A.MinutosTrabajados-A.TiempoExtra-A.MinutosDeComida)");
+  const QString minutos = descontar ? trabajado(true, kTardeSinComida) : kLaborado;
   const QString catalogo = QStringLiteral(
       "E.RFC, E.CURP, E.Referencia, E.ClavePuesto, P.DescripcionPuesto, E.ClaveDepartamento, "
       "D.DescripcionDepartamento, E.ClaveCalendario, CM.DescripcionCalendario, E.ClaveSucursal, "
@@ -177,7 +182,7 @@ Sentencia SentenciaTiempoLaborado(const FiltroPeriodo& f, bool descontar) {
            catalogo + QLatin1Char(' '));
   s.agrega(QStringLiteral("From Asistencia A Left Join Empleados E on A.ClaveEmpleado=E.ClaveEmpleado ") +
            kJoinsCatalogos + QStringLiteral("Left Join TipoDia TD on A.TipoDia=TD.TipoDia "));
-  s.agrega(QStringLiteral("Where E.Status=0 and (A.MinutosTrabajados-A.TiempoExtra-A.MinutosDeComida)>0 "));
+  s.agrega(QStringLiteral("Where E.Status=0 and ") + kLaborado + QStringLiteral(">0 "));
   periodoEmpleados(s, f, QStringLiteral("A.Entrada"));
   s.agrega(QStringLiteral("Group By E.ClaveEmpleado, E.Nombre, E.ApellidoPaterno, E.ApellidoMaterno, "
                           "Cast(A.Entrada as Date), ") +
@@ -233,8 +238,7 @@ Sentencia SentenciaResumenTiempoLaborado(const FiltroPeriodo& f, bool descontar)
                              "Avg%2 as \"% de minutos laborados\", ")
                              .arg(w, promedio) +
                          columnas + QLatin1Char(' ');
-  return resumen(select,
-                 QStringLiteral("Where E.Status=0 and (A.MinutosTrabajados-A.TiempoExtra-A.MinutosDeComida)>0 "),
+  return resumen(select, QStringLiteral("Where E.Status=0 and ") + kLaborado + QStringLiteral(">0 "),
                  QStringLiteral("E.ClaveEmpleado, E.Nombre, E.ApellidoPaterno, E.ApellidoMaterno, ") + columnas, f,
                  {QStringLiteral("Total de horas laboradas"), QStringLiteral("% horas laboradas")});
 }

@@ -4,6 +4,7 @@
 #include "attendance/reports/engine/EscritorPdf.h"
 #include "attendance/reports/engine/Expresion.h"
 #include "attendance/reports/engine/Formato.h"
+#include "attendance/reports/engine/Letras.h"
 #include "attendance/reports/engine/Maquetador.h"
 #include "attendance/reports/engine/ModoTabla.h"
 #include "attendance/reports/engine/PlantillasIncluidas.h"
@@ -40,6 +41,26 @@ const Primitiva* textoQueEmpieza(const Documento& d, int pagina, const QString& 
   for (const Primitiva& p : d.paginas[pagina].primitivas)
     if (p.tipo == TipoObjeto::Texto && p.texto.startsWith(inicio)) return &p;
   return nullptr;
+}
+
+// The texts of a page some of whose letters fall outside their box, where the
+// renderers clip them.
+QStringList Recortados(const Documento& d, int pagina) {
+  QStringList r;
+  const Plantilla& pl = *d.plantilla;
+  for (const Primitiva& p : d.paginas[pagina].primitivas) {
+    if (p.tipo != TipoObjeto::Texto || p.texto.isEmpty()) continue;
+    const Estilo& e = p.objeto->estilo;
+    const Letra& l = Letra::De(pl.familiaDe(e), e.negrita, e.cursiva);
+    const qreal pts = pl.puntosDe(e), margen = 0.01;
+    for (const Letra::Colocada& c : l.coloca(p.texto, pts, p.rect, e.alinear, e.ajustar))
+      if (c.base.x() < p.rect.left() - margen || c.base.x() + c.ancho > p.rect.right() + margen ||
+          c.base.y() - l.ascenso(pts) < p.rect.top() - margen ||
+          c.base.y() + l.descenso(pts) > p.rect.bottom() + margen)
+        r << p.texto;
+  }
+  r.removeDuplicates();
+  return r;
 }
 
 }  // namespace
@@ -267,6 +288,85 @@ class TstReportes : public QObject {
     QCOMPARE(dias4, 3);
     QVERIFY(d.buscaTexto(3, QStringLiteral("Fin de EMPLEADO 3")));
     QVERIFY(d.buscaTexto(3, QStringLiteral("RFC123 EMPRESA")));
+  }
+
+  // A wrapped text takes the lines it needs and its band grows with it; a word
+  // wider than its box is broken between letters: nothing is clipped.
+  void textoAjustado() {
+    FuenteTabla f({QStringLiteral("Texto")});
+    f.agregaFila({QStringLiteral("uno")});
+    f.agregaFila({QStringLiteral("Permiso para llegar tarde y salir temprado con sueldo")});
+    f.agregaFila({QStringLiteral("Departamento")});
+    const Documento d = Maquetador(Lee("tornix-reporte 1\nletra familia=\"DejaVu Sans\" puntos=8\nbanda datos alto=5\n"
+                                       "  texto x=0 y=0 ancho=18 alto=5 ajustar=si alinear=derecha valor=\"[Texto]\"\n"
+                                       "  texto x=20 y=0 ancho=20 alto=5 valor=\"fijo\"\n"),
+                                   f)
+                            .compone();
+    QCOMPARE(Recortados(d, 0), QStringList());
+    const Primitiva* largo = d.buscaTexto(0, QStringLiteral("Permiso para llegar tarde y salir temprado con sueldo"));
+    const Primitiva* palabra = d.buscaTexto(0, QStringLiteral("Departamento"));
+    QVERIFY(largo && palabra);
+    QVERIFY(largo->rect.height() > 15);
+    QCOMPARE(palabra->rect.top(), largo->rect.bottom());  // the next row starts below the grown one
+    QCOMPARE(d.buscaTexto(0, QStringLiteral("uno"))->rect.height(), 5.0);
+  }
+
+  // The built-in templates print long values whole: the company's RFC and name
+  // in the header, the column titles, and the name, RFC and incidence columns
+  // of the overtime and incidence reports (the others: their header).
+  void plantillasSinRecortes_data() {
+    QTest::addColumn<QString>("plantilla");
+    QTest::addColumn<bool>("todo");
+    QTest::newRow("tiempoextra") << "tiempoextra" << true;
+    QTest::newRow("incidencias") << "incidencias" << true;
+    for (const char* n : {"tiempolaborado", "resumenincidencias", "resumenpuntualidad", "resumentiempoextra",
+                          "resumentiempolaborado", "checadas", "bitacora", "tickets"})
+      QTest::newRow(n) << QString::fromLatin1(n) << false;
+  }
+  void plantillasSinRecortes() {
+    QFETCH(QString, plantilla);
+    QFETCH(bool, todo);
+    const QString empresa =
+        QStringLiteral("WWWW991231WW9 Comercializadora Internacional de Aceros y Laminados del Norte, S.A. de C.V.");
+    FuenteTabla f({QStringLiteral("CLAVEEMPLEADO"), QStringLiteral("NOMBRE"), QStringLiteral("HORASEXTRA"),
+                   QStringLiteral("HORASTRABAJADAS"), QStringLiteral("ENTRADA"), QStringLiteral("CLAVEDEPARTAMENTO"),
+                   QStringLiteral("RFC"), QStringLiteral("FECHAINCIDENCIA"), QStringLiteral("CLAVEINCIDENCIA"),
+                   QStringLiteral("DESCRIPCIONINCIDENCIA")});
+    for (const char* descripcion : {"Permiso para llegar tarde con goce de sueldo",
+                                    "Permiso para llegar tarde y salir temprado con sueldo", "Incapacidad"})
+      f.agregaFila({99999, QStringLiteral("Maria Guadalupe de los Angeles Hernandez Gutierrez"),
+                    QStringLiteral("12:00"), QStringLiteral("48:00"), QDateTime(QDate(2026, 3, 4), QTime(8, 0)), 32000,
+                    QStringLiteral("WWWW991231WW9"), QDate(2026, 3, 4), 32000, QString::fromUtf8(descripcion)});
+    f.estableceVariables({QStringLiteral("Empresa")}, [&](const QString& n) {
+      return n == QLatin1String("Empresa") ? QVariant(empresa) : QVariant();
+    });
+    ErrorPlantilla error;
+    auto p = Plantilla::lee(TextoIncluido(plantilla), &error);
+    QVERIFY2(p, qPrintable(error.texto()));
+    const Documento d = Maquetador(p, f, QDateTime(QDate(2026, 3, 9), QTime(12, 30))).compone();
+    const QStringList recortados = Recortados(d, 0);
+    if (todo) {
+      QCOMPARE(recortados, QStringList());
+    } else {
+      for (const QString& t : recortados) QVERIFY2(!t.contains(empresa), qPrintable(t));
+      QVERIFY(textoQueEmpieza(d, 0, empresa));
+    }
+  }
+
+  // The employee card carries the logo held in its template, photo or not.
+  void tarjetaDeEmpleadoConLogo() {
+    FuenteTabla f({QStringLiteral("ClaveEmpleado"), QStringLiteral("Nombre"), QStringLiteral("FotoEmpleado")});
+    f.agregaFila({7, QStringLiteral("Ana"), QVariant()});
+    f.agregaFila({8, QStringLiteral("Beto"), Jpeg(40, 50, Qt::gray)});
+    ErrorPlantilla error;
+    auto p = Plantilla::lee(TextoIncluido(QStringLiteral("empleado")), &error);
+    QVERIFY2(p, qPrintable(error.texto()));
+    const Documento d = Maquetador(p, f).compone();
+    QVector<QSize> imagenes;
+    for (const Primitiva& pr : d.paginas[0].primitivas)
+      if (pr.tipo == TipoObjeto::Imagen) imagenes << QImage::fromData(d.imagenes[pr.recurso]).size();
+    QCOMPARE(imagenes, (QVector<QSize>{QSize(360, 130), QSize(40, 50), QSize(360, 130)}));
+    QCOMPARE(d.imagenes.size(), 2);  // the logo is held once
   }
 
   void imagenYBarras() {

@@ -33,7 +33,7 @@ TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
       OrdenarPor(d.orden),
       main_(main),
       def_(std::move(d)),
-      plantilla_(main.ctx(), def_.numero, def_.plantilla) {
+      plantilla_(main.ctx(), def_.numero, def_.plantilla, def_.disenoParaTodos) {
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(2, 2, 2, 2);
   pnlMenosTop = new QWidget(this);
@@ -95,7 +95,8 @@ TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
   abajo->addWidget(cxView, 1);
   v->addLayout(abajo, 1);
 
-  // Design and restore of the template: administrators only.
+  // Design and restore of the template: administrators only, unless the
+  // screen opens them to every user.
   const bool disena = plantilla_.PuedeDisenar();
   mnuDisenarReporte->setEnabled(disena);
   mnuReporteOriginal->setEnabled(disena);

@@ -43,6 +43,7 @@ struct DefinicionReporte {
   QString vista = QStringLiteral("cxViewEmpleados");
   bool abreEmpleado = true;
   bool rango = false;  // the user dataset also answers Rango (the period in words)
+  bool disenoParaTodos = false;  // "Diseñar" and "Original" for every user, not only level 1
 };
 
 // The report frame: filters on top, the action bar on the left (disabled until
