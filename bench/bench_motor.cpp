@@ -6,8 +6,8 @@
 // reaches it together. The sample's four punches (each through P_R_ASISTENCIA
 // in its own transaction) are timed on two days:
 //   - mid-month (Wednesday 11 March): the days exist;
-//   - first day of the month (Monday 16 March): the day's first punch brings
-//     the days within 16 days of the punch and generates the next month.
+//   - first day of the month (Tuesday 17 March): the employee has no day 15
+//     days after it, so the day's first punch generates the next month.
 // Each punch is followed by a single-row insert into TSChecadas on a second
 // connection, timed apart, so that both rates see the same machine. Prints, for
 // each day, both rates, their ratio (for the first day also that of the punch
@@ -37,7 +37,7 @@ namespace {
 
 const QDate kLunes(2026, 3, 2);
 const QDate kMitadDeMes = kLunes.addDays(9);       // Wednesday 11 March
-const QDate kPrimerDiaDeMes = kLunes.addDays(14);  // Monday 16 March: the days end on 31 March
+const QDate kPrimerDiaDeMes = kLunes.addDays(15);  // Tuesday 17 March: the days end on 31 March
 const QStringList kHoras{QStringLiteral("07:55"), QStringLiteral("13:02"), QStringLiteral("13:58"),
                          QStringLiteral("17:05")};
 // Employees timed at each size (all of them below it).

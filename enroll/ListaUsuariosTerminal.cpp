@@ -78,7 +78,7 @@ LecturaUsuarios LeeUsuariosDeTerminal(const QSqlDatabase& db, const Apertura& a,
 int ListaUsuariosTerminal::ID(int fila) const { return item(fila, 0)->data(Qt::DisplayRole).toInt(); }
 QString ListaUsuariosTerminal::Nombre(int fila) const { return item(fila, 1)->text(); }
 QString ListaUsuariosTerminal::Password(int fila) const { return item(fila, 2)->data(Qt::UserRole).toString(); }
-int ListaUsuariosTerminal::Privilegio(int fila) const { return item(fila, 3)->data(Qt::UserRole).toInt(); }
+int ListaUsuariosTerminal::Privilegio(int fila) const { return usuarios::PrivilegioDeTexto(Rol(fila)); }
 QString ListaUsuariosTerminal::Rol(int fila) const { return item(fila, 3)->text(); }
 QString ListaUsuariosTerminal::RFID(int fila) const { return conTarjeta_ ? item(fila, 4)->text() : QString(); }
 

@@ -39,7 +39,7 @@ class ListaUsuariosTerminal : public QStandardItemModel {
   int ID(int fila) const;
   QString Nombre(int fila) const;
   QString Password(int fila) const;
-  int Privilegio(int fila) const;
+  int Privilegio(int fila) const;  // of the "Rol" text: 0 for "?"
   QString Rol(int fila) const;
   QString RFID(int fila) const;
   bool Habilitado(int fila) const;  // "Status Usuario" reads "Activo"

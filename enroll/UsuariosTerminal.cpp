@@ -259,7 +259,7 @@ void TfrmUsuariosTerminal::CambiaStatus(bool status, bool borrar, bool rol) {
               falla(QStringLiteral("Error al suprimir al usuario de la terminal"));
             }
           } else if (EscribeUsuario(zk, tft, f.id, f.nombre, f.password, f.privilegio, status)) {
-            // The privilege goes back as the terminal had it, also one without a name here.
+            // The privilege of the row's role text: one shown as "?" goes back as 0.
             hecho = {{QStringLiteral("status"), QStringLiteral("Actualizado")}, {QStringLiteral("habilitado"), status}};
           } else {
             falla(QStringLiteral("Error al actualizar el status en la terminal"));

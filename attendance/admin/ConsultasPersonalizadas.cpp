@@ -14,6 +14,7 @@
 #include "shared/widgets/GridKit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -32,7 +33,9 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
+#include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -201,6 +204,8 @@ TfrmConsultasPersonalizadas::TfrmConsultasPersonalizadas(TMainForm& main, QWidge
   connect(btnSeleccionaTablasYCampos, &QToolButton::clicked, this,
           &TfrmConsultasPersonalizadas::btnSeleccionaTablasYCamposClick);
   connect(TreeView, &QTreeWidget::itemDoubleClicked, this, &TfrmConsultasPersonalizadas::TreeViewDblClick);
+  connect(TreeView, &QTreeWidget::itemExpanded, this, &TfrmConsultasPersonalizadas::PonImagen);
+  connect(TreeView, &QTreeWidget::itemCollapsed, this, &TfrmConsultasPersonalizadas::PonImagen);
   connect(btnImprimir, &QToolButton::clicked, this, &TfrmConsultasPersonalizadas::mnuImprimirClick);
   connect(btnExportaExcel, &QToolButton::clicked, this,
           [this] { ExportaVistaExcel(cxViewConsulta, edDescripcionConsulta->text()); });
@@ -219,6 +224,26 @@ void TfrmConsultasPersonalizadas::Nuevo() {
   clave_ = 0;
   edDescripcionConsulta->clear();
   mmSQL->clear();
+}
+
+int TfrmConsultasPersonalizadas::ImagenNodo(const QTreeWidgetItem* nodo) {
+  const bool expandido = nodo->isExpanded();
+  if (nodo->data(0, Qt::UserRole).toInt() == 0) return expandido ? 7 : 5;
+  if (nodo->childCount() > 0 || nodo->text(0).contains(QLatin1String("(+"))) return expandido ? 3 : 0;
+  return 1;
+}
+
+void TfrmConsultasPersonalizadas::PonImagen(QTreeWidgetItem* nodo) {
+  // The tree's image list: folders for tables, open folders with links for
+  // columns that branch, a file for a plain column.
+  static const QHash<int, QStyle::StandardPixmap> kImagenes{{0, QStyle::SP_DirLinkIcon},
+                                                            {1, QStyle::SP_FileIcon},
+                                                            {3, QStyle::SP_DirLinkOpenIcon},
+                                                            {5, QStyle::SP_DirClosedIcon},
+                                                            {7, QStyle::SP_DirOpenIcon}};
+  const int imagen = ImagenNodo(nodo);
+  nodo->setData(0, kRolImagen, imagen);
+  nodo->setIcon(0, style()->standardIcon(kImagenes.value(imagen, QStyle::SP_FileIcon)));
 }
 
 void TfrmConsultasPersonalizadas::TraeEstructura() {
@@ -241,13 +266,16 @@ void TfrmConsultasPersonalizadas::TraeEstructura() {
         ++campos;
       }
     }
+  for (QTreeWidgetItemIterator it(TreeView); *it; ++it) PonImagen(*it);
   if (tablas.isEmpty() || campos == 0) avisos::Error(QStringLiteral("Error: ¡El diccionario ha sido suprimido!"));
 }
 
 void TfrmConsultasPersonalizadas::TreeViewDblClick() {
   QTreeWidgetItem* it = TreeView->currentItem();
   if (!it || it->data(0, Qt::UserRole).toInt() != 1) return;
-  mmSQL->insertPlainText(it->text(0) + QStringLiteral(", "));
+  // Through the clipboard, pasted at the editor's cursor.
+  QGuiApplication::clipboard()->setText(it->text(0) + QStringLiteral(", "));
+  mmSQL->paste();
 }
 
 void TfrmConsultasPersonalizadas::btnSeleccionaTablasYCamposClick() {

@@ -13,6 +13,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace tornix {
@@ -42,6 +43,11 @@ class TfrmConsultasPersonalizadas : public QWidget {
   void Nuevo();
   Q_INVOKABLE void TraeConsulta(int clave);
   void TraeEstructura();
+  // The image of a tree node: a table 7 expanded, 5 collapsed; a column with
+  // children or whose text holds "(+" 3 expanded, 0 collapsed; any other 1.
+  static int ImagenNodo(const QTreeWidgetItem* nodo);
+  // The role of a node's image number.
+  static constexpr int kRolImagen = Qt::UserRole + 1;
   int Clave() const { return clave_; }
   bool EsNueva() const { return nueva_; }
   // The last run's rows as a report source with the report variables.
@@ -102,6 +108,7 @@ class TfrmConsultasPersonalizadas : public QWidget {
   void Termina();
   void Muestra(const nativo::Lectura& l);
   void EligeColor(int parte);
+  void PonImagen(QTreeWidgetItem* nodo);
   TMainForm& main_;
   int clave_ = 0;
   bool nueva_ = false;

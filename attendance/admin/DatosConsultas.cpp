@@ -143,7 +143,9 @@ Resultado<std::optional<Consulta>> TraeConsulta(const QSqlDatabase& db, int clav
 }
 
 Resultado<> GuardaConsulta(const QSqlDatabase& db, const Consulta& c, bool nueva) {
-  const QVariantList v{c.DescripcionConsulta.left(100), c.UserName.left(20), c.SQL.toUtf8(), QDate::currentDate()};
+  // The moment of the save, date and time; the DATE column keeps its date.
+  const QVariantList v{c.DescripcionConsulta.left(100), c.UserName.left(20), c.SQL.toUtf8(),
+                       QDateTime::currentDateTime()};
   if (nueva)
     return ejecutaEnTransaccion(
         db,

@@ -86,7 +86,11 @@ void registraAdmin() {
       TMainForm::ModoDialogo::ModalLiberado);
   TMainForm::RegistraDialogo(
       QStringLiteral("mnuSkins"),
-      [](TMainForm& m) -> QDialog* { return new TfrmSelectSkins(&m.sSkinManager(), QStringLiteral("Tornix"), &m); },
+      [](TMainForm& m) -> QDialog* {
+        auto* d = new TfrmSelectSkins(&m.sSkinManager(), QStringLiteral("Tornix"), &m);
+        d->SinValorAplica = false;
+        return d;
+      },
       TMainForm::ModoDialogo::Modal);
 }
 

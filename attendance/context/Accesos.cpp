@@ -220,7 +220,7 @@ TAcceso TablaAccesos::TraeAcceso(const QString& menu, const QString& usuario) co
   for (const TAcceso& e : e_) {
     if (e.menu.isEmpty() || e.menu.compare(menu, Qt::CaseInsensitive) != 0) continue;
     TAcceso r = e;
-    if (usuario.toUpper() == QLatin1String("SYSDBA") && r.reporte == 0)
+    if (usuario.trimmed().toUpper() == QLatin1String("SYSDBA") && r.reporte == 0)
       r.Acceso = r.Anadir = r.Modificar = r.Suprimir = true;
     return r;
   }

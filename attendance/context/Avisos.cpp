@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 namespace tornix::db25::avisos {
 namespace {
 
@@ -10,10 +12,20 @@ Receptor& receptor() {
   return r;
 }
 
-bool muestra(Tipo tipo, const QString& texto) {
-  if (receptor()) return receptor()(tipo, texto);
-  qWarning().noquote() << "Tornix:" << texto;
-  return false;
+QString& titulo() {
+  static QString t;
+  return t;
+}
+
+bool muestra(Tipo tipo, const QString& texto, const QString& caption = {}) {
+  const QString previo = std::exchange(titulo(), caption);
+  bool r = false;
+  if (receptor())
+    r = receptor()(tipo, texto);
+  else
+    qWarning().noquote() << Titulo() + QLatin1Char(':') << texto;
+  titulo() = previo;
+  return r;
 }
 
 }  // namespace
@@ -25,6 +37,8 @@ void Advertencia(const QString& texto) { muestra(Tipo::Advertencia, texto); }
 void Error(const QString& texto) { muestra(Tipo::Error, texto); }
 void Simple(const QString& texto) { muestra(Tipo::Simple, texto); }
 bool Pregunta(const QString& texto) { return muestra(Tipo::Pregunta, texto); }
+bool Pregunta(const QString& texto, const QString& caption) { return muestra(Tipo::Pregunta, texto, caption); }
+QString Titulo() { return titulo().isEmpty() ? QStringLiteral("Tornix") : titulo(); }
 
 void Muestra(const Aviso& a) { muestra(a.tipo, a.texto); }
 

@@ -28,6 +28,11 @@ void Advertencia(const QString& texto);
 void Error(const QString& texto);
 void Simple(const QString& texto);
 bool Pregunta(const QString& texto);
+// A question in a box of its own caption.
+bool Pregunta(const QString& texto, const QString& titulo);
+// The caption of the box being shown, for the receptor: "Tornix" unless the
+// call gave another.
+QString Titulo();
 
 // A message a headless service hands back, with the box it is shown in.
 struct Aviso {

@@ -113,7 +113,7 @@ class Contexto {
   // ---- state of the login (written by the login, the configuration and the upgrade)
   QString gDirectorio;  // installation folder with a trailing separator
   QString gServidor;
-  QString gUserName;
+  QString gUserName;  // as typed at the login; compared with "SYSDBA" trimmed, in any letter case
   QString gPassword;  // in memory only
   int gNivel = 0;     // 1 administrator
   int gClaveDepartamento = 0;

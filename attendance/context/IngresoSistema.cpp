@@ -99,8 +99,8 @@ IngresoSistema::Desenlace IngresoSistema::Ingresa(const DatosIngreso& d, int for
 }
 
 Resultado<Paso> IngresoSistema::pasos(const DatosIngreso& d) {
-  // The user name is trimmed once: the connection, the role, the rights and the
-  // version gate all take the same one.
+  // The connection, the role, the rights and the version gate all take the
+  // name trimmed; the session keeps it as typed.
   const QString usuario = d.usuario.trimmed();
   const bool sysdba = esSysdba(usuario);
   ctx_.Desconecta();
@@ -132,7 +132,7 @@ Resultado<Paso> IngresoSistema::pasos(const DatosIngreso& d) {
     return Paso::Termina;
   }
 
-  ctx_.gUserName = usuario;
+  ctx_.gUserName = d.usuario;
   if (ventana_.menuPrincipal) ventana_.menuPrincipal();
   if (ventana_.sesionEnEstado) ventana_.sesionEnEstado(d.baseDatos, d.usuario);
   if (ventana_.versionServidor) {
@@ -200,6 +200,9 @@ Resultado<Paso> IngresoSistema::pasos(const DatosIngreso& d) {
 }
 
 Resultado<> IngresoSistema::Recuerda(const DatosIngreso& d) {
+  // A workstation that did not create the company makes its own list key the
+  // first time it remembers one.
+  if (const Resultado<> k = AseguraClaveListaEmpresas(); !k) return k;
   const Resultado<bool> ya = Registrada(d);
   if (!ya) return Error{ya.error()};
   if (*ya) return {};
@@ -279,7 +282,7 @@ Resultado<QString> IngresoSistema::TraeAccesos() {
   q.setForwardOnly(true);
   q.prepare(
       QStringLiteral("Select Accesos,Nivel,ClaveDepartamento,ClaveProyecto From Usuarios Where Upper(Login)=:Login "));
-  q.bindValue(QStringLiteral(":Login"), ctx_.gUserName.toUpper());
+  q.bindValue(QStringLiteral(":Login"), ctx_.gUserName.trimmed().toUpper());
   if (!q.exec()) return Error{q.lastError().text()};
   if (!q.next()) return QString();
   ctx_.gNivel = q.value(1).toInt();

@@ -15,6 +15,7 @@ namespace tornix::db25 {
 namespace {
 
 const QString kNoPermitido = QStringLiteral("Este comando no esta permitido:");
+const QString kErrorRegla = QStringLiteral("Error en la regla de la incidencia:\n\n");
 
 using avisos::Respuesta;
 using avisos::Tipo;
@@ -153,10 +154,14 @@ Respuesta ReglasIncidencia::ValidaReglasSQL(int i, int e, const QDate& f) {
     nativo::OpcionesLectura o;
     o.maxFilas = 1;
     const nativo::Lectura l = lectura->Lee(regla, parametros, o);
-    if (!l.ok())
+    // What the read-only role or the text check refuses is a command not
+    // allowed; a rule the engine cannot run (a mistake in it) shows the
+    // engine's reason.
+    if (l.estado == nativo::Lectura::Estado::NoPermitida)
       return Respuesta::Rechazo(Tipo::Informacion,
                                 kNoPermitido + QStringLiteral("\n\n") + regla +
                                     (l.error.isEmpty() ? QString() : QStringLiteral("\n\n") + l.error));
+    if (!l.ok()) return Respuesta::Rechazo(Tipo::Error, kErrorRegla + regla + QStringLiteral("\n\n") + l.error);
     if (l.filas.isEmpty()) return noPasa();
     int columna = -1;
     for (int c = 0; c < l.columnas.size() && columna < 0; ++c)

@@ -30,7 +30,9 @@ class ReglasIncidencia {
   // SELECT whose first row has Valor "V". A rule runs as a read that cannot
   // write (LecturaSegura: a connection of its own through the read-only role),
   // with only ClaveIncidencia, ClaveEmpleado and Fecha bound; one that is not a
-  // plain read is refused with its text and the reason.
+  // plain read is refused with its text and the reason ("Este comando no esta
+  // permitido:"); one the engine cannot run (a mistake in it) with "Error en la
+  // regla de la incidencia:", its text and the engine's reason.
   avisos::Respuesta ValidaReglasSQL(int incidencia, int empleado, const QDate& fecha);
 
  private:

@@ -28,6 +28,8 @@ DECLARE VARIABLE XDISCONTINUO INTEGER;
 DECLARE VARIABLE XFECHACALENDARIO TIMESTAMP;
 DECLARE VARIABLE XDIAS INTEGER;
 DECLARE VARIABLE XAVISODIAS VARCHAR(100);
+DECLARE VARIABLE XDIA15 TIMESTAMP;
+DECLARE VARIABLE XDIA16 TIMESTAMP;
 BEGIN
   HORA = CURRENT_TIMESTAMP;
   NOMBRE = '';
@@ -91,8 +93,14 @@ BEGIN
       IF ((XCALENDARIO > 0 AND XHORARIOABIERTO = 0 AND XCONTROL = 0)
           OR (XCALENDARIO > 0 AND XHORARIOABIERTO = 0 AND XCONTROL > 0)) THEN
       BEGIN
-        /* Keep the generated days at least 15 days ahead of the punch. */
-        IF (CAST(XFECHACALENDARIO AS DATE) <= CAST(XCHECADA AS DATE) + 16) THEN
+        /* 30 more days when the employee has no day 15 days after the punch:
+           only while the generation has not passed that date, so that a date
+           the calendar leaves without a row does not generate at every punch. */
+        XDIA15 = CAST(CAST(XCHECADA AS DATE) + 15 AS TIMESTAMP);
+        XDIA16 = DATEADD(1 DAY TO XDIA15);
+        IF (CAST(XFECHACALENDARIO AS DATE) <= CAST(XDIA15 AS DATE) AND NOT EXISTS(SELECT 1 FROM Asistencia
+              WHERE ClaveEmpleado = :ACLAVEEMPLEADO AND Entrada >= :XDIA15 AND Entrada < :XDIA16
+              PLAN (Asistencia INDEX (ID_EmpleadoEntrada)))) THEN
         BEGIN
           SELECT DIASAGREGADOS, AVISO FROM P_INIT_DIA(:ACLAVEEMPLEADO, 30) INTO :XDIAS, :XAVISODIAS;
           IF (XAVISODIAS <> '') THEN AVISO = XAVISODIAS;

@@ -14,6 +14,8 @@ namespace tornix::db25 {
 namespace {
 
 const QString kNoValida = QStringLiteral("Su selección no es válida");
+// P_APLICA_INCIDENCIAS: an equal incidence is on the day already.
+constexpr int kIncidenciaYaAplicada = 2;
 
 QDateTime& Registro(DiaTarjeta& d, FilaTarjeta f) {
   switch (f) {
@@ -207,7 +209,8 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
       !b)
     dice(Tipo::Error, b.error());
   RegistroManual comentarios(ctx_);
-  const ComentarioDia comentario{g.empleado, d.Entrada.date(), g.comentario};
+  // The comment is dated with the day's scheduled entry, its time included.
+  const ComentarioDia comentario{g.empleado, d.Entrada.date(), g.comentario, d.Entrada.time()};
   const bool existe = comentarios.ExisteComentario(g.empleado, comentario.fecha);
 
   // Only what the clerk changed since the day was shown; all of it for a copy
@@ -239,9 +242,10 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
   d.RetardoEntrada = escribir[6].toInt();
 
   // The incidence: removed when the panel was cleared, applied when it names
-  // another type; one left as loaded is neither applied again nor removed.
-  bool cambioFallido = false;
-  if (g.incidencia != d.ClaveIncidencia) {
+  // one, also the one loaded (the engine finds it present and changes nothing).
+  // Only a new type passes the rules: the loaded one is already applied, so its
+  // own limits would count it and empty the panel.
+  if (g.incidencia > 0 || d.ClaveIncidencia > 0) {
     AplicacionIncidencias a(ctx_);
     ParametrosIncidencia p;
     p.minutosEntrarTarde = d.MinutosEntrarTarde;
@@ -250,23 +254,27 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
     p.observaciones = d.Observaciones;
     p.detallesNomina = false;
     const QDate dia = d.Entrada.date();
+    const bool igual = g.incidencia == d.ClaveIncidencia;
+    bool tomado = true;  // the engine did what the panel asks
     if (g.incidencia <= 0) {
       p.incidencia = d.ClaveIncidencia;
       const int m = a.Suprimir(p, g.empleado, dia);
       if (m == 1) d.ClaveIncidencia = 0;
-      cambioFallido = m != 1;
-    } else if (const avisos::Respuesta reglas = ctx_.ValidaReglasIncidencia(g.incidencia, g.empleado, dia); !reglas) {
+      tomado = m == 1;
+    } else if (const avisos::Respuesta reglas =
+                   igual ? avisos::Respuesta() : ctx_.ValidaReglasIncidencia(g.incidencia, g.empleado, dia);
+               !reglas) {
       res.reglaRechazada = true;
       res.avisos += reglas.avisos;
     } else {
       p.incidencia = g.incidencia;
       const int m = a.Guardar(p, g.empleado, dia);
       if (m == 1) d.ClaveIncidencia = g.incidencia;
-      cambioFallido = m != 1;
+      tomado = m == 1 || (igual && m == kIncidenciaYaAplicada);
     }
     // A call the engine could not run, with its reason.
     if (!a.errores.isEmpty()) dice(Tipo::Error, a.MensajeErrores());
-    if (!a.resultados.isEmpty() && cambioFallido) res.rechazo = a.resultados.constLast();
+    if (!a.resultados.isEmpty() && !tomado && a.errores.isEmpty()) res.rechazo = a.resultados.constLast();
   }
 
   // The engine recomputes the stored row.
@@ -328,10 +336,10 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
   res.autorizado = d.TiempoExtraAutorizado;
   d.mostrado = ValoresMostrados(d, g.tipoDia, g.statusAsistencia, d.TiempoExtraAutorizado);
 
-  if (!res.rechazo.isEmpty())
-    dice(Tipo::Informacion, res.rechazo);
-  else if (!cambioFallido)
-    dice(Tipo::Informacion, QStringLiteral("El registro ha sido Modificado"));
+  // The row is written: the success message, with what the engine answered
+  // to an incidence change it did not take as its detail.
+  dice(Tipo::Informacion, QStringLiteral("El registro ha sido Modificado") +
+                              (res.rechazo.isEmpty() ? QString() : QStringLiteral("\r\r") + res.rechazo));
   return res;
 }
 

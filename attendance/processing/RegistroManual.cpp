@@ -47,7 +47,7 @@ Resultado<> EscribeComentario(const QSqlDatabase& db, const ComentarioDia& c, bo
   return Ejecuta(q,
                  QStringLiteral("Insert Into Comentarios (ClaveEmpleado,Fecha,LoginAplico,FechaAplico,Comentario) "
                                 "Values (:ClaveEmpleado,:Fecha,:LoginAplico,Current_TimeStamp,:Comentario) "),
-                 {c.empleado, QDateTime(c.fecha, QTime(0, 0)), login.left(20), texto});
+                 {c.empleado, QDateTime(c.fecha, c.hora.isValid() ? c.hora : QTime(0, 0)), login.left(20), texto});
 }
 
 QString TextoRespuesta(int mensaje, int minutos, int retardos) {

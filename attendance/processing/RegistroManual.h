@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QTime>
 #include <QVector>
 
 #include <functional>
@@ -61,6 +62,7 @@ struct ComentarioDia {
   int empleado = 0;
   QDate fecha;
   QString texto;
+  QTime hora = QTime(0, 0);  // the time a new comment's Fecha carries
 };
 
 // The update or insert of a day's comment (text cut to its column) on the

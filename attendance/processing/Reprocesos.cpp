@@ -166,7 +166,9 @@ QString ResumenReproceso::Mensaje() const {
   return texto;
 }
 
-bool Reprocesos::opcionesCompletas() const { return ctx_.gUserName.toUpper() == QLatin1String("SYSDBA"); }
+bool Reprocesos::opcionesCompletas() const {
+  return ctx_.gUserName.trimmed().toUpper() == QLatin1String("SYSDBA");
+}
 
 Reproceso Reprocesos::OpcionEfectiva(Reproceso elegida) const {
   return opcionesCompletas() ? elegida : Reproceso::ChecadasRecalculando;

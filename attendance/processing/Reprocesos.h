@@ -98,8 +98,10 @@ class Reprocesos {
   // information box, nothing written), the audit row and, for the incidences,
   // the repair of the whole table (its failures in the summary).
   Resultado<ResumenReproceso> Inicia(const CorridaReproceso& c);
-  // The question the window asks after Inicia before Corre ("Si" goes on); empty: none.
+  // The question the window asks after Inicia before Corre ("Si" goes on), in
+  // a box captioned kTituloPregunta; empty: none.
   QString Pregunta(const CorridaReproceso& c) const;
+  static inline const QString kTituloPregunta = QStringLiteral("  Cuidado !!!! ");
   // The steps for every employee of the run, into the summary; `avance(hechos,
   // total)` after each employee may cancel by returning false.
   void Corre(const CorridaReproceso& c, ResumenReproceso& r, const std::function<bool(int, int)>& avance = {});

@@ -41,7 +41,6 @@ namespace tornix::db25 {
 namespace {
 
 const QString kRegistro = QStringLiteral("Tornix");
-const QString kTitulo = QStringLiteral("Tornix");
 const QString kProgramaAyuda = QStringLiteral("TornixDB25");
 
 struct Modulo {
@@ -140,12 +139,13 @@ TMainForm* TMainForm::MainForm() { return instancia(); }
 void InstalaAvisos() {
   avisos::EstableceReceptor([](avisos::Tipo t, const QString& texto) {
     QWidget* padre = QApplication::activeWindow();
+    const QString titulo = avisos::Titulo();
     switch (t) {
       case avisos::Tipo::Informacion:
-      case avisos::Tipo::Simple: mensajes::Informacion(padre, kTitulo, texto); return true;
-      case avisos::Tipo::Advertencia: mensajes::Advertencia(padre, kTitulo, texto); return true;
-      case avisos::Tipo::Error: mensajes::Error(padre, kTitulo, texto); return true;
-      case avisos::Tipo::Pregunta: return mensajes::Pregunta(padre, kTitulo, texto) == mensajes::Si;
+      case avisos::Tipo::Simple: mensajes::Informacion(padre, titulo, texto); return true;
+      case avisos::Tipo::Advertencia: mensajes::Advertencia(padre, titulo, texto); return true;
+      case avisos::Tipo::Error: mensajes::Error(padre, titulo, texto); return true;
+      case avisos::Tipo::Pregunta: return mensajes::Pregunta(padre, titulo, texto) == mensajes::Si;
     }
     return false;
   });

@@ -114,6 +114,7 @@ TfrmPassword::TfrmPassword(TMainForm& main)
           {QStringLiteral("Servidor"), [](const EmpresaGuardada& e) { return e.Servidor; }},
           {QStringLiteral("Base de Datos"), [](const EmpresaGuardada& e) { return e.DataBase; }},
           {QString(), [](const EmpresaGuardada& e) { return e.NombreDeUsuario; }},
+          {QStringLiteral("Password"), [](const EmpresaGuardada& e) { return e.ClaveDeAcceso; }},
       },
       this);
   cxViewEmpresas = new GridKit;
@@ -199,11 +200,11 @@ void TfrmPassword::DataBase() {
 
 void TfrmPassword::FormActivate() {
   main_.QuitaAccesos();
-  // The last server and database fill the fields when the window comes up, not
-  // when it comes back from one of its own message boxes: what the user typed or
-  // took from the list stays.
-  if (!activada_) DataBase();
-  activada_ = true;
+  // The last server and database fill the fields at every activation but the
+  // one that comes back from a box of this window: what a saved row filled in
+  // before its message stays.
+  if (!deAvisoPropio_) DataBase();
+  deAvisoPropio_ = false;
 }
 
 void TfrmPassword::bbAceptarClick() {
@@ -214,11 +215,9 @@ void TfrmPassword::bbAceptarClick() {
     case IngresoSistema::Desenlace::Rechazada:
     case IngresoSistema::Desenlace::Falla: break;
     case IngresoSistema::Desenlace::Ingreso:
-      exito_ = true;
-      close();
-      break;
     case IngresoSistema::Desenlace::Cerrar: close(); break;
     case IngresoSistema::Desenlace::Terminar:
+      termina_ = true;
       close();
       emit terminaPrograma();
       QMetaObject::invokeMethod(&main_, &QWidget::close, Qt::QueuedConnection);
@@ -269,12 +268,20 @@ void TfrmPassword::showEvent(QShowEvent* e) {
 
 bool TfrmPassword::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) FormActivate();
+  if (e->type() == QEvent::WindowDeactivate) {
+    // The window that takes over is already the active one: a box of this window?
+    const QWidget* activa = QApplication::activeWindow();
+    deAvisoPropio_ = false;
+    for (const QWidget* w = activa ? activa->parentWidget() : nullptr; w && !deAvisoPropio_; w = w->parentWidget())
+      deAvisoPropio_ = w == this;
+  }
   return QDialog::event(e);
 }
 
 void TfrmPassword::closeEvent(QCloseEvent* e) {
   QDialog::closeEvent(e);
-  if (exito_ && main_.ctx().gTipoReloj != 1 && TfrmPublicidad::Deseada()) {
+  // At every close but the one that ends the program.
+  if (!termina_ && main_.ctx().gTipoReloj != 1 && TfrmPublicidad::Deseada()) {
     auto* publicidad = new TfrmPublicidad(&main_);
     publicidad->setModal(true);
     publicidad->exec();

@@ -81,8 +81,8 @@ class TfrmPassword : public QDialog {
   IngresoSistema ingreso_;
   ModeloLista<EmpresaGuardada>* modelo_;
   bool desplegado_ = false;
-  bool exito_ = false;
-  bool activada_ = false;
+  bool termina_ = false;        // the login ends the program
+  bool deAvisoPropio_ = false;  // deactivated by a box of this window
 };
 
 // Registers the login window with TornixDB25's main window.

@@ -170,8 +170,9 @@ void TfrmMainTornixMonitor::mnuEstacionesClick() {
 
 void TfrmMainTornixMonitor::closeEvent(QCloseEvent* e) {
   Revision->stop();
-  // Every watched terminal is released and back to work for its users.
-  Terminales->LiberaTodas();
+  // As "Desconectar terminales": the ticked rows' terminals are released; the
+  // other sessions end with the window.
+  Terminales->LiberaMarcadas();
   QMainWindow::closeEvent(e);
 }
 

@@ -157,6 +157,21 @@ void TfraTerminalesMonitor::LiberaTodas() {
   sesiones_.clear();
 }
 
+void TfraTerminalesMonitor::LiberaMarcadas() {
+  btnCancelarClick();
+  const int columna = Columna(QStringLiteral("Estacion"));
+  for (int fila = 0; fila < Registros(); ++fila) {
+    if (!Sel(fila)) continue;
+    const auto it = sesiones_.find(Celda(fila, columna).toInt());
+    if (it != sesiones_.end()) {
+      it->second->Libera();
+      liberadas_.push_back(std::move(it->second));
+      sesiones_.erase(it);
+    }
+    PonStatus(fila, kDesconectada);
+  }
+}
+
 void TfraTerminalesMonitor::PonStatusEstacion(int estacion, const QString& texto) {
   const int columna = Columna(QStringLiteral("Estacion"));
   for (int fila = 0; fila < Registros(); ++fila)

@@ -36,6 +36,9 @@ class TfraTerminalesMonitor : public TfrmTerminalesLote {
   void RevisaConexiones();
   // Releases every terminal, not waiting (the sessions' threads end with the frame).
   void LiberaTodas();
+  // Releases the ticked rows' terminals, not waiting, as "Desconectar
+  // terminales" does; the other sessions stay until the frame ends.
+  void LiberaMarcadas();
 
  public slots:
   void btnConectarClick();

@@ -334,6 +334,13 @@ class TstTransferencia : public QObject {
     QVERIFY(zk::habilitado(usuario("2").privilegio));
     QCOMPARE(zk::privilegioSdk(usuario("2").privilegio), 3);  // the role stays as the terminal had it
     QCOMPARE(w.pnlStatus->text(), QStringLiteral("1 registros Procesados"));
+    // A role the list shows as "?" (a privilege it has no text for) goes back as 0.
+    w.cds->PonPrivilegio(1, 14);
+    QCOMPARE(w.cds->Rol(1), QStringLiteral("?"));
+    w.btnBloquearClick();
+    QVERIFY(test::esperaFin(w));
+    QCOMPARE(zk::privilegioSdk(usuario("2").privilegio), 0);
+    QVERIFY(!zk::habilitado(usuario("2").privilegio));
 
     // Deleting: the deleted row leaves the list; one the terminal refuses stays.
     w.sel->marcaTodos(false);

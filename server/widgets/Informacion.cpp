@@ -1,5 +1,6 @@
 #include "Informacion.h"
 
+#include "InformeTerminal.h"
 #include "shared/widgets/GridKit.h"
 #include "zkem/sdk/SesionTerminal.h"
 
@@ -11,29 +12,27 @@ namespace tornix {
 
 namespace {
 
-// A count of the device: the column, the GetDeviceStatus item and whether values
-// above 10000 mean "not supported" (face items).
+// A count of the device: the column and the GetDeviceStatus item.
 struct Cuenta {
   const char* caption;
   const char* nombre;
   int item;
-  bool rostros;
 };
 constexpr Cuenta kCuentas[] = {
-    {"Administradores", "Administradores", 1, false},
-    {"Usuarios", "Usuarios", 2, false},
-    {"Huellas", "Huellas", 3, false},
-    {"Passwords", "Passwords", 4, false},
-    {"Rostros", "Rostros", 21, true},
-    {"Logs", "Logs", 5, false},
-    {"Checadas", "Checadas", 6, false},
-    {"Cap. Huellas", "CapHuellas", 7, false},
-    {"Cap. Usuarios", "CapUsuarios", 8, false},
-    {"Cap. Rostros", "CapRostros", 22, true},
-    {"Cap. Checadas", "CapChecadas", 9, false},
-    {"Huellas que quedan", "HuellasQueQuedan", 10, false},
-    {"Usuarios que quedan", "UsuariosQueQuedan", 11, false},
-    {"Checadas que quedan", "ChecadasQueQuedan", 12, false},
+    {"Administradores", "Administradores", 1},
+    {"Usuarios", "Usuarios", 2},
+    {"Huellas", "Huellas", 3},
+    {"Passwords", "Passwords", 4},
+    {"Rostros", "Rostros", 21},
+    {"Logs", "Logs", 5},
+    {"Checadas", "Checadas", 6},
+    {"Cap. Huellas", "CapHuellas", 7},
+    {"Cap. Usuarios", "CapUsuarios", 8},
+    {"Cap. Rostros", "CapRostros", 22},
+    {"Cap. Checadas", "CapChecadas", 9},
+    {"Huellas que quedan", "HuellasQueQuedan", 10},
+    {"Usuarios que quedan", "UsuariosQueQuedan", 11},
+    {"Checadas que quedan", "ChecadasQueQuedan", 12},
 };
 TfrmTerminalesLote::Config config() {
   TfrmTerminalesLote::Config c;
@@ -101,11 +100,9 @@ int TfrmInformacion::LeeTerminal(PasoLote& p) {
   sesion->GetSysOption(1, QStringLiteral("~ZKFPVersion"), texto);
   pon(TraeNumColumn(QStringLiteral("VerAlgoritmo")), texto.trimmed() == QLatin1String("10") ? 10 : 9);
   for (const Cuenta& c : kCuentas) {
-    // An item the terminal does not answer stays blank.
-    int valor = 0;
-    QVariant v;
-    if (sesion->GetDeviceStatus(1, c.item, valor)) v = c.rostros && valor > 10000 ? 0 : valor;
-    pon(TraeNumColumn(QString::fromLatin1(c.nombre)), v);
+    // An item the terminal does not answer stays blank; faces a unit lacks are 0.
+    const std::optional<int> valor = ContadorTerminal(sesion.zk(), c.item);
+    pon(TraeNumColumn(QString::fromLatin1(c.nombre)), valor ? QVariant(*valor) : QVariant());
   }
   return lote::Ok;
 }

@@ -272,14 +272,8 @@ QStringList InformeTerminal(CZKEM& zk, const QString& ip, const QDateTime& ahora
 
   for (const Cuenta& c : kCuentas) {
     QString linea = QString::fromUtf8(c.etiqueta);
-    if (c.item > 0) {
-      int v = 0;
-      if (zk.GetDeviceStatus(1, c.item, v)) {
-        // Units without faces answer the face items with values above 10000.
-        if ((c.item == 21 || c.item == 22) && v > 10000) v = 0;
-        linea += QString::number(v);
-      }
-    }
+    if (c.item > 0)
+      if (const Valor v = ContadorTerminal(zk, c.item)) linea += QString::number(*v);
     r << linea;
     if (c.blanco) r << QString();
   }
@@ -291,6 +285,17 @@ QStringList InformeTerminal(CZKEM& zk, const QString& ip, const QDateTime& ahora
     if (a.blanco) r << QString();
   }
   return r;
+}
+
+std::optional<int> ContadorTerminal(CZKEM& zk, int item) {
+  const bool rostros = item == 21 || item == 22;
+  int v = 0;
+  if (zk.GetDeviceStatus(1, item, v)) return rostros && v > 10000 ? 0 : v;
+  // A unit without faces answers the face items above 10000 or leaves them out.
+  int codigo = CZKEM::ErrOk;
+  zk.GetLastError(codigo);
+  if (rostros && codigo == CZKEM::ErrSinDatos) return 0;
+  return std::nullopt;
 }
 
 }  // namespace tornix

@@ -19,6 +19,18 @@ Interceptor& interceptor() {
   return f;
 }
 
+}  // namespace
+
+QString Renglones(const QString& texto) {
+  QString r = texto;
+  r.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  r.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+  r.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return r;
+}
+
+namespace {
+
 Respuesta muestra(QWidget* padre, Tipo tipo, const QString& cap, const QString& texto) {
   const QString caption = cap.isEmpty() ? Titulo() : cap;
   Interceptor f;
@@ -29,7 +41,7 @@ Respuesta muestra(QWidget* padre, Tipo tipo, const QString& cap, const QString& 
   if (f) return f(tipo, caption, texto);
   QMessageBox box(padre);
   box.setWindowTitle(caption);
-  box.setText(texto);
+  box.setText(Renglones(texto));
   switch (tipo) {
     case Tipo::Informacion: box.setIcon(QMessageBox::Information); break;
     case Tipo::Advertencia: box.setIcon(QMessageBox::Warning); break;

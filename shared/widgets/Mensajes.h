@@ -20,6 +20,10 @@ void Error(QWidget* padre, const QString& titulo, const QString& texto);
 // "Si" / "No" question, "No" the default; returns Si or No.
 Respuesta Pregunta(QWidget* padre, const QString& titulo, const QString& texto);
 
+// The lines of a box's text as the box shows them: a carriage return, a line
+// feed, or either pair of them is one line break ("\r\r" leaves a blank line).
+QString Renglones(const QString& texto);
+
 // Tests and headless runs answer boxes through an interceptor instead of a window.
 using Interceptor = std::function<Respuesta(Tipo, const QString& titulo, const QString& texto)>;
 void EstableceInterceptor(Interceptor f);

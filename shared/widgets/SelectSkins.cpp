@@ -95,7 +95,7 @@ void TfrmSelectSkins::Rellena() {
 void TfrmSelectSkins::FormActivate() {
   if (QFileInfo(rutaInstalacion(QStringLiteral("Skins"))).isDir()) {
     const QString aplicar = registro(clave_)->value(QStringLiteral("AplicarSkin")).toString().trimmed();
-    cbAplicaSkin->setChecked(aplicar.isEmpty() || aplicar == QLatin1String("Si"));
+    cbAplicaSkin->setChecked(aplicar == QLatin1String("Si") || (aplicar.isEmpty() && SinValorAplica));
   }
   lblSkin->setText(sSkinManager->skin);
   Rellena();

@@ -37,6 +37,9 @@ class TfrmSelectSkins : public QDialog {
   TfrmSelectSkins(GestorSkins* sSkinManager, const QString& claveRegistro, QWidget* parent = nullptr);
 
   GestorSkins* sSkinManager;
+  // Whether a missing or blank AplicarSkin ticks "Aplicar Skin" (the server
+  // family's chooser); TornixDB25's ticks it only for "Si".
+  bool SinValorAplica = true;
   QListWidget* sListBoxSkins;
   QLabel* lblSkin;
   QCheckBox* cbAplicaSkin;

@@ -27,6 +27,9 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QToolButton>
+#include <QClipboard>
+#include <QTextCursor>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace tornix;
@@ -355,6 +358,62 @@ class TstConsultas : public QObject {
     avisos.clear();
     f.btnSuprimirClick();
     QCOMPARE(avisos, QStringList{"La consulta ha sido suprimida por otro medio"});
+  }
+
+  // The tree's images by node kind and state, following expansion; a double
+  // click on a column goes through the clipboard to the editor's cursor, one on
+  // a table does nothing.
+  void arbol() {
+    {
+      QTreeWidget t;
+      auto* tabla = new QTreeWidgetItem(&t, {QStringLiteral("Empleados")});
+      tabla->setData(0, Qt::UserRole, 0);
+      auto* rama = new QTreeWidgetItem(tabla, {QStringLiteral("Foto (+)")});
+      auto* conHijos = new QTreeWidgetItem(tabla, {QStringLiteral("Domicilio")});
+      new QTreeWidgetItem(conHijos, {QStringLiteral("Calle")});
+      auto* campo = new QTreeWidgetItem(tabla, {QStringLiteral("Nombre")});
+      for (QTreeWidgetItem* c : {rama, conHijos, campo}) c->setData(0, Qt::UserRole, 1);
+      const auto imagen = &TfrmConsultasPersonalizadas::ImagenNodo;
+      QCOMPARE(imagen(tabla), 5);
+      tabla->setExpanded(true);
+      QCOMPARE(imagen(tabla), 7);
+      QCOMPARE(imagen(rama), 0);
+      QCOMPARE(imagen(conHijos), 0);
+      conHijos->setExpanded(true);
+      QCOMPARE(imagen(conHijos), 3);
+      QCOMPARE(imagen(campo), 1);
+    }
+    test::TestDb base;
+    QVERIFY(base.ok());
+    Modulo mod(base.parametros());
+    QVERIFY(mod.ok);
+    TfrmConsultasPersonalizadas& f = *mod.f;
+    const QList<QTreeWidgetItem*> tablas = f.TreeView->findItems(QStringLiteral("Empleados"), Qt::MatchExactly);
+    QCOMPARE(tablas.size(), 1);
+    QTreeWidgetItem* tabla = tablas.first();
+    QCOMPARE(tabla->data(0, TfrmConsultasPersonalizadas::kRolImagen).toInt(), 5);
+    QVERIFY(!tabla->icon(0).isNull());
+    tabla->setExpanded(true);
+    QCOMPARE(tabla->data(0, TfrmConsultasPersonalizadas::kRolImagen).toInt(), 7);
+    tabla->setExpanded(false);
+    QCOMPARE(tabla->data(0, TfrmConsultasPersonalizadas::kRolImagen).toInt(), 5);
+    QTreeWidgetItem* nombre = nullptr;
+    for (int i = 0; i < tabla->childCount() && !nombre; ++i)
+      if (tabla->child(i)->text(0) == QLatin1String("Nombre")) nombre = tabla->child(i);
+    QVERIFY(nombre);
+    QCOMPARE(nombre->data(0, TfrmConsultasPersonalizadas::kRolImagen).toInt(), 1);
+
+    f.mmSQL->setPlainText(QStringLiteral("Select  From Empleados"));
+    QTextCursor cursor = f.mmSQL->textCursor();
+    cursor.setPosition(7);
+    f.mmSQL->setTextCursor(cursor);
+    f.TreeView->setCurrentItem(nombre);
+    f.TreeViewDblClick();
+    QCOMPARE(f.mmSQL->toPlainText(), QStringLiteral("Select Nombre,  From Empleados"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Nombre, "));
+    f.TreeView->setCurrentItem(tabla);
+    f.TreeViewDblClick();
+    QCOMPARE(f.mmSQL->toPlainText(), QStringLiteral("Select Nombre,  From Empleados"));
   }
 
   // The editor's pop-up menu: its items, the font and the five colours, a

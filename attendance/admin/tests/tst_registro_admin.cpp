@@ -12,15 +12,21 @@
 #include "attendance/shell/Main.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/Mensajes.h"
+#include "shared/widgets/SelectSkins.h"
+#include "shared/Instalacion.h"
 #include "shared/Transaccion.h"
 #include "shared/testsupport/TestSupport.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -135,6 +141,31 @@ class TstRegistroAdmin : public QObject {
     elige(u, 0);
     QCOMPARE(usuarios.lblLogin->text(), QStringLiteral("alfa"));
     QCOMPARE(usuarios.edNombre->text(), QStringLiteral("Ezequiel"));
+  }
+
+  // TornixDB25's skin chooser ticks "Aplicar Skin" only for "Si": a missing
+  // value leaves it unticked.
+  void skins_data() {
+    QTest::addColumn<QString>("aplicar");
+    QTest::addColumn<bool>("marcado");
+    QTest::newRow("sin valor") << QString() << false;
+    QTest::newRow("Si") << QStringLiteral("Si") << true;
+    QTest::newRow("No") << QStringLiteral("No") << false;
+  }
+  void skins() {
+    QFETCH(QString, aplicar);
+    QVERIFY(QDir().mkpath(home->ruta(QStringLiteral("Skins"))));
+    if (!aplicar.isEmpty()) registro(QStringLiteral("Tornix"))->setValue(QStringLiteral("AplicarSkin"), aplicar);
+    bool visto = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* d = qobject_cast<TfrmSelectSkins*>(QApplication::activeModalWidget());
+      if (!d) return;
+      visto = true;
+      QTEST(d->cbAplicaSkin->isChecked(), "marcado");
+      d->close();
+    });
+    m->AbreDialogo(QStringLiteral("mnuSkins"));
+    QVERIFY(visto);
   }
 
   // A saved query chosen loads its key into the module.

@@ -7,6 +7,7 @@
 #include "attendance/db/BaseSeguridad.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/Instalacion.h"
+#include "shared/Secretos.h"
 #include "shared/Transaccion.h"
 #include "shared/testsupport/ServidorFirebird.h"
 #include "shared/testsupport/TestSupport.h"
@@ -138,8 +139,9 @@ class TstIngreso : public QObject {
     QVERIFY(ctx.Diccionario.cuenta() > 0);
   }
 
-  // Another user: the name trimmed once, role Normal in force, the rights of its
-  // Usuarios row; a user without a row gets no rights.
+  // Another user: the session keeps the name as typed, the connection, role and
+  // rights take it trimmed: role Normal in force, the rights of its Usuarios
+  // row; a user without a row gets no rights.
   void usuarioNormal() {
     preparaBase();
     Contexto ctx;
@@ -147,7 +149,7 @@ class TstIngreso : public QObject {
     QCOMPARE(ingresa(ingreso, datos(QStringLiteral("  pepe "), QStringLiteral("pepe1"))), Desenlace::Ingreso);
     QVERIFY2(avisos_.isEmpty(), qPrintable(avisos_.join(QLatin1Char('\n'))));
     QCOMPARE(rolEnVigor(ctx), QStringLiteral("NORMAL"));
-    QCOMPARE(ctx.gUserName, QStringLiteral("pepe"));
+    QCOMPARE(ctx.gUserName, QStringLiteral("  pepe "));
     QCOMPARE(ctx.gNivel, 0);
     QCOMPARE(ctx.gClaveDepartamento, 3);
     QCOMPARE(ctx.gClaveProyecto, 7);
@@ -339,11 +341,17 @@ class TstIngreso : public QObject {
     QCOMPARE(QDir(actual.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
   }
 
-  // A login that went through but cannot be remembered is a whole session: it
-  // says so, counts no failure and leaves the list as it was.
-  void recordarSinClaveDeLista() {
+  // A login that went through but cannot be remembered (the list's key stored
+  // under another installation's key, as in a copied folder) is a whole
+  // session: it says so, counts no failure and leaves the list as it was.
+  void recordarSinClaveLegible() {
     preparaBase();
-    QSettings(rutaTornixIni(), QSettings::IniFormat).remove(QStringLiteral("TornixDB25"));
+    QString ajena;
+    {
+      test::TestHome otra;
+      ajena = *secretos::Protege(QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123456"));
+    }
+    QSettings(rutaTornixIni(), QSettings::IniFormat).setValue(QStringLiteral("TornixDB25/ClaveListaEmpresas"), ajena);
     Contexto ctx;
     IngresoSistema ingreso(ctx);
     DatosIngreso d = datos(QStringLiteral("pepe"), QStringLiteral("pepe1"));
@@ -356,6 +364,39 @@ class TstIngreso : public QObject {
              qPrintable(avisos_[0]));
     QVERIFY(!QFileInfo::exists(home_->ruta(QStringLiteral("Empresas25.ini"))));
     QVERIFY(ingreso.Empresas().isEmpty());
+  }
+
+  // Two workstations log in to one database whose set-up neither ran (no key
+  // for the list): each makes its own key, protected as its other secrets, the
+  // first time it remembers, and both remember the company and read it back.
+  void recuerdaEnDosInstalaciones() {
+    preparaBase();
+    QTemporaryDir segunda;
+    QVERIFY(segunda.isValid());
+    const QByteArray primera = qgetenv("TORNIX_HOME");
+    QStringList cifradas;
+    for (const QString& carpeta : {QString::fromLocal8Bit(primera), segunda.path()}) {
+      qputenv("TORNIX_HOME", QFile::encodeName(carpeta));
+      QSettings(rutaTornixIni(), QSettings::IniFormat).remove(QStringLiteral("TornixDB25"));
+      Contexto ctx;
+      IngresoSistema ingreso(ctx);
+      DatosIngreso d = datos(QStringLiteral("pepe"), QStringLiteral("pepe1"));
+      d.recordar = true;
+      QCOMPARE(ingresa(ingreso, d), Desenlace::Ingreso);
+      QVERIFY2(avisos_.isEmpty(), qPrintable(avisos_.join(QLatin1Char('\n'))));
+      QVERIFY(secretos::EsProtegido(registro(QStringLiteral("Tornix"))->value(QStringLiteral("ClaveListaEmpresas")).toString()));
+      const QVector<EmpresaGuardada> filas = LeeEmpresas(QDir(carpeta).filePath(QStringLiteral("Empresas25.ini")));
+      QCOMPARE(filas.size(), 1);
+      QCOMPARE(filas[0].RazonSocial, QStringLiteral("Aceros del Norte"));
+      cifradas << filas[0].ClaveDeAcceso;
+      IngresoSistema despues(ctx);
+      despues.LeeEmpresas();
+      const Resultado<DatosIngreso> fila = despues.DatosDeFila(0);
+      QVERIFY2(fila.ok(), qPrintable(fila.error()));
+      QCOMPARE(fila->password, QStringLiteral("pepe1"));
+    }
+    qputenv("TORNIX_HOME", primera);
+    QVERIFY(cifradas[0] != cifradas[1]);  // each list under its own key
   }
 
   // Remembering: the same login twice gives one row, another password another

@@ -94,39 +94,44 @@ class TstReglas : public QObject {
     QCOMPARE(noRegistrada.avisos[1].tipo, avisos::Tipo::Error);
   }
 
+  // The message a rule gets: none, a command not allowed (the text check or the
+  // read-only role), or the rule's error with the engine's reason (a mistake).
   void reglasSQL_data() {
     QTest::addColumn<QString>("regla");
     QTest::addColumn<bool>("pasa");
-    QTest::addColumn<bool>("rechazada");  // shown as a command not allowed
-    QTest::newRow("V") << "select 'V' as Valor from rdb$database" << true << false;
-    QTest::newRow("v minuscula") << "select 'v' as Valor from rdb$database" << false << false;
-    QTest::newRow("sin filas") << "select 'V' as Valor from rdb$database where 1 = 0" << false << false;
-    QTest::newRow("sin columna Valor") << "select 'V' as Otro from rdb$database" << false << false;
+    QTest::addColumn<QString>("mensaje");  // how the one message starts; empty: none
+    const QString no = QStringLiteral("Este comando no esta permitido:\n\n");
+    const QString error = QStringLiteral("Error en la regla de la incidencia:\n\n");
+    QTest::newRow("V") << "select 'V' as Valor from rdb$database" << true << QString();
+    QTest::newRow("v minuscula") << "select 'v' as Valor from rdb$database" << false << QString();
+    QTest::newRow("sin filas") << "select 'V' as Valor from rdb$database where 1 = 0" << false << QString();
+    QTest::newRow("sin columna Valor") << "select 'V' as Otro from rdb$database" << false << QString();
     QTest::newRow("parametros") << "/* mismo dia */ select case when count(*) = 0 then 'V' else 'F' end as Valor "
                                    "from Incidencias where ClaveIncidencia = :ClaveIncidencia "
                                    "and ClaveEmpleado = :claveempleado and FechaIncidencia = :Fecha"
-                                << true << false;
+                                << true << QString();
     QTest::newRow("palabra dentro de otra")
-        << "select 'V' as Valor from rdb$database where 'deleted' > ''" << false << true;
-    QTest::newRow("select into") << "SELECT INTO x from rdb$database" << false << true;
-    QTest::newRow("procedimiento que escribe") << "select Valor from P_ESCRIBE" << false << true;
+        << "select 'V' as Valor from rdb$database where 'deleted' > ''" << false << no;
+    QTest::newRow("select into") << "SELECT INTO x from rdb$database" << false << no;
+    QTest::newRow("procedimiento que escribe") << "select Valor from P_ESCRIBE" << false << no;
     QTest::newRow("execute block") << "execute block returns (Valor char(1)) as begin Valor = 'V'; suspend; end"
-                                   << false << true;
+                                   << false << no;
     QTest::newRow("segunda sentencia") << "select 'V' as Valor from rdb$database; select 1 from rdb$database" << false
-                                       << true;
-    QTest::newRow("otro parametro") << "select 'V' as Valor from rdb$database where 1 = :Otro" << false << true;
-    QTest::newRow("parametro sin nombre") << "select 'V' as Valor from rdb$database where 1 = ?" << false << true;
-    QTest::newRow("no es sentencia") << "select de nada" << false << true;
+                                       << error;
+    QTest::newRow("otro parametro") << "select 'V' as Valor from rdb$database where 1 = :Otro" << false << no;
+    QTest::newRow("parametro sin nombre") << "select 'V' as Valor from rdb$database where 1 = ?" << false << no;
+    QTest::newRow("error de sintaxis") << "select de nada" << false << error;
+    QTest::newRow("tabla que no existe") << "select 'V' as Valor from NoExiste" << false << error;
     QTest::newRow("generador") << "select 'V' as Valor from rdb$database where gen_id(NumChecada, -10) < 0" << false
-                               << true;
+                               << no;
     QTest::newRow("siguiente valor") << "select 'V' as Valor, next value for NumBitacora from rdb$database" << false
-                                     << true;
-    QTest::newRow("contrasenas") << "select 'V' as Valor from TSUsuarios where PasswordFB <> ''" << false << true;
+                                     << no;
+    QTest::newRow("contrasenas") << "select 'V' as Valor from TSUsuarios where PasswordFB <> ''" << false << no;
   }
   void reglasSQL() {
     QFETCH(QString, regla);
     QFETCH(bool, pasa);
-    QFETCH(bool, rechazada);
+    QFETCH(QString, mensaje);
     BaseContexto b;
     QVERIFY(b.ok);
     // A selectable procedure that writes, even in a transaction of its own.
@@ -142,11 +147,18 @@ class TstReglas : public QObject {
           .toString();
     };
     const QString antes = generadores();
-    QCOMPARE(avisos::Muestra(b.ctx.Reglas().ValidaReglasSQL(kIncidencia, kEmpleado, QDate(2025, 3, 10))), pasa);
-    // The text, and after it the reason when it is not the plain-text check's.
-    QCOMPARE(b.avisos.size(), rechazada ? 1 : 0);
-    if (rechazada) QVERIFY2(b.avisos[0].startsWith(QStringLiteral("Este comando no esta permitido:\n\n") + regla),
-                            qPrintable(b.avisos[0]));
+    const avisos::Respuesta r = b.ctx.Reglas().ValidaReglasSQL(kIncidencia, kEmpleado, QDate(2025, 3, 10));
+    QCOMPARE(avisos::Muestra(r), pasa);
+    // The message, the rule's text, and after it the reason when it is not the
+    // plain-text check's.
+    QCOMPARE(b.avisos.size(), mensaje.isEmpty() ? 0 : 1);
+    if (!mensaje.isEmpty()) {
+      QVERIFY2(b.avisos[0].startsWith(mensaje + regla), qPrintable(b.avisos[0]));
+      QCOMPARE(r.avisos[0].tipo, mensaje.startsWith(QLatin1String("Error")) ? avisos::Tipo::Error
+                                                                          : avisos::Tipo::Informacion);
+    }
+    if (mensaje.startsWith(QLatin1String("Error")))
+      QVERIFY2(b.avisos[0].contains(QLatin1String("SQL error code")), qPrintable(b.avisos[0]));
     QCOMPARE(b.valor("Select Count(*) From Bitacora").toInt(), 0);
     QCOMPARE(generadores(), antes);
   }

@@ -431,8 +431,10 @@ class TstMotor : public QObject {
     QCOMPARE(r.value("SEMANA").toInt(), 1);
   }
 
-  // With a calendar that has no weekend rows, the days ahead are generated
-  // again only when they reach no further than 15 days past the punch.
+  // With a calendar that has no weekend rows, the next days are generated when
+  // the employee has no day 15 days after the punch and the days do not reach
+  // that date: not on the Monday whose days end 15 days later, nor on a Friday,
+  // whose 15th day is a Saturday without a row, but on the Tuesday after.
   void anticipacion() {
     FixtureEmpresa f;
     QVERIFY2(f.ok(), qPrintable(f.error()));
@@ -443,7 +445,7 @@ class TstMotor : public QObject {
     const int generados = f.cuenta(QStringLiteral("Asistencia"));
     QCOMPARE(generados, 22);
     // Fridays: 15 days later is a Saturday, which has no row.
-    for (const char* c : {"4 17:05", "11 07:55", "11 17:05"}) {
+    for (const char* c : {"4 17:05", "11 07:55", "11 17:05", "14 07:55", "14 17:05"}) {
       QCOMPARE(f.checa(kEmpleado, instante(QString::fromLatin1(c))), QString());
       QCOMPARE(f.cuenta(QStringLiteral("Asistencia")), generados);
     }

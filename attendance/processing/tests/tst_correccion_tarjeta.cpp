@@ -2,9 +2,10 @@
 // end or exit and what that does to the schedule; the schedule dialog's
 // arithmetic; the save with the engine's recomputation, the authorised
 // overtime (the engine's rule for automatic overtime), the comment, and the
-// incidence change (an unchanged one left alone, a refusal reported with its
-// reason); a save against a day another workstation changed meanwhile (the
-// fixture's own connection), and no transaction left open under a message.
+// incidence change (an unchanged one applied again without its rules, a
+// refusal reported as the success message's detail); a save against a day
+// another workstation changed meanwhile (the fixture's own connection), and no
+// transaction left open under a message.
 #include "attendance/context/Avisos.h"
 #include "attendance/db/LimiteEspera.h"
 #include "attendance/engine/tests/FixtureEmpresa.h"
@@ -229,6 +230,8 @@ class TstCorreccionTarjeta : public QObject {
     QCOMPARE(e.f.valor("Select TiempoExtraAutorizado" + donde).toInt(), 90);
     QCOMPARE(e.f.valor("Select RetardoEntrada" + donde).toInt(), -10);
     QCOMPARE(e.f.valor("Select Count(*) From Comentarios Where ClaveEmpleado=1").toInt(), 1);
+    // The day's comment is dated with its scheduled entry, time and all.
+    QCOMPARE(e.f.valor("Select Fecha From Comentarios Where ClaveEmpleado=1").toDateTime(), En(kLunes, 8));
     QCOMPARE(
         e.f.valor("Select Count(*) From Bitacora Where Referencia=?", {"Tarjeta de Asistencia. Modificó: 1"}).toInt(),
         1);
@@ -249,24 +252,36 @@ class TstCorreccionTarjeta : public QObject {
     QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
     QCOMPARE(e.incidencias(), 1);
     QCOMPARE(d.ClaveIncidencia, 5);
-    // Saved again unchanged: neither applied again nor removed.
+    // Saved again unchanged: applied again, the engine finds it on the day and
+    // nothing changes; its rules are not asked again (a monthly limit of one
+    // would count the day's own and empty the panel).
+    QCOMPARE(e.f.ejecuta("Update CatalogoIncidencias Set MaxMensual=1 Where ClaveIncidencia=5"), QString());
     d = e.dia();
     QCOMPARE(d.ClaveIncidencia, 5);
-    QVERIFY(e.guarda(d, e.guardado(d, 5)).escrito);
+    ResultadoGuardado igual = e.guarda(d, e.guardado(d, 5));
+    QVERIFY(igual.escrito && !igual.reglaRechazada);
     QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
     QCOMPARE(e.incidencias(), 1);
+    // Gone meanwhile (another workstation): the unchanged panel applies it anew.
+    QCOMPARE(e.f.ejecuta("Delete From Incidencias"), QString());
+    QCOMPARE(e.f.ejecuta("Update Asistencia Set ClaveIncidencia=0"), QString());
+    igual = e.guarda(d, e.guardado(d, 5));
+    QVERIFY(igual.escrito);
+    QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
+    QCOMPARE(e.incidencias(), 1);
+    QCOMPARE(e.dia().ClaveIncidencia, 5);
     // Cleared: removed with the day's folio and observations.
     QVERIFY(e.guarda(d, e.guardado(d, 0)).escrito);
     QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
     QCOMPARE(e.incidencias(), 0);
     QCOMPARE(e.dia().ClaveIncidencia, 0);
-    // A type the engine refuses: its reason, not the success message.
+    // A type the engine refuses: the success message, the engine's reason as its detail.
     d = e.dia();
     const ResultadoGuardado r = e.guarda(d, e.guardado(d, 6));
     QVERIFY(r.escrito);
     QCOMPARE(e.toma(),
-             QStringList{"No se puede aplicar la incidencia de uso interno: FXR = > Empleado: 1 Fecha: 03/03/25 "
-                         "Incidencia: 6"});
+             QStringList{"El registro ha sido Modificado\r\rNo se puede aplicar la incidencia de uso interno: FXR = > "
+                         "Empleado: 1 Fecha: 03/03/25 Incidencia: 6"});
     QCOMPARE(e.incidencias(), 0);
   }
 
@@ -434,8 +449,8 @@ class TstCorreccionTarjeta : public QObject {
   }
 
   // An incidence the engine cannot apply (its insert refused) is told with the
-  // employee, the day and the engine's text, instead of the success message;
-  // the day row is written all the same.
+  // employee, the day and the engine's text; the day row is written all the
+  // same and the success message follows.
   void incidenciaQueFalla() {
     Empresa e;
     QVERIFY2(e.ok, qPrintable(e.f.error()));
@@ -446,7 +461,8 @@ class TstCorreccionTarjeta : public QObject {
     const ResultadoGuardado r = e.guarda(d, e.guardado(d, 5));
     QVERIFY(r.escrito);
     const QStringList m = e.toma();
-    QCOMPARE(m.size(), 1);
+    QCOMPARE(m.size(), 2);
+    QCOMPARE(m.last(), QStringLiteral("El registro ha sido Modificado"));
     QVERIFY2(m.first().startsWith(QStringLiteral("Error al actualizar los datos (Empleado: 1 Fecha: 03/03/2025)\n")) &&
                  m.first().contains(QStringLiteral("incidencia rechazada")),
              qPrintable(m.first()));

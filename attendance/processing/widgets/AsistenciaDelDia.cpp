@@ -95,17 +95,7 @@ void TfrmAsistenciaDelDia::TimerTimer() {
   NoHanLlegado();
   NoLlegaron();
   refrescando_ = false;
-  if (isVisible()) Timer->start();
-}
-
-void TfrmAsistenciaDelDia::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  TimerTimer();
-}
-
-void TfrmAsistenciaDelDia::hideEvent(QHideEvent* e) {
-  Timer->stop();
-  QWidget::hideEvent(e);
+  Timer->start();
 }
 
 void TfrmAsistenciaDelDia::Generales() {

@@ -14,9 +14,8 @@ class TMainForm;
 class TfraListaConsulta;
 
 // Today's attendance board: the four counts and the three lists, refreshed
-// every minute while the board is shown. The timer stands still during a
-// refresh (and any error box it shows) and while the board is hidden; showing
-// it again refreshes at once.
+// every minute while the board exists, also while its tab is not the one
+// shown. The timer stands still during a refresh (and any error box it shows).
 class TfrmAsistenciaDelDia : public QWidget {
   Q_OBJECT
  public:
@@ -44,9 +43,6 @@ class TfrmAsistenciaDelDia : public QWidget {
   void NoLlegaron();
   void btnAyudaClick();
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  void hideEvent(QHideEvent* e) override;
 
  private:
   void Lista(TfraListaConsulta* l, int grupo);

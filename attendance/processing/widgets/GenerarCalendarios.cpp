@@ -171,7 +171,7 @@ void TfrmGenerarCalendarios::btnGuardarClick() {
   if (!r->bitacora.isEmpty()) avisos::Error(r->bitacora);
   // The question comes after the audit row and before any employee.
   const QString pregunta = reprocesos.Pregunta(c);
-  if (pregunta.isEmpty() || avisos::Pregunta(pregunta)) {
+  if (pregunta.isEmpty() || avisos::Pregunta(pregunta, Reprocesos::kTituloPregunta)) {
     avance->Inicia(int(c.empleados.size()));
     btnGuardar->setEnabled(false);
     reprocesos.Corre(c, *r, [this](int hechos, int total) { return avance->Avanza(hechos, total); });

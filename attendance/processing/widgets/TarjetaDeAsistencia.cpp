@@ -440,6 +440,7 @@ void TfrmTarjetaDeAsistencia::TraeAsistencia(int empleado, const QDate& fecha) {
   indice_ = 0;
   LimpiaDia();
   for (QLabel* l : {lblClaveIncidencia, lblDescripcionIncidencia, lblTiempoLaborado, lblTiempoExtra}) l->clear();
+  edClaveIncidencia->setValue(0);  // a day without rows shows no incidence either
   cbTipoDia->setCurrentIndex(0);
   cbStatusAsistencia->setCurrentIndex(0);
   mmComentarios->clear();

@@ -9,10 +9,14 @@
 
 namespace tornix::db25 {
 
-ProtocoloPlantilla::ProtocoloPlantilla(Contexto& ctx, int numero, const QString& incluida)
-    : ctx_(ctx), numero_(numero), incluida_(incluida), actual_(reportes::TextoIncluido(incluida)) {}
+ProtocoloPlantilla::ProtocoloPlantilla(Contexto& ctx, int numero, const QString& incluida, bool paraTodos)
+    : ctx_(ctx),
+      paraTodos_(paraTodos),
+      numero_(numero),
+      incluida_(incluida),
+      actual_(reportes::TextoIncluido(incluida)) {}
 
-bool ProtocoloPlantilla::PuedeDisenar() const { return ctx_.gNivel == 1; }
+bool ProtocoloPlantilla::PuedeDisenar() const { return paraTodos_ || ctx_.gNivel == 1; }
 
 Resultado<> ProtocoloPlantilla::nivel() const {
   if (!PuedeDisenar()) return Error{QStringLiteral("Usted no tiene derechos para esta opción")};

@@ -14,10 +14,11 @@ class Contexto;
 // the screen's built-in template; a print or design of a stored template
 // replaces it, and a design changes it whether or not it is stored. Storing,
 // restoring the original and storing a chosen file need the administrator's
-// level (1) and nothing else.
+// level (1) and nothing else, unless the screen opens them to every user who
+// can open it (`paraTodos`).
 class ProtocoloPlantilla {
  public:
-  ProtocoloPlantilla(Contexto& ctx, int numero, const QString& incluida);
+  ProtocoloPlantilla(Contexto& ctx, int numero, const QString& incluida, bool paraTodos = false);
 
   int numero() const { return numero_; }
   const QString& incluida() const { return incluida_; }
@@ -40,6 +41,7 @@ class ProtocoloPlantilla {
  private:
   Resultado<> nivel() const;
   Contexto& ctx_;
+  bool paraTodos_;
   int numero_;
   QString incluida_;
   QByteArray actual_;

@@ -1,5 +1,6 @@
 // The login window on the main window: the saved-company grid, the fields a row
-// fills, a login that opens the working area and the promotion window after it.
+// fills, the settings read at each activation, a login that opens the working
+// area and the promotion window at every close.
 #include "attendance/context/ListaEmpresas.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "attendance/shell/Main.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -44,6 +46,17 @@ class TstPassword : public QObject {
     QVERIFY(EscribeEmpresas(RutaEmpresas25(), filas).ok());
   }
 
+  // Closes the promotion window as soon as it shows and notes that it showed.
+  static void cierraPublicidad(QTimer& cierra, bool& publicidad) {
+    QObject::connect(&cierra, &QTimer::timeout, &cierra, [&publicidad] {
+      if (auto* p = qobject_cast<TfrmPublicidad*>(QApplication::activeModalWidget())) {
+        publicidad = true;
+        p->close();
+      }
+    });
+    cierra.start(10);
+  }
+
  private slots:
   void init() {
     home_ = std::make_unique<test::TestHome>();
@@ -65,42 +78,82 @@ class TstPassword : public QObject {
     home_.reset();
   }
 
-  // The grid never shows the enciphered password; a click fills the fields with
-  // the row's values and its password deciphered; the arrow folds the panel.
+  // The grid shows the stored password as stored (enciphered); a click fills
+  // the fields with the row's values and its password deciphered; every
+  // activation reads the last server and database but the one back from a box
+  // of the window; the arrow folds the panel.
   void listaDeEmpresas() {
     guardaEmpresa(QStringLiteral("Uno"), QStringLiteral("clave1"));
     guardaEmpresa(QStringLiteral("Dos"), QStringLiteral("clave2"));
+    registro(QStringLiteral("Tornix"))->setValue(QStringLiteral("DataBase"), QStringLiteral("/datos/ultima.fdb"));
     TMainForm m;
     auto* w = new TfrmPassword(m);
     const QAbstractItemModel* modelo = w->cxViewEmpresas->modelo();
-    QCOMPARE(modelo->columnCount(), 5);
+    QCOMPARE(modelo->columnCount(), 6);
     QStringList titulos;
     for (int c = 0; c < modelo->columnCount(); ++c) titulos << modelo->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(titulos, (QStringList{QString(), QStringLiteral("Empresa"), QStringLiteral("Servidor"),
-                                   QStringLiteral("Base de Datos"), QString()}));
+                                   QStringLiteral("Base de Datos"), QString(), QStringLiteral("Password")}));
     const QString cifrada = LeeEmpresas(RutaEmpresas25())[1].ClaveDeAcceso;
-    QVERIFY(modelo->match(modelo->index(0, 0), Qt::DisplayRole, cifrada, -1, Qt::MatchFixedString | Qt::MatchRecursive)
-                .isEmpty());
+    QCOMPARE(modelo->index(1, 5).data().toString(), cifrada);
+    QVERIFY(cifrada != QStringLiteral("clave2"));
     // Sorted by Num descending: the last saved row shows first.
     const QAbstractItemModel* vista = w->cxViewEmpresas->tabla()->model();
     QCOMPARE(vista->index(0, 1).data().toString(), QStringLiteral("Dos"));
 
-    QEvent activa(QEvent::WindowActivate);
-    QApplication::sendEvent(w, &activa);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(w->edDataBase->text(), QStringLiteral("/datos/ultima.fdb"));
     w->cxViewEmpresasCellClick(1);
     QCOMPARE(w->edServidor->text(), QStringLiteral("embedded"));
     QCOMPARE(w->edDataBase->text(), QStringLiteral("/datos/Dos.fdb"));
     QCOMPARE(w->edNombreDeUsuario->text(), QStringLiteral("SYSDBA"));
     QCOMPARE(w->edClaveDeAcceso->text(), QStringLiteral("clave2"));
-    // Coming back from a message box keeps what the row filled in.
-    QApplication::sendEvent(w, &activa);
+    // Coming back from a box of the window keeps what the row filled in.
+    {
+      QDialog caja(w);
+      caja.show();
+      caja.activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), &caja);
+    }
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
     QCOMPARE(w->edDataBase->text(), QStringLiteral("/datos/Dos.fdb"));
+    // Coming back from another window: the settings as they stand now.
+    registro(QStringLiteral("Tornix"))->setValue(QStringLiteral("DataBase"), QStringLiteral("/datos/otra.fdb"));
+    {
+      QWidget otra;
+      otra.show();
+      QVERIFY(QTest::qWaitForWindowActive(&otra));
+    }
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(w->edDataBase->text(), QStringLiteral("/datos/otra.fdb"));
+    w->hide();
 
     QCOMPARE(w->pnlSuperior->height(), TfrmPassword::kPanelPlegado);
     w->imgSelectEmpresaClick();
     QCOMPARE(w->pnlSuperior->height(), TfrmPassword::kPanelDesplegado);
     QVERIFY(mensajes_.isEmpty());
     delete w;
+  }
+
+  // The promotion window follows every close of the login window, with a login
+  // or without, unless the registry asks for none.
+  void publicidadAlCerrar() {
+    for (const bool deseada : {true, false}) {
+      registro(QStringLiteral("Tornix"))
+          ->setValue(QStringLiteral("Publicidad"), deseada ? QString() : QStringLiteral("No"));
+      TMainForm m;
+      QPointer<TfrmPassword> w = new TfrmPassword(m);
+      w->show();
+      bool publicidad = false;
+      QTimer cierra;
+      cierraPublicidad(cierra, publicidad);
+      w->close();
+      QTRY_VERIFY(w.isNull());
+      QCOMPARE(publicidad, deseada);
+    }
   }
 
   // A login through the window: it closes, the main window's working area shows,
@@ -129,13 +182,7 @@ class TstPassword : public QObject {
     w->cbRecordar->setChecked(true);
     bool publicidad = false;
     QTimer cierra;
-    connect(&cierra, &QTimer::timeout, this, [&publicidad] {
-      if (auto* p = qobject_cast<TfrmPublicidad*>(QApplication::activeModalWidget())) {
-        publicidad = true;
-        p->close();
-      }
-    });
-    cierra.start(10);
+    cierraPublicidad(cierra, publicidad);
     QTest::mouseClick(w->bbAceptar, Qt::LeftButton);
     QVERIFY2(mensajes_.isEmpty(), qPrintable(mensajes_.join(QLatin1Char('\n'))));
     QTRY_VERIFY(w.isNull());

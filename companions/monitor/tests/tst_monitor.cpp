@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 
+#include <memory>
+
 using namespace tornix;
 using monitor::TfrmMainTornixMonitor;
 using test::TerminalEmulada;
@@ -80,7 +82,8 @@ class TstMonitor : public QObject {
     TerminalEmulada c(ip(3), zk::Generacion::TFT, 999, QStringLiteral("S3"), QStringLiteral("M3"));
     for (auto* t : {&a, &b, &c}) QVERIFY2(t->ok(), qPrintable(t->error()));
 
-    TfrmMainTornixMonitor w;
+    auto ventana = std::make_unique<TfrmMainTornixMonitor>();
+    TfrmMainTornixMonitor& w = *ventana;
     auto* t = w.Terminales;
     QCOMPARE(t->Registros(), 3);
     const QImage fondo = w.imgFotoFondo.toImage();
@@ -153,10 +156,21 @@ class TstMonitor : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(w.cds->rowCount(), 5, kEspera);
     QCOMPARE(w.cds->item(0, 0)->data(Qt::DisplayRole).toInt(), 8);
 
-    // Closing releases every session.
+    // Closing releases the ticked rows' terminals, as "Desconectar terminales"
+    // does; the other sessions end with the window.
+    t->PonSel(filaDe(t, 5), false);
+    t->PonSel(filaDe(t, 20), true);
+    t->btnConectar->click();
+    QVERIFY(test::esperaFin(*t));
+    QCOMPARE(status(t, 20), QStringLiteral("Conectada"));
+    QTRY_COMPARE_WITH_TIMEOUT(b->sesiones(), 1, kEspera);
     w.close();
+    QCOMPARE(status(t, 20), QStringLiteral("Desconectada"));
+    QTRY_COMPARE_WITH_TIMEOUT(b->sesiones(), 0, kEspera);
+    QVERIFY(t->SesionActiva(10));
+    QCOMPARE(a->sesiones(), 1);
+    ventana.reset();
     QTRY_COMPARE_WITH_TIMEOUT(a->sesiones(), 0, kEspera);
-    QCOMPARE(t->Sesiones(), 0);
   }
 
   // A terminal that never answers holds neither the window nor the other

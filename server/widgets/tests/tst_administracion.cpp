@@ -271,7 +271,7 @@ class TstAdministracion : public QObject {
   }
 
   // One row per terminal: the model and serial the terminal reports, versions,
-  // counts and capacities; face items capped or blank where the unit has none.
+  // counts and capacities; face items 0 where the unit has none (capped or not reported).
   void informacion() {
     test::Entorno e;
     QVERIFY(e.ok());
@@ -326,7 +326,7 @@ class TstAdministracion : public QObject {
       return v.join(QLatin1Char('|'));
     };
     QCOMPARE(fila(0), QStringLiteral("iClock9|SN9|10|0|4|0|0|0|1|2|10000|0|200000|9996|199998"));
-    QCOMPARE(fila(1), QStringLiteral("B10|SN10|9|0|2|0|0||0|0|10000||200000|9998|200000"));
+    QCOMPARE(fila(1), QStringLiteral("B10|SN10|9|0|2|0|0|0|0|0|10000|0|200000|9998|200000"));
     QCOMPARE(d.Celda(0, QStringLiteral("Firmware")), QString::fromLatin1(tft.emu.estado().firmware));
     QVERIFY(!d.Celda(0, QStringLiteral("SDK")).isEmpty());
     QCOMPARE(d.Celda(2, QStringLiteral("Usuarios")), QString());

@@ -151,7 +151,8 @@ class TstTerminales : public QObject {
     QCOMPARE(e.valor(QStringLiteral("SELECT PasswordFB FROM TSTerminales WHERE Estacion = 2")), QStringLiteral("20"));
   }
 
-  // The whole report of a terminal, compared with its fixture text.
+  // The whole report of a terminal, compared with its fixture text (a unit
+  // without faces shows 0 for them).
   void informeCompleto() {
     test::Entorno e;
     QVERIFY(e.ok());

@@ -1,7 +1,9 @@
 // The programs speak Spanish on a machine whose locale is C: Qt's own texts,
-// month and day names, and dates with four-digit years in date edits and grids.
+// month and day names, and dates with four-digit years in date edits and grids;
+// the message boxes break their texts' lines where the texts do (CR, LF or a pair).
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/Idioma.h"
+#include "shared/widgets/Mensajes.h"
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
@@ -37,6 +39,21 @@ class TstIdioma : public QObject {
     // The kind column of the file dialogs.
     QAbstractFileIconProvider iconos;
     QCOMPARE(iconos.type(QFileInfo(QDir::tempPath())), QStringLiteral("Carpeta"));
+  }
+
+  void renglonesDeCajas_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("renglones");
+    QTest::newRow("dos retornos") << "Error al actualizar los datos \r\rsin conexión"
+                                  << "Error al actualizar los datos \n\nsin conexión";
+    QTest::newRow("LF CR") << "usar esta\n\rfunción\n\r\n\r¿Desea continuar?"
+                           << "usar esta\nfunción\n\n¿Desea continuar?";
+    QTest::newRow("CR LF") << "uno\r\ndos" << "uno\ndos";
+    QTest::newRow("LF") << "uno\n\ndos" << "uno\n\ndos";
+  }
+  void renglonesDeCajas() {
+    QFETCH(QString, texto);
+    QTEST(tornix::mensajes::Renglones(texto), "renglones");
   }
 
   void nombresEnEspanol() {

@@ -5,6 +5,7 @@
 #include "attendance/catalogues/tests/Sesion.h"
 #include "attendance/catalogues/Seleccion.h"
 #include "attendance/catalogues/widgets/Seleccionar.h"
+#include "attendance/processing/AplicacionIncidencias.h"
 #include "attendance/processing/RegistroManual.h"
 #include "attendance/processing/widgets/AplicarIncidencias.h"
 #include "attendance/processing/widgets/AsistenciaDelDia.h"
@@ -233,6 +234,17 @@ class TstVentanasProceso : public QObject {
                                                    "Recálculo de checadas, empleados 2, 3:\n")),
              qPrintable(mensajes[0]));
     QVERIFY(mensajes[0].contains(QStringLiteral("dia bloqueado")));
+
+    // Anybody but SYSDBA recalculates the calendars after a question captioned
+    // "  Cuidado !!!! "; "No" stops the run before any employee.
+    s.ctx().gUserName = QStringLiteral("PEPE");
+    QStringList cajas;
+    avisos::EstableceReceptor([&cajas](avisos::Tipo, const QString& texto) {
+      cajas << avisos::Titulo() + QLatin1Char('|') + texto.section(QLatin1Char('\n'), 0, 0);
+      return false;
+    });
+    f->btnGuardar->click();
+    QCOMPARE(cajas, QStringList{"  Cuidado !!!! |El proceso que usted va a realizar al usar esta"});
   }
 
   void registroManual() {
@@ -526,6 +538,31 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(s.valor("Select StatusAsistencia From Asistencia Where NumAsistencia=?", {num}).toInt(), 0);
   }
 
+  // The next employee without a day row on the date shows no incidence: the
+  // spin box does not keep the previous employee's number.
+  void tarjetaSinDia() {
+    Proceso s;
+    QVERIFY(s.listo);
+    QCOMPARE(s.ejecuta("Insert Into CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, DescripcionCorta) "
+                       "Values (5, 'Permiso', 'PER')"),
+             QString());
+    ParametrosIncidencia p;
+    p.incidencia = 5;
+    QCOMPARE(AplicacionIncidencias(s.ctx()).Guardar(p, 1, kLunes), 1);
+    QCOMPARE(s.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno, "
+                       "ClaveCalendario, FechaCalendario, NumDia, Semana) Values (3, 'Caro', 'Paz', 'Rio', 1, ?, 1, 1)",
+                       {QDateTime(kLunes, QTime(0, 0))}),
+             QString());
+    auto* f = s.tarjetaDelLunes();
+    QVERIFY(f);
+    QCOMPARE(f->edClaveIncidencia->value(), 5);
+    QCOMPARE(f->lblClaveIncidencia->text(), QStringLiteral("5"));
+    f->TraeEmpleado(3, QString(), 0);
+    QCOMPARE(f->dia().NumAsistencia, 0);
+    QCOMPARE(f->edClaveIncidencia->value(), 0);
+    QVERIFY(f->lblClaveIncidencia->text().isEmpty());
+  }
+
   // Another workstation authorises overtime on the day the card shows: the
   // card's save says the day changed and shows it as it is now; saved again,
   // the clerk's figure goes in.
@@ -665,14 +702,23 @@ class TstVentanasProceso : public QObject {
              (QStringList{"1", "0", "1", "1"}));
     QCOMPARE(f->lstNoLlegaron->Filas(), 1);
     QVERIFY(!f->lstYaLlegaron->spnlBarraIzquierda->isEnabled());
-    // The minute timer runs only while the board is shown.
+    // The minute timer runs from creation, also while another tab is shown, and
+    // its tick refreshes the hidden board.
+    QVERIFY(f->Timer->isActive());
+    QCOMPARE(f->Timer->interval(), 60000);
     s.m->MuestraAreaDeTrabajo();
     s.m->show();
     QTRY_VERIFY_WITH_TIMEOUT(f->isVisible(), 5000);
-    QVERIFY(f->Timer->isActive());
     s.m->AbreModulo(QStringLiteral("mnuTarjetaDeAsistencia"));
     QTRY_VERIFY_WITH_TIMEOUT(!f->isVisible(), 5000);
-    QVERIFY(!f->Timer->isActive());
+    QVERIFY(f->Timer->isActive());
+    QVERIFY(RegistroManual(s.ctx()).ChecaAsistencia(1, QDateTime(kLunes, QTime(8, 5))).ok());
+    QVERIFY(QMetaObject::invokeMethod(f->Timer, "timeout"));  // a tick
+    QCOMPARE((QStringList{f->lblPorAsistir->text(), f->lblYaLlegaron->text(), f->lblNoHanLlegado->text(),
+                          f->lblYaNoLlegaron->text()}),
+             (QStringList{"1", "1", "0", "0"}));
+    QCOMPARE(f->lstYaLlegaron->Filas(), 1);
+    QVERIFY(f->Timer->isActive());
   }
 };
 

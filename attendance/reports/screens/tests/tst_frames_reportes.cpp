@@ -4,6 +4,7 @@
 #include "EmpresaReportes.h"
 #include "attendance/catalogues/widgets/Empleados.h"
 #include "attendance/catalogues/widgets/FrameCatalogo.h"
+#include "attendance/reports/screens/widgets/ReporteBitacora.h"
 #include "attendance/reports/screens/widgets/ReporteCatalogo.h"
 #include "attendance/reports/screens/widgets/ReporteChecadas.h"
 #include "attendance/reports/screens/widgets/ReporteEmpleados.h"
@@ -117,7 +118,8 @@ class TestFramesReportes : public QObject {
     QVERIFY(f->cxView->resumenGrupos());
   }
 
-  // Design, restore and storing need level 1, whatever the login's name.
+  // Design, restore and storing need level 1, whatever the login's name, but
+  // in the screens that open them to every user.
   void nivelDePlantillas() {
     e->ctx().gNivel = 0;
     auto* f = abrePuntualidad(*e);
@@ -132,6 +134,17 @@ class TestFramesReportes : public QObject {
     e->ctx().gNivel = 1;
     QVERIFY(admin.Guarda("guardada").ok());
     QCOMPARE(e->ctx().TraeReporte(-7).valorO({}).value_or(""), QByteArray("guardada"));
+
+    // The audit-log report opens them to every user who can open it.
+    e->ctx().gNivel = 0;
+    auto* b = qobject_cast<TfrmReporteBitacora*>(e->m->AbreModulo(QStringLiteral("mnuBitacora")));
+    QVERIFY(b);
+    QVERIFY(b->mnuDisenarReporte->isEnabled());
+    QVERIFY(b->mnuReporteOriginal->isEnabled());
+    QVERIFY(b->plantilla().Guarda("bitacora propia").ok());
+    QCOMPARE(e->ctx().TraeReporte(-18).valorO({}).value_or(""), QByteArray("bitacora propia"));
+    QVERIFY(b->plantilla().Original().ok());
+    QVERIFY(!e->ctx().TraeReporte(-18).valorO({}));
   }
 
   void protocolo() {

@@ -34,7 +34,7 @@ TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
       OrdenarPor(d.orden),
       main_(main),
       def_(std::move(d)),
-      plantilla_(main.ctx(), def_.numero, def_.plantilla) {
+      plantilla_(main.ctx(), def_.numero, def_.plantilla, def_.disenoParaTodos) {
   layout()->setContentsMargins(2, 2, 2, 2);
   pnlMenosTop = panelBusqueda;
   pnlMenosTop->setObjectName(def_.panel);
@@ -54,7 +54,8 @@ TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
   datos_ = modelo;
   cxView->setModel(modelo);
 
-  // Design and restore of the template: administrators only.
+  // Design and restore of the template: administrators only, unless the
+  // screen opens them to every user.
   const bool disena = plantilla_.PuedeDisenar();
   mnuDisenarReporte->setEnabled(disena);
   mnuReporteOriginal->setEnabled(disena);

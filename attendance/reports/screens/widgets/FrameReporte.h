@@ -42,6 +42,7 @@ struct DefinicionReporte {
   QString vista = QStringLiteral("cxViewEmpleados");
   bool abreEmpleado = true;
   bool rango = false;  // the user dataset also answers Rango (the period in words)
+  bool disenoParaTodos = false;  // "Diseñar" and "Original" for every user, not only level 1
 };
 
 // The report frame: a search list whose top panel holds the member's filters;

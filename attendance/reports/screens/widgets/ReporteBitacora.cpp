@@ -9,7 +9,7 @@ TfrmReporteBitacora::TfrmReporteBitacora(TMainForm& main, QWidget* parent)
     : TfrmReporte(main,
                   {-18, QStringLiteral("bitacora"), QStringLiteral("Reporte de Bitácora"),
                    QStringLiteral("Reporte de Bitácora"), QStringLiteral("NumBitacora"), QStringLiteral("pnlTop"),
-                   QStringLiteral("cxViewBitacora"), false},
+                   QStringLiteral("cxViewBitacora"), false, false, true},
                   parent) {
   setObjectName(QStringLiteral("frmReporteBitacora"));
   edUserName = new QLineEdit(pnlMenosTop);

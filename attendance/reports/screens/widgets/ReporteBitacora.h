@@ -3,7 +3,8 @@
 
 namespace tornix::db25 {
 
-// The audit-log report (-18): the Bitacora rows of a period by user.
+// The audit-log report (-18): the Bitacora rows of a period by user; its
+// template is designed and restored by every user who can open it.
 class TfrmReporteBitacora : public TfrmReporte {
   Q_OBJECT
  public:
