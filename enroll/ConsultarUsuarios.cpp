@@ -4,7 +4,7 @@
 #include "Navegador.h"
 #include "PersonaEnroll.h"
 #include "shared/widgets/GridKit.h"
-#include "shared/widgets/ImagenAcotada.h"
+#include "shared/imagenes/ImagenAcotada.h"
 #include "shared/Tools.h"
 
 #include <QHeaderView>

@@ -5,7 +5,7 @@
 #include "shared/widgets/EtiquetaRecortada.h"
 #include "shared/stations/Estaciones.h"
 #include "shared/widgets/GridKit.h"
-#include "shared/widgets/ImagenAcotada.h"
+#include "shared/imagenes/ImagenAcotada.h"
 #include "shared/Instalacion.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/TerminalEnroll.h"

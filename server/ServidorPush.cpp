@@ -8,7 +8,7 @@
 #include "shared/EstacionesDB.h"
 #include "shared/Instalacion.h"
 #include "shared/Tools.h"
-#include "shared/widgets/ImagenAcotada.h"
+#include "shared/imagenes/ImagenAcotada.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -166,7 +166,7 @@ void TKerdoThread::Finaliza(bool conErrores) {
 bool TKerdoThread::ConnectDB() { return tornix::ConnectDB(*con_, Prefijo()).ok(); }
 
 void TKerdoThread::UpdateProgramaDia() {
-  const Resultado<> e = ActualizaProgramaDia(con_->db(), FIDProgramaDia, StatusProceso);
+  const Resultado<> e = server::UpdateProgramaDia(con_->db(), FIDProgramaDia, StatusProceso);
   if (!e) {
     Log(QStringLiteral("Error al actualizar el Programa Diarioxxxxx|Error: ") + e.error());
     return;

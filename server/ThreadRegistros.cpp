@@ -76,7 +76,7 @@ QString TextoSerialDistinto(const QString& leido, const QString& guardado, const
       .arg(estacion);
 }
 
-Resultado<> ActualizaProgramaDia(const QSqlDatabase& db, int idProgramaDia, int status) {
+Resultado<> UpdateProgramaDia(const QSqlDatabase& db, int idProgramaDia, int status) {
   CorridasAbiertas& abiertas = CorridasAbiertas::Instancia();
   if (status == kEjecutando) abiertas.Abre(CorridasAbiertas::Dia, idProgramaDia, db);
   // Another worker may hold the day row for a moment: a conflict is tried again.
@@ -240,7 +240,7 @@ bool TRegistrosThread::Espera(int ms) {
 QSqlDatabase TRegistrosThread::db() const { return con_->db(); }
 
 void TRegistrosThread::UpdateProgramaDia(int status) {
-  const Resultado<> e = ActualizaProgramaDia(db(), FIDProgramaDia, status);
+  const Resultado<> e = server::UpdateProgramaDia(db(), FIDProgramaDia, status);
   if (!e) Log(QStringLiteral("Error al actualizar el Programa Diarioxxxxx|Error: ") + e.error());
 }
 

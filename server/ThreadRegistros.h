@@ -45,19 +45,15 @@ int InsertProceso(const QSqlDatabase& db, const NuevoProceso& p,
 // Log texts of a scheduled worker's terminal step, each ending "|IP: ip|Estación: n":
 // a connection that failed (the key refused, else the error code) and a serial
 // that differs from the stored one.
+QString TextoSinConexion(bool claveRechazada, int codigo, const QString& ip, int estacion);
+QString TextoSerialDistinto(const QString& leido, const QString& guardado, const QString& ip, int estacion);
 // Status writes of the run rows, each in its own transaction. They keep the
 // record of CorridasAbiertas: a day row is open from kEjecutando to a final
 // status, a process row until CierraProceso.
-Resultado<> ActualizaProgramaDia(const QSqlDatabase& db, int idProgramaDia, int status);
-// Ends a process row with `status` and its end time.
-Resultado<> CierraProceso(const QSqlDatabase& db, int idProceso, int status);
-
-QString TextoSinConexion(bool claveRechazada, int codigo, const QString& ip, int estacion);
-QString TextoSerialDistinto(const QString& leido, const QString& guardado, const QString& ip, int estacion);
-// The status of a TSProgramaDia row, in its own transaction; retried while a
-// concurrent transaction holds the row (the threads of a run share it).
-Resultado<> ActualizaProgramaDia(const QSqlDatabase& db, int idProgramaDia, int status);
-// The final status and FechaFIN of a TSProcesos row, in its own transaction.
+// The status of a TSProgramaDia row; retried while a concurrent transaction
+// holds the row (the threads of a run share it).
+Resultado<> UpdateProgramaDia(const QSqlDatabase& db, int idProgramaDia, int status);
+// The final status and FechaFIN of a TSProcesos row.
 Resultado<> CierraProceso(const QSqlDatabase& db, int idProceso, int status);
 
 // What the threads of one run share: the day row gets its final status once,

@@ -63,7 +63,7 @@ void TRespaldosThread::Execute() {
 }
 
 void TRespaldosThread::UpdateProgramaDia(int status) {
-  const Resultado<> e = ActualizaProgramaDia(con_->db(), FIDProgramaDia, status);
+  const Resultado<> e = server::UpdateProgramaDia(con_->db(), FIDProgramaDia, status);
   if (!e) Log(QStringLiteral("Error al actualizar el Programa Diario|Error: "), e.error());
 }
 

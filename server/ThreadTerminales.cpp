@@ -82,7 +82,7 @@ bool TThreadTerminales::ConnectDB() { return tornix::ConnectDB(*con_, cfg_.conte
 void TThreadTerminales::DisconnectDB() { con_.reset(); }
 
 void TThreadTerminales::UpdateProgramaDia() {
-  const Resultado<> r = ActualizaProgramaDia(con_->db(), FIDProgramaDia, StatusProceso);
+  const Resultado<> r = server::UpdateProgramaDia(con_->db(), FIDProgramaDia, StatusProceso);
   if (!r) Log(QStringLiteral("Error al actualizar el Programa Diario|Error: "), r.error());
 }
 

@@ -61,7 +61,8 @@ struct ArchivoLeido {
 
 ArchivoLeido leeArchivo(const QString& ruta) {
   QFile f(ruta);
-  if (!f.open(QIODevice::ReadOnly)) return {{}, QStringLiteral("No se pudo abrir el archivo %1: %2").arg(ruta, f.errorString())};
+  if (!f.open(QIODevice::ReadOnly))
+    return {{}, QStringLiteral("No se pudo abrir el archivo %1: %2").arg(ruta, f.errorString())};
   if (f.size() > kMaxBytesArchivo)
     return {{}, QStringLiteral("El archivo %1 es demasiado grande para el editor").arg(ruta)};
   const QByteArray b = f.read(kMaxBytesArchivo + 1);
@@ -471,14 +472,14 @@ std::unique_ptr<reportes::FuenteTabla> TfrmConsultasPersonalizadas::Fuente() con
 
 void TfrmConsultasPersonalizadas::mnuImprimirClick() {
   if (clave_ == 0) return;
-  const auto f = Fuente();
+  auto f = Fuente();
   if (const auto guardada = avisos::ValorO(main_.ctx().TraeReporte(clave_), {})) {
-    reportes::MuestraReporte(this, *guardada, kIncluida, *f);
+    reportes::MuestraReporte(this, *guardada, kIncluida, std::move(f));
     return;
   }
   reportes::OpcionesTabla o;
   o.titulo = edDescripcionConsulta->text();
-  reportes::MuestraTabla(this, *f, o);
+  reportes::MuestraTabla(this, std::move(f), o);
 }
 
 void TfrmConsultasPersonalizadas::mnuDisenarReporteClick() {

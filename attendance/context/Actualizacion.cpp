@@ -236,14 +236,14 @@ void ActualizacionBase::corre(const QString& sql, const QVariantList& valores) {
   runner_.ejecutaSentencia(db_, sql, valores);
 }
 
-bool ActualizacionBase::AddField(const QString& tabla, const QString& campo, int numero, TipoCampo tipo) {
+bool ActualizacionBase::AddField(const QString& tabla, const QString& campo, int numero, TipoColumna tipo) {
   const Resultado<> r = ejecutaEnTransaccion(db_, SentenciaAgregaCampo(tabla, campo, numero, tipo));
   if (r) return true;
   avisaError(QStringLiteral("Error: Ingrese como SYSDBA.\n\nTabla: %1  Campo: %2\n\n%3").arg(tabla, campo, r.error()));
   return false;
 }
 
-bool ActualizacionBase::agregaSiFalta(const QString& tabla, const QString& campo, int numero, TipoCampo tipo) {
+bool ActualizacionBase::agregaSiFalta(const QString& tabla, const QString& campo, int numero, TipoColumna tipo) {
   const bool existe = existeCampo(tabla, campo);
   if (!errorLectura_.isEmpty()) return false;
   return existe || AddField(tabla, campo, numero, tipo);
@@ -305,14 +305,14 @@ Resultado<Paso> ActualizacionBase::ActualizaData() {
   const struct {
     const char* campo;
     int numero;
-    TipoCampo tipo;
+    TipoColumna tipo;
     std::function<void()> toma;
   } kAjustes[] = {
-      {"Version", 6, TipoCampo::Texto, [&] { versionBase_ = version; }},
-      {"EntradaSalidaManual", 0, TipoCampo::Smallint, [&] { ctx_.gEntradaSalidaManual = manual.toInt(); }},
-      {"Bitacora", 0, TipoCampo::Smallint, [&] { ctx_.gBitacora = bitacora.toInt(); }},
-      {"ValorTicketComida", 0, TipoCampo::Decimal, [&] { ctx_.gValorTicketComida = ticket.toDouble(); }},
-      {"EstanciaMinima", 5, TipoCampo::Entero, {}},
+      {"Version", 6, TipoColumna::Texto, [&] { versionBase_ = version; }},
+      {"EntradaSalidaManual", 0, TipoColumna::Smallint, [&] { ctx_.gEntradaSalidaManual = manual.toInt(); }},
+      {"Bitacora", 0, TipoColumna::Smallint, [&] { ctx_.gBitacora = bitacora.toInt(); }},
+      {"ValorTicketComida", 0, TipoColumna::Decimal, [&] { ctx_.gValorTicketComida = ticket.toDouble(); }},
+      {"EstanciaMinima", 5, TipoColumna::Entero, {}},
   };
   for (const auto& a : kAjustes) {
     const QString campo = QString::fromLatin1(a.campo);
@@ -454,19 +454,19 @@ void ActualizacionBase::creaTablas() {
       const QHash<QString, InfoColumna> cols = columnas(t.nombre);
       for (const char* c : {"StatusINI", "StatusFIN"})
         if (!cols.contains(QString::fromLatin1(c).toUpper()))
-          corre(SentenciaAgregaCampo(t.nombre, QString::fromLatin1(c), 1, TipoCampo::Texto));
+          corre(SentenciaAgregaCampo(t.nombre, QString::fromLatin1(c), 1, TipoColumna::Texto));
       for (const char* c : {"FechaINI", "FechaFIN"})
         if (!cols.contains(QString::fromLatin1(c).toUpper()))
-          corre(SentenciaAgregaCampo(t.nombre, QString::fromLatin1(c), 0, TipoCampo::FechaHora));
+          corre(SentenciaAgregaCampo(t.nombre, QString::fromLatin1(c), 0, TipoColumna::FechaHora));
     }
     if (t.nombre == QLatin1String("Proyectos") && tablas.contains(t.nombre.toUpper()) &&
         !existeCampo(t.nombre, QStringLiteral("DescripcionProyectoCorta")))
-      corre(SentenciaAgregaCampo(t.nombre, QStringLiteral("DescripcionProyectoCorta"), 10, TipoCampo::Texto));
+      corre(SentenciaAgregaCampo(t.nombre, QStringLiteral("DescripcionProyectoCorta"), 10, TipoColumna::Texto));
   }
 }
 
 Resultado<Paso> ActualizacionBase::ActualizaVarios() {
-  using T = TipoCampo;
+  using T = TipoColumna;
   const QString tsChecadas = QStringLiteral("TSChecadas");
   if (!existeCampo(tsChecadas, QStringLiteral("Mensaje"))) {
     if (!agregaSiFalta(tsChecadas, QStringLiteral("Mensaje"), 0, T::Entero)) return termina();
@@ -590,7 +590,7 @@ Resultado<Paso> ActualizacionBase::ActualizaVarios() {
 }
 
 Resultado<Paso> ActualizacionBase::ActualizaClavesCortas() {
-  if (!agregaSiFalta(QStringLiteral("TSUsuarios"), QStringLiteral("TemplateRostro"), 0, TipoCampo::Blob))
+  if (!agregaSiFalta(QStringLiteral("TSUsuarios"), QStringLiteral("TemplateRostro"), 0, TipoColumna::Blob))
     return termina();
   const struct {
     const char* tabla;
@@ -605,8 +605,8 @@ Resultado<Paso> ActualizacionBase::ActualizaClavesCortas() {
       {"Supervisores", "NombreCorto"},
   };
   for (const auto& c : kCortas) amplia(QLatin1String(c.tabla), QLatin1String(c.campo), 20);
-  if (!agregaSiFalta(QStringLiteral("Sucursales"), QStringLiteral("UltimaActualizacion"), 0, TipoCampo::FechaHora) ||
-      !agregaSiFalta(QStringLiteral("Sucursales"), QStringLiteral("NumAct"), 0, TipoCampo::Entero))
+  if (!agregaSiFalta(QStringLiteral("Sucursales"), QStringLiteral("UltimaActualizacion"), 0, TipoColumna::FechaHora) ||
+      !agregaSiFalta(QStringLiteral("Sucursales"), QStringLiteral("NumAct"), 0, TipoColumna::Entero))
     return termina();
   if (!errorLectura_.isEmpty()) return Error{errorLectura_};
   return Paso::Sigue;

@@ -55,7 +55,7 @@ class ActualizacionBase {
   Resultado<Paso> ActualizaVersion();
   Resultado<Paso> ActualizaTipoChecada();
   // The column adder: a fatal step (false, with its message kept).
-  bool AddField(const QString& tabla, const QString& campo, int numero, TipoCampo tipo);
+  bool AddField(const QString& tabla, const QString& campo, int numero, TipoColumna tipo);
   bool AddIncidencia();
   bool ActualizaTolerancias(int entradaComida, int salidaComida);
 
@@ -67,7 +67,7 @@ class ActualizacionBase {
   QHash<QString, InfoColumna> columnas(const QString& tabla);
   bool existeCampo(const QString& tabla, const QString& campo);
   // Adds the column when missing; false when the adder failed (fatal) or a read did.
-  bool agregaSiFalta(const QString& tabla, const QString& campo, int numero, TipoCampo tipo);
+  bool agregaSiFalta(const QString& tabla, const QString& campo, int numero, TipoColumna tipo);
   QSet<QString> nombres(const QString& sql);
   bool existeVista(const QString& nombre);
   // One statement through the runner: a failure is listed and the run goes on.

@@ -2,17 +2,17 @@
 
 namespace tornix::db25 {
 
-QString SentenciaAgregaCampo(const QString& tabla, const QString& campo, int numero, TipoCampo tipo) {
+QString SentenciaAgregaCampo(const QString& tabla, const QString& campo, int numero, TipoColumna tipo) {
   QString clausula;
   switch (tipo) {
-    case TipoCampo::Smallint: clausula = QStringLiteral("SMALLINT Default %1 NOT NULL").arg(numero); break;
-    case TipoCampo::Entero: clausula = QStringLiteral("INTEGER Default %1 NOT NULL").arg(numero); break;
-    case TipoCampo::Decimal: clausula = QStringLiteral("DECIMAL(12,4) Default 0 NOT NULL"); break;
-    case TipoCampo::Fecha: clausula = QStringLiteral("DATE Default 'Now' NOT NULL"); break;
-    case TipoCampo::Hora: clausula = QStringLiteral("TIME Default 'Now' NOT NULL"); break;
-    case TipoCampo::FechaHora: clausula = QStringLiteral("TIMESTAMP Default 'Now' NOT NULL"); break;
-    case TipoCampo::Blob: clausula = QStringLiteral("BLOB"); break;
-    case TipoCampo::Texto:
+    case TipoColumna::Smallint: clausula = QStringLiteral("SMALLINT Default %1 NOT NULL").arg(numero); break;
+    case TipoColumna::Entero: clausula = QStringLiteral("INTEGER Default %1 NOT NULL").arg(numero); break;
+    case TipoColumna::Decimal: clausula = QStringLiteral("DECIMAL(12,4) Default 0 NOT NULL"); break;
+    case TipoColumna::Fecha: clausula = QStringLiteral("DATE Default 'Now' NOT NULL"); break;
+    case TipoColumna::Hora: clausula = QStringLiteral("TIME Default 'Now' NOT NULL"); break;
+    case TipoColumna::FechaHora: clausula = QStringLiteral("TIMESTAMP Default 'Now' NOT NULL"); break;
+    case TipoColumna::Blob: clausula = QStringLiteral("BLOB"); break;
+    case TipoColumna::Texto:
     default: clausula = QStringLiteral("VARCHAR(%1) Default '' NOT NULL").arg(numero); break;
   }
   return QStringLiteral("Alter Table %1 Add %2 %3").arg(tabla, campo, clausula);
@@ -33,7 +33,7 @@ QString tipoChecada(int n, const QString& d) {
 }  // namespace
 
 const QVector<CampoEmpleados>& CamposEmpleados() {
-  using T = TipoCampo;
+  using T = TipoColumna;
   static const QVector<CampoEmpleados> campos = {
       {"TipoNomina", T::Smallint, 0, {}},
       {"SalidaAutomaticaNormal", T::Entero, 0, {}},

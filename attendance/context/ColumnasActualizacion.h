@@ -5,17 +5,17 @@
 namespace tornix::db25 {
 
 // Column kinds of the upgrade's column adder.
-enum class TipoCampo { Texto, Smallint, Entero, Decimal, Fecha, Hora, FechaHora, Blob };
+enum class TipoColumna { Texto, Smallint, Entero, Decimal, Fecha, Hora, FechaHora, Blob };
 
 // "Alter Table <tabla> Add <campo> <clause>": the length of a text, the default of an
 // integer; the other kinds ignore the number.
-QString SentenciaAgregaCampo(const QString& tabla, const QString& campo, int numero, TipoCampo tipo);
+QString SentenciaAgregaCampo(const QString& tabla, const QString& campo, int numero, TipoColumna tipo);
 
 // A column the check at every login adds to Empleados when missing, with the rows
 // that go with it (statements run after the column is added).
 struct CampoEmpleados {
   QString campo;
-  TipoCampo tipo;
+  TipoColumna tipo;
   int numero;
   QStringList filas;
 };

@@ -104,6 +104,14 @@ void ExportaVistaHTML(GridKit* v, const QString& t) { exporta(v, Formato::Vista,
 void ExportaVistaXML(GridKit* v, const QString& t) { exporta(v, Formato::Vista, TipoExporta::XML, t); }
 void ExportaVistaTXT(GridKit* v, const QString& t) { exporta(v, Formato::Vista, TipoExporta::TXT, t); }
 void ExportaVistaExcel(GridKit* v, const QString& t) { exporta(v, Formato::Vista, TipoExporta::Excel, t); }
+void ExportaVista(GridKit* v, TfraConsulta::Exportacion formato, const QString& t) {
+  using E = TfraConsulta::Exportacion;
+  const TipoExporta tipo = formato == E::Excel ? TipoExporta::Excel
+                           : formato == E::XML ? TipoExporta::XML
+                           : formato == E::TXT ? TipoExporta::TXT
+                                               : TipoExporta::HTML;
+  exporta(v, Formato::Vista, tipo, t);
+}
 void ExportaGridHTML(GridKit* g, const QString& t) { exporta(g, Formato::Grid, TipoExporta::HTML, t); }
 void ExportaGridXML(GridKit* g, const QString& t) { exporta(g, Formato::Grid, TipoExporta::XML, t); }
 void ExportaGridTXT(GridKit* g, const QString& t) { exporta(g, Formato::Grid, TipoExporta::TXT, t); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "attendance/context/Exportaciones.h"
+#include "shared/widgets/FrameConsulta.h"
 
 #include <QString>
 
@@ -28,6 +29,8 @@ void ExportaVistaHTML(GridKit* vista, const QString& titulo);
 void ExportaVistaXML(GridKit* vista, const QString& titulo);
 void ExportaVistaTXT(GridKit* vista, const QString& titulo);
 void ExportaVistaExcel(GridKit* vista, const QString& titulo);
+// The list frames' exports (TfraConsulta) as the list screens write them.
+void ExportaVista(GridKit* vista, TfraConsulta::Exportacion formato, const QString& titulo);
 void ExportaGridHTML(GridKit* grid, const QString& titulo);
 void ExportaGridXML(GridKit* grid, const QString& titulo);
 void ExportaGridTXT(GridKit* grid, const QString& titulo);

@@ -3,7 +3,7 @@
 #include "shared/widgets/Apariencia.h"
 #include "shared/stations/Estaciones.h"
 #include "shared/widgets/GridKit.h"
-#include "shared/widgets/ImagenAcotada.h"
+#include "shared/imagenes/ImagenAcotada.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
 

@@ -2,7 +2,7 @@
 
 #include "ProgramasDB.h"
 #include "shared/widgets/GridKit.h"
-#include "shared/widgets/ImagenAcotada.h"
+#include "shared/imagenes/ImagenAcotada.h"
 #include "shared/Tools.h"
 
 #include <QDateEdit>

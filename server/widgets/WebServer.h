@@ -1,6 +1,6 @@
 #pragma once
 #include "server/ServidorPush.h"
-#include "shared/widgets/ImagenAcotada.h"
+#include "shared/imagenes/ImagenAcotada.h"
 
 #include <QFrame>
 #include <QImage>

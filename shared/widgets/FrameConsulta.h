@@ -5,8 +5,12 @@
 
 #include <functional>
 
+class QAction;
 class QBoxLayout;
+class QHBoxLayout;
+class QMenu;
 class QPushButton;
+class QToolButton;
 
 namespace tornix {
 
@@ -30,18 +34,65 @@ class TfraConsulta : public QFrame {
 
  protected:
   // The bar above the grid, in a frame of its own with the usual margins, or at
-  // its left with none (a list inside a window's page), its controls on top.
-  enum class Barra { Arriba, Izquierda };
+  // its left with none (a list inside a window's page), its controls on top; or
+  // at its left under a panel of the list's own controls (panelSuperior_).
+  enum class Barra { Arriba, Izquierda, IzquierdaBajoPanel };
   TfraConsulta(QWidget* padre, Barra barra, const QString& nombreGrid, std::function<QString()> titulo);
   // Writes the grid in `formato`, asking for the file first: the grid kit's exports.
   virtual void Exporta(Exportacion formato);
 
+  QWidget* panelSuperior_ = nullptr;
   QWidget* panelBarra_;
   QBoxLayout* barra_;  // the bar's controls, in order
   GridKit* grid_;
 
  private:
   std::function<QString()> titulo_;
+};
+
+// A list that a search fills: a panel of the search's controls on top ending in
+// "Buscar", and at the grid's left the bar "Ordenar", "Filtrar" (the grid's
+// group, filter and sort row), "Imprimir", "Excel", "Ayuda" and a button with
+// the other exports (HTML, XML, TXT), disabled until a search returns rows. The
+// exports are the frame's; the list gives the search, the sort, the print and
+// the help.
+class TfraListaBusqueda : public TfraConsulta {
+  Q_OBJECT
+ public:
+  // `opciones` is the caption of the other exports' button.
+  TfraListaBusqueda(QWidget* padre, const QString& nombreGrid, std::function<QString()> titulo,
+                    const QString& opciones);
+
+  QWidget* panelBusqueda;  // the search's controls, filaBusqueda() first
+  QToolButton* bbBuscar;
+  QWidget* spnlBarraIzquierda;
+  QToolButton* btnOrdenar;
+  QToolButton* sbFiltro;
+  QToolButton* btnImprimir;
+  QToolButton* btnExportaExcel;
+  QToolButton* btnAyuda;
+  QToolButton* JvNavIconButton;
+  QMenu* PopupMenuExportaciones;
+  QAction* mnuExportaHTML;
+  QAction* mnuExportaXML;
+  QAction* mnuExportaTXT;
+  GridKit* cxView;
+
+  // The first row of the search panel; "Buscar" ends it.
+  QHBoxLayout* filaBusqueda() const { return filaBusqueda_; }
+  // The grid's group, filter and sort row is shown.
+  bool Filtros() const { return filtros_; }
+
+ public slots:
+  // Shows or hides the grid's group, filter and sort row.
+  virtual void sbFiltroClick();
+  void mnuExportaHTMLClick();
+  void mnuExportaXMLClick();
+  void mnuExportaTXTClick();
+
+ private:
+  QHBoxLayout* filaBusqueda_;
+  bool filtros_ = false;
 };
 
 // A list of the server family read over the frame's own connection from

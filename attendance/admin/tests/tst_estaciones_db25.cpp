@@ -165,8 +165,9 @@ class TstEstacionesDB25 : public QObject {
   // In new mode an existing number never replaces its station: Enter loads it,
   // and a save is refused whether or not it was loaded; the row stays as it was.
   void numeroExistente() {
-    ejecuta(QStringLiteral("Insert Into TSTerminales (Estacion, Descripcion, IP, Modelo, Serial, PasswordFB) "
-                           "Values (4, 'Comedor', '10.0.0.4', 'K40', 'SN-4', '12')"));
+    ejecuta(
+        QStringLiteral("Insert Into TSTerminales (Estacion, Descripcion, IP, Modelo, Serial, PasswordFB) "
+                       "Values (4, 'Comedor', '10.0.0.4', 'K40', 'SN-4', '12')"));
     const QString antes = fila(db(), 4);
     TfrmEstaciones f(*m);
     f.show();
@@ -260,8 +261,9 @@ class TstEstacionesDB25 : public QObject {
   // The picker lists the stations by number with the tools of the lookup family
   // (no key column); a choice loads the station and leaves new mode.
   void picker() {
-    ejecuta(QStringLiteral("Insert Into TSTerminales (Estacion, Descripcion, IP, PasswordFB) "
-                           "Values (7, 'Almacén', '10.0.0.7', '55')"));
+    ejecuta(
+        QStringLiteral("Insert Into TSTerminales (Estacion, Descripcion, IP, PasswordFB) "
+                       "Values (7, 'Almacén', '10.0.0.7', '55')"));
     ejecuta(QStringLiteral("Insert Into TSTerminales (Estacion, Descripcion, IP) Values (3, 'Oficina', '10.0.0.3')"));
     TfrmEstaciones f(*m);
     f.show();
@@ -286,9 +288,10 @@ class TstEstacionesDB25 : public QObject {
       columnas = modelo->columnCount();
       primera = modelo->index(0, 0).data().toInt();
       segunda = modelo->index(1, 0).data().toInt();
-      herramientas = d->spnlBarraIzquierda->isEnabled() && d->mnuSumario && d->mnuSumarioGrupo &&
+      herramientas = d->lista->spnlBarraIzquierda->isEnabled() && d->mnuSumario && d->mnuSumarioGrupo &&
                      d->mnuOculltarMostrarElementos;
-      for (QToolButton* b : {d->btnOrdenar, d->sbFiltro, d->btnImprimir, d->btnExportaExcel, d->btnAyuda})
+      for (QToolButton* b : {d->lista->btnOrdenar, d->lista->sbFiltro, d->lista->btnImprimir, d->lista->btnExportaExcel,
+                             d->lista->btnAyuda})
         herramientas = herramientas && !b->isHidden();
       d->cxView->tabla()->setCurrentIndex(modelo->index(1, 0));
       d->cxViewDblClick();

@@ -97,7 +97,7 @@ class TstRegistroAdmin : public QObject {
     QCOMPARE(d.Filas(), 32);
     QCOMPARE(celda(d, 0, 1), QStringLiteral("AGUASCALIENTES"));
     QVERIFY(celda(d, 1, 1) > celda(d, 0, 1));
-    QVERIFY(!d.btnOrdenar->isHidden());
+    QVERIFY(!d.lista->btnOrdenar->isHidden());
     d.Orden = QStringLiteral("1 Desc");
     d.bbBuscarClick();
     QCOMPARE(celda(d, 0, 0), QStringLiteral("32"));
@@ -187,7 +187,6 @@ class TstRegistroAdmin : public QObject {
     QCOMPARE(f.Clave(), 4);
     QCOMPARE(f.edDescripcionConsulta->text(), QStringLiteral("Empleados activos"));
   }
-
 };
 
 QTEST_MAIN(TstRegistroAdmin)

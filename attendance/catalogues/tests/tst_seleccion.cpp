@@ -232,12 +232,12 @@ class TstSeleccion : public QObject {
     QVERIFY(s.ejecuta("Insert Into Puestos (ClavePuesto,DescripcionPuesto) Values (3,'Chofer')").isEmpty());
     TfrmSeleccionarPuestos d(*s.m);
     QCOMPARE(d.Filas(), 1);
-    QVERIFY(d.spnlBarraIzquierda->isEnabled());
+    QVERIFY(d.lista->spnlBarraIzquierda->isEnabled());
     d.edBusqueda->setText(QStringLiteral("zzz"));
     d.bbBuscarClick();
     QCOMPARE(d.Filas(), 0);
-    QVERIFY(!d.spnlBarraIzquierda->isEnabled());
-    QVERIFY(d.bbBuscar->isEnabled() && d.edBusqueda->isEnabled());
+    QVERIFY(!d.lista->spnlBarraIzquierda->isEnabled());
+    QVERIFY(d.lista->bbBuscar->isEnabled() && d.edBusqueda->isEnabled());
     Pantalla p(d.def());
     d.Opcion = QStringLiteral("ModificarPuesto");
     d.ptr_Form = &p;

@@ -1433,9 +1433,8 @@ const QString kTarjeta = QStringLiteral("empleado");
 void TfrmEmpleados::mnuImprimirClick() {
   QSqlQuery q(main_.ctx().db());
   if (!consultaTarjeta(q)) return;
-  const auto fuente = fuenteTarjeta(main_.ctx(), q);
   reportes::MuestraReporte(this, avisos::ValorO(main_.ctx().TraeReporte(-1), {}).value_or(QByteArray()), kTarjeta,
-                           *fuente);
+                           fuenteTarjeta(main_.ctx(), q));
 }
 
 void TfrmEmpleados::mnuDisenarReporteClick() {

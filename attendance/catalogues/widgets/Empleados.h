@@ -1,6 +1,6 @@
 #pragma once
 #include "attendance/catalogues/Empleado.h"
-#include "shared/widgets/ImagenAcotada.h"
+#include "shared/imagenes/ImagenAcotada.h"
 
 #include <QPixmap>
 #include <QWidget>

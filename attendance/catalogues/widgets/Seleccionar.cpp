@@ -7,6 +7,7 @@
 #include "attendance/reports/engine/widgets/VistaPrevia.h"
 #include "attendance/shell/ExportaVista.h"
 #include "attendance/shell/Main.h"
+#include "shared/widgets/FrameConsulta.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/MenuResumen.h"
 
@@ -35,15 +36,16 @@ TfrmSeleccionar::DialogoOrdenar& ordenador() {
   return f;
 }
 
-QToolButton* boton(QWidget* padre, const char* nombre, const char* hint, const char* texto) {
-  auto* b = new QToolButton(padre);
-  b->setObjectName(QString::fromLatin1(nombre));
-  b->setToolTip(QString::fromUtf8(hint));
-  b->setText(QString::fromUtf8(texto));
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  b->setMinimumWidth(64);
-  return b;
-}
+// The lookup's list with the list screens' exports.
+class ListaSeleccion : public TfraListaBusqueda {
+ public:
+  ListaSeleccion(QWidget* padre, const DefSeleccion& d)
+      : TfraListaBusqueda(
+            padre, d.vista, [t = d.tituloExporta] { return t; }, QStringLiteral("Más")) {}
+
+ protected:
+  void Exporta(Exportacion formato) override { ExportaVista(cxView, formato, Titulo()); }
+};
 
 }  // namespace
 
@@ -147,73 +149,28 @@ TfrmSeleccionar::TfrmSeleccionar(TMainForm& main, const DefSeleccion& def, QWidg
   setWindowTitle(def_.caption);
   resize(760, 460);
   auto* v = new QVBoxLayout(this);
+  lista = new ListaSeleccion(this, def_);
+  lista->setObjectName(def_.grid);
+  v->addWidget(lista);
 
-  pnlTop = new QWidget(this);
+  QWidget* pnlTop = lista->panelBusqueda;
   pnlTop->setObjectName(QStringLiteral("pnlTop"));
-  auto* h = new QHBoxLayout(pnlTop);
-  h->setContentsMargins(0, 0, 0, 0);
+  pnlTop->layout()->setContentsMargins(0, 0, 0, 0);
+  QHBoxLayout* h = lista->filaBusqueda();
   lblBusqueda = new QLabel(def_.etiquetaBusqueda, pnlTop);
   edBusqueda = new QLineEdit(pnlTop);
   edBusqueda->setObjectName(def_.edicion);
   lblBusqueda->setBuddy(edBusqueda);
-  bbBuscar = boton(pnlTop, "bbBuscar", "Ejecutar Consulta", "Buscar");
-  h->addWidget(lblBusqueda);
-  h->addWidget(edBusqueda, 1);
-  h->addWidget(bbBuscar);
-  v->addWidget(pnlTop);
+  h->insertWidget(0, lblBusqueda);
+  h->insertWidget(1, edBusqueda, 1);
   if (def_.parametro.isEmpty() && !def_.busquedaSinParametro) {
     lblBusqueda->hide();
     edBusqueda->hide();
     h->insertStretch(0);
   }
-
-  auto* cuerpo = new QHBoxLayout;
-  spnlBarraIzquierda = new QWidget(this);
-  spnlBarraIzquierda->setObjectName(QStringLiteral("spnlBarraIzquierda"));
-  auto* barra = new QVBoxLayout(spnlBarraIzquierda);
-  barra->setContentsMargins(0, 0, 0, 0);
-  btnOrdenar = boton(spnlBarraIzquierda, "btnOrdenar", "Ordenar", "Ordenar");
-  sbFiltro = boton(spnlBarraIzquierda, "sbFiltro",
-                   "Agrupar, filtrar y ordenar (para imprmir en un orden diferente use el botón Ordenar)", "Filtrar");
-  btnImprimir = boton(spnlBarraIzquierda, "btnImprimir", "Imprimir", "Imprimir");
-  btnExportaExcel = boton(spnlBarraIzquierda, "btnExportaExcel", "Exportar a Excel", "Excel");
-  btnAyuda = boton(spnlBarraIzquierda, "btnAyuda", "Ayuda", "Ayuda");
-  JvNavIconButton = boton(spnlBarraIzquierda, "JvNavIconButton", "Opciones Varias", "Más");
-  PopupMenuExportaciones = new QMenu(JvNavIconButton);
-  PopupMenuExportaciones->setObjectName(QStringLiteral("PopupMenuExportaciones"));
-  const auto item = [](QMenu* m, const char* nombre, const char* texto) {
-    QAction* a = m->addAction(QString::fromUtf8(texto));
-    a->setObjectName(QString::fromLatin1(nombre));
-    return a;
-  };
-  connect(item(PopupMenuExportaciones, "mnuExportaHTML", "Exportar a HTML"), &QAction::triggered, this,
-          &TfrmSeleccionar::mnuExportaHTMLClick);
-  connect(item(PopupMenuExportaciones, "mnuExportaXML", "Exportar a XML"), &QAction::triggered, this,
-          &TfrmSeleccionar::mnuExportaXMLClick);
-  connect(item(PopupMenuExportaciones, "mnuExportaTXT", "Exportar a TXT"), &QAction::triggered, this,
-          &TfrmSeleccionar::mnuExportaTXTClick);
-  JvNavIconButton->setMenu(PopupMenuExportaciones);
-  JvNavIconButton->setPopupMode(QToolButton::InstantPopup);
-  for (QToolButton* b : {btnOrdenar, sbFiltro, btnImprimir, btnExportaExcel, btnAyuda, JvNavIconButton})
-    barra->addWidget(b);
-  barra->addStretch();
-  spnlBarraIzquierda->setEnabled(false);
-  cuerpo->addWidget(spnlBarraIzquierda);
-
-  auto* contenedor = new QWidget(this);
-  contenedor->setObjectName(def_.grid);
-  auto* lg = new QVBoxLayout(contenedor);
-  lg->setContentsMargins(0, 0, 0, 0);
-  cxView = new GridKit(contenedor);
-  cxView->setObjectName(def_.vista);
-  cxView->muestraFiltros(false);
-  cxView->tabla()->setSortingEnabled(false);
-  cxView->tabla()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  cxView = lista->cxView;
   cxView->tabla()->setSelectionBehavior(QAbstractItemView::SelectRows);
   cxView->tabla()->installEventFilter(this);
-  lg->addWidget(cxView);
-  cuerpo->addWidget(contenedor, 1);
-  v->addLayout(cuerpo, 1);
   modelo = new ModeloConsulta(this);
 
   auto* menu = new MenuResumen(cxView);
@@ -222,15 +179,13 @@ TfrmSeleccionar::TfrmSeleccionar(TMainForm& main, const DefSeleccion& def, QWidg
   mnuSumarioGrupo = menu->mnuSumarioGrupo;
   mnuOculltarMostrarElementos = menu->mnuOculltarMostrarElementos;
 
-  connect(bbBuscar, &QToolButton::clicked, this, &TfrmSeleccionar::bbBuscarClick);
+  connect(lista->bbBuscar, &QToolButton::clicked, this, &TfrmSeleccionar::bbBuscarClick);
   if (def_.busquedaConEnter) connect(edBusqueda, &QLineEdit::returnPressed, this, &TfrmSeleccionar::bbBuscarClick);
   connect(cxView, &GridKit::filaDobleClic, this, &TfrmSeleccionar::cxViewDblClick);
-  connect(btnOrdenar, &QToolButton::clicked, this, &TfrmSeleccionar::btnOrdenarClick);
-  connect(sbFiltro, &QToolButton::clicked, this, &TfrmSeleccionar::sbFiltroClick);
-  connect(btnImprimir, &QToolButton::clicked, this, &TfrmSeleccionar::btnImprimirClick);
-  connect(btnExportaExcel, &QToolButton::clicked, this, &TfrmSeleccionar::btnExportaExcelClick);
-  connect(btnAyuda, &QToolButton::clicked, this, &TfrmSeleccionar::btnAyudaClick);
-  btnOrdenar->setVisible(bool(ordenador()));
+  connect(lista->btnOrdenar, &QToolButton::clicked, this, &TfrmSeleccionar::btnOrdenarClick);
+  connect(lista->btnImprimir, &QToolButton::clicked, this, &TfrmSeleccionar::btnImprimirClick);
+  connect(lista->btnAyuda, &QToolButton::clicked, this, &TfrmSeleccionar::btnAyudaClick);
+  lista->btnOrdenar->setVisible(bool(ordenador()));
 
   Orden = def_.orden;
   bbBuscarClick();
@@ -260,7 +215,7 @@ void TfrmSeleccionar::bbBuscarClick() {
   const int resumen = modelo->record().indexOf(def_.resumen);
   if (resumen >= 0) cxView->setResumen(resumen, GridKit::Resumen::Cuenta);
   cxView->muestraPie(mnuSumario->isChecked());
-  spnlBarraIzquierda->setEnabled(modelo->rowCount() > 0);
+  lista->spnlBarraIzquierda->setEnabled(modelo->rowCount() > 0);
   if (modelo->rowCount() > 0) cxView->tabla()->selectRow(0);
 }
 
@@ -301,22 +256,12 @@ void TfrmSeleccionar::btnOrdenarClick() {
   bbBuscarClick();
 }
 
-void TfrmSeleccionar::sbFiltroClick() {
-  filtros_ = !filtros_;
-  cxView->muestraFiltros(filtros_);
-  cxView->tabla()->setSortingEnabled(filtros_);
-}
-
 void TfrmSeleccionar::btnImprimirClick() {
   reportes::OpcionesTabla o;
   o.titulo = def_.tituloImpresion;
-  reportes::MuestraTabla(this, reportes::FuenteModelo(*modelo), o);
+  reportes::MuestraTabla(this, reportes::FuenteTabla::desdeModelo(*modelo), o);
 }
 
-void TfrmSeleccionar::btnExportaExcelClick() { ExportaVistaExcel(cxView, def_.tituloExporta); }
-void TfrmSeleccionar::mnuExportaHTMLClick() { ExportaVistaHTML(cxView, def_.tituloExporta); }
-void TfrmSeleccionar::mnuExportaXMLClick() { ExportaVistaXML(cxView, def_.tituloExporta); }
-void TfrmSeleccionar::mnuExportaTXTClick() { ExportaVistaTXT(cxView, def_.tituloExporta); }
 void TfrmSeleccionar::btnAyudaClick() { main_.AyudaTema(def_.ayuda); }
 
 void TfrmSeleccionar::Abre(TMainForm& main, const QString& clase, const QString& modo, QWidget* pantalla,

@@ -1,5 +1,6 @@
 #pragma once
 #include "attendance/catalogues/Seleccion.h"
+#include "shared/widgets/FrameConsulta.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -13,12 +14,11 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QToolButton;
 class QWidget;
 
 namespace tornix {
 class GridKit;
-}
+}  // namespace tornix
 
 namespace tornix::db25 {
 
@@ -53,19 +53,12 @@ class TfrmSeleccionar : public QDialog {
   QString Opcion;
   QPointer<QWidget> ptr_Form;
 
-  QWidget* pnlTop;
+  // The list: the shared search list frame (its search panel pnlTop, the
+  // left bar and the grid), named after the member's grid.
+  TfraListaBusqueda* lista;
   QLabel* lblBusqueda;
   QLineEdit* edBusqueda;  // named after the member's search edit
-  QToolButton* bbBuscar;
-  QWidget* spnlBarraIzquierda;
-  QToolButton* btnOrdenar;
-  QToolButton* sbFiltro;
-  QToolButton* btnImprimir;
-  QToolButton* btnExportaExcel;
-  QToolButton* btnAyuda;
-  QToolButton* JvNavIconButton;
-  QMenu* PopupMenuExportaciones;
-  GridKit* cxView;  // the member's view
+  GridKit* cxView;        // the member's view
   ModeloConsulta* modelo;
   QMenu* PopupMenu;  // the grid's summary menu
   QAction* mnuSumario;
@@ -86,12 +79,7 @@ class TfrmSeleccionar : public QDialog {
   void bbBuscarClick();
   void cxViewDblClick();
   void btnOrdenarClick();
-  void sbFiltroClick();
   void btnImprimirClick();
-  void btnExportaExcelClick();
-  void mnuExportaHTMLClick();
-  void mnuExportaXMLClick();
-  void mnuExportaTXTClick();
   void btnAyudaClick();
 
  protected:
@@ -100,7 +88,6 @@ class TfrmSeleccionar : public QDialog {
  private:
   TMainForm& main_;
   const DefSeleccion def_;
-  bool filtros_ = false;
 };
 
 // The twelve members: each the base over its own definition.

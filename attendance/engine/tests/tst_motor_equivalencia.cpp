@@ -110,6 +110,33 @@ QList<Escenario> escenarios() {
                                  "(:E, 2, 0, 0, 0, 1, 1, TIMESTAMP '2026-03-09 00:00:00')")},
                  false,
                  jornada(2) + jornada(9) + jornada(10)};
+  // Open schedules: stays shorter than the minimum, closed, a second stay of
+  // the day, an automatic exit; with attendance control, every pair a stay on
+  // the calendar's free rows, and only the first and last punch of the day.
+  r << Escenario{11,
+                 QStringLiteral("ClaveCalendario = 0, HorarioAbierto = 1"),
+                 {},
+                 true,
+                 QStringList{"T 2026-03-05T08:00", "T 2026-03-05T08:30", "T 2026-03-05T09:15", "T 2026-03-05T13:00",
+                             "T 2026-03-05T17:00", "T 2026-03-06T07:58", "T 2026-03-06T16:01"}};
+  r << Escenario{12,
+                 QStringLiteral("ClaveCalendario = 0, HorarioAbierto = 1, SalidaAutomatica = 1, "
+                                "MinutosSalidaAutomatica = 480"),
+                 {},
+                 true,
+                 QStringList{"T 2026-03-05T07:00", "T 2026-03-05T12:00", "T 2026-03-05T16:00"}};
+  r << Escenario{13,
+                 QStringLiteral("ControlDeAsistencia = 1"),
+                 {},
+                 true,
+                 QStringList{"T 2026-03-05T08:00", "T 2026-03-05T12:00", "T 2026-03-05T12:10", "T 2026-03-05T12:11",
+                             "T 2026-03-05T12:40", "T 2026-03-05T17:00"}};
+  r << Escenario{14,
+                 QStringLiteral("ControlDeAsistencia = 1, PrimeraUltima = 1"),
+                 {},
+                 true,
+                 QStringList{"T 2026-03-05T08:10", "T 2026-03-05T08:40", "T 2026-03-05T12:00", "T 2026-03-05T17:30",
+                             "T 2026-03-06T08:00", "T 2026-03-06T08:00"}};
   return r;
 }
 
@@ -181,7 +208,9 @@ class TstMotorEquivalencia : public QObject {
     EmpresaMotor e;
     QVERIFY2(e.ok(), qPrintable(e.error()));
     QVERIFY(e.agregaCalendario(2, QTime(9, 0), 480, QTime(14, 0), 60, 10, false));
-    QVERIFY(e.hace(QStringLiteral("UPDATE Empresa SET ControlDeRetardos = 1, Retardos = 3, PeriodoRetardos = 15")));
+    QVERIFY(
+        e.hace(QStringLiteral("UPDATE Empresa SET ControlDeRetardos = 1, Retardos = 3, PeriodoRetardos = 15, "
+                              "MinutosHorarioAbierto = 60")));
     QVERIFY(
         e.hace(QStringLiteral("INSERT INTO CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, "
                               "DescripcionCorta, Sancion, AfectarDia) VALUES (90, 'Permiso', 'PER', 0, 1)")));

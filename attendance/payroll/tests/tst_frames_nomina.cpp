@@ -97,8 +97,10 @@ class TstFramesNomina : public QObject {
     QCOMPARE(f->DBGEmpleados->modelo()->rowCount(), 1);
 
     QStringList impreso;
-    tornix::test::enElModal<tornix::reportes::TfrmVistaPrevia>(
-        [&](tornix::reportes::TfrmVistaPrevia* v) { impreso = v->documento().textos(0); });
+    tornix::test::enElModal<tornix::reportes::TfrmVistaPrevia>([&](tornix::reportes::TfrmVistaPrevia* v) {
+      QTRY_VERIFY(v->Compuesto());
+      impreso = v->documento().textos(0);
+    });
     tornix::test::clic(f, "btnImprimir");
     QVERIFY(impreso.contains(QStringLiteral("Empleados Seleccinados ComPAQ iNominas")));
     QVERIFY(impreso.contains(QStringLiteral("Pérez")));

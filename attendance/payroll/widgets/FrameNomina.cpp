@@ -281,7 +281,7 @@ void FrameNomina::btnOrdenarClick() {
 void FrameNomina::btnImprimirClick() {
   reportes::OpcionesTabla o;
   o.titulo = def_.tituloImpresion;
-  reportes::MuestraTabla(this, reportes::FuenteModelo(*modeloEmpleados_), o);
+  reportes::MuestraTabla(this, reportes::FuenteTabla::desdeModelo(*modeloEmpleados_), o);
 }
 
 namespace {

@@ -3,7 +3,7 @@
 #include "attendance/processing/CorridaManual.h"
 #include "attendance/processing/RegistroManual.h"
 #include "shared/terminals/TrabajoTerminales.h"
-#include "shared/widgets/ImagenAcotada.h"
+#include "shared/widgets/FotoEscalada.h"
 
 #include <QDateTime>
 #include <QWidget>

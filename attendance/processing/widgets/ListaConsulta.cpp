@@ -130,16 +130,9 @@ void TfraListaConsulta::sbFiltroClick() { cxView->muestraFiltros(sbFiltro->isChe
 void TfraListaConsulta::btnImprimirClick() {
   reportes::OpcionesTabla o;
   o.titulo = Titulo();
-  reportes::MuestraTabla(this, reportes::FuenteModelo(*modelo), o);
+  reportes::MuestraTabla(this, reportes::FuenteTabla::desdeModelo(*modelo), o);
 }
 
-void TfraListaConsulta::Exporta(Exportacion formato) {
-  switch (formato) {
-    case Exportacion::Excel: ExportaVistaExcel(cxView, Titulo()); break;
-    case Exportacion::XML: ExportaVistaXML(cxView, Titulo()); break;
-    case Exportacion::TXT: ExportaVistaTXT(cxView, Titulo()); break;
-    case Exportacion::HTML: ExportaVistaHTML(cxView, Titulo()); break;
-  }
-}
+void TfraListaConsulta::Exporta(Exportacion formato) { ExportaVista(cxView, formato, Titulo()); }
 
 }  // namespace tornix::db25

@@ -703,9 +703,9 @@ ProtocoloPlantilla& TfrmTarjetaDeAsistencia::Plantilla(int reporte) {
 }
 
 void TfrmTarjetaDeAsistencia::Imprime(int reporte) {
-  const auto f = TraeData(main_.ctx(), ClaveEmpleado(), dia_.NumAsistencia, MonthCalendar->selectedDate());
+  auto f = TraeData(main_.ctx(), ClaveEmpleado(), dia_.NumAsistencia, MonthCalendar->selectedDate());
   if (!f) return;
-  ImprimePlantilla(this, Plantilla(reporte), *f);
+  ImprimePlantilla(this, Plantilla(reporte), std::move(f));
 }
 
 void TfrmTarjetaDeAsistencia::Disena(int reporte) {

@@ -1,7 +1,7 @@
 #pragma once
 #include "attendance/processing/CorreccionTarjeta.h"
 #include "attendance/reports/screens/ProtocoloPlantilla.h"
-#include "shared/widgets/ImagenAcotada.h"
+#include "shared/widgets/FotoEscalada.h"
 
 #include <QDate>
 #include <QVector>

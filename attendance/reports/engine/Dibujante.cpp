@@ -114,7 +114,8 @@ QImage Dibujante::imagen(int pagina, qreal zoom) {
   return im;
 }
 
-Resultado<> Dibujante::imprime(QPagedPaintDevice& dispositivo, int desde, int hasta) {
+Resultado<> Dibujante::imprime(QPagedPaintDevice& dispositivo, int desde, int hasta,
+                               const std::function<bool()>& cancelado) {
   const int total = int(d_.paginas.size());
   if (hasta <= 0 || hasta > total) hasta = total;
   desde = qMax(1, desde);
@@ -132,6 +133,7 @@ Resultado<> Dibujante::imprime(QPagedPaintDevice& dispositivo, int desde, int ha
   const qreal k = dispositivo.logicalDpiX() / 25.4;
   p.translate(papel.topLeft() - util.topLeft());
   for (int i = desde; i <= hasta; ++i) {
+    if (cancelado && cancelado()) break;
     if (i > desde) dispositivo.newPage();
     dibuja(p, i - 1, k);
   }

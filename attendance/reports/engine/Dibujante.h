@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 class QPagedPaintDevice;
 
@@ -21,8 +23,10 @@ class Dibujante {
   void dibuja(QPainter& p, int pagina, qreal puntosPorMm);
   // Page i as an image; zoom 1 is the size at 96 dots per inch.
   QImage imagen(int pagina, qreal zoom);
-  // Pages desde..hasta (1-based, 0 = to the end) on a printer or PDF device.
-  Resultado<> imprime(QPagedPaintDevice& dispositivo, int desde = 1, int hasta = 0);
+  // Pages desde..hasta (1-based, 0 = to the end) on a printer or PDF device;
+  // `cancelado`, asked before each page, ends the job there.
+  Resultado<> imprime(QPagedPaintDevice& dispositivo, int desde = 1, int hasta = 0,
+                      const std::function<bool()>& cancelado = {});
 
  private:
   const QImage& imagenDe(int recurso);

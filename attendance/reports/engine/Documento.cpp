@@ -2,6 +2,18 @@
 
 namespace tornix::reportes {
 
+void Documento::agrega(PaginaCompuesta p) {
+  if (!plantilla) {
+    plantilla = std::move(p.plantilla);
+    tamano = p.tamano;
+    horizontal = p.horizontal;
+  }
+  totalPaginas = p.total;
+  paginas.push_back(std::move(p.pagina));
+  imagenes += p.imagenes;
+  barras += p.barras;
+}
+
 QStringList Documento::textos(int pagina) const {
   QStringList r;
   if (pagina < 0 || pagina >= paginas.size()) return r;

@@ -3,6 +3,7 @@
 #include "Plantilla.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QRectF>
 #include <QString>
 #include <QVector>
@@ -25,6 +26,8 @@ struct PaginaDocumento {
   QVector<Primitiva> primitivas;
 };
 
+struct PaginaCompuesta;
+
 class Documento {
  public:
   std::shared_ptr<const Plantilla> plantilla;
@@ -35,10 +38,28 @@ class Documento {
   QVector<QByteArray> imagenes;  // encoded picture bytes
   QVector<Barras> barras;
 
+  // A page handed on by a layout in progress (ComponePorPaginas), after the
+  // ones before it; the first one gives the document its template and size.
+  void agrega(PaginaCompuesta p);
+
   // Texts of a page, in drawing order.
   QStringList textos(int pagina) const;
   // The first text primitive of a page equal to texto; null when none.
   const Primitiva* buscaTexto(int pagina, const QString& texto) const;
 };
 
+// A finished page as a layout hands it on: the page, the pictures and bar
+// codes first used on it, and the document's template, size and page count.
+struct PaginaCompuesta {
+  std::shared_ptr<const Plantilla> plantilla;
+  QSizeF tamano;
+  bool horizontal = false;
+  int total = 0;
+  PaginaDocumento pagina;
+  QVector<QByteArray> imagenes;
+  QVector<Barras> barras;
+};
+
 }  // namespace tornix::reportes
+
+Q_DECLARE_METATYPE(tornix::reportes::PaginaCompuesta)

@@ -491,10 +491,17 @@ Resultado<> EscritorPdf::cierra() {
   return {};
 }
 
-Resultado<> EscritorPdf::Escribe(const Documento& d, const QString& archivo) {
+Resultado<> EscritorPdf::Escribe(const Documento& d, const QString& archivo, const std::function<bool()>& cancelado) {
   EscritorPdf w;
   if (auto r = w.abre(archivo); !r) return r;
-  for (int i = 0; i < d.paginas.size(); ++i) w.pagina(d, i);
+  for (int i = 0; i < d.paginas.size(); ++i) {
+    if (cancelado && cancelado()) {
+      (void)w.cierra();  // the file goes either way
+      QFile::remove(archivo);
+      return Error{QStringLiteral("Se canceló el archivo PDF")};
+    }
+    w.pagina(d, i);
+  }
   return w.cierra();
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 // PDF output of a display list, written page by page as the layout completes
@@ -26,8 +27,9 @@ class EscritorPdf {
   // The document's end; an error when any byte of the file could not be written.
   Resultado<> cierra();
 
-  // A whole document to a file.
-  static Resultado<> Escribe(const Documento& d, const QString& archivo);
+  // A whole document to a file; `cancelado`, asked before each page, stops
+  // and removes the file.
+  static Resultado<> Escribe(const Documento& d, const QString& archivo, const std::function<bool()>& cancelado = {});
 
  private:
   Error falla() const;

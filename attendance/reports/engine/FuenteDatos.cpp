@@ -1,6 +1,7 @@
 #include "FuenteDatos.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -22,14 +23,24 @@ std::unique_ptr<FuenteTabla> FuenteTabla::desdeConsulta(QSqlQuery& q) {
   return f;
 }
 
-QStringList FuenteModelo::campos() const {
-  QStringList r;
-  for (int c = 0; c < m_.columnCount(); ++c) r << m_.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-  return r;
+std::unique_ptr<FuenteTabla> FuenteTabla::desdeModelo(const QAbstractItemModel& m) {
+  QStringList campos;
+  const int columnas = m.columnCount();
+  for (int c = 0; c < columnas; ++c) campos << m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  auto f = std::make_unique<FuenteTabla>(campos);
+  f->reserva(m.rowCount());
+  for (int r = 0; r < m.rowCount(); ++r) {
+    QVector<QVariant> fila(columnas);
+    for (int c = 0; c < columnas; ++c) fila[c] = m.data(m.index(r, c), Qt::DisplayRole);
+    f->agregaFila(std::move(fila));
+  }
+  return f;
 }
 
-int FuenteModelo::filas() const { return m_.rowCount(); }
-
-QVariant FuenteModelo::valor(int fila, int campo) const { return m_.data(m_.index(fila, campo), Qt::DisplayRole); }
+void FuenteDatos::fijaVariables() {
+  QHash<QString, QVariant> valores;
+  for (const QString& n : variables_) valores.insert(n, variable(n));
+  respuesta_ = [valores = std::move(valores)](const QString& n) { return valores.value(n); };
+}
 
 }  // namespace tornix::reportes

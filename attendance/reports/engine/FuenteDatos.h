@@ -29,6 +29,9 @@ class FuenteDatos {
   }
   const QStringList& variables() const { return variables_; }
   QVariant variable(const QString& nombre) const { return respuesta_ ? respuesta_(nombre) : QVariant(); }
+  // Answers every offered variable now and keeps the answers: the source then
+  // asks its caller nothing, so a layout on another thread reads only the source.
+  void fijaVariables();
 
  private:
   QStringList variables_;
@@ -47,22 +50,12 @@ class FuenteTabla : public FuenteDatos {
 
   // Every row of an open query, from where it stands, in its order; blobs as bytes.
   static std::unique_ptr<FuenteTabla> desdeConsulta(QSqlQuery& q);
+  // The rows of a model as it shows them: display texts, header captions as field names.
+  static std::unique_ptr<FuenteTabla> desdeModelo(const QAbstractItemModel& m);
 
  private:
   QStringList campos_;
   QVector<QVector<QVariant>> filas_;
-};
-
-// The rows of a model (display texts; header captions as field names).
-class FuenteModelo : public FuenteDatos {
- public:
-  explicit FuenteModelo(const QAbstractItemModel& m) : m_(m) {}
-  QStringList campos() const override;
-  int filas() const override;
-  QVariant valor(int fila, int campo) const override;
-
- private:
-  const QAbstractItemModel& m_;
 };
 
 }  // namespace tornix::reportes

@@ -33,7 +33,8 @@ uchar Letra::CodigoWinAnsi(QChar c) {
 }
 
 const Letra& Letra::De(const QString& familia, bool negrita, bool cursiva) {
-  static std::map<QString, std::unique_ptr<Letra>> cache;
+  // Each thread its own faces: a layout or a PDF on a worker shares no font with the window.
+  thread_local std::map<QString, std::unique_ptr<Letra>> cache;
   const QString clave =
       familia + QLatin1Char('|') + QLatin1Char(negrita ? 'b' : '-') + QLatin1Char(cursiva ? 'i' : '-');
   auto it = cache.find(clave);

@@ -14,7 +14,7 @@ namespace tornix::reportes {
 
 class Letra {
  public:
-  // The face for a family and style, kept for the process (user-interface thread).
+  // The face for a family and style, kept for the calling thread's life.
   static const Letra& De(const QString& familia, bool negrita, bool cursiva);
 
   // Width in mm of a text at a size in points.

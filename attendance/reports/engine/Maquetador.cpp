@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QHash>
 
+#include <utility>
+
 namespace tornix::reportes {
 
 namespace {
@@ -31,8 +33,18 @@ class ContextoFila : public Contexto {
 
 }  // namespace
 
+// Rows laid out between two questions whether to stop.
+constexpr int kFilasEntrePreguntas = 64;
+
 struct Maquetador::Estado {
   bool emite = false;
+  const std::function<bool()>* cancelado = nullptr;
+  bool parado = false;
+  // Asked every kFilasEntrePreguntas rows: the caller wants the layout stopped.
+  bool para(int fila) {
+    if (!parado && cancelado && fila % kFilasEntrePreguntas == 0) parado = (*cancelado)();
+    return parado;
+  }
   Documento* doc = nullptr;
   const std::function<void(Documento&, int)>* recibe = nullptr;
   QVector<Referencia> refs;
@@ -69,8 +81,10 @@ Documento Maquetador::compone() {
   return d;
 }
 
-void Maquetador::compone(Documento& d, const std::function<void(Documento&, int)>& recibe) {
+bool Maquetador::compone(Documento& d, const std::function<void(Documento&, int)>& recibe,
+                         const std::function<bool()>& cancelado) {
   Estado e;
+  e.cancelado = cancelado ? &cancelado : nullptr;
   const Plantilla& p = *p_;
   // Symbols: fields by case-insensitive name, else the caller's variables.
   QHash<QString, int> campos;
@@ -124,6 +138,7 @@ void Maquetador::compone(Documento& d, const std::function<void(Documento&, int)
   if (niveles > 0) {
     QStringList anterior(niveles);
     for (int i = 0; i < n; ++i) {
+      if (e.para(i)) return false;
       e.ctx.fila = i;
       int c = i == 0 ? 0 : niveles;
       for (int g = 0; g < niveles; ++g) {
@@ -141,6 +156,7 @@ void Maquetador::compone(Documento& d, const std::function<void(Documento&, int)
 
   // First pass: the page count.
   recorre(e);
+  if (e.parado) return false;
   const int total = e.pagina;
 
   d = Documento();
@@ -153,6 +169,7 @@ void Maquetador::compone(Documento& d, const std::function<void(Documento&, int)
   e.recibe = recibe ? &recibe : nullptr;
   e.ctx.totalPaginas = total;
   recorre(e);
+  return !e.parado;
 }
 
 void Maquetador::recorre(Estado& e) {
@@ -270,6 +287,7 @@ void Maquetador::recorre(Estado& e) {
   abrePagina();
   const int niveles = int(e.grupos.size());
   for (int i = 0; i < n; ++i) {
+    if (e.para(i)) return;
     const int c = e.cambio[i];
     if (i > 0 && c < niveles) {
       e.ctx.fila = i - 1;
@@ -295,13 +313,39 @@ void Maquetador::recorre(Estado& e) {
 Resultado<> GeneraPdf(std::shared_ptr<const Plantilla> plantilla, const FuenteDatos& fuente, const QString& archivo) {
   EscritorPdf pdf;
   if (auto r = pdf.abre(archivo); !r) return r;
-  Maquetador m(std::move(plantilla), fuente);
+  // The file is written as the pages come, the way a preview receives them.
   Documento d;
-  m.compone(d, [&](Documento& doc, int i) {
-    pdf.pagina(doc, i);
-    doc.paginas[i].primitivas = {};
+  ComponePorPaginas(std::move(plantilla), fuente, [&](PaginaCompuesta p) {
+    d.agrega(std::move(p));
+    const int i = int(d.paginas.size()) - 1;
+    pdf.pagina(d, i);
+    d.paginas[i].primitivas = {};
   });
   return pdf.cierra();
+}
+
+bool ComponePorPaginas(std::shared_ptr<const Plantilla> plantilla, const FuenteDatos& fuente,
+                       const std::function<void(PaginaCompuesta)>& recibe, const std::function<bool()>& cancelado,
+                       QDateTime ahora) {
+  Maquetador m(std::move(plantilla), fuente, ahora);
+  Documento d;
+  qsizetype imagenes = 0, barras = 0;  // the resources handed on so far
+  return m.compone(
+      d,
+      [&](Documento& doc, int i) {
+        PaginaCompuesta p;
+        p.plantilla = doc.plantilla;
+        p.tamano = doc.tamano;
+        p.horizontal = doc.horizontal;
+        p.total = doc.totalPaginas;
+        p.pagina = std::exchange(doc.paginas[i], {});
+        p.imagenes = doc.imagenes.mid(imagenes);
+        p.barras = doc.barras.mid(barras);
+        imagenes = doc.imagenes.size();
+        barras = doc.barras.size();
+        recibe(std::move(p));
+      },
+      cancelado);
 }
 
 }  // namespace tornix::reportes

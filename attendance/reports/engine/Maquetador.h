@@ -20,8 +20,10 @@ class Maquetador {
   // The whole document.
   Documento compone();
   // Page by page: after each page is complete, recibe(documento, page index) runs;
-  // it may render the page and empty its primitives.
-  void compone(Documento& d, const std::function<void(Documento&, int)>& recibe);
+  // it may render the page and empty its primitives. `cancelado`, asked every
+  // few rows, stops the layout where it is; false then.
+  bool compone(Documento& d, const std::function<void(Documento&, int)>& recibe,
+               const std::function<bool()>& cancelado = {});
 
  private:
   struct Estado;
@@ -34,5 +36,12 @@ class Maquetador {
 // Composes a template over a source straight into a PDF file, keeping one page
 // in memory at a time.
 Resultado<> GeneraPdf(std::shared_ptr<const Plantilla> plantilla, const FuenteDatos& fuente, const QString& archivo);
+
+// Composes page by page for a reader on another thread: each finished page is
+// handed on with what it adds to the document (Documento::agrega rebuilds it);
+// `cancelado`, asked every few rows, stops the layout. True when every page was made.
+bool ComponePorPaginas(std::shared_ptr<const Plantilla> plantilla, const FuenteDatos& fuente,
+                       const std::function<void(PaginaCompuesta)>& recibe, const std::function<bool()>& cancelado = {},
+                       QDateTime ahora = {});
 
 }  // namespace tornix::reportes

@@ -125,6 +125,12 @@ void ModeloReporte::ponTabla(TablaReporte t) {
   endResetModel();
 }
 
+QStringList ModeloReporte::Campos() const {
+  QStringList r;
+  for (const ColumnaReporte& c : t_.columnas) r << c.nombre;
+  return r;
+}
+
 int ModeloReporte::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(t_.filas.size()); }
 
 int ModeloReporte::columnCount(const QModelIndex& parent) const {

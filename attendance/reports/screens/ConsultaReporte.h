@@ -79,18 +79,32 @@ struct TablaReporte {
 // columns named in `horas` come back as hours texts.
 Resultado<TablaReporte> EjecutaSentencia(const QSqlDatabase& db, const Sentencia& s);
 
+// The model of a report frame's grid, whose rows are the query's own values:
+// what the templates print is read from them, never from the grid's cells.
+class ModeloFilas : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+  // The result's fields by name, in column order.
+  virtual QStringList Campos() const = 0;
+  // Row r as the query gave it (blobs as bytes).
+  virtual QVector<QVariant> Valores(int r) const = 0;
+};
+
 // A list model over a report's result: the columns answer the field roles of
 // ModeloConsulta (so the field dictionary, the grid and the exports treat it as
 // a query), and each column shows its values in the display format set for it
 // (without one, a decimal column with its scale, as ModeloConsulta does).
-class ModeloReporte : public QAbstractTableModel {
+class ModeloReporte : public ModeloFilas {
   Q_OBJECT
  public:
-  using QAbstractTableModel::QAbstractTableModel;
+  using ModeloFilas::ModeloFilas;
 
   void ponTabla(TablaReporte t);
   void limpia() { ponTabla({}); }
   const TablaReporte& tabla() const { return t_; }
+  QStringList Campos() const override;
+  QVector<QVariant> Valores(int r) const override { return t_.filas.value(r); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

@@ -50,6 +50,18 @@ void ModeloAsistencia::ponFilas(QVector<FilaAsistencia> filas) {
   endResetModel();
 }
 
+QStringList ModeloAsistencia::Campos() const {
+  QStringList r;
+  for (int c = 0; c < kColumnasAsistencia; ++c) r << NombreColumna(Col(c));
+  return r;
+}
+
+QVector<QVariant> ModeloAsistencia::Valores(int r) const {
+  if (r < 0 || r >= filas_.size()) return {};
+  const auto& v = filas_[r].v;
+  return QVector<QVariant>(v.begin(), v.end());
+}
+
 QVariant ModeloAsistencia::data(const QModelIndex& i, int role) const {
   if (!i.isValid() || i.row() >= filas_.size()) return {};
   const QVariant& v = filas_[i.row()].v[size_t(i.column())];

@@ -1,5 +1,6 @@
 #pragma once
 #include "ConsultaAsistencia.h"
+#include "ConsultaReporte.h"
 #include "attendance/context/ModeloConsulta.h"
 
 #include <QAbstractTableModel>
@@ -10,14 +11,16 @@ namespace tornix::db25 {
 // The general attendance report's rows as a read-only table: one column per
 // result column, answering the field roles of the list screens (name, kind,
 // display format) so the field dictionary and the grid kit treat it as a query.
-class ModeloAsistencia : public QAbstractTableModel {
+class ModeloAsistencia : public ModeloFilas {
   Q_OBJECT
  public:
-  using QAbstractTableModel::QAbstractTableModel;
+  using ModeloFilas::ModeloFilas;
 
   void ponFilas(QVector<FilaAsistencia> filas);
   const QVector<FilaAsistencia>& filas() const { return filas_; }
   const FilaAsistencia& fila(int r) const { return filas_[r]; }
+  QStringList Campos() const override;
+  QVector<QVariant> Valores(int r) const override;
 
   int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(filas_.size()); }
   int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : kColumnasAsistencia; }

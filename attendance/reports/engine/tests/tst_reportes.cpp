@@ -453,6 +453,49 @@ class TstReportes : public QObject {
     }
   }
 
+  // The pages handed on one at a time make the document the whole layout makes,
+  // pictures and bar codes with their places; a cancel stops the layout in
+  // either pass, and a source's variables answered once keep their answers.
+  void porPaginas() {
+    auto f = Tarjetas();
+    const QDateTime ahora(QDate(2026, 3, 9), QTime(12, 30));
+    const Documento entero = Maquetador(Lee(kTarjetas), *f, ahora).compone();
+    Documento d;
+    QVERIFY(ComponePorPaginas(
+        Lee(kTarjetas), *f, [&](PaginaCompuesta p) { d.agrega(std::move(p)); }, {}, ahora));
+    QCOMPARE(d.paginas.size(), entero.paginas.size());
+    QCOMPARE(d.totalPaginas, entero.totalPaginas);
+    QCOMPARE(d.tamano, entero.tamano);
+    QCOMPARE(d.imagenes, entero.imagenes);
+    QCOMPARE(d.barras.size(), entero.barras.size());
+    for (int i = 0; i < d.paginas.size(); ++i) {
+      QCOMPARE(d.textos(i), entero.textos(i));
+      for (int k = 0; k < d.paginas[i].primitivas.size(); ++k) {
+        const Primitiva &a = d.paginas[i].primitivas[k], &b = entero.paginas[i].primitivas[k];
+        QCOMPARE(a.rect, b.rect);
+        QCOMPARE(a.recurso, b.recurso);
+      }
+    }
+
+    FuenteTabla larga(QStringList{QStringLiteral("Clave")});
+    for (int i = 0; i < 3000; ++i) larga.agregaFila({i});
+    auto tabla = PlantillaTabla(larga, {});
+    for (const int preguntas : {1, 2, 60}) {  // at the start, in the count of pages, among the pages
+      int hechas = 0, preguntado = 0;
+      const bool completo = ComponePorPaginas(
+          tabla, larga, [&](PaginaCompuesta) { ++hechas; }, [&] { return ++preguntado >= preguntas; });
+      QVERIFY(!completo);
+      QVERIFY2(preguntas < 60 ? hechas == 0 : hechas > 0 && hechas < 40, qPrintable(QString::number(hechas)));
+    }
+
+    QString empresa = QStringLiteral("ABC");
+    larga.estableceVariables({QStringLiteral("Empresa")}, [&](const QString&) { return QVariant(empresa); });
+    larga.fijaVariables();
+    empresa = QStringLiteral("XYZ");
+    QCOMPARE(larga.variable(QStringLiteral("Empresa")).toString(), QStringLiteral("ABC"));
+    QVERIFY(larga.variable(QStringLiteral("Otra")).isNull());
+  }
+
   void sinFilas() {
     FuenteTabla vacia(QStringList{QStringLiteral("ClaveEmpleado")});
     const Documento d = Maquetador(Lee(kTarjetas), vacia).compone();

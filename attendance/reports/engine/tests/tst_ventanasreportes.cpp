@@ -3,6 +3,8 @@
 #include "attendance/reports/engine/Maquetador.h"
 #include "attendance/reports/engine/widgets/VistaPrevia.h"
 #include "shared/widgets/Mensajes.h"
+#include "attendance/reports/engine/ModoTabla.h"
+#include "shared/testsupport/PausaEventos.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QLabel>
@@ -11,6 +13,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 using namespace tornix;
 using namespace tornix::reportes;
@@ -35,10 +40,10 @@ class TstVentanasReportes : public QObject {
   }
 
   void vistaPrevia() {
-    auto f = reportes::test::Tarjetas();
-    auto doc = std::make_shared<Documento>(Maquetador(reportes::test::Lee(reportes::test::kTarjetas), *f).compone());
-    TfrmVistaPrevia v(doc);
+    std::shared_ptr<FuenteDatos> f = reportes::test::Tarjetas();
+    TfrmVistaPrevia v([](const FuenteDatos&) { return reportes::test::Lee(reportes::test::kTarjetas); }, f);
     auto* lbl = v.findChild<QLabel*>(QStringLiteral("lblPagina"));
+    QTRY_VERIFY(v.Compuesto());
     QCOMPARE(v.paginaActual(), 1);
     QVERIFY(!v.findChild<QPushButton*>(QStringLiteral("btnAnterior"))->isEnabled());
     QTest::mouseClick(v.findChild<QPushButton*>(QStringLiteral("btnSiguiente")), Qt::LeftButton);
@@ -64,16 +69,45 @@ class TstVentanasReportes : public QObject {
     tornix::test::TestHome home;
     const QString pdf = home.ruta(QStringLiteral("vista.pdf"));
     QVERIFY(v.guardaPdf(pdf));
+    QVERIFY(!v.guardaPdf(pdf));  // one output at a time
+    QTRY_VERIFY(!v.Trabajando());
     QCOMPARE(reportes::test::PaginasPdf(pdf), 4);
     // Printing goes through the printer's own painter path.
-    QPrinter impresora(QPrinter::HighResolution);
-    impresora.setOutputFormat(QPrinter::PdfFormat);
+    auto impresora = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    impresora->setOutputFormat(QPrinter::PdfFormat);
     const QString impreso = home.ruta(QStringLiteral("impreso.pdf"));
-    impresora.setOutputFileName(impreso);
+    impresora->setOutputFileName(impreso);
     QVERIFY(v.imprimeEn(impresora));
+    QTRY_VERIFY(!v.Trabajando());
     QCOMPARE(reportes::test::PaginasPdf(impreso), 4);
     QVERIFY(reportes::test::TextoPdf(impreso, 2).contains(QStringLiteral("Empleado: 2 EMPLEADO 2")));
     QVERIFY(cajas_.isEmpty());
+  }
+
+  // A long report is laid out on the preview's worker: the window keeps
+  // answering while the pages come, and a preview closed before the end stops
+  // its layout.
+  void vistaPreviaLarga() {
+    auto larga = std::make_shared<FuenteTabla>(QStringList{QStringLiteral("Clave"), QStringLiteral("Nombre")});
+    for (int i = 0; i < 20000; ++i) larga->agregaFila({i, QStringLiteral("EMPLEADO %1 APELLIDO").arg(i)});
+    std::atomic<QThread*> hilo = nullptr;
+    const auto tabla = [&hilo](const FuenteDatos& f) {
+      hilo = QThread::currentThread();
+      return PlantillaTabla(f, {});
+    };
+    {
+      TfrmVistaPrevia v(tabla, larga);
+      v.show();
+      tornix::test::PausaEventos pausa;
+      QTRY_VERIFY_WITH_TIMEOUT(v.Compuesto(), 120000);
+      QVERIFY2(pausa.mayor() < tornix::test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
+      QVERIFY(hilo.load() && hilo.load() != QThread::currentThread());
+      QCOMPARE(v.documento().paginas.size(), v.documento().totalPaginas);
+      QVERIFY(v.documento().totalPaginas > 100);
+      QVERIFY(v.documento().buscaTexto(v.documento().totalPaginas - 1, QStringLiteral("EMPLEADO 19999 APELLIDO")));
+    }
+    TfrmVistaPrevia cerrada(tabla, larga);
+    QTRY_VERIFY_WITH_TIMEOUT(!cerrada.documento().paginas.isEmpty() || cerrada.Compuesto(), 60000);
   }
 
   void disenador() {

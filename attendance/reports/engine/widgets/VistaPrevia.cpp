@@ -3,6 +3,7 @@
 #include "attendance/reports/engine/EscritorPdf.h"
 #include "attendance/reports/engine/Maquetador.h"
 #include "attendance/reports/engine/PlantillasIncluidas.h"
+#include "shared/terminals/TrabajoTerminales.h"
 #include "shared/widgets/Mensajes.h"
 
 #include <QComboBox>
@@ -20,10 +21,15 @@ namespace tornix::reportes {
 
 namespace {
 const qreal kZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
-}
+// The worker's values: a page of the layout.
+constexpr int kPagina = 1;
+}  // namespace
 
-TfrmVistaPrevia::TfrmVistaPrevia(std::shared_ptr<const Documento> documento, QWidget* parent)
-    : QDialog(parent), doc_(std::move(documento)), dibujante_(*doc_) {
+TfrmVistaPrevia::TfrmVistaPrevia(Hechura plantilla, std::shared_ptr<const FuenteDatos> fuente, QWidget* parent)
+    : QDialog(parent),
+      doc_(std::make_shared<Documento>()),
+      dibujante_(*doc_),
+      trabajo_(std::make_unique<TrabajoTerminales>(QStringLiteral("Vista previa"))) {
   setObjectName(QStringLiteral("frmVistaPrevia"));
   setWindowTitle(QStringLiteral("Vista previa"));
   setModal(true);
@@ -46,9 +52,11 @@ TfrmVistaPrevia::TfrmVistaPrevia(std::shared_ptr<const Documento> documento, QWi
   auto* btnCerrar = boton("btnCerrar", QStringLiteral("Cerrar"), QStringLiteral("Cerrar"));
   edPagina_ = new QSpinBox(this);
   edPagina_->setObjectName(QStringLiteral("edPagina"));
-  edPagina_->setRange(1, qMax(1, int(doc_->paginas.size())));
-  lblPaginas_ = new QLabel(QStringLiteral("de %1").arg(doc_->paginas.size()), this);
+  edPagina_->setRange(1, 1);
+  lblPaginas_ = new QLabel(this);
   lblPaginas_->setObjectName(QStringLiteral("lblPaginas"));
+  lblEstado_ = new QLabel(QStringLiteral("Componiendo el reporte..."), this);
+  lblEstado_->setObjectName(QStringLiteral("lblEstado"));
   cbZoom_ = new QComboBox(this);
   cbZoom_->setObjectName(QStringLiteral("cbZoom"));
   for (qreal z : kZooms) cbZoom_->addItem(QStringLiteral("%1 %").arg(qRound(z * 100)), z);
@@ -69,6 +77,8 @@ TfrmVistaPrevia::TfrmVistaPrevia(std::shared_ptr<const Documento> documento, QWi
   barra->addWidget(btnAlejar);
   barra->addWidget(cbZoom_);
   barra->addWidget(btnAcercar);
+  barra->addSpacing(16);
+  barra->addWidget(lblEstado_);
   barra->addStretch();
   barra->addWidget(btnCerrar);
 
@@ -96,7 +106,46 @@ TfrmVistaPrevia::TfrmVistaPrevia(std::shared_ptr<const Documento> documento, QWi
   connect(btnImprimir_, &QPushButton::clicked, this, &TfrmVistaPrevia::btnImprimirClick);
   connect(btnGuardarPDF_, &QPushButton::clicked, this, &TfrmVistaPrevia::btnGuardarPDFClick);
   connect(btnCerrar, &QPushButton::clicked, this, &QDialog::accept);
+  connect(trabajo_.get(), &TrabajoTerminales::Dato, this, [this](int, int clave, const QVariant& v) {
+    if (clave == kPagina) llegaPagina(v.value<PaginaCompuesta>());
+  });
   pinta();
+
+  // The layout, page by page on the worker; each page comes back queued.
+  trabajo_->Tarea(
+      [plantilla = std::move(plantilla), fuente = std::move(fuente)](PasoTerminal& p) {
+        const std::shared_ptr<const Plantilla> hecha = plantilla(*fuente);
+        return hecha && ComponePorPaginas(
+                            hecha, *fuente,
+                            [&p](PaginaCompuesta pagina) { p.Dato(kPagina, QVariant::fromValue(std::move(pagina))); },
+                            [&p] { return p.Cancelado(); });
+      },
+      this,
+      [this](bool completo) {
+        compuesto_ = completo;
+        lblEstado_->clear();
+        actualizaBotones();
+      });
+}
+
+TfrmVistaPrevia::~TfrmVistaPrevia() {
+  trabajo_.reset();  // stops the layout or the output in progress and waits for it
+}
+
+bool TfrmVistaPrevia::Trabajando() const { return trabajo_->Corriendo(); }
+
+void TfrmVistaPrevia::llegaPagina(PaginaCompuesta p) {
+  doc_->agrega(std::move(p));
+  const int hechas = int(doc_->paginas.size());
+  lblPaginas_->setText(QStringLiteral("de %1").arg(doc_->totalPaginas));
+  lblEstado_->setText(QStringLiteral("Componiendo: %1 de %2 páginas").arg(hechas).arg(doc_->totalPaginas));
+  if (hechas == pagina_) {
+    pinta();  // the page shown was waited for
+  } else {
+    const QSignalBlocker b(edPagina_);
+    edPagina_->setRange(1, hechas);
+    actualizaBotones();
+  }
 }
 
 void TfrmVistaPrevia::muestraPagina(int pagina) {
@@ -111,13 +160,24 @@ void TfrmVistaPrevia::estableceZoom(qreal zoom) {
 
 void TfrmVistaPrevia::pinta() {
   const QSignalBlocker b(edPagina_);
+  edPagina_->setRange(1, qMax(1, int(doc_->paginas.size())));
   edPagina_->setValue(pagina_);
-  const int total = int(doc_->paginas.size());
+  actualizaBotones();
+  if (pagina_ > doc_->paginas.size())
+    lblPagina_->setText(QStringLiteral("Componiendo el reporte..."));
+  else
+    lblPagina_->setPixmap(QPixmap::fromImage(dibujante_.imagen(pagina_ - 1, zoom_)));
+}
+
+void TfrmVistaPrevia::actualizaBotones() {
+  const int hechas = int(doc_->paginas.size());
   btnPrimera_->setEnabled(pagina_ > 1);
   btnAnterior_->setEnabled(pagina_ > 1);
-  btnSiguiente_->setEnabled(pagina_ < total);
-  btnUltima_->setEnabled(pagina_ < total);
-  lblPagina_->setPixmap(QPixmap::fromImage(dibujante_.imagen(pagina_ - 1, zoom_)));
+  btnSiguiente_->setEnabled(pagina_ < hechas);
+  btnUltima_->setEnabled(pagina_ < hechas);
+  const bool salida = compuesto_ && !trabajo_->Corriendo();
+  btnImprimir_->setEnabled(salida);
+  btnGuardarPDF_->setEnabled(salida);
 }
 
 void TfrmVistaPrevia::btnPrimeraClick() { muestraPagina(1); }
@@ -131,31 +191,45 @@ void TfrmVistaPrevia::cbZoomChange(int indice) {
 }
 void TfrmVistaPrevia::edPaginaChange(int pagina) { muestraPagina(pagina); }
 
-bool TfrmVistaPrevia::guardaPdf(const QString& archivo) {
-  if (const Resultado<> r = EscritorPdf::Escribe(*doc_, archivo); !r) {
-    mensajes::Error(this, {}, r.error());
-    return false;
-  }
-  return true;
+bool TfrmVistaPrevia::Salida(const QString& texto,
+                             std::function<Resultado<>(const Documento&, const std::function<bool()>&)> f) {
+  if (!compuesto_ || trabajo_->Corriendo()) return false;
+  lblEstado_->setText(texto);
+  // The document is whole: nothing changes it while the worker reads it.
+  const bool iniciada = trabajo_->Tarea([doc = std::shared_ptr<const Documento>(doc_), f = std::move(f)](
+                                            PasoTerminal& p) { return f(*doc, [&p] { return p.Cancelado(); }); },
+                                        this,
+                                        [this](const Resultado<>& r) {
+                                          lblEstado_->clear();
+                                          actualizaBotones();
+                                          if (!r) mensajes::Error(this, {}, r.error());
+                                        });
+  actualizaBotones();
+  return iniciada;
 }
 
-bool TfrmVistaPrevia::imprimeEn(QPrinter& impresora) {
-  const int desde = impresora.printRange() == QPrinter::PageRange ? impresora.fromPage() : 1;
-  const int hasta = impresora.printRange() == QPrinter::PageRange ? impresora.toPage() : 0;
-  if (const Resultado<> r = dibujante_.imprime(impresora, desde, hasta); !r) {
-    mensajes::Error(this, {}, r.error());
-    return false;
-  }
-  return true;
+bool TfrmVistaPrevia::guardaPdf(const QString& archivo) {
+  return Salida(QStringLiteral("Guardando PDF..."), [archivo](const Documento& d, const std::function<bool()>& c) {
+    return EscritorPdf::Escribe(d, archivo, c);
+  });
+}
+
+bool TfrmVistaPrevia::imprimeEn(std::shared_ptr<QPrinter> impresora) {
+  const int desde = impresora->printRange() == QPrinter::PageRange ? impresora->fromPage() : 1;
+  const int hasta = impresora->printRange() == QPrinter::PageRange ? impresora->toPage() : 0;
+  return Salida(QStringLiteral("Imprimiendo..."),
+                [impresora = std::move(impresora), desde, hasta](const Documento& d, const std::function<bool()>& c) {
+                  return Dibujante(d).imprime(*impresora, desde, hasta, c);
+                });
 }
 
 void TfrmVistaPrevia::btnImprimirClick() {
-  QPrinter impresora(QPrinter::HighResolution);
-  QPrintDialog dlg(&impresora, this);
+  auto impresora = std::make_shared<QPrinter>(QPrinter::HighResolution);
+  QPrintDialog dlg(impresora.get(), this);
   dlg.setWindowTitle(QStringLiteral("Imprimir"));
   dlg.setMinMax(1, qMax(1, int(doc_->paginas.size())));
   if (dlg.exec() != QDialog::Accepted) return;
-  imprimeEn(impresora);
+  imprimeEn(std::move(impresora));
 }
 
 void TfrmVistaPrevia::btnGuardarPDFClick() {
@@ -166,18 +240,20 @@ void TfrmVistaPrevia::btnGuardarPDFClick() {
   guardaPdf(archivo);
 }
 
-void MuestraReporte(QWidget* padre, const QByteArray& guardada, const QString& incluida, const FuenteDatos& fuente) {
+void MuestraReporte(QWidget* padre, const QByteArray& guardada, const QString& incluida,
+                    std::shared_ptr<FuenteDatos> fuente) {
   const Eleccion e = EligePlantilla(guardada, incluida);
   if (!e.aviso.isEmpty()) mensajes::Informacion(padre, {}, e.aviso);
-  if (!e.plantilla) return;
-  auto doc = std::make_shared<Documento>(Maquetador(e.plantilla, fuente).compone());
-  TfrmVistaPrevia v(doc, padre);
+  if (!e.plantilla || !fuente) return;
+  fuente->fijaVariables();
+  TfrmVistaPrevia v([p = e.plantilla](const FuenteDatos&) { return p; }, std::move(fuente), padre);
   v.exec();
 }
 
-void MuestraTabla(QWidget* padre, const FuenteDatos& fuente, const OpcionesTabla& opciones) {
-  auto doc = std::make_shared<Documento>(Maquetador(PlantillaTabla(fuente, opciones), fuente).compone());
-  TfrmVistaPrevia v(doc, padre);
+void MuestraTabla(QWidget* padre, std::shared_ptr<FuenteDatos> fuente, const OpcionesTabla& opciones) {
+  if (!fuente) return;
+  fuente->fijaVariables();
+  TfrmVistaPrevia v([opciones](const FuenteDatos& f) { return PlantillaTabla(f, opciones); }, std::move(fuente), padre);
   v.exec();
 }
 

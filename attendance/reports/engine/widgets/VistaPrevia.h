@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -15,22 +16,40 @@ class QPushButton;
 class QScrollArea;
 class QSpinBox;
 
+namespace tornix {
+class TrabajoTerminales;
+}
+
 namespace tornix::reportes {
 
-// Modal preview of a composed report: page navigation, zoom, "Imprimir" and
-// saving as PDF.
+// Modal preview of a report composed on the preview's own worker: the pages
+// show as the layout makes them (page navigation, zoom), and once the document
+// is whole "Imprimir" and saving as PDF run on the worker too. Closing the
+// preview stops what its worker is doing between rows or pages.
 class TfrmVistaPrevia : public QDialog {
   Q_OBJECT
  public:
-  explicit TfrmVistaPrevia(std::shared_ptr<const Documento> documento, QWidget* parent = nullptr);
+  // The template for the rows, made on the worker (a table's fits the rows).
+  using Hechura = std::function<std::shared_ptr<const Plantilla>(const FuenteDatos&)>;
+  // `fuente` is read on the worker only: its variables are answered already (fijaVariables).
+  TfrmVistaPrevia(Hechura plantilla, std::shared_ptr<const FuenteDatos> fuente, QWidget* parent = nullptr);
+  ~TfrmVistaPrevia() override;
 
+  // The pages made so far.
   const Documento& documento() const { return *doc_; }
+  // Every page is made.
+  bool Compuesto() const { return compuesto_; }
+  // The worker is composing, saving or printing.
+  bool Trabajando() const;
   int paginaActual() const { return pagina_; }  // 1-based
   qreal zoom() const { return zoom_; }
   void muestraPagina(int pagina);
   void estableceZoom(qreal zoom);
+  // Writes the whole document as PDF on the worker; false when it cannot start
+  // (not composed yet, or the worker busy). A failure is shown when it ends.
   bool guardaPdf(const QString& archivo);
-  bool imprimeEn(QPrinter& impresora);
+  // Prints the whole document (the printer's page range) on the worker, as guardaPdf.
+  bool imprimeEn(std::shared_ptr<QPrinter> impresora);
 
  public slots:
   void btnPrimeraClick();
@@ -45,9 +64,15 @@ class TfrmVistaPrevia : public QDialog {
   void btnGuardarPDFClick();
 
  private:
+  void llegaPagina(PaginaCompuesta p);
   void pinta();
-  std::shared_ptr<const Documento> doc_;
+  void actualizaBotones();
+  // Runs a document's output on the worker; `texto` tells the state meanwhile.
+  bool Salida(const QString& texto, std::function<Resultado<>(const Documento&, const std::function<bool()>&)> f);
+  std::shared_ptr<Documento> doc_;
   Dibujante dibujante_;
+  std::unique_ptr<TrabajoTerminales> trabajo_;
+  bool compuesto_ = false;
   int pagina_ = 1;
   qreal zoom_ = 1.0;
   QPushButton* btnPrimera_;
@@ -59,14 +84,17 @@ class TfrmVistaPrevia : public QDialog {
   QComboBox* cbZoom_;
   QPushButton* btnImprimir_;
   QPushButton* btnGuardarPDF_;
+  QLabel* lblEstado_;
   QScrollArea* scroll_;
   QLabel* lblPagina_;
 };
 
-// Composes a report and shows it in the preview. A stored template that cannot
-// be used gives way to the built-in one, with a notice first.
-void MuestraReporte(QWidget* padre, const QByteArray& guardada, const QString& incluida, const FuenteDatos& fuente);
+// Shows a report in the preview. A stored template that cannot be used gives
+// way to the built-in one, with a notice first. The source's variables are
+// answered here, before the layout leaves the window's thread.
+void MuestraReporte(QWidget* padre, const QByteArray& guardada, const QString& incluida,
+                    std::shared_ptr<FuenteDatos> fuente);
 // Prints any row source as a table in the preview.
-void MuestraTabla(QWidget* padre, const FuenteDatos& fuente, const OpcionesTabla& opciones);
+void MuestraTabla(QWidget* padre, std::shared_ptr<FuenteDatos> fuente, const OpcionesTabla& opciones);
 
 }  // namespace tornix::reportes

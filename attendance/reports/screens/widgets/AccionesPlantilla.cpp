@@ -9,8 +9,8 @@
 
 namespace tornix::db25 {
 
-void ImprimePlantilla(QWidget* padre, ProtocoloPlantilla& p, const reportes::FuenteDatos& fuente) {
-  reportes::MuestraReporte(padre, p.Carga(), p.incluida(), fuente);
+void ImprimePlantilla(QWidget* padre, ProtocoloPlantilla& p, std::shared_ptr<reportes::FuenteDatos> fuente) {
+  reportes::MuestraReporte(padre, p.Carga(), p.incluida(), std::move(fuente));
 }
 
 void DisenaPlantilla(TMainForm& main, QWidget* padre, ProtocoloPlantilla& p,

@@ -17,7 +17,7 @@ class TMainForm;
 // The menu actions of a report number's template, for every screen that
 // prints one: print previews the template in use; design, original and a
 // stored file need the level the protocol asks and are refused otherwise.
-void ImprimePlantilla(QWidget* padre, ProtocoloPlantilla& p, const reportes::FuenteDatos& fuente);
+void ImprimePlantilla(QWidget* padre, ProtocoloPlantilla& p, std::shared_ptr<reportes::FuenteDatos> fuente);
 // Opens the designer on the rows `fuente` gives (asked only once the level
 // allows it; none: stop); the result stays with the screen and, on "Si", is stored.
 void DisenaPlantilla(TMainForm& main, QWidget* padre, ProtocoloPlantilla& p,

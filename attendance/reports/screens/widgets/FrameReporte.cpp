@@ -29,41 +29,19 @@
 namespace tornix::db25 {
 
 TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
-    : QWidget(parent),
+    : TfraListaBusqueda(
+          parent, d.vista, [t = d.tituloExporta] { return t; }, QStringLiteral("Opciones")),
       OrdenarPor(d.orden),
       main_(main),
       def_(std::move(d)),
       plantilla_(main.ctx(), def_.numero, def_.plantilla, def_.disenoParaTodos) {
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(2, 2, 2, 2);
-  pnlMenosTop = new QWidget(this);
+  layout()->setContentsMargins(2, 2, 2, 2);
+  pnlMenosTop = panelBusqueda;
   pnlMenosTop->setObjectName(def_.panel);
-  auto* filas = new QVBoxLayout(pnlMenosTop);
-  filas->setContentsMargins(4, 4, 4, 4);
-  filas->setSpacing(2);
-  filtros_ = new QHBoxLayout;
-  filas->addLayout(filtros_);
+  filtros_ = filaBusqueda();
+  filtros_->insertStretch(0);
   filasFiltros_ << filtros_;
-  bbBuscar = BotonTexto(pnlMenosTop, "bbBuscar", QStringLiteral("Buscar"), QStringLiteral("Ejecutar Consulta"));
-  filtros_->addStretch();
-  filtros_->addWidget(bbBuscar);
-  v->addWidget(pnlMenosTop);
 
-  auto* abajo = new QHBoxLayout;
-  spnlBarraIzquierda = new QWidget(this);
-  spnlBarraIzquierda->setObjectName(QStringLiteral("spnlBarraIzquierda"));
-  auto* barra = new QVBoxLayout(spnlBarraIzquierda);
-  barra->setContentsMargins(0, 0, 0, 0);
-  btnOrdenar = BotonTexto(spnlBarraIzquierda, "btnOrdenar", QStringLiteral("Ordenar"), QStringLiteral("Ordenar"));
-  sbFiltro = BotonTexto(spnlBarraIzquierda, "sbFiltro", QStringLiteral("Filtrar"),
-                        QStringLiteral("Agrupar, filtrar y ordenar (para imprmir en un orden diferente use el botón "
-                                       "Ordenar)"));
-  btnImprimir = BotonTexto(spnlBarraIzquierda, "btnImprimir", QStringLiteral("Imprimir"), QStringLiteral("Imprimir"));
-  btnExportaExcel =
-      BotonTexto(spnlBarraIzquierda, "btnExportaExcel", QStringLiteral("Excel"), QStringLiteral("Exportar a Excel"));
-  btnAyuda = BotonTexto(spnlBarraIzquierda, "btnAyuda", QStringLiteral("Ayuda"), QStringLiteral("Ayuda"));
-  JvNavIconButton =
-      BotonTexto(spnlBarraIzquierda, "JvNavIconButton", QStringLiteral("Opciones"), QStringLiteral("Opciones Varias"));
   PopupMenuImprimir = new QMenu(btnImprimir);
   PopupMenuImprimir->setObjectName(QStringLiteral("PopupMenuImprimir"));
   mnuImprimir = Accion(PopupMenuImprimir, "mnuImprimir", QStringLiteral("Imprimir"));
@@ -71,29 +49,10 @@ TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
   mnuReporteOriginal = Accion(PopupMenuImprimir, "mnuReporteOriginal", QStringLiteral("Original"));
   btnImprimir->setMenu(PopupMenuImprimir);
   btnImprimir->setPopupMode(QToolButton::InstantPopup);
-  PopupMenuExportaciones = new QMenu(JvNavIconButton);
-  PopupMenuExportaciones->setObjectName(QStringLiteral("PopupMenuExportaciones"));
-  mnuExportaHTML = Accion(PopupMenuExportaciones, "mnuExportaHTML", QStringLiteral("Exportar a HTML"));
-  mnuExportaXML = Accion(PopupMenuExportaciones, "mnuExportaXML", QStringLiteral("Exportar a XML"));
-  mnuExportaTXT = Accion(PopupMenuExportaciones, "mnuExportaTXT", QStringLiteral("Exportar a TXT"));
-  JvNavIconButton->setMenu(PopupMenuExportaciones);
-  JvNavIconButton->setPopupMode(QToolButton::InstantPopup);
-  for (QToolButton* b : {btnOrdenar, sbFiltro, btnImprimir, btnExportaExcel, btnAyuda, JvNavIconButton})
-    barra->addWidget(b);
-  barra->addStretch();
-  spnlBarraIzquierda->setEnabled(false);
-  abajo->addWidget(spnlBarraIzquierda);
 
-  cxView = new GridKit(this);
-  cxView->setObjectName(def_.vista);
   modelo = new ModeloReporte(this);
   datos_ = modelo;
   cxView->setModel(modelo);
-  cxView->tabla()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  cxView->tabla()->setSortingEnabled(false);
-  cxView->muestraFiltros(false);
-  abajo->addWidget(cxView, 1);
-  v->addLayout(abajo, 1);
 
   // Design and restore of the template: administrators only, unless the
   // screen opens them to every user.
@@ -106,14 +65,9 @@ TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
 
   connect(bbBuscar, &QToolButton::clicked, this, &TfrmReporte::bbBuscarClick);
   connect(btnOrdenar, &QToolButton::clicked, this, &TfrmReporte::btnOrdenarClick);
-  connect(sbFiltro, &QToolButton::clicked, this, &TfrmReporte::sbFiltroClick);
   connect(mnuImprimir, &QAction::triggered, this, &TfrmReporte::mnuImprimirClick);
   connect(mnuDisenarReporte, &QAction::triggered, this, &TfrmReporte::mnuDisenarReporteClick);
   connect(mnuReporteOriginal, &QAction::triggered, this, &TfrmReporte::mnuReporteOriginalClick);
-  connect(btnExportaExcel, &QToolButton::clicked, this, &TfrmReporte::btnExportaExcelClick);
-  connect(mnuExportaHTML, &QAction::triggered, this, &TfrmReporte::mnuExportaHTMLClick);
-  connect(mnuExportaXML, &QAction::triggered, this, &TfrmReporte::mnuExportaXMLClick);
-  connect(mnuExportaTXT, &QAction::triggered, this, &TfrmReporte::mnuExportaTXTClick);
   connect(btnAyuda, &QToolButton::clicked, this, &TfrmReporte::btnAyudaClick);
   if (def_.abreEmpleado) {
     connect(cxView, &GridKit::filaDobleClic, this, [this](int) { cxViewEmpleadosDblClick(); });
@@ -151,7 +105,7 @@ void TfrmReporte::NuevaFilaFiltros() {
   filasFiltros_ << filtros_;
 }
 
-void TfrmReporte::UsaModelo(QAbstractItemModel* m) {
+void TfrmReporte::UsaModelo(ModeloFilas* m) {
   datos_ = m;
   MuestraModelo();
 }
@@ -251,10 +205,8 @@ void TfrmReporte::btnOrdenarClick() {
 }
 
 void TfrmReporte::sbFiltroClick() {
-  agrupar_ = !agrupar_;
-  cxView->muestraFiltros(agrupar_);
-  cxView->tabla()->setSortingEnabled(agrupar_);
-  if (!agrupar_) cxView->agrupaPor(-1);
+  TfraListaBusqueda::sbFiltroClick();
+  if (!Filtros()) cxView->agrupaPor(-1);
 }
 
 QStringList TfrmReporte::Variables() const {
@@ -268,18 +220,10 @@ QVariant TfrmReporte::Variable(const QString& nombre) const {
 }
 
 std::unique_ptr<reportes::FuenteTabla> TfrmReporte::Fuente() const {
-  // Fields by their names, values as the model holds them (blobs as bytes).
-  const int columnas = datos_->columnCount();
-  QStringList campos;
-  for (int c = 0; c < columnas; ++c) campos << datos_->headerData(c, Qt::Horizontal, RolNombreCampo).toString();
-  auto f = std::make_unique<reportes::FuenteTabla>(campos);
+  auto f = std::make_unique<reportes::FuenteTabla>(datos_->Campos());
   const QVector<int> filas = cxView->filasFiltradas();
   f->reserva(int(filas.size()));
-  for (int r : filas) {
-    QVector<QVariant> fila(columnas);
-    for (int c = 0; c < columnas; ++c) fila[c] = datos_->index(r, c).data(Qt::EditRole);
-    f->agregaFila(std::move(fila));
-  }
+  for (int r : filas) f->agregaFila(datos_->Valores(r));
   f->estableceVariables(Variables(), [this](const QString& n) { return Variable(n); });
   return f;
 }
@@ -287,9 +231,9 @@ std::unique_ptr<reportes::FuenteTabla> TfrmReporte::Fuente() const {
 std::unique_ptr<reportes::FuenteTabla> TfrmReporte::FuenteDe(const ProtocoloPlantilla&) const { return Fuente(); }
 
 int TfrmReporte::Columna(const QString& campo) const {
-  for (int c = 0; c < datos_->columnCount(); ++c)
-    if (datos_->headerData(c, Qt::Horizontal, RolNombreCampo).toString().compare(campo, Qt::CaseInsensitive) == 0)
-      return c;
+  const QStringList campos = datos_->Campos();
+  for (int c = 0; c < campos.size(); ++c)
+    if (campos[c].compare(campo, Qt::CaseInsensitive) == 0) return c;
   return -1;
 }
 
@@ -297,14 +241,14 @@ QVariant TfrmReporte::ValorActual(const QString& campo) const {
   const int fila = cxView->filaActual();
   const int c = Columna(campo);
   if (fila < 0 || c < 0) return {};
-  return datos_->index(fila, c).data(Qt::EditRole);
+  return datos_->Valores(fila).value(c);
 }
 
 void TfrmReporte::mnuImprimirClick() { Imprime(plantilla_); }
 void TfrmReporte::mnuDisenarReporteClick() { Disena(plantilla_); }
 void TfrmReporte::mnuReporteOriginalClick() { Original(plantilla_); }
 
-void TfrmReporte::Imprime(ProtocoloPlantilla& p) { ImprimePlantilla(this, p, *FuenteDe(p)); }
+void TfrmReporte::Imprime(ProtocoloPlantilla& p) { ImprimePlantilla(this, p, FuenteDe(p)); }
 
 void TfrmReporte::Disena(ProtocoloPlantilla& p) {
   DisenaPlantilla(main_, this, p, [this, &p] { return FuenteDe(p); });
@@ -328,10 +272,7 @@ void TfrmReporte::AgregaGrupoPlantilla(QMenu* menu, ProtocoloPlantilla& p, const
   item("mnuArchivo", QStringLiteral("Archivo"), &TfrmReporte::Archivo)->setEnabled(disena);
 }
 
-void TfrmReporte::btnExportaExcelClick() { ExportaVistaExcel(cxView, def_.tituloExporta); }
-void TfrmReporte::mnuExportaHTMLClick() { ExportaVistaHTML(cxView, def_.tituloExporta); }
-void TfrmReporte::mnuExportaXMLClick() { ExportaVistaXML(cxView, def_.tituloExporta); }
-void TfrmReporte::mnuExportaTXTClick() { ExportaVistaTXT(cxView, def_.tituloExporta); }
+void TfrmReporte::Exporta(Exportacion formato) { ExportaVista(cxView, formato, def_.tituloExporta); }
 void TfrmReporte::btnAyudaClick() { main_.AyudaTema(def_.temaAyuda); }
 
 void TfrmReporte::cxViewEmpleadosDblClick() {

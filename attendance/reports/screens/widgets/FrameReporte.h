@@ -2,8 +2,7 @@
 #include "attendance/reports/screens/ConsultaReporte.h"
 #include "attendance/reports/screens/ProtocoloPlantilla.h"
 #include "attendance/reports/screens/SentenciasReportes.h"
-
-#include <QWidget>
+#include "shared/widgets/FrameConsulta.h"
 
 #include <functional>
 #include <memory>
@@ -46,11 +45,12 @@ struct DefinicionReporte {
   bool disenoParaTodos = false;  // "Diseñar" and "Original" for every user, not only level 1
 };
 
-// The report frame: filters on top, the action bar on the left (disabled until
-// a search returns rows), the result grid. A search builds the member's
-// statement, runs it and rebuilds the grid; the rows that pass the grid's
-// filters feed the report template (print, design, original) and the exports.
-class TfrmReporte : public QWidget {
+// The report frame: a search list whose top panel holds the member's filters;
+// the action bar on the left is disabled until a search returns rows. A search
+// builds the member's statement, runs it and rebuilds the grid; the rows that
+// pass the grid's filters feed the report template (print, design, original)
+// and the exports.
+class TfrmReporte : public TfraListaBusqueda {
   Q_OBJECT
  public:
   TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent = nullptr);
@@ -62,7 +62,8 @@ class TfrmReporte : public QWidget {
   const TablaReporte& resultado() const;
   // The statement of the last search that ran.
   const Sentencia& ultimaSentencia() const { return ultima_; }
-  // The printed rows (those that pass the grid's filters) with the user dataset.
+  // The printed rows: the query's own rows that pass the grid's filters, in the
+  // grid's order, with the user dataset.
   std::unique_ptr<reportes::FuenteTabla> Fuente() const;
   // The rows a template of the frame prints (Fuente() unless the member adds to them).
   virtual std::unique_ptr<reportes::FuenteTabla> FuenteDe(const ProtocoloPlantilla& p) const;
@@ -75,26 +76,13 @@ class TfrmReporte : public QWidget {
 
   QString OrdenarPor;
 
-  QWidget* pnlMenosTop;
-  QToolButton* bbBuscar;
-  QWidget* spnlBarraIzquierda;
-  QToolButton* btnOrdenar;
-  QToolButton* sbFiltro;
-  QToolButton* btnImprimir;
-  QToolButton* btnExportaExcel;
-  QToolButton* btnAyuda;
-  QToolButton* JvNavIconButton;
+  QWidget* pnlMenosTop;  // the search panel
   QMenu* PopupMenuImprimir;
   QAction* mnuImprimir;
   QAction* mnuDisenarReporte;
   QAction* mnuReporteOriginal;
   // Asks for a template file to store ("Archivo"); empty: none chosen.
   std::function<QString()> PideArchivoPlantilla;
-  QMenu* PopupMenuExportaciones;
-  QAction* mnuExportaHTML;
-  QAction* mnuExportaXML;
-  QAction* mnuExportaTXT;
-  GridKit* cxView;
   ModeloReporte* modelo;
   // The grid's pop-up menu (members that have it call CreaMenuGrid).
   QMenu* PopupMenu = nullptr;
@@ -112,18 +100,17 @@ class TfrmReporte : public QWidget {
  public slots:
   void bbBuscarClick();
   void btnOrdenarClick();
-  void sbFiltroClick();
+  // Hiding the grid's group, filter and sort row also ends its grouping.
+  void sbFiltroClick() override;
   virtual void mnuImprimirClick();
   void mnuDisenarReporteClick();
   void mnuReporteOriginalClick();
-  void btnExportaExcelClick();
-  void mnuExportaHTMLClick();
-  void mnuExportaXMLClick();
-  void mnuExportaTXTClick();
   void btnAyudaClick();
   void cxViewEmpleadosDblClick();
 
  protected:
+  // The exports of the list screens, under the frame's export title.
+  void Exporta(Exportacion formato) override;
   // The member's statement; an error text is shown in a plain box and nothing runs.
   virtual Resultado<Sentencia> Construye() = 0;
   // Runs the search into the grid's model; false when nothing ran (the user was
@@ -132,7 +119,7 @@ class TfrmReporte : public QWidget {
   // Run after each grid rebuild (summaries and the like).
   virtual void DespuesDeBuscar() {}
   // The grid shows a model of the member's in place of modelo.
-  void UsaModelo(QAbstractItemModel* m);
+  void UsaModelo(ModeloFilas* m);
   // The grid over the frame's model: the field dictionary's titles first, then
   // the columns fitted to them and to the rows.
   void MuestraModelo();
@@ -177,10 +164,9 @@ class TfrmReporte : public QWidget {
   DefinicionReporte def_;
   ProtocoloPlantilla plantilla_;
   Sentencia ultima_;
-  QAbstractItemModel* datos_;
+  ModeloFilas* datos_;
   QHBoxLayout* filtros_;  // the row filters are added to
   QVector<QHBoxLayout*> filasFiltros_;
-  bool agrupar_ = false;
 };
 
 }  // namespace tornix::db25

@@ -45,10 +45,9 @@ Resultado<Sentencia> TfrmReporteCatalogo::Construye() {
 void TfrmReporteCatalogo::DespuesDeBuscar() { Cuenta(listado_.cuenta); }
 
 void TfrmReporteCatalogo::mnuImprimirClick() {
-  const auto f = Fuente();
   reportes::OpcionesTabla o;
   o.titulo = listado_.titulo;
-  reportes::MuestraTabla(this, *f, o);
+  reportes::MuestraTabla(this, Fuente(), o);
 }
 
 void TfrmReporteCatalogo::cxViewDblClick() {

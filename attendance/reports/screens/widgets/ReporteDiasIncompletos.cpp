@@ -87,10 +87,9 @@ void TfrmReporteDiasIncompletos::DBEdit1Change() {
 }
 
 void TfrmReporteDiasIncompletos::mnuImprimirClick() {
-  const auto f = Fuente();
   reportes::OpcionesTabla o;
   o.titulo = QStringLiteral("Reporte de Días Incompletos");
-  reportes::MuestraTabla(this, *f, o);
+  reportes::MuestraTabla(this, Fuente(), o);
 }
 
 }  // namespace tornix::db25

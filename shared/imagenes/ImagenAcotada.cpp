@@ -1,8 +1,6 @@
 #include "ImagenAcotada.h"
 
 #include <QDeadlineTimer>
-#include <QLabel>
-#include <QPixmap>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QLocale>
@@ -170,20 +168,6 @@ void FotoAparte::Pide(const QByteArray& bytes, std::function<void(const Decodifi
   DecodificaAparte(receptor_, bytes, limites_, [this, turno, listo = std::move(listo)](const Decodificada& d) {
     --pendientes_;
     if (turno == turno_) listo(d);
-  });
-}
-
-void MuestraEscalada(FotoAparte& foto, QLabel* etiqueta, const QByteArray& bytes) {
-  etiqueta->clear();
-  if (bytes.isEmpty()) {
-    foto.Olvida();
-    return;
-  }
-  QPointer<QLabel> destino(etiqueta);
-  foto.Pide(bytes, [destino](const Decodificada& d) {
-    if (!destino || !d.ok()) return;
-    destino->setPixmap(
-        QPixmap::fromImage(d.imagen).scaled(destino->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
   });
 }
 

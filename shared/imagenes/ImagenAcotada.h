@@ -16,8 +16,6 @@
 
 #include <functional>
 
-class QLabel;
-
 namespace tornix::imagenes {
 
 struct LimitesImagen {
@@ -73,9 +71,5 @@ class FotoAparte {
   quint64 turno_ = 0;
   int pendientes_ = 0;
 };
-
-// A photo shown in a label, scaled to it with its proportions, once decoded off
-// the window's thread; empty bytes (or a picture refused) leave the label clear.
-void MuestraEscalada(FotoAparte& foto, QLabel* etiqueta, const QByteArray& bytes);
 
 }  // namespace tornix::imagenes

@@ -3,7 +3,7 @@
 // reason; off the caller's thread the answer comes back to the receiver's thread,
 // only the last one asked for, and none once the receiver is gone.
 #include "shared/testsupport/JpegBarridos.h"
-#include "shared/widgets/ImagenAcotada.h"
+#include "shared/imagenes/ImagenAcotada.h"
 
 #include <QBuffer>
 #include <QImageWriter>
