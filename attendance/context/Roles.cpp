@@ -91,10 +91,14 @@ const QList<DerechoNormal>& derechosNormal() {
                           "SupervisorProyecto", "Recesos", "Sucursales", "Departamentos", "Empleados", "Empresa",
                           "Estados", "Puestos", "Mensajes", "Festivos", "TipoChecada", "Incidencias", "Comentarios",
                           "Monitores", "Tickets", "TipoTicket", "CambiosDeHorario", "BitacoraIncidencias", "Bloqueos",
+                          // the screens an administrator may give a Normal user: the dictionary, custom
+                          // queries (run through the read-only role whoever saved them) and the report
+                          // templates every user designs
+                          "Diccionario", "Consultas", "Reportes",
                           // the rules of an incidence only an administrator changes (GuardasNormal)
                           "CatalogoIncidencias"})
       v.push_back({QString::fromLatin1(t), QStringLiteral("SIUD"), {}});
-    for (const char* t : {"Usuarios", "TipoDia", "Diccionario", "Consultas", "Reportes", "V_GENERAL_DE_ASISTENCIA"})
+    for (const char* t : {"Usuarios", "TipoDia", "V_GENERAL_DE_ASISTENCIA"})
       v.push_back({QString::fromLatin1(t), QStringLiteral("S"), {}});
     v.push_back({QStringLiteral("Bitacora"), QStringLiteral("SI"), {}});
     v.push_back({QStringLiteral("TSChecadas"), QStringLiteral("SI"), {}});

@@ -161,11 +161,11 @@ class TstRoles : public QObject {
     fila("normal da de alta una incidencia", n,
          "INSERT INTO CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia) VALUES (3, 'Permiso')", "ok");
     fila("normal lee las consultas", n, "SELECT COUNT(*) FROM Consultas", "ok");
-    fila("normal no cambia una consulta", n, "UPDATE Consultas SET SQL = 'SELECT 1' WHERE 1 = 0", "negado");
-    fila("normal no da de alta una consulta", n,
-         "INSERT INTO Consultas (ClaveConsulta, DescripcionConsulta) VALUES (9, 'x')", "negado");
-    fila("normal no cambia un reporte", n, "UPDATE Reportes SET Reporte = NULL WHERE 1 = 0", "negado");
-    fila("normal no cambia el diccionario", n, "UPDATE Diccionario SET Titulo = 'x' WHERE 1 = 0", "negado");
+    fila("normal cambia una consulta", n, "UPDATE Consultas SET SQL = 'SELECT 1' WHERE 1 = 0", "ok");
+    fila("normal da de alta una consulta", n,
+         "INSERT INTO Consultas (ClaveConsulta, DescripcionConsulta) VALUES (9, 'x')", "ok");
+    fila("normal cambia un reporte", n, "UPDATE Reportes SET Reporte = NULL WHERE 1 = 0", "ok");
+    fila("normal cambia el diccionario", n, "UPDATE Diccionario SET Titulo = 'x' WHERE 1 = 0", "ok");
     fila("normal no cambia los usuarios", n, "UPDATE Usuarios SET Nivel = 1 WHERE 1 = 0", "negado");
     fila("normal cambia empleados", n, "UPDATE Empleados SET Nombre = Nombre WHERE 1 = 0", "ok");
     fila("normal escribe checadas", n, "DELETE FROM Checadas WHERE 1 = 0", "ok");
