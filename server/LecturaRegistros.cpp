@@ -137,8 +137,9 @@ struct Tanda {
   QVector<qsizetype> pendientes;           // not gone through: the writing stopped before them
   bool interrumpida = false;               // `sigue` said no
   bool vencida = false;                    // the wait bound passed on the first of `pendientes`
+  bool sinServidor = false;                // the server failed on the first of `pendientes`
   int segundos = 0;
-  QString detalle;                         // the engine's text of the cancelled call
+  QString detalle;                         // the engine's text of the cancelled call or the failure
 };
 
 // The punches `indices` of `lista`, in order, in one transaction under
@@ -183,6 +184,12 @@ Tanda EscribeTanda(const QSqlDatabase& db, const QVector<Checada>& lista, const 
           aplazados.insert(c.ID);
           r.aplazadas << k;
           r.conflictos.insert(k, e.text());
+        } else if (EsFallaDelServidor(e)) {
+          // Every later call would fail the same way.
+          r.sinServidor = true;
+          r.detalle = e.text();
+          r.pendientes = indices.mid(n);
+          break;
         } else {
           todas = false;
           falla(c, e.text());
@@ -192,6 +199,13 @@ Tanda EscribeTanda(const QSqlDatabase& db, const QVector<Checada>& lista, const 
       error = q.lastError().text();
     }
   }
+  if (!error.isEmpty() && (EsFallaDelServidor(error) || error == kMsgSinConexion)) {
+    Tanda sin;
+    sin.sinServidor = true;
+    sin.detalle = error;
+    sin.pendientes = indices;
+    return sin;
+  }
   if (!error.isEmpty()) {
     // No transaction or no call: none of the punches was written.
     todas = false;
@@ -199,6 +213,13 @@ Tanda EscribeTanda(const QSqlDatabase& db, const QVector<Checada>& lista, const 
     return {};
   }
   if (const Resultado<> c = t.confirma(); !c) {
+    if (EsFallaDelServidor(c)) {
+      Tanda sin;
+      sin.sinServidor = true;
+      sin.detalle = c.error();
+      sin.pendientes = indices;
+      return sin;
+    }
     todas = false;
     for (const qsizetype k : std::as_const(r.escritas)) falla(lista[k], c.error());
     r.escritas.clear();
@@ -224,9 +245,29 @@ QVector<QVector<qsizetype>> PorEmpleado(const QVector<Checada>& lista, const QVe
 
 }  // namespace
 
+QString TextoSinServidor(qsizetype checadas, const QString& detalle) {
+  QString t = QStringLiteral(
+                  "El servidor de la DB no pudo guardar las checadas (se perdió la conexión o su disco "
+                  "rechazó la escritura): %1 checadas quedan en la terminal para la siguiente lectura")
+                  .arg(checadas);
+  if (!detalle.trimmed().isEmpty()) t += QStringLiteral(". Detalle: ") + detalle.trimmed();
+  return t;
+}
+
 bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, const OrigenChecada& o,
                       const FallaChecada& falla, const std::function<bool()>& sigue) {
   bool todas = true;
+  // The server failed: what the reading has not stored stays on the terminal,
+  // told once, at the first punch not stored.
+  auto sinServidor = [&](const Tanda& t, const QVector<QVector<qsizetype>>& aplazadas, qsizetype siguiente) {
+    QVector<qsizetype> resto = t.pendientes;
+    for (const QVector<qsizetype>& e : aplazadas) resto += e;
+    for (qsizetype k = siguiente; k < lista.size(); ++k) resto << k;
+    std::sort(resto.begin(), resto.end());
+    resto.erase(std::unique(resto.begin(), resto.end()), resto.end());
+    if (!resto.isEmpty()) falla(lista[resto.first()], TextoSinServidor(resto.size(), t.detalle));
+    return false;
+  };
   for (qsizetype i = 0; i < lista.size();) {
     if (sigue && !sigue()) return false;
     const qsizetype fin = qMin(lista.size(), i + kChecadasPorGrupo);
@@ -234,6 +275,7 @@ bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, con
     grupo.reserve(fin - i);
     for (; i < fin; ++i) grupo << i;
     Tanda t = EscribeTanda(db, lista, grupo, o, falla, sigue, false, todas);
+    if (t.sinServidor) return sinServidor(t, PorEmpleado(lista, t.aplazadas), i);
     QHash<qsizetype, QString> conflictos = t.conflictos;
     QHash<qsizetype, int> rechazos;  // each punch's own refusals by conflicts
     for (auto c = t.conflictos.cbegin(); c != t.conflictos.cend(); ++c) ++rechazos[c.key()];
@@ -280,6 +322,7 @@ bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, con
         }
         for (const qsizetype k : std::as_const(t.escritas))
           AvisaReintentada(lista[k], o, intento + 1, rechazos.value(k), conflictos.value(k));
+        if (t.sinServidor) return sinServidor(t, siguen + aplazadas.mid(e + 1), i);
         if (!t.aplazadas.isEmpty()) siguen << t.aplazadas;
         if (t.vencida || t.interrumpida) {
           siguen += aplazadas.mid(e + 1);
@@ -356,6 +399,7 @@ void EscritorChecadas::Corre() {
       t = cola_.front();
       cola_.pop_front();
     }
+    if (con && !con->asegura()) con.reset();  // the server lost it meanwhile
     if (!con) {
       con = std::make_unique<Conexion>(QStringLiteral("RegEscritor"));
       if (!ConnectDB(*con, QStringLiteral("Reg")).ok()) con.reset();

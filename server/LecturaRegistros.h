@@ -68,9 +68,13 @@ Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const Orig
 // what still fails goes to `falla` with TextoConflicto). Each call's wait for locks is
 // bounded (db::LimiteEspera): once a call waited the bound, the group commits
 // what it wrote and every punch of the reading not written goes to `falla` with
-// db::TextoEsperaVencida. `sigue` is asked before each punch: false ends the
-// writing after committing what was written. True when every punch was stored.
+// db::TextoEsperaVencida. Once the server fails (EsFallaDelServidor: the
+// connection lost, the disk refusing the write), nothing more is tried: the
+// first punch not stored goes to `falla` once, with TextoSinServidor, and the
+// rest stays on the terminal as well. `sigue` is asked before each punch: false
+// ends the writing after committing what was written. True when every punch was stored.
 inline constexpr int kChecadasPorGrupo = 1000;
+QString TextoSinServidor(qsizetype checadas, const QString& detalle);
 using FallaChecada = std::function<void(const Checada& c, const QString& error)>;
 bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, const OrigenChecada& o,
                       const FallaChecada& falla, const std::function<bool()>& sigue = {});

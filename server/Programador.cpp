@@ -29,7 +29,11 @@ bool Programador::Regenera(const QDateTime& t) {
     entorno_.FinDelPrograma();
     return false;
   }
-  if (!(entorno_.GeneraProgramaDia(t) && entorno_.LeeProgramas(t.date(), tabla_))) tabla_.CreaColumnas();
+  const bool generado = entorno_.GeneraProgramaDia(t);
+  if (!(generado && entorno_.LeeProgramas(t.date(), tabla_))) tabla_.CreaColumnas();
+  // A day's list the database did not take (its disk full, the server gone
+  // meanwhile) is made again at the next tick, not an hour later.
+  if (!generado) CambioDeHora = -13;
   return true;
 }
 

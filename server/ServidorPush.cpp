@@ -361,9 +361,10 @@ class Motor : public QObject {
       Termina(c);
       return;
     }
-    if (!Admite(c, c->estacion)) {
-      Responde(c);
-      return;
+    switch (Admite(c, c->estacion)) {
+      case Admision::Admitida: break;
+      case Admision::Rechazada: Responde(c); return;
+      case Admision::SinBase: Responde(c, false, true); return;
     }
     c->checada = p.pin > 0;
     if (p.longitud <= 0) {
@@ -384,13 +385,16 @@ class Motor : public QObject {
     return v4 ? QHostAddress(n).toString() : a.toString();
   }
 
-  // Only the station that the serial names, from its own address, may store anything.
-  bool Admite(Cliente* c, int& estacion) {
+  // Only the station that the serial names, from its own address, may store
+  // anything. An upload whose station cannot be read is kept by its terminal (SinBase).
+  enum class Admision { Admitida, Rechazada, SinBase };
+  Admision Admite(Cliente* c, int& estacion) {
     const QString& serial = c->peticion.serial;
     QString ipEstacion;
-    if (!TraeEstacion(serial, estacion, ipEstacion) || estacion == 0) {
+    if (!TraeEstacion(c->peer, serial, estacion, ipEstacion)) return Admision::SinBase;
+    if (estacion == 0) {
       Rechaza(c->peer, Aviso::Subida, QStringLiteral("El serial ") + serial + QStringLiteral(" no existe"));
-      return false;
+      return Admision::Rechazada;
     }
     const QHostAddress registrada(ipEstacion.trimmed());
     if (registrada.isNull() || !registrada.isEqual(c->peer, QHostAddress::TolerantConversion)) {
@@ -399,9 +403,9 @@ class Motor : public QObject {
                   .arg(serial)
                   .arg(estacion)
                   .arg(ipEstacion.trimmed(), TextoIP(c->peer)));
-      return false;
+      return Admision::Rechazada;
     }
-    return true;
+    return Admision::Admitida;
   }
 
   // Whether a registered station has the address. The addresses are read again
@@ -425,7 +429,7 @@ class Motor : public QObject {
 
   // What a refusal is about: each kind is logged once per peer and minute, and
   // an upload's refusal is shown as well.
-  enum class Aviso { Subida, Conexiones, PorPartes };
+  enum class Aviso { Subida, Conexiones, PorPartes, Base };
   void Rechaza(const QHostAddress& peer, Aviso aviso, const QString& mensaje) {
     const qint64 minuto = reloj_().toSecsSinceEpoch() / 60;
     const QString clave = TextoIP(peer) + QLatin1Char('|') + QString::number(int(aviso));
@@ -461,12 +465,40 @@ class Motor : public QObject {
 
   QSqlDatabase db() const { return con_ ? con_->db() : QSqlDatabase(); }
 
-  bool TraeEstacion(const QString& serial, int& estacion, QString& ip) {
+  // Opens the listener's connection again (the server restarted); false, logged
+  // once a minute, while the server cannot be reached.
+  bool Reconecta() {
+    if (!con_) return false;
+    const Resultado<> r = con_->reabre();
+    if (r) {
+      Bitacora(kContexto, QStringLiteral("Se restableció la conexión con la DB"));
+      return true;
+    }
+    AvisaSinBase(r.error());
+    return false;
+  }
+  // The connection checked for the next write (asegura), the reason logged once a minute.
+  bool Vigente() {
+    if (!con_) return false;
+    const Resultado<> r = con_->asegura();
+    if (!r) AvisaSinBase(r.error());
+    return r.ok();
+  }
+  void AvisaSinBase(const QString& error) {
+    const qint64 minuto = reloj_().toSecsSinceEpoch() / 60;
+    if (minuto != sinBaseAvisado_) Bitacora(kContexto, kMsgConexionDB + QStringLiteral("|Error: "), error);
+    sinBaseAvisado_ = minuto;
+  }
+
+  // The station of a serial; false when it cannot be read (logged once per
+  // peer and minute). A connection the server lost is opened again first.
+  bool TraeEstacion(const QHostAddress& peer, const QString& serial, int& estacion, QString& ip) {
     estacion = 0;
     if (serial.trimmed().isEmpty()) return true;  // an empty serial names no station
-    const Resultado<std::optional<DatosEstacion>> r = estacionesdb::TraePorSerial(db(), serial);
+    Resultado<std::optional<DatosEstacion>> r = estacionesdb::TraePorSerial(db(), serial);
+    if (!r && (!db().isOpen() || EsConexionPerdida(r)) && Reconecta()) r = estacionesdb::TraePorSerial(db(), serial);
     if (!r) {
-      Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSTerminales|Error: "), r.error());
+      Rechaza(peer, Aviso::Base, QStringLiteral("Error al leer la tabla TSTerminales|Error: ") + r.error());
       return false;
     }
     if (*r) {
@@ -504,12 +536,14 @@ class Motor : public QObject {
         "jpeg", 8);
   }
 
-  // Every upload gets "OK" (the terminal would keep and send again what got an
-  // error status); `corta` cuts the connection right after it.
+  // Every upload stored or refused for good gets "OK" (the terminal would keep
+  // and send again what got an error status); `corta` cuts the connection right
+  // after it.
   void Responde(Cliente* c, bool corta = false, bool ocupada = false) {
     if (!c || c->liberado) return;
-    // A punch another workstation kept from being stored: the terminal keeps it
-    // and sends it again later.
+    // A punch not stored for now (another workstation held its rows, the server
+    // could not be reached or refused the write): the terminal keeps it and
+    // sends it again later.
     Escribe(c, ocupada ? RespuestaOcupado() : RespuestaOk());
     if (!corta) {
       Termina(c);
@@ -530,7 +564,7 @@ class Motor : public QObject {
     QByteArray foto;
     bool aplazada = false;      // its punch is written alone after the group
     bool fotoHecha = false;     // its photo was stored or refused with the group
-    bool ocupada = false;       // its punch was not stored: another workstation held the rows
+    bool ocupada = false;       // not stored for now: rows held elsewhere, the server failed
   };
 
   void Encola(Cliente* c, const QByteArray& foto = {}, bool corta = false) {
@@ -571,12 +605,15 @@ class Motor : public QObject {
     bool vencida = false;  // a wait of this group already ran to the bound
     const Juntas r = EscribeJuntas(grupo, vencida);
     if (r == Juntas::ConfirmacionRechazada) Reabre();
+    // A connection the server lost is opened again for what is left of the group;
+    // while the server cannot be reached, nothing more is tried.
+    bool sinBase = r != Juntas::Escritas && !Vigente();
     for (Subida& s : grupo) {
       if (r != Juntas::Escritas) {
         s.aplazada = s.checada;
         s.fotoHecha = false;
       }
-      if (s.aplazada || (!s.foto.isEmpty() && !s.fotoHecha)) EscribeSola(s, vencida);
+      if (s.aplazada || (!s.foto.isEmpty() && !s.fotoHecha)) EscribeSola(s, vencida, sinBase);
     }
     qint64 fotos = 0;
     for (const Subida& s : grupo) fotos += s.foto.size();
@@ -614,7 +651,7 @@ class Motor : public QObject {
           for (int k = 0; k < valores.size(); ++k) checada.bindValue(k, valores[k]);
           if (checada.exec())
             ++checadas;
-          else if (EsConflicto(checada.lastError()) || limite.Vencio())
+          else if (EsConflicto(checada.lastError()) || EsFallaDelServidor(checada.lastError()) || limite.Vencio())
             s.aplazada = true;
           else
             fallas.append({kErrorChecada, checada.lastError().text()});
@@ -668,7 +705,13 @@ class Motor : public QObject {
   // again on a conflict, its wait bounded), its photo in a transaction of its
   // own. Once a wait of the group ran to the bound (`vencida`), a punch is not
   // waited for again: the terminal is told to send it later.
-  void EscribeSola(Subida& s, bool& vencida) {
+  // While the server cannot be reached (`sinBase`), the upload is kept by its
+  // terminal without a try; a try that finds the connection lost sets it.
+  void EscribeSola(Subida& s, bool& vencida, bool& sinBase) {
+    if (sinBase) {
+      s.ocupada = true;
+      return;
+    }
     if (s.aplazada) {
       const Resultado<> r = [&]() -> Resultado<> {
         if (vencida) return Error{db::TextoEsperaVencida(db::LimiteEsperaMs() / 1000), kCodigoCancelada};
@@ -678,17 +721,22 @@ class Motor : public QObject {
       if (r) {
         ++cont_->checadas;
       } else {
-        s.ocupada = EsConflicto(r.error(), r.codigo());
+        s.ocupada = EsConflicto(r.error(), r.codigo()) || EsFallaDelServidor(r);
         vencida = vencida || ClaseConflicto(r) == Conflicto::Cancelada;
+        sinBase = EsConexionPerdida(r) && !Reconecta();
         Bitacora(kContexto, kErrorChecada, r.error());
       }
     }
     if (s.foto.isEmpty() || s.fotoHecha || s.ocupada) return;
     const Resultado<> r = ejecutaEnTransaccion(db(), kInsertaFoto, {s.pin, s.instante, s.foto});
-    if (r)
+    if (r) {
       ++cont_->fotos;
-    else
+    } else {
+      // A photo alone (its punch stored with the group, or none) is kept by the terminal too.
+      s.ocupada = EsFallaDelServidor(r);
+      sinBase = EsConexionPerdida(r) && !Reconecta();
       Bitacora(kContexto, kErrorFoto, r.error());
+    }
   }
 
   static Checada ChecadaDe(const Subida& s) {
@@ -710,6 +758,7 @@ class Motor : public QObject {
   QSet<QString> estaciones_;  // the stations' addresses
   QElapsedTimer estacionesLeidas_;
   QHash<QString, qint64> avisados_;
+  qint64 sinBaseAvisado_ = -1;  // the minute a failed reconnection was logged
   QString serial_;
   Limites lim_;
   ServidorPush::Reloj reloj_;

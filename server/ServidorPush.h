@@ -56,7 +56,11 @@ inline constexpr int kLimiteDecodificadorMb = 16;
 // CandadoChecadas() (each upload's punch, then its photo behind a save point, so
 // that a refused photo leaves its punch). A group whose commit is refused is
 // written again one upload at a time. A terminal is answered once its upload's
-// group is written.
+// group is written: "OK" once its punch is committed (or refused for good by the
+// engine), an error status, so that the terminal keeps the upload and sends it
+// again, when another workstation held the rows or the server could not store it
+// (the connection lost, the disk refusing the write). A connection the server
+// lost is opened again for the next upload.
 struct Agrupacion {
   int ventanaMs = 10;
   int pausaMs = 2;

@@ -187,6 +187,16 @@ void TRegistrosThread::Execute() {
   } else {
     LeeTerminal();
   }
+  // The server lost the connection meanwhile (it restarted): the run's rows are
+  // closed on a connection opened again.
+  if (!Reconecta()) {
+    bHuboErrores = true;
+    bConnected = false;
+    Log(QStringLiteral("IP: %1|Estación: %2|Sin conexión con la DB: la corrida no pudo cerrar sus registros")
+            .arg(FIP)
+            .arg(FEstacion));
+    return;
+  }
   Nuevos();
   if (StatusHilo == kOk) {
     Log(QStringLiteral("IP: %1|Estación: %2|Leidos=%3, Nuevos=%4")
@@ -225,6 +235,13 @@ void TRegistrosThread::SinConexion() {
   Log(QStringLiteral("IP: %1|Estación: %2|Sin conexión con la DB al iniciar: la terminal no se leyó")
           .arg(FIP)
           .arg(FEstacion));
+}
+
+bool TRegistrosThread::Reconecta() {
+  for (int espera = kPrimeraEsperaMs;; espera *= 2) {
+    if (con_->asegura()) return true;
+    if (espera > kEsperaSinConexionMs || !Espera(espera)) return false;
+  }
 }
 
 bool TRegistrosThread::Espera(int ms) {

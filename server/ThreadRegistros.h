@@ -134,6 +134,9 @@ class TRegistrosThread : public QThread {
   // row (failed) and the run's day row are written on a fresh connection, tried
   // again a few times over kEsperaSinConexionMs.
   void SinConexion();
+  // The connection checked, and opened again while the server lost it, tried
+  // again a few times over kEsperaSinConexionMs; false when it stays lost.
+  bool Reconecta();
   // Waits up to `ms`; false when the thread is asked to end meanwhile.
   bool Espera(int ms);
   void UpdateProgramaDia(int status);

@@ -4,14 +4,18 @@
 #include "InstalacionPaquete.h"
 #include "Secretos.h"
 #include "Tools.h"
+#include "Transaccion.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
+#include <QThread>
 #include <QSettings>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace tornix {
 
@@ -129,14 +133,30 @@ QString siguienteNombre(const QString& prefijo) {
   static QAtomicInteger<quint64> contador;
   return QStringLiteral("%1#%2").arg(prefijo).arg(++contador);
 }
+
+QMutex& candadoRegistro() {
+  static QMutex m;
+  return m;
+}
+// Every live connection, for AseguraConexionesDelHilo.
+QSet<Conexion*>& registro() {
+  static QSet<Conexion*> r;
+  return r;
+}
 }  // namespace
 
-Conexion::Conexion(const QString& prefijo) : nombre_(siguienteNombre(prefijo)) {
+Conexion::Conexion(const QString& prefijo) : nombre_(siguienteNombre(prefijo)), hilo_(QThread::currentThread()) {
   PreparaMotorEmbebido();
   QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nombre_);
+  const QMutexLocker g(&candadoRegistro());
+  registro().insert(this);
 }
 
 Conexion::~Conexion() {
+  {
+    const QMutexLocker g(&candadoRegistro());
+    registro().remove(this);
+  }
   {
     QSqlDatabase d = QSqlDatabase::database(nombre_, false);
     if (d.isOpen()) d.close();
@@ -149,11 +169,13 @@ QSqlDatabase Conexion::db() const { return QSqlDatabase::database(nombre_, false
 bool Conexion::abierta() const { return db().isOpen(); }
 
 void Conexion::cierra() {
+  enUso_ = false;
   QSqlDatabase d = db();
   if (d.isOpen()) d.close();
 }
 
 Resultado<> Conexion::abre(const ParametrosDB& p) {
+  parametros_ = p;
   QSqlDatabase d = db();
   if (d.isOpen()) d.close();
   if (p.embebido()) {
@@ -169,9 +191,86 @@ Resultado<> Conexion::abre(const ParametrosDB& p) {
   QString opciones = QStringLiteral("ISC_DPB_LC_CTYPE=ISO8859_1;ISC_DPB_SQL_DIALECT=3");
   if (!p.rol.isEmpty()) opciones += QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + p.rol;
   d.setConnectOptions(opciones);
-  if (d.open()) return {};
+  if (d.open()) {
+    enUso_ = true;
+    return {};
+  }
   return Error{d.lastError().text(), d.lastError().nativeErrorCode()};
 }
+
+Resultado<> Conexion::reabre() {
+  if (!parametros_) return Error{kMsgSinConexion};
+  const Resultado<> r = abre(*parametros_);
+  if (r) return r;
+  return Error{kMsgServidorInalcanzable + QStringLiteral(". Detalle: ") + r.error(), r.codigo()};
+}
+
+Resultado<> Conexion::asegura() {
+  if (!parametros_) return abierta() ? Resultado<>{} : Resultado<>{Error{kMsgSinConexion}};
+  if (abierta()) {
+    QSqlQuery q(db());
+    if (q.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")) && q.next()) return {};
+    const QSqlError e = q.lastError();
+    if (!EsConexionPerdida(e)) return Error{e.text(), e.nativeErrorCode()};
+  }
+  return reabre();
+}
+
+Resultado<> AseguraConexionesDelHilo() {
+  QList<Conexion*> propias;
+  {
+    const QMutexLocker g(&candadoRegistro());
+    for (Conexion* c : std::as_const(registro()))
+      if (c->hilo_ == QThread::currentThread() && c->enUso_) propias << c;
+  }
+  Resultado<> primera;
+  for (Conexion* c : std::as_const(propias)) {
+    const Resultado<> r = c->asegura();
+    if (!r && primera) primera = r;
+  }
+  return primera;
+}
+
+bool EsConexionPerdida(const QString& texto, const QString& codigo) {
+  // Firebird's status codes (isc_network_error, isc_net_read_err,
+  // isc_net_write_err, isc_lost_db_connection, isc_conn_lost, isc_att_shutdown,
+  // isc_shutdown, isc_bad_db_handle) or the engine's texts of them, which is all
+  // the Qt driver gives.
+  static const QStringList codigos = {QStringLiteral("335544721"), QStringLiteral("335544726"),
+                                      QStringLiteral("335544727"), QStringLiteral("335544741"),
+                                      QStringLiteral("335544648"), QStringLiteral("335544856"),
+                                      QStringLiteral("335544528"), QStringLiteral("335544324")};
+  if (codigos.contains(codigo)) return true;
+  static const char* const textos[] = {"Error writing data to the connection",
+                                       "Error reading data from the connection",
+                                       "Unable to complete network request",
+                                       "connection lost to database",
+                                       "connection shutdown",
+                                       "invalid database handle",
+                                       "Connection lost"};
+  for (const char* t : textos)
+    if (texto.contains(QLatin1String(t), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+bool EsConexionPerdida(const QSqlError& e) { return EsConexionPerdida(e.text(), e.nativeErrorCode()); }
+
+bool EsFallaDelServidor(const QString& texto, const QString& codigo) {
+  if (EsConexionPerdida(texto, codigo)) return true;
+  // isc_io_error, isc_io_read_err, isc_io_write_err, isc_read_only_database,
+  // isc_unavailable, or their texts.
+  static const QStringList codigos = {QStringLiteral("335544344"), QStringLiteral("335544736"),
+                                      QStringLiteral("335544737"), QStringLiteral("335544765"),
+                                      QStringLiteral("335544375")};
+  if (codigos.contains(codigo)) return true;
+  static const char* const textos[] = {"I/O error", "No space left on device", "File too large", "read-only database",
+                                       "unavailable database"};
+  for (const char* t : textos)
+    if (texto.contains(QLatin1String(t), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+bool EsFallaDelServidor(const QSqlError& e) { return EsFallaDelServidor(e.text(), e.nativeErrorCode()); }
 
 ResultadoConexion ConnectDB(Conexion& c, const QString& contexto, const QString& contextoConexion) {
   ResultadoConexion r;

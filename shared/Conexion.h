@@ -4,6 +4,11 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
+class QSqlError;
+class QThread;
+
 namespace tornix {
 
 // Connection settings of section FireBirdTornix25 of Tornix.ini.
@@ -57,6 +62,25 @@ void PreparaMotorEmbebido();
 // engine then runs with the system's settings and logins, not the program's).
 Resultado<QString> CarpetaMotorEmbebido();
 
+// Whether a refusal says that the connection no longer reaches the server (it
+// stopped or restarted, the network or the attachment was cut): nothing goes
+// through that connection again until it is opened anew.
+bool EsConexionPerdida(const QString& texto, const QString& codigo = {});
+bool EsConexionPerdida(const QSqlError& e);
+template <class T>
+bool EsConexionPerdida(const Resultado<T>& r) {
+  return !r && EsConexionPerdida(r.error(), r.codigo());
+}
+// A write the server could not take for now, whatever it was: the connection
+// was lost, or the database's disk refused it (full, read-only, failing). The
+// same write may go through once the server is back or the disk has room.
+bool EsFallaDelServidor(const QString& texto, const QString& codigo = {});
+bool EsFallaDelServidor(const QSqlError& e);
+template <class T>
+bool EsFallaDelServidor(const Resultado<T>& r) {
+  return !r && EsFallaDelServidor(r.error(), r.codigo());
+}
+
 // A named connection used on one thread: created, opened and closed there.
 class Conexion {
  public:
@@ -73,9 +97,26 @@ class Conexion {
   bool abierta() const;
   void cierra();
 
+  // Opens the connection again with the settings of the last abre (the server
+  // restarted meanwhile); kMsgServidorInalcanzable with the server's text when
+  // it cannot, and the connection stays closed.
+  Resultado<> reabre();
+  // A connection that reaches the server, for the next unit of work: one round
+  // trip checks it, and one the server lost is opened again (reabre). Called
+  // between units of work, never while a transaction of the connection is open.
+  Resultado<> asegura();
+
  private:
+  friend Resultado<> AseguraConexionesDelHilo();
   QString nombre_;
+  std::optional<ParametrosDB> parametros_;  // of the last abre
+  QThread* hilo_;                           // the thread that made it
+  bool enUso_ = false;                      // opened, and not closed by cierra() since
 };
+
+// asegura() of every connection of the calling thread that was opened and not
+// closed since: the first refusal, when any connection cannot reach the server.
+Resultado<> AseguraConexionesDelHilo();
 
 // ConnectDB of every window and thread: Tornix.ini, the three log lines under the
 // caller's context, and the error text for the caller's message box. A password
@@ -93,5 +134,8 @@ inline const QString kMsgSinIni = QStringLiteral("Error abrir el archivo Tornix.
 inline const QString kMsgConfigDB =
     QStringLiteral("Error en la configuración de la DB (Servidor, Base de Datos, Usuario o Password)");
 inline const QString kMsgConexionDB = QStringLiteral("Error al conectarse con la DB");
+inline const QString kMsgServidorInalcanzable = QStringLiteral(
+    "No se pudo comunicar con el servidor de la base de datos: revise que esté en marcha y que la red "
+    "llegue a él, y repita la operación");
 
 }  // namespace tornix

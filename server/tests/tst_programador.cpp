@@ -27,12 +27,13 @@ class Semana : public Programador::Entorno {
   QVector<Inicio> inicios;
   QVector<QDateTime> regeneraciones;
   bool conecta = true;
+  bool genera = true;  // the database takes the day's list
   int fines = 0;
 
   bool ConnectDB() override { return conecta; }
   bool GeneraProgramaDia(const QDateTime& t) override {
     regeneraciones.append(t);
-    return true;
+    return genera;
   }
   bool LeeProgramas(const QDate& dia, TablaProgramas& tabla) override {
     tabla.CreaColumnas();
@@ -73,6 +74,23 @@ class TstProgramador : public QObject {
     p.Reinicia();
     p.TimerTimer();
     QCOMPARE(s.regeneraciones.size(), 6);
+  }
+
+  // A day's list the database refused (its disk full) is made again at the
+  // next tick once it takes it, and that hour's runs start.
+  void regeneraTrasUnaFalla() {
+    Semana s;
+    s.entradas = {{1, kLecturaRegistros, 1, QTime(8, 10)}};
+    s.genera = false;
+    QDateTime ahora = en(kLunes, 8, 0, 20);
+    Programador p(s, [&] { return ahora; });
+    for (; ahora < en(kLunes, 8, 12, 30); ahora = ahora.addSecs(60)) {
+      if (ahora.time().minute() == 5) s.genera = true;
+      p.TimerTimer();
+    }
+    QCOMPARE(s.regeneraciones.size(), 6);  // 08:00 to 08:05
+    QCOMPARE(s.inicios.size(), 1);
+    QCOMPARE(s.inicios[0].minuto, en(kLunes, 8, 10));
   }
 
   // The next tick is set just after the start of the next minute, whenever the

@@ -8,6 +8,7 @@
 #include "attendance/db/testsupport/TestDb.h"
 #include "attendance/engine/InstaladorMotor.h"
 #include "server/Servidor.h"
+#include "server/LecturaRegistros.h"
 #include "server/ThreadRegistros.h"
 #include "shared/Conexion.h"
 #include "shared/testsupport/ServidorFirebird.h"
@@ -150,6 +151,66 @@ class TstServidorFb : public QObject {
     QCOMPARE(uno(c->db(), QStringLiteral("SELECT Status FROM TSProcesos")).toInt(), 1);
     QCOMPARE(uno(c->db(), QStringLiteral("SELECT Status FROM TSProgramaDia WHERE ID_Programa = 1")).toInt(),
              int(kTerminado));
+  }
+  // The database server restarted while a reading thread read its terminal:
+  // no punch is stored (they stay on the terminal), the log says so once for
+  // the run, and the run's rows are closed with errors on a connection the
+  // thread opened again; the next run stores every punch.
+  void servidorReiniciadoEnLaLectura() {
+    test::TestHome home;
+    test::TestDb base;
+    QVERIFY2(base.ok(), qPrintable(base.error()));
+    const ParametrosDB p = parametros(true, base.archivo());
+    home.escribeTornixIni(p);
+    auto c = test::conecta(p);
+    QVERIFY(c);
+    const QString ip = test::IpLoopback(3);
+    zk::Emulador terminal(zk::EstadoTerminal::nuevo(zk::Generacion::TFT));
+    terminal.modifica([](zk::EstadoTerminal& e) {
+      e.generaUsuarios(5);
+      e.generaChecadas(2, 2, QDate::currentDate());
+    });
+    QString error;
+    QVERIFY2(terminal.inicia(QHostAddress(ip), 4370, false, &error), qPrintable(error));
+    QVERIFY(escribe(c->db(),
+                    QStringLiteral("INSERT INTO TSTerminales (Estacion, IP, Serial, PasswordFB) VALUES (1, ?, "
+                                   "'EMU0000001', '')"),
+                    {ip}));
+    QVERIFY(escribe(c->db(), QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, "
+                                            "Status, Fecha) VALUES (1, 1, 2, 0, CURRENT_TIMESTAMP)")));
+    QObject receptor;
+    auto corre = [&](bool reinicia) {
+      TRegistrosThread h;
+      h.FIDPrograma = h.FIDProgramaDia = h.FEstacion = 1;
+      h.FIP = ip;
+      h.FSerial = QStringLiteral("EMU0000001");
+      // Asked once the run is under way, before the terminal is read.
+      h.FReloj = [&] {
+        if (reinicia)
+          QMetaObject::invokeMethod(
+              &receptor, [&] { QVERIFY(motores.fb->detiene() && motores.fb->reanuda()); },
+              Qt::BlockingQueuedConnection);
+        return QDateTime::currentDateTime();
+      };
+      h.start();
+      QVERIFY(QTest::qWaitFor([&] { return h.isFinished(); }, 120000));
+    };
+    corre(true);
+    QVERIFY(c->asegura());
+    QCOMPARE(uno(c->db(), QStringLiteral("SELECT COUNT(*) FROM TSChecadas")).toInt(), 0);
+    QCOMPARE(uno(c->db(), QStringLiteral("SELECT Status || '|' || IIF(FechaFIN >= FechaINI, 'fin', '') FROM "
+                                         "TSProcesos"))
+                 .toString(),
+             QStringLiteral("2|fin"));
+    QCOMPARE(uno(c->db(), QStringLiteral("SELECT Status FROM TSProgramaDia")).toInt(), int(kTerminadoConErrores));
+    QStringList fallas;
+    for (const QString& l : home.bitacora())
+      if (l.contains(QLatin1String("Error al ejecutar Enlace"))) fallas << l;
+    QCOMPARE(fallas.size(), 1);
+    QVERIFY2(fallas[0].contains(TextoSinServidor(20, {}).section(QLatin1Char('.'), 0, 0)), qPrintable(fallas[0]));
+
+    corre(false);
+    QCOMPARE(uno(c->db(), QStringLiteral("SELECT COUNT(*) FROM TSChecadas")).toInt(), 20);
   }
 };
 

@@ -8,6 +8,7 @@
 #include "shared/testsupport/JpegBarridos.h"
 #include "shared/testsupport/Memoria.h"
 #include "TerminalPush.h"
+#include "shared/testsupport/ServidorFirebird.h"
 
 #include <QImageReader>
 #include <QImageWriter>
@@ -675,6 +676,56 @@ class TstServidorPush : public QObject {
     QVERIFY(!error.isEmpty());
     QVERIFY(!otro.escuchando());
     QVERIFY(s.s.escuchando());
+  }
+  // The database server stopped and started again under the listener: while it
+  // is down an upload gets the error status (the terminal keeps it) and nothing
+  // is stored, with one log line for the minute; the first upload once it is
+  // back is stored and answered "OK", on a connection the listener opened again
+  // by itself.
+  void servidorReiniciado() {
+    test::ServidorFirebird fb;
+    QVERIFY2(fb.ok(), qPrintable(fb.error()));
+    test::TestHome home;
+    test::TestDb base;
+    QVERIFY2(base.ok(), qPrintable(base.error()));
+    const ParametrosDB p = fb.parametros(base.archivo());
+    home.escribeTornixIni(p);
+    Conexion obs(QStringLiteral("obs"));
+    QVERIFY(obs.abre(p));
+    QVERIFY(ejecutaEnTransaccion(
+        obs.db(),
+        QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Serial) VALUES (1, 'T', ?, 'T1')"),
+        {ip(2)}));
+    ServidorPush s;
+    QVERIFY(s.ConnectDB().ok());
+    QVERIFY(s.Abre(QHostAddress(ip(1)), 8181, QStringLiteral("1234567890123")));
+    auto sube = [&](const QByteArray& nombre) {
+      return test::PidePush(ip(2), ip(1), Subida("T1", nombre, CuerpoFoto(nombre, test::JpegDePrueba(16, 0xff00ff00))));
+    };
+    QCOMPARE(sube("20240131081500-31"), RespuestaOk());
+
+    QVERIFY(fb.detiene());
+    QCOMPARE(sube("20240131091500-31"), RespuestaOcupado());
+    QCOMPARE(sube("20240131101500-31"), RespuestaOcupado());
+    QVERIFY2(fb.reanuda(), qPrintable(fb.error()));
+    QCOMPARE(sube("20240131091500-31"), RespuestaOk());
+
+    QVERIFY(obs.asegura());
+    Transaccion t(obs.db());
+    QSqlQuery q(t.db());
+    QVERIFY(q.exec(QStringLiteral("SELECT (SELECT LIST(Fecha, ' ') FROM (SELECT Fecha FROM TSChecadas WHERE ID = 31 "
+                                  "ORDER BY Fecha)) || '|' || (SELECT COUNT(*) FROM RegFotoHuella WHERE ID = 31) FROM "
+                                  "RDB$DATABASE")) &&
+            q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("2024-01-31 08:15:00.0000 2024-01-31 09:15:00.0000|2"));
+    int sinConexion = 0;
+    for (const QString& l : home.bitacora()) {
+      QVERIFY2(!l.contains(QLatin1String("no existe")), qPrintable(l));
+      if (l.contains(QLatin1String("|Web Server|") + kMsgConexionDB) ||
+          l.contains(QLatin1String("|Web Server|Error al leer la tabla TSTerminales")))
+        ++sinConexion;
+    }
+    QVERIFY2(sinConexion >= 1 && sinConexion <= 4, qPrintable(home.bitacora().join(QLatin1Char('\n'))));
   }
 };
 

@@ -1,7 +1,9 @@
 #include "shared/Conexion.h"
 #include "shared/Secretos.h"
 #include "attendance/db/testsupport/TestDb.h"
+#include "shared/testsupport/ServidorFirebird.h"
 #include "shared/testsupport/TestSupport.h"
+#include "shared/Transaccion.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -216,6 +218,52 @@ class TstConexion : public QObject {
     QCOMPARE(cuenta.value(1).toInt(), 50);
     QVERIFY(cuenta.next());
     QCOMPARE(cuenta.value(1).toInt(), 50);
+  }
+  // The private server stopped under an open connection and started again: the
+  // connection's refusal reads as a lost connection, asegura says in Spanish
+  // that the server cannot be reached while it is down, and once it is back
+  // opens the connection again, which then writes; a connection that reaches
+  // the server is kept as it is.
+  void servidorReiniciado() {
+    test::ServidorFirebird fb;
+    QVERIFY2(fb.ok(), qPrintable(fb.error()));
+    test::TestDb base;
+    QVERIFY2(base.ok(), qPrintable(base.error()));
+    Conexion c(QStringLiteral("t"));
+    QVERIFY(c.abre(fb.parametros(base.archivo())));
+    QVERIFY(ejecutaEnTransaccion(c.db(), QStringLiteral("CREATE TABLE T (ORIGEN VARCHAR(10), N INTEGER)")));
+    auto conexionActual = [&] {
+      QSqlQuery q(c.db());
+      return q.exec(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")) && q.next() ? q.value(0)
+                                                                                               : QVariant();
+    };
+    const QVariant primera = conexionActual();
+    QVERIFY(primera.isValid());
+    QVERIFY(c.asegura());
+    QCOMPARE(conexionActual(), primera);
+
+    QVERIFY(fb.detiene());
+    QSqlQuery q(c.db());
+    QVERIFY(!q.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")));
+    QVERIFY2(EsConexionPerdida(q.lastError()), qPrintable(q.lastError().text()));
+    const Resultado<> caido = c.asegura();
+    QVERIFY(!caido);
+    QVERIFY2(caido.error().startsWith(kMsgServidorInalcanzable), qPrintable(caido.error()));
+
+    QVERIFY2(fb.reanuda(), qPrintable(fb.error()));
+    const Resultado<> vuelta = c.asegura();
+    QVERIFY2(vuelta, qPrintable(vuelta.error()));
+    QVERIFY(conexionActual().isValid());
+    QVERIFY(ejecutaEnTransaccion(c.db(), QStringLiteral("INSERT INTO T (ORIGEN, N) VALUES ('vuelta', 1)")));
+    QSqlQuery cuenta(c.db());
+    QVERIFY(cuenta.exec(QStringLiteral("SELECT COUNT(*) FROM T WHERE ORIGEN = 'vuelta'")) && cuenta.next());
+    QCOMPARE(cuenta.value(0).toInt(), 1);
+
+    // Refusals of another kind are no lost connection.
+    QSqlQuery otra(c.db());
+    QVERIFY(!otra.exec(QStringLiteral("SELECT * FROM NO_EXISTE")));
+    QVERIFY(!EsConexionPerdida(otra.lastError()));
+    QVERIFY(!EsFallaDelServidor(otra.lastError()));
   }
 };
 

@@ -42,17 +42,36 @@ ServidorFirebird::ServidorFirebird() {
   if (!preparaCarpeta() || !creaSeguridad()) return;
   // A port taken between the probe and the server's bind is retried on another.
   for (int intento = 0; intento < 3; ++intento) {
-    if (arranca()) return;
+    if (arranca(puertoLibre())) return;
   }
 }
 
-ServidorFirebird::~ServidorFirebird() {
+ServidorFirebird::~ServidorFirebird() { termina(); }
+
+void ServidorFirebird::termina() {
   if (proceso_.state() == QProcess::NotRunning) return;
   proceso_.terminate();
   if (!proceso_.waitForFinished(20000)) {
     proceso_.kill();
     proceso_.waitForFinished(5000);
   }
+}
+
+bool ServidorFirebird::detiene() {
+  termina();
+  return proceso_.state() == QProcess::NotRunning;
+}
+
+bool ServidorFirebird::reanuda() {
+  if (proceso_.state() != QProcess::NotRunning) return true;
+  // The port was the server's until a moment ago: a bind refused while the
+  // system lets go of it is tried again.
+  const QDeadlineTimer limite(30000);
+  while (!arranca(puerto_)) {
+    if (limite.hasExpired()) return false;
+    QTest::qWait(50);
+  }
+  return true;
 }
 
 ParametrosDB ServidorFirebird::parametros(const QString& archivo) const {
@@ -116,9 +135,9 @@ bool ServidorFirebird::creaSeguridad() {
   return true;
 }
 
-bool ServidorFirebird::arranca() {
+bool ServidorFirebird::arranca(quint16 puerto) {
   const QDir raiz(dir_.path());
-  puerto_ = puertoLibre();
+  puerto_ = puerto;
   if (!puerto_) {
     error_ = QStringLiteral("Sin puerto libre en %1").arg(QString::fromLatin1(kHost));
     return false;

@@ -30,10 +30,17 @@ class ServidorFirebird {
   // Settings of a connection through this server to a database file.
   ParametrosDB parametros(const QString& archivo) const;
 
+  // Stops the server as its service would be (its attachments die with it);
+  // true once it ended.
+  bool detiene();
+  // Starts it again on the same port (after detiene); false with error().
+  bool reanuda();
+
  private:
   bool preparaCarpeta();
   bool creaSeguridad();
-  bool arranca();
+  bool arranca(quint16 puerto);
+  void termina();
 
   QTemporaryDir dir_;
   QProcess proceso_;
