@@ -177,6 +177,12 @@ void TfraEnroll::showEvent(QShowEvent* e) {
   mostrado_ = true;
 }
 
+void TfraEnroll::FallaDB(const QString& que, const QString& error) {
+  Bitacora(kEnroll, que + QStringLiteral("|Error: "), error);
+  Status(que + QStringLiteral(": ") +
+         (EsConexionPerdida(error) ? kMsgServidorInalcanzable + QStringLiteral(". Detalle: ") + error : error));
+}
+
 void TfraEnroll::Status(const QString& texto) {
   if (pnlMensaje) pnlMensaje->setText(texto);
   emit Mensaje(texto);
@@ -873,7 +879,7 @@ void TfraEnroll::GuardaZH(int n) {
   const int id = IDActual();
   const int clave = entero(lblClaveZH[n - 1]->text());
   if (const auto r = db().UpdateZH(id, n, clave); !r) {
-    Bitacora(kEnroll, QStringLiteral("Error al actualizar la ZonaHoraria del usuario|Error: "), r.error());
+    FallaDB(QStringLiteral("Error al actualizar la ZonaHoraria del usuario"), r.error());
     return;
   }
   CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) { p.zonas[n - 1] = clave; });
@@ -902,7 +908,7 @@ void TfraEnroll::GuardaGrupo() {
   const int id = IDActual();
   const int clave = entero(lblClaveGrupo->text());
   if (const auto r = db().UpdateGrupo(id, clave); !r) {
-    Bitacora(kEnroll, QStringLiteral("Error al actualizar el Grupo del usuario|Error: "), r.error());
+    FallaDB(QStringLiteral("Error al actualizar el Grupo del usuario"), r.error());
     return;
   }
   CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) {
@@ -984,7 +990,7 @@ void TfraEnroll::btnGuardarClick() {
     return;
   }
   if (const auto r = db().UpdateDatos(id, depto, privilegio, edRFID->text(), password, edNombre->text()); !r) {
-    Bitacora(kEnroll, QStringLiteral("Error al actualizar los datos del usuario|Error: "), r.error());
+    FallaDB(QStringLiteral("Error al actualizar los datos del usuario"), r.error());
     return;
   }
   CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) {
@@ -1013,7 +1019,7 @@ void TfraEnroll::btnSuprimeRFIDClick() {
       id == 0)
     return;
   if (const auto r = db().SuprimeRFID(id); !r) {
-    Bitacora(kEnroll, QStringLiteral("Error al suprimir el RFID del usuario|Error: "), r.error());
+    FallaDB(QStringLiteral("Error al suprimir el RFID del usuario"), r.error());
     return;
   }
   edRFID->clear();
@@ -1028,7 +1034,7 @@ void TfraEnroll::btnSuprimeHuellaDBClick() {
       id == 0)
     return;
   if (const auto r = db().SuprimeHuella(id, DedoActual()); !r)
-    Bitacora(kEnroll, QStringLiteral("Error al suprimir el template de huella del usuario|Error: "), r.error());
+    FallaDB(QStringLiteral("Error al suprimir el template de huella del usuario"), r.error());
 }
 
 void TfraEnroll::btnSuprimeRostroDBClick() {
@@ -1039,7 +1045,7 @@ void TfraEnroll::btnSuprimeRostroDBClick() {
   const int id = IDActual();
   if (id == 0) return;
   if (const auto r = db().SuprimeRostro(id); !r) {
-    Bitacora(kEnroll, QStringLiteral("Error al suprimir el template de rostro del usuario|Error: "), r.error());
+    FallaDB(QStringLiteral("Error al suprimir el template de rostro del usuario"), r.error());
     return;
   }
   memoInfoRostro->clear();
@@ -1217,7 +1223,7 @@ void TfraEnroll::imgFotoClick(int n) {
   const int id = IDActual();
   if (id <= 0) return;
   if (const auto r = db().UpdateFotoActiva(id, n); !r) {
-    Bitacora(kEnroll, QStringLiteral("Error al actualizar la foto activa del usuario|Error: "), r.error());
+    FallaDB(QStringLiteral("Error al actualizar la foto activa del usuario"), r.error());
     return;
   }
   // The employee's photo follows the active one.
@@ -1563,8 +1569,7 @@ void TfraEnroll::FinEnrolamiento(int resultado) {
         }
         (ZKAlgoritmo == 10 ? Template10 : Template9)[dedo] = *plantilla;
         if (const auto r = db().UpdateHuella(id, dedo, ZKAlgoritmo, celda::Construye(Encabezado(), *plantilla)); !r) {
-          Bitacora(kEnroll, QStringLiteral("Error al guardar el template en la DB|Error: "), r.error());
-          Status(QStringLiteral("Error al guardar el template en la DB"));
+          FallaDB(QStringLiteral("Error al guardar el template en la DB"), r.error());
         }
       });
 }
@@ -1580,7 +1585,7 @@ void TfraEnroll::CZKEMHIDNum(quint32 cardNumber) {
     return;
   edRFID->setText(tarjeta);
   if (const auto r = db().UpdateDatosRFID(IDActual(), tarjeta); !r) {
-    Bitacora(kEnroll, QStringLiteral("Error al actualizar el RFID del usuario|Error: "), r.error());
+    FallaDB(QStringLiteral("Error al actualizar el RFID del usuario"), r.error());
     return;
   }
   CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) { p.rfid = tarjeta; });
@@ -1746,8 +1751,7 @@ void TfraEnroll::btnLeeTerminalClick() {
         if (const auto r = db().UpdateDatos(id, entero(lblClaveDepartamento->text()), u.privilegio, edRFID->text(),
                                             u.password, u.nombre);
             !r) {
-          Bitacora(kEnroll, QStringLiteral("Error al actualizar los datos del usuario|Error: "), r.error());
-          Status(QStringLiteral("Error al actualizar los datos"));
+          FallaDB(QStringLiteral("Error al actualizar los datos del usuario"), r.error());
           return;
         }
         edNombre->setText(u.nombre);
@@ -1764,8 +1768,7 @@ void TfraEnroll::btnLeeTerminalClick() {
           // A broken link is no missing finger: what the database holds stays.
           Status(QStringLiteral("Error al recuperar la huella de la terminal"));
         } else if (const auto r = db().UpdateHuellas(id, celda::Generacion(ZKAlgoritmo), *l.huellas); !r) {
-          Bitacora(kEnroll, QStringLiteral("Error al guardar el template en la DB|Error: "), r.error());
-          Status(QStringLiteral("Error al guardar el template en la DB"));
+          FallaDB(QStringLiteral("Error al guardar el template en la DB"), r.error());
         }
         GuardaRostroLeido(id, l.rostro);
         RecargaHuellas();
@@ -1781,7 +1784,7 @@ void TfraEnroll::GuardaRostroLeido(int id, const std::optional<QString>& rostro)
   TemplateFace = *rostro;
   MuestraRostro();
   if (const auto r = db().UpdateRostro(id, TemplateFace, TemplateFace.left(1000)); !r) {
-    Bitacora(kEnroll, QStringLiteral("Error al guardar el template en la DB|Error: "), r.error());
+    FallaDB(QStringLiteral("Error al guardar el template en la DB"), r.error());
     return;
   }
   CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) { p.rostro = TemplateFace.left(500); });

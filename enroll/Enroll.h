@@ -46,7 +46,7 @@ class QTabWidget;
 namespace tornix {
 class GridKit;
 class TrabajoTerminales;
-}
+}  // namespace tornix
 
 namespace tornix::enroll {
 
@@ -223,6 +223,8 @@ class TfraEnroll : public QWidget, public DestinoEnroll {
   void showEvent(QShowEvent* e) override;
 
  private:
+  // A write the database refused: logged, and told on the status line in place of an earlier outcome.
+  void FallaDB(const QString& que, const QString& error);
   void Status(const QString& texto);
   void CreaControles();
   QWidget* CreaDatos();

@@ -11,6 +11,7 @@
 #include "shared/Conexion.h"
 #include "shared/widgets/Idioma.h"
 #include "shared/widgets/Mensajes.h"
+#include "shared/widgets/VigiaConexiones.h"
 #include "shared/ZonaHoraria.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
   tornix::InstalaIdioma();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix"));
   tornix::db25::InstalaAvisos();
+  // A connection the database server lost is opened again at the user's next action.
+  tornix::VigiaConexiones vigia;
   tornix::PreparaMotorEmbebido();
 
   tornix::db25::registraShell();

@@ -5,6 +5,7 @@
 #include "enroll/VentanasEnroll.h"
 #include "shared/widgets/Idioma.h"
 #include "shared/widgets/Mensajes.h"
+#include "shared/widgets/VigiaConexiones.h"
 
 #include <QApplication>
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
   tornix::enroll::registraVentanasEnroll();
   tornix::enroll::registraAccesoEnroll();
+  // A connection the database server lost is opened again at the user's next action.
+  tornix::VigiaConexiones vigia;
 
   tornix::enroll::TfrmMainEnroll ventana;
   ventana.show();

@@ -3,6 +3,7 @@
 #include "server/widgets/FramesServidor.h"
 #include "shared/widgets/Idioma.h"
 #include "shared/widgets/Mensajes.h"
+#include "shared/widgets/VigiaConexiones.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
   tornix::InstalaIdioma();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
   tornix::registraFramesServidor();
+  // A connection the database server lost is opened again at the user's next action.
+  tornix::VigiaConexiones vigia;
 
   tornix::server::InstanciaUnica instancia;
   if (!instancia.Adquiere()) return 0;

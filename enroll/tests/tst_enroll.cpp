@@ -476,6 +476,33 @@ class TstEnroll : public QObject {
     f.btnDesconectarClick();
   }
 
+  // A save the database refuses says so on the status line, in place of the
+  // success of the save before it, and the row keeps what it held.
+  void guardadoRechazado() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    QVERIFY(e.departamento(1, QStringLiteral("Ventas")));
+    QVERIFY(e.usuario(70, QStringLiteral("Carla"), 1));
+    QVERIFY(e.ejecuta(QStringLiteral("CREATE EXCEPTION NombreRechazado 'Nombre rechazado'")));
+    QVERIFY(
+        e.ejecuta(QStringLiteral("CREATE TRIGGER NombreRechazado FOR TSUsuarios BEFORE UPDATE AS BEGIN IF "
+                                 "(NEW.Nombre = 'Carolina') THEN EXCEPTION NombreRechazado; END")));
+    TfraEnroll f;
+    QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
+    enfoca(f, 70);
+    QCOMPARE(f.IDActual(), 70);
+    f.edNombre->setText(QStringLiteral("Carlota"));
+    f.btnGuardarClick();
+    QCOMPARE(textos(mensajes).value(mensajes.size() - 1), QStringLiteral("Se actualizaron los datos en la DB"));
+    f.edNombre->setText(QStringLiteral("Carolina"));
+    f.btnGuardarClick();
+    const QString ultimo = textos(mensajes).value(mensajes.size() - 1);
+    QVERIFY2(ultimo.startsWith(QStringLiteral("Error al actualizar los datos del usuario: ")) &&
+                 ultimo.contains(QStringLiteral("Nombre rechazado")),
+             qPrintable(ultimo));
+    QCOMPARE(e.celdaDe(70, QStringLiteral("Nombre")), QStringLiteral("Carlota"));
+  }
+
   // A terminal that never answers: connecting waits on the worker, the window
   // answers throughout and then says why.
   void terminalMuda() {
