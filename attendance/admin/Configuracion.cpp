@@ -2,6 +2,7 @@
 
 #include "Selectores.h"
 #include "attendance/context/Avisos.h"
+#include "attendance/shell/DerechoModificar.h"
 #include "attendance/shell/Main.h"
 #include "shared/widgets/Controles.h"
 
@@ -288,6 +289,8 @@ DatosEmpresa TfrmConfiguracion::Datos() const {
 }
 
 void TfrmConfiguracion::btnGuardarClick() {
+  // Company-wide settings: saved only with the right to modify the option.
+  if (!PuedeModificar(main_, QStringLiteral("mnuConfiguracion"))) return;
   if (!leido_) {
     avisos::Informacion(kSinLectura);
     return;
