@@ -4,6 +4,7 @@
 #include "attendance/context/Herramientas.h"
 #include "attendance/context/Contexto.h"
 #include "Catalogo.h"
+#include "shared/TextosServidor.h"
 #include "shared/Transaccion.h"
 
 #include <QRegularExpression>
@@ -161,7 +162,11 @@ FilaEmpleado LeeEmpleado(Contexto& ctx, int clave, const QString& texto, Busqued
   q.prepare(QStringLiteral("Select * From Empleados EM Left Join Estados ES ON (EM.ClaveEstado=ES.ClaveEstado) ") +
             QString::fromLatin1(donde[t]));
   q.bindValue(QString::fromLatin1(parametro[t]), tipo == BusquedaEmpleado::Clave ? QVariant(clave) : QVariant(texto));
-  if (!q.exec()) return {std::nullopt, Aviso::Error(q.lastError().text())};
+  if (!q.exec())
+    return {std::nullopt,
+            Aviso::Error(ConDetalle(QStringLiteral("No se pudieron leer los datos del empleado. Revise la conexión "
+                                                   "con el servidor y vuelva a buscarlo."),
+                                    q.lastError().text()))};
   std::optional<QSqlRecord> fila;
   while (q.next()) fila = q.record();
   if (!fila) {

@@ -99,6 +99,15 @@ class TstEmpleados : public QObject {
     s.ctx().gClaveDepartamento = 0;
     QCOMPARE(ValoresBusqueda(s.ctx(), BusquedaEmpleado::RFC), (QStringList{"RFC1", "RFC1", "RFC3"}));
     QCOMPARE(ValoresBusqueda(s.ctx(), BusquedaEmpleado::CURP), QStringList{"CURP1"});
+    // A read the server refuses says so in Spanish, never in an empty box.
+    s.ctx().Desconecta();
+    s.toma();
+    f->TraeEmpleado(1, QString(), 0);
+    const QStringList avisos = s.toma();
+    QVERIFY(!avisos.isEmpty());
+    QVERIFY2(avisos[0].startsWith(QStringLiteral("No se pudieron leer los datos del empleado. Revise la conexión")),
+             qPrintable(avisos.join('|')));
+    for (const QString& a : avisos) QVERIFY(!a.trimmed().isEmpty());
   }
 
   // A new employee through the named controls: the row, 90 days generated, the
