@@ -126,7 +126,8 @@ TfrmMainServer::TfrmMainServer(Programador::Reloj reloj, QWidget* parent)
   PageControl = new QTabWidget(Splitter);
   PageControl->setObjectName(QStringLiteral("PageControl"));
   PageControl->setTabsClosable(true);
-  PageControl->setUsesScrollButtons(false);
+  // However many tabs are open, the bar scrolls and the window keeps its size.
+  PageControl->setUsesScrollButtons(true);
   Splitter->addWidget(pnlOpciones);
   Splitter->addWidget(PageControl);
   Splitter->setStretchFactor(1, 1);
