@@ -362,7 +362,7 @@ class Motor : public QObject {
       return;
     }
     if (!Admite(c, c->estacion)) {
-      Responde(c);
+      Responde(c, false, true);  // not "OK": the terminal keeps what it sent
       return;
     }
     c->checada = p.pin > 0;
@@ -504,12 +504,12 @@ class Motor : public QObject {
         "jpeg", 8);
   }
 
-  // Every upload gets "OK" (the terminal would keep and send again what got an
+  // An upload gets "OK" (the terminal would keep and send again what got an
   // error status); `corta` cuts the connection right after it.
   void Responde(Cliente* c, bool corta = false, bool ocupada = false) {
     if (!c || c->liberado) return;
-    // A punch another workstation kept from being stored: the terminal keeps it
-    // and sends it again later.
+    // A punch another workstation kept from being stored, or an upload refused
+    // for who sent it: the terminal keeps it and sends it again later.
     Escribe(c, ocupada ? RespuestaOcupado() : RespuestaOk());
     if (!corta) {
       Termina(c);

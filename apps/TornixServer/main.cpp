@@ -1,39 +1,17 @@
 // TornixServer: scheduled collection of the terminals' attendance logs.
 #include "server/widgets/MainServer.h"
 #include "server/widgets/FramesServidor.h"
+#include "shared/FinPorSenal.h"
 #include "shared/widgets/Idioma.h"
 #include "shared/widgets/Mensajes.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
 
-#include <csignal>
-#include <pthread.h>
-#include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
-namespace {
-int senal[2] = {-1, -1};
-}  // namespace
-
 int main(int argc, char** argv) {
-  // SIGTERM and SIGINT are taken by one waiting thread and end the program like
-  // its own exit; blocked everywhere else, so that no library handler runs.
-  sigset_t fin;
-  sigemptyset(&fin);
-  sigaddset(&fin, SIGTERM);
-  sigaddset(&fin, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &fin, nullptr);
-  const bool conSenal = ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, senal) == 0;
-  if (conSenal) {
-    std::thread([fin] {
-      int s = 0;
-      sigwait(&fin, &s);
-      const char c = 1;
-      [[maybe_unused]] const auto n = ::write(senal[0], &c, 1);
-    }).detach();
-  }
+  // SIGTERM and SIGINT end the program like its own exit.
+  tornix::senales::BloqueaFin();
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TornixServer"));
@@ -51,15 +29,7 @@ int main(int argc, char** argv) {
     ventana.activateWindow();
   });
 
-  if (conSenal) {
-    auto* n = new QSocketNotifier(senal[1], QSocketNotifier::Read, &app);
-    QObject::connect(n, &QSocketNotifier::activated, &ventana, [&ventana, n] {
-      char c;
-      [[maybe_unused]] const auto r = ::read(senal[1], &c, 1);
-      n->setEnabled(false);
-      ventana.Termina();
-    });
-  }
+  tornix::senales::AlRecibirFin(&ventana, [&ventana] { ventana.Termina(); });
 
   ventana.show();
   const int codigo = app.exec();
