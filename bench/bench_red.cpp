@@ -14,8 +14,9 @@
 //   reporte general        the general attendance report of the month
 //   exportación de nómina  the NOI 5 absences of the month, read and laid out
 // Prints the link's round trip measured near and far (the median of the
-// client's ping), then for each action its time near and far (interactive
-// actions: the median of 5 runs), their ratio and the round trips it pays:
+// client's ping), then for each action its time near and far (the actions that
+// only read: the median of 5 runs; the company's creation: of 3), their ratio
+// and the round trips it pays:
 // (far - near) / (round trip far - round trip near).
 //   bench_red [round trip in ms, default 2.5] [actions, by name or number 1..8]
 #include "EnlaceRetardado.h"
@@ -130,10 +131,10 @@ using Accion = std::function<Resultado<double>(const ParametrosDB&)>;
 
 double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
-// The median of kRepeticiones runs of `paso` on an open context.
-Resultado<double> Mediana(const std::function<Resultado<>()>& paso) {
+// The median of `veces` runs of `paso`.
+Resultado<double> Mediana(const std::function<Resultado<>()>& paso, int veces = kRepeticiones) {
   QVector<double> v;
-  for (int i = 0; i < kRepeticiones; ++i) {
+  for (int i = 0; i < veces; ++i) {
     QElapsedTimer t;
     t.start();
     if (const Resultado<> r = paso(); !r) return Error{r.error()};
@@ -207,21 +208,24 @@ struct Banco {
     return s * 1000;
   }
 
+  // A new company each time (a login of its own), the median of 3.
   Resultado<double> CreaEmpresa(const ParametrosDB& p) {
-    ParametrosDB base = p;
-    base.baseDatos = QDir(nuevas.path()).filePath(QStringLiteral("nueva%1.fdb").arg(++creadas));
-    db25::RespuestasCreacion r = db25::RespuestasCreacion::PorOmision(base, QStringLiteral("Empresa"), 2026);
-    r.login = QStringLiteral("BANCO%1").arg(creadas);
-    db25::Interlocutor yo;
-    QString errores;
-    yo.error = [&](const QString& t) { errores += t + QLatin1Char('\n'); };
-    yo.informa = [](const QString&) {};
-    yo.pregunta = [](const QString&, const QString&) { return false; };
-    db25::CreacionEmpresa creacion(r, yo);
-    QElapsedTimer t;
-    t.start();
-    if (!creacion.Corre()) return Error{QStringLiteral("La creación falló: ") + errores};
-    return ms(t);
+    return Mediana(
+        [&]() -> Resultado<> {
+          ParametrosDB base = p;
+          base.baseDatos = QDir(nuevas.path()).filePath(QStringLiteral("nueva%1.fdb").arg(++creadas));
+          db25::RespuestasCreacion r = db25::RespuestasCreacion::PorOmision(base, QStringLiteral("Empresa"), 2026);
+          r.login = QStringLiteral("BANCO%1").arg(creadas);
+          db25::Interlocutor yo;
+          QString errores;
+          yo.error = [&](const QString& t) { errores += t + QLatin1Char('\n'); };
+          yo.informa = [](const QString&) {};
+          yo.pregunta = [](const QString&, const QString&) { return false; };
+          db25::CreacionEmpresa creacion(r, yo);
+          if (!creacion.Corre()) return Error{QStringLiteral("La creación falló: ") + errores};
+          return {};
+        },
+        3);
   }
 
   Resultado<double> Reproceso(const ParametrosDB& p) {
@@ -302,13 +306,13 @@ struct Banco {
     db25::FiltroAsistencia f;
     f.fechaIni = kLunes;
     f.fechaFin = kFinDeMes;
-    QElapsedTimer t;
-    t.start();
-    const auto filas = db25::ConsultaAsistencia::Filas(c->db(), f, {});
-    const double hecho = ms(t);
-    if (!filas) return Error{filas.error()};
-    if (filas->size() < kEmpleados * 30) return Error{QStringLiteral("El reporte dio %1 renglones").arg(filas->size())};
-    return hecho;
+    return Mediana([&]() -> Resultado<> {
+      const auto filas = db25::ConsultaAsistencia::Filas(c->db(), f, {});
+      if (!filas) return Error{filas.error()};
+      if (filas->size() < kEmpleados * 30)
+        return Error{QStringLiteral("El reporte dio %1 renglones").arg(filas->size())};
+      return {};
+    });
   }
 
   Resultado<double> ExportacionNomina(const ParametrosDB& p) {
@@ -317,13 +321,12 @@ struct Banco {
     nomina::noi5::Opciones o;
     o.fechaIni = kLunes;
     o.fechaFin = kFinDeMes;
-    QElapsedTimer t;
-    t.start();
-    const auto filas = nomina::LeeFilas(c->db(), nomina::noi5::SentenciaFaltas({}, kLunes, kFinDeMes));
-    if (!filas) return Error{filas.error()};
-    const nomina::Rejilla r = nomina::noi5::CalculaFaltas(*filas, o);
-    nomina::noi5::LibroFaltas(r);
-    return ms(t);
+    return Mediana([&]() -> Resultado<> {
+      const auto filas = nomina::LeeFilas(c->db(), nomina::noi5::SentenciaFaltas({}, kLunes, kFinDeMes));
+      if (!filas) return Error{filas.error()};
+      nomina::noi5::LibroFaltas(nomina::noi5::CalculaFaltas(*filas, o));
+      return {};
+    });
   }
 };
 
