@@ -134,6 +134,26 @@ bool ejecutaEnBloque(const QSqlDatabase& db, const QList<SentenciaLote>& lote) {
   return ejecutaEnTransaccion(db, bloque, valores).ok();
 }
 
+bool ejecutaEnLotes(const QSqlDatabase& db, const QList<SentenciaLote>& sentencias,
+                    const std::function<bool(const SentenciaLote&)>& una) {
+  for (qsizetype i = 0; i < sentencias.size();) {
+    qsizetype fin = i + 1, texto = sentencias[i].sql.size(), valores = sentencias[i].valores.size();
+    while (fin < sentencias.size() && fin - i < kSentenciasPorLote &&
+           texto + sentencias[fin].sql.size() <= kTextoPorLote &&
+           valores + sentencias[fin].valores.size() <= kValoresPorLote) {
+      texto += sentencias[fin].sql.size();
+      valores += sentencias[fin++].valores.size();
+    }
+    const QList<SentenciaLote> lote = sentencias.mid(i, fin - i);
+    // A lot refused is undone whole and run again one statement at a time.
+    if (lote.size() == 1 || !ejecutaEnBloque(db, lote))
+      for (const SentenciaLote& s : lote)
+        if (!una(s)) return false;
+    i = fin;
+  }
+  return true;
+}
+
 bool EjecutorScript::ejecutaLote(const QSqlDatabase& db, const QStringList& sentencias) {
   QList<SentenciaLote> lote;
   for (const QString& s : sentencias) lote.append({s, {}});

@@ -29,6 +29,16 @@ struct SentenciaLote {
 // server refused any of them or a value is of a kind the block cannot take (a
 // caller then runs them one at a time and learns each one's refusal).
 bool ejecutaEnBloque(const QSqlDatabase& db, const QList<SentenciaLote>& lote);
+// The statements in order, by lots of ejecutaEnBloque (up to
+// kSentenciasPorLote statements, kTextoPorLote characters and kValoresPorLote
+// values; a longer statement goes alone); each statement of a lot refused (and
+// one alone) goes to `una`, which runs it on its own and answers whether to go
+// on. False when `una` stopped.
+inline constexpr int kSentenciasPorLote = 200;
+inline constexpr qsizetype kTextoPorLote = 16000;
+inline constexpr qsizetype kValoresPorLote = 800;
+bool ejecutaEnLotes(const QSqlDatabase& db, const QList<SentenciaLote>& sentencias,
+                    const std::function<bool(const SentenciaLote&)>& una);
 
 // How the statements of a script end.
 enum class Terminador {
@@ -51,9 +61,6 @@ QStringList divideScript(const QString& script, Terminador terminador = Terminad
 class EjecutorScript {
  public:
   explicit EjecutorScript(Sumidero sumidero = {});
-
-  static constexpr int kSentenciasPorLote = 200;
-  static constexpr qsizetype kTextoPorLote = 16000;
 
   // One statement; values are bound as ejecutaEnTransaccion binds them.
   bool ejecutaSentencia(const QSqlDatabase& db, const QString& sentencia, const QVariantList& valores = {});

@@ -264,18 +264,12 @@ void InstaladorMotor::ActualizaView() {
 }
 
 void InstaladorMotor::CreaEstructuras(const QStringList& sentencias) {
-  for (qsizetype i = 0; i < sentencias.size();) {
-    qsizetype fin = i + 1, texto = sentencias[i].size();
-    while (fin < sentencias.size() && fin - i < EjecutorScript::kSentenciasPorLote &&
-           texto + sentencias[fin].size() <= EjecutorScript::kTextoPorLote)
-      texto += sentencias[fin++].size();
-    QList<SentenciaLote> lote;
-    for (qsizetype k = i; k < fin; ++k) lote.append({sentencias[k], {}});
-    // A lot refused is undone whole and run again one statement at a time.
-    if (lote.size() == 1 || !ejecutaEnBloque(db_, lote))
-      for (const SentenciaLote& s : std::as_const(lote)) CreaEstructura(s.sql, {}, true);
-    i = fin;
-  }
+  QList<SentenciaLote> lote;
+  for (const QString& s : sentencias) lote.append({s, {}});
+  ejecutaEnLotes(db_, lote, [this](const SentenciaLote& s) {
+    CreaEstructura(s.sql, {}, true);
+    return true;
+  });
 }
 
 void InstaladorMotor::ActualizaProcedimientos() {

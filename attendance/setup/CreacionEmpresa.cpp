@@ -218,18 +218,11 @@ bool CreacionEmpresa::ejecuta(const QSqlDatabase& db, const QString& sql, const 
 void CreacionEmpresa::agrega(const QString& sql, const QVariantList& valores) { filas_.append({sql, valores}); }
 
 void CreacionEmpresa::envia(const QSqlDatabase& db) {
-  // Lots of rows in one statement each; a lot refused is written row by row,
-  // each refusal then a failure of its own.
-  for (qsizetype i = 0; i < filas_.size();) {
-    qsizetype fin = i, valores = 0;
-    while (fin < filas_.size() && fin - i < kFilasPorLote && valores + filas_[fin].valores.size() <= kValoresPorLote)
-      valores += filas_[fin++].valores.size();
-    if (fin == i) ++fin;
-    const QList<SentenciaLote> lote = filas_.mid(i, fin - i);
-    if (lote.size() == 1 || !ejecutaEnBloque(db, lote))
-      for (const SentenciaLote& f : lote) ejecuta(db, f.sql, f.valores);
-    i = fin;
-  }
+  // A lot refused is written row by row, each refusal then a failure of its own.
+  ejecutaEnLotes(db, filas_, [&](const SentenciaLote& f) {
+    ejecuta(db, f.sql, f.valores);
+    return true;
+  });
   filas_.clear();
 }
 

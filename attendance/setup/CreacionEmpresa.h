@@ -100,9 +100,7 @@ class CreacionEmpresa {
  private:
   bool ejecuta(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {},
                const QString& mostrada = {});
-  // The seed rows: kept by agrega, written by envia in lots (ejecutaEnBloque).
-  static constexpr qsizetype kFilasPorLote = 100;
-  static constexpr qsizetype kValoresPorLote = 800;
+  // The seed rows: kept by agrega, written by envia in lots (ejecutaEnLotes).
   void agrega(const QString& sql, const QVariantList& valores);
   void envia(const QSqlDatabase& db);
   void progreso(const QString& fase, int hechos, int total);
