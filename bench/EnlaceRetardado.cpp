@@ -81,11 +81,12 @@ struct EnlaceRetardado::Conexion {
       if (s >= 0) ::close(s);
   }
 
-  static void lee(int desde, Sentido& s, std::chrono::nanoseconds medio) {
+  static void lee(int desde, Sentido& s, std::chrono::nanoseconds medio, std::atomic<std::int64_t>* cuenta) {
     std::vector<char> buf(1 << 16);
     for (;;) {
       const ssize_t k = ::recv(desde, buf.data(), buf.size(), 0);
       if (k < 0 && errno == EINTR) continue;
+      if (k > 0 && cuenta) ++*cuenta;
       s.pon({Reloj::now() + medio, k > 0 ? std::string(buf.data(), size_t(k)) : std::string()});
       if (k <= 0) return;
     }
@@ -151,9 +152,9 @@ void EnlaceRetardado::Acepta() {
     c->cliente = cliente;
     c->servidor = servidor;
     Conexion* k = c.get();
-    k->hilos[0] = std::thread([k, m = medio_] { Conexion::lee(k->cliente, k->ida, m); });
+    k->hilos[0] = std::thread([this, k, m = medio_] { Conexion::lee(k->cliente, k->ida, m, &envios_); });
     k->hilos[1] = std::thread([k] { Conexion::escribe(k->servidor, k->ida); });
-    k->hilos[2] = std::thread([k, m = medio_] { Conexion::lee(k->servidor, k->vuelta, m); });
+    k->hilos[2] = std::thread([k, m = medio_] { Conexion::lee(k->servidor, k->vuelta, m, nullptr); });
     k->hilos[3] = std::thread([k] { Conexion::escribe(k->cliente, k->vuelta); });
     std::lock_guard<std::mutex> g(m_);
     conexiones_.push_back(std::move(c));

@@ -29,6 +29,9 @@ class EnlaceRetardado {
   // The port to connect to instead of the server's; 0 when the relay could not listen.
   std::uint16_t puerto() const { return puerto_; }
   const std::string& error() const { return error_; }
+  // Chunks the clients sent through the link so far: about one a request, so
+  // the round trips an action pays, counted without the machine's noise.
+  std::int64_t envios() const { return envios_.load(); }
 
  private:
   struct Sentido;
@@ -41,6 +44,7 @@ class EnlaceRetardado {
   std::uint16_t puerto_ = 0;
   std::string error_;
   std::atomic<bool> fin_{false};
+  std::atomic<std::int64_t> envios_{0};
   std::thread aceptador_;
   std::mutex m_;
   std::vector<std::unique_ptr<Conexion>> conexiones_;

@@ -385,7 +385,11 @@ int main(int argc, char** argv) {
   for (int k = 0; k < kAcciones; ++k) {
     if (!elegidas[k]) continue;
     const Resultado<double> t0 = (b.*acciones[k].mide)(b.cerca);
+    const std::int64_t envios = b.enlace->envios();
     const Resultado<double> t1 = t0 ? (b.*acciones[k].mide)(b.lejos) : t0;
+    // On the standard error, not to change the lines: the requests counted by the link.
+    std::fprintf(stderr, "%s: %lld envíos por el enlace lejano (en todas sus corridas)\n", acciones[k].nombre,
+                 static_cast<long long>(b.enlace->envios() - envios));
     if (!t0 || !t1) {
       ++errores;
       std::printf("%s: %s\n", acciones[k].nombre, qPrintable(t0 ? t1.error() : t0.error()));
