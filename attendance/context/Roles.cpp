@@ -1,6 +1,7 @@
 #include "Roles.h"
 
 #include "attendance/engine/InstaladorMotor.h"
+#include "shared/Script.h"
 #include "shared/Transaccion.h"
 
 #include <QHash>
@@ -133,11 +134,16 @@ Resultado<QStringList> nombres(const QSqlDatabase& db, const QString& sql, const
 }
 
 Resultado<> corre(const QSqlDatabase& db, const QStringList& sentencias) {
-  for (const QString& s : sentencias) {
-    if (const Resultado<> r = ejecutaEnTransaccion(db, s); !r)
-      return Error{s + QStringLiteral("\n") + r.error(), r.codigo()};
-  }
-  return {};
+  // In lots; those of a lot refused one at a time, up to the first refusal.
+  QList<SentenciaLote> lote;
+  for (const QString& s : sentencias) lote.append({s, {}});
+  Resultado<> r;
+  ejecutaEnLotes(db, lote, [&](const SentenciaLote& s) {
+    if (const Resultado<> e = ejecutaEnTransaccion(db, s.sql); !e)
+      r = Error{s.sql + QStringLiteral("\n") + e.error(), e.codigo()};
+    return r.ok();
+  });
+  return r;
 }
 
 // Whether a user holds a role.
