@@ -5,6 +5,7 @@
 #include "attendance/context/Contexto.h"
 #include "Catalogo.h"
 #include "shared/TextosServidor.h"
+#include "shared/CamposConsulta.h"
 #include "shared/Transaccion.h"
 
 #include <QRegularExpression>
@@ -167,8 +168,9 @@ FilaEmpleado LeeEmpleado(Contexto& ctx, int clave, const QString& texto, Busqued
             Aviso::Error(ConDetalle(QStringLiteral("No se pudieron leer los datos del empleado. Revise la conexión "
                                                    "con el servidor y vuelva a buscarlo."),
                                     q.lastError().text()))};
+  const CamposConsulta campos(q);
   std::optional<QSqlRecord> fila;
-  while (q.next()) fila = q.record();
+  while (q.next()) fila = campos.fila(q);
   if (!fila) {
     switch (tipo) {
       case BusquedaEmpleado::Clave:
@@ -217,10 +219,12 @@ QStringList ValoresBusqueda(Contexto& ctx, BusquedaEmpleado tipo) {
 Resultado<QVariantMap> ValoresPorOmisionEmpleado(const QSqlDatabase& db) {
   QSqlQuery q(db);
   q.setForwardOnly(true);
-  if (!q.exec(
-          QStringLiteral("Select Trim(RF.RDB$FIELD_NAME), Coalesce(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) From "
-                         "RDB$RELATION_FIELDS RF Join RDB$FIELDS F On F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE Where "
-                         "RF.RDB$RELATION_NAME = 'EMPLEADOS' ")))
+  // The defaults as text in the rows themselves: a blob is a round trip or more of its own.
+  if (!q.exec(QStringLiteral(
+          "Select Trim(RF.RDB$FIELD_NAME), Cast(Substring(Coalesce(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) "
+          "From 1 For 1000) As Varchar(1000)) From RDB$RELATION_FIELDS RF Join RDB$FIELDS F On F.RDB$FIELD_NAME = "
+          "RF.RDB$FIELD_SOURCE Where RF.RDB$RELATION_NAME = 'EMPLEADOS' And "
+          "Coalesce(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) Is Not Null")))
     return Error{q.lastError().text()};
   static const QRegularExpression kDefault(
       QStringLiteral("^\\s*DEFAULT\\s+(.*?)\\s*$"),

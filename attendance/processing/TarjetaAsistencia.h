@@ -100,7 +100,7 @@ struct DiasDisfrutados {
 };
 
 // The card's reads: the day rows of a date (through the general view, with the
-// stored columns a save checks, read in one transaction), the punches of that
+// stored columns a save checks, read in one statement), the punches of that
 // date and the next, and the year's vacation and holiday days.
 class TarjetaDB {
  public:
