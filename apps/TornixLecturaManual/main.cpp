@@ -7,24 +7,14 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-  // SIGTERM and SIGINT end the program like its own exit.
   tornix::senales::BloqueaFin();
   QApplication app(argc, argv);
+  tornix::senales::AlTerminar();
   QApplication::setApplicationName(QStringLiteral("TornixLecturaManual"));
   tornix::InstalaIdioma();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
-  // The end may come while the window is made (a message box of its start):
-  // the box returns, and the program ends once the window is made.
-  bool fin = false;
-  tornix::lecturamanual::TfrmMainLecturaManual* hecha = nullptr;
-  tornix::senales::AlRecibirFin(&app, [&fin, &hecha] {
-    fin = true;
-    if (hecha) hecha->Termina();
-    QCoreApplication::exit(0);
-  });
   tornix::lecturamanual::TfrmMainLecturaManual ventana;
-  hecha = &ventana;
-  if (fin) return 0;
+  tornix::senales::AlTerminar([&ventana] { ventana.Termina(); });
   ventana.show();
-  return app.exec();
+  return tornix::senales::Ejecuta();
 }

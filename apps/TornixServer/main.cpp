@@ -10,10 +10,9 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-  // SIGTERM and SIGINT end the program like its own exit.
   tornix::senales::BloqueaFin();
-
   QApplication app(argc, argv);
+  tornix::senales::AlTerminar();
   QApplication::setApplicationName(QStringLiteral("TornixServer"));
   tornix::InstalaIdioma();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
@@ -28,11 +27,11 @@ int main(int argc, char** argv) {
     ventana.raise();
     ventana.activateWindow();
   });
-
-  tornix::senales::AlRecibirFin(&ventana, [&ventana] { ventana.Termina(); });
+  // SIGTERM and SIGINT end it like its own exit.
+  tornix::senales::AlTerminar([&ventana] { ventana.Termina(); });
 
   ventana.show();
-  const int codigo = app.exec();
+  const int codigo = tornix::senales::Ejecuta();
   // Workers the close gave up on (a terminal or a database that keeps them) are
   // not waited for again: the process ends here, and the rows they held open are
   // closed at the next start.
