@@ -57,6 +57,11 @@ const QStringList& ColumnasGuardadas() {
   return c;
 }
 
+const QStringList& ColumnasIncidencia() {
+  static const QStringList c{QStringLiteral("ClaveIncidencia"), QStringLiteral("ClaveIncidencia_2")};
+  return c;
+}
+
 QVariantList LeeColumnasGuardadas(const QSqlQuery& q) {
   QVariantList v;
   const QStringList& c = ColumnasGuardadas();
@@ -158,17 +163,23 @@ Resultado<QVector<DiaTarjeta>> TarjetaDB::TraeDias(int empleado, const QDate& fe
   // The rows as shown and as stored come from one snapshot of the database.
   Transaccion t(ctx_.db());
   if (!t.iniciada()) return Error{t.error()};
-  QHash<int, QVariantList> almacenados;
+  QHash<int, QVariantList> almacenados, incidencias;
   {
     QSqlQuery q(ctx_.db());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("Select %1, NumAsistencia From Asistencia Where ClaveEmpleado=:ClaveEmpleado and "
-                             "Cast(Entrada as Date)=:Fecha ")
-                  .arg(ColumnasGuardadas().join(QStringLiteral(", "))));
+    q.prepare(
+        QStringLiteral("Select %1, NumAsistencia, %2 From Asistencia Where ClaveEmpleado=:ClaveEmpleado and "
+                       "Cast(Entrada as Date)=:Fecha ")
+            .arg(ColumnasGuardadas().join(QStringLiteral(", ")), ColumnasIncidencia().join(QStringLiteral(", "))));
     q.bindValue(0, empleado);
     q.bindValue(1, fecha);
     if (!q.exec()) return Error{q.lastError().text()};
-    while (q.next()) almacenados.insert(q.value(ColumnasGuardadas().size()).toInt(), LeeColumnasGuardadas(q));
+    const int n = int(ColumnasGuardadas().size());
+    while (q.next()) {
+      const int num = q.value(n).toInt();
+      almacenados.insert(num, LeeColumnasGuardadas(q));
+      incidencias.insert(num, {q.value(n + 1).toInt(), q.value(n + 2).toInt()});
+    }
   }
   QSqlQuery q(ctx_.db());
   q.setForwardOnly(true);
@@ -218,6 +229,7 @@ Resultado<QVector<DiaTarjeta>> TarjetaDB::TraeDias(int empleado, const QDate& fe
     d.Folio = v("Folio").toString().trimmed();
     d.Observaciones = v("Observaciones").toString();
     d.almacenado = almacenados.value(d.NumAsistencia);
+    d.incidenciasAlmacenadas = incidencias.value(d.NumAsistencia);
     dias << d;
   }
   return dias;
