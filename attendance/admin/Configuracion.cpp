@@ -295,7 +295,7 @@ void TfrmConfiguracion::btnGuardarClick() {
     avisos::Informacion(kSinLectura);
     return;
   }
-  const DatosEmpresa d = Datos();
+  DatosEmpresa d = Datos();
   const QStringList faltan = DatosFaltantes(d);
   if (!faltan.isEmpty()) {
     avisos::Simple(QStringLiteral("Faltan los siguientes datos:\n") + faltan.join(QLatin1Char('\n')) +
@@ -312,6 +312,11 @@ void TfrmConfiguracion::btnGuardarClick() {
   const auto r = GuardaEmpresa(c.db(), d, existe_, c.gUserName, QDateTime::currentDateTime());
   if (!r.ok()) {
     avisos::Error(QStringLiteral("Error al actualizar los datos.\n\n") + r.error());
+    return;
+  }
+  if (*r != Vigencia::Escrita) {
+    avisos::Advertencia(kRegistroCambiado);
+    LeeDatos();
     return;
   }
   existe_ = true;

@@ -53,6 +53,11 @@ const QStringList& ColumnasGuardadas() {
   return c;
 }
 
+const QStringList& ColumnasIncidencia() {
+  static const QStringList c{QStringLiteral("ClaveIncidencia"), QStringLiteral("ClaveIncidencia_2")};
+  return c;
+}
+
 QVariantList LeeColumnasGuardadas(const QSqlQuery& q) {
   QVariantList v;
   const QStringList& c = ColumnasGuardadas();
@@ -169,15 +174,18 @@ const QStringList& ColumnasVista() {
 }  // namespace
 
 Resultado<QVector<DiaTarjeta>> TarjetaDB::TraeDias(int empleado, const QDate& fecha) {
-  // The rows as shown and as stored come from one statement, so from one snapshot.
+  // The rows as shown and as stored, with the day's incidences, come from one
+  // statement, so from one snapshot.
   const QStringList& vista = ColumnasVista();
-  const int base = int(ColumnasGuardadas().size());
+  const int guardadas = int(ColumnasGuardadas().size());
+  const int base = guardadas + int(ColumnasIncidencia().size());
   QSqlQuery q(ctx_.db());
   q.setForwardOnly(true);
-  q.prepare(QStringLiteral("Select A.%1, V.%2 From V_GENERAL_DE_ASISTENCIA V Join Asistencia A On A.NumAsistencia = "
-                           "V.NumAsistencia Where V.ClaveEmpleado=:ClaveEmpleado and Cast(V.Entrada as Date)=:Fecha "
-                           "Order By V.Entrada ")
-                .arg(ColumnasGuardadas().join(QStringLiteral(", A.")), vista.join(QStringLiteral(", V."))));
+  q.prepare(QStringLiteral("Select A.%1, A.%2, V.%3 From V_GENERAL_DE_ASISTENCIA V Join Asistencia A On "
+                           "A.NumAsistencia = V.NumAsistencia Where V.ClaveEmpleado=:ClaveEmpleado and "
+                           "Cast(V.Entrada as Date)=:Fecha Order By V.Entrada ")
+                .arg(ColumnasGuardadas().join(QStringLiteral(", A.")),
+                     ColumnasIncidencia().join(QStringLiteral(", A.")), vista.join(QStringLiteral(", V."))));
   q.bindValue(0, empleado);
   q.bindValue(1, fecha);
   if (!q.exec()) return Error{q.lastError().text()};
@@ -221,6 +229,7 @@ Resultado<QVector<DiaTarjeta>> TarjetaDB::TraeDias(int empleado, const QDate& fe
     d.Folio = v("Folio").toString().trimmed();
     d.Observaciones = v("Observaciones").toString();
     d.almacenado = LeeColumnasGuardadas(q);
+    d.incidenciasAlmacenadas = {q.value(guardadas).toInt(), q.value(guardadas + 1).toInt()};
     dias << d;
   }
   return dias;

@@ -146,6 +146,41 @@ class TstConfiguracion : public QObject {
     QCOMPARE(c.gRFC, QStringLiteral("MNO010101AAA"));
   }
 
+  // Two workstations: a save from a window read before another workstation's
+  // save writes nothing, says so and reads the row again; the next save keeps
+  // the other's change.
+  void otraEstacion() {
+    Sesion s;
+    QVERIFY(s.base.ok() && s.conectada);
+    {
+      TfrmConfiguracion f(*s.m);
+      f.edits["RazonSocial"]->setText(QStringLiteral("Maquinados del Norte"));
+      f.btnGuardarClick();
+    }
+    auto b = test::conecta(s.base.parametros());
+    QVERIFY(b);
+    TfrmConfiguracion a(*s.m);
+    QVERIFY(ejecutaEnTransaccion(b->db(), QStringLiteral("Update Empresa Set ToleranciaEntrada=20")));
+    a.edits["RFC"]->setText(QStringLiteral("MNO010101AAA"));
+    s.avisos.clear();
+    a.btnGuardarClick();
+    QCOMPARE(s.avisos, QStringList{kRegistroCambiado});
+    QCOMPARE(s.valor("Select ToleranciaEntrada||'/'||Coalesce(RFC,'') From Empresa").toString(), QStringLiteral("20/"));
+    QCOMPARE(a.edToleranciaEntrada->value(), 20);
+    QCOMPARE(a.edits["RFC"]->text(), QString());
+    a.edits["RFC"]->setText(QStringLiteral("MNO010101AAA"));
+    s.avisos.clear();
+    a.btnGuardarClick();
+    QCOMPARE(s.avisos, QStringList{QStringLiteral("Los datos han sido actualizados")});
+    QCOMPARE(s.valor("Select ToleranciaEntrada||'/'||RFC From Empresa").toString(), QStringLiteral("20/MNO010101AAA"));
+    // The window's own saves follow one another.
+    a.edToleranciaEntrada->setValue(25);
+    s.avisos.clear();
+    a.btnGuardarClick();
+    QCOMPARE(s.avisos, QStringList{QStringLiteral("Los datos han sido actualizados")});
+    QCOMPARE(s.valor("Select ToleranciaEntrada From Empresa").toInt(), 25);
+  }
+
   // Refusals: no company name (RFC and CURP listed only then), a meal tolerance
   // above the rule that the login's upgrade would bring down; a failed write
   // keeps the window unsaved.
