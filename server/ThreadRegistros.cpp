@@ -25,8 +25,8 @@ QMutex& CandadoProcesos() {
   return m;
 }
 
-CandadoEscritura& CandadoChecadas() {
-  static CandadoEscritura m;
+QMutex& CandadoChecadas() {
+  static QMutex m;
   return m;
 }
 
