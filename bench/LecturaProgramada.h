@@ -34,27 +34,47 @@ inline int falla(const QString& texto) {
   return 1;
 }
 
+inline QString SerialBench(int t) { return QStringLiteral("BENCH%1").arg(t, 5, 10, QLatin1Char('0')); }
+
+// Tornix.ini of the reading: the database and a week of days read.
+inline void EscribeIniLectura(test::TestHome& home, const ParametrosDB& p) {
+  home.escribeTornixIni(p);
+  QSettings ini(home.ruta(QStringLiteral("Tornix.ini")), QSettings::IniFormat);
+  ini.setValue(QStringLiteral("Registros/NumDias"), 7);
+}
+
 // Employees 1..terminales*porTerminal with 45 days generated from kLunes, the
-// terminals listening (one that a process outside the lock took meanwhile, "The
-// bound address is already in use", sends them all to another block), the
-// stations of reading entry 1 and its day row. The error, empty when all is ready.
-inline QString PreparaLectura(FixtureEmpresa& f, test::TestHome& home, int terminales, int porTerminal,
-                              std::vector<std::unique_ptr<zk::Emulador>>& emuladores) {
-  home.escribeTornixIni(f.parametros());
-  {
-    QSettings ini(home.ruta(QStringLiteral("Tornix.ini")), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Registros/NumDias"), 7);
-  }
+// stations of reading entry 1 on the process's loopback block and its day row.
+// The error, empty when all is ready.
+inline QString PreparaBaseLectura(FixtureEmpresa& f, int terminales, int porTerminal) {
   for (int e = 1; e <= terminales * porTerminal; ++e) {
     if (!f.agregaEmpleado(e, kLunes)) return QStringLiteral("Empleado %1: %2").arg(e).arg(f.error());
     if (f.valor(QStringLiteral("SELECT DIASAGREGADOS FROM P_INIT_DIA(?, 45)"), {e}).toInt() != 45)
       return QStringLiteral("Sin días para el empleado %1").arg(e);
   }
-  const auto serial = [](int t) { return QStringLiteral("BENCH%1").arg(t, 5, 10, QLatin1Char('0')); };
+  for (int t = 1; t <= terminales; ++t) {
+    const QString e1 =
+        f.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, IP, Serial, PasswordFB) VALUES (?, ?, ?, '')"),
+                  {t, test::IpLoopback(t), SerialBench(t)});
+    const QString e2 = f.ejecuta(QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, "
+                                                "TipoProceso, Dia) VALUES (1, ?, 2, 5)"),
+                                 {t});
+    if (!e1.isEmpty() || !e2.isEmpty()) return e1 + e2;
+  }
+  return f.ejecuta(QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, "
+                                  "Status, Fecha) VALUES (1, 1, 2, 0, ?)"),
+                   {kAhora});
+}
+
+// The terminals listening, each holding its employees' week of punches (one
+// that a process outside the lock took meanwhile, "The bound address is already
+// in use", sends them all to another block). The error, empty when all listen.
+inline QString IniciaEmuladores(int terminales, int porTerminal,
+                                std::vector<std::unique_ptr<zk::Emulador>>& emuladores) {
   for (int t = 1; t <= terminales; ++t) {
     auto emu = std::make_unique<zk::Emulador>(zk::EstadoTerminal::nuevo(zk::Generacion::TFT));
     emu->modifica([&](zk::EstadoTerminal& e) {
-      e.opciones["~SerialNumber"] = serial(t).toLatin1();
+      e.opciones["~SerialNumber"] = SerialBench(t).toLatin1();
       const int primero = (t - 1) * porTerminal + 1;
       e.generaUsuarios(porTerminal, primero);
       for (int d = 0; d < 5; ++d)
@@ -71,25 +91,22 @@ inline QString PreparaLectura(FixtureEmpresa& f, test::TestHome& home, int termi
     while (t <= terminales &&
            emuladores[size_t(t - 1)]->inicia(QHostAddress(test::IpLoopback(t)), zk::kPuerto, true, &error))
       ++t;
-    if (t > terminales) break;
+    if (t > terminales) return {};
     for (auto& emu : emuladores) emu->detiene();
     if (bloques == 5 || !test::OtroBloqueLoopback())
       return QStringLiteral("Emulador %1 (%2): %3").arg(t).arg(test::IpLoopback(t), error);
     std::fprintf(stderr, "Emulador %d (%s): %s; a otro bloque\n", t, qPrintable(test::IpLoopback(t)),
                  qPrintable(error));
   }
-  for (int t = 1; t <= terminales; ++t) {
-    const QString e1 =
-        f.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, IP, Serial, PasswordFB) VALUES (?, ?, ?, '')"),
-                  {t, test::IpLoopback(t), serial(t)});
-    const QString e2 = f.ejecuta(QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, "
-                                                "TipoProceso, Dia) VALUES (1, ?, 2, 5)"),
-                                 {t});
-    if (!e1.isEmpty() || !e2.isEmpty()) return e1 + e2;
-  }
-  return f.ejecuta(QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, "
-                                  "Status, Fecha) VALUES (1, 1, 2, 0, ?)"),
-                   {kAhora});
+}
+
+// The terminals listening first, then the company's rows (the stations at the
+// addresses the terminals got), and Tornix.ini naming the company.
+inline QString PreparaLectura(FixtureEmpresa& f, test::TestHome& home, int terminales, int porTerminal,
+                              std::vector<std::unique_ptr<zk::Emulador>>& emuladores) {
+  EscribeIniLectura(home, f.parametros());
+  if (const QString e = IniciaEmuladores(terminales, porTerminal, emuladores); !e.isEmpty()) return e;
+  return PreparaBaseLectura(f, terminales, porTerminal);
 }
 
 // Reading entry 1 as the scheduler starts it, waited for until its last thread

@@ -989,8 +989,16 @@ void TfraEnroll::btnGuardarClick() {
     Status(QStringLiteral("Error al actualizar los datos: ") + guardado.error());
     return;
   }
-  if (const auto r = db().UpdateDatos(id, depto, privilegio, edRFID->text(), password, edNombre->text()); !r) {
+  FilaLeida leida = FilaDePersona(Persona(FilaFocal()));
+  const auto r = db().UpdateDatos(leida, depto, privilegio, edRFID->text(), password, edNombre->text());
+  if (!r) {
     FallaDB(QStringLiteral("Error al actualizar los datos del usuario"), r.error());
+    return;
+  }
+  if (*r != Vigencia::Escrita) {
+    // Another workstation saved the user meanwhile: shown as it is now.
+    mensajes::Advertencia(this, kTornixServer, kRegistroCambiado);
+    RecargaUsuarios();
     return;
   }
   CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) {
@@ -998,7 +1006,7 @@ void TfraEnroll::btnGuardarClick() {
     p.departamento = depto;
     p.descripcionDepartamento = lblDescripcionDepartamento->text();
     p.nombre = edNombre->text();
-    if (password) p.password = *guardado;
+    p.password = leida.valores.value(QStringLiteral("PASSWORDFB")).toString();
     p.rfid = edRFID->text();
     p.rol = privilegio;
     p.descripcionRol = cbRol->currentText();
@@ -1748,20 +1756,25 @@ void TfraEnroll::btnLeeTerminalClick() {
         }
         const UsuarioLeido& u = *l.datos;
         // The card is not read from the terminal: the database's stays.
-        if (const auto r = db().UpdateDatos(id, entero(lblClaveDepartamento->text()), u.privilegio, edRFID->text(),
-                                            u.password, u.nombre);
-            !r) {
+        FilaLeida leida = FilaDePersona(Persona(FilaFocal()));
+        const auto r = db().UpdateDatos(leida, entero(lblClaveDepartamento->text()), u.privilegio, edRFID->text(),
+                                        u.password, u.nombre);
+        if (!r) {
           FallaDB(QStringLiteral("Error al actualizar los datos del usuario"), r.error());
+          return;
+        }
+        if (*r != Vigencia::Escrita) {
+          mensajes::Advertencia(this, kTornixServer, kRegistroCambiado);
+          RecargaUsuarios();
           return;
         }
         edNombre->setText(u.nombre);
         edPassword->setText(u.password);
         passwordIlegible_ = false;
         cbRol->setCurrentIndex(std::clamp(u.privilegio, 0, 3));
-        const QString guardado = db().ProtegePassword(u.password).valorO(QString());
         CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) {
           p.nombre = u.nombre;
-          p.password = guardado;
+          p.password = leida.valores.value(QStringLiteral("PASSWORDFB")).toString();
           p.rol = u.privilegio;
         });
         if (!l.huellas) {

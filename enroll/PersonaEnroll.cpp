@@ -5,6 +5,18 @@
 
 namespace tornix::enroll {
 
+FilaLeida FilaDePersona(const PersonaEnroll& p) {
+  FilaLeida f;
+  f.tabla = QStringLiteral("TSUsuarios");
+  f.llave.insert(QStringLiteral("ID"), p.id);
+  f.valores = {{QStringLiteral("NOMBRE"), p.nombre},
+               {QStringLiteral("PASSWORDFB"), p.password},
+               {QStringLiteral("RFID"), p.rfid},
+               {QStringLiteral("CLAVEROL"), p.rol},
+               {QStringLiteral("CLAVEDEPARTAMENTO"), p.departamento}};
+  return f;
+}
+
 Resultado<QVector<PersonaEnroll>> LeePersonas(const QSqlDatabase& db) {
   QSqlQuery q(db);
   q.setForwardOnly(true);

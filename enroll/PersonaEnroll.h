@@ -3,6 +3,7 @@
 // TSUsuarios row, read by one statement, shown through ModeloLista and read back
 // as values; and the notice that the users changed.
 
+#include "shared/FilaLeida.h"
 #include "shared/Resultado.h"
 
 #include <QObject>
@@ -28,6 +29,10 @@ struct PersonaEnroll {
   std::array<int, 3> zonas{};
   QString rostro;  // the first 500 characters of the face cell
 };
+
+// The user's row as the person was read: what a save of the window's data
+// holds the row to (UsuariosDB::UpdateDatos).
+FilaLeida FilaDePersona(const PersonaEnroll& p);
 
 // Every user with its role, department and group texts, ordered by ID.
 Resultado<QVector<PersonaEnroll>> LeePersonas(const QSqlDatabase& db);

@@ -55,35 +55,34 @@ Resultado<QString> UsuariosDB::LeePassword(int id, const QString& guardado) {
   return usuarios::LeePassword(db_, id, guardado);
 }
 
-Resultado<> UsuariosDB::UpdateDatos(int id, int claveDepartamento, int privilegio, const QString& rfid,
-                                    const std::optional<QString>& password, const QString& nombre) {
+Resultado<Vigencia> UsuariosDB::UpdateDatos(FilaLeida& leida, int claveDepartamento, int privilegio,
+                                            const QString& rfid, const std::optional<QString>& password,
+                                            const QString& nombre) {
   // Protected before the transaction: the key may have to be made first.
-  std::optional<QString> guardado;
+  QVariantMap nuevos{{QStringLiteral("NOMBRE"), nombre},
+                     {QStringLiteral("CLAVEROL"), privilegio},
+                     {QStringLiteral("CLAVEDEPARTAMENTO"), claveDepartamento},
+                     {QStringLiteral("RFID"), rfid}};
   if (password) {
     const Resultado<QString> p = ProtegePassword(*password);
     if (!p) return Error{p.error(), p.codigo()};
-    guardado = *p;
+    nuevos.insert(QStringLiteral("PASSWORDFB"), *p);
   }
+  const bool otroDepartamento =
+      !MismoValor(leida.valores.value(QStringLiteral("CLAVEDEPARTAMENTO")), claveDepartamento);
   Transaccion t(db_);
   if (!t.iniciada()) return Error{t.error()};
-  {
+  const Resultado<Vigencia> r = EscribeSiVigente(t.db(), leida, nuevos);
+  if (!r || *r != Vigencia::Escrita) return r;
+  if (otroDepartamento) {
     QSqlQuery q(t.db());
-    q.prepare(QStringLiteral("Update TSUsuarios Set Nombre = :Nombre, %1ClaveRol = :Privilege, "
-                             "ClaveDepartamento = :ClaveDepartamento, RFID = :RFID Where ID = :ID")
-                  .arg(guardado ? QStringLiteral("PasswordFB = :Password, ") : QString()));
-    q.bindValue(QStringLiteral(":Nombre"), nombre);
-    if (guardado) q.bindValue(QStringLiteral(":Password"), *guardado);
-    q.bindValue(QStringLiteral(":Privilege"), privilegio);
-    q.bindValue(QStringLiteral(":ClaveDepartamento"), claveDepartamento);
-    q.bindValue(QStringLiteral(":RFID"), rfid);
-    q.bindValue(QStringLiteral(":ID"), id);
-    if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
     q.prepare(QStringLiteral("Update Empleados Set ClaveDepartamento = :ClaveDepartamento Where ClaveEmpleado = :ID"));
     q.bindValue(QStringLiteral(":ClaveDepartamento"), claveDepartamento);
-    q.bindValue(QStringLiteral(":ID"), id);
+    q.bindValue(QStringLiteral(":ID"), leida.llave.value(QStringLiteral("ID")));
     if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
   }
-  return t.confirma();
+  if (Resultado<> c = t.confirma(); !c) return Error{c.error(), c.codigo()};
+  return r;
 }
 
 Resultado<> UsuariosDB::UpdateZH(int id, int numZH, int claveZH) {

@@ -4,6 +4,7 @@
 // transaction; a failure comes back as the server's text for the caller's log
 // line, and the row keeps its previous values.
 
+#include "shared/FilaLeida.h"
 #include "shared/Resultado.h"
 #include "shared/UsuarioTerminal.h"
 
@@ -46,9 +47,12 @@ class UsuariosDB {
   // Identity and card (the password given in clear is stored protected under
   // the database's key; nullopt keeps the stored one), and the employee's
   // department in the same transaction. A password that cannot be protected
-  // changes nothing.
-  Resultado<> UpdateDatos(int id, int claveDepartamento, int privilegio, const QString& rfid,
-                          const std::optional<QString>& password, const QString& nombre);
+  // changes nothing. Only while the user's row still holds what the window
+  // read (`leida`, FilaDePersona), and then only the columns that changed
+  // (EscribeSiVigente: Cambiada or Suprimida write nothing); the employee's
+  // department only when it changed.
+  Resultado<Vigencia> UpdateDatos(FilaLeida& leida, int claveDepartamento, int privilegio, const QString& rfid,
+                                  const std::optional<QString>& password, const QString& nombre);
   // The stored form of a password, as UpdateDatos stores it (for the grid's masked cell).
   Resultado<QString> ProtegePassword(const QString& password);
   // The clear password of a person's stored value; one still under this

@@ -19,9 +19,12 @@ bool Tras(QByteArrayView linea, QByteArrayView marca, qsizetype n, QByteArrayVie
   return true;
 }
 
-// Where `nombre` starts in the line, in any letter case; -1 when absent.
-qsizetype Busca(QByteArrayView linea, QLatin1String nombre) {
-  return QLatin1String(linea.data(), linea.size()).indexOf(nombre, 0, Qt::CaseInsensitive);
+// The value of a header line named `nombre` (with its colon), in any letter
+// case; false for a line of another name, whatever its value holds.
+bool Cabecera(QByteArrayView linea, QLatin1String nombre, QByteArrayView& valor) {
+  if (!QLatin1String(linea.data(), linea.size()).startsWith(nombre, Qt::CaseInsensitive)) return false;
+  valor = linea.sliced(nombre.size());
+  return true;
 }
 
 QByteArrayView Recorta(QByteArrayView v) {
@@ -134,9 +137,9 @@ void LectorPeticion::Linea(QByteArrayView linea) {
     Excede();
     return;
   }
-  if (Busca(linea, QLatin1String("Content-Length:")) >= 0) {
-    const qsizetype dos = linea.indexOf(':');
-    const QByteArrayView texto = Recorta(linea.sliced(dos + 1).first(qMin<qsizetype>(20, linea.size() - dos - 1)));
+  QByteArrayView valor;
+  if (Cabecera(linea, QLatin1String("Content-Length:"), valor)) {
+    const QByteArrayView texto = Recorta(valor.first(qMin<qsizetype>(20, valor.size())));
     qint64 n = 0;
     if (!EnteroEstricto(texto, n)) {
       // A run of digits too long for any number is over every limit.
@@ -154,15 +157,17 @@ void LectorPeticion::Linea(QByteArrayView linea) {
     }
     p_.longitud = n;
   }
-  if (const qsizetype te = Busca(linea, QLatin1String("Transfer-Encoding:")); te >= 0) {
-    if (Busca(linea.sliced(te), QLatin1String("chunked")) >= 0) p_.porPartes = true;
+  if (Cabecera(linea, QLatin1String("Transfer-Encoding:"), valor)) {
+    if (QLatin1String(valor.data(), valor.size()).contains(QLatin1String("chunked"), Qt::CaseInsensitive))
+      p_.porPartes = true;
   }
   if (linea.contains(QByteArrayView("PIN="))) {
     p_.hayFoto = true;
     FotoDeLinea(linea, ahora_, p_.pin, p_.instante);
   }
   p_.texto.append(linea);
-  SerialDeLinea(linea, p_.serial);
+  // The request line names the terminal; a header line does not rename it.
+  if (!conSerial_) conSerial_ = SerialDeLinea(linea, p_.serial);
 }
 
 QByteArray RespuestaOpciones(const QString& serialServidor) {

@@ -25,7 +25,7 @@ struct Limites {
 // What the header lines of one request say.
 struct Peticion {
   QByteArray texto;                           // every header line, joined without separators
-  QString serial = QStringLiteral("xxxxxx");  // the terminal's "SN=" value
+  QString serial = QStringLiteral("xxxxxx");  // the terminal's "SN=" value (SerialDeLinea)
   int pin = 0;                                // employee number of the photo name
   bool hayFoto = false;                       // a "PIN=" line was read
   QDateTime instante;                         // punch instant (the current time until a photo name says otherwise)
@@ -52,7 +52,8 @@ bool FotoDeCuerpo(QByteArrayView cuerpo, const QDateTime& ahora, int& pin, QDate
 
 // Reads the header lines of one request as they arrive, in pieces of any size.
 // Lines end with LF (a CR before it is dropped); an empty line ends the headers.
-// Header names are matched in any letter case.
+// Header names are matched in any letter case, at the start of their line. The
+// serial is the first line's that names one (the request line's).
 class LectorPeticion {
  public:
   enum class Estado { Cabeceras, Completa, Excedida };
@@ -80,14 +81,15 @@ class LectorPeticion {
   QByteArray linea_;
   qsizetype bytes_ = 0;
   Estado estado_ = Estado::Cabeceras;
+  bool conSerial_ = false;  // a line named the serial
 };
 
 // The reply to an option request, every line ended by CR LF.
 QByteArray RespuestaOpciones(const QString& serialServidor);
 // The reply to every upload.
 inline QByteArray RespuestaOk() { return QByteArrayLiteral("OK\r\n"); }
-// An upload not stored for now (another workstation held its rows): the terminal
-// keeps it and sends it again.
+// An upload not stored (another workstation held its rows, or it came from no
+// registered station's address): the terminal keeps it and sends it again.
 inline QByteArray RespuestaOcupado() {
   return QByteArrayLiteral("HTTP/1.0 503 Service Unavailable\r\nRetry-After: 60\r\n\r\n");
 }

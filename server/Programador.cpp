@@ -25,7 +25,7 @@ bool Programador::Regenera(const QDateTime& t) {
   fechaTabla_ = t.date();
   if (!entorno_.ConnectDB()) {
     Bitacora(QStringLiteral("Tornix Server"),
-             QStringLiteral("Error al conectarse con la DB (Ejecute Enlace.exe o instale Tornix 2.5)"));
+             QStringLiteral("Error al conectarse con la DB (Ejecute Enlace o instale Tornix 2.5)"));
     entorno_.FinDelPrograma();
     return false;
   }

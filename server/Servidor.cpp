@@ -97,6 +97,11 @@ bool NucleoServidor::ConnectDB() {
   }
   sondeoOk_ = false;
   const ResultadoConexion r = tornix::ConnectDB(conexion_, kContexto);
+  if ((r.falla == ResultadoConexion::SinArchivo || r.falla == ResultadoConexion::Incompleta) && !avisoConfiguracion_) {
+    avisoConfiguracion_ = true;
+    emit SinConfiguracion((r.falla == ResultadoConexion::SinArchivo ? kMsgSinIni : kMsgConfigDB) +
+                          QStringLiteral(" (Ejecute Enlace o instale Tornix 2.5)"));
+  }
   if (r.falla == ResultadoConexion::Conexion)
     emit Globo(QStringLiteral("Error al conectarse al DB, consulte la bitácora"), true);
   if (r.ok() && CorridasAbiertas::Instancia().Heredadas() > 0)

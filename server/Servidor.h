@@ -92,6 +92,8 @@ class NucleoServidor : public QObject, public Programador::Entorno {
   void Globo(const QString& texto, bool error);
   // The connection was lost at a change of hour.
   void FinPedido();
+  // Tornix.ini is missing or names no database: what the user is told, once a run.
+  void SinConfiguracion(const QString& texto);
   // The database server answered an attempt made off this thread: the tick that
   // found no connection may run again.
   void ServidorDisponible();
@@ -110,6 +112,7 @@ class NucleoServidor : public QObject, public Programador::Entorno {
   std::shared_ptr<EscritorChecadas> escritor_;  // made with the first reading
   QPointer<QThread> sondeo_;  // the connection attempt under way
   bool sondeoOk_ = false;     // it succeeded: the next ConnectDB opens the window's connection
+  bool avisoConfiguracion_ = false;
 };
 
 }  // namespace tornix::server

@@ -361,10 +361,9 @@ class Motor : public QObject {
       Termina(c);
       return;
     }
-    switch (Admite(c, c->estacion)) {
-      case Admision::Admitida: break;
-      case Admision::Rechazada: Responde(c); return;
-      case Admision::SinBase: Responde(c, false, true); return;
+    if (Admite(c, c->estacion) != Admision::Admitida) {
+      Responde(c, false, true);  // not "OK": the terminal keeps what it sent
+      return;
     }
     c->checada = p.pin > 0;
     if (p.longitud <= 0) {
@@ -536,14 +535,14 @@ class Motor : public QObject {
         "jpeg", 8);
   }
 
-  // Every upload stored or refused for good gets "OK" (the terminal would keep
-  // and send again what got an error status); `corta` cuts the connection right
-  // after it.
+  // An upload stored or refused by the engine for good gets "OK" (the terminal
+  // would keep and send again what got an error status); `corta` cuts the
+  // connection right after it.
   void Responde(Cliente* c, bool corta = false, bool ocupada = false) {
     if (!c || c->liberado) return;
     // A punch not stored for now (another workstation held its rows, the server
-    // could not be reached or refused the write): the terminal keeps it and
-    // sends it again later.
+    // could not be reached or refused the write) or an upload refused for who
+    // sent it: the terminal keeps it and sends it again later.
     Escribe(c, ocupada ? RespuestaOcupado() : RespuestaOk());
     if (!corta) {
       Termina(c);

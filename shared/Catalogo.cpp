@@ -1,5 +1,6 @@
 #include "Catalogo.h"
 
+#include "CamposConsulta.h"
 #include "Tools.h"
 #include "Transaccion.h"
 
@@ -35,9 +36,10 @@ Resultado<QVector<FilaCatalogo>> CatalogoDB::Lista(const QVariantList& valores) 
     return Error{q.lastError().text()};
   }
   QVector<FilaCatalogo> filas;
+  const int columnas = CamposConsulta(q).cuantos();
   while (q.next()) {
     FilaCatalogo f;
-    for (int c = 0; c < q.record().count(); ++c) {
+    for (int c = 0; c < columnas; ++c) {
       const QVariant v = q.value(c);
       f << (v.isNull() ? (v.metaType().id() == QMetaType::QString ? QVariant(QString()) : QVariant(0)) : v);
     }

@@ -224,6 +224,40 @@ Resultado<bool> Actualiza(const QSqlDatabase& db, const DatosEstacion& e) {
   return r;
 }
 
+Resultado<Vigencia> ActualizaLeida(const QSqlDatabase& db, const DatosEstacion& e, const DatosEstacion& leida) {
+  // The key is stored under the database's key: it is compared in clear.
+  const Resultado<std::optional<DatosEstacion>> ahora = Trae(db, e.estacion);
+  if (!ahora) return Error{ahora.error(), ahora.codigo()};
+  if (!ahora->has_value()) return Vigencia::Suprimida;
+  if (!leida.claveIlegible && ((*ahora)->claveIlegible || (*ahora)->password != leida.password))
+    return Vigencia::Cambiada;
+  QVariantMap nuevos{{QStringLiteral("DESCRIPCION"), e.descripcion},
+                     {QStringLiteral("IP"), e.ip},
+                     {QStringLiteral("MODELO"), e.modelo},
+                     {QStringLiteral("SERIAL"), e.serial}};
+  QString clave;
+  if (leida.claveIlegible || e.password != leida.password) {
+    const Resultado<QString> g = guardada(db, e.password);
+    if (!g) return Error{g.error(), g.codigo()};
+    clave = *g;
+    nuevos.insert(QStringLiteral("PASSWORDFB"), clave);
+  }
+  FilaLeida f;
+  f.tabla = QStringLiteral("TSTerminales");
+  f.llave.insert(QStringLiteral("ESTACION"), e.estacion);
+  f.valores = {{QStringLiteral("DESCRIPCION"), leida.descripcion},
+               {QStringLiteral("IP"), leida.ip},
+               {QStringLiteral("MODELO"), leida.modelo},
+               {QStringLiteral("SERIAL"), leida.serial}};
+  Transaccion t(db);
+  if (!t.iniciada()) return Error{t.error()};
+  const Resultado<Vigencia> r = EscribeSiVigente(t.db(), f, nuevos);
+  if (!r) return errorDeClave(Error{r.error(), r.codigo()}, clave);
+  if (*r != Vigencia::Escrita) return r;
+  if (const Resultado<> c = t.confirma(); !c) return Error{c.error(), c.codigo()};
+  return r;
+}
+
 Resultado<bool> Suprime(const QSqlDatabase& db, int estacion) {
   return escribeFila(db, QStringLiteral("DELETE FROM TSTerminales WHERE Estacion = ?"), {estacion});
 }

@@ -7,6 +7,7 @@
 // in clear and writes protect it, so only a login of the role ADMINISTRADOR
 // reads or writes a key.
 #include "Conexion.h"
+#include "FilaLeida.h"
 #include "Resultado.h"
 
 #include <QByteArray>
@@ -60,6 +61,11 @@ Resultado<> Inserta(const QSqlDatabase& db, const DatosEstacion& e);
 // Writes description, IP, model, serial and key of the row of e.estacion (the
 // number itself never changes); false when that row no longer exists.
 Resultado<bool> Actualiza(const QSqlDatabase& db, const DatosEstacion& e);
+// The same for a row a window read (`leida`): written only while the row
+// still holds what was read (its key compared in clear) and then only what
+// changed, the key only when it changed (EscribeSiVigente: Cambiada or
+// Suprimida write nothing).
+Resultado<Vigencia> ActualizaLeida(const QSqlDatabase& db, const DatosEstacion& e, const DatosEstacion& leida);
 // False when the row no longer existed.
 Resultado<bool> Suprime(const QSqlDatabase& db, int estacion);
 

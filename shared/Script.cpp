@@ -2,6 +2,8 @@
 
 #include "Transaccion.h"
 
+#include <QRegularExpression>
+
 namespace tornix {
 
 QStringList divideScript(const QString& script, Terminador terminador) {
@@ -68,12 +70,118 @@ bool EjecutorScript::ejecutaSentencia(const QSqlDatabase& db, const QString& sen
   return r.ok();
 }
 
+namespace {
+
+// A statement that reads or changes rows: Firebird lets a statement use a table
+// only once the transaction that defined the table committed.
+bool EsDeDatos(const QString& sentencia) {
+  static const QRegularExpression re(QStringLiteral("^(INSERT|UPDATE|DELETE|MERGE|UPDATE OR INSERT|SELECT|EXECUTE)\\b"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re.match(sentencia).hasMatch();
+}
+
+// The declaration of a block's input parameter that takes `v` as the driver
+// binds it; empty for a value of another kind.
+QString TipoParametro(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong: return QStringLiteral("BIGINT");
+    case QMetaType::Double: return QStringLiteral("DOUBLE PRECISION");
+    case QMetaType::QString: {
+      const qsizetype n = v.toString().size();
+      return n <= 8000 ? QStringLiteral("VARCHAR(%1)").arg(qMax<qsizetype>(1, n)) : QString();
+    }
+    case QMetaType::QByteArray: return QStringLiteral("BLOB SUB_TYPE 0");
+    case QMetaType::QDate: return QStringLiteral("DATE");
+    case QMetaType::QTime: return QStringLiteral("TIME");
+    case QMetaType::QDateTime: return QStringLiteral("TIMESTAMP");
+    default: return {};
+  }
+}
+
+QString Literal(QString texto) {
+  return QLatin1Char('\'') + texto.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+}  // namespace
+
+bool ejecutaEnBloque(const QSqlDatabase& db, const QList<SentenciaLote>& lote) {
+  QStringList entrada;
+  QVariantList valores;
+  QString cuerpo;
+  for (const SentenciaLote& s : lote) {
+    QStringList argumentos;
+    for (const QVariant& v : s.valores) {
+      const QString tipo = TipoParametro(v);
+      if (tipo.isEmpty()) return false;
+      argumentos << QStringLiteral("P%1").arg(valores.size());
+      entrada << argumentos.last() + QLatin1Char(' ') + tipo + QStringLiteral(" = ?");
+      valores << (v.typeId() == QMetaType::Bool ? QVariant(v.toInt()) : v);
+    }
+    cuerpo += QStringLiteral("EXECUTE STATEMENT ");
+    cuerpo += argumentos.isEmpty() ? Literal(s.sql)
+                                   : QLatin1Char('(') + Literal(s.sql) + QStringLiteral(") (") +
+                                         argumentos.join(QStringLiteral(", ")) + QLatin1Char(')');
+    cuerpo += QStringLiteral(";\n");
+  }
+  const QString entradas =
+      entrada.isEmpty() ? QString() : QLatin1Char('(') + entrada.join(QStringLiteral(", ")) + QStringLiteral(") ");
+  const QString bloque = QStringLiteral("EXECUTE BLOCK %1AS BEGIN\n%2END").arg(entradas, cuerpo);
+  return ejecutaEnTransaccion(db, bloque, valores).ok();
+}
+
+bool ejecutaEnLotes(const QSqlDatabase& db, const QList<SentenciaLote>& sentencias,
+                    const std::function<bool(const SentenciaLote&)>& una) {
+  for (qsizetype i = 0; i < sentencias.size();) {
+    qsizetype fin = i + 1, texto = sentencias[i].sql.size(), valores = sentencias[i].valores.size();
+    while (fin < sentencias.size() && fin - i < kSentenciasPorLote &&
+           texto + sentencias[fin].sql.size() <= kTextoPorLote &&
+           valores + sentencias[fin].valores.size() <= kValoresPorLote) {
+      texto += sentencias[fin].sql.size();
+      valores += sentencias[fin++].valores.size();
+    }
+    const QList<SentenciaLote> lote = sentencias.mid(i, fin - i);
+    // A lot refused is undone whole and run again one statement at a time.
+    if (lote.size() == 1 || !ejecutaEnBloque(db, lote))
+      for (const SentenciaLote& s : lote)
+        if (!una(s)) return false;
+    i = fin;
+  }
+  return true;
+}
+
+bool EjecutorScript::ejecutaLote(const QSqlDatabase& db, const QStringList& sentencias) {
+  QList<SentenciaLote> lote;
+  for (const QString& s : sentencias) lote.append({s, {}});
+  return ejecutaEnBloque(db, lote);
+}
+
 int EjecutorScript::ejecuta(const QSqlDatabase& db, const QStringList& sentencias) {
   int fallidas = 0;
   const int total = int(sentencias.size());
-  for (int i = 0; i < total; ++i) {
-    if (!ejecutaSentencia(db, sentencias[i])) ++fallidas;
-    if (progreso_) progreso_(i + 1, total);
+  for (int i = 0; i < total;) {
+    // The next lot: statements of one kind, definitions or rows, up to
+    // kTextoPorLote characters (a longer statement goes alone).
+    const bool datos = EsDeDatos(sentencias[i]);
+    qsizetype texto = sentencias[i].size();
+    int fin = i + 1;
+    while (fin < total && fin - i < kSentenciasPorLote && EsDeDatos(sentencias[fin]) == datos &&
+           texto + sentencias[fin].size() <= kTextoPorLote)
+      texto += sentencias[fin++].size();
+    // A lot the server refuses is undone whole and run again one statement at a time.
+    if (fin - i == 1 || texto > kTextoPorLote || !ejecutaLote(db, sentencias.mid(i, fin - i))) {
+      for (int k = i; k < fin; ++k) {
+        if (!ejecutaSentencia(db, sentencias[k])) ++fallidas;
+        if (progreso_) progreso_(k + 1, total);
+      }
+    } else if (progreso_) {
+      for (int k = i; k < fin; ++k) progreso_(k + 1, total);
+    }
+    i = fin;
   }
   return fallidas;
 }

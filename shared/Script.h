@@ -18,6 +18,28 @@ struct Falla {
 // Where a run's failures go as they happen.
 using Sumidero = std::function<void(const Falla&)>;
 
+// One statement of a lot and its values, bound in order to its "?".
+struct SentenciaLote {
+  QString sql;
+  QVariantList valores;
+};
+// The statements in one transaction and one statement (an EXECUTE BLOCK that
+// hands each to EXECUTE STATEMENT with its values), so that a server across a
+// network takes them in a few round trips. False, with nothing stored, when the
+// server refused any of them or a value is of a kind the block cannot take (a
+// caller then runs them one at a time and learns each one's refusal).
+bool ejecutaEnBloque(const QSqlDatabase& db, const QList<SentenciaLote>& lote);
+// The statements in order, by lots of ejecutaEnBloque (up to
+// kSentenciasPorLote statements, kTextoPorLote characters and kValoresPorLote
+// values; a longer statement goes alone); each statement of a lot refused (and
+// one alone) goes to `una`, which runs it on its own and answers whether to go
+// on. False when `una` stopped.
+inline constexpr int kSentenciasPorLote = 200;
+inline constexpr qsizetype kTextoPorLote = 16000;
+inline constexpr qsizetype kValoresPorLote = 800;
+bool ejecutaEnLotes(const QSqlDatabase& db, const QList<SentenciaLote>& sentencias,
+                    const std::function<bool(const SentenciaLote&)>& una);
+
 // How the statements of a script end.
 enum class Terminador {
   PuntoYComa,  // ";": comments are dropped; text after the last ";" is a statement too
@@ -28,9 +50,14 @@ enum class Terminador {
 // quoted names and comments are honoured, and blank statements left out.
 QStringList divideScript(const QString& script, Terminador terminador = Terminador::PuntoYComa);
 
-// Runs statements one at a time, each in its own transaction. Every refused
-// statement goes to the sink and to fallas(); the run goes on with the next one,
-// and the callers count the failures.
+// Runs statements in lots, each lot one statement and one transaction, so that a
+// server across a network is paid a few round trips a lot: consecutive
+// definitions, or consecutive statements on rows (Firebird lets rows of a table
+// be used only once its definition committed), up to kSentenciasPorLote
+// statements and kTextoPorLote characters. A lot the server refuses is undone
+// whole and its statements run one at a time, each in its own transaction: every
+// refused statement goes to the sink and to fallas(); the run goes on with the
+// next one, and the callers count the failures.
 class EjecutorScript {
  public:
   explicit EjecutorScript(Sumidero sumidero = {});
@@ -51,6 +78,9 @@ class EjecutorScript {
   QString resumen() const;
 
  private:
+  // The statements in one transaction; false (nothing stays) when refused.
+  static bool ejecutaLote(const QSqlDatabase& db, const QStringList& sentencias);
+
   Sumidero sumidero_;
   Progreso progreso_;
   QList<Falla> fallas_;

@@ -1,5 +1,6 @@
 #include "Transaccion.h"
 
+#include <QAtomicInt>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -10,6 +11,52 @@ Error errorDe(const QSqlError& e) {
   const QString t = e.text().trimmed();
   return {t.isEmpty() ? QStringLiteral("Error desconocido") : t, e.nativeErrorCode()};
 }
+// The attachment's number when it holds a transaction besides the one this
+// reading begins; 0 when it holds none or the connection does not answer.
+qint64 attachmentConAbiertas(const QSqlDatabase& db) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  const bool ok = q.exec(QStringLiteral(
+                      "SELECT CURRENT_CONNECTION, (SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = "
+                      "CURRENT_CONNECTION AND MON$TRANSACTION_ID <> CURRENT_TRANSACTION) FROM RDB$DATABASE")) &&
+                  q.next();
+  return ok && q.value(1).toInt() > 0 ? q.value(0).toLongLong() : 0;
+}
+
+// Ends the attachment `id` from a second connection of the same login: the
+// server rolls its transactions back and frees their locks.
+void terminaAttachment(const QSqlDatabase& db, qint64 id) {
+  static QAtomicInt serie;
+  const QString nombre = QStringLiteral("TerminaAttachment%1").arg(serie.fetchAndAddRelaxed(1));
+  {
+    QSqlDatabase otra = QSqlDatabase::cloneDatabase(db, nombre);
+    if (otra.open()) {
+      QSqlQuery q(otra);
+      q.prepare(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"));
+      q.addBindValue(id);
+      q.exec();
+    }
+    otra.close();
+  }
+  QSqlDatabase::removeDatabase(nombre);
+}
+
+// After a refused commit: the driver forgets the transaction while the server
+// keeps it open with its locks, and it is no longer reachable from this
+// attachment. The attachment is ended from a second connection of the same
+// login (which rolls its transactions back) and the connection opened again
+// under its name; queries and other transactions of the connection are lost.
+void terminaRechazada(QSqlDatabase db) {
+  if (!db.isOpen()) return;
+  // A connection that does not answer is gone: opening it again is its
+  // owner's business then.
+  const qint64 id = attachmentConAbiertas(db);
+  if (id == 0) return;
+  terminaAttachment(db, id);
+  db.close();
+  db.open();
+}
+
 }  // namespace
 
 Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {
@@ -29,7 +76,7 @@ Resultado<> Transaccion::confirma() {
   activa_ = false;
   if (db_.commit()) return {};
   Error e = errorDe(db_.lastError());
-  db_.rollback();
+  terminaRechazada(db_);
   return e;
 }
 

@@ -9,6 +9,7 @@
 #include "attendance/shell/Password.h"
 #include "attendance/shell/RegistroShell.h"
 #include "shared/Conexion.h"
+#include "shared/FinPorSenal.h"
 #include "shared/widgets/Idioma.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/widgets/VigiaConexiones.h"
@@ -17,8 +18,10 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+  tornix::senales::BloqueaFin();
   tornix::FijaZonaHoraria();
   QApplication app(argc, argv);
+  tornix::senales::AlTerminar();
   QApplication::setApplicationName(QStringLiteral("TornixDB 2.5"));
   // The run ends when the main window closes, not when the wizard does.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -40,6 +43,8 @@ int main(int argc, char** argv) {
 
   tornix::db25::TMainForm ventana;
   QObject::connect(&ventana, &tornix::db25::TMainForm::terminada, &app, &QApplication::quit, Qt::QueuedConnection);
+  // SIGTERM and SIGINT close it as its menu's "Salir" does.
+  tornix::senales::AlTerminar([&ventana] { ventana.close(); });
   ventana.Inicia();
-  return app.exec();
+  return tornix::senales::Ejecuta();
 }

@@ -3,6 +3,7 @@
 #include "enroll/MainEnroll.h"
 #include "enroll/VentanasAcceso.h"
 #include "enroll/VentanasEnroll.h"
+#include "shared/FinPorSenal.h"
 #include "shared/widgets/Idioma.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/widgets/VigiaConexiones.h"
@@ -10,7 +11,9 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+  tornix::senales::BloqueaFin();
   QApplication app(argc, argv);
+  tornix::senales::AlTerminar();
   QApplication::setApplicationName(QStringLiteral("TornixEnroll"));
   tornix::InstalaIdioma();
   tornix::mensajes::EstableceTitulo(QStringLiteral("Tornix Server"));
@@ -20,6 +23,7 @@ int main(int argc, char** argv) {
   tornix::VigiaConexiones vigia;
 
   tornix::enroll::TfrmMainEnroll ventana;
+  tornix::senales::AlTerminar([&ventana] { ventana.close(); });
   ventana.show();
-  return app.exec();
+  return tornix::senales::Ejecuta();
 }

@@ -2,6 +2,7 @@
 
 #include "Selectores.h"
 #include "attendance/context/Avisos.h"
+#include "attendance/shell/DerechoModificar.h"
 #include "attendance/shell/Main.h"
 #include "shared/widgets/Controles.h"
 
@@ -288,11 +289,13 @@ DatosEmpresa TfrmConfiguracion::Datos() const {
 }
 
 void TfrmConfiguracion::btnGuardarClick() {
+  // Company-wide settings: saved only with the right to modify the option.
+  if (!PuedeModificar(main_, QStringLiteral("mnuConfiguracion"))) return;
   if (!leido_) {
     avisos::Informacion(kSinLectura);
     return;
   }
-  const DatosEmpresa d = Datos();
+  DatosEmpresa d = Datos();
   const QStringList faltan = DatosFaltantes(d);
   if (!faltan.isEmpty()) {
     avisos::Simple(QStringLiteral("Faltan los siguientes datos:\n") + faltan.join(QLatin1Char('\n')) +
@@ -309,6 +312,11 @@ void TfrmConfiguracion::btnGuardarClick() {
   const auto r = GuardaEmpresa(c.db(), d, existe_, c.gUserName, QDateTime::currentDateTime());
   if (!r.ok()) {
     avisos::Error(QStringLiteral("Error al actualizar los datos.\n\n") + r.error());
+    return;
+  }
+  if (*r != Vigencia::Escrita) {
+    avisos::Advertencia(kRegistroCambiado);
+    LeeDatos();
     return;
   }
   existe_ = true;

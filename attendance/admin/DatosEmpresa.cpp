@@ -1,6 +1,7 @@
 #include "DatosEmpresa.h"
 
 #include "attendance/context/ReglasEmpresa.h"
+#include "attendance/db/LimiteEspera.h"
 #include "shared/Transaccion.h"
 
 #include <QSqlError>
@@ -69,6 +70,23 @@ QString ValorFueraDeRango(const DatosEmpresa& d) {
   return {};
 }
 
+namespace {
+
+// The columns a save writes, in the order of its values.
+QStringList ColumnasEscritas() {
+  QStringList c{QStringLiteral("FechaUltimaModificacion"), QStringLiteral("UserNameUltimaModificacion"),
+                QStringLiteral("FechaInicioOperaciones"), QStringLiteral("ClaveEstado")};
+  for (const ColumnaTexto& t : ColumnasTextoEmpresa()) c << QString::fromLatin1(t.columna);
+  for (const char* a :
+       {"ToleranciaEntrada", "ToleranciaSalida", "ToleranciaEntradaComida", "ToleranciaSalidaComida",
+        "MinutosHorarioAbierto", "ControlDeRetardos", "Retardos", "PeriodoRetardos", "Bitacora", "ValorTicketComida",
+        "TipoNomina", "EntradaSalidaManual", "EstanciaMinima", "MinutosRetardo", "EntradaComida", "SalidaComida"})
+    c << QString::fromLatin1(a);
+  return c;
+}
+
+}  // namespace
+
 Resultado<std::optional<DatosEmpresa>> LeeEmpresa(const QSqlDatabase& db) {
   QSqlQuery q(db);
   q.setForwardOnly(true);
@@ -102,55 +120,53 @@ Resultado<std::optional<DatosEmpresa>> LeeEmpresa(const QSqlDatabase& db) {
   d.MinutosRetardo = v("MinutosRetardo").toInt();
   d.EntradaComida = v("EntradaComida").toTime();
   d.SalidaComida = v("SalidaComida").toTime();
+  d.fila.tabla = QStringLiteral("Empresa");
+  d.fila.llave.insert(QStringLiteral("CLAVEEMPRESA"), d.ClaveEmpresa);
+  for (const QString& c : ColumnasEscritas()) d.fila.valores.insert(c.toUpper(), r.value(c));
   return std::optional<DatosEmpresa>(d);
 }
 
-Resultado<> GuardaEmpresa(const QSqlDatabase& db, const DatosEmpresa& d, bool existe, const QString& usuario,
-                          const QDateTime& ahora) {
-  QStringList columnas{QStringLiteral("FechaUltimaModificacion"), QStringLiteral("UserNameUltimaModificacion"),
-                       QStringLiteral("FechaInicioOperaciones"), QStringLiteral("ClaveEstado")};
+Resultado<Vigencia> GuardaEmpresa(const QSqlDatabase& db, DatosEmpresa& d, bool existe, const QString& usuario,
+                                  const QDateTime& ahora) {
   QVariantList valores{ahora, usuario.left(20), QDateTime(d.FechaInicioOperaciones, QTime(0, 0)), d.ClaveEstado};
-  for (const ColumnaTexto& c : ColumnasTextoEmpresa()) {
-    columnas << QString::fromLatin1(c.columna);
+  for (const ColumnaTexto& c : ColumnasTextoEmpresa())
     valores << d.texto(QString::fromLatin1(c.columna)).left(c.longitud);
-  }
-  const std::pair<const char*, QVariant> ajustes[] = {
-      {"ToleranciaEntrada", d.ToleranciaEntrada},
-      {"ToleranciaSalida", d.ToleranciaSalida},
-      {"ToleranciaEntradaComida", d.ToleranciaEntradaComida},
-      {"ToleranciaSalidaComida", d.ToleranciaSalidaComida},
-      {"MinutosHorarioAbierto", d.MinutosHorarioAbierto},
-      {"ControlDeRetardos", d.ControlDeRetardos},
-      {"Retardos", d.Retardos},
-      {"PeriodoRetardos", d.PeriodoRetardos},
-      {"Bitacora", d.Bitacora},
-      {"ValorTicketComida", d.ValorTicketComida},
-      {"TipoNomina", d.TipoNomina},
-      {"EntradaSalidaManual", d.EntradaSalidaManual},
-      {"EstanciaMinima", d.EstanciaMinima},
-      {"MinutosRetardo", d.MinutosRetardo},
-      {"EntradaComida", d.EntradaComida.isValid() ? QVariant(d.EntradaComida) : QVariant(QTime(0, 0))},
-      {"SalidaComida", d.SalidaComida.isValid() ? QVariant(d.SalidaComida) : QVariant(QTime(0, 0))},
-  };
-  for (const auto& [c, v] : ajustes) {
-    columnas << QString::fromLatin1(c);
+  for (const QVariant& v :
+       QVariantList{d.ToleranciaEntrada, d.ToleranciaSalida, d.ToleranciaEntradaComida, d.ToleranciaSalidaComida,
+                    d.MinutosHorarioAbierto, d.ControlDeRetardos, d.Retardos, d.PeriodoRetardos, d.Bitacora,
+                    d.ValorTicketComida, d.TipoNomina, d.EntradaSalidaManual, d.EstanciaMinima, d.MinutosRetardo,
+                    d.EntradaComida.isValid() ? QVariant(d.EntradaComida) : QVariant(QTime(0, 0)),
+                    d.SalidaComida.isValid() ? QVariant(d.SalidaComida) : QVariant(QTime(0, 0))})
     valores << v;
-  }
-  QString sql;
-  if (existe) {
-    QStringList sets;
-    for (const QString& c : columnas) sets << c + QStringLiteral("=?");
-    sql = QStringLiteral("Update Empresa Set ") + sets.join(QStringLiteral(", ")) +
-          QStringLiteral(" Where ClaveEmpresa=?");
-    valores << d.ClaveEmpresa;
-  } else {
+  QStringList columnas = ColumnasEscritas();
+  if (!existe) {
     columnas.prepend(QStringLiteral("ClaveEmpresa"));
     valores.prepend(1);
     QStringList marcas(columnas.size(), QStringLiteral("?"));
-    sql = QStringLiteral("Insert Into Empresa (") + columnas.join(QLatin1Char(',')) + QStringLiteral(") Values (") +
-          marcas.join(QLatin1Char(',')) + QStringLiteral(")");
+    const QString sql = QStringLiteral("Insert Into Empresa (") + columnas.join(QLatin1Char(',')) +
+                        QStringLiteral(") Values (") + marcas.join(QLatin1Char(',')) + QStringLiteral(")");
+    if (Resultado<> r = ejecutaEnTransaccion(db, sql, valores); !r) return Error{r.error(), r.codigo()};
+    if (Resultado<FilaLeida> f =
+            LeeFila(db, QStringLiteral("Empresa"), {{QStringLiteral("CLAVEEMPRESA"), 1}}, ColumnasEscritas());
+        f)
+      d.fila = *f;
+    return Vigencia::Escrita;
   }
-  return ejecutaEnTransaccion(db, sql, valores);
+  QVariantMap nuevos;
+  for (qsizetype i = 0; i < columnas.size(); ++i) nuevos.insert(columnas[i], valores[i]);
+  if (!d.fila.leida()) {
+    // A row never read is held to its key alone.
+    d.fila.tabla = QStringLiteral("Empresa");
+    d.fila.llave.insert(QStringLiteral("CLAVEEMPRESA"), d.ClaveEmpresa);
+  }
+  Transaccion t(db);
+  if (!t.iniciada()) return Error{t.error()};
+  db::LimiteEspera limite(t.db());
+  const Resultado<Vigencia> r = EscribeSiVigente(t.db(), d.fila, nuevos);
+  if (limite.Termina()) return Error{db::TextoEsperaVencida(limite.Segundos(), r ? QString() : r.error())};
+  if (!r || *r != Vigencia::Escrita) return r;
+  if (Resultado<> c = t.confirma(); !c) return Error{c.error(), c.codigo()};
+  return r;
 }
 
 }  // namespace tornix::db25

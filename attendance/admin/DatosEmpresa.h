@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/FilaLeida.h"
 #include "shared/Resultado.h"
 
 #include <QDate>
@@ -42,6 +43,9 @@ struct DatosEmpresa {
   QTime SalidaComida;
 
   QString texto(const QString& columna) const { return textos.value(columna); }
+
+  // The written columns as read, which a save holds the row to.
+  FilaLeida fila;
 };
 
 // The company-data columns with their lengths, in the order of the pages.
@@ -70,9 +74,13 @@ QString ValorFueraDeRango(const DatosEmpresa& d);
 
 // Reads the company row with its state; nothing when the table is empty.
 Resultado<std::optional<DatosEmpresa>> LeeEmpresa(const QSqlDatabase& db);
-// Writes the company row in one transaction: an update of the row read
-// (`existe`), else an insert with key 1; the last-change stamp is `ahora` and `usuario`.
-Resultado<> GuardaEmpresa(const QSqlDatabase& db, const DatosEmpresa& d, bool existe, const QString& usuario,
-                          const QDateTime& ahora);
+// Writes the company row in one transaction: the row read (`existe`) only
+// while it holds what was read (d.fila) and then only the changed columns
+// (EscribeSiVigente; Cambiada or Suprimida write nothing), else an insert with
+// key 1; the last-change stamp is `ahora` and `usuario`. The wait for another
+// workstation's locks is bounded (db::LimiteEspera: TextoEsperaVencida). On
+// Escrita d.fila holds what is stored now.
+Resultado<Vigencia> GuardaEmpresa(const QSqlDatabase& db, DatosEmpresa& d, bool existe, const QString& usuario,
+                                  const QDateTime& ahora);
 
 }  // namespace tornix::db25

@@ -4,6 +4,9 @@
 #include "attendance/context/Herramientas.h"
 #include "attendance/context/Contexto.h"
 #include "Catalogo.h"
+#include "attendance/db/LimiteEspera.h"
+#include "shared/TextosServidor.h"
+#include "shared/CamposConsulta.h"
 #include "shared/Transaccion.h"
 
 #include <QRegularExpression>
@@ -161,9 +164,14 @@ FilaEmpleado LeeEmpleado(Contexto& ctx, int clave, const QString& texto, Busqued
   q.prepare(QStringLiteral("Select * From Empleados EM Left Join Estados ES ON (EM.ClaveEstado=ES.ClaveEstado) ") +
             QString::fromLatin1(donde[t]));
   q.bindValue(QString::fromLatin1(parametro[t]), tipo == BusquedaEmpleado::Clave ? QVariant(clave) : QVariant(texto));
-  if (!q.exec()) return {std::nullopt, Aviso::Error(q.lastError().text())};
+  if (!q.exec())
+    return {std::nullopt,
+            Aviso::Error(ConDetalle(QStringLiteral("No se pudieron leer los datos del empleado. Revise la conexión "
+                                                   "con el servidor y vuelva a buscarlo."),
+                                    q.lastError().text()))};
+  const CamposConsulta campos(q);
   std::optional<QSqlRecord> fila;
-  while (q.next()) fila = q.record();
+  while (q.next()) fila = campos.fila(q);
   if (!fila) {
     switch (tipo) {
       case BusquedaEmpleado::Clave:
@@ -212,10 +220,12 @@ QStringList ValoresBusqueda(Contexto& ctx, BusquedaEmpleado tipo) {
 Resultado<QVariantMap> ValoresPorOmisionEmpleado(const QSqlDatabase& db) {
   QSqlQuery q(db);
   q.setForwardOnly(true);
-  if (!q.exec(
-          QStringLiteral("Select Trim(RF.RDB$FIELD_NAME), Coalesce(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) From "
-                         "RDB$RELATION_FIELDS RF Join RDB$FIELDS F On F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE Where "
-                         "RF.RDB$RELATION_NAME = 'EMPLEADOS' ")))
+  // The defaults as text in the rows themselves: a blob is a round trip or more of its own.
+  if (!q.exec(QStringLiteral(
+          "Select Trim(RF.RDB$FIELD_NAME), Cast(Substring(Coalesce(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) "
+          "From 1 For 1000) As Varchar(1000)) From RDB$RELATION_FIELDS RF Join RDB$FIELDS F On F.RDB$FIELD_NAME = "
+          "RF.RDB$FIELD_SOURCE Where RF.RDB$RELATION_NAME = 'EMPLEADOS' And "
+          "Coalesce(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) Is Not Null")))
     return Error{q.lastError().text()};
   static const QRegularExpression kDefault(
       QStringLiteral("^\\s*DEFAULT\\s+(.*?)\\s*$"),
@@ -392,7 +402,71 @@ QString NombreParaTerminal(const QString& nombreTerminal, const QVariantMap& v) 
          v.value(QStringLiteral("ApellidoMaterno")).toString();
 }
 
-Desenlace GuardaEmpleado(Contexto& ctx, const GuardadoEmpleado& g) {
+FilaLeida LecturaEmpleado(const QSqlRecord& r) {
+  FilaLeida f;
+  f.tabla = QStringLiteral("Empleados");
+  f.llave.insert(QStringLiteral("CLAVEEMPLEADO"), r.value(QStringLiteral("ClaveEmpleado")));
+  QStringList leidas = {QStringLiteral("FotoEmpleado"), QStringLiteral("DescontarComida")};
+  for (const QString& c : columnas())
+    if (!c.startsWith(QLatin1Char('*'))) leidas << c;
+  for (const QString& c : std::as_const(leidas)) f.valores.insert(c.toUpper(), r.value(c));
+  return f;
+}
+
+namespace {
+
+// The loaded employee's row through FilaLeida: the changed columns, and the
+// server's time of the change.
+Resultado<Vigencia> escribeLeida(const QSqlDatabase& db, GuardadoEmpleado& g, const QVariantMap& nuevos, int clave) {
+  const Resultado<Vigencia> r = EscribeSiVigente(db, g.leida, nuevos);
+  if (!r || *r != Vigencia::Escrita) return r;
+  if (Resultado<> a = ejecuta(db,
+                              QStringLiteral("Update Empleados Set FechaUltimaModificacion='Now' "
+                                             "Where ClaveEmpleado=:ClaveEmpleado "),
+                              clave);
+      !a)
+    return Error{a.error()};
+  Resultado<FilaLeida> ahora = LeeFila(db, g.leida.tabla, g.leida.llave, g.leida.valores.keys());
+  if (!ahora) return Error{ahora.error(), ahora.codigo()};
+  g.leida = *ahora;
+  return r;
+}
+
+// The terminal user's columns this save changes: the name when the one to
+// write differs from the one the screen showed, the department when it changed,
+// a new photo; written only while the name is still the one shown.
+Resultado<Vigencia> escribeTerminal(const QSqlDatabase& db, const GuardadoEmpleado& g, int clave,
+                                    const std::optional<QByteArray>& foto) {
+  const QVariantMap& v = g.valores;
+  const QString nombre = NombreParaTerminal(g.nombreTerminal, v).left(100);
+  QVariantMap antes;
+  for (const char* c : {"Nombre", "ApellidoPaterno", "ApellidoMaterno"})
+    antes.insert(QLatin1String(c), g.leida.valores.value(QString::fromLatin1(c).toUpper()));
+  const QString nombreLeido = NombreParaTerminal(g.nombreTerminalLeido, antes).left(100);
+  Resultado<FilaLeida> ts =
+      LeeFila(db, QStringLiteral("TSUsuarios"), {{QStringLiteral("ID"), clave}}, {QStringLiteral("Nombre")});
+  if (!ts) return Error{ts.error(), ts.codigo()};
+  if (!ts->leida()) {
+    if (Resultado<> r = EscribeTSUsuario(db, clave, nombre, g.departamento, foto); !r) return Error{r.error()};
+    return Vigencia::Escrita;
+  }
+  QVariantMap nuevos;
+  if (!MismoValor(nombreLeido, nombre)) nuevos.insert(QStringLiteral("NOMBRE"), nombre);
+  if (!MismoValor(g.leida.valores.value(QStringLiteral("CLAVEDEPARTAMENTO")), g.departamento))
+    nuevos.insert(QStringLiteral("CLAVEDEPARTAMENTO"), g.departamento);
+  if (g.fotoNueva) nuevos.insert(QStringLiteral("FOTO1"), *g.fotoNueva);
+  if (nuevos.isEmpty()) return Vigencia::Escrita;
+  // Only the name is held to what the screen showed: the rest is the employee's.
+  if (!nuevos.contains(QStringLiteral("NOMBRE")))
+    ts->valores.clear();
+  else
+    ts->valores.insert(QStringLiteral("NOMBRE"), g.nombreTerminalLeido);
+  return EscribeSiVigente(db, *ts, nuevos);
+}
+
+}  // namespace
+
+Desenlace GuardaEmpleado(Contexto& ctx, GuardadoEmpleado& g) {
   const auto rechazo = [](Aviso a) { return Desenlace{false, 0, std::move(a)}; };
   const TAcceso derechos = ctx.TraeAcceso(kMenuEmpleados);
   if (!derechos.Modificar || (g.nuevo && !derechos.Anadir)) return rechazo(Aviso::Informacion(kSinDerechos));
@@ -447,18 +521,35 @@ Desenlace GuardaEmpleado(Contexto& ctx, const GuardadoEmpleado& g) {
   const bool conFoto = g.fotoNueva.has_value() || g.fotoBorrada;
 
   Resultado<> r;
+  bool cambiado = false;
   {
     Transaccion t(ctx.db());
     r = t.iniciada() ? Resultado<>() : Resultado<>(Error{t.error()});
+    db::LimiteEspera limite(t.db());
     for (const QString& sql : purga) {
       if (r) r = ejecuta(t.db(), sql, clave);
     }
-    if (r) {
+    const QString usuario = ctx.gUserName;
+    if (r && !g.nuevo && g.leida.leida()) {
+      // What the screen loaded is held to the row; only the changes are written.
+      QVariantMap nuevos = v;
+      nuevos.insert(QStringLiteral("UserNameUltimaModificacion"), usuario);
+      nuevos.insert(QStringLiteral("FechaCalendario"), QDateTime(pos.fecha, QTime(0, 0)));
+      nuevos.insert(QStringLiteral("NumDia"), pos.numDia);
+      nuevos.insert(QStringLiteral("Semana"), pos.semana);
+      if (conFoto)
+        nuevos.insert(QStringLiteral("FotoEmpleado"),
+                      g.fotoNueva ? QVariant(*g.fotoNueva) : QVariant(QMetaType(QMetaType::QByteArray)));
+      const Resultado<Vigencia> w = escribeLeida(t.db(), g, nuevos, clave);
+      if (!w)
+        r = Error{w.error(), w.codigo()};
+      else
+        cambiado = *w != Vigencia::Escrita;
+    } else if (r) {
       QSqlQuery q(t.db());
       q.prepare(sentencia(g.nuevo, conFoto));
       q.bindValue(QStringLiteral(":ClaveEmpleado"), clave);
       for (auto it = v.constBegin(); it != v.constEnd(); ++it) q.bindValue(QLatin1Char(':') + it.key(), it.value());
-      const QString usuario = ctx.gUserName;
       if (g.nuevo) q.bindValue(QStringLiteral(":UserNameAlta"), usuario);
       q.bindValue(QStringLiteral(":UserNameUltimaModificacion"), usuario);
       q.bindValue(QStringLiteral(":FechaDeInicioDeLabores"), QDateTime::currentDateTime());
@@ -471,17 +562,28 @@ Desenlace GuardaEmpleado(Contexto& ctx, const GuardadoEmpleado& g) {
       }
       if (!q.exec()) r = Error{q.lastError().text()};
     }
-    if (r && v.value(QStringLiteral("Status")).toInt() == 0) {
+    if (r && !cambiado && v.value(QStringLiteral("Status")).toInt() == 0) {
       QSqlQuery q(t.db());
       q.prepare(QStringLiteral("Select DiasAgregados From P_INIT_DIA(:ClaveEmpleado,:NumDias) "));
       q.bindValue(QStringLiteral(":ClaveEmpleado"), clave);
       q.bindValue(QStringLiteral(":NumDias"), g.diasPorGenerar);
       if (!q.exec() || !q.next()) r = Error{q.lastError().text()};
     }
-    if (r) {
+    if (r && !cambiado) {
       const std::optional<QByteArray> foto = g.fotoNueva ? g.fotoNueva : g.fotoTerminal;
-      r = EscribeTSUsuario(t.db(), clave, NombreParaTerminal(g.nombreTerminal, v), g.departamento, foto);
+      const Resultado<Vigencia> w = g.nuevo || !g.leida.leida() ? Resultado<Vigencia>(Vigencia::Escrita)
+                                                                : escribeTerminal(t.db(), g, clave, foto);
+      if (!w)
+        r = Error{w.error(), w.codigo()};
+      else
+        cambiado = *w != Vigencia::Escrita;
+      if (r && (g.nuevo || !g.leida.leida()))
+        r = EscribeTSUsuario(t.db(), clave, NombreParaTerminal(g.nombreTerminal, v), g.departamento, foto);
     }
+    if (limite.Termina())
+      return rechazo(Aviso::Advertencia(db::TextoEsperaVencida(limite.Segundos(), r ? QString() : r.error())));
+    g.cambiado = cambiado;
+    if (cambiado) return {false, clave, Aviso::Advertencia(kRegistroCambiado)};
     if (r) r = t.confirma();
   }
   if (!r) return rechazo(Aviso::Error(QStringLiteral("Error al actualizar los datos \r\r\r\r") + r.error()));

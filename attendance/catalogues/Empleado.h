@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/Aviso.h"
+#include "shared/FilaLeida.h"
 #include "shared/Resultado.h"
 
 #include <QByteArray>
@@ -115,14 +116,31 @@ struct GuardadoEmpleado {
   std::optional<QByteArray> fotoTerminal;  // the employee's own photo, when he has one
   QString nombreTerminal;
   int departamento = 0;  // the department key label's number
+  // What the screen loaded (LecturaEmpleado) and the terminal name it showed:
+  // a save of a loaded employee writes only what changed since, and only while
+  // the rows still hold it.
+  FilaLeida leida;
+  QString nombreTerminalLeido;
+  // Set by the save: another workstation changed the rows since they were
+  // loaded (nothing written; the screen loads the employee again).
+  bool cambiado = false;
 };
+
+// The columns of an employee's row that a save writes, as the screen loaded
+// them (from LeeEmpleado's row).
+FilaLeida LecturaEmpleado(const QSqlRecord& r);
 
 // The save: rights, checks in order, then in one transaction the row, the purge
 // of the future days, the calendar position, the generated days and the
 // terminal user; the audit row after it was committed. Done with the saved key
 // and the success message, or the refusal's or the failure's message (nothing
-// is written).
-Desenlace GuardaEmpleado(Contexto& ctx, const GuardadoEmpleado& g);
+// is written). A loaded employee's row is written only while it holds what the
+// screen loaded (g.leida), and then only the columns that changed; the terminal
+// user's name, department and photo only when the save changes them. A row
+// changed meanwhile writes nothing and sets g.cambiado, with the notice; rows another workstation holds past
+// the bound on lock waits come back with db::TextoEsperaVencida. On success
+// g.leida holds what is stored now.
+Desenlace GuardaEmpleado(Contexto& ctx, GuardadoEmpleado& g);
 
 // The question a window asks between the delete's review and the delete.
 inline const QString kPreguntaSuprimeEmpleado = QStringLiteral(

@@ -3,6 +3,7 @@
 #include "attendance/context/Herramientas.h"
 #include "attendance/context/Nativo.h"
 #include "shared/Conflicto.h"
+#include "shared/Transaccion.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -95,15 +96,13 @@ Resultado<int> Regeneracion::Regenera(const QSqlDatabase& db, const AlcanceRegen
                                       const Progreso& progreso) {
   // A caller without a transaction of its own gets one for the run, so that
   // the turn is held to its end.
-  QSqlDatabase d = db;
-  const bool propia = d.transaction();
+  Transaccion propia(db);
   Resultado<int> r = Corre(db, alcance, progreso);
-  if (propia) {
+  if (propia.iniciada()) {
     if (!r) {
-      d.rollback();
-    } else if (!d.commit()) {
-      r = Error{d.lastError().text(), d.lastError().nativeErrorCode()};
-      d.rollback();
+      propia.revierte();
+    } else if (Resultado<> c = propia.confirma(); !c) {
+      r = Error{c.error(), c.codigo()};
     }
   }
   return r;

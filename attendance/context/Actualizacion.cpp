@@ -191,20 +191,25 @@ QString MensajeActualizacionIncompleta(const QList<Falla>& fallas) {
 ActualizacionBase::ActualizacionBase(Contexto& ctx) : ctx_(ctx), db_(ctx.db()) {}
 
 QHash<QString, ActualizacionBase::InfoColumna> ActualizacionBase::columnas(const QString& tabla) {
-  QHash<QString, InfoColumna> r;
-  QSqlQuery q(db_);
-  q.setForwardOnly(true);
-  q.prepare(
-      QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, COALESCE(F.RDB$CHARACTER_LENGTH, 0) "
-                     "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                     "WHERE RF.RDB$RELATION_NAME = ?"));
-  q.addBindValue(tabla.toUpper());
-  if (!q.exec()) {
-    errorLectura_ = q.lastError().text();
-    return r;
+  // Every table's columns in one read, kept until a statement of the check runs.
+  if (!columnas_) {
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral(
+            "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, "
+            "COALESCE(F.RDB$CHARACTER_LENGTH, 0) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+            "RF.RDB$FIELD_SOURCE JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+            "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0"))) {
+      errorLectura_ = q.lastError().text();
+      return {};
+    }
+    QHash<QString, QHash<QString, InfoColumna>> todas;
+    while (q.next())
+      todas[q.value(0).toString().toUpper()].insert(q.value(1).toString().toUpper(),
+                                                    {q.value(2).toInt(), q.value(3).toInt()});
+    columnas_ = std::move(todas);
   }
-  while (q.next()) r.insert(q.value(0).toString().toUpper(), {q.value(1).toInt(), q.value(2).toInt()});
-  return r;
+  return columnas_->value(tabla.toUpper());
 }
 
 bool ActualizacionBase::existeCampo(const QString& tabla, const QString& campo) {
@@ -233,10 +238,12 @@ Resultado<Paso> ActualizacionBase::termina() {
 }
 
 void ActualizacionBase::corre(const QString& sql, const QVariantList& valores) {
+  columnas_.reset();
   runner_.ejecutaSentencia(db_, sql, valores);
 }
 
 bool ActualizacionBase::AddField(const QString& tabla, const QString& campo, int numero, TipoColumna tipo) {
+  columnas_.reset();
   const Resultado<> r = ejecutaEnTransaccion(db_, SentenciaAgregaCampo(tabla, campo, numero, tipo));
   if (r) return true;
   avisaError(QStringLiteral("Error: Ingrese como SYSDBA.\n\nTabla: %1  Campo: %2\n\n%3").arg(tabla, campo, r.error()));
@@ -262,11 +269,23 @@ bool ActualizacionBase::ActualizaTolerancias(int entradaComida, int salidaComida
 Resultado<Paso> ActualizacionBase::ActualizaData() {
   runner_ = EjecutorScript();
   errorLectura_.clear();
+  // What the check reads besides the columns, in one statement: whether the
+  // dictionary's title of the end date is still to write, the impossible hire
+  // dates, and the connection's role.
+  QSqlQuery v(db_);
+  v.setForwardOnly(true);
+  if (!v.exec(QStringLiteral(
+          "Select Iif(Exists(Select 1 From Diccionario Where Campo = 'FechaDeFinDeLabores' And (Titulo Is Distinct "
+          "From 'Fecha Baja' Or Descripcion Is Distinct From 'Fecha Baja')), 1, 0), (Select Count(*) From Empleados "
+          "Where Extract(Year From FechaDeContratacion) < 1000), Trim(Current_Role) From RDB$DATABASE")) ||
+      !v.next())
+    return Error{v.lastError().text()};
+  const bool tituloBaja = v.value(0).toInt() == 1;
+  const int fechasImposibles = v.value(1).toInt();
+  const QString rol = v.value(2).toString();
+  v.finish();
   // Written when a row still needs it: the clerks' role only reads the dictionary.
-  if (existeCampo(QStringLiteral("Empleados"), QStringLiteral("FechaDeFinDeLabores")) &&
-      !nombres(QStringLiteral("Select First 1 Campo From Diccionario Where Campo = 'FechaDeFinDeLabores' And "
-                              "(Titulo Is Distinct From 'Fecha Baja' Or Descripcion Is Distinct From 'Fecha Baja')"))
-           .isEmpty())
+  if (existeCampo(QStringLiteral("Empleados"), QStringLiteral("FechaDeFinDeLabores")) && tituloBaja)
     corre(
         QStringLiteral("Update Diccionario Set Titulo = 'Fecha Baja', Descripcion = 'Fecha Baja' "
                        "Where Campo = 'FechaDeFinDeLabores'"));
@@ -284,12 +303,21 @@ Resultado<Paso> ActualizacionBase::ActualizaData() {
   versionBase_.clear();
   const QHash<QString, InfoColumna> empresa = columnas(QStringLiteral("Empresa"));
   if (!errorLectura_.isEmpty()) return Error{errorLectura_};
+  // The settings' columns the table has, read by position.
+  QStringList leidas;
+  for (const char* c : {"ToleranciaEntradaComida", "ToleranciaSalidaComida", "Version", "EntradaSalidaManual",
+                        "Bitacora", "ValorTicketComida"})
+    if (empresa.contains(QString::fromLatin1(c).toUpper())) leidas << QString::fromLatin1(c);
   QSqlQuery q(db_);
   q.setForwardOnly(true);
-  if (!q.exec(QStringLiteral("Select * From Empresa "))) return Error{q.lastError().text()};
+  if (!q.exec(QStringLiteral("Select 1 %1 From Empresa ")
+                  .arg(leidas.isEmpty() ? QString() : QLatin1Char(',') + leidas.join(QLatin1Char(',')))))
+    return Error{q.lastError().text()};
   const bool hay = q.next();
-  const QSqlRecord fila = q.record();
-  const auto valor = [&](const char* campo) { return hay ? fila.value(QLatin1String(campo)) : QVariant(); };
+  const auto valor = [&](const char* campo) {
+    const int i = int(leidas.indexOf(QString::fromLatin1(campo)));
+    return hay && i >= 0 ? q.value(i + 1) : QVariant();
+  };
   const int entradaComida = valor("ToleranciaEntradaComida").toInt();
   const int salidaComida = valor("ToleranciaSalidaComida").toInt();
   const QString version = valor("Version").toString();
@@ -323,13 +351,6 @@ Resultado<Paso> ActualizacionBase::ActualizaData() {
     }
   }
 
-  QSqlQuery c(db_);
-  c.setForwardOnly(true);
-  if (!c.exec(QStringLiteral("Select Count(*) From Empleados Where Extract(Year From FechaDeContratacion) < 1000")) ||
-      !c.next())
-    return Error{c.lastError().text()};
-  const int fechasImposibles = c.value(0).toInt();
-  c.finish();
   if (fechasImposibles > 0)
     corre(
         QStringLiteral("Update Empleados Set FechaDeContratacion = Cast('1899-12-30' As Timestamp) "
@@ -341,7 +362,7 @@ Resultado<Paso> ActualizacionBase::ActualizaData() {
     amplia(QStringLiteral("TSTerminales"), QStringLiteral("PasswordFB"), kAnchoClaveEstacion);
     if (const Resultado<> r = PreparaRoles(db_); !r) runner_.reporta(QStringLiteral("GRANT"), r.error());
   }
-  protegeSecretos(sysdba);
+  protegeSecretos(sysdba, rol);
   if (!runner_.fallas().isEmpty()) avisaError(runner_.resumen());
   return Paso::Sigue;
 }
@@ -378,15 +399,9 @@ void ActualizacionBase::amplia(const QString& tabla, const QString& campo, int l
     corre(QStringLiteral("Alter Table %1 Alter Column %2 Type Varchar(%3)").arg(tabla, campo).arg(largo));
 }
 
-void ActualizacionBase::protegeSecretos(bool sysdba) {
+void ActualizacionBase::protegeSecretos(bool sysdba, const QString& rol) {
   // Only the administrators' role reads the database's key.
-  if (!sysdba) {
-    const QSet<QString> rol = nombres(QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE"));
-    if (!errorLectura_.isEmpty() || !rol.contains(kRolAdministrador)) {
-      errorLectura_.clear();
-      return;
-    }
-  }
+  if (!sysdba && rol.compare(kRolAdministrador, Qt::CaseInsensitive) != 0) return;
   QSqlQuery q(db_);
   q.setForwardOnly(true);
   q.prepare(QStringLiteral("SELECT COUNT(*) FROM TSLlaves WHERE Nombre = ?"));
@@ -424,17 +439,19 @@ void ActualizacionBase::protegeSecretos(bool sysdba) {
 }
 
 void ActualizacionBase::creaTablasDeTrabajo() {
-  const QSet<QString> tablas = nombres(QStringLiteral(
-      "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('TSLLAVES', 'BLOQUEOS')"));
+  // A table has columns: the one read of every table's says which are there.
+  const bool llaves = !columnas(QStringLiteral("TSLlaves")).isEmpty();
+  const bool bloqueos = !columnas(QStringLiteral("Bloqueos")).isEmpty();
   if (!errorLectura_.isEmpty()) return;
-  if (!tablas.contains(QStringLiteral("TSLLAVES"))) {
-    corre(QStringLiteral("CREATE TABLE TSLlaves (Nombre VARCHAR(31) NOT NULL, Llave VARCHAR(64) NOT NULL, "
-                         "PRIMARY KEY (Nombre))"));
+  if (!llaves) {
+    corre(
+        QStringLiteral("CREATE TABLE TSLlaves (Nombre VARCHAR(31) NOT NULL, Llave VARCHAR(64) NOT NULL, "
+                       "PRIMARY KEY (Nombre))"));
     corre(QStringLiteral("GRANT SELECT, INSERT ON TSLlaves TO Administrador"));
   }
   // The regeneration's lock row, made here too so that a database of this version
   // made before the table existed can regenerate without the full upgrade.
-  if (!tablas.contains(QStringLiteral("BLOQUEOS")))
+  if (!bloqueos)
     for (const TablaNueva& t : tablasNuevas())
       if (t.nombre == QLatin1String("Bloqueos")) {
         corre(t.crea);
@@ -567,6 +584,7 @@ Resultado<Paso> ActualizacionBase::ActualizaVarios() {
       if (!f.sentencia.isEmpty()) runner_.reporta(f.sentencia, f.error);
     });
     instalador.ActualizaView();
+    columnas_.reset();
   }
   const QSet<QString> indices =
       nombres(QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
@@ -653,6 +671,7 @@ Resultado<Paso> ActualizacionBase::ActualizacionCompleta() {
     if (!f.sentencia.isEmpty()) runner_.reporta(f.sentencia, f.error);
   });
   instalador.Instala();
+  columnas_.reset();
   // The engine's view and the new tables: the roles get them.
   if (const Resultado<> r = PreparaRoles(db_); !r) runner_.reporta(QStringLiteral("GRANT"), r.error());
   if (!runner_.fallas().isEmpty()) {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
 #include <utility>
 
 namespace tornix::db25 {
@@ -64,6 +65,7 @@ class ActualizacionBase {
     int tipo = 0;   // RDB$FIELD_TYPE
     int largo = 0;  // characters of a text column
   };
+  // A table's columns (by upper-case name), from the one read of every table's.
   QHash<QString, InfoColumna> columnas(const QString& tabla);
   bool existeCampo(const QString& tabla, const QString& campo);
   // Adds the column when missing; false when the adder failed (fatal) or a read did.
@@ -78,8 +80,8 @@ class ActualizacionBase {
   // Once per database, at a login that reads the database's key (SYSDBA's or
   // ADMINISTRADOR's): the secrets an older version kept in clear (or under one
   // installation's key) put under the database's key; a row of TSLlaves says
-  // it was done.
-  void protegeSecretos(bool sysdba);
+  // it was done. `rol` is the connection's.
+  void protegeSecretos(bool sysdba, const QString& rol);
   // The tables the program needs at every login: the database's own keys (TSLlaves) and
   // the regeneration's lock row (Bloqueos).
   void creaTablasDeTrabajo();
@@ -89,6 +91,8 @@ class ActualizacionBase {
   Contexto& ctx_;
   QSqlDatabase db_;
   EjecutorScript runner_;
+  // Every table's columns by upper-case names; read again after a statement of the upgrade.
+  std::optional<QHash<QString, QHash<QString, InfoColumna>>> columnas_;
   QString versionBase_;
   QString errorLectura_;
   QVector<avisos::Aviso> avisos_;

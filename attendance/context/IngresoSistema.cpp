@@ -88,8 +88,10 @@ IngresoSistema::Desenlace IngresoSistema::Ingresa(const DatosIngreso& d, int for
     return Desenlace::Rechazada;
   }
   {
+    // The server goes only into a key that exists already; the database
+    // creates the key when missing.
     auto reg = registro(kRegistro);
-    reg->setValue(QStringLiteral("Servidor"), d.servidor.trimmed());
+    if (!reg->allKeys().isEmpty()) reg->setValue(QStringLiteral("Servidor"), d.servidor.trimmed());
     reg->setValue(QStringLiteral("DataBase"), d.baseDatos.trimmed());
     reg->sync();
   }

@@ -1,5 +1,7 @@
 #include "ModeloConsulta.h"
 
+#include "shared/TextosServidor.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -89,7 +91,13 @@ QVariant ModeloConsulta::data(const QModelIndex& item, int role) const {
 QVariant ModeloConsulta::headerData(int section, Qt::Orientation o, int role) const {
   if (o == Qt::Horizontal && section >= 0 && section < record().count()) {
     switch (role) {
-      case RolNombreCampo: return record().fieldName(section);
+      case Qt::DisplayRole:
+      case Qt::EditRole: {
+        // A header set by hand stands; the column's own name is given back as written.
+        const QVariant v = QSqlQueryModel::headerData(section, o, role);
+        return v.toString() == record().fieldName(section) ? QVariant(NombreDeCampo(v.toString())) : v;
+      }
+      case RolNombreCampo: return NombreDeCampo(record().fieldName(section));
       case RolTipoCampo: return int(tipo(section));
       case RolTamanoCampo: return tamano(section);
       case RolFormatoCampo: return int(formato(section));

@@ -1,8 +1,10 @@
 #include "Roles.h"
 
 #include "attendance/engine/InstaladorMotor.h"
+#include "shared/Script.h"
 #include "shared/Transaccion.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
@@ -11,6 +13,17 @@
 namespace tornix::db25 {
 
 namespace {
+
+// Object types of RDB$USER_PRIVILEGES.
+constexpr int kObjetoRelacion = 0;
+constexpr int kObjetoVista = 1;
+constexpr int kObjetoExcepcion = 7;
+constexpr int kObjetoProcedimiento = 5;
+constexpr int kObjetoGenerador = 14;
+constexpr int kObjetoFuncion = 15;
+
+// The engine's functions that only compute a value from their arguments.
+const QStringList kFuncionesLectura{QStringLiteral("INTTOSTR"), QStringLiteral("DIFFDATE")};
 
 // Every privilege on these for ADMINISTRADOR, the role of the administrators and of
 // the programs that work with the terminals, in the order they are granted.
@@ -133,11 +146,16 @@ Resultado<QStringList> nombres(const QSqlDatabase& db, const QString& sql, const
 }
 
 Resultado<> corre(const QSqlDatabase& db, const QStringList& sentencias) {
-  for (const QString& s : sentencias) {
-    if (const Resultado<> r = ejecutaEnTransaccion(db, s); !r)
-      return Error{s + QStringLiteral("\n") + r.error(), r.codigo()};
-  }
-  return {};
+  // In lots; those of a lot refused one at a time, up to the first refusal.
+  QList<SentenciaLote> lote;
+  for (const QString& s : sentencias) lote.append({s, {}});
+  Resultado<> r;
+  ejecutaEnLotes(db, lote, [&](const SentenciaLote& s) {
+    if (const Resultado<> e = ejecutaEnTransaccion(db, s.sql); !e)
+      r = Error{s.sql + QStringLiteral("\n") + e.error(), e.codigo()};
+    return r.ok();
+  });
+  return r;
 }
 
 // Whether a user holds a role.
@@ -171,18 +189,48 @@ Resultado<QSet<QString>> relaciones(const QSqlDatabase& db) {
   return QSet<QString>(r->cbegin(), r->cend());
 }
 
-// ADMINISTRADOR's grants on the relations that exist.
-QStringList privilegiosAdministrador(const QSet<QString>& hay) {
+// A privilege on a whole object as privilegiosTenidos keeps it.
+QString tenido(const QString& usuario, int tipo, QChar privilegio, const QString& objeto) {
+  return QStringLiteral("%1/%2/%3/%4").arg(usuario.toUpper()).arg(tipo).arg(privilegio).arg(objeto.toUpper());
+}
+
+// What ADMINISTRADOR, NORMAL and the triggers hold on whole objects (a view's as a relation's).
+Resultado<QSet<QString>> privilegiosTenidos(const QSqlDatabase& db) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(
+      QStringLiteral("SELECT TRIM(RDB$USER), RDB$OBJECT_TYPE, TRIM(RDB$PRIVILEGE), TRIM(RDB$RELATION_NAME) FROM "
+                     "RDB$USER_PRIVILEGES WHERE RDB$FIELD_NAME IS NULL AND ((RDB$USER_TYPE = 13 AND RDB$USER IN "
+                     "(?, ?)) OR RDB$USER_TYPE = 2)"));
+  q.addBindValue(kRolAdministrador);
+  q.addBindValue(kRolNormal);
+  if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+  QSet<QString> v;
+  while (q.next()) {
+    const int tipo = q.value(1).toInt();
+    const QString p = q.value(2).toString();
+    if (p.size() == 1)
+      v << tenido(q.value(0).toString(), tipo == kObjetoVista ? kObjetoRelacion : tipo, p.at(0), q.value(3).toString());
+  }
+  return v;
+}
+
+// ADMINISTRADOR's grants on the relations that exist, those it does not hold yet.
+QStringList privilegiosAdministrador(const QSet<QString>& hay, const QSet<QString>& tenidos) {
   QStringList v;
-  const auto otorga = [&](const QString& privilegios, const QString& objeto) {
-    if (hay.contains(objeto.toUpper()))
-      v << QStringLiteral("GRANT %1 ON %2 TO ROLE %3").arg(privilegios, objeto, kRolAdministrador);
+  const auto otorga = [&](const QString& privilegios, const QString& letras, const QString& objeto) {
+    if (!hay.contains(objeto.toUpper())) return;
+    for (const QChar p : letras)
+      if (!tenidos.contains(tenido(kRolAdministrador, kObjetoRelacion, p, objeto))) {
+        v << QStringLiteral("GRANT %1 ON %2 TO ROLE %3").arg(privilegios, objeto, kRolAdministrador);
+        return;
+      }
   };
-  for (const QString& t : kTablasAdministrador) otorga(QStringLiteral("ALL"), t);
-  otorga(QStringLiteral("SELECT"), QStringLiteral("TipoDia"));
-  otorga(QStringLiteral("SELECT, INSERT"), QStringLiteral("Bitacora"));
+  for (const QString& t : kTablasAdministrador) otorga(QStringLiteral("ALL"), QStringLiteral("SIUDR"), t);
+  otorga(QStringLiteral("SELECT"), QStringLiteral("S"), QStringLiteral("TipoDia"));
+  otorga(QStringLiteral("SELECT, INSERT"), QStringLiteral("SI"), QStringLiteral("Bitacora"));
   // The database's key: read and made, never changed, and by no other role.
-  otorga(QStringLiteral("SELECT, INSERT"), QStringLiteral("TSLlaves"));
+  otorga(QStringLiteral("SELECT, INSERT"), QStringLiteral("SI"), QStringLiteral("TSLlaves"));
   return v;
 }
 
@@ -270,7 +318,7 @@ struct Guarda {
 // the rules of an incidence (statements run for the whole company), and the
 // privilege, password, card or fingers of a new terminal user (NORMAL's UPDATE
 // does not reach those columns).
-Resultado<QList<Guarda>> guardasNormal(const QSqlDatabase& db) {
+QList<Guarda> guardasNormal(const QStringList& plantillas) {
   const QString cambia = QStringLiteral(
       "(INSERTING AND COALESCE(NEW.%1, '') <> '') OR "
       "(UPDATING AND COALESCE(NEW.%1, '') IS DISTINCT FROM COALESCE(OLD.%1, ''))");
@@ -279,12 +327,7 @@ Resultado<QList<Guarda>> guardasNormal(const QSqlDatabase& db) {
   QStringList terminal{QStringLiteral("NEW.ClaveRol <> 0"), QStringLiteral("COALESCE(NEW.PasswordFB, '') <> ''"),
                        QStringLiteral("COALESCE(NEW.RFID, '') <> ''"),
                        QStringLiteral("NEW.TemplateRostro IS NOT NULL")};
-  const auto plantillas = nombres(db, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
-                                                     "RDB$RELATION_NAME = 'TSUSUARIOS' AND RDB$FIELD_NAME STARTING "
-                                                     "WITH 'TEMPLATE' AND RDB$FIELD_NAME <> 'TEMPLATEROSTRO' "
-                                                     "ORDER BY RDB$FIELD_POSITION"));
-  if (!plantillas) return Error{plantillas.error(), plantillas.codigo()};
-  for (const QString& c : *plantillas) terminal << QStringLiteral("COALESCE(NEW.%1, '') <> ''").arg(c);
+  for (const QString& c : plantillas) terminal << QStringLiteral("COALESCE(NEW.%1, '') <> ''").arg(c);
   const QString cuerpo = QStringLiteral(
       "AS\nBEGIN\n  IF (CURRENT_ROLE = 'NORMAL' AND (%1)) THEN\n    EXCEPTION E_SOLO_ADMINISTRADOR '%2';\nEND");
   return QList<Guarda>{
@@ -300,7 +343,8 @@ Resultado<QList<Guarda>> guardasNormal(const QSqlDatabase& db) {
 }
 
 // The exception and the triggers, made or replaced when they differ from these.
-Resultado<QStringList> sentenciasGuardas(const QSqlDatabase& db, const QSet<QString>& hay) {
+Resultado<QStringList> sentenciasGuardas(const QSqlDatabase& db, const QSet<QString>& hay,
+                                         const QSet<QString>& tenidos) {
   QStringList v;
   QSqlQuery q(db);
   q.setForwardOnly(true);
@@ -310,9 +354,13 @@ Resultado<QStringList> sentenciasGuardas(const QSqlDatabase& db, const QSet<QStr
   if (!q.next() || q.value(0).toString() != kMensajeExcepcion)
     v << QStringLiteral("CREATE OR ALTER EXCEPTION %1 '%2'").arg(kExcepcion, kMensajeExcepcion);
   q.finish();
-  const auto guardas = guardasNormal(db);
-  if (!guardas) return Error{guardas.error(), guardas.codigo()};
-  for (const Guarda& g : *guardas) {
+  // The terminal user's template columns, each a condition of its guard.
+  const auto plantillas = nombres(db, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
+                                                     "RDB$RELATION_NAME = 'TSUSUARIOS' AND RDB$FIELD_NAME STARTING "
+                                                     "WITH 'TEMPLATE' AND RDB$FIELD_NAME <> 'TEMPLATEROSTRO' "
+                                                     "ORDER BY RDB$FIELD_POSITION"));
+  if (!plantillas) return Error{plantillas.error(), plantillas.codigo()};
+  for (const Guarda& g : guardasNormal(*plantillas)) {
     if (!hay.contains(g.tabla.toUpper())) continue;
     QSqlQuery t(db);
     t.setForwardOnly(true);
@@ -327,14 +375,62 @@ Resultado<QStringList> sentenciasGuardas(const QSqlDatabase& db, const QSet<QStr
     if (!igual)
       v << QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2 ACTIVE %3 POSITION 0\n%4")
                .arg(g.nombre, g.tabla, g.momento, g.cuerpo);
-    v << QStringLiteral("GRANT USAGE ON EXCEPTION %1 TO TRIGGER %2").arg(kExcepcion, g.nombre);
+    if (!igual || !tenidos.contains(tenido(g.nombre, kObjetoExcepcion, QLatin1Char('G'), kExcepcion)))
+      v << QStringLiteral("GRANT USAGE ON EXCEPTION %1 TO TRIGGER %2").arg(kExcepcion, g.nombre);
   }
   return v;
 }
 
-}  // namespace
+// The row of TSLlaves with the fingerprint of what the last reconciliation of the roles left.
+const QString kMarcaRoles = QStringLiteral("RolesPreparados");
 
-Resultado<> PreparaRoles(const QSqlDatabase& db) {
+// What the reconciliation of the roles reads, in one text: the program's rules
+// and, from the database, every privilege, user relation column, procedure,
+// function, generator, role, exception and trigger (a count and a sum of hashes
+// of each), with the fingerprint kept by the last reconciliation, in one statement.
+Resultado<std::pair<QString, QString>> huellaRoles(const QSqlDatabase& db) {
+  const auto suma = [](const char* tabla, const char* fila, const char* donde) {
+    return QStringLiteral("(SELECT COUNT(*) || ':' || COALESCE(SUM(MOD(HASH(%2), 1000000007)), 0) FROM %1%3)")
+        .arg(QLatin1String(tabla), QLatin1String(fila), QLatin1String(donde));
+  };
+  const char* const kUsuario = " WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0";
+  const QStringList partes{
+      suma("RDB$USER_PRIVILEGES",
+           "RDB$USER || '/' || RDB$USER_TYPE || '/' || RDB$OBJECT_TYPE || '/' || RDB$PRIVILEGE || '/' || "
+           "RDB$RELATION_NAME || '/' || COALESCE(RDB$FIELD_NAME, '') || '/' || COALESCE(RDB$GRANTOR, '') || '/' || "
+           "COALESCE(RDB$GRANT_OPTION, 0)",
+           ""),
+      suma("RDB$RELATION_FIELDS", "RDB$RELATION_NAME || '/' || RDB$FIELD_NAME", kUsuario),
+      suma("RDB$RELATIONS", "RDB$RELATION_NAME", kUsuario),
+      suma("RDB$PROCEDURES", "RDB$PROCEDURE_NAME || '/' || COALESCE(RDB$PACKAGE_NAME, '')", kUsuario),
+      suma("RDB$FUNCTIONS", "RDB$FUNCTION_NAME || '/' || COALESCE(RDB$PACKAGE_NAME, '')", kUsuario),
+      suma("RDB$GENERATORS", "RDB$GENERATOR_NAME", kUsuario),
+      suma("RDB$ROLES", "RDB$ROLE_NAME", ""),
+      suma("RDB$EXCEPTIONS", "RDB$EXCEPTION_NAME || '/' || COALESCE(RDB$MESSAGE, '')", ""),
+      suma("RDB$TRIGGERS",
+           "RDB$TRIGGER_NAME || '/' || COALESCE(RDB$RELATION_NAME, '') || '/' || RDB$TRIGGER_TYPE || '/' || "
+           "COALESCE(RDB$TRIGGER_INACTIVE, 0) || '/' || COALESCE(CAST(SUBSTRING(RDB$TRIGGER_SOURCE FROM 1 FOR 8000) AS "
+           "VARCHAR(8000) CHARACTER SET UNICODE_FSS), '')",
+           kUsuario)};
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral("SELECT %1, (SELECT Llave FROM TSLlaves WHERE Nombre = ?) FROM RDB$DATABASE")
+                .arg(partes.join(QStringLiteral(" || '|' || "))));
+  q.addBindValue(kMarcaRoles);
+  if (!q.exec() || !q.next()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+  // The program's own rules: a version that changes them reconciles again.
+  QStringList reglas = kTablasAdministrador + kFuncionesLectura + TablasConSecretos();
+  for (const DerechoNormal& d : derechosNormal()) reglas << d.tabla + d.privilegios + d.columnas.join(QLatin1Char(','));
+  for (const Guarda& g : guardasNormal({})) reglas << g.nombre + g.tabla + g.momento + g.cuerpo;
+  reglas << kExcepcion + kMensajeExcepcion;
+  QCryptographicHash h(QCryptographicHash::Sha1);
+  h.addData(q.value(0).toString().toUtf8());
+  h.addData(reglas.join(QLatin1Char('\n')).toUtf8());
+  return std::pair{QString::fromLatin1(h.result().toHex()), q.value(1).toString()};
+}
+
+// The roles' privileges as the program keeps them.
+Resultado<> reconciliaRoles(const QSqlDatabase& db) {
   const auto roles = nombres(db, QStringLiteral("SELECT RDB$ROLE_NAME FROM RDB$ROLES"));
   if (!roles) return Error{roles.error()};
   QStringList sentencias;
@@ -345,7 +441,14 @@ Resultado<> PreparaRoles(const QSqlDatabase& db) {
 
   const auto hay = relaciones(db);
   if (!hay) return Error{hay.error(), hay.codigo()};
-  sentencias = privilegiosAdministrador(*hay);
+  // Only what a role or a trigger lacks is granted: a login after the first runs no statement.
+  const auto tenidos = privilegiosTenidos(db);
+  if (!tenidos) return Error{tenidos.error(), tenidos.codigo()};
+  const auto ambos = [&](int tipo, QChar privilegio, const QString& objeto) {
+    return tenidos->contains(tenido(kRolAdministrador, tipo, privilegio, objeto)) &&
+           tenidos->contains(tenido(kRolNormal, tipo, privilegio, objeto));
+  };
+  sentencias = privilegiosAdministrador(*hay, *tenidos);
   const auto normal = reconciliaNormal(db, *hay);
   if (!normal) return Error{normal.error(), normal.codigo()};
   sentencias << *normal;
@@ -355,27 +458,45 @@ Resultado<> PreparaRoles(const QSqlDatabase& db) {
                                  "AND RDB$PACKAGE_NAME IS NULL ORDER BY RDB$PROCEDURE_NAME"));
   if (!procedimientos) return Error{procedimientos.error()};
   for (const QString& p : *procedimientos)
-    sentencias << QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO ROLE ADMINISTRADOR, ROLE NORMAL")
-                      .arg(motor::IdentificadorSQL(p));
+    if (!ambos(kObjetoProcedimiento, QLatin1Char('X'), p))
+      sentencias << QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO ROLE ADMINISTRADOR, ROLE NORMAL")
+                        .arg(motor::IdentificadorSQL(p));
   const auto generadores =
       nombres(db, QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
                                  "ORDER BY RDB$GENERATOR_NAME"));
   if (!generadores) return Error{generadores.error()};
   for (const QString& g : *generadores)
-    sentencias << QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO ROLE ADMINISTRADOR, ROLE NORMAL")
-                      .arg(motor::IdentificadorSQL(g));
-  const auto guardas = sentenciasGuardas(db, *hay);
+    if (!ambos(kObjetoGenerador, QLatin1Char('G'), g))
+      sentencias << QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO ROLE ADMINISTRADOR, ROLE NORMAL")
+                        .arg(motor::IdentificadorSQL(g));
+  const auto guardas = sentenciasGuardas(db, *hay, *tenidos);
   if (!guardas) return Error{guardas.error(), guardas.codigo()};
   sentencias << *guardas;
   if (const Resultado<> r = corre(db, sentencias); !r) return r;
   return PreparaRolLectura(db);
 }
 
+}  // namespace
+
+Resultado<> PreparaRoles(const QSqlDatabase& db) {
+  // Nothing the reconciliation reads changed since it last ran: a login's one statement.
+  const auto antes = huellaRoles(db);
+  if (antes && !antes->second.isEmpty() && antes->first == antes->second) return {};
+  if (const Resultado<> r = reconciliaRoles(db); !r) return r;
+  // Kept for the next login where the login may write it (SYSDBA's); otherwise it reconciles again then.
+  if (const auto despues = huellaRoles(db))
+    (void)ejecutaEnTransaccion(
+        db, QStringLiteral("UPDATE OR INSERT INTO TSLlaves (Nombre, Llave) VALUES (?, ?) MATCHING (Nombre)"),
+        {kMarcaRoles, despues->first});
+  return {};
+}
+
 Resultado<> HaceAdministradorDeLogins(const QSqlDatabase& db, const QString& login) {
   const auto tiene = tieneRol(db, NombreGuardado(login), kRolAdministradorLogins);
   if (!tiene) return Error{tiene.error()};
   if (*tiene) return {};
-  return corre(db, {QStringLiteral("GRANT %1 TO USER %2").arg(kRolAdministradorLogins, motor::IdentificadorSQL(login))});
+  return corre(db,
+               {QStringLiteral("GRANT %1 TO USER %2").arg(kRolAdministradorLogins, motor::IdentificadorSQL(login))});
 }
 
 Resultado<> AsignaRol(const QSqlDatabase& db, const QString& login, int nivel) {
@@ -405,32 +526,24 @@ Resultado<> RevocaLogin(const QSqlDatabase& db, const QString& login) {
 }
 
 Resultado<QString> RolDeLogin(const QSqlDatabase& db) {
-  const auto usuario = nombres(db, QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE"));
-  if (!usuario) return Error{usuario.error()};
-  const QString u = usuario->value(0);
-  if (u == QLatin1String("SYSDBA")) return kRolAdministrador;
-  for (const QString& rol : {kRolAdministrador, kRolNormal}) {
-    const auto tiene = tieneRol(db, u, rol);
-    if (!tiene) return Error{tiene.error()};
-    if (*tiene) return rol;
-  }
+  // The login and the roles it holds in one statement.
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  const QString tiene = QStringLiteral(
+      "(SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = CURRENT_USER AND RDB$RELATION_NAME = ? AND "
+      "RDB$PRIVILEGE = 'M')");
+  q.prepare(QStringLiteral("SELECT TRIM(CURRENT_USER), %1, %1 FROM RDB$DATABASE").arg(tiene));
+  q.addBindValue(kRolAdministrador);
+  q.addBindValue(kRolNormal);
+  if (!q.exec() || !q.next()) return Error{q.lastError().text()};
+  if (q.value(0).toString() == QLatin1String("SYSDBA") || q.value(1).toInt() > 0) return kRolAdministrador;
+  if (q.value(2).toInt() > 0) return kRolNormal;
   return QString();
 }
 
 // ---- the read-only role
 
-namespace {
-
-// The engine's functions that only compute a value from their arguments.
-const QStringList kFuncionesLectura{QStringLiteral("INTTOSTR"), QStringLiteral("DIFFDATE")};
-
-// Object types of RDB$USER_PRIVILEGES.
-constexpr int kObjetoRelacion = 0;
-constexpr int kObjetoProcedimiento = 5;
-constexpr int kObjetoGenerador = 14;
-constexpr int kObjetoFuncion = 15;
-
-}  // namespace
+namespace {}  // namespace
 
 const QStringList& TablasConSecretos() {
   static const QStringList t{QStringLiteral("TSCUENTAS"), QStringLiteral("TSLLAVES"), QStringLiteral("TSTERMINALES"),
@@ -439,29 +552,30 @@ const QStringList& TablasConSecretos() {
 }
 
 Resultado<> PreparaRolLectura(const QSqlDatabase& db) {
-  const auto roles = nombres(db, QStringLiteral("SELECT RDB$ROLE_NAME FROM RDB$ROLES WHERE RDB$ROLE_NAME = ?"),
-                             {kRolLectura});
+  const auto roles =
+      nombres(db, QStringLiteral("SELECT RDB$ROLE_NAME FROM RDB$ROLES WHERE RDB$ROLE_NAME = ?"), {kRolLectura});
   if (!roles) return Error{roles.error()};
   if (roles->isEmpty())
     if (const Resultado<> r = corre(db, {QStringLiteral("CREATE ROLE ") + kRolLectura}); !r) return r;
 
   // What the role should hold: "S" on relations, "X" on functions.
   QSet<QString> debidas;
-  const auto relaciones = nombres(
-      db, QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+  const auto relaciones =
+      nombres(db, QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
   if (!relaciones) return Error{relaciones.error()};
   for (const QString& r : *relaciones)
     if (!TablasConSecretos().contains(r)) debidas << QStringLiteral("%1/S/%2").arg(kObjetoRelacion).arg(r);
-  const auto funciones = nombres(
-      db, QStringLiteral("SELECT RDB$FUNCTION_NAME FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                         "AND RDB$PACKAGE_NAME IS NULL"));
+  const auto funciones =
+      nombres(db, QStringLiteral("SELECT RDB$FUNCTION_NAME FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                                 "AND RDB$PACKAGE_NAME IS NULL"));
   if (!funciones) return Error{funciones.error()};
   for (const QString& f : *funciones)
     if (kFuncionesLectura.contains(f)) debidas << QStringLiteral("%1/X/%2").arg(kObjetoFuncion).arg(f);
 
   QSqlQuery q(db);
-  q.prepare(QStringLiteral("SELECT RDB$OBJECT_TYPE, TRIM(RDB$PRIVILEGE), TRIM(RDB$RELATION_NAME) "
-                           "FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND RDB$USER_TYPE = 13"));
+  q.prepare(
+      QStringLiteral("SELECT RDB$OBJECT_TYPE, TRIM(RDB$PRIVILEGE), TRIM(RDB$RELATION_NAME) "
+                     "FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND RDB$USER_TYPE = 13"));
   q.addBindValue(kRolLectura);
   if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
   QSet<QString> tenidas;
@@ -501,16 +615,17 @@ Resultado<> PreparaRolLectura(const QSqlDatabase& db) {
     const QStringList p = d.split(QLatin1Char('/'));
     const QString objeto = motor::IdentificadorSQL(p.mid(2).join(QLatin1Char('/')));
     sentencias << (p[1] == QLatin1String("S") ? QStringLiteral("GRANT SELECT ON %1 TO ROLE %2")
-                                               : QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO ROLE %2"))
+                                              : QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO ROLE %2"))
                       .arg(objeto, kRolLectura);
   }
 
-  const auto sinLectura = nombres(
-      db, QStringLiteral("SELECT DISTINCT P.RDB$USER FROM RDB$USER_PRIVILEGES P WHERE P.RDB$USER_TYPE = 8 AND "
-                         "P.RDB$PRIVILEGE = 'M' AND P.RDB$RELATION_NAME IN (?, ?) AND NOT EXISTS (SELECT 1 FROM "
-                         "RDB$USER_PRIVILEGES L WHERE L.RDB$USER = P.RDB$USER AND L.RDB$PRIVILEGE = 'M' AND "
-                         "L.RDB$RELATION_NAME = ?) ORDER BY 1"),
-      {kRolAdministrador, kRolNormal, kRolLectura});
+  const auto sinLectura =
+      nombres(db,
+              QStringLiteral("SELECT DISTINCT P.RDB$USER FROM RDB$USER_PRIVILEGES P WHERE P.RDB$USER_TYPE = 8 AND "
+                             "P.RDB$PRIVILEGE = 'M' AND P.RDB$RELATION_NAME IN (?, ?) AND NOT EXISTS (SELECT 1 FROM "
+                             "RDB$USER_PRIVILEGES L WHERE L.RDB$USER = P.RDB$USER AND L.RDB$PRIVILEGE = 'M' AND "
+                             "L.RDB$RELATION_NAME = ?) ORDER BY 1"),
+              {kRolAdministrador, kRolNormal, kRolLectura});
   if (!sinLectura) return Error{sinLectura.error()};
   for (const QString& u : *sinLectura)
     sentencias << QStringLiteral("GRANT %1 TO USER %2").arg(kRolLectura, motor::IdentificadorSQL(u));

@@ -177,23 +177,32 @@ QString InstaladorMotor::SentenciaVacia(const QString& procedimiento) const {
   return {};
 }
 
+QSet<QString> InstaladorMotor::NombresProcedimientos() {
+  QSet<QString> nombres;
+  QSqlQuery q(db_);
+  if (q.exec(QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES")))
+    while (q.next()) nombres.insert(q.value(0).toString());
+  return nombres;
+}
+
 void InstaladorMotor::DropProcedimientos() {
   if (ExisteView(kVista)) CreaEstructura(QStringLiteral("DROP VIEW ") + kVista, {}, true);
-  if (ExisteProcedure(QStringLiteral("P_R_ASISTENCIA")))
-    CreaEstructura(QStringLiteral("DROP PROCEDURE P_R_ASISTENCIA"), {}, true);
+  // The procedures there, read once: a drop that goes through takes its name out.
+  QSet<QString> hay = NombresProcedimientos();
+  const auto borra = [&](const QString& p) {
+    if (hay.contains(p.toUpper()) && CreaEstructura(QStringLiteral("DROP PROCEDURE ") + p, {}, true))
+      hay.remove(p.toUpper());
+  };
+  borra(QStringLiteral("P_R_ASISTENCIA"));
   // An empty P_CALCULA_RETARDOS breaks its call cycle with the evaluator.
-  if (ExisteProcedure(QStringLiteral("P_CALCULA_RETARDOS"))) {
+  if (hay.contains(QStringLiteral("P_CALCULA_RETARDOS"))) {
     const QString vacia = SentenciaVacia(QStringLiteral("P_CALCULA_RETARDOS"));
     if (!vacia.isEmpty()) CreaEstructura(vacia.trimmed(), {}, true);
   }
-  for (const QString& p : kOrdenDrop) {
-    if (ExisteProcedure(p)) CreaEstructura(QStringLiteral("DROP PROCEDURE ") + p, {}, true);
-  }
+  for (const QString& p : kOrdenDrop) borra(p);
   // Whatever engine procedure is still there (PROCTICKETS, or one left by a
   // failed drop above); procedures the site made itself stay.
-  for (const QString& p : Procedimientos()) {
-    if (ExisteProcedure(p)) CreaEstructura(QStringLiteral("DROP PROCEDURE ") + p, {}, true);
-  }
+  for (const QString& p : Procedimientos()) borra(p);
   for (const QString& t : {QStringLiteral("InsertIncidencias"), QStringLiteral("UpdateIncidencias")}) {
     if (ExisteTrigger(t)) CreaEstructura(QStringLiteral("DROP TRIGGER ") + t);
   }
@@ -248,41 +257,55 @@ void InstaladorMotor::ActualizaView() {
   while (texto.endsWith(QLatin1Char('^')) || texto.endsWith(QLatin1Char(';'))) texto.chop(1);
   if (texto.trimmed().isEmpty()) return;
   if (!CreaEstructura(texto.trimmed(), {}, true)) return;
-  CreaEstructura(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(kVista, Concesionarios().join(QStringLiteral(", "))));
-  for (const QString& t : kTablasVista) CreaEstructura(QStringLiteral("GRANT SELECT ON %1 TO VIEW %2").arg(t, kVista));
+  QStringList grants{
+      QStringLiteral("GRANT SELECT ON %1 TO %2").arg(kVista, Concesionarios().join(QStringLiteral(", ")))};
+  for (const QString& t : kTablasVista) grants << QStringLiteral("GRANT SELECT ON %1 TO VIEW %2").arg(t, kVista);
+  CreaEstructuras(grants);
+}
+
+void InstaladorMotor::CreaEstructuras(const QStringList& sentencias) {
+  QList<SentenciaLote> lote;
+  for (const QString& s : sentencias) lote.append({s, {}});
+  ejecutaEnLotes(db_, lote, [this](const SentenciaLote& s) {
+    CreaEstructura(s.sql, {}, true);
+    return true;
+  });
 }
 
 void InstaladorMotor::ActualizaProcedimientos() {
-  for (const QString& sentencia : divideScript(textoProcedimientos_, Terminador::Caret))
-    CreaEstructura(sentencia, {}, true);
+  CreaEstructuras(divideScript(textoProcedimientos_, Terminador::Caret));
   OtorgaProcedimientos();
 }
 
 void InstaladorMotor::OtorgaProcedimientos() {
   QStringList presentes;
+  const QSet<QString> hay = NombresProcedimientos();
   for (const QString& p : Procedimientos()) {
-    if (ExisteProcedure(p)) presentes << p;
+    if (hay.contains(p.toUpper())) presentes << p;
   }
   const QString usuarios = Concesionarios().join(QStringLiteral(", "));
   QStringList comoProcedimiento;
   for (const QString& p : presentes) comoProcedimiento << QStringLiteral("PROCEDURE ") + p;
   const QString procedimientos = comoProcedimiento.join(QStringLiteral(", "));
 
+  QStringList grants;
   for (const QString& p : presentes) {
-    CreaEstructura(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO %2").arg(p, usuarios));
-    CreaEstructura(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO %2").arg(p, procedimientos));
+    grants << QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO %2").arg(p, usuarios);
+    grants << QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO %2").arg(p, procedimientos);
   }
   for (const QString& f : kFuncionesMotor) {
     if (!ExisteFuncion(f)) continue;
-    CreaEstructura(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(f, usuarios));
+    grants << QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(f, usuarios);
     if (!procedimientos.isEmpty())
-      CreaEstructura(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(f, procedimientos));
+      grants << QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(f, procedimientos);
   }
-  if (procedimientos.isEmpty()) return;
-  for (const QString& t : kTablasMotor)
-    CreaEstructura(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2").arg(t, procedimientos));
-  for (const QString& g : kGeneradoresMotor)
-    CreaEstructura(QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO %2").arg(g, procedimientos));
+  if (!procedimientos.isEmpty()) {
+    for (const QString& t : kTablasMotor)
+      grants << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2").arg(t, procedimientos);
+    for (const QString& g : kGeneradoresMotor)
+      grants << QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO %2").arg(g, procedimientos);
+  }
+  CreaEstructuras(grants);
 }
 
 bool InstaladorMotor::ExisteIndice(const QString& tabla, const QStringList& campos, bool unico) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "shared/Script.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -11,8 +12,10 @@ namespace tornix::motor {
 
 // Installs the attendance engine (PSQL functions, the procedures and the
 // general attendance view) into a company database, on a connection the caller
-// opened. Every statement runs in its own transaction; a failed statement is
-// reported to the sink, counted and skipped, and the installation goes on. Notes
+// opened. The procedures and their grants go in lots of statements, each lot in
+// one transaction; a lot refused, and every other statement, run one statement
+// per transaction: a failed statement is reported to the sink, counted and
+// skipped, and the installation goes on. Notes
 // that are no failure reach the sink with an empty statement.
 class InstaladorMotor {
  public:
@@ -29,10 +32,16 @@ class InstaladorMotor {
   void EstableceTextoProcedimientos(const QString& texto) { textoProcedimientos_ = texto; }
   void EstableceTextoVista(const QString& texto) { textoVista_ = texto; }
 
+  // Executes statements without values in lots, each lot one statement and one
+  // transaction (ejecutaEnBloque); a lot refused is run again one statement at a
+  // time through CreaEstructura.
+  void CreaEstructuras(const QStringList& sentencias);
   // Executes one statement. A non-blank parameter is bound to ":Parametro";
   // raw sends the text as it is (procedure bodies keep their ":VAR").
   bool CreaEstructura(const QString& sentencia, const QString& parametro = {}, bool crudo = false);
   bool ExisteProcedure(const QString& nombre);
+  // The names of the database's procedures, in one query.
+  QSet<QString> NombresProcedimientos();
   bool ExisteTrigger(const QString& nombre);
   bool ExisteView(const QString& nombre);
   bool ExisteFuncion(const QString& nombre);

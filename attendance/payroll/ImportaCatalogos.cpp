@@ -189,9 +189,10 @@ ResultadoImportacion ImportaEmpleadosNomiPaq(const QSqlDatabase& db, const Tabla
     const QDateTime fechaAlta = alta.isNull() ? QDateTime::currentDateTime() : alta.toDateTime();
     r.pon(QStringLiteral("FechaAlta"), fechaAlta);
     r.pon(QStringLiteral("FechaDeContratacion"), fechaAlta);
+    // A birth date the package does not give never replaces a stored one; a
+    // new row takes the column's default, the moment of the import.
     const QVariant nacimiento = t.valor(f, QStringLiteral("FechaNacimiento"));
-    r.pon(QStringLiteral("FechaDeNacimiento"),
-          nacimiento.isNull() ? QDateTime::currentDateTime() : nacimiento.toDateTime());
+    if (!nacimiento.isNull()) r.pon(QStringLiteral("FechaDeNacimiento"), nacimiento.toDateTime());
     r.pon(QStringLiteral("Nombre"), texto(t, f, QStringLiteral("Nombre")));
     r.pon(QStringLiteral("ApellidoPaterno"), texto(t, f, QStringLiteral("ApellidoPaterno")));
     r.pon(QStringLiteral("ApellidoMaterno"), texto(t, f, QStringLiteral("ApellidoMaterno")));

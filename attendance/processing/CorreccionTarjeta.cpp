@@ -4,6 +4,7 @@
 #include "RegistroManual.h"
 #include "attendance/db/LimiteEspera.h"
 #include "shared/Conflicto.h"
+#include "shared/FilaLeida.h"
 #include "shared/Transaccion.h"
 
 #include <QSqlError>
@@ -154,44 +155,38 @@ namespace {
 
 const QString kSelectGuardadas = QStringLiteral("Select %1 From Asistencia Where NumAsistencia=:NumAsistencia ");
 
+// The day row as the card read it (a copy never read is held to its row's
+// existence alone).
+FilaLeida LecturaDia(const DiaTarjeta& d) {
+  FilaLeida f;
+  f.tabla = QStringLiteral("Asistencia");
+  f.llave.insert(QStringLiteral("NUMASISTENCIA"), d.NumAsistencia);
+  for (int i = 0; i < d.almacenado.size() && i < ColumnasGuardadas().size(); ++i)
+    f.valores.insert(ColumnasGuardadas()[i].toUpper(), d.almacenado[i]);
+  for (int i = 0; i < d.incidenciasAlmacenadas.size() && i < ColumnasIncidencia().size(); ++i)
+    f.valores.insert(ColumnasIncidencia()[i].toUpper(), d.incidenciasAlmacenadas[i]);
+  return f;
+}
+
 // The day row's changed columns and the day's comment, in one transaction that
-// first locks the row and checks it still holds what was read. False, with
-// nothing written, when the row changed or is gone, or when another
-// workstation held it past the bound on lock waits.
-Resultado<bool> EscribeFila(const QSqlDatabase& db, const DiaTarjeta& d, const QStringList& cambiadas,
-                            const QVariantList& valores, const ComentarioDia& comentario, bool existe,
-                            const QString& login) {
+// first locks the row and checks it still holds what was read (EscribeSiVigente).
+// Cambiada or Suprimida, with nothing written, when the row changed or is gone;
+// another workstation holding it past the bound on lock waits is an error with
+// db::TextoEsperaVencida and the cancel's code.
+Resultado<Vigencia> EscribeFila(const QSqlDatabase& db, const DiaTarjeta& d, const QVariantMap& cambiadas,
+                                const ComentarioDia& comentario, bool existe, const QString& login) {
   Transaccion t(db);
   if (!t.iniciada()) return Error{t.error()};
   tornix::db::LimiteEspera limite(db);
-  {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(kSelectGuardadas.arg(ColumnasGuardadas().join(QStringLiteral(", "))) + QStringLiteral("With Lock"));
-    q.bindValue(0, d.NumAsistencia);
-    if (!q.exec()) {
-      if (EsConflicto(q.lastError())) return false;
-      return Error{q.lastError().text()};
-    }
-    if (!q.next()) return false;
-    if (!d.almacenado.isEmpty() && LeeColumnasGuardadas(q) != d.almacenado) return false;
-  }
-  if (!cambiadas.isEmpty()) {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("Update Asistencia Set %1 Where NumAsistencia=:NumAsistencia ")
-                  .arg(cambiadas.join(QStringLiteral(", "))));
-    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
-    q.bindValue(int(valores.size()), d.NumAsistencia);
-    if (!q.exec()) {
-      if (EsConflicto(q.lastError())) return false;
-      return Error{q.lastError().text()};
-    }
-    if (q.numRowsAffected() == 0) return false;
-  }
-  if (auto c = EscribeComentario(db, comentario, existe, login); !c) return Error{c.error()};
-  if (limite.Termina()) return false;
+  FilaLeida leida = LecturaDia(d);
+  Resultado<Vigencia> r = EscribeSiVigente(db, leida, cambiadas);
+  if (r && *r == Vigencia::Escrita)
+    if (auto c = EscribeComentario(db, comentario, existe, login); !c) r = Error{c.error()};
+  if (limite.Termina())
+    return Error{tornix::db::TextoEsperaVencida(limite.Segundos(), r ? QString() : r.error()), kCodigoCancelada};
+  if (!r || *r != Vigencia::Escrita) return r;
   if (auto c = t.confirma(); !c) return Error{c.error()};
-  return true;
+  return r;
 }
 
 }  // namespace
@@ -217,21 +212,23 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
   // that was never shown.
   const QVariantList escribir = ValoresMostrados(d, g.tipoDia, g.statusAsistencia, g.autorizado);
   const bool visto = d.mostrado.size() == escribir.size();
-  QStringList cambiadas;
-  QVariantList valores;
+  QVariantMap cambiadas;
   for (int i = 0; i < escribir.size(); ++i) {
     if (visto && d.mostrado[i] == escribir[i]) continue;
-    cambiadas << ColumnasGuardadas()[i] + QStringLiteral("=?");
-    valores << escribir[i];
+    cambiadas.insert(ColumnasGuardadas()[i].toUpper(), escribir[i]);
   }
   const bool autorizadoCambiado = !visto || d.mostrado.constLast() != escribir.constLast();
 
-  const auto escrito = EscribeFila(ctx_.db(), d, cambiadas, valores, comentario, existe, g.login);
+  const auto escrito = EscribeFila(ctx_.db(), d, cambiadas, comentario, existe, g.login);
   if (!escrito) {
-    dice(Tipo::Error, QStringLiteral("Error al actualizar los datos \r\r") + escrito.error());
+    // A row held is not a row changed: the save can be made again once it is free.
+    if (ClaseConflicto(escrito) == Conflicto::Cancelada)
+      dice(Tipo::Advertencia, escrito.error());
+    else
+      dice(Tipo::Error, QStringLiteral("Error al actualizar los datos \r\r") + escrito.error());
     return res;
   }
-  if (!*escrito) {
+  if (*escrito != Vigencia::Escrita) {
     res.cambiado = true;
     dice(Tipo::Advertencia, kDiaCambiado);
     return res;
@@ -324,10 +321,12 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
   {
     QSqlQuery q(ctx_.db());
     q.setForwardOnly(true);
-    q.prepare(kSelectGuardadas.arg(ColumnasGuardadas().join(QStringLiteral(", "))));
+    q.prepare(kSelectGuardadas.arg((ColumnasGuardadas() + ColumnasIncidencia()).join(QStringLiteral(", "))));
     q.bindValue(0, d.NumAsistencia);
     if (q.exec() && q.next()) {
       d.almacenado = LeeColumnasGuardadas(q);
+      const int n = int(ColumnasGuardadas().size());
+      d.incidenciasAlmacenadas = {q.value(n).toInt(), q.value(n + 1).toInt()};
       d.TiempoExtraAutorizado = d.almacenado.constLast().toInt();
     } else {
       d.TiempoExtraAutorizado = g.autorizado;

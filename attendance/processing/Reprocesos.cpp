@@ -340,30 +340,96 @@ QString Reprocesos::Pregunta(const CorridaReproceso& c) const {
       "fechas que esta seleccionando.\n\r\n\r¿Desea continuar?");
 }
 
+namespace {
+
+// A timestamp as a literal of the engine's SQL.
+QString Literal(const QDateTime& t) {
+  return QLatin1Char('\'') + t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) + QLatin1Char('\'');
+}
+
+// The engine's calls of one employee for a reprocess done by engine calls
+// alone, as statements of a block (every row of each procedure fetched, as a
+// caller does); empty for the incidences.
+QString PasosEnBloque(Reproceso opcion, int empleado, const CorridaReproceso& c) {
+  const QString periodo =
+      QStringLiteral("%1, %2, %3").arg(empleado).arg(Literal(Inicio(c.desde)), Literal(Fin(c.hasta)));
+  const QString retardos =
+      QStringLiteral("FOR SELECT Registros FROM P_REPROCESA_RETARDOS(%1) INTO :X DO X = 0; ").arg(periodo);
+  const auto checadas = [&](int generar) {
+    return QStringLiteral(
+               "FOR SELECT Registros, DiasGenerados FROM P_REPROCESA_CHECADAS(%1, %2, %3, %4) INTO :X, :Y "
+               "DO X = 0; ")
+        .arg(periodo)
+        .arg(generar)
+        .arg(c.numDia)
+        .arg(c.semana);
+  };
+  switch (opcion) {
+    case Reproceso::ChecadasSinRecalcular: return checadas(0) + retardos;
+    case Reproceso::ChecadasRecalculando: return checadas(1) + retardos;
+    case Reproceso::TiempoExtra:
+      return QStringLiteral("FOR SELECT Registros FROM P_REPROCESA_TIEMPO_EXTRA(%1) INTO :X DO X = 0; ").arg(periodo);
+    case Reproceso::Retardos: return retardos;
+    case Reproceso::Incidencias: break;
+  }
+  return {};
+}
+
+}  // namespace
+
+void Reprocesos::PasosEmpleado(Reproceso opcion, int e, const CorridaReproceso& c, ResumenReproceso& r) {
+  switch (opcion) {
+    case Reproceso::ChecadasSinRecalcular:
+      RecalcularChecadas(e, c, 0, r);
+      RecalcularRetardos(e, c, r);
+      break;
+    case Reproceso::TiempoExtra: RecalcularTiempoExtra(e, c, r); break;
+    case Reproceso::Retardos: RecalcularRetardos(e, c, r); break;
+    case Reproceso::ChecadasRecalculando:
+      RecalcularChecadas(e, c, 1, r);
+      RecalcularRetardos(e, c, r);
+      break;
+    case Reproceso::Incidencias:
+      Incidencias(e, 1, r);
+      Incidencias(e, 2, r);
+      break;
+  }
+}
+
+bool Reprocesos::Lote(Reproceso opcion, const QVector<int>& empleados, const CorridaReproceso& c, ResumenReproceso& r) {
+  QString cuerpo;
+  for (const int e : empleados) cuerpo += PasosEnBloque(opcion, e, c);
+  if (cuerpo.isEmpty()) return false;
+  // Literal values only: the block's own :X and :Y are no placeholders.
+  const Resultado<> hecho = ejecutaEnTransaccion(
+      ctx_.db(), QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; DECLARE Y INTEGER; BEGIN %1END").arg(cuerpo));
+  if (hecho) return true;
+  // Another workstation's conflict: the employees' calls are tried again one by one.
+  if (Reintentable(ClaseConflicto(hecho))) {
+    ++r.reintentos;
+    QThread::msleep(EsperaConflictoMs(1));
+  }
+  return false;
+}
+
 void Reprocesos::Corre(const CorridaReproceso& c, ResumenReproceso& r, const std::function<bool(int, int)>& avance) {
   const Reproceso opcion = OpcionEfectiva(c.opcion);
-  r.total = int(c.empleados.size());
-  for (int i = 0; i < c.empleados.size(); ++i) {
-    const int e = c.empleados[i];
-    switch (opcion) {
-      case Reproceso::ChecadasSinRecalcular:
-        RecalcularChecadas(e, c, 0, r);
-        RecalcularRetardos(e, c, r);
-        break;
-      case Reproceso::TiempoExtra: RecalcularTiempoExtra(e, c, r); break;
-      case Reproceso::Retardos: RecalcularRetardos(e, c, r); break;
-      case Reproceso::ChecadasRecalculando:
-        RecalcularChecadas(e, c, 1, r);
-        RecalcularRetardos(e, c, r);
-        break;
-      case Reproceso::Incidencias:
-        Incidencias(e, 1, r);
-        Incidencias(e, 2, r);
-        break;
-    }
-    r.hechos = i + 1;
-    if (avance && !avance(i + 1, int(c.empleados.size()))) {
-      r.cancelado = i + 1 < c.empleados.size();
+  const int total = int(c.empleados.size());
+  r.total = total;
+  // Lots of employees, each in one statement and one transaction, growing from
+  // one to kEmpleadosPorLote so that the progress and a cancel come early; a
+  // lot refused is done employee by employee, each call in its own transaction.
+  int tamano = 1;
+  for (int i = 0; i < total;) {
+    const int fin = qMin(total, i + (opcion == Reproceso::Incidencias ? 1 : tamano));
+    const QVector<int> lote = c.empleados.mid(i, fin - i);
+    if (!Lote(opcion, lote, c, r))
+      for (const int e : lote) PasosEmpleado(opcion, e, c, r);
+    tamano = qMin(tamano * 2, kEmpleadosPorLote);
+    i = fin;
+    r.hechos = fin;
+    if (avance && !avance(fin, total)) {
+      r.cancelado = fin < total;
       return;
     }
   }

@@ -78,11 +78,14 @@ struct ResumenReproceso {
   QString Mensaje() const;
 };
 
-// Runs the engine's reprocessing procedures employee by employee, each call in
-// its own transaction. A call refused by a conflict with another workstation is
-// tried again (ReintentaConflictos: at most kIntentos times in all, 25, 50,
-// 100, 200 ms apart); what still fails is kept in the run's summary and the run
-// goes on. Nothing here asks or shows anything: the window asks the question
+// Runs the engine's reprocessing procedures over lots of employees: a lot's
+// calls in one statement and one transaction, so that a server across a network
+// is paid a few round trips a lot. A lot the engine refuses is done again
+// employee by employee, each call in its own transaction; a call refused by a
+// conflict with another workstation is tried again (ReintentaConflictos: at
+// most kIntentos times in all, 25, 50, 100, 200 ms apart; a lot refused so
+// counts as one retry); what still fails is kept in the run's summary and the
+// run goes on. Nothing here asks or shows anything: the window asks the question
 // between Inicia and Corre and shows the summary.
 class Reprocesos {
  public:
@@ -103,7 +106,10 @@ class Reprocesos {
   QString Pregunta(const CorridaReproceso& c) const;
   static inline const QString kTituloPregunta = QStringLiteral("  Cuidado !!!! ");
   // The steps for every employee of the run, into the summary; `avance(hechos,
-  // total)` after each employee may cancel by returning false.
+  // total)` after each lot (the first lot is one employee, each next one twice
+  // the last, up to kEmpleadosPorLote; the incidences go one employee at a
+  // time) may cancel by returning false.
+  static constexpr int kEmpleadosPorLote = 16;
   void Corre(const CorridaReproceso& c, ResumenReproceso& r, const std::function<bool(int, int)>& avance = {});
   // Inicia and Corre, for a caller that has nothing to ask.
   Resultado<ResumenReproceso> Ejecuta(const CorridaReproceso& c, const std::function<bool(int, int)>& avance = {});
@@ -122,6 +128,11 @@ class Reprocesos {
   // added to the summary under `paso`.
   bool ConReintentos(const std::function<Resultado<>()>& intento, int empleado, const QString& paso,
                      ResumenReproceso& r);
+  // The steps of one employee, each call in its own transaction.
+  void PasosEmpleado(Reproceso opcion, int empleado, const CorridaReproceso& c, ResumenReproceso& r);
+  // The engine calls of a lot of employees in one statement and one transaction;
+  // false when the lot was not done (refused, or a reprocess that has no such calls).
+  bool Lote(Reproceso opcion, const QVector<int>& empleados, const CorridaReproceso& c, ResumenReproceso& r);
   // One selectable procedure, or one statement, that way.
   bool Motor(const QString& sql, const QVariantList& valores, int empleado, const QString& paso, ResumenReproceso& r);
   bool Escribe(const QString& sql, const QVariantList& valores, int empleado, const QString& paso, ResumenReproceso& r);

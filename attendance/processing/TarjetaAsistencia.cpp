@@ -1,12 +1,8 @@
 #include "TarjetaAsistencia.h"
 
-#include "shared/Transaccion.h"
-
-#include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace tornix::db25 {
 
@@ -54,6 +50,11 @@ const QStringList& ColumnasGuardadas() {
                              QStringLiteral("MinutosDeComida"),
                              QStringLiteral("TiempoExtra"),
                              QStringLiteral("TiempoExtraAutorizado")};
+  return c;
+}
+
+const QStringList& ColumnasIncidencia() {
+  static const QStringList c{QStringLiteral("ClaveIncidencia"), QStringLiteral("ClaveIncidencia_2")};
   return c;
 }
 
@@ -154,33 +155,43 @@ QString TextoOrigen(int origen) {
   }
 }
 
+namespace {
+
+// The general view's columns the card shows, read by position after the stored ones.
+const QStringList& ColumnasVista() {
+  static const QStringList c =
+      QStringLiteral(
+          "NumAsistencia TipoDia Entrada EntradaComida SalidaComida Salida RegistroEntrada "
+          "RegistroEntradaComida RegistroSalidaComida RegistroSalida StatusEntrada "
+          "StatusEntradaComida StatusSalidaComida StatusSalida SalidaTolerancia HorarioAbierto "
+          "ControlDeAsistencia RetardoEntrada MinutosParaComida TiempoExtraAutorizado "
+          "ClaveIncidencia DescripcionIncidencia MinutosEntrarTarde MinutosSalirTemprano Folio "
+          "Observaciones")
+          .split(QLatin1Char(' '));
+  return c;
+}
+
+}  // namespace
+
 Resultado<QVector<DiaTarjeta>> TarjetaDB::TraeDias(int empleado, const QDate& fecha) {
-  // The rows as shown and as stored come from one snapshot of the database.
-  Transaccion t(ctx_.db());
-  if (!t.iniciada()) return Error{t.error()};
-  QHash<int, QVariantList> almacenados;
-  {
-    QSqlQuery q(ctx_.db());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("Select %1, NumAsistencia From Asistencia Where ClaveEmpleado=:ClaveEmpleado and "
-                             "Cast(Entrada as Date)=:Fecha ")
-                  .arg(ColumnasGuardadas().join(QStringLiteral(", "))));
-    q.bindValue(0, empleado);
-    q.bindValue(1, fecha);
-    if (!q.exec()) return Error{q.lastError().text()};
-    while (q.next()) almacenados.insert(q.value(ColumnasGuardadas().size()).toInt(), LeeColumnasGuardadas(q));
-  }
+  // The rows as shown and as stored, with the day's incidences, come from one
+  // statement, so from one snapshot.
+  const QStringList& vista = ColumnasVista();
+  const int guardadas = int(ColumnasGuardadas().size());
+  const int base = guardadas + int(ColumnasIncidencia().size());
   QSqlQuery q(ctx_.db());
   q.setForwardOnly(true);
-  q.prepare(
-      QStringLiteral("Select * From V_GENERAL_DE_ASISTENCIA Where ClaveEmpleado=:ClaveEmpleado and "
-                     "Cast(Entrada as Date)=:Fecha Order By Entrada "));
+  q.prepare(QStringLiteral("Select A.%1, A.%2, V.%3 From V_GENERAL_DE_ASISTENCIA V Join Asistencia A On "
+                           "A.NumAsistencia = V.NumAsistencia Where V.ClaveEmpleado=:ClaveEmpleado and "
+                           "Cast(V.Entrada as Date)=:Fecha Order By V.Entrada ")
+                .arg(ColumnasGuardadas().join(QStringLiteral(", A.")),
+                     ColumnasIncidencia().join(QStringLiteral(", A.")), vista.join(QStringLiteral(", V."))));
   q.bindValue(0, empleado);
   q.bindValue(1, fecha);
   if (!q.exec()) return Error{q.lastError().text()};
   QVector<DiaTarjeta> dias;
   const QDateTime cero(QDate(1899, 12, 30), QTime(0, 0));
-  const auto v = [&](const char* c) { return q.value(QLatin1String(c)); };
+  const auto v = [&](const char* c) { return q.value(base + int(vista.indexOf(QLatin1String(c)))); };
   const auto fechaHora = [&](const char* c) {
     const QVariant x = v(c);
     return x.isNull() ? cero : x.toDateTime();
@@ -217,7 +228,8 @@ Resultado<QVector<DiaTarjeta>> TarjetaDB::TraeDias(int empleado, const QDate& fe
     d.MinutosSalirTemprano = v("MinutosSalirTemprano").toInt();
     d.Folio = v("Folio").toString().trimmed();
     d.Observaciones = v("Observaciones").toString();
-    d.almacenado = almacenados.value(d.NumAsistencia);
+    d.almacenado = LeeColumnasGuardadas(q);
+    d.incidenciasAlmacenadas = {q.value(guardadas).toInt(), q.value(guardadas + 1).toInt()};
     dias << d;
   }
   return dias;

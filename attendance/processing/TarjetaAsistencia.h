@@ -47,6 +47,9 @@ struct DiaTarjeta {
   // read and as the card showed them then: a save writes what changed since it
   // was shown, and only while the stored row still holds what was read.
   QVariantList almacenado, mostrado;
+  // The row's incidence columns (ClaveIncidencia, ClaveIncidencia_2) as stored
+  // when it was read: a save holds the row to them too.
+  QVariantList incidenciasAlmacenadas;
 
   bool labor() const { return TipoDia == kTipoDiaLabor; }
   bool entrada() const { return StatusEntrada == QLatin1Char('S'); }
@@ -68,6 +71,8 @@ const QStringList& ColumnasGuardadas();
 // The stored values of those columns on the current row of a query that selects
 // them first, in that order.
 QVariantList LeeColumnasGuardadas(const QSqlQuery& q);
+// The incidence columns of Asistencia a save holds the row to besides those.
+const QStringList& ColumnasIncidencia();
 
 // Minutes from `desde` to `hasta` by minute, correct across a year's end.
 int MinutosEntre(const QDateTime& desde, const QDateTime& hasta);
@@ -100,7 +105,7 @@ struct DiasDisfrutados {
 };
 
 // The card's reads: the day rows of a date (through the general view, with the
-// stored columns a save checks, read in one transaction), the punches of that
+// stored columns a save checks, read in one statement), the punches of that
 // date and the next, and the year's vacation and holiday days.
 class TarjetaDB {
  public:

@@ -215,6 +215,17 @@ bool CreacionEmpresa::ejecuta(const QSqlDatabase& db, const QString& sql, const 
   return r.ok();
 }
 
+void CreacionEmpresa::agrega(const QString& sql, const QVariantList& valores) { filas_.append({sql, valores}); }
+
+void CreacionEmpresa::envia(const QSqlDatabase& db) {
+  // A lot refused is written row by row, each refusal then a failure of its own.
+  ejecutaEnLotes(db, filas_, [&](const SentenciaLote& f) {
+    ejecuta(db, f.sql, f.valores);
+    return true;
+  });
+  filas_.clear();
+}
+
 bool CreacionEmpresa::Verifica() {
   const QString ruta = r_.base.baseDatos.trimmed();
   if (ruta.isEmpty()) {
@@ -353,10 +364,11 @@ void CreacionEmpresa::Catalogos(const QSqlDatabase& db) {
     if (d.catalogo->despues) continue;
     const QStringList textos = Incluidas(d.catalogo->filas);
     for (int n = 0; n < textos.size(); ++n) {
-      ejecuta(db, QString::fromLatin1(d.sql), {n + 1, textos[n]});
+      agrega(QString::fromLatin1(d.sql), {n + 1, textos[n]});
       progreso(kFaseCatalogos, n + 1, int(textos.size()));
     }
   }
+  envia(db);
 }
 
 void CreacionEmpresa::Festivos(const QSqlDatabase& db) {
@@ -365,13 +377,14 @@ void CreacionEmpresa::Festivos(const QSqlDatabase& db) {
     for (const Festivo& f : lista) {
       ++n;
       if (f.incluir != kSi || f.descripcion.trimmed().isEmpty() || !f.fecha.isValid()) continue;
-      ejecuta(db, QStringLiteral("INSERT INTO Festivos (Fecha, DescripcionFestivo, Oficial) VALUES (?, ?, ?)"),
-              {f.fecha, f.descripcion, oficial});
+      agrega(QStringLiteral("INSERT INTO Festivos (Fecha, DescripcionFestivo, Oficial) VALUES (?, ?, ?)"),
+             {f.fecha, f.descripcion, oficial});
       progreso(kFaseCatalogos, n, int(lista.size()));
     }
   };
   escribe(r_.oficiales, QStringLiteral("S"));
   escribe(r_.noOficiales, QStringLiteral("N"));
+  envia(db);
 }
 
 QList<QVariantList> CreacionEmpresa::DetallesCalendario(int n, int clave) {
@@ -411,19 +424,19 @@ void CreacionEmpresa::Calendarios(const QSqlDatabase& db) {
   for (int i = 0; i < filas.size(); ++i) {
     if (!filas[i].cuenta()) continue;
     ++clave;
-    ejecuta(db, QStringLiteral("INSERT INTO CalendarioMaestro (ClaveCalendario, DescripcionCalendario) VALUES (?, ?)"),
-            {clave, filas[i].descripcion});
+    agrega(QStringLiteral("INSERT INTO CalendarioMaestro (ClaveCalendario, DescripcionCalendario) VALUES (?, ?)"),
+           {clave, filas[i].descripcion});
     // Each kept calendar's days go under its own key.
     for (const QVariantList& d : DetallesCalendario(i + 1, clave))
-      ejecuta(db,
-              QStringLiteral("INSERT INTO CalendarioDetalle (ClaveCalendario, NumDia, NumDiaComida, DifDias, Tipo, "
-                             "Semana, Fecha, Entrada, Salida, EntradaComida, SalidaComida, EntradaTolerancia, "
-                             "SalidaTolerancia, EntradaComidaTolerancia, SalidaComidaTolerancia, MinutosPorTrabajar, "
-                             "MinutosParaComida) VALUES (?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP, ?, ?, ?, ?, ?, ?, ?, "
-                             "?, ?, ?)"),
-              d);
+      agrega(QStringLiteral("INSERT INTO CalendarioDetalle (ClaveCalendario, NumDia, NumDiaComida, DifDias, Tipo, "
+                            "Semana, Fecha, Entrada, Salida, EntradaComida, SalidaComida, EntradaTolerancia, "
+                            "SalidaTolerancia, EntradaComidaTolerancia, SalidaComidaTolerancia, MinutosPorTrabajar, "
+                            "MinutosParaComida) VALUES (?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP, ?, ?, ?, ?, ?, ?, ?, "
+                            "?, ?, ?)"),
+             d);
     progreso(kFaseCatalogos, i + 1, int(filas.size()));
   }
+  envia(db);
 }
 
 QList<QVariantList> CreacionEmpresa::IncidenciasNomina(int sistema) {
@@ -449,26 +462,24 @@ void CreacionEmpresa::Semillas(const QSqlDatabase& db) {
       QStringLiteral("INSERT INTO Consultas (ClaveConsulta, DescripcionConsulta, UserName, SQL) VALUES (?, ?, ?, ?)");
   const QString foto = QStringLiteral(
       "Select ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno From Empleados Where FotoEmpleado Is %1");
-  ejecuta(db, consulta,
-          {1, QStringLiteral("¿Quien ha registrado su foto?"), kAdministrador,
-           foto.arg(QStringLiteral("Not Null")).toUtf8()});
-  ejecuta(db, consulta,
-          {2, QStringLiteral("¿Quien no ha registrado su foto?"), kAdministrador,
-           foto.arg(QStringLiteral("Null")).toUtf8()});
+  agrega(consulta, {1, QStringLiteral("¿Quien ha registrado su foto?"), kAdministrador,
+                    foto.arg(QStringLiteral("Not Null")).toUtf8()});
+  agrega(consulta, {2, QStringLiteral("¿Quien no ha registrado su foto?"), kAdministrador,
+                    foto.arg(QStringLiteral("Null")).toUtf8()});
   const QStringList tickets{QStringLiteral("Comida"), QStringLiteral("Cortesía"), QStringLiteral("Reimpresión"),
                             QStringLiteral("Especial")};
   for (int n = 0; n < tickets.size(); ++n)
-    ejecuta(db, QStringLiteral("INSERT INTO TipoTicket (ClaveTipoTicket, DescripcionTipoTicket) VALUES (?, ?)"),
-            {n + 1, tickets[n]});
+    agrega(QStringLiteral("INSERT INTO TipoTicket (ClaveTipoTicket, DescripcionTipoTicket) VALUES (?, ?)"),
+           {n + 1, tickets[n]});
   const QList<QVariantList> incidencias = IncidenciasNomina(r_.sistemaNomina);
   for (int n = 0; n < incidencias.size(); ++n) {
-    ejecuta(db,
-            QStringLiteral("INSERT INTO CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, DescripcionCorta, "
-                           "Sancion, AfectarDia, ConGoceDeSueldo, EntrarTarde, SalirTemprano, EsFalta, Dia7, PTU, "
-                           "INFONAVIT, IMSS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            incidencias[n]);
+    agrega(QStringLiteral("INSERT INTO CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, DescripcionCorta, "
+                          "Sancion, AfectarDia, ConGoceDeSueldo, EntrarTarde, SalirTemprano, EsFalta, Dia7, PTU, "
+                          "INFONAVIT, IMSS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           incidencias[n]);
     progreso(kFaseSemillas, n + 1, int(incidencias.size()));
   }
+  envia(db);
 }
 
 void CreacionEmpresa::Motor(const QSqlDatabase& db) {
@@ -571,7 +582,8 @@ Resultado<> CreacionEmpresa::EscribeConfiguracion() {
   const QString ini = rutaTornixIni();
   if (QFileInfo::exists(ini)) {
     if (const Resultado<> e = tornixini::Escribe(conexion, ini); !e) return e;
-    if (const Resultado<> e = tornixini::Escribe(conexion, ini, QStringLiteral("Enlace_FireBirdTornix25")); !e) return e;
+    if (const Resultado<> e = tornixini::Escribe(conexion, ini, QStringLiteral("Enlace_FireBirdTornix25")); !e)
+      return e;
     QSettings s(ini, QSettings::IniFormat);
     s.setValue(QStringLiteral("DB/DataBase"), QStringLiteral("FireBirdTornix25"));
     s.setValue(QStringLiteral("Enlace/DataBase"), QStringLiteral("Enlace_FireBirdTornix25"));

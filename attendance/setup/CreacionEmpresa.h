@@ -100,12 +100,16 @@ class CreacionEmpresa {
  private:
   bool ejecuta(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {},
                const QString& mostrada = {});
+  // The seed rows: kept by agrega, written by envia in lots (ejecutaEnLotes).
+  void agrega(const QString& sql, const QVariantList& valores);
+  void envia(const QSqlDatabase& db);
   void progreso(const QString& fase, int hechos, int total);
   void ofreceBorrar();
 
   RespuestasCreacion r_;
   Interlocutor i_;
   QList<Falla> fallas_;
+  QList<SentenciaLote> filas_;
   QStringList notas_;
   QString versionServidor_;
   bool passwordAsignado_ = true;

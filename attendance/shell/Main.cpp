@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "Calculadora.h"
+#include "DerechoModificar.h"
 #include "attendance/context/Avisos.h"
 #include "shared/widgets/Ayuda.h"
 #include "shared/widgets/EtiquetaRecortada.h"
@@ -566,6 +567,12 @@ QDateTime TMainForm::FechaServidor() {
 }
 
 void TMainForm::SinAcceso() { avisos::Informacion(QStringLiteral("Usted no tiene derechos para esta opción")); }
+
+bool PuedeModificar(TMainForm& main, const QString& menu) {
+  if (main.TraeAcceso(menu).Modificar) return true;
+  main.SinAcceso();
+  return false;
+}
 
 void TMainForm::Niega(QAbstractButton* boton) {
   if (!boton) return;

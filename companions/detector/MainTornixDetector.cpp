@@ -38,7 +38,7 @@ namespace tornix::detector {
 
 namespace {
 const QString kTitulo = QStringLiteral("Registro de Tornix Detector");
-const QString kEnlace = QStringLiteral(" (Ejecute Enlace.exe o instale Tornix 2.5)");
+const QString kEnlace = QStringLiteral(" (Ejecute Enlace o instale Tornix 2.5)");
 }  // namespace
 
 TfrmMainTornixDetector::TfrmMainTornixDetector(QWidget* parent) : QMainWindow(parent) {
@@ -193,7 +193,7 @@ void TfrmMainTornixDetector::FormCreate() {
   iniciado_ = OpenData();
   if (!iniciado_)
     mensajes::Error(this, QString(),
-                    QStringLiteral("Error al leer la tabla de Terminales (Ejecute Enlace.exe o instale Tornix 2.5."));
+                    QStringLiteral("Error al leer la tabla de Terminales (Ejecute Enlace o instale Tornix 2.5."));
 }
 
 bool TfrmMainTornixDetector::ConnectDB() {
@@ -217,7 +217,7 @@ bool TfrmMainTornixDetector::OpenData() {
 void TfrmMainTornixDetector::Refresh() {
   if (OpenData()) return;
   mensajes::Error(this, QString(),
-                  QStringLiteral("Error al leer la tabla de Terminales (Ejecute Enlace.exe o instale Tornix 2.5."));
+                  QStringLiteral("Error al leer la tabla de Terminales (Ejecute Enlace o instale Tornix 2.5."));
   close();
   QCoreApplication::exit(1);
 }

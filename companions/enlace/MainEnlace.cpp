@@ -53,7 +53,8 @@ TfrmMainEnlace::TfrmMainEnlace(QWidget* parent) : QWidget(parent) {
     w->setObjectName(QString::fromLatin1(nombre));
     return w;
   };
-  edServer = nombrado(new QLineEdit(QStringLiteral("localhost"), this), "edServer");
+  // The embedded engine, which the package installs, unless Tornix.ini names a server.
+  edServer = nombrado(new QLineEdit(QStringLiteral("embedded"), this), "edServer");
   edDataBase = nombrado(new QLineEdit(this), "edDataBase");
   edDataBase->setMaxLength(255);
   btnBuscarDataBase = nombrado(new QToolButton(this), "btnBuscarDataBase");

@@ -13,9 +13,11 @@
 #include "shared/stations/Estaciones.h"
 #include "shared/Instalacion.h"
 #include "shared/Tools.h"
+#include "shared/stations/TerminalesLote.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -85,6 +87,14 @@ void TfrmMainLecturaManual::FormCreate() {
   TabConsultarRegistros();
   TabConsultarBitacora();
   PageControl->setCurrentIndex(0);
+}
+
+void TfrmMainLecturaManual::Termina() {
+  for (TfrmTerminalesLote* d : findChildren<TfrmTerminalesLote*>()) d->Interrumpe();
+  // A dialog's end waits for its run, which stops at its next item.
+  for (QDialog* d : findChildren<QDialog*>())
+    if (d->isVisible()) d->done(QDialog::Rejected);
+  close();
 }
 
 void TfrmMainLecturaManual::Menus(bool estado) {

@@ -40,6 +40,9 @@ class TfrmMainLecturaManual : public QMainWindow {
   void TabConsultarRegistros();
   void TabConsultarBitacora();
   void Menus(bool estado);
+  // The program ends (SIGTERM): the runs of the open dialogs stop between their
+  // items, the dialogs close and so does the window.
+  void Termina();
 
  public slots:
   void mnuEstacionesClick();

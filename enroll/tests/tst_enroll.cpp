@@ -60,6 +60,34 @@ class TstEnroll : public QObject {
     QCOMPARE(NumeroFirmware(texto), numero);
   }
 
+  // Two workstations: TornixDB25 renames the user after the frame read the
+  // list; the frame's save of another field writes nothing, says so and shows
+  // the user as stored; its next saves keep the rename.
+  void otraEstacion() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    QVERIFY(e.usuario(71, QStringLiteral("Marta"), 0, {}, 0, QStringLiteral("11")));
+    TfraEnroll f;
+    enfoca(f, 71);
+    QCOMPARE(f.IDActual(), 71);
+    QVERIFY(e.ejecuta(QStringLiteral("UPDATE TSUsuarios SET Nombre = 'Marta Ruiz' WHERE ID = 71")));
+    f.edRFID->setText(QStringLiteral("22"));
+    e.mensajes.clear();
+    f.btnGuardarClick();
+    QCOMPARE(e.mensajes, QStringList{kRegistroCambiado});
+    QCOMPARE(e.celdaDe(71, QStringLiteral("Nombre||'/'||RFID")), QStringLiteral("Marta Ruiz/11"));
+    QCOMPARE(f.IDActual(), 71);
+    QCOMPARE(f.edNombre->text(), QStringLiteral("Marta Ruiz"));
+    for (const char* rfid : {"22", "33"}) {
+      f.edRFID->setText(QString::fromLatin1(rfid));
+      e.mensajes.clear();
+      f.btnGuardarClick();
+      QCOMPARE(e.mensajes, QStringList());
+      QCOMPARE(e.celdaDe(71, QStringLiteral("Nombre||'/'||RFID")),
+               QStringLiteral("Marta Ruiz/") + QString::fromLatin1(rfid));
+    }
+  }
+
   // A stored serial that is not the terminal's closes the connection; a
   // refused key shows its text; the right key connects.
   void conexion() {

@@ -91,6 +91,9 @@ class TstMainServer : public QObject {
     const QStringList log = home.bitacora();
     QVERIFY(log[0].endsWith(QStringLiteral("|Tornix Server|Inicio de TornixServer")));
     QVERIFY(contiene(log, QStringLiteral("|Tornix Server|Error abrir el archivo Tornix.ini")));
+    // and on screen, once.
+    QCOMPARE(preguntas,
+             QStringList{QStringLiteral("Error abrir el archivo Tornix.ini (Ejecute Enlace o instale Tornix 2.5)")});
     QVERIFY(w.bStatusServer);
     QVERIFY(!w.PageControl->isEnabled());
     QVERIFY(!w.pnlOpciones->isEnabled());

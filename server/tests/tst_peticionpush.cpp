@@ -64,6 +64,10 @@ class TstPeticionPush : public QObject {
     QTest::newRow("mayusculas") << QByteArray("CONTENT-LENGTH:7") << qint64(7) << false;
     QTest::newRow("por partes") << QByteArray("transfer-encoding: Chunked") << qint64(0) << true;
     QTest::newRow("otra codificacion") << QByteArray("Transfer-Encoding: identity") << qint64(0) << false;
+    // A name inside another header's value is no header of its own.
+    QTest::newRow("longitud en otro valor")
+        << QByteArray("X-Nota: 900                 Content-Length: 5") << qint64(0) << false;
+    QTest::newRow("por partes en otro valor") << QByteArray("X-Nota: Transfer-Encoding: chunked") << qint64(0) << false;
   }
   void nombresDeCabecera() {
     QFETCH(QByteArray, linea);

@@ -270,7 +270,7 @@ class TstProgramador : public QObject {
     p.TimerTimer();
     QCOMPARE(s.fines, 1);
     QVERIFY(home.bitacora().last().endsWith(
-        QStringLiteral("|Tornix Server|Error al conectarse con la DB (Ejecute Enlace.exe o instale Tornix 2.5)")));
+        QStringLiteral("|Tornix Server|Error al conectarse con la DB (Ejecute Enlace o instale Tornix 2.5)")));
   }
 };
 

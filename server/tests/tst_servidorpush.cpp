@@ -153,8 +153,12 @@ class TstServidorPush : public QObject {
     QTest::newRow("cdata sin &") << QByteArray("GET /iclock/cdata?SN=ABC123 HTTP/1.1") << "" << -1 << sinFoto;
     QTest::newRow("getrequest sin blanco") << QByteArray("GET /iclock/getrequest?SN=ABC123") << "" << -1 << sinFoto;
     QTest::newRow("sin SN") << QByteArray("GET /iclock/ping HTTP/1.1") << "xxxxxx" << -1 << sinFoto;
-    QTest::newRow("la ultima gana") << QByteArray("GET /iclock/cdata?SN=UNO&a=1\r\nX: fdata SN= DOS &") << "DOS" << -1
-                                    << sinFoto;
+    // The request line names the terminal: a header line naming another does not
+    // change it; one names it when the request line does not.
+    QTest::newRow("la peticion gana") << QByteArray("GET /iclock/cdata?SN=UNO&a=1\r\nX: fdata SN= DOS &") << "UNO" << -1
+                                      << sinFoto;
+    QTest::newRow("cabecera sin peticion")
+        << QByteArray("GET /iclock/ping HTTP/1.1\r\nX: fdata SN= DOS &") << "DOS" << -1 << sinFoto;
     QTest::newRow("foto") << QByteArray("GET /iclock/fdata?SN=ABC123&PIN=20240131081500-25.jpg HTTP/1.1") << "ABC123"
                           << 25 << enero;
     QTest::newRow("mes con letras") << QByteArray("GET /iclock/fdata?SN=A1&PIN=2024x131081500-25.jpg HTTP/1.1") << "A1"
@@ -227,15 +231,16 @@ class TstServidorPush : public QObject {
   }
 
   // Only the station its serial names, from that station's address, stores
-  // anything; refusals are logged once per peer and minute.
+  // anything; refusals are logged once per peer and minute, and answered with
+  // no "OK", so that a terminal not registered yet keeps its punches.
   void quienPuedeGuardar() {
     Servidor s;
     QVERIFY(s.abre());
     s.estacion(3, "ABC123", ip(2));
     const QByteArray foto = CuerpoFoto("20240131081500-25", test::JpegDePrueba(16, 0xff000000));
     for (int i = 0; i < 3; ++i) {
-      QCOMPARE(s.pide(ip(2), Subida("NOPE", "20240131081500-25", foto)), QByteArray("OK\r\n"));
-      QCOMPARE(s.pide(ip(4), Subida("ABC123", "20240131081500-25", foto)), QByteArray("OK\r\n"));
+      QCOMPARE(s.pide(ip(2), Subida("NOPE", "20240131081500-25", foto)), RespuestaOcupado());
+      QCOMPARE(s.pide(ip(4), Subida("ABC123", "20240131081500-25", foto)), RespuestaOcupado());
     }
     QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas")), 0);
     QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM RegFotoHuella")), 0);

@@ -126,7 +126,8 @@ TfrmMainServer::TfrmMainServer(Programador::Reloj reloj, QWidget* parent)
   PageControl = new QTabWidget(Splitter);
   PageControl->setObjectName(QStringLiteral("PageControl"));
   PageControl->setTabsClosable(true);
-  PageControl->setUsesScrollButtons(false);
+  // However many tabs are open, the bar scrolls and the window keeps its size.
+  PageControl->setUsesScrollButtons(true);
   Splitter->addWidget(pnlOpciones);
   Splitter->addWidget(PageControl);
   Splitter->setStretchFactor(1, 1);
@@ -172,6 +173,8 @@ TfrmMainServer::TfrmMainServer(Programador::Reloj reloj, QWidget* parent)
   connect(PageControl, &QTabWidget::tabCloseRequested, this, &TfrmMainServer::PageControlCloseBtnClick);
   connect(&nucleo_, &NucleoServidor::Globo, this, &TfrmMainServer::Globo);
   connect(&nucleo_, &NucleoServidor::FinPedido, this, &TfrmMainServer::Termina, Qt::QueuedConnection);
+  connect(&nucleo_, &NucleoServidor::SinConfiguracion, this,
+          [this](const QString& texto) { mensajes::Error(this, kTitulo, texto); });
   connect(&nucleo_, &NucleoServidor::ServidorDisponible, this, &TfrmMainServer::TimerTimer);
   for (auto a = arrancadores().cbegin(); a != arrancadores().cend(); ++a)
     nucleo_.RegistraArrancador(a.key(), a.value());

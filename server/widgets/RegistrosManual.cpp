@@ -31,6 +31,13 @@ namespace tornix {
 namespace {
 const QString kContexto = QStringLiteral("Lectura de Registros Manual");
 
+// Whether the connection still answers (a refused punch may be the server's
+// refusal or a connection that is gone).
+bool ConexionViva(const QSqlDatabase& db) {
+  QSqlQuery q(db);
+  return q.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")) && q.next();
+}
+
 TfrmTerminalesLote::Config config() {
   TfrmTerminalesLote::Config c;
   c.caption = QStringLiteral("Lectura Manual de Registros");
@@ -289,9 +296,22 @@ int TfrmRregistrosManual::LeeAttLogs(PasoLote& p, int idProgramaDia) {
 
   const server::OrigenChecada origen{serial, modelo, ip, estacion, 0, idProgramaDia, idProceso};
   // Punches another workstation's transaction kept out: they stay on the
-  // terminal and the run ends with errors.
+  // terminal and the run ends with errors. So do those left when the program
+  // ends or the database connection is lost: the terminal keeps its log, and
+  // the next reading stores them.
   bool conflictos = false;
+  const auto restantes = [&](int i, const QString& porque) {
+    Linea(estacion, ip,
+          QStringLiteral("%1 registros más no se guardaron: %2; se leerán otra vez en la siguiente lectura")
+              .arg(buffer.size() - i)
+              .arg(porque));
+  };
   for (int i = 0; i < buffer.size(); ++i) {
+    if (p.Interrumpido()) {
+      restantes(i, QStringLiteral("la lectura se interrumpió al terminar el programa"));
+      conflictos = true;
+      break;
+    }
     p.Status(QStringLiteral("Procesando registro %1 de %2").arg(i + 1).arg(buffer.size()));
     // A scheduled reading may hold the lock while it writes a group of punches.
     QMutex& candado = server::CandadoChecadas();
@@ -305,7 +325,10 @@ int TfrmRregistrosManual::LeeAttLogs(PasoLote& p, int idProgramaDia) {
     const Conflicto c = ClaseConflicto(e);
     if (c == Conflicto::Ninguno) {
       Linea(estacion, ip, e.error());
-      continue;
+      if (ConexionViva(db)) continue;
+      // Without the connection nothing more is written, not even the process row.
+      restantes(i + 1, QStringLiteral("se perdió la conexión con la base de datos"));
+      return lote::Falla;
     }
     conflictos = true;
     Linea(estacion, ip,
@@ -315,10 +338,7 @@ int TfrmRregistrosManual::LeeAttLogs(PasoLote& p, int idProgramaDia) {
     if (c == Conflicto::Cancelada) {
       // Each of the rest would wait as long: they are read again next time.
       if (i + 1 < buffer.size())
-        Linea(estacion, ip,
-              QStringLiteral("%1 registros más no se guardaron: otra estación de trabajo tiene ocupados los "
-                             "registros; se leerán otra vez en la siguiente lectura")
-                  .arg(buffer.size() - i - 1));
+        restantes(i + 1, QStringLiteral("otra estación de trabajo tiene ocupados los registros"));
       break;
     }
   }

@@ -178,11 +178,32 @@ int TfrmEstaciones::MaxEstacion() { return EstacionesDB(base()).MaxEstacion(); }
 bool TfrmEstaciones::ExisteEstacion(int estacion) { return EstacionesDB(base()).ExisteEstacion(estacion); }
 bool TfrmEstaciones::InsertEstacion(int estacion) {
   Audita(QStringLiteral("Estaciones. Añadió: ") + QString::number(estacion));
-  return Avisa(EstacionesDB(base()).InsertEstacion(DeLosEdits(estacion)));
+  const DatosEstacion e = DeLosEdits(estacion);
+  const bool hecho = EstacionesDB(base()).InsertEstacion(e);
+  if (hecho) leida_ = e;
+  return Avisa(hecho);
 }
 bool TfrmEstaciones::UpdateEstacion(int estacion) {
   Audita(QStringLiteral("Estaciones. Modificó: ") + QString::number(estacion));
-  return Avisa(EstacionesDB(base()).UpdateEstacion(DeLosEdits(estacion)));
+  const DatosEstacion e = DeLosEdits(estacion);
+  cambiada_ = false;
+  if (!leida_ || leida_->estacion != estacion) return Avisa(EstacionesDB(base()).UpdateEstacion(e));
+  const Resultado<Vigencia> r = estacionesdb::ActualizaLeida(base(), e, *leida_);
+  if (!r) {
+    Bitacora(QStringLiteral("Estaciones"), QStringLiteral("Error al modificar la Estación en la DB|Error: "),
+             r.error());
+    return false;
+  }
+  if (*r != Vigencia::Escrita) {
+    // Another workstation saved the station meanwhile: shown as it is now.
+    mensajes::Advertencia(this, entorno().titulo, kRegistroCambiado);
+    const Resultado<std::optional<DatosEstacion>> ahora = estacionesdb::Trae(base(), estacion);
+    if (ahora && ahora->has_value()) RecibeEstacion(QStringLiteral("Estaciones"), **ahora);
+    cambiada_ = true;
+    return false;
+  }
+  leida_ = e;
+  return Avisa(true);
 }
 bool TfrmEstaciones::DeleteEstacion(int estacion) {
   Audita(QStringLiteral("Estaciones. Suprimió: ") + QString::number(estacion));
@@ -220,6 +241,7 @@ void TfrmEstaciones::Nuevo() {
   edSerial->clear();
   edPassword->clear();
   bLeyoDatos = false;
+  leida_.reset();
 }
 
 void TfrmEstaciones::btnNuevoClick() {
@@ -294,7 +316,7 @@ void TfrmEstaciones::btnGuardarClick() {
   if (ExisteEstacion(estacion)) {
     if (UpdateEstacion(estacion))
       Status(QStringLiteral("Se actualizarón los datos"));
-    else
+    else if (!cambiada_)
       mensajes::Error(this, entorno().titulo, QStringLiteral("Error al modificar la estación, consulte la bitácora"));
   } else {
     if (InsertEstacion(estacion))
@@ -345,6 +367,7 @@ void TfrmEstaciones::RecibeEstacion(const QString& opcion, const DatosEstacion& 
   edPassword->setPlaceholderText(e.claveIlegible ? estacionesdb::kClaveIlegible : QString());
   // The picked row's model and serial are the stored ones: read the terminal again.
   bLeyoDatos = false;
+  leida_ = e;
 }
 
 void TfrmEstaciones::cbMostrarPasswordClick() {

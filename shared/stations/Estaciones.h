@@ -116,6 +116,9 @@ class TfrmEstaciones : public QDialog, public DestinoEstacion {
 
   Conexion conexion_;
   bool conectado_ = false;
+  // The station as it was picked or last saved, which a save holds the row to.
+  std::optional<DatosEstacion> leida_;
+  bool cambiada_ = false;  // the last UpdateEstacion found the row changed and said so
   QSpinBox* edEstacion;
   QLabel* lblEstacion;
   QPushButton* btnSeleccionaEstaciones;

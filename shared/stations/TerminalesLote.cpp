@@ -98,6 +98,7 @@ void PasoLote::PonCelda(int columna, const QVariant& valor) { paso_.Dato(columna
 void PasoLote::PonTerminal(const QString& modelo, const QString& serial) {
   paso_.Dato(kDatoTerminal, QStringList{modelo, serial});
 }
+bool PasoLote::Interrumpido() const { return d_.interrumpida_; }
 QSqlDatabase PasoLote::db() { return paso_.BaseDatos(d_.Contexto()); }
 int PasoLote::TraePassword() { return lote::TraePassword(db(), estacion, d_.Contexto()); }
 
@@ -196,8 +197,13 @@ TfrmTerminalesLote::~TfrmTerminalesLote() { TerminaCorrida(); }
 
 void TfrmTerminalesLote::TerminaCorrida() {
   if (!trabajo_->Corriendo()) return;
-  trabajo_->Cancela();
+  Interrumpe();
   trabajo_->EnHilo([] {});  // after the terminal in progress
+}
+
+void TfrmTerminalesLote::Interrumpe() {
+  interrumpida_ = true;
+  btnCancelarClick();
 }
 
 bool TfrmTerminalesLote::Corriendo() const { return trabajo_->Corriendo(); }
@@ -306,6 +312,7 @@ void TfrmTerminalesLote::Ejecuta() {
   if (Corriendo() || !AntesDeEjecutar()) return;
   Status(QString());
   bCancelar = false;
+  interrumpida_ = false;
   setCursor(Qt::BusyCursor);
   Status(cfg_.textoInicio);
   btnAccion->setEnabled(false);

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,9 @@ class PasoLote {
   void PonTerminal(const QString& modelo, const QString& serial);
   // "Cancelar" was pressed: a routine with items of its own may stop between them.
   bool Cancelado() const { return paso_.Cancelado(); }
+  // The program ends (TfrmTerminalesLote::Interrumpe): a routine stops between
+  // its items, leaving the rest for the next run.
+  bool Interrumpido() const;
   // The run's own connection on this thread (invalid when it cannot be opened).
   QSqlDatabase db();
   // The station's communication key as the number sent (0 when missing or unreadable).
@@ -154,6 +158,9 @@ class TfrmTerminalesLote : public QDialog {
   void Ejecuta();
   // A run in progress keeps the dialog open.
   void reject() override;
+  // The program ends: the run stops as with "Cancelar", and the terminal in
+  // progress between its items (PasoLote::Interrumpido).
+  void Interrumpe();
 
  signals:
   // A run ended (also when cancelled), after its end texts.
@@ -213,6 +220,8 @@ class TfrmTerminalesLote : public QDialog {
   void AlTerminarTerminal(int indice, const ResultadoPaso& r);
   void AlConcluirCorrida(bool cancelado);
   std::unique_ptr<TrabajoTerminales> trabajo_;
+  std::atomic<bool> interrumpida_{false};
+  friend class PasoLote;
 };
 
 }  // namespace tornix

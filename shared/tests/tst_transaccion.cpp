@@ -1,9 +1,11 @@
 // The transaction guard and the one-statement helper on a company database.
 #include "shared/Transaccion.h"
 
+#include "attendance/db/LimiteEspera.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/testsupport/TestSupport.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -61,6 +63,55 @@ class TstTransaccion : public QObject {
     QCOMPARE(t.error(), kMsgSinConexion);
     QCOMPARE(t.confirma().error(), kMsgSinConexion);
     QCOMPARE(ejecutaEnTransaccion(cerrada.db(), QStringLiteral("SELECT 1 FROM RDB$DATABASE")).error(), kMsgSinConexion);
+  }
+
+  // A commit the server refuses (a commit trigger here) leaves the transaction
+  // open on the server after the driver forgot it: the guard ends it, so that
+  // another workstation gets the rows at once and this connection goes on.
+  void confirmaRechazada() {
+    QVERIFY(ejecutaEnTransaccion(c->db(), QStringLiteral("CREATE EXCEPTION E_NIEGA_CONFIRMA 'Confirmacion negada'")));
+    QVERIFY(ejecutaEnTransaccion(c->db(), QStringLiteral("CREATE TRIGGER T_NIEGA_CONFIRMA ON TRANSACTION COMMIT AS "
+                                                         "BEGIN IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'NIEGA') = "
+                                                         "'1') THEN EXCEPTION E_NIEGA_CONFIRMA; END")));
+    QVERIFY(
+        ejecutaEnTransaccion(c->db(), QStringLiteral("INSERT INTO Estados (ClaveEstado, Estado) VALUES (920, 'A')")));
+    // Connections opened after the trigger: the refused one and the other workstation.
+    auto rechazada = test::conecta(base.parametros());
+    auto otra = test::conecta(base.parametros());
+    QVERIFY(rechazada && otra);
+    QSqlDatabase a = rechazada->db();
+    db::FijaLimiteEsperaMs(3000);
+    for (int vez = 0; vez < 2; ++vez) {
+      {
+        Transaccion t(a);
+        QVERIFY(t.iniciada());
+        QSqlQuery q(t.db());
+        QVERIFY(q.exec(QStringLiteral("UPDATE Estados SET Estado = 'NEGADA' WHERE ClaveEstado = 920")));
+        QVERIFY(q.exec(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'NIEGA', '1') FROM RDB$DATABASE")));
+        QVERIFY(q.next());  // the function runs on the fetch
+        q.finish();
+        const Resultado<> r = t.confirma();
+        QVERIFY(!r);
+        QVERIFY2(r.error().contains(QStringLiteral("Confirmacion negada")), qPrintable(r.error()));
+      }
+      // The other workstation writes the row within the bound on lock waits.
+      QSqlDatabase o = otra->db();
+      const Resultado<> escrita = db::EscribeAcotado<void>(o, [&o]() -> Resultado<> {
+        QSqlQuery q(o);
+        if (!q.exec(QStringLiteral("UPDATE Estados SET Estado = 'B' WHERE ClaveEstado = 920")))
+          return Error{q.lastError().text()};
+        return {};
+      });
+      QVERIFY2(escrita, qPrintable(escrita.error()));
+      QCOMPARE(filas(base, QStringLiteral("ClaveEstado = 920 AND Estado = 'B'")), 1);
+      // The same connection writes again (the second round: as often as it is refused).
+      QVERIFY(a.isOpen());
+      const Resultado<> propia =
+          ejecutaEnTransaccion(a, QStringLiteral("UPDATE Estados SET Estado = 'A' WHERE ClaveEstado = 920"));
+      QVERIFY2(propia, qPrintable(propia.error()));
+    }
+    db::FijaLimiteEsperaMs(0);
+    QVERIFY(ejecutaEnTransaccion(c->db(), QStringLiteral("DROP TRIGGER T_NIEGA_CONFIRMA")));
   }
 
   void ejecuta_data() {

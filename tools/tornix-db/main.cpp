@@ -131,7 +131,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %d sentencias con error\n", qPrintable(base.baseDatos), int(creacion.Fallas().size()));
     return 1;
   }
-  std::printf("%s creada\nUsuario: %s\nContraseña: %s\n", qPrintable(base.baseDatos), qPrintable(r.login),
-              qPrintable(r.passwordLogin));
+  std::printf("%s creada\nUsuario: %s\n", qPrintable(base.baseDatos), qPrintable(r.login));
+  // A login that was already on the server keeps the password it had.
+  if (creacion.PasswordAsignado())
+    std::printf("Contraseña: %s\n", qPrintable(r.passwordLogin));
+  else
+    std::printf("El usuario ya existía en el servidor y conserva su contraseña.\n");
   return 0;
 }

@@ -146,6 +146,41 @@ class TstConfiguracion : public QObject {
     QCOMPARE(c.gRFC, QStringLiteral("MNO010101AAA"));
   }
 
+  // Two workstations: a save from a window read before another workstation's
+  // save writes nothing, says so and reads the row again; the next save keeps
+  // the other's change.
+  void otraEstacion() {
+    Sesion s;
+    QVERIFY(s.base.ok() && s.conectada);
+    {
+      TfrmConfiguracion f(*s.m);
+      f.edits["RazonSocial"]->setText(QStringLiteral("Maquinados del Norte"));
+      f.btnGuardarClick();
+    }
+    auto b = test::conecta(s.base.parametros());
+    QVERIFY(b);
+    TfrmConfiguracion a(*s.m);
+    QVERIFY(ejecutaEnTransaccion(b->db(), QStringLiteral("Update Empresa Set ToleranciaEntrada=20")));
+    a.edits["RFC"]->setText(QStringLiteral("MNO010101AAA"));
+    s.avisos.clear();
+    a.btnGuardarClick();
+    QCOMPARE(s.avisos, QStringList{kRegistroCambiado});
+    QCOMPARE(s.valor("Select ToleranciaEntrada||'/'||Coalesce(RFC,'') From Empresa").toString(), QStringLiteral("20/"));
+    QCOMPARE(a.edToleranciaEntrada->value(), 20);
+    QCOMPARE(a.edits["RFC"]->text(), QString());
+    a.edits["RFC"]->setText(QStringLiteral("MNO010101AAA"));
+    s.avisos.clear();
+    a.btnGuardarClick();
+    QCOMPARE(s.avisos, QStringList{QStringLiteral("Los datos han sido actualizados")});
+    QCOMPARE(s.valor("Select ToleranciaEntrada||'/'||RFC From Empresa").toString(), QStringLiteral("20/MNO010101AAA"));
+    // The window's own saves follow one another.
+    a.edToleranciaEntrada->setValue(25);
+    s.avisos.clear();
+    a.btnGuardarClick();
+    QCOMPARE(s.avisos, QStringList{QStringLiteral("Los datos han sido actualizados")});
+    QCOMPARE(s.valor("Select ToleranciaEntrada From Empresa").toInt(), 25);
+  }
+
   // Refusals: no company name (RFC and CURP listed only then), a meal tolerance
   // above the rule that the login's upgrade would bring down; a failed write
   // keeps the window unsaved.
@@ -183,15 +218,43 @@ class TstConfiguracion : public QObject {
     QCOMPARE(f.result(), int(QDialog::Rejected));
   }
 
+  // Company-wide settings are saved only by a user whose rights on the option
+  // include modifying: a Normal user's default rights (access alone) are
+  // refused before anything is written, the audit row included.
+  void sinDerechoDeModificar() {
+    Sesion s;
+    QVERIFY(s.base.ok() && s.conectada);
+    s.m->ctx().gUserName = QStringLiteral("CAPTURISTA");
+    s.m->ctx().gBitacora = 1;
+    s.m->InitAccesos();
+    s.m->PoneAccesos(AccesosNormal());
+    TfrmConfiguracion f(*s.m);
+    f.edits["RazonSocial"]->setText(QStringLiteral("Maquinados del Norte"));
+    f.edToleranciaEntrada->setValue(30);
+    f.btnGuardarClick();
+    QCOMPARE(s.avisos, QStringList{QStringLiteral("Usted no tiene derechos para esta opción")});
+    QCOMPARE(s.valor("Select Count(*) From Empresa").toInt(), 0);
+    QCOMPARE(s.valor("Select Count(*) From Bitacora").toInt(), 0);
+    QVERIFY(!f.Guardado());
+    QString derechos = AccesosNormal();
+    derechos[54] = QLatin1Char('A');  // access and modify
+    s.m->PoneAccesos(derechos);
+    s.avisos.clear();
+    f.btnGuardarClick();
+    QCOMPARE(s.avisos, QStringList{QStringLiteral("Los datos han sido actualizados")});
+    QCOMPARE(s.valor("Select ToleranciaEntrada From Empresa").toInt(), 30);
+  }
+
   // A failed read of the company row says so and saving stays off: the save
   // would have tried an insert over the row that is there.
   void lecturaFallida() {
     Sesion s;
     QVERIFY(s.base.ok() && s.conectada);
-    QCOMPARE(ejecutaEnTransaccion(s.m->ctx().db(),
-                                  QStringLiteral("Insert Into Empresa (ClaveEmpresa, RazonSocial) Values (1, 'Previa')"))
-                 .error(),
-             QString());
+    QCOMPARE(
+        ejecutaEnTransaccion(s.m->ctx().db(),
+                             QStringLiteral("Insert Into Empresa (ClaveEmpresa, RazonSocial) Values (1, 'Previa')"))
+            .error(),
+        QString());
     s.m->ctx().Desconecta();
     TfrmConfiguracion f(*s.m);
     QCOMPARE(s.avisos.size(), 1);

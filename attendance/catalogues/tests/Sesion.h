@@ -27,8 +27,10 @@ struct Sesion {
   std::unique_ptr<TMainForm> m;
   bool ok = false;
 
-  // `registra` adds further modules before the window is built.
-  explicit Sesion(const std::function<void()>& registra = {}) {
+  // `registra` adds further modules before the window is built; `via` turns the
+  // database's embedded settings into those the window connects with (a server's).
+  explicit Sesion(const std::function<void()>& registra = {},
+                  const std::function<ParametrosDB(const ParametrosDB&)>& via = {}) {
     avisos::EstableceReceptor([this](avisos::Tipo, const QString& t) {
       avisos << t;
       return respuesta;
@@ -37,7 +39,7 @@ struct Sesion {
     registraCatalogos();
     if (registra) registra();
     m = std::make_unique<TMainForm>();
-    ok = base.ok() && m->ctx().Conecta(base.parametros()).ok();
+    ok = base.ok() && m->ctx().Conecta(via ? via(base.parametros()) : base.parametros()).ok();
     m->ctx().gUserName = QStringLiteral("SYSDBA");
     m->ctx().gBitacora = 1;
     m->InitAccesos();

@@ -9,6 +9,7 @@
 #include "attendance/catalogues/widgets/Empleados.h"
 #include "attendance/catalogues/Regeneracion.h"
 #include "attendance/context/Herramientas.h"
+#include "attendance/db/LimiteEspera.h"
 #include "attendance/processing/RegistroManual.h"
 #include "attendance/reports/screens/MedidasEstadisticas.h"
 #include "attendance/reports/screens/SentenciasReportes.h"
@@ -99,6 +100,15 @@ class TstEmpleados : public QObject {
     s.ctx().gClaveDepartamento = 0;
     QCOMPARE(ValoresBusqueda(s.ctx(), BusquedaEmpleado::RFC), (QStringList{"RFC1", "RFC1", "RFC3"}));
     QCOMPARE(ValoresBusqueda(s.ctx(), BusquedaEmpleado::CURP), QStringList{"CURP1"});
+    // A read the server refuses says so in Spanish, never in an empty box.
+    s.ctx().Desconecta();
+    s.toma();
+    f->TraeEmpleado(1, QString(), 0);
+    const QStringList avisos = s.toma();
+    QVERIFY(!avisos.isEmpty());
+    QVERIFY2(avisos[0].startsWith(QStringLiteral("No se pudieron leer los datos del empleado. Revise la conexión")),
+             qPrintable(avisos.join('|')));
+    for (const QString& a : avisos) QVERIFY(!a.trimmed().isEmpty());
   }
 
   // A new employee through the named controls: the row, 90 days generated, the
@@ -193,6 +203,70 @@ class TstEmpleados : public QObject {
     s.toma();
     f->btnGuardar->click();
     QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Añadido")});
+  }
+
+  // Two workstations: a save from a screen loaded before another
+  // workstation's save of the same employee writes nothing, says so and loads
+  // the employee again; the next save goes through with both changes. A
+  // terminal name changed elsewhere stays when the save does not change the
+  // name. A row another workstation holds makes the save give up at the bound
+  // on lock waits, with its own message, not the changed one.
+  void otraEstacion() {
+    Sesion s;
+    QVERIFY(s.ok && s.empresaConCalendario());
+    QCOMPARE(
+        s.ejecuta("Insert Into Empleados (ClaveEmpleado,Nombre,Referencia,ClaveCalendario) Values (1,'Ana','R1',1)"),
+        QString());
+    QCOMPARE(s.ejecuta("Insert Into TSUsuarios (ID,Nombre,ClaveDepartamento) Values (1,'ANA T',0)"), QString());
+    auto b = tornix::test::conecta(s.base.parametros());
+    QVERIFY(b);
+    const auto enB = [&b](const char* sql) { return tornix::ejecutaEnTransaccion(b->db(), QString::fromLatin1(sql)); };
+    TfrmEmpleados* f = abre(s);
+    f->TraeEmpleado(1, QString(), 0);
+    QCOMPARE(f->edReferencia->text(), QStringLiteral("R1"));
+    QVERIFY(enB("Update Empleados Set Referencia='R2', FechaUltimaModificacion='Now' Where ClaveEmpleado=1"));
+    f->edNombre->setText(QStringLiteral("Anabel"));
+    s.toma();
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{tornix::kRegistroCambiado});
+    QCOMPARE(s.valor("Select Referencia||'/'||Nombre From Empleados Where ClaveEmpleado=1").toString(),
+             QStringLiteral("R2/Ana"));
+    QCOMPARE(f->edReferencia->text(), QStringLiteral("R2"));  // loaded again
+    QCOMPARE(f->edNombre->text(), QStringLiteral("Ana"));
+    f->edNombre->setText(QStringLiteral("Anabel"));
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Modificado")});
+    QCOMPARE(s.valor("Select Referencia||'/'||Nombre From Empleados Where ClaveEmpleado=1").toString(),
+             QStringLiteral("R2/Anabel"));
+    // TornixEnroll renames the terminal user; a save that leaves the name alone keeps it.
+    QVERIFY(enB("Update TSUsuarios Set Nombre='ANITA' Where ID=1"));
+    f->edReferencia->setText(QStringLiteral("R3"));
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Modificado")});
+    QCOMPARE(s.valor("Select Nombre From TSUsuarios Where ID=1").toString(), QStringLiteral("ANITA"));
+    QCOMPARE(s.valor("Select Referencia From Empleados Where ClaveEmpleado=1").toString(), QStringLiteral("R3"));
+    // A save of the terminal name over a rename it never saw is refused too.
+    QVERIFY(enB("Update TSUsuarios Set Nombre='ANITA 2' Where ID=1"));
+    f->edNombreTerminal->setText(QStringLiteral("ANA B"));
+    f->btnGuardar->click();
+    QCOMPARE(s.toma(), QStringList{tornix::kRegistroCambiado});
+    QCOMPARE(s.valor("Select Nombre From TSUsuarios Where ID=1").toString(), QStringLiteral("ANITA 2"));
+    QCOMPARE(s.valor("Select Referencia From Empleados Where ClaveEmpleado=1").toString(), QStringLiteral("R3"));
+    // Held, not changed.
+    tornix::db::FijaLimiteEsperaMs(1000);
+    {
+      tornix::Transaccion t(b->db());
+      QSqlQuery q(t.db());
+      QVERIFY(q.exec(QStringLiteral("Update Empleados Set Referencia='R9' Where ClaveEmpleado=1")));
+      f->edReferencia->setText(QStringLiteral("R4"));
+      f->btnGuardar->click();
+      const QStringList dicho = s.toma();
+      QCOMPARE(dicho.size(), 1);
+      QVERIFY2(dicho.first().startsWith(QStringLiteral("Otra estación de trabajo tiene ocupados los registros")),
+               qPrintable(dicho.first()));
+    }
+    tornix::db::FijaLimiteEsperaMs(0);
+    QCOMPARE(s.valor("Select Referencia From Empleados Where ClaveEmpleado=1").toString(), QStringLiteral("R3"));
   }
 
   // The save's checks in order, and the rights checked inside save and delete.

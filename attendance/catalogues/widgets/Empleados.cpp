@@ -676,6 +676,8 @@ void TfrmEmpleados::atajos() {
 // ---------------------------------------------------------------- clearing
 
 void TfrmEmpleados::Nuevo() {
+  leida_ = {};
+  nombreTerminalLeido_.clear();
   for (QLineEdit* e : {edNombre,
                        edApellidoPaterno,
                        edApellidoMaterno,
@@ -811,6 +813,8 @@ void TfrmEmpleados::TraeEmpleado(int clave, const QString& texto, int tipo) {
   for (const auto& [trae, clave2] : catalogos)
     if (clave2 > 0) (this->*trae)(clave2);
   edNombreTerminal->setText(main_.ctx().TraeNombreTerminal(k));
+  leida_ = LecturaEmpleado(r);
+  nombreTerminalLeido_ = edNombreTerminal->text();
 }
 
 void TfrmEmpleados::muestraOpciones(const std::function<QVariant(const char*)>& valor) {
@@ -1215,6 +1219,8 @@ GuardadoEmpleado TfrmEmpleados::Guardado() const {
   g.fotoBorrada = FotoBorrada;
   g.nombreTerminal = edNombreTerminal->text();
   g.departamento = numero(lblClaveDepartamento);
+  g.leida = leida_;
+  g.nombreTerminalLeido = nombreTerminalLeido_;
   if (!FotoBorrada && !foto_.isEmpty()) g.fotoTerminal = foto_;
   QVariantMap& v = g.valores;
   const auto b = [](const QCheckBox* c) { return c->isChecked() ? 1 : 0; };
@@ -1283,8 +1289,15 @@ void TfrmEmpleados::actGuardarExecute() {
   }
   const Desenlace d = GuardaEmpleado(main_.ctx(), g);
   MuestraAviso(d.aviso);
+  // Another workstation's save is shown as it is now, for the clerk to redo his changes.
+  if (g.cambiado) return TraeEmpleado(d.clave, QString(), int(BusquedaEmpleado::Clave));
   if (!d) return;
   lblClaveEmpleado->setText(QString::number(d.clave));
+  if (const auto fila = LeeEmpleado(main_.ctx(), d.clave, QString(), BusquedaEmpleado::Clave)) {
+    leida_ = LecturaEmpleado(*fila);
+    edNombreTerminal->setText(main_.ctx().TraeNombreTerminal(d.clave));
+    nombreTerminalLeido_ = edNombreTerminal->text();
+  }
   if (g.fotoNueva) foto_ = *g.fotoNueva;
   if (g.fotoBorrada) foto_.clear();
   lblArchivoFotoEmpleado->clear();

@@ -193,6 +193,9 @@ class TfrmEmpleados : public QWidget {
 
   TMainForm& main_;
   QByteArray foto_;
+  // The loaded employee's row and terminal name, which a save holds to.
+  FilaLeida leida_;
+  QString nombreTerminalLeido_;
   imagenes::FotoAparte fotoAparte_{this};  // foto_ decoded off the window's thread
   QVector<DiaCalendarioEmpleado> dias_;
 };

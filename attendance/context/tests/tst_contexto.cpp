@@ -15,6 +15,18 @@ class TstContexto : public QObject {
   Q_OBJECT
 
  private slots:
+  // A quoted alias with accents is the grid's header as written ("7o. Día",
+  // not its UTF-8 bytes read as Latin-1), as header and as field name.
+  void encabezadoConAcentos() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    ModeloConsulta m;
+    m.setQuery(QStringLiteral("Select 1 as \"7o. Día\", 2 as \"Año\", 3 as Clave From RDB$DATABASE"), b.ctx.db());
+    QCOMPARE(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("7o. Día"));
+    QCOMPARE(m.headerData(1, Qt::Horizontal, RolNombreCampo).toString(), QStringLiteral("Año"));
+    QCOMPARE(m.headerData(2, Qt::Horizontal).toString(), QStringLiteral("CLAVE"));
+  }
+
   void busquedas() {
     BaseContexto b;
     QVERIFY(b.ok);

@@ -184,7 +184,8 @@ class TstIngreso : public QObject {
   }
 
   // Three wrong passwords leave the window open, the fourth closes it; the input
-  // checks count nothing.
+  // checks count nothing and write nothing. Each confirmation past them writes
+  // the database, and the server once the key exists.
   void contadorDeFallas() {
     preparaBase();
     Contexto ctx;
@@ -195,8 +196,14 @@ class TstIngreso : public QObject {
     QCOMPARE(avisos_, (QStringList{QStringLiteral("Falta definir el Nombre del Usuario"),
                                    QStringLiteral("Para activar otro usuario es necesario \n"
                                                   "que cierre todas las ventanas activas")}));
-    for (int i = 1; i <= 3; ++i)
-      QCOMPARE(ingresa(ingreso, datos(QStringLiteral("pepe"), QStringLiteral("mala"))), Desenlace::Falla);
+    QVERIFY(registro(QStringLiteral("Tornix"))->allKeys().isEmpty());
+    DatosIngreso d = datos(QStringLiteral("pepe"), QStringLiteral("mala"));
+    d.servidor = QStringLiteral(" ") + d.servidor + QStringLiteral(" ");
+    QCOMPARE(ingresa(ingreso, d), Desenlace::Falla);
+    QCOMPARE(registro(QStringLiteral("Tornix"))->allKeys(), QStringList{QStringLiteral("DataBase")});
+    QCOMPARE(registro(QStringLiteral("Tornix"))->value(QStringLiteral("DataBase")).toString(), base_->archivo());
+    for (int i = 2; i <= 3; ++i) QCOMPARE(ingresa(ingreso, d), Desenlace::Falla);
+    QCOMPARE(registro(QStringLiteral("Tornix"))->value(QStringLiteral("Servidor")).toString(), d.servidor.trimmed());
     QCOMPARE(ingresa(ingreso, datos(QStringLiteral("pepe"), QStringLiteral("mala"))), Desenlace::Cerrar);
     QCOMPARE(ingreso.Fallas(), 4);
     QVERIFY(avisos_.last().startsWith(QStringLiteral("Error en el acceso al sistema \n\n")));

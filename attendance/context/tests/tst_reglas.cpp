@@ -193,6 +193,7 @@ class TstReglas : public QObject {
     QVERIFY(b.ejecuta(QStringLiteral("Update CatalogoIncidencias Set SQLRegla1 = "
                                      "'select ''V'' as Valor from rdb$database'")).isEmpty());
     b.avisos.clear();
+    reglas.PonEspera([] { return true; });  // this check is not cancelled, however long it takes
     QCOMPARE(avisos::Muestra(reglas.ValidaReglasSQL(kIncidencia, kEmpleado, QDate(2025, 3, 10))), true);
   }
 

@@ -217,13 +217,25 @@ class TstRoles : public QObject {
   }
 
   // A second preparation finds the privileges in place and leaves them; a guard
-  // someone switched off is switched on again.
+  // someone switched off is switched on again, and a privilege of a role someone
+  // took away since is given again.
   void preparaDosVeces() {
     const QSqlDatabase db = sysdba->db();
     const QStringList antes = privilegiosNormal(db);
     QVERIFY(antes.contains(QStringLiteral("TSUSUARIOS:U/NOMBRE")));
     QVERIFY(
         antes.filter(QRegularExpression(QStringLiteral("^(TSLLAVES|TSTERMINALES|TSCUENTAS|TSPROCESOS):"))).isEmpty());
+    QVERIFY(PreparaRoles(db).ok());
+    const QString tenidos = QStringLiteral(
+        "SELECT COUNT(DISTINCT RDB$USER) FROM RDB$USER_PRIVILEGES WHERE (RDB$USER = 'ADMINISTRADOR' AND "
+        "RDB$RELATION_NAME = 'CHECADAS' AND RDB$PRIVILEGE = 'D') OR (RDB$USER = 'NORMAL' AND RDB$RELATION_NAME = "
+        "'P_AGREGA_DIA' AND RDB$PRIVILEGE = 'X')");
+    QCOMPARE(lee(db, tenidos), QStringLiteral("2"));
+    QCOMPARE(escribe(db, "REVOKE DELETE ON Checadas FROM ROLE ADMINISTRADOR"), QString());
+    QCOMPARE(escribe(db, "REVOKE EXECUTE ON PROCEDURE P_AGREGA_DIA FROM ROLE NORMAL"), QString());
+    QCOMPARE(lee(db, tenidos), QStringLiteral("0"));
+    QVERIFY(PreparaRoles(db).ok());
+    QCOMPARE(lee(db, tenidos), QStringLiteral("2"));
     QCOMPARE(escribe(db, "ALTER TRIGGER TG_REGLAS_ADMINISTRADOR INACTIVE"), QString());
     QVERIFY(PreparaRoles(db).ok());
     QCOMPARE(privilegiosNormal(db), antes);

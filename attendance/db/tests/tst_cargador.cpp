@@ -3,6 +3,7 @@
 #include "attendance/db/CargadorEsquema.h"
 #include "attendance/db/CreaBaseDeDatos.h"
 #include "attendance/db/testsupport/TestDb.h"
+#include "shared/Transaccion.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QFileInfo>
@@ -50,6 +51,46 @@ class TstCargador : public QObject {
     QCOMPARE(cuenta(c->db(), QStringLiteral("Prueba")), 2);
     // The failed DDL did not disturb the table it collided with.
     QCOMPARE(cuenta(c->db(), QStringLiteral("Empleados")), 0);
+  }
+
+  // Statements with values in one block: every kind of value the set-up binds
+  // is stored as bound, quotes in texts included; a block with a refused
+  // statement stores nothing, and one with a value of another kind is not run.
+  void bloqueConValores() {
+    test::TestDb base;
+    QVERIFY2(base.ok(), qPrintable(base.error()));
+    auto c = test::conecta(base.parametros());
+    QVERIFY(c);
+    QVERIFY(ejecutaEnTransaccion(c->db(), QStringLiteral("CREATE TABLE Valores (N INTEGER NOT NULL, T VARCHAR(40), "
+                                                         "D DATE, H TIME, F TIMESTAMP, R DOUBLE PRECISION, B BLOB)")));
+    const QString inserta = QStringLiteral("INSERT INTO Valores (N, T, D, H, F, R, B) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    const QDateTime f(QDate(2026, 3, 2), QTime(7, 55, 1, 250));
+    const QVariantList fila1{1,   QStringLiteral("¿Quien 'ha' registrado?"), f.date(), QTime(13, 0), f,
+                             2.5, QByteArray("Select 1 From RDB$DATABASE")};
+    const QVariantList fila2{true, QString(), QDate(2026, 1, 1), QTime(0, 0), f.addDays(1), 0.0, QByteArray()};
+    QVERIFY(ejecutaEnBloque(c->db(), {{inserta, fila1}, {inserta, fila2}}));
+    QSqlQuery q(c->db());
+    QVERIFY(q.exec(QStringLiteral("SELECT N, T, D, H, F, R, B FROM Valores ORDER BY N")));
+    for (const QVariantList& esperada : {fila1, fila2}) {
+      QVERIFY(q.next());
+      for (int k = 0; k < esperada.size(); ++k) {
+        const QVariant v = q.value(k);
+        if (esperada[k].typeId() == QMetaType::QByteArray)
+          QCOMPARE(v.toByteArray(), esperada[k].toByteArray());
+        else if (esperada[k].typeId() == QMetaType::QString)
+          QCOMPARE(v.toString(), esperada[k].toString());
+        else if (esperada[k].typeId() == QMetaType::Bool)
+          QCOMPARE(v.toInt(), 1);
+        else
+          QCOMPARE(v, esperada[k]);
+      }
+    }
+    q.finish();
+    QVERIFY(!ejecutaEnBloque(c->db(), {{inserta, fila1}, {inserta, {QVariant(), 1, 2, 3, 4, 5, 6}}}));
+    QVERIFY(!ejecutaEnBloque(c->db(), {{inserta, fila1},
+                                       {QStringLiteral("INSERT INTO Valores (N) VALUES (?)"),
+                                        {QVariant::fromValue(QStringList{QStringLiteral("x")})}}}));
+    QCOMPARE(cuenta(c->db(), QStringLiteral("Valores")), 2);
   }
 
   // Creating on top of an existing file is a failure, never a success, and the

@@ -419,8 +419,8 @@ class TstEsquema : public QObject {
 
   // The administrators' role holds full access to the attendance and catalogue
   // tables, read on TipoDia, read and insert on Bitacora and on the database's
-  // keys, nothing else; the clerks' role the same but only reads the users, the
-  // dictionary, the custom queries and the report templates, and never the keys.
+  // keys, nothing else; the clerks' role the same but only reads the users, and
+  // never the keys.
   // The read-only role reads every table but the three that keep passwords and
   // the database's keys (the engine's view, made after the schema, is granted
   // with the set-up's roles).
@@ -445,9 +445,9 @@ class TstEsquema : public QObject {
     const QStringList admin = columna(db(), privilegios.arg("ADMINISTRADOR"));
     QStringList normal = admin;
     normal.removeAll(QStringLiteral("TSLLAVES:IS"));
-    for (const char* t : {"USUARIOS", "DICCIONARIO", "CONSULTAS", "REPORTES"})
-      normal.replaceInStrings(QRegularExpression(QStringLiteral("^%1:DISU$").arg(QString::fromLatin1(t))),
-                              QStringLiteral("%1:S").arg(QString::fromLatin1(t)));
+    // The dictionary, the custom queries and the report templates are written by
+    // the screens an administrator may open to a Normal user.
+    normal.replaceInStrings(QRegularExpression(QStringLiteral("^USUARIOS:DISU$")), QStringLiteral("USUARIOS:S"));
     QCOMPARE(columna(db(), privilegios.arg("NORMAL")), normal);
     QCOMPARE(admin.size(), 36);
     const QStringList completos = admin.filter(QStringLiteral(":DISU"));

@@ -333,6 +333,26 @@ class TstFramesNomina : public QObject {
     QCOMPARE(g->item(1, 0)->text(), QStringLiteral("8"));
     QCOMPARE(f->lblStatus->text(), QStringLiteral("2/2"));
   }
+
+  // The imports write employees and catalogues: a user whose rights on the
+  // option do not include modifying (a Normal user's defaults) imports nothing.
+  void importaSinDerechoDeModificar() {
+    SesionNomina s;
+    QVERIFY(s.ok);
+    s.ctx().gUserName = QStringLiteral("CAPTURISTA");
+    s.m->PoneAccesos(tornix::db25::AccesosNormal());
+    auto* f = qobject_cast<TfrmImportarNerva*>(s.m->AbreModulo(QStringLiteral("mnuImportarNerva")));
+    QVERIFY(f);
+    QTableWidget* g = f->grids[1];
+    g->setCurrentCell(0, 0);
+    TfrmImportarNerva::Pega(g, QStringLiteral("7\tVentas\tVN\r\n"));
+    s.toma();
+    f->findChild<QPushButton*>(QStringLiteral("btnImportaDepartamentos"))->click();
+    f->findChild<QPushButton*>(QStringLiteral("btnActualizarTornixEnroll"))->click();
+    QCOMPARE(s.toma(),
+             (QStringList{"Usted no tiene derechos para esta opción", "Usted no tiene derechos para esta opción"}));
+    QCOMPARE(s.cuenta(QStringLiteral("Departamentos")), 0);
+  }
 };
 
 QTEST_MAIN(TstFramesNomina)

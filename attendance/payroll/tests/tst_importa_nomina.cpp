@@ -379,20 +379,15 @@ class TstImportaNomina : public QObject {
     QVERIFY(prueba::EscribeParadox(archivo, campos,
                                    {empleado(5, "A", "E05", "Eva", "555"), empleado(6, "B", "E06", "Baja", "")}));
     QCOMPARE(FiltraOrigen(*LeeParadox(archivo), Paquete::NomiPaq).filas.size(), 1);
-    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
     const auto r = ImportaEmpleadosNomiPaq(b.ctx.db(), *LeeParadox(archivo), Paquete::NomiPaq);
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(r.escritas, 1);
     // The columns the package has no source for are emptied; a birth date it
-    // does not give becomes the moment of the import.
-    QVariantList eva = fila(b,
-                            "Select Nombre, Referencia, Colonia, Municipio, Localidad, EMail, TelefonoCasa, "
-                            "TelefonoTrabajo, FechaDeNacimiento From Empleados Where ClaveEmpleado=5");
-    QCOMPARE(eva.size(), 9);
-    const QDateTime nacimiento = eva.takeLast().toDateTime();
-    QVERIFY2(nacimiento >= antes && nacimiento <= QDateTime::currentDateTime().addSecs(1),
-             qPrintable(nacimiento.toString(Qt::ISODate)));
-    QCOMPARE(eva, (QVariantList{"Eva", "E05", "", "", "", "", "555", "555"}));
+    // does not give leaves the stored one (not today's date in its place).
+    QCOMPARE(fila(b,
+                  "Select Nombre, Referencia, Colonia, Municipio, Localidad, EMail, TelefonoCasa, "
+                  "TelefonoTrabajo, FechaDeNacimiento From Empleados Where ClaveEmpleado=5"),
+             (QVariantList{"Eva", "E05", "", "", "", "", "555", "555", QDateTime(QDate(1980, 4, 5), QTime(0, 0))}));
     // A source without its key column stops before any write.
     QVERIFY(!ImportaEmpleadosNomiPaq(b.ctx.db(), tabla({"Nombre"}, {{"x"}}), Paquete::NomiPaq).ok());
 

@@ -2,6 +2,7 @@
 
 #include "attendance/context/Avisos.h"
 #include "FrameNomina.h"
+#include "attendance/shell/DerechoModificar.h"
 #include "attendance/shell/Main.h"
 
 #include <QApplication>
@@ -23,6 +24,9 @@
 namespace tornix::nomina {
 
 namespace {
+
+// Its imports and the copy to the terminal users are writes of this option.
+const QString kMenu = QStringLiteral("mnuImportarNerva");
 
 struct DefTab {
   const char *tab, *titulo, *grid, *registros, *importar, *generar, *noRepetir;
@@ -164,6 +168,7 @@ void TfrmImportarNerva::Pega(QTableWidget* t, const QString& texto) {
 }
 
 void TfrmImportarNerva::importa(int t) {
+  if (!PuedeModificar(main_, kMenu)) return;
   // A cell still being edited is stored first.
   noRepetir[t]->buttons().first()->setFocus();
   QApplication::processEvents();
@@ -183,6 +188,7 @@ void TfrmImportarNerva::importa(int t) {
 void TfrmImportarNerva::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Importar de Otros Sistemas")); }
 
 void TfrmImportarNerva::btnActualizarTornixEnrollClick() {
+  if (!PuedeModificar(main_, kMenu)) return;
   const int incompatibles = pegado::CopiaATerminales(main_.ctx(), [this](int n, int total) {
     lblStatus->setText(QStringLiteral("Actualizando registro %1 de %2").arg(n).arg(total));
     lblStatus->repaint();

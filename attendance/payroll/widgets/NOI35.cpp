@@ -4,6 +4,7 @@
 #include "attendance/payroll/ExportaNoi35.h"
 #include "attendance/payroll/ImportaCatalogos.h"
 #include "AbreParadox.h"
+#include "attendance/shell/DerechoModificar.h"
 #include "attendance/shell/Main.h"
 
 #include <QApplication>
@@ -240,6 +241,8 @@ void TfrmNOI35::abre(int p) {
 
 void TfrmNOI35::importa(int p) {
   if (!abiertas_[p]) return;
+  // The import pages are shown for NOI 4 alone.
+  if (!PuedeModificar(main_, QStringLiteral("mnuNOI4"))) return;
   const QSqlDatabase db = main_.ctx().db();
   const TablaOrigen& t = tablas_[p];
   EjecutaImportacion(paginas_[p], int(t.filas.size()), db, QString::fromLatin1(kListas[p]), [&](const Avance& avance) {

@@ -1,6 +1,7 @@
 #include "NOI5.h"
 
 #include "attendance/context/Avisos.h"
+#include "attendance/shell/DerechoModificar.h"
 #include "attendance/shell/Main.h"
 #include "shared/Conexion.h"
 #include "shared/Instalacion.h"
@@ -318,6 +319,7 @@ void TfrmNOI5::eligeTabla(int p) {
 
 void TfrmNOI5::importa(int p) {
   if (!abiertas_[p]) return;
+  if (!PuedeModificar(main_, QStringLiteral("mnuNOI5"))) return;
   const QSqlDatabase db = main_.ctx().db();
   auto& ctx = main_.ctx();
   const TablaOrigen& t = tablas_[p];

@@ -5,6 +5,7 @@
 #include "GenerarConexion.h"
 #include "attendance/payroll/ImportaCatalogos.h"
 #include "AbreParadox.h"
+#include "attendance/shell/DerechoModificar.h"
 #include "attendance/shell/Main.h"
 
 #include <QApplication>
@@ -399,6 +400,7 @@ void FrameNomiPaq::abre(int p) {
 
 void FrameNomiPaq::importa(int p) {
   if (!abiertas_[p]) return;
+  if (!PuedeModificar(main_, contpaq_ ? QStringLiteral("mnuContpaqINominas") : QStringLiteral("mnuNomiPAQ"))) return;
   const QSqlDatabase db = main_.ctx().db();
   const TablaOrigen& t = tablas_[p];
   const Paquete paquete = contpaq_ ? Paquete::ContPaq : Paquete::NomiPaq;

@@ -262,9 +262,16 @@ class TstCorreccionTarjeta : public QObject {
     QVERIFY(igual.escrito && !igual.reglaRechazada);
     QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
     QCOMPARE(e.incidencias(), 1);
-    // Gone meanwhile (another workstation): the unchanged panel applies it anew.
+    // Gone meanwhile (another workstation): the card that still shows it
+    // writes nothing and reloads; read again, the panel applies it anew.
     QCOMPARE(e.f.ejecuta("Delete From Incidencias"), QString());
     QCOMPARE(e.f.ejecuta("Update Asistencia Set ClaveIncidencia=0"), QString());
+    igual = e.guarda(d, e.guardado(d, 5));
+    QVERIFY(igual.cambiado && !igual.escrito);
+    QCOMPARE(e.toma(), QStringList{kDiaCambiado});
+    QCOMPARE(e.incidencias(), 0);
+    d = e.dia();
+    QCOMPARE(d.ClaveIncidencia, 0);
     igual = e.guarda(d, e.guardado(d, 5));
     QVERIFY(igual.escrito);
     QCOMPARE(e.toma(), QStringList{"El registro ha sido Modificado"});
@@ -322,10 +329,12 @@ class TstCorreccionTarjeta : public QObject {
 
   // Another workstation writes the day while the card shows it: TornixServer
   // stores a punch, another clerk authorises overtime, a reprocess gives the
-  // day a new key, or another workstation holds the row in a transaction left
-  // open (the save gives up at the bound on lock waits). The card's save writes
-  // nothing, says so and reports no success; read again, the same correction is
-  // saved and the other writer's value stays. Embedded and through the private server.
+  // day a new key, another clerk applies an incidence to the day, or another
+  // workstation holds the row in a transaction left open (the save gives up at
+  // the bound on lock waits, and says the rows are held, not changed). The
+  // card's save writes nothing, says so and reports no success; read again, the
+  // same correction is saved and the other writer's value stays. Embedded and
+  // through the private server.
   void diaCambiadoEnOtraEstacion_data() {
     QTest::addColumn<int>("otro");
     QTest::addColumn<bool>("enServidor");
@@ -335,6 +344,7 @@ class TstCorreccionTarjeta : public QObject {
       QTest::addRow("tiempo extra de otro capturista, %s", modo) << 1 << enServidor;
       QTest::addRow("dia reprocesado, %s", modo) << 2 << enServidor;
       QTest::addRow("dia retenido por otra estacion, %s", modo) << 3 << enServidor;
+      QTest::addRow("incidencia aplicada en otra estacion, %s", modo) << 4 << enServidor;
     }
   }
   void diaCambiadoEnOtraEstacion() {
@@ -364,6 +374,9 @@ class TstCorreccionTarjeta : public QObject {
         num = e.dia().NumAsistencia;
         QVERIFY(num != d.NumAsistencia);
         break;
+      case 4:
+        QCOMPARE(e.f.ejecuta("Update Asistencia Set ClaveIncidencia=7 Where NumAsistencia=?", {num}), QString());
+        break;
       default: {
         otra = tornix::test::conecta(e.f.parametros());
         QVERIFY(otra && otra->db().transaction());
@@ -385,11 +398,23 @@ class TstCorreccionTarjeta : public QObject {
       otra->db().rollback();
       tornix::db::FijaLimiteEsperaMs(0);
     }
-    QVERIFY(r.cambiado);
     QVERIFY(!r.escrito);
-    QCOMPARE(e.toma(), QStringList{kDiaCambiado});
+    if (otra) {
+      // Held, not changed: the card keeps its copy for a save once the row is free.
+      QVERIFY(!r.cambiado);
+      const QStringList dicho = e.toma();
+      QCOMPARE(dicho.size(), 1);
+      QVERIFY2(dicho.first().startsWith(tornix::db::TextoEsperaVencida(1)), qPrintable(dicho.first()));
+    } else {
+      QVERIFY(r.cambiado);
+      QCOMPARE(e.toma(), QStringList{kDiaCambiado});
+    }
     QCOMPARE(e.dia().almacenado, antes);
     QCOMPARE(e.f.valor("Select Count(*) From Comentarios").toInt(), 0);
+    if (otro == 4) {
+      QCOMPARE(e.columna("ClaveIncidencia", num).toInt(), 7);
+      return;
+    }
 
     d = e.dia();
     Muestra(d, kDespues);

@@ -198,6 +198,33 @@ class TstReprocesos : public QObject {
     QCOMPARE(e.bitacora(), QStringLiteral("Reproceso Tiempo Extra Periodo 03/03/2025 al 03/03/2025"));
   }
 
+  // A lot of employees with one the engine refuses: the lot is done again
+  // employee by employee, the refusal is that employee's alone in the summary,
+  // and the others are reprocessed.
+  void loteConUnEmpleadoRechazado() {
+    Empresa e;
+    QVERIFY(e.ok);
+    QVERIFY(e.f.agregaEmpleado(3, kLunes) && RegistroManual(e.ctx).InitDia(3));
+    QCOMPARE(e.f.ejecuta("Update Asistencia Set MinutosTrabajados = 99 Where Cast(Entrada as Date) = ?", {kLunes}),
+             QString());
+    QCOMPARE(e.f.ejecuta("Create Exception E_PRUEBA 'rechazada'"), QString());
+    QCOMPARE(e.f.ejecuta("Create Trigger T_PRUEBA For Asistencia Before Update As Begin If (New.ClaveEmpleado = 2 "
+                         "and New.MinutosTrabajados <> 99) Then Exception E_PRUEBA; End"),
+             QString());
+    // Employee 1 goes alone in the first lot, 2 and 3 together in the second.
+    const auto r = Reprocesos(e.ctx).Ejecuta({Reproceso::ChecadasSinRecalcular, kLunes, kLunes, 1, 1, {1, 2, 3}});
+    QVERIFY(r);
+    QCOMPARE(r->hechos, 3);
+    QVERIFY(!r->fallas.isEmpty());
+    for (const FallaReproceso& f : r->fallas) {
+      QCOMPARE(f.empleado, 2);
+      QVERIFY2(f.detalle.contains(QLatin1String("E_PRUEBA")), qPrintable(f.detalle));
+    }
+    QCOMPARE(r->reintentos, 0);
+    for (int k : {1, 3}) QCOMPARE(e.f.dia(k, kLunes).value("MinutosTrabajados").toInt(), 0);
+    QCOMPARE(e.f.dia(2, kLunes).value("MinutosTrabajados").toInt(), 99);
+  }
+
   void incidencias() {
     // Duplicates reduced to one, two first incidences of a day: the later becomes
     // the second; a day row that lost its incidence gets it back, whatever the period.

@@ -9,6 +9,7 @@
 #include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/processing/AplicacionIncidencias.h"
 #include "attendance/processing/AsistenciaDelDia.h"
+#include "attendance/shell/DerechoModificar.h"
 #include "attendance/shell/Main.h"
 #include "shared/widgets/Controles.h"
 #include "shared/widgets/GridKit.h"
@@ -442,6 +443,7 @@ void TfrmAplicarIncidencias::btnGuardarComentariosClick() {
     avisos::Simple(QStringLiteral("Seleccione un empleado con con incidencias"));
     return;
   }
+  if (!PuedeModificar(main_, QStringLiteral("mnuAplicarIncidencias"))) return;
   const int fila = listaIncidencias->filaActual();
   const auto g =
       AplicacionIncidencias(main_.ctx())

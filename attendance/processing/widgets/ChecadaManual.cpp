@@ -8,6 +8,7 @@
 #include "attendance/catalogues/widgets/FrameCatalogo.h"
 #include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/processing/AsistenciaDelDia.h"
+#include "attendance/shell/DerechoModificar.h"
 #include "attendance/shell/Main.h"
 #include "shared/widgets/Controles.h"
 #include "shared/widgets/MenuResumen.h"
@@ -42,6 +43,8 @@
 namespace tornix::db25 {
 
 namespace {
+
+const QString kMenuRegistroManual = QStringLiteral("mnuRegistroManualDeAsistencia");
 
 QString TextoMomento(const QDateTime& d) { return QLocale().toString(d, QStringLiteral("ddd dd 'de' MMM  hh:mm")); }
 
@@ -502,6 +505,7 @@ void TfrmChecadaManual::btnAplicarClick() {
     avisos::Informacion(QStringLiteral("Seleccione un Empleado del cátalogo"));
     return;
   }
+  if (!PuedeModificar(main_, kMenuRegistroManual)) return;
   const auto h = registro_.TraeHorarioDelDia(clave, dtFecha->date());
   if (!h) {
     avisos::Simple(QStringLiteral("No se ha generado el calendario del empleado %1 del día %2")
@@ -525,6 +529,7 @@ void TfrmChecadaManual::btnGuardarComentariosClick() {
     avisos::Informacion(QStringLiteral("No se pueden aplicar comentarios, seleccione: Por empleado o Por Bloque"));
     return;
   }
+  if (!PuedeModificar(main_, kMenuRegistroManual)) return;
   if (mmComentarios->toPlainText().trimmed().isEmpty() &&
       !avisos::Pregunta(QStringLiteral("No hay comentarios, ¿desea dejar en blanco el comentario?")))
     return;
@@ -585,6 +590,7 @@ void TfrmChecadaManual::sbImportaChecadasClick() {
     return;
   }
   if (Corriendo()) return;
+  if (!PuedeModificar(main_, kMenuRegistroManual)) return;
   struct Importacion {
     bool existe = true;
     QString conexion;  // why the worker's connection did not open

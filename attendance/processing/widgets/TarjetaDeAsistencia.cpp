@@ -11,6 +11,7 @@
 #include "attendance/processing/RegistroManual.h"
 #include "attendance/reports/screens/widgets/AccionesPlantilla.h"
 #include "attendance/reports/screens/widgets/GraficaPeriodos.h"
+#include "attendance/shell/DerechoModificar.h"
 #include "attendance/shell/Main.h"
 #include "shared/widgets/Controles.h"
 #include "shared/widgets/GridKit.h"
@@ -47,6 +48,8 @@ QString Dia(const QDateTime& d) { return QLocale().toString(d, QStringLiteral("d
 
 const FilaTarjeta kFilas[] = {FilaTarjeta::Entrada, FilaTarjeta::InicioComida, FilaTarjeta::FinComida,
                               FilaTarjeta::Salida};
+
+const QString kMenuTarjeta = QStringLiteral("mnuTarjetaDeAsistencia");
 
 }  // namespace
 
@@ -572,6 +575,8 @@ void TfrmTarjetaDeAsistencia::btnNextClick() {
 void TfrmTarjetaDeAsistencia::PoneChecada(FilaTarjeta f) {
   const int r = pgChecadas->currentRow();
   if (r < 0 || r >= checadas_.size()) return;
+  // The punch's type is written at once.
+  if (!PuedeModificar(main_, kMenuTarjeta)) return;
   const ChecadaTarjeta& c = checadas_[r];
   if (const QString rechazo = RechazoAsignacion(dia_, f, c.Fecha); !rechazo.isEmpty()) {
     avisos::Informacion(rechazo);
@@ -595,6 +600,7 @@ void TfrmTarjetaDeAsistencia::QuitaChecada(FilaTarjeta f) {
 void TfrmTarjetaDeAsistencia::InvalidarChecada1Click() {
   const int r = pgChecadas->currentRow();
   if (r < 0 || r >= checadas_.size()) return;
+  if (!PuedeModificar(main_, kMenuTarjeta)) return;
   avisos::MuestraError(CorreccionTarjeta(main_.ctx()).UpdateChecada(checadas_[r].NumChecada, 0));
   checadas_[r].TipoChecada = 0;
   pgChecadas->item(r, 0)->setText(CodigoTipoChecada(0));
@@ -654,6 +660,7 @@ void TfrmTarjetaDeAsistencia::btnGuardarClick() {
 }
 
 void TfrmTarjetaDeAsistencia::btnGuardarComentariosClick() {
+  if (!PuedeModificar(main_, kMenuTarjeta)) return;
   if (ClaveEmpleado() == 0) {
     avisos::Simple(QStringLiteral("Seleccione un empleado"));
     return;

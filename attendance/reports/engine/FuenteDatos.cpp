@@ -1,5 +1,7 @@
 #include "FuenteDatos.h"
 
+#include "shared/TextosServidor.h"
+
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QSqlQuery>
@@ -10,7 +12,7 @@ namespace tornix::reportes {
 std::unique_ptr<FuenteTabla> FuenteTabla::desdeConsulta(QSqlQuery& q) {
   const QSqlRecord r = q.record();
   QStringList campos;
-  for (int i = 0; i < r.count(); ++i) campos << r.fieldName(i);
+  for (int i = 0; i < r.count(); ++i) campos << NombreDeCampo(r.fieldName(i));
   auto f = std::make_unique<FuenteTabla>(campos);
   const int n = int(campos.size());
   if (q.isActive() && (q.at() >= 0 || q.next())) {

@@ -2,6 +2,7 @@
 
 #include "attendance/context/Contexto.h"
 #include "attendance/context/Herramientas.h"
+#include "shared/TextosServidor.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -58,18 +59,6 @@ QVariant TablaReporte::valor(int fila, const QString& nombre) const {
   const int c = columna(nombre);
   return c < 0 || fila < 0 || fila >= filas.size() ? QVariant() : filas[fila].value(c);
 }
-
-namespace {
-// The driver reads a column's alias as Latin-1 while the connection speaks
-// UTF-8: quoted names with accents ("Días laborados") come back in their bytes.
-QString NombreDeCampo(const QString& leido) {
-  for (const QChar ch : leido)
-    if (ch.unicode() > 0xff) return leido;
-  const QByteArray bytes = leido.toLatin1();
-  const QString utf8 = QString::fromUtf8(bytes);
-  return utf8.contains(QChar::ReplacementCharacter) ? leido : utf8;
-}
-}  // namespace
 
 Resultado<TablaReporte> EjecutaSentencia(const QSqlDatabase& db, const Sentencia& s) {
   if (!db.isOpen()) return Error{QStringLiteral("Sin conexión con la DB")};

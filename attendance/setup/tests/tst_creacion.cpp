@@ -73,7 +73,8 @@ QString loginNuevo() {
   static int n = 0;
   ++n;
   QString letras;
-  for (qint64 v = QCoreApplication::applicationPid() * 1000 + n; v > 0; v /= 26) letras += QChar(char16_t(u'A' + v % 26));
+  for (qint64 v = QCoreApplication::applicationPid() * 1000 + n; v > 0; v /= 26)
+    letras += QChar(char16_t(u'A' + v % 26));
   return QStringLiteral("Nominas") + letras;
 }
 
@@ -250,8 +251,9 @@ class TstCreacion : public QObject {
              QStringLiteral("13:00:00.0"));
 
     // The first login: every right, and the grants to work with them; nobody else reads.
-    QCOMPARE(uno(db, QStringLiteral("SELECT Accesos || '/' || Nivel FROM Usuarios WHERE Login = ?"), {r.login}).toString(),
-             QString(80, QLatin1Char('F')) + QStringLiteral("/1"));
+    QCOMPARE(
+        uno(db, QStringLiteral("SELECT Accesos || '/' || Nivel FROM Usuarios WHERE Login = ?"), {r.login}).toString(),
+        QString(80, QLatin1Char('F')) + QStringLiteral("/1"));
     {
       auto login = test::conecta(como(r.base, r.login, QString()));
       QVERIFY(login);
@@ -260,22 +262,30 @@ class TstCreacion : public QObject {
       QVERIFY(ejecutaEnTransaccion(login->db(), QStringLiteral("INSERT INTO Puestos (ClavePuesto) VALUES (400)")).ok());
       QVERIFY(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM V_GENERAL_DE_ASISTENCIA")).toInt() >= 0);
       const QString yo = r.login.toUpper();
-      QCOMPARE(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? "
-                                               "AND RDB$RELATION_NAME = 'P_R_ASISTENCIA' AND RDB$PRIVILEGE = 'X'"), {yo})
+      QCOMPARE(uno(login->db(),
+                   QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? "
+                                  "AND RDB$RELATION_NAME = 'P_R_ASISTENCIA' AND RDB$PRIVILEGE = 'X'"),
+                   {yo})
                    .toInt(),
                1);
       // Its rights come through the role: none on a table of its own, none with the right to pass them on.
-      QCOMPARE(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? "
-                                               "AND RDB$RELATION_NAME IN (SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
-                                               "WHERE RDB$VIEW_BLR IS NULL)"), {yo})
+      QCOMPARE(uno(login->db(),
+                   QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? "
+                                  "AND RDB$RELATION_NAME IN (SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
+                                  "WHERE RDB$VIEW_BLR IS NULL)"),
+                   {yo})
                    .toInt(),
                0);
-      QCOMPARE(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? "
-                                               "AND RDB$RELATION_NAME = 'ADMINISTRADOR' AND RDB$PRIVILEGE = 'M'"), {yo})
+      QCOMPARE(uno(login->db(),
+                   QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? "
+                                  "AND RDB$RELATION_NAME = 'ADMINISTRADOR' AND RDB$PRIVILEGE = 'M'"),
+                   {yo})
                    .toInt(),
                1);
-      QCOMPARE(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$GRANT_OPTION = 1 "
-                                               "AND RDB$USER IN (?, 'ADMINISTRADOR', 'NORMAL')"), {yo})
+      QCOMPARE(uno(login->db(),
+                   QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$GRANT_OPTION = 1 "
+                                  "AND RDB$USER IN (?, 'ADMINISTRADOR', 'NORMAL')"),
+                   {yo})
                    .toInt(),
                0);
       QCOMPARE(uno(login->db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'PUBLIC' "
@@ -553,7 +563,7 @@ class TstCreacion : public QObject {
     test::TestHome home;
     home.escribeTornixIni(test::TestDb::embebida(QStringLiteral("/otra/base.fdb")));
     QTemporaryDir dir;
-    const QString archivo = dir.filePath(QStringLiteral("servidor.fdb"));
+    QString archivo = dir.filePath(QStringLiteral("servidor.fdb"));
     QString salida, error;
     auto corre = [&](const QString& password) {
       QProcess p;
@@ -594,6 +604,19 @@ class TstCreacion : public QObject {
     QCOMPARE(tornixini::Lee(ini, home.ruta(QStringLiteral("Tornix.ini"))), tornixini::Lectura::Ok);
     QCOMPARE(ini.servidor, QString::fromLatin1(test::ServidorFirebird::kHost));
     QCOMPARE(ini.puerto, int(fb->puerto()));
+
+    // A second company on the same server: the login is there already and the
+    // tool does not give it the new password, so it prints none and says the
+    // login keeps its own, which opens the new company.
+    archivo = dir.filePath(QStringLiteral("segunda.fdb"));
+    QCOMPARE(corre(admin), 0);
+    QVERIFY2(!salida.contains(QStringLiteral("Contraseña:")), qPrintable(salida));
+    QVERIFY2(salida.contains(QStringLiteral("Usuario: nominas\nEl usuario ya existía en el servidor y conserva su "
+                                            "contraseña.")),
+             qPrintable(salida));
+    auto segunda = test::conecta(como(fb->parametros(archivo), QStringLiteral("nominas"), password));
+    QVERIFY(segunda);
+    QCOMPARE(cuenta(segunda->db(), QStringLiteral("Usuarios WHERE Login = 'nominas'")), 1);
   }
 };
 

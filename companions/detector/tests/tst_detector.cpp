@@ -176,7 +176,7 @@ class TstDetector : public QObject {
     mensajes::EstableceInterceptor({});
     QVERIFY(!w.iniciado());
     QCOMPARE(mensajes, QStringList{QStringLiteral(
-                           "Error al conectarse con la DB, hay más detalles en la bitácora (Ejecute Enlace.exe o "
+                           "Error al conectarse con la DB, hay más detalles en la bitácora (Ejecute Enlace o "
                            "instale Tornix 2.5)")});
     QVERIFY(home.bitacora().last().endsWith(QStringLiteral("|TornixDetector|") + kMsgSinIni));
   }

@@ -147,7 +147,7 @@ class TstEnlace : public QObject {
     test::TestHome home;
     Mensajes m;
     TfrmMainEnlace w;
-    QCOMPARE(w.edServer->text(), QStringLiteral("localhost"));
+    QCOMPARE(w.edServer->text(), QStringLiteral("embedded"));
     QCOMPARE(w.edUserName->text(), QStringLiteral("sysdba"));
     QCOMPARE(w.edPort->entero(), 3050);
     w.edDataBase->setText(QStringLiteral("/datos/TORNIX.FDB"));

@@ -1,8 +1,11 @@
 // TornixLecturaManual (offscreen): the hosted frames and every dialog of its menus.
 #include "companions/lecturamanual/MainLecturaManual.h"
+#include "server/widgets/RegistrosManual.h"
 #include "server/widgets/Terminales.h"
 #include "server/widgets/tests/Entorno.h"
+#include "server/widgets/tests/LogLargo.h"
 #include "shared/Instalacion.h"
+#include "shared/Tools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -110,6 +114,56 @@ class TstLecturaManual : public QObject {
     QCOMPARE(int(w.findChildren<QDialog*>().size()), 1);  // only the kept synchronisation dialog outlives its showing
     QCOMPARE(abre(accion("mnuSincronizar")), QStringLiteral("tornix::TfrmSincronizarManual|Sincronizar"));
     QCOMPARE(int(w.findChildren<QDialog*>().size()), 1);
+  }
+
+  // The program's end (SIGTERM) in the middle of writing a long log: the reading
+  // stops at its next punch with its process row closed as failed and one line
+  // for the punches left, which stay on the terminal; the dialog and the window close.
+  void terminaDuranteUnaLectura() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    test::LogLargo t(e, 1, test::IpLoopback(38), QDate::currentDate().addDays(-3));
+    QVERIFY(t.ok());
+    TfrmMainLecturaManual w;
+    w.show();
+    auto* d = new TfrmRregistrosManual(&w);  // as "Lectura de Registros" opens it
+    d->cbLeerTodos->setChecked(true);
+    d->PonSel(0, true);
+    d->show();
+    d->btnActualizarDBClick();
+    QVERIFY(t.Escribiendo(e));
+    w.Termina();
+    QVERIFY(test::esperaFin(*d));
+    QVERIFY(!d->isVisible());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(d->StatusDe(0), QStringLiteral("Error"));
+    QVERIFY(t.Guardadas(e) < t.kChecadas);
+    QCOMPARE(e.valor(QStringLiteral("SELECT LIST(Status) FROM TSProcesos")), QStringLiteral("2"));
+    QCOMPARE(e.home.bitacora()
+                 .filter(QStringLiteral("registros más no se guardaron: la lectura se interrumpió al terminar el "
+                                        "programa; se leerán otra vez en la siguiente lectura"))
+                 .size(),
+             1);
+    QVERIFY(!t.t.emu.deshabilitado());
+  }
+
+  // The program itself ends on SIGTERM, as by its own exit (the database
+  // client's handler would close its connections and leave it running).
+  void sigterm() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    Bitacora(QStringLiteral("Prueba"), QStringLiteral("inicio"));  // the log tab opens without a message
+    QProcess p;
+    p.setProgram(qEnvironmentVariable("TORNIX_BUILD_DIR") + QStringLiteral("/bin/TornixLecturaManual"));
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start();
+    QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
+    // The window is made: the folder ArchivosZK is its first sign.
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(e.home.ruta(QStringLiteral("ArchivosZK"))).isDir(); }, 20000));
+    p.terminate();
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
   }
 };
 

@@ -1,4 +1,5 @@
 #include "Entorno.h"
+#include "LogLargo.h"
 #include "server/ThreadRegistros.h"
 #include "shared/testsupport/PausaEventos.h"
 #include "zkem/emulator/TerminalEmulada.h"
@@ -244,6 +245,41 @@ class TstLecturaManual : public QObject {
     QVERIFY(espera(d));
     QCOMPARE(d.StatusDe(0), QStringLiteral("OK. Leidos: 4 Nuevos: 4"));
     QCOMPARE(d.pnlStatus->text(), QStringLiteral("Proceso concluido. Total de Registros Nuevos: 4"));
+  }
+
+  // The database connection lost while a long log is written stops the
+  // terminal there: "Error" on its row, one line telling how many punches were
+  // left instead of a line for each, and the next reading stores them all.
+  void conexionPerdida() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    test::LogLargo t(e, 1, test::IpLoopback(37), kDia.addDays(-5));
+    QVERIFY(t.ok());
+    TfrmRregistrosManual d;
+    d.cbLeerTodos->setChecked(true);
+    d.PonSel(0, true);
+    // Every connection but the run's, which opens with it.
+    const QString antes = e.valor(QStringLiteral("SELECT LIST(MON$ATTACHMENT_ID) FROM MON$ATTACHMENTS"));
+    empieza(d);
+    QVERIFY(t.Escribiendo(e));
+    QVERIFY(e.ejecuta(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 AND "
+                                     "MON$ATTACHMENT_ID NOT IN (%1)")
+                          .arg(antes)));
+    QVERIFY(espera(d));
+    QCOMPARE(d.StatusDe(0), QStringLiteral("Error"));
+    const int guardadas = t.Guardadas(e);
+    QVERIFY2(guardadas < t.kChecadas, qPrintable(QString::number(guardadas)));
+    const QStringList lineas = e.home.bitacora().filter(QStringLiteral("|Lectura de Registros Manual|"));
+    QVERIFY2(lineas.size() <= 3, qPrintable(lineas.join(QLatin1Char('\n'))));
+    QCOMPARE(lineas
+                 .filter(QStringLiteral("registros más no se guardaron: se perdió la conexión con la base de datos; "
+                                        "se leerán otra vez en la siguiente lectura"))
+                 .size(),
+             1);
+
+    lee(d);
+    QCOMPARE(d.StatusDe(0), QStringLiteral("OK. Leidos: %1 Nuevos: %2").arg(t.kChecadas).arg(t.kChecadas - guardadas));
+    QCOMPARE(t.Guardadas(e), t.kChecadas);
   }
 };
 

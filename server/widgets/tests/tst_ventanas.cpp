@@ -35,6 +35,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -346,6 +348,11 @@ class TstVentanas : public QObject {
       QVERIFY2(w.Frame(QString::fromLatin1(tab)), tab);
     }
     QCOMPARE(w.PageControl->count(), links.size());
+    // With every tab open the window still fits a 1 600 px screen: the tab bar
+    // scrolls instead of widening the window.
+    QVERIFY2(w.PageControl->tabBar()->minimumSizeHint().width() < w.screen()->availableGeometry().width(),
+             qPrintable(QString::number(w.PageControl->tabBar()->minimumSizeHint().width())));
+    QVERIFY2(w.minimumSizeHint().width() <= 1600, qPrintable(QString::number(w.minimumSizeHint().width())));
 
     // The backup schedule's button opens the manual backup.
     bool respaldo = false;

@@ -144,7 +144,8 @@ class TstWebServer : public QObject {
     QVERIFY(test::PidePush(ip(2), ip(1), "GET /iclock/cdata?SN=ABC123&options=all HTTP/1.1\r\n\r\n", 8182)
                 .startsWith("HTTP/1.0 200 OK\r\n"));
 
-    QCOMPARE(test::PidePush(ip(3), ip(1), subida("20240131081500-25", jpeg(0xff0000ff)), 8182), QByteArray("OK\r\n"));
+    QCOMPARE(test::PidePush(ip(3), ip(1), subida("20240131081500-25", jpeg(0xff0000ff)), 8182),
+             server::push::RespuestaOcupado());
     const QString motivo =
         QStringLiteral("El serial ABC123 es de la estación 4 con IP %1, la petición llegó de %2").arg(ip(2), ip(3));
     QTRY_VERIFY2(primera(f).endsWith(QStringLiteral(": Subida de %1 rechazada: ").arg(ip(3)) + motivo),

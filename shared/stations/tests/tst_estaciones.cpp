@@ -159,6 +159,41 @@ class TstEstaciones : public QObject {
     QCOMPARE(e.fila(5), QStringLiteral("Salida| %1 |K40|SN-0021|").arg(test::IpLoopback(21)));
   }
 
+  // Two workstations: TornixEnroll saves the station after this window picked
+  // it; the window's save writes nothing, says so and shows the row as stored;
+  // saved again, its change goes in.
+  void otraEstacion() {
+    Entorno e;
+    test::TerminalEmulada t(test::IpLoopback(23), zk::Generacion::TFT, 0, QStringLiteral("SN-23"),
+                            QStringLiteral("K40"));
+    QVERIFY(t.ok());
+    e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, Descripcion, IP, Modelo, Serial) "
+                             "VALUES (6, 'Uno', '%1', 'K40', 'SN-23')")
+                  .arg(test::IpLoopback(23)));
+    TfrmEstaciones f;
+    const Resultado<std::optional<DatosEstacion>> leida = estacionesdb::Trae(e.c->db(), 6);
+    QVERIFY(leida && leida->has_value());
+    f.RecibeEstacion(QStringLiteral("Estaciones"), **leida);
+    e.ejecuta(QStringLiteral("UPDATE TSTerminales SET Descripcion = 'Otra' WHERE Estacion = 6"));
+    lee(f);
+    control<QLineEdit>(f, "edIP")->setText(test::IpLoopback(23));
+    control<QLineEdit>(f, "edDescripcion")->setText(QStringLiteral("Mia"));
+    clic(f, "btnGuardar");
+    QCOMPARE(e.mensajes, QStringList{kRegistroCambiado});
+    QCOMPARE(e.fila(6), QStringLiteral("Otra|%1|K40|SN-23|").arg(test::IpLoopback(23)));
+    QCOMPARE(control<QLineEdit>(f, "edDescripcion")->text(), QStringLiteral("Otra"));
+    for (const char* descripcion : {"Mia", "Mia dos"}) {
+      lee(f);
+      control<QLineEdit>(f, "edDescripcion")->setText(QString::fromLatin1(descripcion));
+      e.mensajes.clear();
+      clic(f, "btnGuardar");
+      QCOMPARE(e.mensajes, QStringList());
+      QCOMPARE(control<QLabel>(f, "pnlStatus")->text(), QStringLiteral("Se actualizarón los datos"));
+      QCOMPARE(e.fila(6),
+               QStringLiteral("%1|%2|K40|SN-23|").arg(QString::fromLatin1(descripcion), test::IpLoopback(23)));
+    }
+  }
+
   void avisosAlGuardar_data() {
     QTest::addColumn<int>("numero");
     QTest::addColumn<QString>("descripcion");

@@ -285,6 +285,56 @@ class TstVentanasProceso : public QObject {
              QStringLiteral("llegó a pie"));
   }
 
+  // Without the right to modify manual punches, none of the window's writes
+  // runs: the save, the schedule's shift ("Aplicar"), the comment, the file.
+  void registroManualSinDerechoDeModificar_data() {
+    QTest::addColumn<int>("accion");
+    QTest::newRow("Guardar") << 0;
+    QTest::newRow("Aplicar") << 1;
+    QTest::newRow("comentario") << 2;
+    QTest::newRow("archivo") << 3;
+  }
+  void registroManualSinDerechoDeModificar() {
+    QFETCH(int, accion);
+    Proceso s;
+    QVERIFY(s.listo);
+    QTemporaryDir dir;
+    QFile archivo(dir.filePath(QStringLiteral("Checadas.dat")));
+    QVERIFY(archivo.open(QIODevice::WriteOnly));
+    archivo.write(EscribeLineaChecada({1, 3, QDateTime(kLunes, QTime(6, 0, 1)), 0}));
+    archivo.close();
+    s.ctx().gUserName = QStringLiteral("CAPTURISTA");
+    s.m->PoneAccesos(AccesosNormal());  // manual punches: access alone
+    auto* f = s.abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
+    QVERIFY(f);
+    f->dtFecha->setDate(kLunes);
+    f->TraeEmpleado(1);
+    f->dtHora->setTime(QTime(7, 55));
+    f->seHoras->setValue(1);
+    f->mmComentarios->setPlainText(QStringLiteral("llegó a pie"));
+    const auto estado = [&] {
+      return s.valor("Select List(Entrada) From Asistencia Where ClaveEmpleado=1").toString() +
+             QStringLiteral("|%1|%2")
+                 .arg(s.cuenta(QStringLiteral("Checadas")))
+                 .arg(s.cuenta(QStringLiteral("Comentarios")));
+    };
+    const QString antes = estado();
+    s.toma();
+    switch (accion) {
+      case 0: f->btnGuardar->click(); break;
+      case 1: f->btnAplicar->click(); break;
+      case 2: f->btnGuardarComentarios->click(); break;
+      default:
+        f->sPageControl->setCurrentWidget(f->tsPorArchivo);
+        f->lblArchivoChecadas->setText(archivo.fileName());
+        f->sbImportaChecadas->click();
+        break;
+    }
+    QCOMPARE(s.toma(), QStringList{"Usted no tiene derechos para esta opción"});
+    QVERIFY(!f->Corriendo());
+    QCOMPARE(estado(), antes);
+  }
+
   // Some thousand punches of a file go through the window's worker: meanwhile
   // the window answers, shows "k de n" and starts no second import or save;
   // at the end every punch is stored and the summary shown.
@@ -388,8 +438,9 @@ class TstVentanasProceso : public QObject {
       f->avance->btnCancelar->click();
       bloqueo.reset();  // rolled back: the waiting punch goes on
       QTRY_VERIFY_WITH_TIMEOUT(!f->Corriendo(), 30000);
-      QCOMPARE(s.toma(), QStringList{archivo ? QStringLiteral("Se procesaron 2 checadas de 2 registros; importación cancelada")
-                                             : QStringLiteral("Fin del proceso")});
+      QCOMPARE(s.toma(),
+               QStringList{archivo ? QStringLiteral("Se procesaron 2 checadas de 2 registros; importación cancelada")
+                                   : QStringLiteral("Fin del proceso")});
     }
     QCOMPARE(s.cuenta("Checadas", "ClaveEmpleado=1"), 1);
     QCOMPARE(s.cuenta("Checadas", "ClaveEmpleado=2"), cerrar ? 0 : 1);
@@ -590,6 +641,54 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(s.valor("Select TiempoExtraAutorizado From Asistencia Where NumAsistencia=?", {num}).toInt(), 60);
   }
 
+  // A user whose rights on the card do not include modifying writes nothing
+  // from it: neither the save, nor a punch's type (assigned to a row or
+  // invalidated, both written at once), nor the day's comment.
+  void tarjetaSinDerechoDeModificar_data() {
+    QTest::addColumn<int>("accion");
+    QTest::newRow("Guardar") << 0;
+    QTest::newRow("Invalidar Checada") << 1;
+    QTest::newRow("checada a una fila") << 2;
+    QTest::newRow("Guardar comentario") << 3;
+  }
+  void tarjetaSinDerechoDeModificar() {
+    QFETCH(int, accion);
+    Proceso s;
+    QVERIFY(s.listo);
+    s.ctx().gUserName = QStringLiteral("CAPTURISTA");
+    s.m->PoneAccesos(AccesosNormal());  // the card: access alone
+    auto* f = s.tarjetaDelLunes();
+    QVERIFY(f);
+    QCOMPARE(f->pgChecadas->rowCount(), 2);
+    const auto estado = [&] {
+      return s.valor(
+                  "Select List(TipoChecada) From (Select TipoChecada From Checadas Where ClaveEmpleado=1 "
+                  "Order By Fecha)")
+                 .toString() +
+             QStringLiteral("|%1|%2").arg(s.cuenta(QStringLiteral("Comentarios"))).arg(s.bitacora().size());
+    };
+    const QString antes = estado();
+    const QString mostrado = f->pgChecadas->item(1, 0)->text();
+    f->pgChecadas->setCurrentCell(1, 1);
+    f->seHorasExtra->setValue(2);
+    f->mmComentarios->setPlainText(QStringLiteral("Llegó con permiso"));
+    switch (accion) {
+      case 0: f->btnGuardar->click(); break;
+      case 1: f->InvalidarChecada1Click(); break;
+      case 2: f->PoneChecada(FilaTarjeta::InicioComida); break;
+      default: f->btnGuardarComentarios->click(); break;
+    }
+    QCOMPARE(s.toma(), QStringList{"Usted no tiene derechos para esta opción"});
+    QCOMPARE(estado(), antes);
+    QCOMPARE(f->pgChecadas->item(1, 0)->text(), mostrado);
+    // With the right the same punch is invalidated.
+    s.m->PoneAccesos(AccesosAdministrador());
+    f->InvalidarChecada1Click();
+    QCOMPARE(s.toma(), QStringList());
+    QVERIFY(estado() != antes);
+    QCOMPARE(s.valor("Select TipoChecada From Checadas Where ClaveEmpleado=1 Order By Fecha Desc Rows 1").toInt(), 0);
+  }
+
   // Design and restore of the card's templates need level 1, whatever the menu
   // shows; a refused restore keeps the stored template.
   void plantillasTarjeta() {
@@ -677,9 +776,16 @@ class TstVentanasProceso : public QObject {
     f->btnGuardar->click();
     QVERIFY(f->mmResultados->toPlainText().contains("No se proceso debido a que ya hay una incidencia igual = > "));
     QCOMPARE(f->sPageControl->currentWidget(), f->tsResultados);
-    // The observations of the listed incidence.
+    // The observations of the listed incidence, written only with the right to modify.
     f->sPageControl->setCurrentWidget(f->tsIndividual);
     f->mmObservacionesIndividuales->setPlainText(QStringLiteral("con receta"));
+    s.ctx().gUserName = QStringLiteral("CAPTURISTA");
+    s.m->PoneAccesos(AccesosNormal());
+    s.toma();
+    f->btnGuardarComentarios->click();
+    QCOMPARE(s.toma(), QStringList{"Usted no tiene derechos para esta opción"});
+    QVERIFY(s.valor("Select Observaciones From Incidencias Where ClaveEmpleado=1").toString().isEmpty());
+    s.ctx().gUserName = QStringLiteral("SYSDBA");
     f->btnGuardarComentarios->click();
     QCOMPARE(s.valor("Select Observaciones From Incidencias Where ClaveEmpleado=1").toString(),
              QStringLiteral("con receta"));
