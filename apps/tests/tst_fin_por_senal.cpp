@@ -57,7 +57,7 @@ class TstFinPorSenal : public QObject {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(construccion() + QStringLiteral("/bin/") + programa, {});
+    p.start(construccion() + QStringLiteral("/bin/") + programa, QStringList{});
     QVERIFY(p.waitForStarted(30000));
     QTRY_VERIFY_WITH_TIMEOUT(bloquea(p.processId()), 30000);
     QCOMPARE(::kill(pid_t(p.processId()), senal), 0);
@@ -68,12 +68,12 @@ class TstFinPorSenal : public QObject {
   // With a company database open on the embedded engine the signal still ends the
   // run through the program's own end, which closes the connection.
   void motorAbierto() {
-    TestDb db;
+    test::TestDb db;
     QVERIFY2(db.ok(), qPrintable(db.error()));
     for (const int senal : {SIGTERM, SIGINT}) {
       QProcess p;
       p.start(construccion() + QStringLiteral("/tests/ayudante_fin_por_senal"),
-              {db.archivo(), db.parametros().usuario, db.parametros().password});
+              QStringList{db.archivo(), db.parametros().usuario, db.parametros().password});
       QVERIFY(p.waitForStarted(30000));
       QTRY_VERIFY_WITH_TIMEOUT(p.readAllStandardOutput().contains("abierta") || p.state() != QProcess::Running, 120000);
       QCOMPARE(p.state(), QProcess::Running);
