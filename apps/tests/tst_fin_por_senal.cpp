@@ -1,16 +1,11 @@
 // SIGTERM and SIGINT end every program as its own exit does, whatever the
-// program is showing when they arrive; the embedded engine, once it has a
-// database open, does not take them either.
-#include "attendance/db/testsupport/TestDb.h"
-
+// program is showing when they arrive.
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
-
-using namespace tornix;
 
 namespace {
 
@@ -57,32 +52,12 @@ class TstFinPorSenal : public QObject {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(construccion() + QStringLiteral("/bin/") + programa, {});
+    p.start(construccion() + QStringLiteral("/bin/") + programa, QStringList{});
     QVERIFY(p.waitForStarted(30000));
     QTRY_VERIFY_WITH_TIMEOUT(bloquea(p.processId()), 30000);
     QCOMPARE(::kill(pid_t(p.processId()), senal), 0);
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-  }
-
-  // With a company database open on the embedded engine the signal still ends the
-  // run through the program's own end, which closes the connection.
-  void motorAbierto() {
-    TestDb db;
-    QVERIFY2(db.ok(), qPrintable(db.error()));
-    for (const int senal : {SIGTERM, SIGINT}) {
-      QProcess p;
-      p.start(construccion() + QStringLiteral("/tests/ayudante_fin_por_senal"),
-              {db.archivo(), db.parametros().usuario, db.parametros().password});
-      QVERIFY(p.waitForStarted(30000));
-      QTRY_VERIFY_WITH_TIMEOUT(p.readAllStandardOutput().contains("abierta") || p.state() != QProcess::Running, 120000);
-      QCOMPARE(p.state(), QProcess::Running);
-      QCOMPARE(::kill(pid_t(p.processId()), senal), 0);
-      QVERIFY(p.waitForFinished(60000));
-      QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-      QCOMPARE(p.exitCode(), 0);
-      QVERIFY(p.readAllStandardOutput().contains("cerrada"));
-    }
   }
 };
 

@@ -177,6 +177,7 @@ class TstMainServer : public QObject {
     test::TestHome home;
     TfrmMainServer w;
     w.show();
+    preguntas.clear();  // the missing Tornix.ini, told once at the start
     QVERIFY(!w.close());  // service active: only hidden or minimised
     QVERIFY(preguntas.isEmpty());
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Servicio Activo"));
@@ -204,6 +205,7 @@ class TstMainServer : public QObject {
     w.Servicio();  // no password stored: stops at once
     respuesta = mensajes::Si;
     QCoreApplication::processEvents();  // what earlier closes left queued is done outside the loop
+    preguntas.clear();  // the missing Tornix.ini, told once at the start
     QTimer::singleShot(0, &w, [&w] { w.findChild<QAction*>(QStringLiteral("mnuSalir"))->trigger(); });
     QTimer tope;  // bounds the test only
     tope.setSingleShot(true);
