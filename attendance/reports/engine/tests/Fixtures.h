@@ -51,12 +51,11 @@ inline std::shared_ptr<Plantilla> Lee(const QByteArray& texto) {
 }
 
 // Time cards: a group per employee, each on a new page; employee 3 has more days
-// than one page holds.
-inline std::unique_ptr<FuenteTabla> Tarjetas() {
+// than one page holds. Employees 1 and 3 have the photo (a red one unless told).
+inline std::unique_ptr<FuenteTabla> Tarjetas(const QByteArray& foto = Jpeg(40, 20, Qt::red)) {
   auto f = std::make_unique<FuenteTabla>(
       QStringList{QStringLiteral("ClaveEmpleado"), QStringLiteral("NOMBRE"), QStringLiteral("Entrada"),
                   QStringLiteral("StatusEntrada"), QStringLiteral("RegistroEntrada"), QStringLiteral("FotoEmpleado")});
-  const QByteArray foto = Jpeg(40, 20, Qt::red);
   const int dias[] = {2, 1, 30};
   for (int e = 1; e <= 3; ++e) {
     for (int d = 0; d < dias[e - 1]; ++d) {
