@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QThread>
 
@@ -112,9 +113,9 @@ class TstVentanasReportes : public QObject {
   }
 
   // The pictures of a page are decoded off the window's thread, in the
-  // designer's preview and in the preview: the page shows at once without
-  // them, then drawn again with each as it arrives; a picture past the
-  // decoder's bounds is refused and the page stays without it.
+  // designer's preview and in the preview: a page shows at once without them,
+  // then drawn again with each as it arrives; a picture past the decoder's
+  // bounds is refused and the page stays without it.
   void fotosAparte_data() {
     QTest::addColumn<bool>("disenador");
     QTest::addColumn<QByteArray>("foto");
@@ -130,7 +131,8 @@ class TstVentanasReportes : public QObject {
     QFETCH(bool, disenador);
     QFETCH(QByteArray, foto);
     QFETCH(bool, roja);
-    std::shared_ptr<FuenteDatos> f = reportes::test::Tarjetas(foto);
+    // Page 1 shows the first employee's photo, page 3 the third one's.
+    std::shared_ptr<FuenteDatos> f = reportes::test::Tarjetas(foto, reportes::test::Jpeg(40, 20, Qt::blue));
     std::unique_ptr<TfrmDisenadorReporte> d;
     std::unique_ptr<TfrmVistaPrevia> v;
     QLabel* lbl = nullptr;
@@ -141,33 +143,39 @@ class TstVentanasReportes : public QObject {
       lbl = d->findChild<QLabel*>(QStringLiteral("lblVistaPrevia"));
       fotos = &d->Fotos();
       zoom = 0.75;
+      QCOMPARE(d->paginasVistaPrevia(), 4);
     } else {
       v = std::make_unique<TfrmVistaPrevia>(
           [](const FuenteDatos&) { return reportes::test::Lee(reportes::test::kTarjetas); }, f);
       lbl = v->findChild<QLabel*>(QStringLiteral("lblPagina"));
       fotos = &v->Fotos();
-      QTRY_VERIFY(!v->documento().paginas.isEmpty());
-      v->estableceZoom(1.0);
+      QTRY_VERIFY(v->Compuesto());
     }
-    // The middle of the photo's box on page 1, as drawn.
+    // The middle of the photo's box on the page shown.
     const auto centro = [&] {
       const QImage im = lbl->pixmap().toImage();
       const qreal k = 96 * zoom / 25.4;
       return im.isNull() ? QRgb(0) : im.pixel(qRound(185 * k), qRound(38 * k));
     };
-    const auto esRoja = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; };
-    if (disenador) {
-      QCOMPARE(d->paginasVistaPrevia(), 4);
-      QCOMPARE(centro(), qRgb(255, 255, 255));
-      QVERIFY(fotos->Pendientes() > 0);
-    }
+    const QRgb blanco = qRgb(255, 255, 255);
+    const auto es = [](QRgb c, QColor color) {
+      return qAbs(qRed(c) - color.red()) < 60 && qAbs(qGreen(c) - color.green()) < 60 &&
+             qAbs(qBlue(c) - color.blue()) < 60;
+    };
     QTRY_COMPARE(fotos->Pendientes(), 0);
     QCOMPARE(fotos->Rechazada(0), !roja);
     if (roja)
-      QTRY_VERIFY(esRoja(centro()));
+      QVERIFY(es(centro(), Qt::red));
     else
-      QCOMPARE(centro(), qRgb(255, 255, 255));
-    if (v) QTRY_VERIFY(v->Compuesto());
+      QCOMPARE(centro(), blanco);
+
+    if (disenador)
+      d->findChild<QSpinBox*>(QStringLiteral("edPaginaPrevia"))->setValue(3);
+    else
+      v->muestraPagina(3);
+    QCOMPARE(centro(), blanco);
+    QVERIFY(fotos->Pendientes() > 0);
+    QTRY_VERIFY(es(centro(), Qt::blue));
   }
 
   void disenador() {
