@@ -2,7 +2,6 @@
 
 #include "Documento.h"
 #include "Letras.h"
-#include "shared/imagenes/FotosPorClave.h"
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>

@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/Resultado.h"
+#include "shared/imagenes/FotosPorClave.h"
 
 #include <QHash>
 #include <QImage>
@@ -9,10 +10,6 @@
 
 class QPainter;
 class QPagedPaintDevice;
-
-namespace tornix::imagenes {
-class FotosPorClave;
-}
 
 // Draws a display list with QPainter: on the screen (page images at a zoom) and
 // on any paged device (printer).
