@@ -4,12 +4,11 @@
 #include "Navegador.h"
 #include "PersonaEnroll.h"
 #include "shared/widgets/GridKit.h"
-#include "shared/imagenes/ImagenAcotada.h"
+#include "shared/imagenes/FotosPorClave.h"
 #include "shared/Tools.h"
 
 #include <QHeaderView>
 #include <QLayout>
-#include <QPixmap>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -18,6 +17,8 @@ namespace tornix::enroll {
 namespace {
 const QString kContexto = QStringLiteral("Consultar Usuarios");
 const QString kTitulo = QStringLiteral("Tornix Server Usuarios");
+constexpr int kColumnaFoto = 3;
+constexpr int kLadoFoto = 38;  // the photo's height in its row
 
 const QString kSql = QStringLiteral(
     "Select U.ID, U.Nombre, U.RFID, "
@@ -63,8 +64,10 @@ TfraConsultarUsuarios::TfraConsultarUsuarios(QWidget* parent)
                                           {}}) {
   setObjectName(QStringLiteral("fraConsultarUsuarios"));
   modelo_ = new QStandardItemModel(this);
+  fotos_ = new imagenes::ModeloConFotos({kColumnaFoto}, QSize(kLadoFoto * 2, kLadoFoto), this);
+  fotos_->setSourceModel(modelo_);
   gcUsuarios = grid_;
-  gcUsuarios->setModel(modelo_);
+  gcUsuarios->setModel(fotos_);
   gcUsuarios->tabla()->verticalHeader()->setDefaultSectionSize(40);
   layout()->addWidget(NavegadorRegistros(gcUsuarios, this));
 
@@ -79,22 +82,30 @@ TfraConsultarUsuarios::TfraConsultarUsuarios(QWidget* parent)
 bool TfraConsultarUsuarios::OpenDataRegistros() {
   QStringList cabeceras;
   for (const char* c : kColumnas) cabeceras << QString::fromUtf8(c);
-  const auto r = LlenaModelo(conexion_.db(), kSql, cabeceras, modelo_, [](int c, const QVariant& v, QStandardItem* it) {
-    if (c == 3) {
-      if (v.isNull()) return;
-      if (const imagenes::Decodificada d = imagenes::Decodifica(v.toByteArray(), {}, "jpeg"); d.ok())
-        it->setData(QPixmap::fromImage(d.imagen).scaledToHeight(38, Qt::SmoothTransformation), Qt::DecorationRole);
-    } else if (c % 2 == 0 && c != 2) {
-      it->setData(v.toInt(), Qt::DisplayRole);
-    } else {
-      it->setText(v.toString());
-    }
-  });
+  // The photo stays as bytes, decoded by the grid's model when its cell shows.
+  int id = 0;
+  const auto r =
+      LlenaModelo(conexion_.db(), kSql, cabeceras, modelo_, [&id](int c, const QVariant& v, QStandardItem* it) {
+        if (c == 0) id = v.toInt();
+        if (c == kColumnaFoto) {
+          if (v.isNull() || v.toByteArray().isEmpty()) return;
+          it->setData(v.toByteArray(), imagenes::ModeloConFotos::kRolBytes);
+          it->setData(id, imagenes::ModeloConFotos::kRolClave);
+        } else if (c % 2 == 0 && c != 2) {
+          it->setData(v.toInt(), Qt::DisplayRole);
+        } else {
+          it->setText(v.toString());
+        }
+      });
   if (!r) {
     Bitacora(kContexto, QStringLiteral("Error al leer la tabla|Error: "), r.error());
     return false;
   }
-  gcUsuarios->tabla()->resizeColumnsToContents();
+  // The photo column is not measured: that would ask for the photos of rows not on screen.
+  QTableView* t = gcUsuarios->tabla();
+  for (int c = 0; c < modelo_->columnCount(); ++c)
+    if (c != kColumnaFoto) t->resizeColumnToContents(c);
+  t->setColumnWidth(kColumnaFoto, qMax(t->horizontalHeader()->sectionSizeHint(kColumnaFoto), kLadoFoto * 4 / 3));
   return true;
 }
 

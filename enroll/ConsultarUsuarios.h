@@ -7,6 +7,10 @@
 
 class QStandardItemModel;
 
+namespace tornix::imagenes {
+class ModeloConFotos;
+}
+
 namespace tornix::enroll {
 
 class TfraConsultarUsuarios : public TfraConsultaConexion {
@@ -15,6 +19,8 @@ class TfraConsultarUsuarios : public TfraConsultaConexion {
   explicit TfraConsultarUsuarios(QWidget* parent = nullptr);
 
   bool OpenDataRegistros();
+  // The list as the grid shows it, with its decoded photos.
+  const imagenes::ModeloConFotos* Fotos() const { return fotos_; }
 
   GridKit* gcUsuarios;
 
@@ -23,6 +29,7 @@ class TfraConsultarUsuarios : public TfraConsultaConexion {
 
  private:
   QStandardItemModel* modelo_;
+  imagenes::ModeloConFotos* fotos_;
 };
 
 }  // namespace tornix::enroll

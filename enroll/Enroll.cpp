@@ -1161,36 +1161,47 @@ void TfraEnroll::cbDedosChange() {
 // ---- photos
 
 void TfraEnroll::PonFotoActiva(int n) {
+  fotoActiva_ = n;
   const QPixmap& p = imgFoto[n - 1]->imagen();
   imgFotoActiva->PonImagen(p);
   imgFotoDatos->PonImagen(p);
   pnlFotoActiva->setText(QStringLiteral("Foto Activa: %1").arg(n));
 }
 
+void TfraEnroll::MuestraFoto(int n, const QPixmap& p, const QByteArray& jpeg) {
+  imgFoto[n - 1]->PonImagen(p);
+  jpeg_[n - 1] = jpeg;
+  if (n == fotoActiva_) PonFotoActiva(n);
+}
+
 void TfraEnroll::TraeFoto(int id) {
   for (Foto* f : {imgFotoActiva, imgFotoDatos, imgFoto[0], imgFoto[1], imgFoto[2]}) f->PonImagen(fondo_);
   for (QByteArray& j : jpeg_) j.clear();
+  for (imagenes::FotoAparte& a : fotoAparte_) a.Olvida();
+  fotoActiva_ = 0;
+  pnlFotoActiva->setText(QStringLiteral("Foto Activa: 1"));
   const auto r = db().TraeFoto(id);
   if (!r || !*r) {
     if (!r) BitacoraFoto(id, r.error());
-    pnlFotoActiva->setText(QStringLiteral("Foto Activa: 1"));
     return;
   }
   const Fotos& f = **r;
+  if (f.activa >= 1 && f.activa <= 3) {
+    fotoActiva_ = f.activa;
+    pnlFotoActiva->setText(QStringLiteral("Foto Activa: %1").arg(f.activa));
+  }
+  // Each photo shows once decoded off the window's thread; another person
+  // chosen meanwhile drops them.
   for (int i = 0; i < 3; ++i) {
     if (!f.hay[i]) continue;
-    const imagenes::Decodificada d = imagenes::Decodifica(f.fotos[i], {}, "jpeg");
-    if (!d.ok()) {
-      BitacoraFoto(id, QStringLiteral("La foto %1 no es JPEG").arg(i + 1));
-      continue;
-    }
-    imgFoto[i]->PonImagen(QPixmap::fromImage(d.imagen));
-    jpeg_[i] = f.fotos[i];
-  }
-  if (f.activa >= 1 && f.activa <= 3) {
-    PonFotoActiva(f.activa);
-  } else {
-    pnlFotoActiva->setText(QStringLiteral("Foto Activa: 1"));
+    const QByteArray jpeg = f.fotos[i];
+    fotoAparte_[i].Pide(jpeg, [this, id, n = i + 1, jpeg](const imagenes::Decodificada& d) {
+      if (!d.ok()) {
+        BitacoraFoto(id, QStringLiteral("La foto %1 no es JPEG").arg(n));
+        return;
+      }
+      MuestraFoto(n, QPixmap::fromImage(d.imagen), jpeg);
+    });
   }
 }
 
@@ -1210,20 +1221,23 @@ void TfraEnroll::CargaFoto(int n, const QString& archivo) {
   if (archivo.trimmed().isEmpty() || !f.open(QIODevice::ReadOnly)) return;
   const imagenes::LimitesImagen limites;
   const QByteArray bytes = f.read(limites.bytes + 1);
-  const imagenes::Decodificada d = imagenes::Decodifica(bytes, limites, "jpeg");
-  if (!d.ok()) {
-    BitacoraFoto(IDActual(), QFileInfo(archivo).fileName() + QStringLiteral(" no es JPEG"));
-    return;
-  }
-  imgFoto[n - 1]->PonImagen(QPixmap::fromImage(d.imagen));
-  jpeg_[n - 1] = bytes;
-  PonFotoActiva(n);
   const int id = IDActual();
-  if (id <= 0) return;
-  if (const auto r = db().UpdateFoto(id, &bytes, n); !r)
-    Bitacora(kTornixEnroll, QStringLiteral("Error al actualizar la foto del usuario|Error: "), r.error());
-  if (const auto r = db().UpdateFotoEmpleado(id, &bytes); !r)
-    Bitacora(kTornixEnroll, QStringLiteral("Error al actualizar la foto del usuario|Error: "), r.error());
+  // Stored for the person it was chosen for once it decoded; another person
+  // chosen meanwhile drops it.
+  fotoAparte_[n - 1].Pide(
+      bytes, [this, n, id, bytes, nombre = QFileInfo(archivo).fileName()](const imagenes::Decodificada& d) {
+        if (!d.ok()) {
+          BitacoraFoto(id, nombre + QStringLiteral(" no es JPEG"));
+          return;
+        }
+        MuestraFoto(n, QPixmap::fromImage(d.imagen), bytes);
+        PonFotoActiva(n);
+        if (id <= 0) return;
+        if (const auto r = db().UpdateFoto(id, &bytes, n); !r)
+          Bitacora(kTornixEnroll, QStringLiteral("Error al actualizar la foto del usuario|Error: "), r.error());
+        if (const auto r = db().UpdateFotoEmpleado(id, &bytes); !r)
+          Bitacora(kTornixEnroll, QStringLiteral("Error al actualizar la foto del usuario|Error: "), r.error());
+      });
 }
 
 void TfraEnroll::imgFotoClick(int n) {
@@ -1250,6 +1264,7 @@ void TfraEnroll::mnuBorrarFotoClick() {
     imgFotoDatos->PonImagen(fondo_);
     imgFoto[n - 1]->PonImagen(fondo_);
     jpeg_[n - 1].clear();
+    fotoAparte_[n - 1].Olvida();
     if (const auto r = db().UpdateFoto(id, nullptr, n); !r)
       Bitacora(kTornixEnroll, QStringLiteral("Error al actualizar la foto del usuario|Error: "), r.error());
     if (const auto r = db().UpdateFotoEmpleado(id, nullptr); !r)

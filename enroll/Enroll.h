@@ -21,6 +21,7 @@
 #include "PersonaTerminal.h"
 #include "UsuariosDB.h"
 #include "shared/Conexion.h"
+#include "shared/imagenes/ImagenAcotada.h"
 #include "shared/stations/SeleccionarEstaciones.h"
 #include "shared/widgets/ModeloLista.h"
 
@@ -177,8 +178,13 @@ class TfraEnroll : public QWidget, public DestinoEnroll {
   void SuprimeHuellaTerminal();
   void SuprimeRostroTerminal();
 
-  // A photo from a JPEG file into slot n (1-3), as the load button does after its dialog.
+  // A photo from a JPEG file into slot n (1-3), as the load button does after
+  // its dialog: shown, made active and stored once decoded.
   void CargaFoto(int n, const QString& archivo);
+  // The photos asked for and not decoded yet (tests wait for 0).
+  int FotosPendientes() const {
+    return fotoAparte_[0].Pendientes() + fotoAparte_[1].Pendientes() + fotoAparte_[2].Pendientes();
+  }
 
  public slots:
   void btnSeleccionaEstacionesClick();
@@ -248,6 +254,8 @@ class TfraEnroll : public QWidget, public DestinoEnroll {
   void AbreSelector(Selector s, QWidget* boton);
   void LlenaPerfil(GridKit* grid, QStandardItemModel* modelo, const std::array<int, 3>& claves);
   void PonFotoActiva(int n);
+  // A decoded photo into slot n, and into the active ones when n is active.
+  void MuestraFoto(int n, const QPixmap& p, const QByteArray& jpeg);
   int FilaFocal() const;
   // Changes the person of a row in the grid (no database write).
   void CambiaPersona(int fila, const std::function<void(PersonaEnroll&)>& cambio);
@@ -280,6 +288,10 @@ class TfraEnroll : public QWidget, public DestinoEnroll {
   bool mostrado_ = false;
   QPixmap fondo_;
   std::array<QByteArray, 3> jpeg_;  // the photos as stored
+  int fotoActiva_ = 0;              // the slot shown as active, 0 when none
+  std::array<imagenes::FotoAparte, 3> fotoAparte_{imagenes::FotoAparte(this, {}, "jpeg"),
+                                                  imagenes::FotoAparte(this, {}, "jpeg"),
+                                                  imagenes::FotoAparte(this, {}, "jpeg")};
   // The link, used only on the worker; the worker, declared after it, ends first.
   std::shared_ptr<EnlaceEnroll> enlace_;
   std::unique_ptr<TrabajoTerminales> trabajo_;

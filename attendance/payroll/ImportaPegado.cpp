@@ -2,11 +2,10 @@
 
 #include "attendance/context/Contexto.h"
 #include "attendance/context/Herramientas.h"
+#include "shared/imagenes/ImagenAcotada.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -284,10 +283,8 @@ int CopiaATerminales(db25::Contexto& ctx, const std::function<void(int, int)>& a
     if (!f.foto.isNull()) {
       archivo = ctx.gDirectorio + QStringLiteral("ftmp%1.jpg").arg(f.clave);
       QFile::remove(archivo);
-      QByteArray bytes = f.foto.toByteArray();
-      QBuffer b(&bytes);
-      QImageReader lector(&b, "jpeg");
-      const QImage imagen = lector.read();
+      // Within the decoder's bounds: a photo past them counts as incompatible.
+      const QImage imagen = imagenes::Decodifica(f.foto.toByteArray(), {}, "jpeg").imagen;
       if (imagen.isNull() || !imagen.save(archivo, "JPG")) {
         ++incompatibles;
         QFile::remove(archivo);

@@ -125,6 +125,7 @@ void TfrmMainTornixMonitor::CreaColumnas() {
 
 void TfrmMainTornixMonitor::TraeID(int id) {
   imgFoto->setPixmap(imgFotoFondo);
+  foto_.Olvida();
   Nombre.clear();
   QSqlQuery q(conn_.db());
   q.prepare(QStringLiteral("SELECT Nombre, FotoActiva, Foto1, Foto2, Foto3 FROM TSUsuarios WHERE ID = ?"));
@@ -147,13 +148,15 @@ void TfrmMainTornixMonitor::TraeID(int id) {
   const int activa = q.value(1).toInt();
   const QVariant foto = q.value(activa == 2 ? 3 : activa == 3 ? 4 : 2);
   if (foto.isNull() || foto.toByteArray().isEmpty()) return;
-  const imagenes::Decodificada d = imagenes::Decodifica(foto.toByteArray(), {}, "jpeg");
-  if (!d.ok()) {
-    falla(QStringLiteral("La foto no es una imagen JPEG"));
-    return;
-  }
-  imgFoto->setPixmap(
-      QPixmap::fromImage(d.imagen).scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  // Decoded off the window's thread; the next identification drops it.
+  foto_.Pide(foto.toByteArray(), [this, falla](const imagenes::Decodificada& d) {
+    if (!d.ok()) {
+      falla(QStringLiteral("La foto no es una imagen JPEG"));
+      return;
+    }
+    imgFoto->setPixmap(
+        QPixmap::fromImage(d.imagen).scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  });
 }
 
 void TfrmMainTornixMonitor::CZKEMVerify(int, int userID) {

@@ -3,6 +3,7 @@
 // the person's name and active photo.
 #include "TerminalesMonitor.h"
 #include "shared/Conexion.h"
+#include "shared/imagenes/ImagenAcotada.h"
 #include "shared/widgets/SelectSkins.h"
 
 #include <QDateTime>
@@ -48,8 +49,10 @@ class TfrmMainTornixMonitor : public QMainWindow {
   QPixmap imgFotoFondo;  // shown for a person without photo
 
   bool ConnectDB();
-  // Shows the name and photo of a user number and sets Nombre.
+  // Shows the name of a user number and sets Nombre; the photo shows once
+  // decoded (Foto().Pendientes() is 0 then).
   void TraeID(int id);
+  const imagenes::FotoAparte& Foto() const { return foto_; }
   void CreaColumnas();
 
  public slots:
@@ -64,6 +67,7 @@ class TfrmMainTornixMonitor : public QMainWindow {
 
   Conexion conn_{QStringLiteral("TornixMonitor")};
   GestorSkins skins_;
+  imagenes::FotoAparte foto_{this, {}, "jpeg"};
 };
 
 }  // namespace tornix::monitor

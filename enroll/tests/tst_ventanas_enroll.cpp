@@ -1,8 +1,10 @@
 // TornixEnroll's main window with the windows of the user transfer, each driven
 // through its named controls.
 #include "EntornoEnroll.h"
+#include "shared/testsupport/JpegBarridos.h"
 #include "shared/testsupport/Ventanas.h"
 #include "enroll/ConsultarUsuarios.h"
+#include "shared/imagenes/FotosPorClave.h"
 #include "enroll/Enroll.h"
 #include "enroll/EscribirUserInfo.h"
 #include "enroll/LeerUserInfo.h"
@@ -252,7 +254,7 @@ class TstVentanasEnroll : public QObject {
       static_cast<QDialog*>(d)->accept();
     });
     clic(&f, "btnCargaFoto3");
-    QCOMPARE(f.pnlFotoActiva->text(), QStringLiteral("Foto Activa: 3"));
+    QTRY_COMPARE(f.pnlFotoActiva->text(), QStringLiteral("Foto Activa: 3"));
     QCOMPARE(e.entero(QStringLiteral("SELECT FotoActiva FROM TSUsuarios WHERE ID = 40 AND Foto3 IS NOT NULL")), 3);
     QVERIFY(e.entero(QStringLiteral(
                 "SELECT COUNT(*) FROM Empleados WHERE ClaveEmpleado = 40 AND FotoEmpleado IS NOT NULL")) == 1);
@@ -281,6 +283,59 @@ class TstVentanasEnroll : public QObject {
     QCOMPARE(f.shpDedo[2]->color(), QColor(166, 202, 240));
   }
 
+  // Photos are decoded off the window's thread: the person's fields and the
+  // background at once, each photo once it arrives; one past the decoder's
+  // bounds (stored, or from a file) refused later in the log, and a file's
+  // photo stored only once it decoded.
+  void fotosAparte() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    QVERIFY(e.departamento(1, QStringLiteral("Ventas")));
+    QVERIFY(e.usuario(40, QStringLiteral("Ines"), 1));
+    const QByteArray bomba = test::JpegDeBarridos(2040, 2040, 60000);
+    QFile roja(jpeg(e.home.ruta(QStringLiteral("roja.jpg")), Qt::red));
+    QVERIFY(roja.open(QIODevice::ReadOnly));
+    QVERIFY(ejecutaEnTransaccion(
+        e.c->db(), QStringLiteral("UPDATE TSUsuarios SET Foto1 = ?, Foto2 = ?, FotoActiva = 1 WHERE ID = 40"),
+        {roja.readAll(), bomba}));
+    const auto rojo = [](const Foto* f) {
+      const QImage i = f->imagen().toImage();
+      return !i.isNull() && qRed(i.pixel(i.width() / 2, i.height() / 2)) > 200 &&
+             qGreen(i.pixel(i.width() / 2, i.height() / 2)) < 60;
+    };
+    const auto enBitacora = [&e](const QString& texto) {
+      return e.home.bitacora()
+          .filter(QStringLiteral("Formato de foto no soportado. Use JPG|ID: 40|Error") + texto)
+          .size();
+    };
+    TfraEnroll f;
+    QCOMPARE(f.lblID->text(), QStringLiteral("40"));
+    QCOMPARE(f.pnlFotoActiva->text(), QStringLiteral("Foto Activa: 1"));
+    const QImage fondo = f.imgFoto[2]->imagen().toImage();
+    for (const Foto* foto : {f.imgFoto[0], f.imgFoto[1], f.imgFotoActiva}) QCOMPARE(foto->imagen().toImage(), fondo);
+    QCOMPARE(enBitacora(QStringLiteral("La foto 2 no es JPEG")), 0);
+    QTRY_VERIFY(rojo(f.imgFoto[0]) && rojo(f.imgFotoActiva));
+    QTRY_COMPARE(enBitacora(QStringLiteral("La foto 2 no es JPEG")), 1);
+    QCOMPARE(f.imgFoto[1]->imagen().toImage(), fondo);
+
+    const QString archivo = e.home.ruta(QStringLiteral("bomba.jpg"));
+    QFile b(archivo);
+    QVERIFY(b.open(QIODevice::WriteOnly) && b.write(bomba) == bomba.size());
+    b.close();
+    f.CargaFoto(3, archivo);
+    QTRY_COMPARE(enBitacora(QStringLiteral("bomba.jpg no es JPEG")), 1);
+    QCOMPARE(f.imgFoto[2]->imagen().toImage(), fondo);
+    QCOMPARE(f.pnlFotoActiva->text(), QStringLiteral("Foto Activa: 1"));
+    QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSUsuarios WHERE ID = 40 AND Foto3 IS NULL")), 1);
+    f.CargaFoto(2, roja.fileName());
+    QCOMPARE(f.imgFoto[1]->imagen().toImage(), fondo);
+    QCOMPARE(e.entero(QStringLiteral("SELECT FotoActiva FROM TSUsuarios WHERE ID = 40")), 1);
+    QTRY_VERIFY(rojo(f.imgFoto[1]));
+    QCOMPARE(f.pnlFotoActiva->text(), QStringLiteral("Foto Activa: 2"));
+    QCOMPARE(e.entero(QStringLiteral("SELECT FotoActiva FROM TSUsuarios WHERE ID = 40 AND Foto2 IS NOT NULL")), 2);
+    QCOMPARE(f.FotosPendientes(), 0);
+  }
+
   void consultarUsuarios() {
     test::EntornoEnroll e;
     QVERIFY(e.ok());
@@ -294,17 +349,31 @@ class TstVentanasEnroll : public QObject {
     img.save(&b, "JPG");
     QVERIFY(ejecutaEnTransaccion(
         e.c->db(), QStringLiteral("UPDATE TSUsuarios SET Foto1 = ?, FotoActiva = 0 WHERE ID = 1"), {bytes}));
+    QVERIFY(ejecutaEnTransaccion(
+        e.c->db(), QStringLiteral("UPDATE TSUsuarios SET Foto1 = ?, FotoActiva = 1 WHERE ID = 2"), {bytes}));
+    QVERIFY(e.usuario(4, QStringLiteral("Rui"), 1));
+    QVERIFY(ejecutaEnTransaccion(e.c->db(),
+                                 QStringLiteral("UPDATE TSUsuarios SET Foto1 = ?, FotoActiva = 1 WHERE ID = 4"),
+                                 {test::JpegDeBarridos(2040, 2040, 60000)}));
     TfraConsultarUsuarios f;
     const QAbstractItemModel* m = f.gcUsuarios->modelo();
-    QCOMPARE(m->rowCount(), 2);
+    QCOMPARE(m->rowCount(), 3);
     QCOMPARE(m->index(0, 0).data().toInt(), 1);
     QVERIFY(m->index(0, 3).data(Qt::DecorationRole).isNull());
     QVERIFY(m->index(0, 7).data().toString().isEmpty());   // department 9 has no row
     QVERIFY(m->index(0, 13).data().toString().isEmpty());  // zone 0 has no row
     QCOMPARE(m->index(1, 7).data().toString(), QStringLiteral("Ventas"));
+    // The photos are decoded off the window's thread: none at once, each once
+    // it arrives; the one past the decoder's bounds refused.
+    QVERIFY(!m->index(1, 3).data(Qt::DecorationRole).isValid());
+    QVERIFY(!m->index(2, 3).data(Qt::DecorationRole).isValid());
+    QTRY_COMPARE(m->index(1, 3).data(Qt::DecorationRole).value<QImage>().size(), QSize(8, 8));
+    QTRY_COMPARE(f.Fotos()->Fotos().Pendientes(), 0);
+    QVERIFY(f.Fotos()->Fotos().Rechazada(4));
+    QVERIFY(!m->index(2, 3).data(Qt::DecorationRole).isValid());
     QVERIFY(e.usuario(3, QStringLiteral("Luz"), 1));
     clic(&f, "btnRefresh");
-    QCOMPARE(f.gcUsuarios->modelo()->rowCount(), 3);
+    QCOMPARE(f.gcUsuarios->modelo()->rowCount(), 4);
     QCOMPARE(f.gcUsuarios->modelo()->index(2, 1).data().toString(), QStringLiteral("Luz"));
     enElModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
     clic(&f, "btnExportaHTML");

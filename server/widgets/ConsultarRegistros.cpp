@@ -2,7 +2,6 @@
 
 #include "ProgramasDB.h"
 #include "shared/widgets/GridKit.h"
-#include "shared/imagenes/ImagenAcotada.h"
 #include "shared/Tools.h"
 
 #include <QDateEdit>
@@ -13,8 +12,6 @@
 #include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTableView>
-
-#include <memory>
 
 namespace tornix {
 
@@ -72,27 +69,15 @@ QStandardItem* DelegadoFoto::Celda(const QByteArray& jpeg, qint64 clave) {
   return it;
 }
 
-QImage DelegadoFoto::Imagen(const QModelIndex& i) const {
-  const QVariant clave = i.data(kRolClave);
-  if (!clave.isValid()) return {};
-  if (const QImage* hecha = cache_.object(clave.toLongLong())) return *hecha;
-  auto imagen = std::make_unique<QImage>();
-  ++decodificadas_;
-  // A picture that does not decode is remembered as null: it is not tried again.
-  if (const imagenes::Decodificada d = imagenes::Decodifica(i.data(kRolBytes).toByteArray(), {}, "jpeg"); d.ok())
-    *imagen = d.imagen;
-  if (!imagen->isNull() && (imagen->width() > kLadoFoto || imagen->height() > kLadoFoto))
-    *imagen = imagen->scaled(kLadoFoto, kLadoFoto, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  const QImage copia = *imagen;
-  cache_.insert(clave.toLongLong(), imagen.release(), qMax<qsizetype>(1, copia.sizeInBytes()));
-  return copia;
+void DelegadoFoto::initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const {
+  QStyledItemDelegate::initStyleOption(o, i);
+  o->features &= ~QStyleOptionViewItem::HasDecoration;
+  o->icon = QIcon();
 }
-
-void DelegadoFoto::Limpia() { cache_.clear(); }
 
 void DelegadoFoto::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const {
   QStyledItemDelegate::paint(p, o, i);
-  const QImage imagen = Imagen(i);
+  const QImage imagen = i.data(Qt::DecorationRole).value<QImage>();
   if (!imagen.isNull()) p->drawImage(o.rect, imagen);
 }
 
@@ -102,8 +87,10 @@ TfraConsultaPorFechas::TfraConsultaPorFechas(QWidget* owner)
   PonRangoFechas(dtFechaINI, dtFechaFIN);
 
   modelo_ = new QStandardItemModel(this);
+  fotos_ = new imagenes::ModeloConFotos({}, QSize(kLadoFoto, kLadoFoto), this);
+  fotos_->setSourceModel(modelo_);
   gcRegistros = grid_;
-  gcRegistros->setModel(modelo_);
+  gcRegistros->setModel(fotos_);
   gcRegistros->tabla()->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   delegadoFoto_ = new DelegadoFoto(this);
 }
@@ -144,7 +131,6 @@ bool TfraConsultaPorFechas::OpenDataRegistros(const QDate& inicio, const QDate& 
   QList<QList<QStandardItem*>> filas;
   filaEnLectura_ = 0;
   fotosPorPersona_.clear();
-  delegadoFoto_->Limpia();
   while (q.next()) {
     filas << Fila(q);
     ++filaEnLectura_;
@@ -155,13 +141,20 @@ bool TfraConsultaPorFechas::OpenDataRegistros(const QDate& inicio, const QDate& 
   modelo_->setColumnCount(int(titulos.size()));
   modelo_->setHorizontalHeaderLabels(titulos);
   for (auto& f : filas) modelo_->appendRow(f);
-  for (int c = 0; c < modelo_->columnCount(); ++c) gcRegistros->tabla()->setItemDelegateForColumn(c, nullptr);
+  const QList<int> columnasFoto = ColumnasFoto();
+  fotos_->PonColumnas(columnasFoto);
   QTableView* t = gcRegistros->tabla();
-  t->resizeColumnsToContents();
-  // A photo keeps the usual 4:3 shape of the row's height.
-  for (int c : ColumnasFoto()) {
+  // Fitting a column measures its cells; a photo column is not measured (that
+  // would ask for the pictures of rows not on screen) and keeps the usual 4:3
+  // shape of the row's height.
+  for (int c = 0; c < modelo_->columnCount(); ++c) {
+    t->setItemDelegateForColumn(c, nullptr);
+    if (!columnasFoto.contains(c)) t->resizeColumnToContents(c);
+  }
+  for (int c : columnasFoto) {
     t->setItemDelegateForColumn(c, delegadoFoto_);
-    t->setColumnWidth(c, qMax(t->columnWidth(c), t->verticalHeader()->defaultSectionSize() * 4 / 3));
+    t->setColumnWidth(
+        c, qMax(t->horizontalHeader()->sectionSizeHint(c), t->verticalHeader()->defaultSectionSize() * 4 / 3));
   }
   return true;
 }

@@ -1,12 +1,11 @@
 #pragma once
 #include "ConsultaServidor.h"
 #include "shared/Conexion.h"
+#include "shared/imagenes/FotosPorClave.h"
 
-#include <QCache>
 #include <QDate>
 #include <QDateEdit>
 #include <QHash>
-#include <QImage>
 #include <QStyledItemDelegate>
 
 class QSqlQuery;
@@ -22,27 +21,22 @@ QString TextoMes(int mes);        // "01 Enero" .. "12 Diciembre"
 QString TextoDiaSemana(int dia);  // "1 Lunes" .. "7 Domingo", Monday first
 
 // A JPEG photo cell: the picture drawn stretched to the cell. A list holds the
-// bytes only; a picture is decoded when a cell of it is first drawn, once per
-// picture (cells of one picture share its key), and kept in a bounded cache.
+// bytes only; the list's model (imagenes::ModeloConFotos) decodes a picture off
+// the window's thread when a cell of it is first drawn, once per picture (cells
+// of one picture share its key), and the cell is drawn again once it arrives.
 class DelegadoFoto : public QStyledItemDelegate {
   Q_OBJECT
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
-  static constexpr int kRolClave = Qt::UserRole + 1;  // which picture: equal keys, equal bytes
-  static constexpr int kRolBytes = Qt::UserRole + 2;  // the JPEG as stored
+  static constexpr int kRolClave = imagenes::ModeloConFotos::kRolClave;  // which picture: equal keys, equal bytes
+  static constexpr int kRolBytes = imagenes::ModeloConFotos::kRolBytes;  // the JPEG as stored
   // A cell for the bytes of a photo (empty when there are none) and its key.
   static QStandardItem* Celda(const QByteArray& jpeg, qint64 clave);
   void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override;
-  // The picture of a cell, decoded now unless it is in the cache (null when none).
-  QImage Imagen(const QModelIndex& i) const;
-  // Forgets the decoded pictures (the keys of a new list mean other pictures).
-  void Limpia();
-  // Pictures decoded so far.
-  int Decodificadas() const { return decodificadas_; }
 
- private:
-  mutable QCache<qint64, QImage> cache_{64 * 1024 * 1024};  // cost: bytes of the picture
-  mutable int decodificadas_ = 0;
+ protected:
+  // The picture is drawn over the whole cell, not as the cell's icon.
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override;
 };
 
 // The frames that list what reached the database between two dates: the range
@@ -57,8 +51,8 @@ class TfraConsultaPorFechas : public TfraConsultaServidor {
   // Rows whose Fecha lies from the start date at 00:00:00.001 to the end date at
   // 23:59:59.999; a failed query is logged and leaves the grid as it was.
   bool OpenDataRegistros(const QDate& inicio, const QDate& fin);
-  // The photo columns' delegate.
-  const DelegadoFoto* Delegado() const { return delegadoFoto_; }
+  // The list as the grid shows it, with its decoded photos.
+  const imagenes::ModeloConFotos* Fotos() const { return fotos_; }
 
  protected:
   explicit TfraConsultaPorFechas(QWidget* owner);
@@ -78,6 +72,7 @@ class TfraConsultaPorFechas : public TfraConsultaServidor {
   static QStandardItem* Celda(const QVariant& v);
 
   QStandardItemModel* modelo_;
+  imagenes::ModeloConFotos* fotos_;
   DelegadoFoto* delegadoFoto_;
   // Rows of the list being read; the photos already seen in it by person, so
   // that every punch of one person shares one copy of the bytes.

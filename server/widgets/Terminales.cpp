@@ -344,6 +344,7 @@ void TfraTerminales::RefreshData() {
 void TfraTerminales::TraeFoto(int estacion) {
   foto_.clear();
   imgFoto->ponImagen({});
+  fotoAparte_.Olvida();
   if (estacion <= 0) return;
   const Resultado<QByteArray> r = estacionesdb::TraeFoto(conexion_.db(), estacion);
   if (!r) {
@@ -351,16 +352,17 @@ void TfraTerminales::TraeFoto(int estacion) {
     return;
   }
   if (r->isEmpty()) return;
-  // The photo stays in memory; no file is written.
-  const QByteArray& bytes = *r;
-  const imagenes::Decodificada d = imagenes::Decodifica(bytes);
-  if (!d.ok()) {
-    Bitacora(kContexto, QStringLiteral("Error al leer la foto de la terminal|Error: "),
-             QStringLiteral("La foto guardada no es una imagen JPEG válida"));
-    return;
-  }
-  foto_ = bytes;
-  imgFoto->ponImagen(QPixmap::fromImage(d.imagen));
+  // The photo stays in memory; no file is written. It shows once decoded.
+  const QByteArray bytes = *r;
+  fotoAparte_.Pide(bytes, [this, bytes](const imagenes::Decodificada& d) {
+    if (!d.ok()) {
+      Bitacora(kContexto, QStringLiteral("Error al leer la foto de la terminal|Error: "),
+               QStringLiteral("La foto guardada no es una imagen JPEG válida"));
+      return;
+    }
+    foto_ = bytes;
+    imgFoto->ponImagen(QPixmap::fromImage(d.imagen));
+  });
 }
 
 void TfraTerminales::btnGuardarDescripcionClick() {
@@ -451,6 +453,10 @@ bool TfraTerminales::UpdateFoto(int estacion, const QString& archivo) {
     if (!f.open(QIODevice::ReadOnly)) return false;
     foto = f.readAll();
   }
+  return GuardaFoto(estacion, foto);
+}
+
+bool TfraTerminales::GuardaFoto(int estacion, const QByteArray& foto) {
   const Resultado<bool> r = estacionesdb::ActualizaFoto(conexion_.db(), estacion, foto);
   if (r && *r) return true;
   Bitacora(kContexto, QStringLiteral("Error al actualizar la foto|Error: "),
@@ -527,15 +533,21 @@ void TfraTerminales::mnuAbrirFotoClick() {
   if (archivo.isEmpty()) return;
   QFile f(archivo);
   const imagenes::LimitesImagen limites;
-  const imagenes::Decodificada d =
-      f.open(QIODevice::ReadOnly) ? imagenes::Decodifica(f.read(limites.bytes + 1), limites) : imagenes::Decodificada{};
-  if (!d.ok()) {
+  if (!f.open(QIODevice::ReadOnly)) {
     mensajes::Error(this, kTitulo, QStringLiteral("El archivo no es una imagen JPEG válida"));
     return;
   }
-  const QPixmap p = QPixmap::fromImage(d.imagen);
-  imgFoto->ponImagen(p);
-  if (UpdateFoto(estacion, archivo)) TraeFoto(estacion);
+  // Stored as it was checked, once it decoded (off the window's thread); another
+  // station focused meanwhile drops it.
+  const QByteArray bytes = f.read(limites.bytes + 1);
+  fotoAparte_.Pide(bytes, [this, estacion, bytes](const imagenes::Decodificada& d) {
+    if (!d.ok()) {
+      mensajes::Error(this, kTitulo, QStringLiteral("El archivo no es una imagen JPEG válida"));
+      return;
+    }
+    imgFoto->ponImagen(QPixmap::fromImage(d.imagen));
+    if (GuardaFoto(estacion, bytes)) foto_ = bytes;
+  });
 }
 
 void TfraTerminales::mnuGuardarFotoClick() {
@@ -556,6 +568,7 @@ void TfraTerminales::mnuBorrarFotoClick() {
   }
   foto_.clear();
   imgFoto->ponImagen({});
+  fotoAparte_.Olvida();
   UpdateFoto(estacion, QString());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "ProgramasDB.h"
 #include "shared/Conexion.h"
+#include "shared/imagenes/ImagenAcotada.h"
 #include "shared/widgets/ModeloLista.h"
 
 #include <QByteArray>
@@ -128,12 +129,14 @@ class TfraTerminales : public QFrame {
   // The list read again, the focus kept on the same station.
   void Recarga();
   void Ocupado(bool ocupado);
+  bool GuardaFoto(int estacion, const QByteArray& foto);
 
   Conexion conexion_;
   QString carpeta_;
   ModeloLista<TerminalGrid>* modelo_;
   QScrollArea* marcoFoto_;
   QByteArray foto_;  // the shown photo as stored (JPEG bytes)
+  imagenes::FotoAparte fotoAparte_{this};
   bool mostrado_ = false;
   std::unique_ptr<TrabajoTerminales> trabajo_;
 };

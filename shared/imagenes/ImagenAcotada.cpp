@@ -142,8 +142,13 @@ Decodificada Decodifica(const QByteArray& bytes, const LimitesImagen& l, const c
   return r;
 }
 
+QSize Ajusta(QSize lado, QSize cabe) {
+  if (cabe.isEmpty() || (lado.width() <= cabe.width() && lado.height() <= cabe.height())) return lado;
+  return lado.scaled(cabe, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
 void DecodificaAparte(QObject* receptor, const QByteArray& bytes, const LimitesImagen& l,
-                      std::function<void(const Decodificada&)> listo, const char* formato, int divisor) {
+                      std::function<void(const Decodificada&)> listo, const char* formato, int divisor, QSize cabe) {
   // The watcher lives on the receiver's thread and goes with it: the answer
   // reaches the receiver there, or nobody.
   auto* vigia = new QFutureWatcher<Decodificada>(receptor);
@@ -156,8 +161,11 @@ void DecodificaAparte(QObject* receptor, const QByteArray& bytes, const LimitesI
   vigia->setFuture(promesa->future());
   promesa->start();
   const QByteArray nombre = formato ? QByteArray(formato) : QByteArray();
-  decodificadores().start([promesa, bytes, l, nombre, divisor] {
-    promesa->addResult(Decodifica(bytes, l, nombre.isEmpty() ? nullptr : nombre.constData(), divisor));
+  decodificadores().start([promesa, bytes, l, nombre, divisor, cabe] {
+    Decodificada d = Decodifica(bytes, l, nombre.isEmpty() ? nullptr : nombre.constData(), divisor);
+    if (const QSize lado = Ajusta(d.imagen.size(), cabe); d.ok() && lado != d.imagen.size())
+      d.imagen = d.imagen.scaled(lado, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    promesa->addResult(std::move(d));
     promesa->finish();
   });
 }
@@ -165,10 +173,13 @@ void DecodificaAparte(QObject* receptor, const QByteArray& bytes, const LimitesI
 void FotoAparte::Pide(const QByteArray& bytes, std::function<void(const Decodificada&)> listo) {
   const quint64 turno = ++turno_;
   ++pendientes_;
-  DecodificaAparte(receptor_, bytes, limites_, [this, turno, listo = std::move(listo)](const Decodificada& d) {
-    --pendientes_;
-    if (turno == turno_) listo(d);
-  });
+  DecodificaAparte(
+      receptor_, bytes, limites_,
+      [this, turno, listo = std::move(listo)](const Decodificada& d) {
+        --pendientes_;
+        if (turno == turno_) listo(d);
+      },
+      formato_.isEmpty() ? nullptr : formato_.constData());
 }
 
 }  // namespace tornix::imagenes

@@ -49,16 +49,24 @@ Decodificada Decodifica(const QByteArray& bytes, const LimitesImagen& l = {}, co
                         int divisor = 1);
 
 // Decodifica on the decoders' pool; `listo` runs on the receiver's thread, and
-// not at all when the receiver is gone by then.
+// not at all when the receiver is gone by then. A picture larger than a valid
+// `cabe` is reduced to fit in it, with its proportions, on the pool as well.
 void DecodificaAparte(QObject* receptor, const QByteArray& bytes, const LimitesImagen& l,
-                      std::function<void(const Decodificada&)> listo, const char* formato = nullptr, int divisor = 1);
+                      std::function<void(const Decodificada&)> listo, const char* formato = nullptr, int divisor = 1,
+                      QSize cabe = {});
+
+// The size a picture of `lado` takes to fit in `cabe`: its own when it fits or
+// `cabe` is empty, reduced with its proportions otherwise.
+QSize Ajusta(QSize lado, QSize cabe);
 
 // The picture a view shows, decoded off its thread: only the answer to the last
 // request reaches `listo` (an employee changed meanwhile drops the earlier one).
 // A member of its receiver.
 class FotoAparte {
  public:
-  explicit FotoAparte(QObject* receptor, LimitesImagen l = {}) : receptor_(receptor), limites_(l) {}
+  // `formato` as for Decodifica (any when null).
+  explicit FotoAparte(QObject* receptor, LimitesImagen l = {}, const char* formato = nullptr)
+      : receptor_(receptor), limites_(l), formato_(formato) {}
   void Pide(const QByteArray& bytes, std::function<void(const Decodificada&)> listo);
   // Drops an answer still coming.
   void Olvida() { ++turno_; }
@@ -68,6 +76,7 @@ class FotoAparte {
  private:
   QPointer<QObject> receptor_;
   LimitesImagen limites_;
+  QByteArray formato_;
   quint64 turno_ = 0;
   int pendientes_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "attendance/payroll/ImportaCatalogos.h"
 #include "attendance/payroll/ImportaPegado.h"
 #include "attendance/payroll/TablaParadox.h"
+#include "shared/testsupport/JpegBarridos.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QBuffer>
@@ -564,8 +565,13 @@ class TstImportaNomina : public QObject {
                       {QByteArray("no es imagen")})
                 .isEmpty());
     QVERIFY(b.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre) Values (3, 'E')").isEmpty());
-    QCOMPARE(pegado::CopiaATerminales(b.ctx), 1);
-    QCOMPARE(fila(b, "Select Count(*) From TSUsuarios"), QVariantList{3});
+    // A picture past the decoder's bounds is incompatible too (and refused at once).
+    QVERIFY(b.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, FotoEmpleado) Values (4, 'F', ?)",
+                      {tornix::test::JpegDeBarridos(2040, 2040, 60000)})
+                .isEmpty());
+    QCOMPARE(pegado::CopiaATerminales(b.ctx), 2);
+    QCOMPARE(fila(b, "Select Count(*) From TSUsuarios"), QVariantList{4});
+    QVERIFY(fila(b, "Select Foto1 From TSUsuarios Where ID=4").value(0).isNull());
     QCOMPARE(fila(b, "Select Nombre From TSUsuarios Where ID=1").value(0).toString().trimmed(),
              QStringLiteral("A B C"));
     QVERIFY(!fila(b, "Select Foto1 From TSUsuarios Where ID=1").value(0).isNull());

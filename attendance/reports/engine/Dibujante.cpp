@@ -6,12 +6,15 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QtMath>
 
 namespace tornix::reportes {
 
-const QImage& Dibujante::imagenDe(int recurso) {
+QImage Dibujante::imagenDe(int recurso, const QRectF& caja) {
+  const QByteArray& bytes = d_.imagenes.value(recurso);
+  if (aparte_) return aparte_->Imagen(recurso, bytes, QSize(qCeil(caja.width()), qCeil(caja.height())));
   auto it = imagenes_.find(recurso);
-  if (it == imagenes_.end()) it = imagenes_.insert(recurso, QImage::fromData(d_.imagenes.value(recurso)));
+  if (it == imagenes_.end()) it = imagenes_.insert(recurso, imagenes::Decodifica(bytes).imagen);
   return it.value();
 }
 
@@ -73,7 +76,7 @@ void Dibujante::dibuja(QPainter& p, int pagina, qreal k) {
         p.drawRect(r);
         break;
       case TipoObjeto::Imagen: {
-        const QImage& im = imagenDe(pr.recurso);
+        const QImage im = imagenDe(pr.recurso, r);
         if (im.isNull()) break;
         QRectF destino = r;
         if (!o.estirar) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/Resultado.h"
+#include "shared/imagenes/FotosPorClave.h"
 
 #include <QHash>
 #include <QImage>
@@ -18,7 +19,11 @@ class Documento;
 
 class Dibujante {
  public:
-  explicit Dibujante(const Documento& d) : d_(d) {}
+  // With `aparte`, the pictures are decoded off the caller's thread, each at
+  // the size it is drawn: one not there yet is left out of the page, and
+  // `aparte` tells when it arrives (the page is then drawn again). Without it,
+  // each picture is decoded here, within the decoder's bounds.
+  explicit Dibujante(const Documento& d, imagenes::FotosPorClave* aparte = nullptr) : d_(d), aparte_(aparte) {}
   // Page i (0-based) on a painter whose device has puntosPorMm dots per mm.
   void dibuja(QPainter& p, int pagina, qreal puntosPorMm);
   // Page i as an image; zoom 1 is the size at 96 dots per inch.
@@ -29,8 +34,10 @@ class Dibujante {
                       const std::function<bool()>& cancelado = {});
 
  private:
-  const QImage& imagenDe(int recurso);
+  // The picture of a resource for a box of the device.
+  QImage imagenDe(int recurso, const QRectF& caja);
   const Documento& d_;
+  imagenes::FotosPorClave* aparte_;
   QHash<int, QImage> imagenes_;
 };
 

@@ -3,6 +3,7 @@
 #include "Documento.h"
 #include "Letras.h"
 #include "shared/ArchivoPrivado.h"
+#include "shared/imagenes/ImagenAcotada.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -230,7 +231,7 @@ QByteArray EscritorPdf::nombreImagen(const Documento& d, int recurso, QSize* tam
                  bytes, false);
     *tamano = s;
   } else {
-    QImage im = QImage::fromData(bytes);
+    QImage im = imagenes::Decodifica(bytes).imagen;
     if (im.isNull()) {
       offsets_.pop_back();
       *tamano = {};

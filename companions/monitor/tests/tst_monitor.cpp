@@ -2,6 +2,7 @@
 // photo, sessions kept by station, a dropped terminal shown and picked up again.
 #include "companions/monitor/MainTornixMonitor.h"
 #include "server/widgets/tests/Entorno.h"
+#include "shared/testsupport/JpegBarridos.h"
 #include "shared/testsupport/PausaEventos.h"
 #include "shared/widgets/GridKit.h"
 #include "zkem/emulator/TerminalEmulada.h"
@@ -103,7 +104,7 @@ class TstMonitor : public QObject {
     QCOMPARE(w.cds->item(0, 1)->text(), QStringLiteral("Ana Pérez"));
     QVERIFY(w.cds->item(0, 2)->data(Qt::DisplayRole).toDateTime().isValid());
     QCOMPARE(w.pnlNombre->text(), QStringLiteral("ID: 7 Nombre: Ana Pérez"));
-    QVERIFY(qRed(centro(w.imgFoto)) > 200 && qGreen(centro(w.imgFoto)) < 60);
+    QTRY_VERIFY(qRed(centro(w.imgFoto)) > 200 && qGreen(centro(w.imgFoto)) < 60);
 
     b->emiteChecada(QStringLiteral("8"));
     QTRY_COMPARE_WITH_TIMEOUT(w.cds->rowCount(), 2, kEspera);
@@ -171,6 +172,36 @@ class TstMonitor : public QObject {
     QCOMPARE(a->sesiones(), 1);
     ventana.reset();
     QTRY_COMPARE_WITH_TIMEOUT(a->sesiones(), 0, kEspera);
+  }
+
+  // The photo of an identification is decoded off the window's thread: the
+  // name and the background show at once, then the photo, or for a picture
+  // past the decoder's bounds the log line; the next identification drops a
+  // photo still coming.
+  void fotoAparte() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    QVERIFY(usuario(e, 7, QStringLiteral("Ana"), 1, QStringLiteral("Foto1"), jpeg(Qt::red)));
+    QVERIFY(usuario(e, 8, QStringLiteral("Beto"), 1, QStringLiteral("Foto1"), test::JpegDeBarridos(2040, 2040, 60000)));
+    TfrmMainTornixMonitor w;
+    const QImage fondo = w.imgFotoFondo.toImage();
+    const auto rechazo = [&e] {
+      return e.home.bitacora().filter(QStringLiteral("Formato de foto no soportado. Use JPG|ID: 8|")).size();
+    };
+    w.TraeID(7);
+    QCOMPARE(w.pnlNombre->text(), QStringLiteral("ID: 7 Nombre: Ana"));
+    QCOMPARE(w.imgFoto->pixmap().toImage(), fondo);
+    QTRY_VERIFY(qRed(centro(w.imgFoto)) > 200 && qGreen(centro(w.imgFoto)) < 60);
+    w.TraeID(8);
+    QCOMPARE(w.pnlNombre->text(), QStringLiteral("ID: 8 Nombre: Beto"));
+    QCOMPARE(w.imgFoto->pixmap().toImage(), fondo);
+    QCOMPARE(rechazo(), 0);
+    QTRY_COMPARE(rechazo(), 1);
+    QCOMPARE(w.imgFoto->pixmap().toImage(), fondo);
+    w.TraeID(7);
+    w.TraeID(8);
+    QTRY_COMPARE(w.Foto().Pendientes(), 0);
+    QCOMPARE(w.imgFoto->pixmap().toImage(), fondo);
   }
 
   // A terminal that never answers holds neither the window nor the other

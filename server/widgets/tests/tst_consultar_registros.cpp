@@ -4,6 +4,7 @@
 #include "server/widgets/ConsultarRegistros.h"
 #include "server/widgets/ConsultarRegistrosConFoto.h"
 #include "server/tests/TerminalPush.h"
+#include "shared/testsupport/JpegBarridos.h"
 #include "shared/widgets/GridKit.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 
@@ -169,7 +171,7 @@ class TstConsultarRegistros : public QObject {
              (QStringList{"77", "", "2024-01-29T09:30:00.000", "2024", "01 Enero", "29", "1 Lunes", "29"}));
     QCOMPARE(m->index(0, 8).data(DelegadoFoto::kRolBytes).toByteArray(), a);
     QCOMPARE(m->index(1, 8).data(DelegadoFoto::kRolBytes).toByteArray(), b);
-    QCOMPARE(f.Delegado()->Imagen(m->index(1, 8)).size(), QSize(20, 15));
+    QTRY_COMPARE(m->index(1, 8).data(Qt::DecorationRole).value<QImage>().size(), QSize(20, 15));
     QVERIFY(qobject_cast<DelegadoFoto*>(f.gcRegistros->tabla()->itemDelegateForColumn(8)));
 
     QVERIFY(e.ejecuta(QStringLiteral("DROP TABLE RegFotoHuella")));
@@ -181,38 +183,57 @@ class TstConsultarRegistros : public QObject {
     QVERIFY2(log.size() == 1, qPrintable(e.home.bitacora().join("\n")));
   }
 
-  // Many punches of few people: reading the list decodes no photo; drawing it
-  // decodes only the pictures on screen, each once, however many rows show it.
+  // Many punches of few people, one of them with a picture past the decoder's
+  // bounds: reading the list decodes no photo; drawing it asks only for the
+  // pictures on screen, each once however many rows show it, and decodes them
+  // off the window's thread: a cell answers at once with no picture, then the
+  // model tells of each picture as it arrives (none for the refused one).
   void fotosAlMostrarse() {
     test::Entorno e;
     QVERIFY(e.ok());
     QVERIFY(fixture(e));
-    const QByteArray otra = jpeg(0xff00ff00);
     QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSUsuarios (ID, Nombre, ClaveDepartamento, FotoActiva) VALUES (30, 'Eva', 2, 1)")));
-    QVERIFY(guardaFoto(e, QStringLiteral("UPDATE TSUsuarios SET Foto1 = ? WHERE ID = 30"), otra));
+    QVERIFY(e.ejecuta(
+        QStringLiteral("INSERT INTO TSUsuarios (ID, Nombre, ClaveDepartamento, FotoActiva) VALUES (31, 'Bea', 2, 1)")));
+    QVERIFY(guardaFoto(e, QStringLiteral("UPDATE TSUsuarios SET Foto1 = ? WHERE ID = 30"), jpeg(0xff00ff00)));
+    QVERIFY(guardaFoto(e, QStringLiteral("UPDATE TSUsuarios SET Foto1 = ? WHERE ID = 31"),
+                       test::JpegDeBarridos(2040, 2040, 60000)));
     QVERIFY(e.ejecuta(QStringLiteral(
         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 600) DO BEGIN "
-        "INSERT INTO TSChecadas (NumChecada, ID, Fecha) VALUES (100 + :I, IIF(MOD(:I, 2) = 1, 25, 30), "
+        "INSERT INTO TSChecadas (NumChecada, ID, Fecha) VALUES (100 + :I, DECODE(MOD(:I, 3), 0, 30, 1, 25, 31), "
         "DATEADD(:I SECOND TO TIMESTAMP '2024-02-01 08:00:00')); I = I + 1; END END")));
     TfraConsultarRegistros f;
     f.resize(900, 500);
     rango(f, QDate(2024, 2, 1), QDate(2024, 2, 1));
-    QCOMPARE(f.gcRegistros->modelo()->rowCount(), 600);
-    QCOMPARE(f.Delegado()->Decodificadas(), 0);
+    const imagenes::ModeloConFotos* m = f.Fotos();
+    const imagenes::FotosPorClave& fotos = m->Fotos();
+    QCOMPARE(m->rowCount(), 600);
+    QCOMPARE(fotos.Decodificadas(), 0);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QTableView* t = f.gcRegistros->tabla();
     t->scrollTo(t->model()->index(0, 11));  // the photo column in view
-    QTRY_COMPARE(f.Delegado()->Decodificadas(), 2);
+    QSignalSpy cambios(m, &QAbstractItemModel::dataChanged);
+    t->viewport()->repaint();
+    for (int fila = 0; fila < 3; ++fila) QVERIFY(!m->index(fila, 11).data(Qt::DecorationRole).isValid());
+    QVERIFY(fotos.Pendientes() > 0);
+    QTRY_COMPARE(fotos.Pendientes(), 0);
+    QCOMPARE(fotos.Decodificadas(), 3);
+    QVERIFY(cambios.size() >= 3);
+    QCOMPARE(m->index(0, 11).data(Qt::DecorationRole).value<QImage>().pixel(10, 7),
+             QImage::fromData(jpeg(0xff00ff00)).pixel(10, 7));  // Eva
+    QVERIFY(fotos.Rechazada(31));
+    QVERIFY(!m->index(2, 11).data(Qt::DecorationRole).isValid());
     t->scrollTo(t->model()->index(599, 11));
-    QTest::qWait(50);
-    QCOMPARE(f.Delegado()->Decodificadas(), 2);
-    const QModelIndex celda = f.gcRegistros->modelo()->index(599, 11);
-    QCOMPARE(f.Delegado()->Imagen(celda).pixel(10, 7), QImage::fromData(jpeg(0xff0000ff)).pixel(10, 7));  // Ana
+    t->viewport()->repaint();
+    QCOMPARE(fotos.Decodificadas(), 3);
+    QCOMPARE(fotos.Pendientes(), 0);
+    QCOMPARE(m->index(598, 11).data(Qt::DecorationRole).value<QImage>().pixel(10, 7),
+             QImage::fromData(jpeg(0xff0000ff)).pixel(10, 7));  // Ana
     // A new list is another set of pictures.
     QTest::mouseClick(f.btnRefresh, Qt::LeftButton);
     t->scrollTo(t->model()->index(0, 11));
-    QTRY_COMPARE(f.Delegado()->Decodificadas(), 4);
+    QTRY_COMPARE(fotos.Decodificadas(), 6);
   }
 
   // A refused connection: the message, the log line, an empty grid.

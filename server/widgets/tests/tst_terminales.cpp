@@ -8,6 +8,7 @@
 #include "zkem/emulator/TerminalEmulada.h"
 #include "zkem/protocol/Protocolo.h"
 #include "zkem/sdk/SesionTerminal.h"
+#include "shared/testsupport/JpegBarridos.h"
 #include "shared/testsupport/PausaEventos.h"
 
 #include <QAction>
@@ -86,14 +87,33 @@ class TstTerminales : public QObject {
     f.EnfocaFila(1);
     QCOMPARE(f.lblEstacion->text(), QStringLiteral("2"));
     QVERIFY(f.imgFoto->imagen().isNull());
+    // The photo is decoded off the window's thread: it shows once it arrives.
     f.EnfocaFila(0);
-    QCOMPARE(f.imgFoto->imagen().size(), QSize(40, 30));
+    QVERIFY(f.imgFoto->imagen().isNull());
+    QTRY_COMPARE(f.imgFoto->imagen().size(), QSize(40, 30));
     QVERIFY(!QDir(QDir::currentPath()).exists(QStringLiteral("tmp.jpg")));
+    // A stored picture past the decoder's bounds: refused later, in the log.
+    const QString bomba = dir.filePath(QStringLiteral("bomba.jpg"));
+    QFile b(bomba);
+    QVERIFY(b.open(QIODevice::WriteOnly));
+    b.write(test::JpegDeBarridos(2040, 2040, 60000));
+    b.close();
+    QVERIFY(f.UpdateFoto(2, bomba));
+    const auto rechazo = [&e] {
+      return e.home.bitacora().filter(QStringLiteral("La foto guardada no es una imagen JPEG válida")).size();
+    };
+    f.EnfocaFila(1);
+    QVERIFY(f.imgFoto->imagen().isNull());
+    QCOMPARE(rechazo(), 0);
+    QTRY_COMPARE(rechazo(), 1);
+    QVERIFY(f.imgFoto->imagen().isNull());
+    f.EnfocaFila(0);
+    QTRY_COMPARE(f.imgFoto->imagen().size(), QSize(40, 30));
 
     f.mnuBorrarFoto->trigger();
     QVERIFY(f.imgFoto->imagen().isNull());
-    QCOMPARE(e.valor(QStringLiteral("SELECT COUNT(*) FROM TSTerminales WHERE FotoTerminal IS NULL")),
-             QStringLiteral("2"));
+    QCOMPARE(e.valor(QStringLiteral("SELECT COUNT(*) FROM TSTerminales WHERE Estacion = 1 AND FotoTerminal IS NULL")),
+             QStringLiteral("1"));
   }
 
   void sinEstaciones() {

@@ -1,13 +1,16 @@
 // The bounded decoder of outside pictures: within its bounds a picture decodes,
 // past any of them (bytes, declared pixels, scans, time) it is refused with its
 // reason; off the caller's thread the answer comes back to the receiver's thread,
-// only the last one asked for, and none once the receiver is gone.
+// only the last one asked for, and none once the receiver is gone; a list's
+// photo column decoded the same way, cell by cell.
 #include "shared/testsupport/JpegBarridos.h"
+#include "shared/imagenes/FotosPorClave.h"
 #include "shared/imagenes/ImagenAcotada.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QThread>
 
@@ -118,6 +121,53 @@ class TstImagenAcotada : public QObject {
     DecodificaAparte(&receptor, jpeg(8, 8, false), {}, [&](const Decodificada&) { ++llamadas; });
     QTRY_COMPARE(llamadas, 2);
     QVERIFY(!llamado);
+  }
+
+  // A list's photo column over a slow picture past the time bound: every cell
+  // answers at once with no picture, each picture is asked for once whatever
+  // the cells that show it, and the model tells of each as it arrives (reduced
+  // to the cell, or refused); a reset of the list forgets them.
+  void modeloConFotos() {
+    QStandardItemModel fuente;
+    const auto fila = [&fuente](const QString& nombre, const QByteArray& foto, qint64 clave) {
+      auto* celda = new QStandardItem;
+      if (!foto.isEmpty()) {
+        celda->setData(foto, ModeloConFotos::kRolBytes);
+        celda->setData(clave, ModeloConFotos::kRolClave);
+      }
+      fuente.appendRow({new QStandardItem(nombre), celda});
+    };
+    const QByteArray ana = jpeg(400, 300, false);
+    fila(QStringLiteral("Ana"), ana, 1);
+    fila(QStringLiteral("Bomba"), test::JpegDeBarridos(2040, 2040, 20000), 2);
+    fila(QStringLiteral("Ana"), ana, 1);
+    fila(QStringLiteral("Sin foto"), {}, 3);
+    LimitesImagen lento;
+    lento.barridos = 1000000;
+    lento.milisegundos = 300;
+    ModeloConFotos m({1}, QSize(40, 40), nullptr, "jpeg", lento);
+    m.setSourceModel(&fuente);
+    QSignalSpy cambios(&m, &QAbstractItemModel::dataChanged);
+    for (int r = 0; r < 4; ++r) QVERIFY(!m.index(r, 1).data(Qt::DecorationRole).isValid());
+    QCOMPARE(m.index(1, 0).data().toString(), QStringLiteral("Bomba"));
+    QCOMPARE(m.Fotos().Pendientes(), 2);
+    QCOMPARE(m.Fotos().Decodificadas(), 1);  // one on the pool at a time
+    QTRY_COMPARE(m.Fotos().Pendientes(), 0);
+    QCOMPARE(m.Fotos().Decodificadas(), 2);
+    QList<int> avisadas;
+    for (const QList<QVariant>& c : cambios) avisadas << c[0].toModelIndex().row();
+    std::sort(avisadas.begin(), avisadas.end());
+    QCOMPARE(avisadas, (QList<int>{0, 1, 2}));
+    QCOMPARE(m.index(0, 1).data(Qt::DecorationRole).value<QImage>().size(), QSize(40, 30));
+    QCOMPARE(m.index(2, 1).data(Qt::DecorationRole).value<QImage>().size(), QSize(40, 30));
+    QVERIFY(!m.index(1, 1).data(Qt::DecorationRole).isValid());
+    QVERIFY(m.Fotos().Rechazada(2));
+    QCOMPARE(m.Fotos().Pendientes(), 0);  // neither asked for again
+
+    fuente.clear();
+    fila(QStringLiteral("Luis"), jpeg(20, 10, false), 1);
+    QVERIFY(!m.index(0, 1).data(Qt::DecorationRole).isValid());
+    QTRY_COMPARE(m.index(0, 1).data(Qt::DecorationRole).value<QImage>().size(), QSize(20, 10));
   }
 };
 

@@ -51,19 +51,20 @@ inline std::shared_ptr<Plantilla> Lee(const QByteArray& texto) {
 }
 
 // Time cards: a group per employee, each on a new page; employee 3 has more days
-// than one page holds.
-inline std::unique_ptr<FuenteTabla> Tarjetas() {
+// than one page holds. Employees 1 and 3 have a photo (a red one unless told;
+// employee 3 the first one's unless told).
+inline std::unique_ptr<FuenteTabla> Tarjetas(const QByteArray& foto = Jpeg(40, 20, Qt::red),
+                                             const QByteArray& fotoTres = {}) {
   auto f = std::make_unique<FuenteTabla>(
       QStringList{QStringLiteral("ClaveEmpleado"), QStringLiteral("NOMBRE"), QStringLiteral("Entrada"),
                   QStringLiteral("StatusEntrada"), QStringLiteral("RegistroEntrada"), QStringLiteral("FotoEmpleado")});
-  const QByteArray foto = Jpeg(40, 20, Qt::red);
   const int dias[] = {2, 1, 30};
   for (int e = 1; e <= 3; ++e) {
     for (int d = 0; d < dias[e - 1]; ++d) {
       const QDateTime entrada(QDate(2026, 3, 2).addDays(d), QTime(8, 0));
       f->agregaFila({e, QStringLiteral("EMPLEADO %1").arg(e), entrada,
                      d == 1 ? QStringLiteral("N") : QStringLiteral("S"), entrada.addSecs(5 * 60),
-                     e == 2 ? QVariant() : QVariant(foto)});
+                     e == 2 ? QVariant() : QVariant(e == 3 && !fotoTres.isEmpty() ? fotoTres : foto)});
     }
   }
   f->estableceVariables({QStringLiteral("Empresa")}, [](const QString& n) {

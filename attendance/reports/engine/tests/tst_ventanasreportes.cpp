@@ -4,6 +4,7 @@
 #include "attendance/reports/engine/widgets/VistaPrevia.h"
 #include "shared/widgets/Mensajes.h"
 #include "attendance/reports/engine/ModoTabla.h"
+#include "shared/testsupport/JpegBarridos.h"
 #include "shared/testsupport/PausaEventos.h"
 #include "shared/testsupport/TestSupport.h"
 
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QThread>
 
@@ -108,6 +110,72 @@ class TstVentanasReportes : public QObject {
     }
     TfrmVistaPrevia cerrada(tabla, larga);
     QTRY_VERIFY_WITH_TIMEOUT(!cerrada.documento().paginas.isEmpty() || cerrada.Compuesto(), 60000);
+  }
+
+  // The pictures of a page are decoded off the window's thread, in the
+  // designer's preview and in the preview: a page shows at once without them,
+  // then drawn again with each as it arrives; a picture past the decoder's
+  // bounds is refused and the page stays without it.
+  void fotosAparte_data() {
+    QTest::addColumn<bool>("disenador");
+    QTest::addColumn<QByteArray>("foto");
+    QTest::addColumn<bool>("roja");
+    const QByteArray roja = reportes::test::Jpeg(40, 20, Qt::red);
+    const QByteArray bomba = tornix::test::JpegDeBarridos(2040, 2040, 60000);
+    QTest::newRow("diseñador") << true << roja << true;
+    QTest::newRow("diseñador, bomba") << true << bomba << false;
+    QTest::newRow("vista previa") << false << roja << true;
+    QTest::newRow("vista previa, bomba") << false << bomba << false;
+  }
+  void fotosAparte() {
+    QFETCH(bool, disenador);
+    QFETCH(QByteArray, foto);
+    QFETCH(bool, roja);
+    // Page 1 shows the first employee's photo, page 3 the third one's.
+    std::shared_ptr<FuenteDatos> f = reportes::test::Tarjetas(foto, reportes::test::Jpeg(40, 20, Qt::blue));
+    std::unique_ptr<TfrmDisenadorReporte> d;
+    std::unique_ptr<TfrmVistaPrevia> v;
+    QLabel* lbl = nullptr;
+    qreal zoom = 1.0;
+    const imagenes::FotosPorClave* fotos = nullptr;
+    if (disenador) {
+      d = std::make_unique<TfrmDisenadorReporte>(reportes::test::kTarjetas, *f);
+      lbl = d->findChild<QLabel*>(QStringLiteral("lblVistaPrevia"));
+      fotos = &d->Fotos();
+      zoom = 0.75;
+      QCOMPARE(d->paginasVistaPrevia(), 4);
+    } else {
+      v = std::make_unique<TfrmVistaPrevia>(
+          [](const FuenteDatos&) { return reportes::test::Lee(reportes::test::kTarjetas); }, f);
+      lbl = v->findChild<QLabel*>(QStringLiteral("lblPagina"));
+      fotos = &v->Fotos();
+      QTRY_VERIFY(v->Compuesto());
+    }
+    // The middle of the photo's box on the page shown.
+    const auto centro = [&] {
+      const QImage im = lbl->pixmap().toImage();
+      const qreal k = 96 * zoom / 25.4;
+      return im.isNull() ? QRgb(0) : im.pixel(qRound(185 * k), qRound(38 * k));
+    };
+    const QRgb blanco = qRgb(255, 255, 255);
+    const auto es = [](QRgb c, QColor color) {
+      return qAbs(qRed(c) - color.red()) < 60 && qAbs(qGreen(c) - color.green()) < 60 &&
+             qAbs(qBlue(c) - color.blue()) < 60;
+    };
+    QTRY_COMPARE(fotos->Pendientes(), 0);
+    QCOMPARE(fotos->Rechazada(0), !roja);
+    if (roja)
+      QVERIFY(es(centro(), Qt::red));
+    else
+      QCOMPARE(centro(), blanco);
+
+    if (disenador)
+      d->findChild<QSpinBox*>(QStringLiteral("edPaginaPrevia"))->setValue(3);
+    else
+      v->muestraPagina(3);
+    QCOMPARE(centro(), blanco);
+    QVERIFY(fotos->Pendientes() > 0);
+    QTRY_VERIFY(es(centro(), Qt::blue));
   }
 
   void disenador() {

@@ -42,7 +42,8 @@ class FuenteLimitada : public FuenteDatos {
 }  // namespace
 
 TfrmDisenadorReporte::TfrmDisenadorReporte(const QByteArray& texto, const FuenteDatos& fuente, QWidget* parent)
-    : QDialog(parent), fuente_(fuente) {
+    : QDialog(parent), fuente_(fuente), fotos_(new imagenes::FotosPorClave(this, nullptr, qint64(128) << 20)) {
+  connect(fotos_, &imagenes::FotosPorClave::Lista, this, &TfrmDisenadorReporte::dibujaVistaPrevia);
   setObjectName(QStringLiteral("frmDisenadorReporte"));
   setWindowTitle(QStringLiteral("Diseñador de reportes"));
   setModal(true);
@@ -155,13 +156,21 @@ void TfrmDisenadorReporte::actualizaVistaPrevia() {
     return;
   }
   const FuenteLimitada muestra(fuente_, kFilasVistaPrevia);
-  const Documento d = Maquetador(p, muestra).compone();
-  paginas_ = int(d.paginas.size());
+  auto d = std::make_unique<Documento>(Maquetador(p, muestra).compone());
+  // Other pictures, or the same ones under other numbers: those decoded go.
+  if (!muestra_ || muestra_->imagenes != d->imagenes) fotos_->Limpia();
+  muestra_ = std::move(d);
+  paginas_ = int(muestra_->paginas.size());
   edPaginaPrevia_->blockSignals(true);
   edPaginaPrevia_->setRange(1, qMax(1, paginas_));
   edPaginaPrevia_->blockSignals(false);
   lblEstado_->setText(QStringLiteral("Plantilla válida; vista previa de %1 página(s)").arg(paginas_));
-  Dibujante dib(d);
+  dibujaVistaPrevia();
+}
+
+void TfrmDisenadorReporte::dibujaVistaPrevia() {
+  if (!muestra_) return;
+  Dibujante dib(*muestra_, fotos_);
   lblVistaPrevia_->setPixmap(QPixmap::fromImage(dib.imagen(edPaginaPrevia_->value() - 1, 0.75)));
 }
 

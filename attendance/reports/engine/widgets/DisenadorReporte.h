@@ -1,8 +1,12 @@
 #pragma once
 #include "attendance/reports/engine/FuenteDatos.h"
+#include "attendance/reports/engine/Documento.h"
 #include "attendance/reports/engine/Plantilla.h"
+#include "shared/imagenes/FotosPorClave.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QLabel;
 class QListWidget;
@@ -28,6 +32,8 @@ class TfrmDisenadorReporte : public QDialog {
   // The preview's page count after the last refresh (0 when the text has a fault).
   int paginasVistaPrevia() const { return paginas_; }
   QString estado() const;
+  // The pictures of the preview.
+  const imagenes::FotosPorClave& Fotos() const { return *fotos_; }
 
  public slots:
   void btnAceptarClick();
@@ -44,6 +50,10 @@ class TfrmDisenadorReporte : public QDialog {
   QSpinBox* edPaginaPrevia_;
   QTimer* tmrVistaPrevia_;
   int paginas_ = 0;
+  // The preview's document and its pictures, decoded off the window's thread.
+  std::unique_ptr<Documento> muestra_;
+  imagenes::FotosPorClave* fotos_;
+  void dibujaVistaPrevia();
 };
 
 // Opens the designer on the template in use (the stored one when it reads, else

@@ -28,7 +28,8 @@ constexpr int kPagina = 1;
 TfrmVistaPrevia::TfrmVistaPrevia(Hechura plantilla, std::shared_ptr<const FuenteDatos> fuente, QWidget* parent)
     : QDialog(parent),
       doc_(std::make_shared<Documento>()),
-      dibujante_(*doc_),
+      fotos_(new imagenes::FotosPorClave(this, nullptr, qint64(128) << 20)),
+      dibujante_(*doc_, fotos_),
       trabajo_(std::make_unique<TrabajoTerminales>(QStringLiteral("Vista previa"))) {
   setObjectName(QStringLiteral("frmVistaPrevia"));
   setWindowTitle(QStringLiteral("Vista previa"));
@@ -106,6 +107,10 @@ TfrmVistaPrevia::TfrmVistaPrevia(Hechura plantilla, std::shared_ptr<const Fuente
   connect(btnImprimir_, &QPushButton::clicked, this, &TfrmVistaPrevia::btnImprimirClick);
   connect(btnGuardarPDF_, &QPushButton::clicked, this, &TfrmVistaPrevia::btnGuardarPDFClick);
   connect(btnCerrar, &QPushButton::clicked, this, &QDialog::accept);
+  // A picture of the page arrived: the page is drawn again with it.
+  connect(fotos_, &imagenes::FotosPorClave::Lista, this, [this] {
+    if (pagina_ <= doc_->paginas.size()) pinta();
+  });
   connect(trabajo_.get(), &TrabajoTerminales::Dato, this, [this](int, int clave, const QVariant& v) {
     if (clave == kPagina) llegaPagina(v.value<PaginaCompuesta>());
   });

@@ -3,6 +3,7 @@
 #include "attendance/reports/engine/Documento.h"
 #include "attendance/reports/engine/FuenteDatos.h"
 #include "attendance/reports/engine/ModoTabla.h"
+#include "shared/imagenes/FotosPorClave.h"
 
 #include <QDialog>
 
@@ -37,6 +38,8 @@ class TfrmVistaPrevia : public QDialog {
 
   // The pages made so far.
   const Documento& documento() const { return *doc_; }
+  // The pictures of the pages shown.
+  const imagenes::FotosPorClave& Fotos() const { return *fotos_; }
   // Every page is made.
   bool Compuesto() const { return compuesto_; }
   // The worker is composing, saving or printing.
@@ -70,6 +73,7 @@ class TfrmVistaPrevia : public QDialog {
   // Runs a document's output on the worker; `texto` tells the state meanwhile.
   bool Salida(const QString& texto, std::function<Resultado<>(const Documento&, const std::function<bool()>&)> f);
   std::shared_ptr<Documento> doc_;
+  imagenes::FotosPorClave* fotos_;  // the pictures shown, decoded off the window's thread
   Dibujante dibujante_;
   std::unique_ptr<TrabajoTerminales> trabajo_;
   bool compuesto_ = false;
