@@ -614,31 +614,55 @@ class TstVentanasProceso : public QObject {
     QVERIFY(f->lblClaveIncidencia->text().isEmpty());
   }
 
-  // Another workstation authorises overtime on the day the card shows: the
-  // card's save says the day changed and shows it as it is now; saved again,
-  // the clerk's figure goes in.
+  // Another workstation authorises overtime on the day the card shows, or
+  // applies an incidence to it through "Aplicar Incidencias": the card's save
+  // says the day changed and shows it as it is now; saved again, the clerk's
+  // figure goes in and the other's change stays.
+  void tarjetaGuardadoConcurrente_data() {
+    QTest::addColumn<bool>("incidencia");
+    QTest::newRow("tiempo extra autorizado") << false;
+    QTest::newRow("incidencia aplicada") << true;
+  }
   void tarjetaGuardadoConcurrente() {
+    QFETCH(bool, incidencia);
     Proceso s;
     QVERIFY(s.listo);
-    auto otra = tornix::test::conecta(s.base.parametros());
-    QVERIFY(otra);
+    QCOMPARE(s.ejecuta("Insert Into CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, DescripcionCorta) "
+                       "Values (5, 'Permiso', 'PER')"),
+             QString());
     auto* f = s.tarjetaDelLunes();
     QVERIFY(f);
     const int num = f->dia().NumAsistencia;
     QVERIFY(num > 0);
-    QVERIFY(tornix::ejecutaEnTransaccion(otra->db(),
-                                         "Update Asistencia Set TiempoExtraAutorizado=45 Where NumAsistencia=?", {num})
-                .ok());
+    QVERIFY(f->lblClaveIncidencia->text().isEmpty());
+    Contexto otra;
+    QVERIFY(otra.Conecta(s.base.parametros()).ok());
+    if (incidencia) {
+      ParametrosIncidencia p;
+      p.incidencia = 5;
+      QCOMPARE(AplicacionIncidencias(otra).Guardar(p, 1, kLunes), 1);
+    } else {
+      QVERIFY(tornix::ejecutaEnTransaccion(otra.db(),
+                                           "Update Asistencia Set TiempoExtraAutorizado=45 Where NumAsistencia=?", {num})
+                  .ok());
+    }
     f->seHorasExtra->setValue(1);
     f->btnGuardar->click();
     QCOMPARE(s.toma(), QStringList{kDiaCambiado});
-    QCOMPARE(s.valor("Select TiempoExtraAutorizado From Asistencia Where NumAsistencia=?", {num}).toInt(), 45);
-    QCOMPARE(f->seHorasExtra->value() * 60 + f->seMinutosExtra->value(), 45);  // reloaded
+    // Nothing of the card's went in; it shows the day as stored now.
+    const int antes = s.valor("Select TiempoExtraAutorizado From Asistencia Where NumAsistencia=?", {num}).toInt();
+    if (!incidencia) QCOMPARE(antes, 45);
+    QVERIFY(antes != 60);
+    QCOMPARE(f->seHorasExtra->value() * 60 + f->seMinutosExtra->value(), antes);
+    QCOMPARE(f->lblClaveIncidencia->text(), incidencia ? QStringLiteral("5") : QString());
     f->seHorasExtra->setValue(1);
     f->seMinutosExtra->setValue(0);
     f->btnGuardar->click();
     QCOMPARE(s.toma(), QStringList{"El registro ha sido Modificado"});
     QCOMPARE(s.valor("Select TiempoExtraAutorizado From Asistencia Where NumAsistencia=?", {num}).toInt(), 60);
+    QCOMPARE(s.valor("Select ClaveIncidencia From Asistencia Where NumAsistencia=?", {num}).toInt(),
+             incidencia ? 5 : 0);
+    QCOMPARE(f->lblClaveIncidencia->text(), incidencia ? QStringLiteral("5") : QString());
   }
 
   // A user whose rights on the card do not include modifying writes nothing
