@@ -493,7 +493,7 @@ Respuesta EditorCalendario::Guarda(const std::function<void(int, int)>& progreso
   if (!r) {
     // A row held is not a row changed: the save can be made again once it is free.
     if (ClaseConflicto(r) == Conflicto::Cancelada)
-      respuesta.Agrega(Tipo::Advertencia, r.error());
+      respuesta.Agrega(Tipo::Advertencia, db::TextoGuardadoImpedido(Conflicto::Cancelada));
     else
       respuesta.Agrega(Tipo::Error, kErrorActualizar + QStringLiteral("\n\n") + r.error());
     respuesta.ok = false;

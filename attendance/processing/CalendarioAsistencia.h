@@ -138,7 +138,9 @@ class EditorCalendario {
   avisos::Respuesta TraeCalendario(int clave);
   // The checks, the save and its audit row; the success message last. A
   // calendar another workstation changed since it was loaded is not written:
-  // kRegistroCambiado, and the editor holds the calendar as stored now.
+  // kRegistroCambiado, and the editor holds the calendar as stored now; one it
+  // holds past the bound on lock waits is told with db::TextoGuardadoImpedido,
+  // the editor's changes kept.
   avisos::Respuesta Guarda(const std::function<void(int, int)>& progreso = {});
   // The checks of a delete, which the window makes before it asks
   // kPreguntaSuprimirCalendario; refused with its message.

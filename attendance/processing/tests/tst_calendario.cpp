@@ -259,6 +259,7 @@ class TstCalendario : public QObject {
                      {dia});
     };
     std::unique_ptr<tornix::Conexion> retiene;
+    QString retenido;  // the held rows' message under the test's bound
     switch (otro) {
       case 0: o.dias[0].EntradaTolerancia = 20; break;
       case 1: AjustaNumDias(o.dias, 8, o.defaults); break;
@@ -270,6 +271,7 @@ class TstCalendario : public QObject {
         QVERIFY(q.exec(QStringLiteral("Update CalendarioDetalle Set EntradaTolerancia=EntradaTolerancia "
                                       "Where ClaveCalendario=1 and DifDias=1")));
         tornix::db::FijaLimiteEsperaMs(1000);
+        retenido = tornix::db::TextoGuardadoImpedido(tornix::Conflicto::Cancelada);
       }
     }
     if (!retiene) QVERIFY(avisos::Muestra(o.Guarda()));
@@ -284,7 +286,7 @@ class TstCalendario : public QObject {
     QCOMPARE(r.avisos.size(), 1);
     QCOMPARE(detalle("SalidaTolerancia", 3).toInt(), 0);
     if (retiene) {
-      QVERIFY2(r.avisos[0].texto.startsWith(tornix::db::TextoEsperaVencida(1)), qPrintable(r.avisos[0].texto));
+      QCOMPARE(r.avisos[0].texto, retenido);
       QCOMPARE(a.dias[2].SalidaTolerancia, 15);
     } else {
       QCOMPARE(r.avisos[0].texto, tornix::kRegistroCambiado);
