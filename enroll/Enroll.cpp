@@ -977,42 +977,82 @@ void TfraEnroll::btnGuardarClick() {
         QStringLiteral("Para registrar un nuevo Empleado necesitará ejecutar el Administrador de Tornix"));
     return;
   }
-  const int depto = entero(lblClaveDepartamento->text());
-  const int privilegio = cbRol->currentIndex();
-  // An unreadable stored password is kept unless a new one is typed.
-  const std::optional<QString> password = passwordIlegible_ && edPassword->text().isEmpty()
-                                              ? std::nullopt
-                                              : std::optional<QString>(edPassword->text());
-  const auto guardado = password ? db().ProtegePassword(*password) : Resultado<QString>(QString());
-  if (!guardado) {
-    Bitacora(kEnroll, QStringLiteral("Error al actualizar los datos del usuario|Error: "), guardado.error());
-    Status(QStringLiteral("Error al actualizar los datos: ") + guardado.error());
+  if (trabajo_->Corriendo()) {
+    Status(QStringLiteral("Espere a que termine la operación en curso y vuelva a guardar"));
     return;
   }
-  FilaLeida leida = FilaDePersona(Persona(FilaFocal()));
-  const auto r = db().UpdateDatos(leida, depto, privilegio, edRFID->text(), password, edNombre->text());
-  if (!r) {
-    FallaDB(QStringLiteral("Error al actualizar los datos del usuario"), r.error());
-    return;
-  }
-  if (*r != Vigencia::Escrita) {
-    // Another workstation saved the user meanwhile: shown as it is now.
-    mensajes::Advertencia(this, kTornixServer, kRegistroCambiado);
-    RecargaUsuarios();
-    return;
-  }
-  CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) {
-    p.id = id;
-    p.departamento = depto;
-    p.descripcionDepartamento = lblDescripcionDepartamento->text();
-    p.nombre = edNombre->text();
-    p.password = leida.valores.value(QStringLiteral("PASSWORDFB")).toString();
-    p.rfid = edRFID->text();
-    p.rol = privilegio;
-    p.descripcionRol = cbRol->currentText();
-  });
-  if (password) passwordIlegible_ = false;
-  Status(QStringLiteral("Se actualizaron los datos en la DB"));
+  struct Datos {
+    int depto = 0;
+    QString descripcionDepto;
+    int privilegio = 0;
+    QString descripcionRol;
+    QString rfid;
+    QString nombre;
+    // An unreadable stored password is kept unless a new one is typed.
+    std::optional<QString> password;
+  };
+  Datos d;
+  d.depto = entero(lblClaveDepartamento->text());
+  d.descripcionDepto = lblDescripcionDepartamento->text();
+  d.privilegio = cbRol->currentIndex();
+  d.descripcionRol = cbRol->currentText();
+  d.rfid = edRFID->text();
+  d.nombre = edNombre->text();
+  if (!(passwordIlegible_ && edPassword->text().isEmpty())) d.password = edPassword->text();
+  // On the worker, its own connection: a row another workstation holds never
+  // stops the window.
+  struct Guardado {
+    QString llave;  // why the password could not be protected (nothing written)
+    Resultado<Vigencia> r = Vigencia::Escrita;
+    FilaLeida leida;
+  };
+  const bool iniciada = trabajo_->Tarea(
+      [leida = FilaDePersona(Persona(FilaFocal())), d](PasoTerminal& p) mutable {
+        Guardado g;
+        UsuariosDB db(p.BaseDatos(kEnroll));
+        if (d.password)
+          if (const auto protegido = db.ProtegePassword(*d.password); !protegido) {
+            g.llave = protegido.error();
+            return g;
+          }
+        g.r = db.UpdateDatos(leida, d.depto, d.privilegio, d.rfid, d.password, d.nombre);
+        g.leida = std::move(leida);
+        return g;
+      },
+      this,
+      [this, id, d](const Guardado& g) {
+        btnGuardar->setEnabled(true);
+        if (!g.llave.isEmpty()) {
+          Bitacora(kEnroll, QStringLiteral("Error al actualizar los datos del usuario|Error: "), g.llave);
+          Status(QStringLiteral("Error al actualizar los datos: ") + g.llave);
+          return;
+        }
+        if (!g.r) {
+          FallaDB(QStringLiteral("Error al actualizar los datos del usuario"), g.r.error());
+          return;
+        }
+        if (*g.r != Vigencia::Escrita) {
+          // Another workstation saved the user meanwhile: shown as it is now.
+          mensajes::Advertencia(this, kTornixServer, kRegistroCambiado);
+          RecargaUsuarios();
+          return;
+        }
+        int fila = -1;
+        for (int r = 0; r < modelo_->rowCount() && fila < 0; ++r)
+          if (modelo_->fila(r).id == id) fila = r;
+        CambiaPersona(fila, [&](PersonaEnroll& p) {
+          p.departamento = d.depto;
+          p.descripcionDepartamento = d.descripcionDepto;
+          p.nombre = d.nombre;
+          p.password = g.leida.valores.value(QStringLiteral("PASSWORDFB")).toString();
+          p.rfid = d.rfid;
+          p.rol = d.privilegio;
+          p.descripcionRol = d.descripcionRol;
+        });
+        if (d.password && IDActual() == id) passwordIlegible_ = false;
+        Status(QStringLiteral("Se actualizaron los datos en la DB"));
+      });
+  if (iniciada) btnGuardar->setEnabled(false);
 }
 
 void TfraEnroll::cbMostrarClick() {

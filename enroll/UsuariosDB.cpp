@@ -1,6 +1,8 @@
 #include "UsuariosDB.h"
 
+#include "attendance/db/LimiteEspera.h"
 #include "shared/CeldaBiometrica.h"
+#include "shared/Conflicto.h"
 #include "shared/Transaccion.h"
 
 #include <QSqlError>
@@ -70,18 +72,29 @@ Resultado<Vigencia> UsuariosDB::UpdateDatos(FilaLeida& leida, int claveDepartame
   }
   const bool otroDepartamento =
       !MismoValor(leida.valores.value(QStringLiteral("CLAVEDEPARTAMENTO")), claveDepartamento);
-  Transaccion t(db_);
-  if (!t.iniciada()) return Error{t.error()};
-  const Resultado<Vigencia> r = EscribeSiVigente(t.db(), leida, nuevos);
-  if (!r || *r != Vigencia::Escrita) return r;
-  if (otroDepartamento) {
-    QSqlQuery q(t.db());
-    q.prepare(QStringLiteral("Update Empleados Set ClaveDepartamento = :ClaveDepartamento Where ClaveEmpleado = :ID"));
-    q.bindValue(QStringLiteral(":ClaveDepartamento"), claveDepartamento);
-    q.bindValue(QStringLiteral(":ID"), leida.llave.value(QStringLiteral("ID")));
-    if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+  const FilaLeida antes = leida;
+  QString conflicto;
+  const Resultado<Vigencia> r = db::EscribeAcotado<Vigencia>(
+      db_,
+      [&]() -> Resultado<Vigencia> {
+        leida = antes;  // each attempt from what the window read
+        const Resultado<Vigencia> w = EscribeSiVigente(db_, leida, nuevos);
+        if (!w || *w != Vigencia::Escrita || !otroDepartamento) return w;
+        QSqlQuery q(db_);
+        q.prepare(
+            QStringLiteral("Update Empleados Set ClaveDepartamento = :ClaveDepartamento Where ClaveEmpleado = :ID"));
+        q.bindValue(QStringLiteral(":ClaveDepartamento"), claveDepartamento);
+        q.bindValue(QStringLiteral(":ID"), leida.llave.value(QStringLiteral("ID")));
+        if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+        return w;
+      },
+      nullptr, &conflicto);
+  if (!r) {
+    leida = antes;
+    // Another workstation's locks or changes, told as such with what to do.
+    if (const QString t = db::TextoGuardadoImpedido(ClaseConflicto(r), conflicto); !t.isEmpty())
+      return Error{t, r.codigo()};
   }
-  if (Resultado<> c = t.confirma(); !c) return Error{c.error(), c.codigo()};
   return r;
 }
 

@@ -50,7 +50,9 @@ class UsuariosDB {
   // changes nothing. Only while the user's row still holds what the window
   // read (`leida`, FilaDePersona), and then only the columns that changed
   // (EscribeSiVigente: Cambiada or Suprimida write nothing); the employee's
-  // department only when it changed.
+  // department only when it changed. The wait for another workstation's locks
+  // is bounded and a conflict tried again (db::EscribeAcotado); what it still
+  // kept out comes back with db::TextoGuardadoImpedido.
   Resultado<Vigencia> UpdateDatos(FilaLeida& leida, int claveDepartamento, int privilegio, const QString& rfid,
                                   const std::optional<QString>& password, const QString& nombre);
   // The stored form of a password, as UpdateDatos stores it (for the grid's masked cell).

@@ -5,6 +5,7 @@
 #include "attendance/context/Contexto.h"
 #include "Catalogo.h"
 #include "attendance/db/LimiteEspera.h"
+#include "shared/Conflicto.h"
 #include "shared/TextosServidor.h"
 #include "shared/CamposConsulta.h"
 #include "shared/Transaccion.h"
@@ -17,6 +18,10 @@
 
 namespace tornix::db25 {
 namespace {
+
+// The code of an attempt refused because the rows changed since the screen
+// loaded them (not the server's: no server code is a word).
+const QString kCodigoCambiado = QStringLiteral("cambiado");
 
 // The written columns of Empleados in the order of the statements; "*" marks
 // the insert-only ones, "'Now'" values written by the server.
@@ -130,7 +135,7 @@ Resultado<> ejecuta(const QSqlDatabase& db, const QString& sql, int clave) {
   QSqlQuery q(db);
   q.prepare(sql);
   q.bindValue(QStringLiteral(":ClaveEmpleado"), clave);
-  if (!q.exec()) return Error{q.lastError().text()};
+  if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
   return {};
 }
 
@@ -520,17 +525,17 @@ Desenlace GuardaEmpleado(Contexto& ctx, GuardadoEmpleado& g) {
   }
   const bool conFoto = g.fotoNueva.has_value() || g.fotoBorrada;
 
-  Resultado<> r;
-  bool cambiado = false;
-  {
-    Transaccion t(ctx.db());
-    r = t.iniciada() ? Resultado<>() : Resultado<>(Error{t.error()});
-    db::LimiteEspera limite(t.db());
-    for (const QString& sql : purga) {
-      if (r) r = ejecuta(t.db(), sql, clave);
-    }
-    const QString usuario = ctx.gUserName;
-    if (r && !g.nuevo && g.leida.leida()) {
+  // One attempt of the save in the transaction db::EscribeAcotado opens; a row
+  // changed meanwhile fails it with kCodigoCambiado, so that the purge before
+  // it is undone.
+  const QSqlDatabase db = ctx.db();
+  const QString usuario = ctx.gUserName;
+  const FilaLeida leida = g.leida;
+  const auto intento = [&]() -> Resultado<> {
+    g.leida = leida;  // each attempt from what the screen loaded
+    for (const QString& sql : purga)
+      if (Resultado<> p = ejecuta(db, sql, clave); !p) return p;
+    if (!g.nuevo && g.leida.leida()) {
       // What the screen loaded is held to the row; only the changes are written.
       QVariantMap nuevos = v;
       nuevos.insert(QStringLiteral("UserNameUltimaModificacion"), usuario);
@@ -540,13 +545,11 @@ Desenlace GuardaEmpleado(Contexto& ctx, GuardadoEmpleado& g) {
       if (conFoto)
         nuevos.insert(QStringLiteral("FotoEmpleado"),
                       g.fotoNueva ? QVariant(*g.fotoNueva) : QVariant(QMetaType(QMetaType::QByteArray)));
-      const Resultado<Vigencia> w = escribeLeida(t.db(), g, nuevos, clave);
-      if (!w)
-        r = Error{w.error(), w.codigo()};
-      else
-        cambiado = *w != Vigencia::Escrita;
-    } else if (r) {
-      QSqlQuery q(t.db());
+      const Resultado<Vigencia> w = escribeLeida(db, g, nuevos, clave);
+      if (!w) return Error{w.error(), w.codigo()};
+      if (*w != Vigencia::Escrita) return Error{kRegistroCambiado, kCodigoCambiado};
+    } else {
+      QSqlQuery q(db);
       q.prepare(sentencia(g.nuevo, conFoto));
       q.bindValue(QStringLiteral(":ClaveEmpleado"), clave);
       for (auto it = v.constBegin(); it != v.constEnd(); ++it) q.bindValue(QLatin1Char(':') + it.key(), it.value());
@@ -560,36 +563,43 @@ Desenlace GuardaEmpleado(Contexto& ctx, GuardadoEmpleado& g) {
         q.bindValue(QStringLiteral(":FotoEmpleado"),
                     g.fotoNueva ? QVariant(*g.fotoNueva) : QVariant(QMetaType(QMetaType::QByteArray)));
       }
-      if (!q.exec()) r = Error{q.lastError().text()};
+      if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
     }
-    if (r && !cambiado && v.value(QStringLiteral("Status")).toInt() == 0) {
-      QSqlQuery q(t.db());
+    if (v.value(QStringLiteral("Status")).toInt() == 0) {
+      QSqlQuery q(db);
       q.prepare(QStringLiteral("Select DiasAgregados From P_INIT_DIA(:ClaveEmpleado,:NumDias) "));
       q.bindValue(QStringLiteral(":ClaveEmpleado"), clave);
       q.bindValue(QStringLiteral(":NumDias"), g.diasPorGenerar);
-      if (!q.exec() || !q.next()) r = Error{q.lastError().text()};
+      if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+      const auto f = siguienteFila(q);
+      if (!f) return Error{f.error(), f.codigo()};
+      if (!*f) return Error{QStringLiteral("No se generaron los días del empleado")};
     }
-    if (r && !cambiado) {
-      const std::optional<QByteArray> foto = g.fotoNueva ? g.fotoNueva : g.fotoTerminal;
-      const Resultado<Vigencia> w = g.nuevo || !g.leida.leida() ? Resultado<Vigencia>(Vigencia::Escrita)
-                                                                : escribeTerminal(t.db(), g, clave, foto);
-      if (!w)
-        r = Error{w.error(), w.codigo()};
-      else
-        cambiado = *w != Vigencia::Escrita;
-      if (r && (g.nuevo || !g.leida.leida()))
-        r = EscribeTSUsuario(t.db(), clave, NombreParaTerminal(g.nombreTerminal, v), g.departamento, foto);
-    }
-    if (limite.Termina())
-      return rechazo(Aviso::Advertencia(db::TextoEsperaVencida(limite.Segundos(), r ? QString() : r.error())));
-    g.cambiado = cambiado;
-    if (cambiado) return {false, clave, Aviso::Advertencia(kRegistroCambiado)};
-    if (r) r = t.confirma();
+    const std::optional<QByteArray> foto = g.fotoNueva ? g.fotoNueva : g.fotoTerminal;
+    if (g.nuevo || !g.leida.leida())
+      return EscribeTSUsuario(db, clave, NombreParaTerminal(g.nombreTerminal, v), g.departamento, foto);
+    const Resultado<Vigencia> w = escribeTerminal(db, g, clave, foto);
+    if (!w) return Error{w.error(), w.codigo()};
+    if (*w != Vigencia::Escrita) return Error{kRegistroCambiado, kCodigoCambiado};
+    return {};
+  };
+  QString conflicto;
+  const Resultado<> r = db::EscribeAcotado<void>(db, intento, nullptr, &conflicto);
+  g.cambiado = !r && r.codigo() == kCodigoCambiado;
+  if (!r) g.leida = leida;
+  if (g.cambiado) return {false, clave, Aviso::Advertencia(kRegistroCambiado)};
+  if (!r) {
+    // Another workstation's locks or changes: told as such, never as an error of the data.
+    if (const QString impedido = db::TextoGuardadoImpedido(ClaseConflicto(r), conflicto); !impedido.isEmpty())
+      return rechazo(Aviso::Advertencia(impedido));
+    return rechazo(Aviso::Error(ConDetalle(
+        QStringLiteral("Error al actualizar los datos del empleado: no se guardó ningún cambio.\r\rRevise los datos "
+                       "y la conexión con el servidor y vuelva a guardar."),
+        r.error())));
   }
-  if (!r) return rechazo(Aviso::Error(QStringLiteral("Error al actualizar los datos \r\r\r\r") + r.error()));
-  avisos::MuestraError(
+  g.bitacora =
       ctx.RegistraBitacora((g.nuevo ? QStringLiteral("Empleados. Añadió: ") : QStringLiteral("Empleados. Modificó: ")) +
-                           QString::number(clave)));
+                           QString::number(clave));
   return {true, clave,
           Aviso::Informacion(g.nuevo ? QStringLiteral("El registro ha sido Añadido")
                                      : QStringLiteral("El registro ha sido Modificado"))};

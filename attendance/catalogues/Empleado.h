@@ -124,6 +124,9 @@ struct GuardadoEmpleado {
   // Set by the save: another workstation changed the rows since they were
   // loaded (nothing written; the screen loads the employee again).
   bool cambiado = false;
+  // Set by the save: the audit row written after the commit, its failure for
+  // the window to show before the success message.
+  Resultado<> bitacora;
 };
 
 // The columns of an employee's row that a save writes, as the screen loaded
@@ -132,14 +135,17 @@ FilaLeida LecturaEmpleado(const QSqlRecord& r);
 
 // The save: rights, checks in order, then in one transaction the row, the purge
 // of the future days, the calendar position, the generated days and the
-// terminal user; the audit row after it was committed. Done with the saved key
-// and the success message, or the refusal's or the failure's message (nothing
-// is written). A loaded employee's row is written only while it holds what the
-// screen loaded (g.leida), and then only the columns that changed; the terminal
-// user's name, department and photo only when the save changes them. A row
-// changed meanwhile writes nothing and sets g.cambiado, with the notice; rows another workstation holds past
-// the bound on lock waits come back with db::TextoEsperaVencida. On success
-// g.leida holds what is stored now.
+// terminal user; the audit row after it was committed (g.bitacora). Done with
+// the saved key and the success message, or the refusal's or the failure's
+// message (nothing is written). A loaded employee's row is written only while
+// it holds what the screen loaded (g.leida), and then only the columns that
+// changed; the terminal user's name, department and photo only when the save
+// changes them. A row changed meanwhile writes nothing and sets g.cambiado,
+// with the notice. The transaction's waits for locks are bounded and a
+// conflict is tried again (db::EscribeAcotado); rows another workstation still
+// kept out come back with db::TextoGuardadoImpedido. On success g.leida holds
+// what is stored now. It shows nothing, so that it may run on a worker's own
+// context (LoginAparte).
 Desenlace GuardaEmpleado(Contexto& ctx, GuardadoEmpleado& g);
 
 // The question a window asks between the delete's review and the delete.

@@ -1,6 +1,7 @@
 #include "LimiteEspera.h"
 
 #include "shared/Conflicto.h"
+#include "shared/TextosServidor.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -120,6 +121,21 @@ QString TextoEsperaVencida(int segundos, const QString& detalle) {
   QString t = QStringLiteral("Otra estación de trabajo tiene ocupados los registros (se esperó %1 s)").arg(segundos);
   if (!detalle.trimmed().isEmpty()) t += QStringLiteral(". Detalle: ") + detalle.trimmed();
   return t;
+}
+
+QString TextoGuardadoImpedido(Conflicto c, const QString& detalle) {
+  switch (c) {
+    case Conflicto::Ninguno: return {};
+    case Conflicto::Cancelada:
+      return QStringLiteral(
+                 "Otra estación de trabajo tiene ocupados los registros (se esperó %1 s); no se guardó ningún "
+                 "cambio.\r\rVuelva a intentarlo en unos momentos, cuando la otra estación los libere.")
+          .arg(std::max(1, (LimiteEsperaMs() + 999) / 1000));
+    default: break;
+  }
+  return ConDetalle(QStringLiteral("Otra estación de trabajo modificaba los mismos registros al mismo tiempo; no se "
+                                   "guardó ningún cambio.\r\rVuelva a intentarlo en unos momentos."),
+                    detalle);
 }
 
 }  // namespace tornix::db

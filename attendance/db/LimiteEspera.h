@@ -58,6 +58,12 @@ class LimiteEspera {
 // rows for the whole bound, the server's text after it as detail.
 QString TextoEsperaVencida(int segundos, const QString& detalle = {});
 
+// What a window tells of a save that another workstation kept out, and what to
+// do: rows held past the bound on lock waits (`c` Cancelada, the bound in
+// force), or changed by it through every attempt (any other conflict, the
+// server's text of the last one as detail). Empty when `c` is Ninguno.
+QString TextoGuardadoImpedido(Conflicto c, const QString& detalle = {});
+
 // One unit of writing work on `db` in a transaction of its own, its statements'
 // wait for locks bounded (LimiteEspera) and the unit tried again in a new
 // transaction on a conflict (ReintentaConflictos). A unit whose wait passed the

@@ -1,5 +1,7 @@
 #include "AplicacionIncidencias.h"
 
+#include "attendance/db/LimiteEspera.h"
+#include "shared/Conflicto.h"
 #include "shared/Transaccion.h"
 
 #include <QRegularExpression>
@@ -12,23 +14,32 @@ namespace {
 
 QDateTime Inicio(const QDate& d) { return QDateTime(d, QTime(0, 0, 0, 1)); }
 
-// One selectable procedure in its own transaction; its first column, or the error.
-Resultado<int> Llama(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
-  Transaccion t(db);
-  if (!t.iniciada()) return Error{t.error()};
-  int mensaje = -1;
-  {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
-    if (!q.exec()) return Error{q.lastError().text()};
-    const auto fila = siguienteFila(q);
-    if (!fila) return Error{fila.error()};
-    if (*fila) mensaje = q.value(0).toInt();
-  }
-  if (auto r = t.confirma(); !r) return Error{r.error()};
-  return mensaje;
+// One selectable procedure in a transaction of its own, its wait for locks
+// bounded and a conflict tried again (db::EscribeAcotado); its first column
+// (-1 without a row), or the error. `conflicto` gets the server's text of the
+// last conflict.
+Resultado<int> Llama(const QSqlDatabase& db, const QString& sql, const QVariantList& valores, QString* conflicto) {
+  return db::EscribeAcotado<int>(
+      db,
+      [&]() -> Resultado<int> {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+        if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+        const auto fila = siguienteFila(q);
+        if (!fila) return Error{fila.error(), fila.codigo()};
+        return *fila ? q.value(0).toInt() : -1;
+      },
+      nullptr, conflicto);
+}
+
+// The reason of a refused call: in Spanish with what to do when another
+// workstation kept it out, else the server's text.
+template <class T>
+QString Razon(const Resultado<T>& r, const QString& conflicto) {
+  const QString t = db::TextoGuardadoImpedido(ClaseConflicto(r), conflicto);
+  return t.isEmpty() ? r.error() : t;
 }
 
 }  // namespace
@@ -114,12 +125,28 @@ Consulta ConsultaIncidenciasEmpleado(int empleado, int anio, int tipoNomina, con
 
 Resultado<> AplicacionIncidencias::GuardaObservaciones(int empleado, const QDate& fecha, int incidencia, int num,
                                                        const QString& texto) {
-  return ejecutaEnTransaccion(
-      ctx_.db(),
+  QString conflicto;
+  const Resultado<> r = Actualiza(
       QStringLiteral("Update Incidencias Set Observaciones=:Comentario Where "
                      "Cast(FechaIncidencia as Date)=:Fecha and ClaveIncidencia=:ClaveIncidencia "
                      "and Num=:Num and ClaveEmpleado=:ClaveEmpleado "),
-      {texto.left(250), fecha, incidencia, num, empleado});
+      {texto.left(250), fecha, incidencia, num, empleado}, &conflicto);
+  if (!r) return Error{Razon(r, conflicto), r.codigo()};
+  return r;
+}
+
+Resultado<> AplicacionIncidencias::Actualiza(const QString& sql, const QVariantList& valores, QString* conflicto) {
+  const QSqlDatabase db = ctx_.db();
+  return db::EscribeAcotado<void>(
+      db,
+      [&]() -> Resultado<> {
+        QSqlQuery q(db);
+        q.prepare(sql);
+        for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+        if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+        return {};
+      },
+      nullptr, conflicto);
 }
 
 void AplicacionIncidencias::Linea(const QString& prefijo, int empleado, const QDate& dia, int incidencia) {
@@ -141,14 +168,16 @@ void AplicacionIncidencias::Falla(const QString& texto, int empleado, const QDat
 QString AplicacionIncidencias::MensajeErrores() const { return errores.join(QStringLiteral("\n\n")); }
 
 int AplicacionIncidencias::Guardar(const ParametrosIncidencia& p, int empleado, const QDate& dia) {
+  QString conflicto;
   const auto r =
       Llama(ctx_.db(),
             QStringLiteral("Select Mensaje From P_APLICA_INCIDENCIAS(:ClaveEmpleado, :Fecha, :ClaveIncidencia, "
                            ":MinutosEntrarTarde, :MinutosSalirTemprano, :Folio, :Observaciones, :Num) "),
             {empleado, Inicio(dia), p.incidencia, p.minutosEntrarTarde, p.minutosSalirTemprano, p.folio.left(10),
-             p.observaciones.left(250), p.num});
+             p.observaciones.left(250), p.num},
+            &conflicto);
   if (!r) {
-    Falla(QStringLiteral("Error al actualizar los datos "), empleado, dia, r.error());
+    Falla(QStringLiteral("Error al actualizar los datos "), empleado, dia, Razon(r, conflicto));
     return -1;
   }
   Linea(PrefijoAplicacion(*r), empleado, dia, p.incidencia);
@@ -159,25 +188,27 @@ int AplicacionIncidencias::Guardar(const ParametrosIncidencia& p, int empleado, 
   if (!p.detallesNomina) return *r;
   // The details go to the row just applied, whichever slot the engine chose; a
   // refused call leaves every row alone.
-  const auto d = ejecutaEnTransaccion(
-      ctx_.db(),
+  conflicto.clear();
+  const auto d = Actualiza(
       QStringLiteral("Update Incidencias Set PorCienFalta=:PorCienFalta, PagaEmpresa=:PagaEmpresa, "
                      "PorCienEmpresa=:PorCienEmpresa, CertificadoIMSS=:CertificadoIMSS, PorCienIMSS=:PorCienIMSS "
                      "Where ClaveEmpleado=:ClaveEmpleado and ClaveIncidencia=:ClaveIncidencia and "
                      "FechaIncidencia=:FechaIncidencia "),
       {p.porCienFalta, p.pagaEmpresa, p.porCienEmpresa, p.certificadoIMSS.left(20), p.porCienIMSS, empleado,
-       p.incidencia, dia});
-  if (!d) Falla(QStringLiteral("Error al actualizar los datos "), empleado, dia, d.error());
+       p.incidencia, dia},
+      &conflicto);
+  if (!d) Falla(QStringLiteral("Error al actualizar los datos "), empleado, dia, Razon(d, conflicto));
   return *r;
 }
 
 int AplicacionIncidencias::Suprimir(const ParametrosIncidencia& p, int empleado, const QDate& dia) {
+  QString conflicto;
   const auto r = Llama(ctx_.db(),
                        QStringLiteral("Select Mensaje From P_SUPRIME_INCIDENCIAS(:ClaveEmpleado, :Fecha, "
                                       ":ClaveIncidencia, :Folio, :Observaciones) "),
-                       {empleado, Inicio(dia), p.incidencia, p.folio.left(10), p.observaciones.left(250)});
+                       {empleado, Inicio(dia), p.incidencia, p.folio.left(10), p.observaciones.left(250)}, &conflicto);
   if (!r) {
-    Falla(QStringLiteral("Error al suprimir las incidencias "), empleado, dia, r.error());
+    Falla(QStringLiteral("Error al suprimir las incidencias "), empleado, dia, Razon(r, conflicto));
     return -1;
   }
   Linea(PrefijoSupresion(*r), empleado, dia, p.incidencia);
@@ -221,6 +252,27 @@ QVector<int> AplicacionIncidencias::Suprime(const ParametrosIncidencia& p, const
       if (avance && !avance(++hechas, total)) return codigos;
     }
   return codigos;
+}
+
+ResultadoIncidencias CorreIncidencias(const LoginAparte& login, const PedidoIncidencias& pedido,
+                                      const std::function<bool(int, int)>& avance) {
+  ResultadoIncidencias r;
+  const auto ctx = login.Abre();
+  if (!ctx) {
+    r.conexion = ctx.error();
+    return r;
+  }
+  AplicacionIncidencias a(**ctx);
+  if (pedido.aplicar)
+    a.Aplica(pedido.parametros, pedido.empleados, pedido.reglas, avance);
+  else
+    a.Suprime(pedido.parametros, pedido.empleados, avance);
+  r.resultados = a.resultados;
+  r.hayRechazos = a.hayRechazos;
+  r.errores = a.MensajeErrores();
+  r.mensajesReglas = a.mensajesReglas;
+  r.bitacora = (*ctx)->RegistraBitacora(pedido.referencia);
+  return r;
 }
 
 }  // namespace tornix::db25

@@ -1,6 +1,7 @@
 #pragma once
 #include "attendance/context/Avisos.h"
 #include "attendance/context/Contexto.h"
+#include "attendance/context/LoginAparte.h"
 #include "Reprocesos.h"
 
 #include <QDate>
@@ -43,7 +44,11 @@ QString PrefijoSupresion(int mensaje);
 Consulta ConsultaIncidenciasEmpleado(int empleado, int anio, int tipoNomina, const QString& orden, bool descendente);
 
 // Applies or removes an incidence through the engine, one call per employee and
-// day in its own transaction, with one result line per call.
+// day in its own transaction, with one result line per call. Each write's wait
+// for another workstation's locks is bounded and a conflict tried again
+// (db::EscribeAcotado); what another workstation still kept out is told in
+// Spanish with what to do (db::TextoGuardadoImpedido), the engine's text as
+// its detail.
 class AplicacionIncidencias {
  public:
   explicit AplicacionIncidencias(Contexto& ctx) : ctx_(ctx) {}
@@ -75,9 +80,35 @@ class AplicacionIncidencias {
   Resultado<> GuardaObservaciones(int empleado, const QDate& fecha, int incidencia, int num, const QString& texto);
 
  private:
+  // One statement written through db::EscribeAcotado.
+  Resultado<> Actualiza(const QString& sql, const QVariantList& valores, QString* conflicto);
   void Linea(const QString& prefijo, int empleado, const QDate& dia, int incidencia);
   void Falla(const QString& texto, int empleado, const QDate& dia, const QString& detalle);
   Contexto& ctx_;
 };
+
+// One run of "Aplicar Incidencias" as its window hands it to a worker.
+struct PedidoIncidencias {
+  ParametrosIncidencia parametros;
+  QVector<int> empleados;
+  bool aplicar = true;  // false: removed
+  bool reglas = false;  // the incidence's rules tested on each day (Aplica)
+  QString referencia;   // the audit row written at the end
+};
+
+// What the run hands back for its window to show.
+struct ResultadoIncidencias {
+  QString conexion;  // why the context of its own did not open (nothing done)
+  QStringList resultados;
+  bool hayRechazos = false;
+  QString errores;  // MensajeErrores()
+  QVector<avisos::Aviso> mensajesReglas;
+  Resultado<> bitacora;
+};
+
+// The run on a context of its own of `login`, on the calling thread: the calls
+// (Aplica or Suprime, `avance` as theirs), then the audit row.
+ResultadoIncidencias CorreIncidencias(const LoginAparte& login, const PedidoIncidencias& pedido,
+                                      const std::function<bool(int, int)>& avance = {});
 
 }  // namespace tornix::db25

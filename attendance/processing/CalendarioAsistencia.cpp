@@ -2,6 +2,8 @@
 
 #include "attendance/catalogues/Regeneracion.h"
 #include "attendance/context/Herramientas.h"
+#include "attendance/db/LimiteEspera.h"
+#include "shared/Conflicto.h"
 #include "shared/Transaccion.h"
 
 #include <QDateTime>
@@ -33,7 +35,7 @@ QString TextoError(const QSqlQuery& q) { return q.lastError().text(); }
 Resultado<> Ejecuta(QSqlQuery& q, const QString& sql, const QVariantList& valores) {
   q.prepare(sql);
   for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
-  if (!q.exec()) return Error{TextoError(q)};
+  if (!q.exec()) return Error{TextoError(q), q.lastError().nativeErrorCode()};
   return {};
 }
 
@@ -141,97 +143,266 @@ bool CalendariosDB::ExisteClaveCalendario(int clave) {
   return q.exec() && q.next() && q.value(0).toInt() > 0;
 }
 
-Resultado<Calendario> CalendariosDB::Lee(int clave) {
-  Calendario c;
-  QSqlQuery q(ctx_.db());
-  q.prepare(QStringLiteral("Select * From CalendarioMaestro Where ClaveCalendario=:ClaveCalendario "));
-  q.bindValue(0, clave);
-  if (!q.exec()) return Error{TextoError(q)};
-  if (!q.next()) return Error{kSinMaestro};
-  c.ClaveCalendario = q.value(QStringLiteral("ClaveCalendario")).toInt();
-  c.DescripcionCalendario = q.value(QStringLiteral("DescripcionCalendario")).toString();
-  q.prepare(QStringLiteral("Select * From CalendarioDetalle Where ClaveCalendario=:ClaveCalendario Order By DifDias "));
-  q.bindValue(0, clave);
-  if (!q.exec()) return Error{TextoError(q)};
-  QVector<std::pair<int, DiaCalendario>> leidos;
-  while (q.next()) {
-    DiaCalendario d;
-    d.Posicion = q.value(QStringLiteral("DifDias")).toInt();
-    d.Dia = q.value(QStringLiteral("NumDia")).toInt();
-    d.DiaEntradaComida = q.value(QStringLiteral("NumDiaComida")).toInt();
-    d.Tipo = q.value(QStringLiteral("Tipo")).toInt() != 0 ? kDescanso : kLabor;
-    d.Entrada = q.value(QStringLiteral("Entrada")).toTime();
-    d.Salida = q.value(QStringLiteral("Salida")).toTime();
-    d.EntradaComida = q.value(QStringLiteral("EntradaComida")).toTime();
-    d.SalidaComida = q.value(QStringLiteral("SalidaComida")).toTime();
-    d.EntradaTolerancia = q.value(QStringLiteral("EntradaTolerancia")).toInt();
-    d.SalidaTolerancia = q.value(QStringLiteral("SalidaTolerancia")).toInt();
-    d.EntradaComidaTolerancia = q.value(QStringLiteral("EntradaComidaTolerancia")).toInt();
-    d.SalidaComidaTolerancia = q.value(QStringLiteral("SalidaComidaTolerancia")).toInt();
-    const int trabajo = q.value(QStringLiteral("MinutosPorTrabajar")).toInt();
-    const int comida = q.value(QStringLiteral("MinutosParaComida")).toInt();
-    d.Horas = trabajo >= 1 && trabajo <= 4320 ? trabajo / 60 : 11;
-    d.Minutos = trabajo >= 1 && trabajo <= 4320 ? trabajo % 60 : 0;
-    d.HorasComida = comida >= 1 && comida <= 240 ? comida / 60 : 0;
-    d.MinutosComida = comida >= 1 && comida <= 240 ? comida % 60 : 0;
-    leidos.push_back({d.Posicion, d});
+namespace {
+
+const QString kMaestro = QStringLiteral("CalendarioMaestro");
+const QString kDescripcion = QStringLiteral("DESCRIPCIONCALENDARIO");
+const QString kDifDias = QStringLiteral("DIFDIAS");
+
+// The stored columns of a detail row, its position first.
+const QStringList& ColumnasDetalle() {
+  static const QStringList c{kDifDias,
+                             QStringLiteral("NUMDIA"),
+                             QStringLiteral("NUMDIACOMIDA"),
+                             QStringLiteral("TIPO"),
+                             QStringLiteral("SEMANA"),
+                             QStringLiteral("ENTRADA"),
+                             QStringLiteral("SALIDA"),
+                             QStringLiteral("ENTRADACOMIDA"),
+                             QStringLiteral("SALIDACOMIDA"),
+                             QStringLiteral("ENTRADATOLERANCIA"),
+                             QStringLiteral("SALIDATOLERANCIA"),
+                             QStringLiteral("ENTRADACOMIDATOLERANCIA"),
+                             QStringLiteral("SALIDACOMIDATOLERANCIA"),
+                             QStringLiteral("MINUTOSPORTRABAJAR"),
+                             QStringLiteral("MINUTOSPARACOMIDA")};
+  return c;
+}
+
+QVariantMap LlaveMaestro(int clave) { return {{QStringLiteral("CLAVECALENDARIO"), clave}}; }
+
+// The detail rows of a calendar in position order; `bloquea` locks them for the
+// caller's transaction.
+Resultado<QVector<QVariantMap>> LeeDetalle(const QSqlDatabase& db, int clave, bool bloquea) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral("Select %1 From CalendarioDetalle Where ClaveCalendario=? Order By DifDias%2")
+                .arg(ColumnasDetalle().join(QStringLiteral(", ")),
+                     bloquea ? QStringLiteral(" With Lock") : QString()));
+  q.addBindValue(clave);
+  if (!q.exec()) return Error{TextoError(q), q.lastError().nativeErrorCode()};
+  QVector<QVariantMap> filas;
+  for (;;) {
+    const auto fila = siguienteFila(q);
+    if (!fila) return Error{fila.error(), fila.codigo()};
+    if (!*fila) break;
+    filas << ValoresDeFila(q, ColumnasDetalle());
   }
-  if (leidos.isEmpty()) return Error{kSinDetalle};
+  return filas;
+}
+
+DiaCalendario DiaDeFila(const QVariantMap& f) {
+  const auto v = [&f](const char* c) { return f.value(QLatin1String(c)); };
+  DiaCalendario d;
+  d.Posicion = v("DIFDIAS").toInt();
+  d.Dia = v("NUMDIA").toInt();
+  d.DiaEntradaComida = v("NUMDIACOMIDA").toInt();
+  d.Tipo = v("TIPO").toInt() != 0 ? kDescanso : kLabor;
+  d.Entrada = v("ENTRADA").toTime();
+  d.Salida = v("SALIDA").toTime();
+  d.EntradaComida = v("ENTRADACOMIDA").toTime();
+  d.SalidaComida = v("SALIDACOMIDA").toTime();
+  d.EntradaTolerancia = v("ENTRADATOLERANCIA").toInt();
+  d.SalidaTolerancia = v("SALIDATOLERANCIA").toInt();
+  d.EntradaComidaTolerancia = v("ENTRADACOMIDATOLERANCIA").toInt();
+  d.SalidaComidaTolerancia = v("SALIDACOMIDATOLERANCIA").toInt();
+  const int trabajo = v("MINUTOSPORTRABAJAR").toInt();
+  const int comida = v("MINUTOSPARACOMIDA").toInt();
+  d.Horas = trabajo >= 1 && trabajo <= 4320 ? trabajo / 60 : 11;
+  d.Minutos = trabajo >= 1 && trabajo <= 4320 ? trabajo % 60 : 0;
+  d.HorasComida = comida >= 1 && comida <= 240 ? comida / 60 : 0;
+  d.MinutosComida = comida >= 1 && comida <= 240 ? comida % 60 : 0;
+  return d;
+}
+
+// The detail rows the editor's days make, by ColumnasDetalle().
+QVector<QVariantMap> FilasDeDias(const QVector<DiaCalendario>& dias) {
+  const QVector<int> semanas = SemanasDe(dias);
+  QVector<QVariantMap> filas;
+  for (int k = 0; k < dias.size(); ++k) {
+    const DiaCalendario& d = dias[k];
+    const QVariantList v{k + 1,
+                         d.Dia,
+                         d.DiaEntradaComida,
+                         d.labor() ? 0 : 1,
+                         semanas[k],
+                         d.Entrada,
+                         d.Salida,
+                         d.EntradaComida,
+                         d.SalidaComida,
+                         d.EntradaTolerancia,
+                         d.SalidaTolerancia,
+                         d.EntradaComidaTolerancia,
+                         d.SalidaComidaTolerancia,
+                         d.minutosLabor(),
+                         d.minutosComida()};
+    QVariantMap f;
+    for (int i = 0; i < v.size(); ++i) f.insert(ColumnasDetalle()[i], v[i]);
+    filas << f;
+  }
+  return filas;
+}
+
+bool MismasFilas(const QVector<QVariantMap>& a, const QVector<QVariantMap>& b) {
+  if (a.size() != b.size()) return false;
+  for (int k = 0; k < a.size(); ++k)
+    for (const QString& c : ColumnasDetalle())
+      if (!MismoValor(a[k].value(c), b[k].value(c))) return false;
+  return true;
+}
+
+Resultado<> InsertaDetalle(QSqlQuery& q, int clave, const QVariantMap& f) {
+  QVariantList valores{clave};
+  for (const QString& c : ColumnasDetalle()) valores << f.value(c);
+  return Ejecuta(q,
+                 QStringLiteral("Insert Into CalendarioDetalle ( ClaveCalendario, %1, Fecha ) Values ( ?%2, 'Now' ) ")
+                     .arg(ColumnasDetalle().join(QStringLiteral(", ")),
+                          QStringLiteral(", ?").repeated(int(ColumnasDetalle().size()))),
+                 valores);
+}
+
+// The detail rows from `guardadas` (as stored, locked) to `nuevas`: only the
+// changed columns of a row at its position, the rows added and those dropped;
+// rows stored out of the positions 1..N are all written again.
+Resultado<> EscribeDetalle(const QSqlDatabase& db, int clave, const QVector<QVariantMap>& guardadas,
+                           const QVector<QVariantMap>& nuevas) {
+  QSqlQuery q(db);
+  bool enOrden = true;
+  for (int k = 0; k < guardadas.size(); ++k) enOrden = enOrden && guardadas[k].value(kDifDias).toInt() == k + 1;
+  if (!enOrden) {
+    if (auto r = Ejecuta(q, QStringLiteral("Delete From CalendarioDetalle Where ClaveCalendario=? "), {clave}); !r)
+      return r;
+    for (const QVariantMap& f : nuevas)
+      if (auto r = InsertaDetalle(q, clave, f); !r) return r;
+    return {};
+  }
+  for (int k = 0; k < nuevas.size(); ++k) {
+    if (k >= guardadas.size()) {
+      if (auto r = InsertaDetalle(q, clave, nuevas[k]); !r) return r;
+      continue;
+    }
+    QStringList asignadas;
+    QVariantList valores;
+    for (const QString& c : ColumnasDetalle()) {
+      if (MismoValor(guardadas[k].value(c), nuevas[k].value(c))) continue;
+      asignadas << c + QStringLiteral(" = ?");
+      valores << nuevas[k].value(c);
+    }
+    if (asignadas.isEmpty()) continue;
+    valores << clave << k + 1;
+    if (auto r = Ejecuta(q,
+                         QStringLiteral("Update CalendarioDetalle Set %1, Fecha = 'Now' Where ClaveCalendario=? and "
+                                        "DifDias=? ")
+                             .arg(asignadas.join(QStringLiteral(", "))),
+                         valores);
+        !r)
+      return r;
+  }
+  if (guardadas.size() > nuevas.size())
+    return Ejecuta(q, QStringLiteral("Delete From CalendarioDetalle Where ClaveCalendario=? and DifDias>? "),
+                   {clave, int(nuevas.size())});
+  return {};
+}
+
+// What is stored now of a calendar, in the caller's transaction.
+Resultado<CalendarioLeido> LeeCalendario(const QSqlDatabase& db, int clave) {
+  const Resultado<FilaLeida> m = LeeFila(db, kMaestro, LlaveMaestro(clave), {kDescripcion});
+  if (!m) return Error{m.error(), m.codigo()};
+  CalendarioLeido c;
+  c.maestro = *m;
+  if (!c.leido()) return c;
+  auto d = LeeDetalle(db, clave, false);
+  if (!d) return Error{d.error(), d.codigo()};
+  c.dias = std::move(*d);
+  return c;
+}
+
+// The calendar's rows held to what was read and the changes written, in the
+// caller's transaction.
+Resultado<Vigencia> EscribeFilas(const QSqlDatabase& db, Calendario& c, bool nuevo) {
+  const QString descripcion = c.DescripcionCalendario.left(80);
+  const QVector<QVariantMap> nuevas = FilasDeDias(c.dias);
+  QSqlQuery q(db);
+  if (nuevo) {
+    if (auto r = Ejecuta(q,
+                         QStringLiteral("Insert Into CalendarioMaestro ( ClaveCalendario, DescripcionCalendario, "
+                                        "Fecha) Values ( :ClaveCalendario, :DescripcionCalendario, 'Now') "),
+                         {c.ClaveCalendario, descripcion});
+        !r)
+      return Error{r.error(), r.codigo()};
+    for (const QVariantMap& f : nuevas)
+      if (auto r = InsertaDetalle(q, c.ClaveCalendario, f); !r) return Error{r.error(), r.codigo()};
+    return Vigencia::Escrita;
+  }
+  // The master first: two saves of one calendar follow each other there.
+  FilaLeida maestro = c.leido.maestro;
+  if (!maestro.leida()) {
+    maestro.tabla = kMaestro;
+    maestro.llave = LlaveMaestro(c.ClaveCalendario);
+  }
+  const Resultado<Vigencia> m = EscribeSiVigente(db, maestro, {{kDescripcion, descripcion}});
+  if (!m || *m != Vigencia::Escrita) return m;
+  const auto guardadas = LeeDetalle(db, c.ClaveCalendario, true);
+  if (!guardadas) {
+    if (const Conflicto k = ClaseConflicto(guardadas); k == Conflicto::Actualizacion || k == Conflicto::Interbloqueo)
+      return Vigencia::Cambiada;
+    return Error{guardadas.error(), guardadas.codigo()};
+  }
+  if (c.leido.leido() && !MismasFilas(c.leido.dias, *guardadas)) return Vigencia::Cambiada;
+  if (auto r = EscribeDetalle(db, c.ClaveCalendario, *guardadas, nuevas); !r) return Error{r.error(), r.codigo()};
+  if (auto r = Ejecuta(q, QStringLiteral("Update CalendarioMaestro Set Fecha='Now' Where ClaveCalendario=? "),
+                       {c.ClaveCalendario});
+      !r)
+    return Error{r.error(), r.codigo()};
+  return Vigencia::Escrita;
+}
+
+}  // namespace
+
+Resultado<Calendario> CalendariosDB::Lee(int clave) {
+  const auto leido = LeeCalendario(ctx_.db(), clave);
+  if (!leido) return Error{leido.error(), leido.codigo()};
+  if (!leido->leido()) return Error{kSinMaestro};
+  if (leido->dias.isEmpty()) return Error{kSinDetalle};
+  Calendario c;
+  c.ClaveCalendario = clave;
+  c.DescripcionCalendario = leido->maestro.valores.value(kDescripcion).toString();
+  c.leido = *leido;
   // Each row goes to its position; positions outside 1..N are dropped.
-  c.dias.resize(leidos.size());
-  for (const auto& [pos, d] : leidos)
-    if (pos >= 1 && pos <= c.dias.size()) c.dias[pos - 1] = d;
+  c.dias.resize(leido->dias.size());
+  for (const QVariantMap& f : leido->dias) {
+    const DiaCalendario d = DiaDeFila(f);
+    if (d.Posicion >= 1 && d.Posicion <= c.dias.size()) c.dias[d.Posicion - 1] = d;
+  }
   for (int k = 0; k < c.dias.size(); ++k) c.dias[k].Posicion = k + 1;
   ActualizaHoras(c.dias);
   return c;
 }
 
-Resultado<> CalendariosDB::Escribe(const Calendario& c, bool nuevo, bool reposicionaEmpleados,
-                                   const std::function<void(int, int)>& progreso) {
+Resultado<Vigencia> CalendariosDB::Escribe(Calendario& c, bool nuevo, bool reposicionaEmpleados,
+                                           const std::function<void(int, int)>& progreso) {
   Transaccion t(ctx_.db());
   if (!t.iniciada()) return Error{t.error()};
   {
-    QSqlQuery q(ctx_.db());
-    const QString descripcion = c.DescripcionCalendario.left(80);
-    auto r = nuevo
-                 ? Ejecuta(q,
-                           QStringLiteral("Insert Into CalendarioMaestro ( ClaveCalendario, DescripcionCalendario, "
-                                          "Fecha) Values ( :ClaveCalendario, :DescripcionCalendario, 'Now') "),
-                           {c.ClaveCalendario, descripcion})
-                 : Ejecuta(q,
-                           QStringLiteral("Update CalendarioMaestro Set DescripcionCalendario=:DescripcionCalendario, "
-                                          "Fecha='Now' Where ClaveCalendario=:ClaveCalendario "),
-                           {descripcion, c.ClaveCalendario});
-    if (!r) return r;
-    if (r = Ejecuta(q, QStringLiteral("Delete From CalendarioDetalle Where ClaveCalendario=:ClaveCalendario "),
-                    {c.ClaveCalendario});
-        !r)
-      return r;
-    const QVector<int> semanas = SemanasDe(c.dias);
-    for (int k = 0; k < c.dias.size(); ++k) {
-      const DiaCalendario& d = c.dias[k];
-      r = Ejecuta(q,
-                  QStringLiteral(
-                      "Insert Into CalendarioDetalle ( ClaveCalendario, NumDia, NumDiaComida, DifDias, Tipo, Semana, "
-                      "Fecha, Entrada, Salida, EntradaComida, SalidaComida, EntradaTolerancia, SalidaTolerancia, "
-                      "EntradaComidaTolerancia, MinutosPorTrabajar, MinutosParaComida, SalidaComidaTolerancia ) "
-                      "Values ( :ClaveCalendario, :NumDia, :NumDiaComida, :DifDias, :Tipo, :Semana, 'Now', :Entrada, "
-                      ":Salida, :EntradaComida, :SalidaComida, :EntradaTolerancia, :SalidaTolerancia, "
-                      ":EntradaComidaTolerancia, :MinutosPorTrabajar, :MinutosParaComida, :SalidaComidaTolerancia ) "),
-                  {c.ClaveCalendario, d.Dia, d.DiaEntradaComida, k + 1, d.labor() ? 0 : 1, semanas[k], d.Entrada,
-                   d.Salida, d.EntradaComida, d.SalidaComida, d.EntradaTolerancia, d.SalidaTolerancia,
-                   d.EntradaComidaTolerancia, d.minutosLabor(), d.minutosComida(), d.SalidaComidaTolerancia});
-      if (!r) return r;
-    }
+    // The calendar's own rows within the bound on lock waits; the
+    // regeneration after them runs as long as its employees take.
+    db::LimiteEspera limite(t.db());
+    const Resultado<Vigencia> r = EscribeFilas(t.db(), c, nuevo);
+    if (limite.Termina())
+      return Error{db::TextoEsperaVencida(limite.Segundos(), r ? QString() : r.error()), kCodigoCancelada};
+    if (!r || *r != Vigencia::Escrita) return r;
+    auto ahora = LeeCalendario(t.db(), c.ClaveCalendario);
+    if (!ahora) return Error{ahora.error(), ahora.codigo()};
     if (reposicionaEmpleados) {
       // The calendar's employees through the one regeneration of the vacation
       // and holiday calendars, in this save's transaction.
-      const auto g = Regeneracion::Regenera(ctx_.db(), AlcanceRegeneracion{std::nullopt, c.ClaveCalendario},
-                                            progreso);
+      const auto g = Regeneracion::Regenera(t.db(), AlcanceRegeneracion{std::nullopt, c.ClaveCalendario}, progreso);
       if (!g) return Error{g.error(), g.codigo()};
     }
+    if (auto k = t.confirma(); !k) return Error{k.error(), k.codigo()};
+    c.leido = std::move(*ahora);
   }
-  return t.confirma();
+  return Vigencia::Escrita;
 }
 
 Resultado<> CalendariosDB::Suprime(int clave) {
@@ -256,6 +427,7 @@ Resultado<> CalendariosDB::Suprime(int clave) {
 EditorCalendario::EditorCalendario(Contexto& ctx) : ctx_(ctx), db_(ctx) { Nuevo(); }
 
 void EditorCalendario::Nuevo() {
+  leido_ = {};
   claveEdit = 0;
   claveLabel = 0;
   descripcion.clear();
@@ -282,6 +454,7 @@ Respuesta EditorCalendario::TraeCalendario(int clave) {
   }
   claveEdit = claveLabel = c->ClaveCalendario;
   descripcion = c->DescripcionCalendario;
+  leido_ = c->leido;
   dias = c->dias;
   const DiaCalendario& p = dias.first();
   defaults.Entrada = p.Entrada;
@@ -313,20 +486,37 @@ Respuesta EditorCalendario::Guarda(const std::function<void(int, int)>& progreso
   }
   if (nuevoRegistro && claveEdit == 0) claveEdit = db_.UltimaClave();
   const int clave = nuevoRegistro ? claveEdit : claveLabel;
+  ActualizaHoras(dias);
+  Calendario c{clave, descripcion, dias, nuevoRegistro ? CalendarioLeido{} : leido_};
+  const auto r = db_.Escribe(c, nuevoRegistro, aplicarAEmpleados, progreso);
   Respuesta respuesta;
+  if (!r) {
+    // A row held is not a row changed: the save can be made again once it is free.
+    if (ClaseConflicto(r) == Conflicto::Cancelada)
+      respuesta.Agrega(Tipo::Advertencia, db::TextoGuardadoImpedido(Conflicto::Cancelada));
+    else
+      respuesta.Agrega(Tipo::Error, kErrorActualizar + QStringLiteral("\n\n") + r.error());
+    respuesta.ok = false;
+    return respuesta;
+  }
+  if (*r == Vigencia::Suprimida)
+    return Respuesta::Rechazo(Tipo::Informacion,
+                              QStringLiteral("El Calendario de Asistencia ha sido suprimido por otro medio"));
+  if (*r == Vigencia::Cambiada) {
+    // Loaded again as stored now, for the clerk to redo his changes.
+    const bool aplicar = aplicarAEmpleados;
+    respuesta = Respuesta::Rechazo(Tipo::Advertencia, kRegistroCambiado);
+    respuesta.avisos += TraeCalendario(clave).avisos;
+    aplicarAEmpleados = aplicar;
+    return respuesta;
+  }
+  leido_ = c.leido;
   if (const Resultado<> b =
           ctx_.RegistraBitacora((nuevoRegistro ? QStringLiteral("Calendario de Asistencia. Añadió: %1")
                                                : QStringLiteral("Calendario de Asistencia. Modificó: %1"))
                                     .arg(clave));
       !b)
     respuesta.Agrega(Tipo::Error, b.error());
-  ActualizaHoras(dias);
-  const auto r = db_.Escribe({clave, descripcion, dias}, nuevoRegistro, aplicarAEmpleados, progreso);
-  if (!r) {
-    respuesta.Agrega(Tipo::Error, kErrorActualizar + QStringLiteral("\n\n") + r.error());
-    respuesta.ok = false;
-    return respuesta;
-  }
   claveLabel = clave;
   respuesta.Agrega(Tipo::Informacion, nuevoRegistro ? QStringLiteral("El registro ha sido Añadido")
                                                     : QStringLiteral("El registro ha sido Modificado"));

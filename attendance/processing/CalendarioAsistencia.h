@@ -1,6 +1,7 @@
 #pragma once
 #include "attendance/context/Avisos.h"
 #include "attendance/context/Contexto.h"
+#include "shared/FilaLeida.h"
 
 #include <QString>
 #include <QTime>
@@ -64,11 +65,20 @@ int ValorPegado(const QString& columna, int valor);
 // The week of each day: 1, raised at a Monday that follows a Sunday.
 QVector<int> SemanasDe(const QVector<DiaCalendario>& dias);
 
+// A calendar's rows as the editor read them: the master's description and
+// each detail row's stored columns, in the order of their positions.
+struct CalendarioLeido {
+  FilaLeida maestro;
+  QVector<QVariantMap> dias;
+  bool leido() const { return maestro.leida(); }
+};
+
 // A stored calendar.
 struct Calendario {
   int ClaveCalendario = 0;
   QString DescripcionCalendario;
   QVector<DiaCalendario> dias;
+  CalendarioLeido leido;
 };
 
 // Reads and writes CalendarioMaestro / CalendarioDetalle and repositions the
@@ -84,9 +94,15 @@ class CalendariosDB {
   // (error "master") or has no days (error "detalle").
   Resultado<Calendario> Lee(int clave);
   // Master, details and (when asked) the regeneration of the calendar's
-  // employees (Regeneracion), in one transaction.
-  Resultado<> Escribe(const Calendario& c, bool nuevo, bool reposicionaEmpleados,
-                      const std::function<void(int actual, int total)>& progreso = {});
+  // employees (Regeneracion), in one transaction. A calendar read before
+  // (c.leido) is written only while its rows still hold what was read, and
+  // then only the columns that changed; one another workstation changed or
+  // removed meanwhile writes nothing (Cambiada, Suprimida). Rows another
+  // workstation holds past the bound on lock waits come back as an error with
+  // db::TextoEsperaVencida and the cancel's code. On Escrita c.leido holds what
+  // is stored now.
+  Resultado<Vigencia> Escribe(Calendario& c, bool nuevo, bool reposicionaEmpleados,
+                              const std::function<void(int actual, int total)>& progreso = {});
   // Master and details in one transaction.
   Resultado<> Suprime(int clave);
 
@@ -120,7 +136,11 @@ class EditorCalendario {
   // The stored calendar into the editor; a missing or empty one is refused with
   // its message and leaves the editor new.
   avisos::Respuesta TraeCalendario(int clave);
-  // The checks, the audit row and the save; the success message last.
+  // The checks, the save and its audit row; the success message last. A
+  // calendar another workstation changed since it was loaded is not written:
+  // kRegistroCambiado, and the editor holds the calendar as stored now; one it
+  // holds past the bound on lock waits is told with db::TextoGuardadoImpedido,
+  // the editor's changes kept.
   avisos::Respuesta Guarda(const std::function<void(int, int)>& progreso = {});
   // The checks of a delete, which the window makes before it asks
   // kPreguntaSuprimirCalendario; refused with its message.
@@ -129,8 +149,11 @@ class EditorCalendario {
   // again, the audit row, the delete and its message.
   avisos::Respuesta Suprime();
   CalendariosDB& base() { return db_; }
+  // What the editor loaded or last saved; nothing for a new calendar.
+  const CalendarioLeido& leido() const { return leido_; }
 
  private:
+  CalendarioLeido leido_;
   Contexto& ctx_;
   CalendariosDB db_;
 };

@@ -2,26 +2,6 @@
 
 namespace tornix::db25 {
 
-LoginAparte LoginAparte::De(const Contexto& ctx) {
-  LoginAparte l;
-  l.parametros = ctx.ParametrosConexion();
-  l.usuario = ctx.gUserName;
-  l.departamento = ctx.gClaveDepartamento;
-  l.proyecto = ctx.gClaveProyecto;
-  l.bitacora = ctx.gBitacora;
-  return l;
-}
-
-Resultado<std::unique_ptr<Contexto>> LoginAparte::Abre() const {
-  auto ctx = std::make_unique<Contexto>();
-  if (const auto r = ctx->Conecta(parametros); !r) return Error{r.error(), r.codigo()};
-  ctx->gUserName = usuario;
-  ctx->gClaveDepartamento = departamento;
-  ctx->gClaveProyecto = proyecto;
-  ctx->gBitacora = bitacora;
-  return ctx;
-}
-
 ResultadoChecadas RegistraChecadas(RegistroManual& rm, const PedidoChecadas& p,
                                    const std::function<bool(int, int)>& avance) {
   ResultadoChecadas r;

@@ -2,6 +2,7 @@
 // The runs of "Registro Manual" that go to a worker thread: the punches of one
 // or many employees, on a context of their own connected with the window's login.
 #include "RegistroManual.h"
+#include "attendance/context/LoginAparte.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,22 +15,6 @@
 #include <optional>
 
 namespace tornix::db25 {
-
-// What a worker's context takes of the window's: the connection's settings and
-// the login state the punches and the audit row read. Copied on the window's
-// thread.
-struct LoginAparte {
-  ParametrosDB parametros;
-  QString usuario;
-  int departamento = 0;
-  int proyecto = 0;
-  int bitacora = 0;
-
-  static LoginAparte De(const Contexto& ctx);
-  // A context on the calling thread, connected with the same login; it must be
-  // freed on that thread.
-  Resultado<std::unique_ptr<Contexto>> Abre() const;
-};
 
 // The punches of a run: for each employee in order, one at `hora`, or with
 // `diaCompleto` every moment of its scheduled day of `fecha` (entry, lunch,

@@ -2,6 +2,7 @@
 // both algorithms: connection, enrolment, the person written and read back.
 #include "EntornoEnroll.h"
 #include "enroll/ConexionTerminal.h"
+#include "attendance/db/LimiteEspera.h"
 #include "enroll/Enroll.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/Secretos.h"
@@ -16,8 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTableView>
 
 using namespace tornix;
@@ -74,6 +77,7 @@ class TstEnroll : public QObject {
     f.edRFID->setText(QStringLiteral("22"));
     e.mensajes.clear();
     f.btnGuardarClick();
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(e.mensajes, QStringList{kRegistroCambiado});
     QCOMPARE(e.celdaDe(71, QStringLiteral("Nombre||'/'||RFID")), QStringLiteral("Marta Ruiz/11"));
     QCOMPARE(f.IDActual(), 71);
@@ -82,10 +86,47 @@ class TstEnroll : public QObject {
       f.edRFID->setText(QString::fromLatin1(rfid));
       e.mensajes.clear();
       f.btnGuardarClick();
+      QVERIFY(test::esperaFin(f));
       QCOMPARE(e.mensajes, QStringList());
       QCOMPARE(e.celdaDe(71, QStringLiteral("Nombre||'/'||RFID")),
                QStringLiteral("Marta Ruiz/") + QString::fromLatin1(rfid));
     }
+  }
+
+  // Another workstation holds the user's row: the save runs on the frame's
+  // worker (the window goes on meanwhile), gives up at the bound on lock waits
+  // and says on the status line that the row is held and what to do, never
+  // that it was changed; once the row is free the same save goes in.
+  void usuarioRetenido() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    QVERIFY(e.usuario(72, QStringLiteral("Rita"), 0));
+    TfraEnroll f;
+    QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
+    enfoca(f, 72);
+    QCOMPARE(f.IDActual(), 72);
+    auto otra = test::conecta(e.db.parametros());
+    QVERIFY(otra && otra->db().transaction());
+    QSqlQuery q(otra->db());
+    QVERIFY(q.exec(QStringLiteral("UPDATE TSUsuarios SET RFID = RFID WHERE ID = 72")));
+    db::FijaLimiteEsperaMs(1000);
+    const auto restablece = qScopeGuard([] { db::FijaLimiteEsperaMs(0); });
+    f.edNombre->setText(QStringLiteral("Rita Luna"));
+    e.mensajes.clear();
+    f.btnGuardarClick();
+    QVERIFY(f.Corriendo());
+    QVERIFY(test::esperaFin(f));
+    QCOMPARE(textos(mensajes).value(mensajes.size() - 1),
+             QStringLiteral("Error al actualizar los datos del usuario: ") +
+                 db::TextoGuardadoImpedido(Conflicto::Cancelada));
+    QCOMPARE(e.mensajes, QStringList());
+    QCOMPARE(e.celdaDe(72, QStringLiteral("Nombre")), QStringLiteral("Rita"));
+    q.finish();
+    otra->db().rollback();
+    f.btnGuardarClick();
+    QVERIFY(test::esperaFin(f));
+    QCOMPARE(textos(mensajes).value(mensajes.size() - 1), QStringLiteral("Se actualizaron los datos en la DB"));
+    QCOMPARE(e.celdaDe(72, QStringLiteral("Nombre")), QStringLiteral("Rita Luna"));
   }
 
   // A stored serial that is not the terminal's closes the connection; a
@@ -487,6 +528,7 @@ class TstEnroll : public QObject {
     QCOMPARE(QString::fromLatin1(enTerminal->nombre), QStringLiteral("Carla"));
 
     f.btnGuardarClick();
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(e.celdaDe(70, QStringLiteral("PasswordFB")), *protegido);
     QCOMPARE(e.celdaDe(70, QStringLiteral("Nombre")), QStringLiteral("Carlota"));
 
@@ -497,6 +539,7 @@ class TstEnroll : public QObject {
     f.edPassword->setText(QStringLiteral("1111"));
     mensajes.clear();
     f.btnGuardarClick();
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(textos(mensajes),
              QStringList{"Error al actualizar los datos: La llave de los passwords de la base de datos no es válida"});
     QCOMPARE(e.celdaDe(70, QStringLiteral("PasswordFB")), *protegido);
@@ -521,9 +564,11 @@ class TstEnroll : public QObject {
     QCOMPARE(f.IDActual(), 70);
     f.edNombre->setText(QStringLiteral("Carlota"));
     f.btnGuardarClick();
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(textos(mensajes).value(mensajes.size() - 1), QStringLiteral("Se actualizaron los datos en la DB"));
     f.edNombre->setText(QStringLiteral("Carolina"));
     f.btnGuardarClick();
+    QVERIFY(test::esperaFin(f));
     const QString ultimo = textos(mensajes).value(mensajes.size() - 1);
     QVERIFY2(ultimo.startsWith(QStringLiteral("Error al actualizar los datos del usuario: ")) &&
                  ultimo.contains(QStringLiteral("Nombre rechazado")),

@@ -212,6 +212,7 @@ class TstVentanasEnroll : public QObject {
     f.TraeDepartamento(2);
     f.edNombre->setText(QStringLiteral("Ines B"));
     clic(&f, "btnGuardar");
+    QVERIFY(test::esperaFin(f));  // the save's outcome, queued from the frame's worker
     QCOMPARE(e.valor(QStringLiteral("SELECT Nombre || '|' || ClaveDepartamento FROM TSUsuarios WHERE ID = 40")),
              QStringLiteral("Ines B|2"));
     QCOMPARE(e.entero(QStringLiteral("SELECT ClaveDepartamento FROM Empleados WHERE ClaveEmpleado = 40")), 2);

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -32,6 +33,17 @@ using tornix::db25::test::Sesion;
 namespace {
 
 TfrmEmpleados* abre(Sesion& s) { return qobject_cast<TfrmEmpleados*>(s.m->AbreModulo(kMenuEmpleados)); }
+
+// A click on "Guardar" (or the save's own slot), then the outcome its worker
+// hands back, waited for within a bound.
+bool guarda(TfrmEmpleados* f, void (TfrmEmpleados::*accion)() = nullptr) {
+  QSignalSpy fin(f, &TfrmEmpleados::GuardadoMostrado);
+  if (accion)
+    (f->*accion)();
+  else
+    f->btnGuardar->click();
+  return !fin.isEmpty() || fin.wait(30000);
+}
 
 // A new employee typed into the screen, on calendar 1.
 void llena(TfrmEmpleados* f, const QString& nombre) {
@@ -122,7 +134,7 @@ class TstEmpleados : public QObject {
     llena(f, QStringLiteral("Ana"));
     QCOMPARE(f->lblClaveCalendario->text(), QStringLiteral("1"));
     QCOMPARE(f->Dias().size(), 7);
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Añadido")});
     QCOMPARE(f->lblClaveEmpleado->text(), QStringLiteral("1"));
     QVERIFY(!f->EsNuevo);
@@ -133,12 +145,12 @@ class TstEmpleados : public QObject {
 
     QTemporaryDir dir;
     QVERIFY(f->CargaFoto(jpeg(dir, "a.jpg", Qt::red)));
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     const QByteArray foto = s.valor("Select FotoEmpleado From Empleados").toByteArray();
     QVERIFY(!foto.isEmpty());
     QCOMPARE(s.valor("Select Foto1 From TSUsuarios Where ID=1").toByteArray(), foto);
     f->mnuBorrarFotoClick();
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     QVERIFY(s.valor("Select FotoEmpleado From Empleados").isNull());
     QCOMPARE(s.valor("Select Foto1 From TSUsuarios Where ID=1").toByteArray(), foto);
     QCOMPARE(s.cuenta("Asistencia", "ClaveEmpleado=1"), 90);
@@ -152,15 +164,15 @@ class TstEmpleados : public QObject {
     QVERIFY(s.ok && s.empresaConCalendario());
     TfrmEmpleados* f = abre(s);
     llena(f, QStringLiteral("Ana"));
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     const QString hoy = QStringLiteral("ClaveEmpleado=1 and Cast(Entrada as Date)=Current_Date");
     const int fila = s.valor("Select NumAsistencia From Asistencia Where " + hoy).toInt();
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     QVERIFY(s.valor("Select NumAsistencia From Asistencia Where " + hoy).toInt() != fila);
     QCOMPARE(s.cuenta("Asistencia", hoy), 1);
     QVERIFY(s.ejecuta("Update Asistencia Set StatusEntrada='S' Where " + hoy).isEmpty());
     const int marcada = s.valor("Select NumAsistencia From Asistencia Where " + hoy).toInt();
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     QCOMPARE(s.cuenta("Asistencia", hoy), 1);
     QCOMPARE(s.valor("Select NumAsistencia From Asistencia Where " + hoy).toInt(), marcada);
     QCOMPARE(s.valor("Select Min(Cast(Entrada as Date)) From Asistencia Where ClaveEmpleado=1 and NumAsistencia<>?",
@@ -177,12 +189,12 @@ class TstEmpleados : public QObject {
     QVERIFY(s.ok && s.empresaConCalendario());
     TfrmEmpleados* f = abre(s);
     llena(f, QStringLiteral("Ana"));
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     s.toma();
     const auto bitacora = s.bitacora();
     f->edNombre->setText(QStringLiteral("Anabel"));
     f->edReferencia->setText(QString(21, QLatin1Char('r')));
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     const QStringList m = s.toma();
     QCOMPARE(m.size(), 1);
     QVERIFY(m.first().startsWith(QStringLiteral("Error al actualizar los datos ")));
@@ -195,13 +207,13 @@ class TstEmpleados : public QObject {
     // A new employee refused the same way stays new and can be saved again.
     llena(f, QStringLiteral("Beto"));
     f->edReferencia->setText(QString(21, QLatin1Char('r')));
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     QVERIFY(f->EsNuevo);
     QCOMPARE(s.cuenta("Empleados"), 1);
     QCOMPARE(s.cuenta("TSUsuarios"), 1);
     f->edReferencia->clear();
     s.toma();
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Añadido")});
   }
 
@@ -209,8 +221,9 @@ class TstEmpleados : public QObject {
   // workstation's save of the same employee writes nothing, says so and loads
   // the employee again; the next save goes through with both changes. A
   // terminal name changed elsewhere stays when the save does not change the
-  // name. A row another workstation holds makes the save give up at the bound
-  // on lock waits, with its own message, not the changed one.
+  // name. A row another workstation holds makes the save, on the window's
+  // worker, give up at the bound on lock waits with its own message (held,
+  // not changed, and what to do), the clerk's changes kept for the next save.
   void otraEstacion() {
     Sesion s;
     QVERIFY(s.ok && s.empresaConCalendario());
@@ -227,28 +240,28 @@ class TstEmpleados : public QObject {
     QVERIFY(enB("Update Empleados Set Referencia='R2', FechaUltimaModificacion='Now' Where ClaveEmpleado=1"));
     f->edNombre->setText(QStringLiteral("Anabel"));
     s.toma();
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     QCOMPARE(s.toma(), QStringList{tornix::kRegistroCambiado});
     QCOMPARE(s.valor("Select Referencia||'/'||Nombre From Empleados Where ClaveEmpleado=1").toString(),
              QStringLiteral("R2/Ana"));
     QCOMPARE(f->edReferencia->text(), QStringLiteral("R2"));  // loaded again
     QCOMPARE(f->edNombre->text(), QStringLiteral("Ana"));
     f->edNombre->setText(QStringLiteral("Anabel"));
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Modificado")});
     QCOMPARE(s.valor("Select Referencia||'/'||Nombre From Empleados Where ClaveEmpleado=1").toString(),
              QStringLiteral("R2/Anabel"));
     // TornixEnroll renames the terminal user; a save that leaves the name alone keeps it.
     QVERIFY(enB("Update TSUsuarios Set Nombre='ANITA' Where ID=1"));
     f->edReferencia->setText(QStringLiteral("R3"));
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Modificado")});
     QCOMPARE(s.valor("Select Nombre From TSUsuarios Where ID=1").toString(), QStringLiteral("ANITA"));
     QCOMPARE(s.valor("Select Referencia From Empleados Where ClaveEmpleado=1").toString(), QStringLiteral("R3"));
     // A save of the terminal name over a rename it never saw is refused too.
     QVERIFY(enB("Update TSUsuarios Set Nombre='ANITA 2' Where ID=1"));
     f->edNombreTerminal->setText(QStringLiteral("ANA B"));
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     QCOMPARE(s.toma(), QStringList{tornix::kRegistroCambiado});
     QCOMPARE(s.valor("Select Nombre From TSUsuarios Where ID=1").toString(), QStringLiteral("ANITA 2"));
     QCOMPARE(s.valor("Select Referencia From Empleados Where ClaveEmpleado=1").toString(), QStringLiteral("R3"));
@@ -259,14 +272,18 @@ class TstEmpleados : public QObject {
       QSqlQuery q(t.db());
       QVERIFY(q.exec(QStringLiteral("Update Empleados Set Referencia='R9' Where ClaveEmpleado=1")));
       f->edReferencia->setText(QStringLiteral("R4"));
+      QSignalSpy fin(f, &TfrmEmpleados::GuardadoMostrado);
       f->btnGuardar->click();
-      const QStringList dicho = s.toma();
-      QCOMPARE(dicho.size(), 1);
-      QVERIFY2(dicho.first().startsWith(QStringLiteral("Otra estación de trabajo tiene ocupados los registros")),
-               qPrintable(dicho.first()));
+      QVERIFY(f->Guardando());  // the window goes on while the save waits on the worker
+      QVERIFY(fin.wait(30000));
+      QCOMPARE(s.toma(), QStringList{tornix::db::TextoGuardadoImpedido(tornix::Conflicto::Cancelada)});
+      QCOMPARE(f->edReferencia->text(), QStringLiteral("R4"));  // kept for the next save
     }
     tornix::db::FijaLimiteEsperaMs(0);
     QCOMPARE(s.valor("Select Referencia From Empleados Where ClaveEmpleado=1").toString(), QStringLiteral("R3"));
+    QVERIFY(guarda(f));
+    QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Modificado")});
+    QCOMPARE(s.valor("Select Referencia From Empleados Where ClaveEmpleado=1").toString(), QStringLiteral("R4"));
   }
 
   // The save's checks in order, and the rights checked inside save and delete.
@@ -274,14 +291,14 @@ class TstEmpleados : public QObject {
     Sesion s;
     QVERIFY(s.ok && s.empresaConCalendario());
     TfrmEmpleados* f = abre(s);
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     llena(f, QString());
     f->edClaveCalendario->setText(QStringLiteral("0"));
     f->TraeCalendarioDeAsistencia(0);
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     f->edClaveCalendario->setText(QStringLiteral("1"));
     f->edClaveCalendarioEnter();
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     f->edNombre->setText(QStringLiteral("Ana"));
     GuardadoEmpleado g = f->Guardado();
     g.valores[QStringLiteral("HorarioGeneralComida")] = 1;
@@ -291,7 +308,7 @@ class TstEmpleados : public QObject {
     QCOMPARE(comida.aviso.texto,
              QStringLiteral("El horario general de comida debe ser mínimo 60 minutos después de su hora de entrada"));
     QVERIFY(s.ejecuta("Insert Into Empleados (ClaveEmpleado,Nombre) Values (1,'Otro')").isEmpty());
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     QCOMPARE(s.toma(),
              (QStringList{"Seleccione el Registro que desea Modificar", "Falta definir un Calendario de Asistencia",
                           "Falta el nombre del empleado", "La clave 1 ya esta asignada a otro empleado"}));
@@ -300,7 +317,7 @@ class TstEmpleados : public QObject {
     texto[0] = QLatin1Char('8');
     s.m->PoneAccesos(texto);
     f->edClaveEmpleado->setText(QStringLiteral("2"));
-    f->actGuardarExecute();
+    QVERIFY(guarda(f, &TfrmEmpleados::actGuardarExecute));
     const tornix::Desenlace supresion = SuprimeEmpleado(s.ctx(), QStringLiteral("1"));
     QVERIFY(!supresion);
     QCOMPARE(supresion.aviso.texto, kSinDerechos);
@@ -316,20 +333,20 @@ class TstEmpleados : public QObject {
     QVERIFY(s.ok && s.empresaConCalendario());
     TfrmEmpleados* f = abre(s);
     llena(f, QStringLiteral("Ana"));
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     QVERIFY(s.ejecuta("Update Asistencia Set ClaveIncidencia=3 Where ClaveEmpleado=1 and "
                       "Cast(Entrada as Date)=Current_Date+2")
                 .isEmpty());
     f->cbHorarioAbierto->setChecked(true);
     QCOMPARE(f->lblClaveCalendario->text(), QString());
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     QCOMPARE(s.cuenta("Asistencia", "ClaveEmpleado=1"), 1);
     QCOMPARE(s.cuenta("Asistencia", "HorarioAbierto=1 and ClaveCalendario=0"), 1);
     QCOMPARE(s.valor("Select ClaveCalendario From Empleados").toInt(), 0);
 
     llena(f, QStringLiteral("Beto"));
     f->cbStatus->setCurrentIndex(2);
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     QCOMPARE(s.cuenta("Asistencia", "ClaveEmpleado=2"), 0);
 
     QVERIFY(
@@ -464,7 +481,7 @@ class TstEmpleados : public QObject {
     QVERIFY(s.ok && s.empresaConCalendario());
     TfrmEmpleados* f = abre(s);
     llena(f, QStringLiteral("Ana"));
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Añadido")});
     const auto columna = [&s](const char* c) {
       return s.valor(QStringLiteral("Select %1 From Empleados Where ClaveEmpleado=1").arg(QLatin1String(c))).toInt();

@@ -2,6 +2,7 @@
 
 #include "attendance/context/Avisos.h"
 #include "attendance/context/Herramientas.h"
+#include "attendance/context/LoginAparte.h"
 #include "CapturaImagen.h"
 #include "attendance/catalogues/Catalogo.h"
 #include "FrameCatalogo.h"
@@ -10,6 +11,7 @@
 #include "attendance/reports/engine/FuenteDatos.h"
 #include "attendance/reports/engine/widgets/VistaPrevia.h"
 #include "attendance/shell/Main.h"
+#include "shared/TextosServidor.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -36,6 +38,7 @@
 #include <QShortcut>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -1287,8 +1290,34 @@ void TfrmEmpleados::actGuardarExecute() {
       return avisos::Error(TextoErrorActualizar(QStringLiteral("No se pudo leer la foto ") + archivo));
     g.fotoNueva = f.readAll();
   }
-  const Desenlace d = GuardaEmpleado(main_.ctx(), g);
+  if (Guardando()) return;
+  btnGuardar->setEnabled(false);
+  struct Salida {
+    Desenlace d;
+    GuardadoEmpleado g;
+  };
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), g = std::move(g)](PasoTerminal&) mutable {
+        const auto ctx = login.Abre();
+        if (!ctx)
+          return Salida{{false,
+                         0,
+                         Aviso::Error(ConDetalle(
+                             kMsgConexionDB + QStringLiteral(": no se guardó ningún cambio. Revise la conexión con el "
+                                                             "servidor y vuelva a guardar."),
+                             ctx.error()))},
+                        std::move(g)};
+        Desenlace d = GuardaEmpleado(**ctx, g);
+        return Salida{std::move(d), std::move(g)};
+      },
+      this, [this](const Salida& s) { muestraGuardado(s.d, s.g); });
+}
+
+void TfrmEmpleados::muestraGuardado(const Desenlace& d, const GuardadoEmpleado& g) {
+  btnGuardar->setEnabled(true);
+  avisos::MuestraError(g.bitacora);
   MuestraAviso(d.aviso);
+  const auto fin = qScopeGuard([this] { emit GuardadoMostrado(); });
   // Another workstation's save is shown as it is now, for the clerk to redo his changes.
   if (g.cambiado) return TraeEmpleado(d.clave, QString(), int(BusquedaEmpleado::Clave));
   if (!d) return;

@@ -1,6 +1,7 @@
 #pragma once
 #include "attendance/catalogues/Empleado.h"
 #include "shared/imagenes/ImagenAcotada.h"
+#include "shared/terminals/TrabajoTerminales.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -31,10 +32,15 @@ struct DefCatalogo;
 
 // The employee screen: one Empleados row at a time with its catalogue keys,
 // calendars, address, telephones, schedule options, photo and printed card.
+// The save runs on the window's worker, on a context of its own of the
+// window's login; its outcome comes back queued.
 class TfrmEmpleados : public QWidget {
   Q_OBJECT
  public:
   explicit TfrmEmpleados(TMainForm& main, QWidget* parent = nullptr);
+
+  // A save is on the worker (until its outcome is shown).
+  bool Guardando() const { return trabajo_.Corriendo(); }
 
   bool EsNuevo = false;
   bool FotoBorrada = false;
@@ -123,6 +129,10 @@ class TfrmEmpleados : public QWidget {
   // What a save of the frame as it stands hands over.
   GuardadoEmpleado Guardado() const;
 
+ signals:
+  // The outcome of a save was shown.
+  void GuardadoMostrado();
+
  public slots:
   void Nuevo();
   int UltimaClave();
@@ -198,6 +208,9 @@ class TfrmEmpleados : public QWidget {
   QString nombreTerminalLeido_;
   imagenes::FotoAparte fotoAparte_{this};  // foto_ decoded off the window's thread
   QVector<DiaCalendarioEmpleado> dias_;
+  // The outcome of a save on the worker, shown on the window.
+  void muestraGuardado(const Desenlace& d, const GuardadoEmpleado& g);
+  TrabajoTerminales trabajo_{QStringLiteral("Empleados")};
 };
 
 }  // namespace tornix::db25

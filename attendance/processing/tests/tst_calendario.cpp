@@ -1,11 +1,17 @@
 // Attendance calendars: the editor's computations on its days, the save with
-// its weeks and the repositioning of the calendar's employees, and the delete.
+// its weeks and the repositioning of the calendar's employees, a save against
+// a calendar another workstation saved or holds meanwhile, and the delete.
 #include "attendance/context/tests/BaseContexto.h"
 #include "attendance/catalogues/Regeneracion.h"
+#include "attendance/db/LimiteEspera.h"
 #include "attendance/processing/CalendarioAsistencia.h"
 #include "shared/testsupport/ServidorFirebird.h"
+#include "shared/testsupport/TestSupport.h"
 
+#include <QSqlQuery>
 #include <QtTest>
+
+#include <memory>
 
 using namespace tornix::db25;
 using tornix::db25::test::BaseContexto;
@@ -216,6 +222,89 @@ class TstCalendario : public QObject {
                           QStringLiteral("El Calendario de Asistencia ha sido suprimido por otro medio"),
                           QStringLiteral("La clave 1 no ha sido registrada"),
                           QStringLiteral("Error: La clave 5 no tiene días asignados")}));
+  }
+
+  // Two workstations on one calendar, each with the editor loaded: what the
+  // other saves first (a day's tolerance, the day count, the description)
+  // stays, and this save writes nothing, says so and loads the calendar as
+  // stored; redone there, both changes are kept. A day another workstation
+  // holds gives up at the bound on lock waits with its own message, and the
+  // editor keeps its changes for a save once the row is free.
+  void otraEstacion_data() {
+    QTest::addColumn<int>("otro");
+    QTest::newRow("tolerancia") << 0;
+    QTest::newRow("numero de dias") << 1;
+    QTest::newRow("descripcion") << 2;
+    QTest::newRow("dia retenido") << 3;
+  }
+  void otraEstacion() {
+    QFETCH(int, otro);
+    BaseContexto b;
+    QVERIFY(b.ok);
+    {
+      EditorCalendario e(b.ctx);
+      e.NuevoRegistro();
+      e.descripcion = QStringLiteral("Oficina");
+      QVERIFY(avisos::Muestra(e.Guarda()));
+    }
+    Contexto segunda;
+    QVERIFY(segunda.Conecta(b.base.parametros()).ok());
+    EditorCalendario a(b.ctx), o(segunda);
+    QVERIFY(avisos::Muestra(a.TraeCalendario(1)));
+    QVERIFY(avisos::Muestra(o.TraeCalendario(1)));
+    a.aplicarAEmpleados = o.aplicarAEmpleados = false;
+    const auto detalle = [&b](const char* columna, int dia) {
+      return b.valor(QStringLiteral("Select %1 From CalendarioDetalle Where ClaveCalendario=1 and DifDias=?")
+                         .arg(QLatin1String(columna)),
+                     {dia});
+    };
+    std::unique_ptr<tornix::Conexion> retiene;
+    QString retenido;  // the held rows' message under the test's bound
+    switch (otro) {
+      case 0: o.dias[0].EntradaTolerancia = 20; break;
+      case 1: AjustaNumDias(o.dias, 8, o.defaults); break;
+      case 2: o.descripcion = QStringLiteral("Oficina central"); break;
+      default: {
+        retiene = tornix::test::conecta(b.base.parametros());
+        QVERIFY(retiene && retiene->db().transaction());
+        QSqlQuery q(retiene->db());
+        QVERIFY(q.exec(QStringLiteral("Update CalendarioDetalle Set EntradaTolerancia=EntradaTolerancia "
+                                      "Where ClaveCalendario=1 and DifDias=1")));
+        tornix::db::FijaLimiteEsperaMs(1000);
+        retenido = tornix::db::TextoGuardadoImpedido(tornix::Conflicto::Cancelada);
+      }
+    }
+    if (!retiene) QVERIFY(avisos::Muestra(o.Guarda()));
+    b.avisos.clear();
+    a.dias[2].SalidaTolerancia = 15;
+    const avisos::Respuesta r = a.Guarda();
+    if (retiene) {
+      retiene->db().rollback();
+      tornix::db::FijaLimiteEsperaMs(0);
+    }
+    QVERIFY(!r);
+    QCOMPARE(r.avisos.size(), 1);
+    QCOMPARE(detalle("SalidaTolerancia", 3).toInt(), 0);
+    if (retiene) {
+      QCOMPARE(r.avisos[0].texto, retenido);
+      QCOMPARE(a.dias[2].SalidaTolerancia, 15);
+    } else {
+      QCOMPARE(r.avisos[0].texto, tornix::kRegistroCambiado);
+      QCOMPARE(a.dias, o.dias);
+      QCOMPARE(a.descripcion, o.descripcion);
+      a.dias[2].SalidaTolerancia = 15;
+    }
+    QVERIFY(avisos::Muestra(a.Guarda()));
+    QCOMPARE(b.avisos.last(), QStringLiteral("El registro ha sido Modificado"));
+    QCOMPARE(detalle("SalidaTolerancia", 3).toInt(), 15);
+    QCOMPARE(detalle("EntradaTolerancia", 1).toInt(), otro == 0 ? 20 : 10);
+    QCOMPARE(b.valor("Select Count(*) From CalendarioDetalle Where ClaveCalendario=1").toInt(), otro == 1 ? 8 : 7);
+    QCOMPARE(b.valor("Select DescripcionCalendario From CalendarioMaestro").toString(),
+             otro == 2 ? QStringLiteral("Oficina central") : QStringLiteral("Oficina"));
+    // The editor's copy is what it stored: its next save goes through.
+    a.dias[2].SalidaTolerancia = 5;
+    QVERIFY(avisos::Muestra(a.Guarda()));
+    QCOMPARE(detalle("SalidaTolerancia", 3).toInt(), 5);
   }
 
   void reposicionaEmpleados() {

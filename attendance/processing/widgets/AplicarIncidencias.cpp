@@ -11,10 +11,10 @@
 #include "attendance/processing/AsistenciaDelDia.h"
 #include "attendance/shell/DerechoModificar.h"
 #include "attendance/shell/Main.h"
+#include "shared/TextosServidor.h"
 #include "shared/widgets/Controles.h"
 #include "shared/widgets/GridKit.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -242,6 +242,10 @@ TfrmAplicarIncidencias::TfrmAplicarIncidencias(TMainForm& main, QWidget* parent)
 
   avance = new TfraAvance("ProgressBar", this);
   v->addWidget(avance);
+  connect(avance->btnCancelar, &QPushButton::clicked, this, [this] { trabajo_.Cancela(); });
+  connect(&trabajo_, &TrabajoTerminales::Avance, this, [this] {
+    if (Corriendo()) avance->Muestra(progreso_->hechas, progreso_->total);
+  });
 
   connect(btnNuevo, &QToolButton::clicked, this, &TfrmAplicarIncidencias::Nuevo);
   connect(btnGuardar, &QToolButton::clicked, this, &TfrmAplicarIncidencias::btnGuardarClick);
@@ -394,25 +398,57 @@ void TfrmAplicarIncidencias::Corre(bool aplicar) {
     }
     empleados = listaEmpleados->Claves();
   }
-  AplicacionIncidencias a(main_.ctx());
+  if (Corriendo()) return;
+  PedidoIncidencias pedido;
+  pedido.parametros = p;
+  pedido.empleados = empleados;
+  pedido.aplicar = aplicar;
+  pedido.reglas = individual;
+  pedido.referencia = QStringLiteral("Aplicar Incidencias. Empleado:%1 %2Incidencia: %3")
+                          .arg(individual ? QString::number(ClaveEmpleado()) : QStringLiteral("Varios"),
+                               aplicar ? QString() : QStringLiteral("Suprimió "))
+                          .arg(p.incidencia);
+  progreso_->hechas = progreso_->total = 0;
   avance->Inicia(0);
-  const auto paso = [this](int hechas, int total) { return avance->Avanza(hechas, total); };
+  Ocupado(true);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), pedido, progreso = progreso_](PasoTerminal& paso) {
+        return CorreIncidencias(login, pedido, [&](int hechas, int total) {
+          progreso->hechas = hechas;
+          progreso->total = total;
+          paso.Avance(QString());
+          return !paso.Cancelado();
+        });
+      },
+      this, [this, individual](const ResultadoIncidencias& r) { MuestraCorrida(r, individual); });
+}
 
-  if (aplicar)
-    a.Aplica(p, empleados, individual, paso);
-  else
-    a.Suprime(p, empleados, paso);
-  avance->Termina();
-  avisos::Muestra(a.mensajesReglas);
-  for (const QString& l : a.resultados) mmResultados->appendPlainText(l);
-  const QString empleado = individual ? QString::number(ClaveEmpleado()) : QStringLiteral("Varios");
+void TfrmAplicarIncidencias::Ocupado(bool ocupado) {
+  QAbstractButton* botones[] = {btnGuardar, btnSuprimir};
+  for (int i = 0; i < 2; ++i) {
+    if (ocupado) habilitados_[i] = botones[i]->isEnabled();
+    botones[i]->setEnabled(!ocupado && habilitados_[i]);
+  }
+  btnGuardarComentarios->setEnabled(!ocupado);
+  if (!ocupado) avance->Termina();
+}
+
+void TfrmAplicarIncidencias::MuestraCorrida(const ResultadoIncidencias& r, bool individual) {
+  Ocupado(false);
+  if (!r.conexion.isEmpty()) {
+    avisos::Error(ConDetalle(kMsgConexionDB + QStringLiteral(": no se aplicó ningún cambio. Revise la conexión con "
+                                                             "el servidor y vuelva a intentarlo."),
+                             r.conexion));
+    emit Terminado();
+    return;
+  }
+  avisos::Muestra(r.mensajesReglas);
+  for (const QString& l : r.resultados) mmResultados->appendPlainText(l);
   if (individual) btnBuscarIncidenciasClick();
-  avisos::MuestraError(
-      main_.ctx().RegistraBitacora(QStringLiteral("Aplicar Incidencias. Empleado:%1 %2Incidencia: %3")
-                                       .arg(empleado, aplicar ? QString() : QStringLiteral("Suprimió "))
-                                       .arg(p.incidencia)));
-  if (a.hayRechazos) sPageControl->setCurrentWidget(tsResultados);
-  if (!a.errores.isEmpty()) avisos::Error(a.MensajeErrores());
+  avisos::MuestraError(r.bitacora);
+  if (r.hayRechazos) sPageControl->setCurrentWidget(tsResultados);
+  if (!r.errores.isEmpty()) avisos::Error(r.errores);
+  emit Terminado();
 }
 
 void TfrmAplicarIncidencias::btnGuardarClick() { Corre(true); }
@@ -444,21 +480,30 @@ void TfrmAplicarIncidencias::btnGuardarComentariosClick() {
     return;
   }
   if (!PuedeModificar(main_, QStringLiteral("mnuAplicarIncidencias"))) return;
+  if (Corriendo()) return;
   const int fila = listaIncidencias->filaActual();
-  const auto g =
-      AplicacionIncidencias(main_.ctx())
-          .GuardaObservaciones(r->value(QStringLiteral("ClaveEmpleado")).toInt(),
-                               r->value(QStringLiteral("FechaIncidencia")).toDate(),
-                               r->value(QStringLiteral("ClaveIncidencia")).toInt(),
-                               r->value(QStringLiteral("Num")).toInt(), mmObservacionesIndividuales->toPlainText());
-  if (!g) {
-    avisos::Simple(QStringLiteral("Error al actualizar los datos.\r\r") + g.error());
-    return;
-  }
-  lblComentario->setText(QStringLiteral("Guardando..."));
-  QTimer::singleShot(200, lblComentario, &QLabel::clear);
-  btnBuscarIncidenciasClick();
-  listaIncidencias->seleccionaFila(fila);
+  Ocupado(true);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), empleado = r->value(QStringLiteral("ClaveEmpleado")).toInt(),
+       fecha = r->value(QStringLiteral("FechaIncidencia")).toDate(),
+       incidencia = r->value(QStringLiteral("ClaveIncidencia")).toInt(), num = r->value(QStringLiteral("Num")).toInt(),
+       texto = mmObservacionesIndividuales->toPlainText()](PasoTerminal&) -> Resultado<> {
+        const auto ctx = login.Abre();
+        if (!ctx) return Error{ConDetalle(kMsgConexionDB, ctx.error())};
+        return AplicacionIncidencias(**ctx).GuardaObservaciones(empleado, fecha, incidencia, num, texto);
+      },
+      this, [this, fila](const Resultado<>& g) {
+        Ocupado(false);
+        if (!g) {
+          avisos::Simple(QStringLiteral("Error al actualizar los datos.\r\r") + g.error());
+        } else {
+          lblComentario->setText(QStringLiteral("Guardando..."));
+          QTimer::singleShot(200, lblComentario, &QLabel::clear);
+          btnBuscarIncidenciasClick();
+          listaIncidencias->seleccionaFila(fila);
+        }
+        emit Terminado();
+      });
 }
 
 void TfrmAplicarIncidencias::sbSeleccionaIncidenciasClick() {

@@ -1,7 +1,11 @@
 #pragma once
 #include "attendance/admin/Orden.h"
+#include "shared/terminals/TrabajoTerminales.h"
 
 #include <QWidget>
+
+#include <atomic>
+#include <memory>
 
 class QCheckBox;
 class QDateEdit;
@@ -23,11 +27,14 @@ class TMainForm;
 class TfraAvance;
 class TfraListaConsulta;
 struct ParametrosIncidencia;
+struct ResultadoIncidencias;
 
 // "Aplicar Incidencias": an incidence type applied to, or removed from, one
 // employee or a listed group over a period through the engine, one result
 // line per call; the employee's incidences of a year with their observations.
-// Group runs show progress and stop between calls at "Cancelar".
+// A run and an observations save go to the window's worker, each on a context
+// of its own of the window's login; their outcome comes back queued. Runs show
+// progress and stop between calls at "Cancelar".
 class TfrmAplicarIncidencias : public QWidget {
   Q_OBJECT
  public:
@@ -94,6 +101,12 @@ class TfrmAplicarIncidencias : public QWidget {
 
   int ClaveIncidencia() const;
   int ClaveEmpleado() const;
+  // A run or an observations save is on the worker (until its outcome is shown).
+  bool Corriendo() const { return trabajo_.Corriendo(); }
+
+ signals:
+  // The outcome of a run or an observations save was shown.
+  void Terminado();
 
  public slots:
   void Nuevo();
@@ -111,8 +124,18 @@ class TfrmAplicarIncidencias : public QWidget {
  private:
   ParametrosIncidencia Parametros() const;
   void Corre(bool aplicar);
+  void MuestraCorrida(const ResultadoIncidencias& r, bool individual);
+  // The bar's buttons while a run is on the worker.
+  void Ocupado(bool ocupado);
   void MuestraAplicar();
   TMainForm& main_;
+  // The latest progress of the run, written by the worker.
+  struct Progreso {
+    std::atomic<int> hechas{0}, total{0};
+  };
+  std::shared_ptr<Progreso> progreso_ = std::make_shared<Progreso>();
+  bool habilitados_[2] = {true, true};
+  TrabajoTerminales trabajo_{QStringLiteral("AplicarIncidencias")};
 };
 
 }  // namespace tornix::db25

@@ -467,8 +467,8 @@ void TfrmCalendarioDeAsistencia::btnGuardarClick() {
   ProgressBar->hide();
   for (int i = 0; i < 3; ++i) botones[i]->setEnabled(habilitados[i]);
   guardando_ = false;
-  lblClaveCalendario->setText(editor_.claveLabel > 0 ? QString::number(editor_.claveLabel) : QString());
-  edClaveCalendario->setValue(editor_.claveEdit);
+  // The calendar as saved, or as stored now when another workstation changed it.
+  MuestraEditor();
 }
 
 void TfrmCalendarioDeAsistencia::btnSuprimirClick() {

@@ -5,6 +5,7 @@
 #include "attendance/catalogues/tests/Sesion.h"
 #include "attendance/catalogues/Seleccion.h"
 #include "attendance/catalogues/widgets/Seleccionar.h"
+#include "attendance/db/LimiteEspera.h"
 #include "attendance/processing/AplicacionIncidencias.h"
 #include "attendance/processing/RegistroManual.h"
 #include "attendance/processing/widgets/AplicarIncidencias.h"
@@ -22,7 +23,10 @@
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -54,6 +58,14 @@ const QDate kLunes(2025, 3, 3);
 
 // A session with employee 1 on calendar 1 from Monday kLunes, its days generated;
 // the company's tolerances 10 minutes.
+// Clicks a button of the incidences window and waits, bounded, for the
+// outcome its worker hands back.
+bool corre(TfrmAplicarIncidencias* f, QAbstractButton* boton) {
+  QSignalSpy fin(f, &TfrmAplicarIncidencias::Terminado);
+  boton->click();
+  return !fin.isEmpty() || fin.wait(30000);
+}
+
 struct Proceso : Sesion {
   bool listo = false;
   Proceso() : Sesion(registraProceso) {
@@ -85,6 +97,23 @@ struct Proceso : Sesion {
   }
   // Punches 07:55 and 17:05 on kLunes; the time card showing employee 1, the
   // calendar on kLunes.
+  // "Aplicar Incidencias" with incidence 5 (a whole-day permit), employee 1
+  // and Monday on its individual page.
+  TfrmAplicarIncidencias* incidenciaDelLunes() {
+    if (!ejecuta("Insert Into CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, DescripcionCorta, "
+                 "AfectarDia) Values (5, 'Permiso', 'PER', 1)")
+             .isEmpty())
+      return nullptr;
+    auto* f = abre<TfrmAplicarIncidencias>("mnuAplicarIncidencias");
+    if (!f) return nullptr;
+    f->TraeIncidencia(5);
+    f->seAnioIncidencias->setValue(kLunes.year());
+    f->TraeEmpleado(1, QString(), 0);
+    f->dtFechaINI->setDate(kLunes);
+    f->sPageControl->setCurrentWidget(f->tsIndividual);
+    toma();
+    return f;
+  }
   TfrmTarjetaDeAsistencia* tarjetaDelLunes() {
     RegistroManual rm(ctx());
     if (!rm.ChecaAsistencia(1, QDateTime(kLunes, QTime(7, 55))).ok() ||
@@ -614,31 +643,55 @@ class TstVentanasProceso : public QObject {
     QVERIFY(f->lblClaveIncidencia->text().isEmpty());
   }
 
-  // Another workstation authorises overtime on the day the card shows: the
-  // card's save says the day changed and shows it as it is now; saved again,
-  // the clerk's figure goes in.
+  // Another workstation authorises overtime on the day the card shows, or
+  // applies an incidence to it through "Aplicar Incidencias": the card's save
+  // says the day changed and shows it as it is now; saved again, the clerk's
+  // figure goes in and the other's change stays.
+  void tarjetaGuardadoConcurrente_data() {
+    QTest::addColumn<bool>("incidencia");
+    QTest::newRow("tiempo extra autorizado") << false;
+    QTest::newRow("incidencia aplicada") << true;
+  }
   void tarjetaGuardadoConcurrente() {
+    QFETCH(bool, incidencia);
     Proceso s;
     QVERIFY(s.listo);
-    auto otra = tornix::test::conecta(s.base.parametros());
-    QVERIFY(otra);
+    QCOMPARE(s.ejecuta("Insert Into CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, DescripcionCorta) "
+                       "Values (5, 'Permiso', 'PER')"),
+             QString());
     auto* f = s.tarjetaDelLunes();
     QVERIFY(f);
     const int num = f->dia().NumAsistencia;
     QVERIFY(num > 0);
-    QVERIFY(tornix::ejecutaEnTransaccion(otra->db(),
-                                         "Update Asistencia Set TiempoExtraAutorizado=45 Where NumAsistencia=?", {num})
-                .ok());
+    QVERIFY(f->lblClaveIncidencia->text().isEmpty());
+    Contexto otra;
+    QVERIFY(otra.Conecta(s.base.parametros()).ok());
+    if (incidencia) {
+      ParametrosIncidencia p;
+      p.incidencia = 5;
+      QCOMPARE(AplicacionIncidencias(otra).Guardar(p, 1, kLunes), 1);
+    } else {
+      QVERIFY(tornix::ejecutaEnTransaccion(otra.db(),
+                                           "Update Asistencia Set TiempoExtraAutorizado=45 Where NumAsistencia=?", {num})
+                  .ok());
+    }
     f->seHorasExtra->setValue(1);
     f->btnGuardar->click();
     QCOMPARE(s.toma(), QStringList{kDiaCambiado});
-    QCOMPARE(s.valor("Select TiempoExtraAutorizado From Asistencia Where NumAsistencia=?", {num}).toInt(), 45);
-    QCOMPARE(f->seHorasExtra->value() * 60 + f->seMinutosExtra->value(), 45);  // reloaded
+    // Nothing of the card's went in; it shows the day as stored now.
+    const int antes = s.valor("Select TiempoExtraAutorizado From Asistencia Where NumAsistencia=?", {num}).toInt();
+    if (!incidencia) QCOMPARE(antes, 45);
+    QVERIFY(antes != 60);
+    QCOMPARE(f->seHorasExtra->value() * 60 + f->seMinutosExtra->value(), antes);
+    QCOMPARE(f->lblClaveIncidencia->text(), incidencia ? QStringLiteral("5") : QString());
     f->seHorasExtra->setValue(1);
     f->seMinutosExtra->setValue(0);
     f->btnGuardar->click();
     QCOMPARE(s.toma(), QStringList{"El registro ha sido Modificado"});
     QCOMPARE(s.valor("Select TiempoExtraAutorizado From Asistencia Where NumAsistencia=?", {num}).toInt(), 60);
+    QCOMPARE(s.valor("Select ClaveIncidencia From Asistencia Where NumAsistencia=?", {num}).toInt(),
+             incidencia ? 5 : 0);
+    QCOMPARE(f->lblClaveIncidencia->text(), incidencia ? QStringLiteral("5") : QString());
   }
 
   // A user whose rights on the card do not include modifying writes nothing
@@ -758,22 +811,14 @@ class TstVentanasProceso : public QObject {
   void aplicarIncidencias() {
     Proceso s;
     QVERIFY(s.listo);
-    QCOMPARE(s.ejecuta("Insert Into CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, DescripcionCorta, "
-                       "AfectarDia) Values (5, 'Permiso', 'PER', 1)"),
-             QString());
-    auto* f = s.abre<TfrmAplicarIncidencias>("mnuAplicarIncidencias");
+    auto* f = s.incidenciaDelLunes();
     QVERIFY(f);
-    f->TraeIncidencia(5);
     QCOMPARE(f->lblDescripcionIncidencia->text(), QStringLiteral("Permiso"));
-    f->seAnioIncidencias->setValue(kLunes.year());
-    f->TraeEmpleado(1, QString(), 0);
     QCOMPARE(f->lblNombre->text(), QStringLiteral("Ana Lopez Diaz"));
-    f->dtFechaINI->setDate(kLunes);
-    f->sPageControl->setCurrentWidget(f->tsIndividual);
-    f->btnGuardar->click();
+    QVERIFY(corre(f, f->btnGuardar));
     QVERIFY(f->mmResultados->toPlainText().contains("Procesada = > Empleado: 1 Fecha: 03/03/25 Incidencia: 5"));
     QCOMPARE(f->listaIncidencias->Filas(), 1);
-    f->btnGuardar->click();
+    QVERIFY(corre(f, f->btnGuardar));
     QVERIFY(f->mmResultados->toPlainText().contains("No se proceso debido a que ya hay una incidencia igual = > "));
     QCOMPARE(f->sPageControl->currentWidget(), f->tsResultados);
     // The observations of the listed incidence, written only with the right to modify.
@@ -786,14 +831,52 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(s.toma(), QStringList{"Usted no tiene derechos para esta opción"});
     QVERIFY(s.valor("Select Observaciones From Incidencias Where ClaveEmpleado=1").toString().isEmpty());
     s.ctx().gUserName = QStringLiteral("SYSDBA");
-    f->btnGuardarComentarios->click();
+    QVERIFY(corre(f, f->btnGuardarComentarios));
     QCOMPARE(s.valor("Select Observaciones From Incidencias Where ClaveEmpleado=1").toString(),
              QStringLiteral("con receta"));
     // Removed for the same day.
     f->sPageControl->setCurrentWidget(f->tsIndividual);
-    f->btnSuprimir->click();
+    QVERIFY(corre(f, f->btnSuprimir));
     QVERIFY(f->mmResultados->toPlainText().contains("Procesada (Suprimida) = > "));
     QCOMPARE(s.cuenta("Incidencias"), 0);
+  }
+
+  // Another workstation holds the employee's day: the run goes to the worker
+  // (the click returns at once and the window goes on), its call gives up at
+  // the bound on lock waits and says in Spanish that the rows are held and
+  // what to do, never that the day was modified; nothing is applied. Once the
+  // row is free the same run goes through.
+  void aplicarIncidenciasDiaRetenido() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* f = s.incidenciaDelLunes();
+    QVERIFY(f);
+    auto otra = tornix::test::conecta(s.base.parametros());
+    QVERIFY(otra && otra->db().transaction());
+    {
+      QSqlQuery q(otra->db());
+      QVERIFY(q.exec(QStringLiteral("Update Asistencia Set ClaveIncidencia=ClaveIncidencia Where ClaveEmpleado=1 and "
+                                    "Cast(Entrada as Date)='2025-03-03'")));
+      QVERIFY(q.numRowsAffected() > 0);
+    }
+    tornix::db::FijaLimiteEsperaMs(1000);
+    const auto restablece = qScopeGuard([] { tornix::db::FijaLimiteEsperaMs(0); });
+    QSignalSpy fin(f, &TfrmAplicarIncidencias::Terminado);
+    f->btnGuardar->click();
+    QVERIFY(f->Corriendo());
+    QVERIFY(fin.wait(30000));
+    const QStringList dicho = s.toma();
+    QCOMPARE(dicho.size(), 1);
+    QVERIFY2(dicho.first().contains(tornix::db::TextoGuardadoImpedido(tornix::Conflicto::Cancelada)),
+             qPrintable(dicho.first()));
+    QVERIFY(dicho.first().contains(QStringLiteral("(Empleado: 1 Fecha: 03/03/2025)")));
+    QVERIFY(!dicho.first().contains(QStringLiteral("modific")));
+    QCOMPARE(s.cuenta("Incidencias"), 0);
+    otra->db().rollback();
+    QVERIFY(corre(f, f->btnGuardar));
+    QCOMPARE(s.toma(), QStringList());
+    QVERIFY(f->mmResultados->toPlainText().contains("Procesada = > Empleado: 1 Fecha: 03/03/25 Incidencia: 5"));
+    QCOMPARE(s.cuenta("Incidencias"), 1);
   }
 
   void tablero() {

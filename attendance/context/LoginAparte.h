@@ -1,0 +1,27 @@
+#pragma once
+// A context of its own for work off the window's thread, connected with the
+// window's login.
+#include "Contexto.h"
+
+#include <memory>
+
+namespace tornix::db25 {
+
+// What a worker's context takes of the window's: the connection's settings and
+// the login state its work reads (the user, his scope, his rights, the audit
+// setting). Copied on the window's thread.
+struct LoginAparte {
+  ParametrosDB parametros;
+  QString usuario;
+  int departamento = 0;
+  int proyecto = 0;
+  int bitacora = 0;
+  TablaAccesos accesos;
+
+  static LoginAparte De(const Contexto& ctx);
+  // A context on the calling thread, connected with the same login; it must be
+  // freed on that thread.
+  Resultado<std::unique_ptr<Contexto>> Abre() const;
+};
+
+}  // namespace tornix::db25
