@@ -5,7 +5,8 @@
 namespace tornix::db25 {
 
 // Column kinds of the upgrade's column adder.
-enum class TipoColumna { Texto, Smallint, Entero, Decimal, Fecha, Hora, FechaHora, Blob };
+// FechaHoraNula: a moment that may be unknown (null, no default).
+enum class TipoColumna { Texto, Smallint, Entero, Decimal, Fecha, Hora, FechaHora, FechaHoraNula, Blob };
 
 // "Alter Table <tabla> Add <campo> <clause>": the length of a text, the default of an
 // integer; the other kinds ignore the number.

@@ -1,11 +1,14 @@
 #include "ModeloConsulta.h"
 
 #include "shared/TextosServidor.h"
+#include "shared/Transaccion.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QSqlError>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTime>
 
@@ -76,6 +79,36 @@ QVariant TextoNumerico(const QVariant& v, int escala) {
   if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
   if (v.typeId() == QMetaType::Float) return QLocale::c().toString(v.toFloat(), 'g', QLocale::FloatingPointShortest);
   return v;
+}
+
+Resultado<> ModeloConsulta::Lee(const QSqlDatabase& db, const QString& sql,
+                                const std::function<void(QSqlQuery&)>& valores) {
+  // The driver binds a statement to a transaction when it is prepared: the
+  // read's own is begun first, and rolled back once the rows are in the
+  // query's cache, which the model reads from then on.
+  Transaccion t(db);
+  QSqlQuery q(db);
+  QString error;
+  if (!q.prepare(sql)) {
+    error = q.lastError().text();
+  } else {
+    if (valores) valores(q);
+    if (!q.exec()) error = q.lastError().text();
+  }
+  if (!error.isEmpty()) {
+    q = QSqlQuery();
+    clear();
+    return Error{error.trimmed().isEmpty() ? QStringLiteral("Error desconocido") : error};
+  }
+  setQuery(std::move(q));
+  while (canFetchMore()) fetchMore();
+  // A selectable procedure's refusal comes with a fetch.
+  const QSqlError falla = query().lastError().isValid() ? query().lastError() : lastError();
+  if (falla.isValid()) {
+    clear();
+    return Error{falla.text()};
+  }
+  return {};
 }
 
 QVariant ModeloConsulta::data(const QModelIndex& item, int role) const {

@@ -1,6 +1,10 @@
 #pragma once
+#include "shared/Resultado.h"
+
 #include <QHash>
 #include <QSqlQueryModel>
+
+#include <functional>
 
 namespace tornix::db25 {
 
@@ -26,6 +30,14 @@ class ModeloConsulta : public QSqlQueryModel {
   Q_OBJECT
  public:
   using QSqlQueryModel::QSqlQueryModel;
+
+  // Reads every row of `sql` on `db` (`valores` binds its values) and keeps
+  // them; the read's transaction ends once they are fetched, so a list shown
+  // for hours holds nothing open on the server. A read inside a transaction
+  // the connection already holds leaves that one to its owner. On a refusal
+  // the model is empty and the server's text comes back.
+  Resultado<> Lee(const QSqlDatabase& db, const QString& sql,
+                  const std::function<void(QSqlQuery&)>& valores = {});
 
   QVariant data(const QModelIndex& item, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;

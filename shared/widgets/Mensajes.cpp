@@ -84,7 +84,9 @@ PartesMensaje Reparte(const QString& texto, int renglones, int ancho) {
 constexpr int kAnchoRenglon = 90;
 
 Respuesta muestra(QWidget* padre, Tipo tipo, const QString& cap, const QString& texto) {
-  const QString caption = cap.isEmpty() ? Titulo() : cap;
+  // Every box has a caption: the program's when none is given.
+  QString caption = cap.trimmed().isEmpty() ? Titulo() : cap;
+  if (caption.trimmed().isEmpty()) caption = QStringLiteral("Tornix");
   Interceptor f;
   {
     QMutexLocker g(&lock());
@@ -96,9 +98,9 @@ Respuesta muestra(QWidget* padre, Tipo tipo, const QString& cap, const QString& 
   // Half the screen's height for the text, so that the box and its buttons fit.
   const QScreen* pantalla = padre ? padre->screen() : QGuiApplication::primaryScreen();
   const int alto = pantalla ? pantalla->availableGeometry().height() : 600;
-  // An error never shows an empty box.
+  // A refusal never shows an empty box.
   const QString dicho =
-      tipo == Tipo::Error && texto.trimmed().isEmpty()
+      (tipo == Tipo::Error || tipo == Tipo::Advertencia) && texto.trimmed().isEmpty()
           ? QStringLiteral(
                 "La operación no se completó y el servidor no dijo el motivo. Revise la conexión con el "
                 "servidor y vuelva a intentarlo.")

@@ -13,7 +13,10 @@ enum Respuesta { Aceptar = 1, Si = 2, No = 3, Cancelar = 4 };
 void EstableceTitulo(const QString& titulo);
 QString Titulo();
 
-// Modal Spanish boxes. An empty caption takes the program's caption.
+// Modal Spanish boxes. An empty caption takes the program's caption. A box
+// keeps to the screen: a text longer than half its height is cut, whole in the
+// box's details (which scroll); an error or warning without text says so in
+// Spanish instead of showing an empty box.
 void Informacion(QWidget* padre, const QString& titulo, const QString& texto);
 void Advertencia(QWidget* padre, const QString& titulo, const QString& texto);
 void Error(QWidget* padre, const QString& titulo, const QString& texto);

@@ -212,6 +212,12 @@ class TstSeleccion : public QObject {
       d.bbBuscarClick();
       QList<int> v;
       for (int r = 0; r < d.Filas(); ++r) v << d.modelo->record(r).value(0).toInt();
+      // The list shown holds no transaction of the connection open.
+      const int abiertas = s.valor(
+                                "Select Count(*) From MON$TRANSACTIONS Where MON$ATTACHMENT_ID = CURRENT_CONNECTION "
+                                "And MON$TRANSACTION_ID <> CURRENT_TRANSACTION")
+                               .toInt();
+      if (abiertas != 0) v << -abiertas;
       return v;
     };
     QCOMPARE(claves(0, 0, QString()), (QList<int>{1, 2, 3}));

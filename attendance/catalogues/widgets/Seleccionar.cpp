@@ -197,18 +197,18 @@ void TfrmSeleccionar::bbBuscarClick() {
   Contexto& ctx = main_.ctx();
   DefSeleccion d = def_;
   if (d.sql.isEmpty()) d.sql = ConsultaIncidencias(ctx.gTipoNomina);
-  QSqlQuery q(ctx.db());
-  q.prepare(ConsultaSeleccion(d, Orden, ctx.gClaveDepartamento, ctx.gClaveProyecto));
-  if (!d.parametro.isEmpty()) q.bindValue(QLatin1Char(':') + d.parametro, ValorBusqueda(edBusqueda->text()));
-  if (d.alcance && ctx.gClaveDepartamento > 0)
-    q.bindValue(QStringLiteral(":ClaveDepartamentoUsuario"), ctx.gClaveDepartamento);
-  if (d.alcance && ctx.gClaveProyecto > 0) q.bindValue(QStringLiteral(":ClaveProyectoUsuario"), ctx.gClaveProyecto);
-  if (!q.exec()) {
-    avisos::Error(q.lastError().text());
+  const Resultado<> r = modelo->Lee(
+      ctx.db(), ConsultaSeleccion(d, Orden, ctx.gClaveDepartamento, ctx.gClaveProyecto), [&](QSqlQuery& q) {
+        if (!d.parametro.isEmpty()) q.bindValue(QLatin1Char(':') + d.parametro, ValorBusqueda(edBusqueda->text()));
+        if (d.alcance && ctx.gClaveDepartamento > 0)
+          q.bindValue(QStringLiteral(":ClaveDepartamentoUsuario"), ctx.gClaveDepartamento);
+        if (d.alcance && ctx.gClaveProyecto > 0)
+          q.bindValue(QStringLiteral(":ClaveProyectoUsuario"), ctx.gClaveProyecto);
+      });
+  if (!r) {
+    avisos::Error(r.error());
     return;
   }
-  modelo->setQuery(std::move(q));
-  while (modelo->canFetchMore()) modelo->fetchMore();
   cxView->setModel(modelo);
   ctx.Diccionario.AplicaTitulos(*modelo);
   cxView->tabla()->resizeColumnsToContents();

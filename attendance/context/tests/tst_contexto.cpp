@@ -4,7 +4,9 @@
 #include "BaseContexto.h"
 #include "attendance/context/ModeloConsulta.h"
 #include "attendance/context/Nativo.h"
+#include "shared/testsupport/TestSupport.h"
 
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,6 +27,53 @@ class TstContexto : public QObject {
     QCOMPARE(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("7o. Día"));
     QCOMPARE(m.headerData(1, Qt::Horizontal, RolNombreCampo).toString(), QStringLiteral("Año"));
     QCOMPARE(m.headerData(2, Qt::Horizontal).toString(), QStringLiteral("CLAVE"));
+  }
+
+  // A list keeps its rows and no transaction: while it is shown the server holds
+  // nothing of its connection open, and another workstation's change of those
+  // rows goes through at once and shows at the next read.
+  void listaSinTransaccion() {
+    BaseContexto b;
+    QVERIFY(b.ok);
+    for (int k = 1; k <= 300; ++k)
+      QCOMPARE(b.ejecuta("Insert Into Puestos (ClavePuesto,DescripcionPuesto) Values (?, ?)",
+                         {k, QStringLiteral("Puesto %1").arg(k)}),
+               QString());
+    const QVariant yo = b.valor("Select CURRENT_CONNECTION From RDB$DATABASE");
+    auto otra = tornix::test::conecta(b.base.parametros());
+    QVERIFY(otra);
+    const auto abiertas = [&] {
+      QSqlQuery q(otra->db());
+      q.prepare(QStringLiteral("Select Count(*) From MON$TRANSACTIONS Where MON$ATTACHMENT_ID = ?"));
+      q.addBindValue(yo);
+      return q.exec() && q.next() ? q.value(0).toInt() : -1;
+    };
+    QCOMPARE(abiertas(), 0);
+
+    const QString sql =
+        QStringLiteral("Select ClavePuesto, DescripcionPuesto From Puestos Where ClavePuesto > ? Order By ClavePuesto");
+    ModeloConsulta m;
+    const auto r = m.Lee(b.ctx.db(), sql, [](QSqlQuery& q) { q.addBindValue(0); });
+    QVERIFY2(r.ok(), qPrintable(r.error()));
+    QCOMPARE(m.rowCount(), 300);
+    QCOMPARE(abiertas(), 0);
+    // The other workstation's write goes through, and the list keeps what it read.
+    QCOMPARE(tornix::ejecutaEnTransaccion(otra->db(), QStringLiteral("Update Puestos Set DescripcionPuesto = "
+                                                                      "'Cambiado' Where ClavePuesto = 300"))
+                 .error(),
+             QString());
+    QCOMPARE(m.data(m.index(299, 1)).toString(), QStringLiteral("Puesto 300"));
+    QCOMPARE(m.record(0).value(0).toInt(), 1);
+    QVERIFY2(m.Lee(b.ctx.db(), sql, [](QSqlQuery& q) { q.addBindValue(299); }).ok(), "second read");
+    QCOMPARE(m.rowCount(), 1);
+    QCOMPARE(m.data(m.index(0, 1)).toString(), QStringLiteral("Cambiado"));
+    QCOMPARE(abiertas(), 0);
+    // A refused read leaves an empty list and nothing open.
+    const auto mal = m.Lee(b.ctx.db(), QStringLiteral("Select Nada From Puestos"));
+    QVERIFY(!mal.ok());
+    QVERIFY(!mal.error().isEmpty());
+    QCOMPARE(m.rowCount(), 0);
+    QCOMPARE(abiertas(), 0);
   }
 
   void busquedas() {

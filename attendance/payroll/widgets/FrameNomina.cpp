@@ -256,15 +256,13 @@ FiltroEmpleados FrameNomina::Filtro() const {
 
 void FrameNomina::bbBuscarClick() {
   const Sentencia s = SeleccionEmpleados(Filtro(), ordenarPor_, conReferencia_);
-  QSqlQuery q(main_.ctx().db());
-  q.prepare(s.sql);
-  for (const auto& [n, v] : s.valores) q.bindValue(n, v);
-  if (!q.exec()) {
-    db25::avisos::Error(q.lastError().text());
+  const Resultado<> r = modeloEmpleados_->Lee(main_.ctx().db(), s.sql, [&s](QSqlQuery& q) {
+    for (const auto& [n, v] : s.valores) q.bindValue(n, v);
+  });
+  if (!r) {
+    db25::avisos::Error(r.error());
     return;
   }
-  modeloEmpleados_->setQuery(std::move(q));
-  while (modeloEmpleados_->canFetchMore()) modeloEmpleados_->fetchMore();
   DBGEmpleados->setModel(modeloEmpleados_);
   main_.ctx().Diccionario.AplicaTitulos(*modeloEmpleados_);
   DBGEmpleados->tabla()->resizeColumnsToContents();
@@ -432,13 +430,13 @@ void MuestraOrigen(QTableView* v, const TablaOrigen& t) {
 }
 
 void MuestraDestino(QTableView* v, const QSqlDatabase& db, const QString& sql) {
-  auto* m = qobject_cast<QSqlQueryModel*>(v->model());
+  auto* m = qobject_cast<db25::ModeloConsulta*>(v->model());
   if (!m) {
     m = new db25::ModeloConsulta(v);
     v->setModel(m);
   }
-  m->setQuery(sql, db);
-  while (m->canFetchMore()) m->fetchMore();
+  // A refusal is told by DestinoAbierto.
+  (void)m->Lee(db, sql);
 }
 
 bool DestinoAbierto(const QTableView* v) {

@@ -68,16 +68,14 @@ void TfraListaConsulta::PonAyuda(std::function<void()> ayuda) {
 }
 
 bool TfraListaConsulta::Carga(const Consulta& c) {
-  QSqlQuery q(main_.ctx().db());
-  q.prepare(c.sql);
-  for (int i = 0; i < c.valores.size(); ++i) q.bindValue(i, c.valores[i]);
-  if (!q.exec()) {
-    avisos::Error(q.lastError().text());
+  const Resultado<> r = modelo->Lee(main_.ctx().db(), c.sql, [&c](QSqlQuery& q) {
+    for (int i = 0; i < c.valores.size(); ++i) q.bindValue(i, c.valores[i]);
+  });
+  if (!r) {
+    avisos::Error(r.error());
     Cierra();
     return false;
   }
-  modelo->setQuery(std::move(q));
-  while (modelo->canFetchMore()) modelo->fetchMore();
   cxView->setModel(modelo);
   main_.ctx().Diccionario.AplicaTitulos(*modelo);
   cxView->tabla()->resizeColumnsToContents();

@@ -11,6 +11,19 @@
 
 using namespace tornix;
 
+namespace {
+// The box and each of its buttons lie inside the screen's available area.
+void enLaPantalla(QMessageBox* box) {
+  const QRect pantalla = box->screen()->availableGeometry();
+  QVERIFY2(box->frameGeometry().height() <= pantalla.height() && box->frameGeometry().width() <= pantalla.width(),
+           qPrintable(QStringLiteral("%1x%2").arg(box->width()).arg(box->height())));
+  for (QAbstractButton* b : box->buttons()) {
+    const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+    QVERIFY2(b->isVisible() && pantalla.contains(r), qPrintable(b->text()));
+  }
+}
+}  // namespace
+
 class TstMensajes : public QObject {
   Q_OBJECT
 
@@ -32,9 +45,7 @@ class TstMensajes : public QObject {
     bool visto = false;
     test::enElModal<QMessageBox>([&](QMessageBox* box) {
       visto = true;
-      const QRect pantalla = box->screen()->availableGeometry();
-      QVERIFY2(box->frameGeometry().height() <= pantalla.height() && box->frameGeometry().width() <= pantalla.width(),
-               qPrintable(QStringLiteral("%1x%2").arg(box->width()).arg(box->height())));
+      enLaPantalla(box);
       if (cabe) {
         QCOMPARE(box->text(), mensajes::Renglones(texto));
         QVERIFY(box->detailedText().isEmpty());
@@ -44,20 +55,36 @@ class TstMensajes : public QObject {
         QCOMPARE(box->detailedText(), mensajes::Renglones(texto));
       }
       QCOMPARE(box->buttons().size(), cabe ? 1 : 2);  // "Aceptar", and the details' button
+      // The details shown still keep the box and its buttons on the screen.
+      for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) != QMessageBox::AcceptRole) {
+          b->click();
+          QCoreApplication::processEvents();
+          enLaPantalla(box);
+        }
       box->accept();
     });
     mensajes::Error(nullptr, QString(), texto);
     QVERIFY(visto);
   }
 
+  // A refusal without text (an error, a warning) says so in Spanish, and a box
+  // given no caption, in a program that set none, still has one.
   void errorSinTexto() {
-    QString dicho;
-    test::enElModal<QMessageBox>([&](QMessageBox* box) {
-      dicho = box->text();
-      box->accept();
-    });
-    mensajes::Error(nullptr, QString(), QStringLiteral("  "));
-    QVERIFY2(dicho.startsWith(QStringLiteral("La operación no se completó")), qPrintable(dicho));
+    const QString previo = mensajes::Titulo();
+    mensajes::EstableceTitulo(QString());
+    for (const auto muestra : {&mensajes::Error, &mensajes::Advertencia}) {
+      QString dicho, titulo;
+      test::enElModal<QMessageBox>([&](QMessageBox* box) {
+        dicho = box->text();
+        titulo = box->windowTitle();
+        box->accept();
+      });
+      muestra(nullptr, QString(), QStringLiteral("  "));
+      QVERIFY2(dicho.startsWith(QStringLiteral("La operación no se completó")), qPrintable(dicho));
+      QVERIFY(!titulo.trimmed().isEmpty());
+    }
+    mensajes::EstableceTitulo(previo);
   }
 };
 
