@@ -197,8 +197,7 @@ QHash<QString, ActualizacionBase::InfoColumna> ActualizacionBase::columnas(const
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral(
             "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, "
-            "COALESCE(F.RDB$CHARACTER_LENGTH, 0), COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0) "
-            "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+            "COALESCE(F.RDB$CHARACTER_LENGTH, 0) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
             "RF.RDB$FIELD_SOURCE JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
             "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0"))) {
       errorLectura_ = q.lastError().text();
@@ -207,7 +206,7 @@ QHash<QString, ActualizacionBase::InfoColumna> ActualizacionBase::columnas(const
     QHash<QString, QHash<QString, InfoColumna>> todas;
     while (q.next())
       todas[q.value(0).toString().toUpper()].insert(q.value(1).toString().toUpper(),
-                                                    {q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt() == 1});
+                                                    {q.value(2).toInt(), q.value(3).toInt()});
     columnas_ = std::move(todas);
   }
   return columnas_->value(tabla.toUpper());
@@ -361,7 +360,6 @@ Resultado<Paso> ActualizacionBase::ActualizaData() {
   const bool sysdba = ctx_.gUserName.trimmed().compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0;
   if (sysdba) {
     amplia(QStringLiteral("TSTerminales"), QStringLiteral("PasswordFB"), kAnchoClaveEstacion);
-    nacimientoOpcional();
     if (const Resultado<> r = PreparaRoles(db_); !r) runner_.reporta(QStringLiteral("GRANT"), r.error());
   }
   protegeSecretos(sysdba, rol);
@@ -392,17 +390,6 @@ bool ActualizacionBase::AddIncidencia() {
       QStringLiteral("De de alta en su catálogo de incidencia\nLa incidencia por Retardos acumulados\n"
                      "con descripción corta FXR"));
   return false;
-}
-
-void ActualizacionBase::nacimientoOpcional() {
-  // A birth date nobody gave was the moment the row was made: an unknown one is
-  // null now, and such a date (never before the row's own day) becomes null.
-  const QHash<QString, InfoColumna> cols = columnas(QStringLiteral("Empleados"));
-  const auto it = cols.constFind(QStringLiteral("FECHADENACIMIENTO"));
-  if (it == cols.constEnd() || !it->noNula) return;
-  corre(QStringLiteral("Alter Table Empleados Alter FechaDeNacimiento Drop Not Null"));
-  corre(QStringLiteral("Alter Table Empleados Alter FechaDeNacimiento Drop Default"));
-  corre(QStringLiteral("Update Empleados Set FechaDeNacimiento = Null Where FechaDeNacimiento >= Cast(FechaAlta As Date)"));
 }
 
 void ActualizacionBase::amplia(const QString& tabla, const QString& campo, int largo) {

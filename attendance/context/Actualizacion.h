@@ -64,7 +64,6 @@ class ActualizacionBase {
   struct InfoColumna {
     int tipo = 0;   // RDB$FIELD_TYPE
     int largo = 0;  // characters of a text column
-    bool noNula = false;
   };
   // A table's columns (by upper-case name), from the one read of every table's.
   QHash<QString, InfoColumna> columnas(const QString& tabla);
@@ -77,8 +76,6 @@ class ActualizacionBase {
   void corre(const QString& sql, const QVariantList& valores = {});
   // Widens a text column shorter than `largo` characters.
   void amplia(const QString& tabla, const QString& campo, int largo);
-  // Empleados.FechaDeNacimiento nullable, the dates that stood for none null.
-  void nacimientoOpcional();
   void creaTablas();
   // Once per database, at a login that reads the database's key (SYSDBA's or
   // ADMINISTRADOR's): the secrets an older version kept in clear (or under one

@@ -11,7 +11,6 @@ QString SentenciaAgregaCampo(const QString& tabla, const QString& campo, int num
     case TipoColumna::Fecha: clausula = QStringLiteral("DATE Default 'Now' NOT NULL"); break;
     case TipoColumna::Hora: clausula = QStringLiteral("TIME Default 'Now' NOT NULL"); break;
     case TipoColumna::FechaHora: clausula = QStringLiteral("TIMESTAMP Default 'Now' NOT NULL"); break;
-    case TipoColumna::FechaHoraNula: clausula = QStringLiteral("TIMESTAMP"); break;
     case TipoColumna::Blob: clausula = QStringLiteral("BLOB"); break;
     case TipoColumna::Texto:
     default: clausula = QStringLiteral("VARCHAR(%1) Default '' NOT NULL").arg(numero); break;
@@ -51,7 +50,7 @@ const QVector<CampoEmpleados>& CamposEmpleados() {
       {"ControlDeAsistencia", T::Entero, 0, {}},
       {"TipoContrato", T::Entero, 0, {}},
       {"TipoRelacion", T::Entero, 0, {}},
-      {"FechaDeNacimiento", T::FechaHoraNula, 0, {}},
+      {"FechaDeNacimiento", T::FechaHora, 0, {}},
       {"Salario", T::Decimal, 0, {}},
       {"TipoSalario", T::Entero, 0, {}},
       {"AutorizaTickets", T::Entero, 0, {}},

@@ -5,8 +5,7 @@
 namespace tornix::db25 {
 
 // Column kinds of the upgrade's column adder.
-// FechaHoraNula: a moment that may be unknown (null, no default).
-enum class TipoColumna { Texto, Smallint, Entero, Decimal, Fecha, Hora, FechaHora, FechaHoraNula, Blob };
+enum class TipoColumna { Texto, Smallint, Entero, Decimal, Fecha, Hora, FechaHora, Blob };
 
 // "Alter Table <tabla> Add <campo> <clause>": the length of a text, the default of an
 // integer; the other kinds ignore the number.

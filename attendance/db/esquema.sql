@@ -646,7 +646,7 @@ CREATE TABLE Empleados (
   FechaUltimaModificacion TIMESTAMP DEFAULT 'NOW' NOT NULL,
   UserNameUltimaModificacion VARCHAR(20) DEFAULT '' NOT NULL,
   FechaDeContratacion TIMESTAMP DEFAULT 'NOW' NOT NULL,
-  FechaDeNacimiento TIMESTAMP,
+  FechaDeNacimiento TIMESTAMP DEFAULT 'NOW' NOT NULL,
   FechaDeInicioDeLabores TIMESTAMP DEFAULT 'NOW' NOT NULL,
   FechaDeFinDeLabores TIMESTAMP DEFAULT 'NOW' NOT NULL,
   ClaveDepartamento SMALLINT DEFAULT 0 NOT NULL,

@@ -454,47 +454,6 @@ class TstEmpleados : public QObject {
     QCOMPARE(a.anios, anios);
   }
 
-  // An unknown birth date (null) shows blank with no age, after an employee
-  // who had one too, and is saved back null; a date given is stored; a new
-  // employee typed on a screen that showed none has none.
-  void nacimientoDesconocido() {
-    Sesion s;
-    QVERIFY(s.ok && s.empresaConCalendario());
-    for (const char* sql : {"Insert Into Empleados (ClaveEmpleado,Nombre,FechaDeNacimiento,ClaveCalendario) "
-                            "Values (1,'Ana','1980-04-05',1)",
-                            "Insert Into Empleados (ClaveEmpleado,Nombre,ClaveCalendario) Values (2,'Beto',1)"})
-      QVERIFY(s.ejecuta(QString::fromLatin1(sql)).isEmpty());
-    const auto nacimiento = [&s](int k) {
-      return s.valor(QStringLiteral("Select FechaDeNacimiento From Empleados Where ClaveEmpleado=%1").arg(k));
-    };
-    TfrmEmpleados* f = abre(s);
-    QVERIFY(f);
-    f->Reloj = [] { return QDateTime(QDate(2026, 12, 17), QTime(10, 0)); };
-    QVERIFY(f->dtFechaDeNacimiento->text().trimmed().isEmpty());
-    llena(f, QStringLiteral("Ciro"));
-    f->btnGuardar->click();
-    QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Añadido")});
-    const int ciro = s.valor("Select Max(ClaveEmpleado) From Empleados").toInt();
-    QVERIFY(ciro > 2);
-    QVERIFY(nacimiento(ciro).isNull());
-    f->TraeEmpleado(1, QString(), 0);
-    QCOMPARE(f->dtFechaDeNacimiento->text(), QStringLiteral("05/04/1980"));
-    QVERIFY(f->lblEdad->text().startsWith(QStringLiteral("46 años")));
-    f->TraeEmpleado(2, QString(), 0);
-    QCOMPARE(f->edNombre->text(), QStringLiteral("Beto"));
-    QVERIFY2(f->dtFechaDeNacimiento->text().trimmed().isEmpty(), qPrintable(f->dtFechaDeNacimiento->text()));
-    QVERIFY(f->lblEdad->text().isEmpty());
-    f->edNombre->setText(QStringLiteral("Alberto"));
-    f->btnGuardar->click();
-    QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Modificado")});
-    QCOMPARE(s.valor("Select Nombre From Empleados Where ClaveEmpleado=2").toString(), QStringLiteral("Alberto"));
-    QVERIFY(nacimiento(2).isNull());
-    f->dtFechaDeNacimiento->setDate(QDate(1990, 7, 8));
-    f->btnGuardar->click();
-    QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Modificado")});
-    QCOMPARE(nacimiento(2).toDate(), QDate(1990, 7, 8));
-  }
-
   // The screen's seniority label and quinquennia follow its clock; a future
   // hire date is replaced by today and leaves the quinquennia alone.
   void antiguedadEnPantalla() {

@@ -127,24 +127,6 @@ QDateEdit* fecha(QWidget* p, const char* nombre) {
   d->setCalendarPopup(true);
   return d;
 }
-// A date that may be unknown (a null column): the edit's least date stands for
-// none and shows blank.
-const QDate kSinFecha(1900, 1, 1);
-QDateEdit* fechaOpcional(QWidget* p, const char* nombre) {
-  QDateEdit* d = fecha(p, nombre);
-  d->setMinimumDate(kSinFecha);
-  d->setSpecialValueText(QStringLiteral(" "));
-  d->setDate(kSinFecha);
-  return d;
-}
-bool sinFecha(const QDateEdit* d) { return d->date() == d->minimumDate(); }
-void ponFechaOpcional(QDateEdit* d, const QVariant& v) {
-  const QDate f = v.toDate();
-  d->setDate(v.isNull() || !f.isValid() ? d->minimumDate() : f);
-}
-QVariant valorFechaOpcional(const QDateEdit* d) {
-  return sinFecha(d) ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(QDateTime(d->date(), QTime(0, 0)));
-}
 QDoubleSpinBox* moneda(QWidget* p, const char* nombre) {
   auto* m = new QDoubleSpinBox(p);
   m->setObjectName(QString::fromLatin1(nombre));
@@ -272,7 +254,7 @@ void TfrmEmpleados::construyeGenerales(QWidget* g) {
   edCURP = edit(g, "edCURP");
   dtFechaDeContratacion = fecha(g, "dtFechaDeContratacion");
   lblAntiguedad = etiqueta(g, "lblAntiguedad");
-  dtFechaDeNacimiento = fechaOpcional(g, "dtFechaDeNacimiento");
+  dtFechaDeNacimiento = fecha(g, "dtFechaDeNacimiento");
   lblEdad = etiqueta(g, "lblEdad");
   edSeguroSocial = edit(g, "edSeguroSocial");
   edSalario = moneda(g, "edSalario");
@@ -788,7 +770,7 @@ void TfrmEmpleados::TraeEmpleado(int clave, const QString& texto, int tipo) {
   CalculaAntiguedad();
   {
     const QSignalBlocker b(dtFechaDeNacimiento);
-    ponFechaOpcional(dtFechaDeNacimiento, r.value(QStringLiteral("FechaDeNacimiento")));
+    dtFechaDeNacimiento->setDate(r.value(QStringLiteral("FechaDeNacimiento")).toDate());
   }
   CalculaEdad();
   edSalario->setValue(r.value(QStringLiteral("Salario")).toDouble());
@@ -991,10 +973,6 @@ void TfrmEmpleados::CalculaAntiguedad() {
 }
 
 void TfrmEmpleados::CalculaEdad() {
-  if (sinFecha(dtFechaDeNacimiento)) {
-    lblEdad->clear();
-    return;
-  }
   const QDateTime hoy = Reloj();
   const Antiguedad a = tornix::db25::CalculaAntiguedad(hoy, QDateTime(dtFechaDeNacimiento->date(), QTime(0, 0)), true);
   if (a.futura) {
@@ -1255,7 +1233,7 @@ GuardadoEmpleado TfrmEmpleados::Guardado() const {
   v.insert(QStringLiteral("TipoContrato"), cbTipoContrato->currentIndex());
   v.insert(QStringLiteral("TipoRelacion"), cbTipoRelacion->currentIndex());
   v.insert(QStringLiteral("FechaDeContratacion"), QDateTime(dtFechaDeContratacion->date(), QTime(0, 0)));
-  v.insert(QStringLiteral("FechaDeNacimiento"), valorFechaOpcional(dtFechaDeNacimiento));
+  v.insert(QStringLiteral("FechaDeNacimiento"), QDateTime(dtFechaDeNacimiento->date(), QTime(0, 0)));
   v.insert(QStringLiteral("FechaDeFinDeLabores"), QDateTime(dtFechaDeFinDeLabores->date(), QTime(0, 0)));
   for (auto [l, c] : {std::pair{lblClaveDepartamento, "ClaveDepartamento"},
                       {lblClavePuesto, "ClavePuesto"},

@@ -258,39 +258,6 @@ class TstActualizacion : public QObject {
     QVERIFY(b.avisos.isEmpty());
   }
 
-  // A database whose birth dates could not be unknown (the moment a row was
-  // made stood for none), at SYSDBA's login: the column takes nulls with no
-  // default, a birth date not before its row's own day is null, a real one
-  // stays; a second login changes nothing.
-  void nacimientoDesconocidoDeUnaBaseVieja() {
-    BaseContexto b;
-    QVERIFY(b.ok);
-    for (const char* s :
-         {"INSERT INTO Empresa (ClaveEmpresa, Version) VALUES (1, '2.5.53')",
-          "INSERT INTO Empleados (ClaveEmpleado, Nombre, FechaDeNacimiento) VALUES (1, 'Ana', '1980-04-05')",
-          "INSERT INTO Empleados (ClaveEmpleado, Nombre, FechaAlta, FechaDeNacimiento) "
-          "VALUES (2, 'Beto', '2020-03-01 10:00', '2020-03-01 10:00')",
-          "ALTER TABLE Empleados ALTER FechaDeNacimiento SET DEFAULT 'NOW'",
-          "INSERT INTO Empleados (ClaveEmpleado, Nombre) VALUES (3, 'Ciro')",
-          "ALTER TABLE Empleados ALTER FechaDeNacimiento SET NOT NULL"})
-      QCOMPARE(b.ejecuta(QString::fromLatin1(s)), QString());
-    const QString columna = QStringLiteral(
-        "SELECT COALESCE(RDB$NULL_FLAG, 0) || '/' || COALESCE(CAST(RDB$DEFAULT_SOURCE AS VARCHAR(30)), '') FROM "
-        "RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'EMPLEADOS' AND RDB$FIELD_NAME = 'FECHADENACIMIENTO'");
-    QCOMPARE(b.valor(columna).toString(), QStringLiteral("1/DEFAULT 'NOW'"));
-    for (int vez = 0; vez < 2; ++vez) {
-      ActualizacionBase a(b.ctx);
-      QCOMPARE(*a.ActualizaData(), Paso::Sigue);
-      QVERIFY(a.TomaAvisos().isEmpty());
-      QVERIFY2(b.avisos.isEmpty(), qPrintable(b.avisos.join(QStringLiteral("\n--\n"))));
-      QCOMPARE(b.valor(columna).toString(), QStringLiteral("0/"));
-      QCOMPARE(b.valor("SELECT LIST(ClaveEmpleado || ':' || COALESCE(CAST(CAST(FechaDeNacimiento AS DATE) AS "
-                       "VARCHAR(10)), '-'), ',') FROM (SELECT * FROM Empleados ORDER BY ClaveEmpleado)")
-                   .toString(),
-               QStringLiteral("1:1980-04-05,2:-,3:-"));
-    }
-  }
-
   // A database made before the role of the users' reads gets it at SYSDBA's
   // login, with its grants and the logins of the two roles.
   void rolDeLecturas() {

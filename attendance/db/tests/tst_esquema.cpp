@@ -133,7 +133,7 @@ class TstEsquema : public QObject {
     fila("Consultas", 5, 2, 2, "ClaveConsulta");
     fila("Sucursales", 5, 2, 2, "ClaveSucursal");
     fila("Departamentos", 5, 3, 1, "ClaveDepartamento");
-    fila("Empleados", 84, 5, 79, "ClaveEmpleado");
+    fila("Empleados", 84, 4, 80, "ClaveEmpleado");
     fila("Empresa", 48, 0, 48, "");
     fila("Estados", 3, 2, 0, "ClaveEstado");
     fila("Festivos", 3, 1, 2, "");
@@ -268,7 +268,6 @@ class TstEsquema : public QObject {
     fila("Departamentos", "ClavePadre", 5, "SMALLINT", NN, "0");
     fila("Empleados", "ClaveCalendario", 18, "SMALLINT", NN, "0");
     fila("Empleados", "SalarioPorMinuto", 26, "DECIMAL(12,4)", NN, "0");
-    fila("Empleados", "FechaDeNacimiento", 11, "TIMESTAMP", N, "");
     fila("Empleados", "Nombre", 29, "VARCHAR(30)", N, "");
     fila("Empleados", "Sexo", 32, "VARCHAR(1)", NN, "'M'");
     fila("Empleados", "ClaveEstado", 42, "INTEGER", NN, "0");
