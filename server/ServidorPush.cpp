@@ -661,12 +661,16 @@ class Motor : public QObject {
         foto.bindValue(0, s.pin);
         foto.bindValue(1, s.instante);
         foto.bindValue(2, s.foto);
-        s.fotoHecha = true;
         if (foto.exec()) {
           ++fotos;
+          s.fotoHecha = true;
         } else {
-          fallas.append({kErrorFoto, foto.lastError().text()});
           if (!regreso.exec()) return Juntas::Rechazadas;
+          // A photo the server could not take (a full disk) is left for EscribeSola,
+          // whose refusal tells the terminal to keep it; another refusal is final.
+          if (EsFallaDelServidor(foto.lastError())) continue;
+          s.fotoHecha = true;
+          fallas.append({kErrorFoto, foto.lastError().text()});
         }
       }
     }

@@ -181,6 +181,10 @@ class TstDiscoLleno : public QObject {
     const auto guardadas = [&] {
       return uno(db, QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID = 31")).toInt();
     };
+    // An upload answered OK has its photo stored too.
+    const auto fotos = [&] {
+      return uno(db, QStringLiteral("SELECT COUNT(DISTINCT Fecha) FROM RegFotoHuella WHERE ID = 31")).toInt();
+    };
     DiscoLleno disco(db, e.base.archivo());
     QVERIFY2(disco.lleno(), qPrintable(disco.rechazo()));
     const int subidas = 40;
@@ -196,11 +200,15 @@ class TstDiscoLleno : public QObject {
       }
     }
     QVERIFY(!rechazadas.isEmpty());
-    QCOMPARE(guardadas(), aceptadas);
+    // An upload whose punch was stored but whose photo the disk refused is answered
+    // busy: sent again, its punch is stored once and its photo then.
+    QVERIFY(guardadas() >= aceptadas);
+    QCOMPARE(fotos(), aceptadas);
 
     disco.libera();
     for (int i : std::as_const(rechazadas)) QCOMPARE(sube(i), RespuestaOk());
     QCOMPARE(guardadas(), subidas);
+    QCOMPARE(fotos(), subidas);
   }
 };
 
