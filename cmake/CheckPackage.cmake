@@ -1,23 +1,18 @@
-# cmake -DBUILD=<build folder> -DFUENTE=<source top> -DESPERADOS=<programs> -DDEPENDENCIAS=<packages>
-#       -P CheckPackage.cmake
-# Makes the Debian package in <build>/paquete and checks its contents and
-# dependencies (each run-time one a package scripts/setup installs). Then unpacks
-# it into a scratch root that its user cannot write and creates a company
-# database with the installed tornix-db as that user, without TORNIX_HOME: the
-# run succeeds, its files are in the user's installation folder
-# (~/.local/share/Tornix, with its own engine folder) and the program folder,
-# engine folder included, is left as it was.
+# cmake -DBUILD=<build folder> -DFUENTE=<source top> -DPROGRAMAS=<programs> -DHERRAMIENTAS=<tools>
+#       -DENTRADAS=<menu entries> -DLADOS=<icon sizes> -DDEPENDENCIAS=<packages> -P CheckPackage.cmake
+# Checks the Debian package in <build>/paquete (cmake/Paquete.cmake): every
+# program and tool on the PATH with its manual page (a tool's page names every
+# option of its --help), each program's menu entry (desktop-file-validate) and
+# icons, the copyright, changelog, engine folder and conffile, nothing under /opt
+# and nothing of the engine copied; its dependencies each once, each run-time one
+# a package scripts/setup installs. Then unpacks it into a scratch root (every
+# link of it reaching a file of the package or of the system) that its user
+# cannot write and creates a company database with the installed tornix-db as
+# that user, without TORNIX_HOME: the run succeeds, its files are in the user's
+# installation folder (~/.local/share/Tornix, with its own engine folder and
+# Tornix.ini) and the scratch root is left as it was.
 cmake_minimum_required(VERSION 3.25)
 set(salida ${BUILD}/paquete)
-if(EXISTS ${salida})
-  execute_process(COMMAND chmod -R u+w ${salida})
-endif()
-file(REMOVE_RECURSE ${salida})
-execute_process(COMMAND ${CMAKE_CPACK_COMMAND} --config ${BUILD}/CPackConfig.cmake -B ${salida}
-  RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
-if(NOT r EQUAL 0)
-  message(FATAL_ERROR "cpack failed: ${o}${e}")
-endif()
 file(GLOB paquetes ${salida}/*.deb)
 list(LENGTH paquetes n)
 if(NOT n EQUAL 1)
@@ -27,42 +22,123 @@ execute_process(COMMAND dpkg-deb -c ${paquetes} OUTPUT_VARIABLE lista RESULT_VAR
 if(NOT r EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -c failed")
 endif()
-foreach(p ${ESPERADOS} InstalacionPorUsuario)
-  if(NOT lista MATCHES "\\./opt/tornix/bin/${p}\n")
+# Paths of the listing, one a line, as "./usr/bin/x" (a link's target after " -> ").
+string(REGEX REPLACE "(^|\n)[^\n]* \\./" "\\1./" rutas "${lista}")
+set(esperados ./usr/share/tornix/InstalacionPorUsuario ./usr/share/tornix/Tornix.ini ./usr/share/tornix/Skins/
+  ./etc/tornix/firebird.conf ./usr/share/doc/tornix/copyright ./usr/share/doc/tornix/changelog.Debian.gz
+  "./usr/lib/tornix/firebird/firebird.conf -> /etc/tornix/firebird.conf")
+foreach(p ${PROGRAMAS} ${HERRAMIENTAS})
+  list(APPEND esperados ./usr/bin/${p} ./usr/share/man/man1/${p}.1.gz)
+endforeach()
+foreach(e ${ENTRADAS})
+  list(APPEND esperados ./usr/share/applications/${e}.desktop ./usr/share/icons/hicolor/scalable/apps/${e}.svg)
+  foreach(lado ${LADOS})
+    list(APPEND esperados ./usr/share/icons/hicolor/${lado}x${lado}/apps/${e}.png)
+  endforeach()
+endforeach()
+foreach(entrada plugins lib UDF firebird.msg plugins.conf intl)
+  list(APPEND esperados "./usr/lib/tornix/firebird/${entrada} -> ../../")
+endforeach()
+foreach(p ${esperados})
+  string(REGEX REPLACE "([][.+*?()^$|\\\\])" "\\\\\\1" patron "${p}")
+  if(NOT rutas MATCHES "(^|\n)${patron}")
     message(FATAL_ERROR "the package lacks ${p}:\n${lista}")
   endif()
 endforeach()
-if(NOT lista MATCHES "\\./opt/tornix/bin/firebird/firebird.conf")
-  message(FATAL_ERROR "the package lacks the engine folder's firebird.conf")
+if(rutas MATCHES "(^|\n)\\./opt/")
+  message(FATAL_ERROR "the package installs under /opt:\n${lista}")
+endif()
+# The engine is the system's: no library of it (nor any other) in the package.
+if(lista MATCHES "(^|\n)-[^\n]*\\.so[. \n]")
+  message(FATAL_ERROR "the package holds a shared library:\n${lista}")
+endif()
+execute_process(COMMAND dpkg-deb -I ${paquetes} conffiles OUTPUT_VARIABLE conffiles)
+if(NOT conffiles STREQUAL "/etc/tornix/firebird.conf\n")
+  message(FATAL_ERROR "the package's conffiles: ${conffiles}")
 endif()
 
-execute_process(COMMAND dpkg-deb -f ${paquetes} Depends OUTPUT_VARIABLE dependencias)
+execute_process(COMMAND dpkg-deb -f ${paquetes} Depends OUTPUT_VARIABLE dependencias OUTPUT_STRIP_TRAILING_WHITESPACE)
+string(REGEX REPLACE " *\\([^)]*\\)" "" nombres "${dependencias}")
+string(REPLACE ", " ";" nombres "${nombres}")
+set(vistos)
+foreach(d ${nombres})
+  if(d IN_LIST vistos)
+    message(FATAL_ERROR "the package depends on ${d} twice: ${dependencias}")
+  endif()
+  list(APPEND vistos ${d})
+endforeach()
 file(READ ${FUENTE}/scripts/setup setup)
-# Libraries dpkg-shlibdeps finds (their names carry a version), then the run-time packages named.
-foreach(d libqt6widgets6 libxlsxwriter)
+# Libraries dpkg-shlibdeps finds (their packages' names carry a version), then the run-time packages named.
+foreach(d libqt6widgets6 libxlsxwriter libfbclient2)
   if(NOT dependencias MATCHES "${d}")
     message(FATAL_ERROR "the package does not depend on ${d}: ${dependencias}")
   endif()
 endforeach()
 foreach(d ${DEPENDENCIAS})
-  if(NOT dependencias MATCHES "(^|[ ,])${d}([ ,(\n]|$)")
+  if(NOT d IN_LIST vistos)
     message(FATAL_ERROR "the package does not depend on ${d}: ${dependencias}")
   endif()
-endforeach()
-foreach(d ${DEPENDENCIAS})
   if(NOT setup MATCHES "[ (\n]${d}[ )\n]")
     message(FATAL_ERROR "the package depends on ${d}, which scripts/setup does not install")
   endif()
 endforeach()
 message(STATUS "${paquetes}: ${dependencias}")
 
-# The installed suite run by a user who cannot write it.
-set(raiz ${salida}/raiz)
+# The unpacked package; its links made to reach, as from /, the package's own
+# files or the system's.
+set(raiz ${salida}/raiz-prueba)
 set(casa ${salida}/casa)
+file(REMOVE_RECURSE ${raiz} ${casa})
 execute_process(COMMAND dpkg-deb -x ${paquetes} ${raiz} RESULT_VARIABLE r)
 if(NOT r EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -x failed")
 endif()
+file(GLOB_RECURSE entradas LIST_DIRECTORIES true ${raiz}/*)
+foreach(enlace ${entradas})
+  if(NOT IS_SYMLINK ${enlace})
+    continue()
+  endif()
+  file(READ_SYMLINK ${enlace} leido)
+  file(RELATIVE_PATH propio ${raiz} ${enlace})
+  get_filename_component(carpeta /${propio} DIRECTORY)
+  get_filename_component(destino ${leido} ABSOLUTE BASE_DIR ${carpeta})
+  if(NOT EXISTS ${raiz}${destino})
+    if(NOT EXISTS ${destino})
+      message(FATAL_ERROR "the package's link /${propio} reaches nothing (${leido})")
+    endif()
+    file(REMOVE ${enlace})
+    file(CREATE_LINK ${destino} ${enlace} SYMBOLIC)
+  elseif(IS_ABSOLUTE ${leido})
+    file(REMOVE ${enlace})
+    file(CREATE_LINK ${raiz}${destino} ${enlace} SYMBOLIC)
+  endif()
+endforeach()
+
+# The menu entries and the tools' manual pages.
+foreach(e ${ENTRADAS})
+  execute_process(COMMAND desktop-file-validate ${raiz}/usr/share/applications/${e}.desktop
+    RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE o)
+  if(NOT r EQUAL 0 OR o)
+    message(FATAL_ERROR "desktop-file-validate ${e}.desktop (${r}):\n${o}")
+  endif()
+endforeach()
+foreach(h ${HERRAMIENTAS})
+  execute_process(COMMAND ${raiz}/usr/bin/${h} --help RESULT_VARIABLE r OUTPUT_VARIABLE ayuda ERROR_VARIABLE e)
+  if(NOT r EQUAL 0 OR NOT ayuda MATCHES "^Uso: ")
+    message(FATAL_ERROR "${h} --help (${r}):\n${ayuda}${e}")
+  endif()
+  file(READ ${FUENTE}/paquete/man/${h}.1 pagina)
+  string(REPLACE "\\-" "-" pagina "${pagina}")
+  string(REGEX MATCHALL "--[a-z0-9-]+" opciones "${ayuda}")
+  list(REMOVE_DUPLICATES opciones)
+  foreach(o ${opciones})
+    if(NOT pagina MATCHES "${o}([^a-z0-9-]|$)")
+      message(FATAL_ERROR "the manual page of ${h} lacks its option ${o}")
+    endif()
+  endforeach()
+endforeach()
+
+# The installed suite run by a user who cannot write it.
 file(MAKE_DIRECTORY ${casa})
 execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(uid STREQUAL "0")
@@ -70,14 +146,13 @@ if(uid STREQUAL "0")
   execute_process(COMMAND chown -R 65534:65534 ${casa})
   set(como setpriv --reuid=65534 --regid=65534 --clear-groups)
 else()
-  execute_process(COMMAND chmod -R a-w ${raiz}/opt)
+  execute_process(COMMAND chmod -R a-w ${raiz}/usr ${raiz}/etc)
   set(como)
 endif()
 file(GLOB_RECURSE antes LIST_DIRECTORIES true ${raiz}/*)
-set(bin ${raiz}/opt/tornix/bin)
 execute_process(
   COMMAND env -u TORNIX_HOME -u FIREBIRD -u FIREBIRD_LOCK -u XDG_DATA_HOME HOME=${casa} ISC_USER=SYSDBA
-          ISC_PASSWORD=masterkey QT_QPA_PLATFORM=offscreen ${como} ${bin}/tornix-db create ${casa}/empresa.fdb
+          ISC_PASSWORD=masterkey QT_QPA_PLATFORM=offscreen ${como} ${raiz}/usr/bin/tornix-db create ${casa}/empresa.fdb
   RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e TIMEOUT 300)
 if(NOT r EQUAL 0 OR NOT o MATCHES "creada")
   message(FATAL_ERROR "the installed tornix-db failed (${r}):\n${o}${e}")
@@ -88,9 +163,18 @@ foreach(f ${casa}/empresa.fdb ${usuario}/firebird/firebird.conf ${usuario}/fireb
     message(FATAL_ERROR "the installed run did not make ${f}:\n${o}${e}")
   endif()
 endforeach()
+# The user's engine folder reaches the character sets through its links; the
+# user's first Tornix.ini names the new database.
+if(NOT IS_SYMLINK ${usuario}/firebird/intl)
+  message(FATAL_ERROR "the user's engine folder has its own intl folder")
+endif()
+file(READ ${usuario}/Tornix.ini ini)
+if(NOT ini MATCHES "Server=embedded" OR NOT ini MATCHES "DataBase=${casa}/empresa.fdb")
+  message(FATAL_ERROR "the user's Tornix.ini does not name the new database:\n${ini}")
+endif()
 file(GLOB_RECURSE despues LIST_DIRECTORIES true ${raiz}/*)
 if(NOT antes STREQUAL despues)
   list(REMOVE_ITEM despues ${antes})
-  message(FATAL_ERROR "the installed run wrote into the program folder: ${despues}")
+  message(FATAL_ERROR "the installed run wrote into the installation: ${despues}")
 endif()
 message(STATUS "installed run: ${usuario}")

@@ -84,7 +84,12 @@ void ProtegePassword(const QString& password, const QString& ruta) {
 
 }  // namespace tornixini
 
-void PreparaMotorEmbebido() {
+namespace {
+
+// FIREBIRD for the embedded engine, when unset: the package's programs get an
+// engine folder of their own in the installation folder, others the engine folder
+// beside them or in the installation folder.
+void UbicaMotorEmbebido() {
   if (qEnvironmentVariableIsSet("FIREBIRD")) return;
   // The package's engine folder is read-only: the installation folder gets one of its own.
   if (QCoreApplication::instance() && paquete::EsDePaquete(QCoreApplication::applicationDirPath())) {
@@ -92,8 +97,7 @@ void PreparaMotorEmbebido() {
     const QMutexLocker bloqueo(&candado);
     if (qEnvironmentVariableIsSet("FIREBIRD")) return;  // made by another thread meanwhile
     const QString motor = QDir(carpetaInstalacion()).filePath(QStringLiteral("firebird"));
-    const Resultado<> r =
-        paquete::PreparaMotor(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("firebird")), motor);
+    const Resultado<> r = paquete::PreparaMotor(paquete::CarpetaMotor(QCoreApplication::applicationDirPath()), motor);
     if (r) {
       qputenv("FIREBIRD", QFile::encodeName(motor));
       if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
@@ -112,6 +116,13 @@ void PreparaMotorEmbebido() {
       return;
     }
   }
+}
+
+}  // namespace
+
+void PreparaMotorEmbebido() {
+  UbicaMotorEmbebido();
+  paquete::CargaJuegosDeCaracteres(qEnvironmentVariable("FIREBIRD"));
 }
 
 Resultado<QString> CarpetaMotorEmbebido() {

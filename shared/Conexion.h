@@ -54,8 +54,9 @@ void ProtegePassword(const QString& password, const QString& ruta = {});
 
 // Points FIREBIRD at the project's embedded-engine folder when it is not set yet
 // (the folder "firebird" beside the program; for the package's programs, the
-// installation folder's own made from it, with FIREBIRD_LOCK in it unless set).
-// Called before the first connection.
+// installation folder's own made from it, with FIREBIRD_LOCK in it unless set),
+// and loads the engine's character-set module as the engine takes it
+// (paquete::CargaJuegosDeCaracteres). Called before the first connection.
 void PreparaMotorEmbebido();
 // The embedded engine's folder (after PreparaMotorEmbebido): FIREBIRD, when it
 // names a folder with firebird.conf; an error that says so otherwise (the

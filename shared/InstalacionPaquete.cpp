@@ -1,17 +1,27 @@
 #include "InstalacionPaquete.h"
 
+#include "ArchivoPrivado.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <algorithm>
+
+#include <dlfcn.h>
 
 namespace tornix::paquete {
 
 namespace {
 
 // What the engine reads from its folder, as the package has it.
-const char* const kEntradas[] = {"plugins", "lib", "UDF", "firebird.msg", "plugins.conf"};
+const char* const kEntradas[] = {"plugins", "lib", "UDF", "firebird.msg", "plugins.conf", "intl"};
+
+// The character-set module, in the engine folder.
+const QString kModuloIntl = QStringLiteral("intl/libfbintl.so");
 
 QByteArray lee(const QString& ruta) {
   QFile f(ruta);
@@ -45,8 +55,17 @@ Error falla(const QString& que, const QString& ruta) {
 
 }  // namespace
 
+// The package's folders relative to the programs' (the build's install layout).
+QString CarpetaDatos(const QString& carpetaProgramas) {
+  return QDir::cleanPath(QDir(carpetaProgramas).filePath(QStringLiteral(TORNIX_DATOS_PAQUETE)));
+}
+
+QString CarpetaMotor(const QString& carpetaProgramas) {
+  return QDir::cleanPath(QDir(carpetaProgramas).filePath(QStringLiteral(TORNIX_MOTOR_PAQUETE)));
+}
+
 bool EsDePaquete(const QString& carpetaProgramas) {
-  return QFileInfo(QDir(carpetaProgramas).filePath(kMarcaPaquete)).isFile();
+  return QFileInfo(QDir(CarpetaDatos(carpetaProgramas)).filePath(kMarcaPaquete)).isFile();
 }
 
 QString CarpetaDeUsuario(const QString& carpetaProgramas) {
@@ -54,20 +73,25 @@ QString CarpetaDeUsuario(const QString& carpetaProgramas) {
     const QString c =
         QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("Tornix"));
     // A folder that cannot be made shows in the first write that needs it.
-    (void)PreparaCarpeta(carpetaProgramas, c);
+    (void)PreparaCarpeta(CarpetaDatos(carpetaProgramas), c);
     return c;
   }();
   return carpeta;
 }
 
-Resultado<> PreparaCarpeta(const QString& carpetaProgramas, const QString& carpeta) {
+Resultado<> PreparaCarpeta(const QString& datos, const QString& carpeta) {
   if (!QFileInfo(carpeta).isDir()) {
     if (!QDir().mkpath(carpeta)) return falla(QStringLiteral("la carpeta de instalación"), carpeta);
     QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
-  const QString skins = QDir(carpetaProgramas).filePath(QStringLiteral("Skins"));
+  const QString skins = QDir(datos).filePath(QStringLiteral("Skins"));
   if (QFileInfo(skins).isDir() && !enlaza(skins, QDir(carpeta).filePath(QStringLiteral("Skins"))))
     return falla(QStringLiteral("los Skins"), carpeta);
+  const QString ini = QDir(carpeta).filePath(QStringLiteral("Tornix.ini"));
+  const QString inicial = QDir(datos).filePath(QStringLiteral("Tornix.ini"));
+  if (!QFileInfo(ini).exists() && !QFileInfo(ini).isSymLink() && QFileInfo(inicial).isFile()) {
+    if (!EscribePrivado(ini, lee(inicial))) return falla(QStringLiteral("Tornix.ini"), carpeta);
+  }
   return {};
 }
 
@@ -76,21 +100,38 @@ Resultado<> PreparaMotor(const QString& origen, const QString& destino) {
   if (!QFileInfo(o.filePath(QStringLiteral("firebird.conf"))).isFile())
     return Error{QStringLiteral("La carpeta del motor de la base de datos %1 no tiene su firebird.conf.")
                      .arg(QDir::toNativeSeparators(origen))};
-  for (const QString& carpeta : {QStringLiteral("intl"), QStringLiteral("lock")}) {
-    if (!QDir().mkpath(d.filePath(carpeta))) return falla(QStringLiteral("la carpeta del motor"), d.filePath(carpeta));
-  }
+  if (!QDir().mkpath(d.filePath(QStringLiteral("lock"))))
+    return falla(QStringLiteral("la carpeta del motor"), d.filePath(QStringLiteral("lock")));
   if (!copia(o.filePath(QStringLiteral("firebird.conf")), d.filePath(QStringLiteral("firebird.conf"))))
     return falla(QStringLiteral("firebird.conf"), destino);
+  // An older version's intl folder: the link to the configuration and a copy of the module.
+  const QFileInfo intl(d.filePath(QStringLiteral("intl")));
+  if (intl.isDir() && !intl.isSymLink()) {
+    QDir vieja(intl.filePath());
+    const QStringList suyas{QStringLiteral("fbintl.conf"), QStringLiteral("libfbintl.so")};
+    const QStringList hay = vieja.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (std::all_of(hay.cbegin(), hay.cend(), [&](const QString& n) { return suyas.contains(n); }) &&
+        !vieja.removeRecursively())
+      return falla(QStringLiteral("los juegos de caracteres del motor"), intl.filePath());
+  }
   for (const char* e : kEntradas) {
     const QString nombre = QString::fromLatin1(e);
     if (!enlaza(o.filePath(nombre), d.filePath(nombre))) return falla(nombre, destino);
   }
-  // The engine loads character sets only from a real module file in a real folder.
-  const QString intl = QStringLiteral("intl/");
-  if (!enlaza(o.filePath(intl + QStringLiteral("fbintl.conf")), d.filePath(intl + QStringLiteral("fbintl.conf"))) ||
-      !copia(o.filePath(intl + QStringLiteral("libfbintl.so")), d.filePath(intl + QStringLiteral("libfbintl.so"))))
-    return falla(QStringLiteral("los juegos de caracteres del motor"), d.filePath(intl));
   return {};
+}
+
+void CargaJuegosDeCaracteres(const QString& motor) {
+  static QMutex candado;
+  static QString revisado;
+  const QMutexLocker bloqueo(&candado);
+  if (motor.isEmpty() || motor == revisado) return;
+  revisado = motor;
+  const QFileInfo modulo(QDir(motor).filePath(kModuloIntl));
+  const QString propia = modulo.canonicalFilePath();
+  if (propia.isEmpty() || propia == modulo.absoluteFilePath()) return;
+  // Never closed: the engine's own load of the module is this one.
+  (void)dlopen(QFile::encodeName(propia).constData(), RTLD_NOW | RTLD_LOCAL);
 }
 
 }  // namespace tornix::paquete

@@ -1,6 +1,7 @@
 // tornix-db: company database tool.
 //   tornix-db create ARCHIVO [--servidor HOST] [--puerto N] [--usuario LOGIN] [--password-stdin]
 //                            [--razon-social TEXTO] [--rfc TEXTO] [--nomina 0-3]
+//   tornix-db --help
 // creates a company database with the set-up's default catalogues, calendars,
 // holidays of this year and a first login, whose password it prints once. The
 // server is "embedded" (the file opened by this program, the default) or a
@@ -28,11 +29,44 @@ using namespace tornix::db25;
 
 namespace {
 
+const char* const kUso =
+    "Uso: tornix-db create ARCHIVO [--servidor HOST] [--puerto N] [--usuario LOGIN] [--password-stdin]\n"
+    "                       [--razon-social TEXTO] [--rfc TEXTO] [--nomina 0-3]\n";
+
 int uso() {
-  std::fprintf(stderr,
-               "Uso: tornix-db create ARCHIVO [--servidor HOST] [--puerto N] [--usuario LOGIN] [--password-stdin]\n"
-               "                       [--razon-social TEXTO] [--rfc TEXTO] [--nomina 0-3]\n");
+  std::fprintf(stderr, "%s       tornix-db --help muestra la ayuda.\n", kUso);
   return 2;
+}
+
+int ayuda() {
+  std::printf(
+      "%s\n"
+      "Crea la base de datos de una empresa como lo hace el asistente de instalación:\n"
+      "los catálogos, calendarios y días festivos de este año que propone y un primer\n"
+      "usuario de Tornix, cuya contraseña se muestra una sola vez. Con el motor\n"
+      "integrado (servidor embedded, el de omisión) ARCHIVO es un archivo de esta\n"
+      "máquina; en un servidor de bases de datos, el archivo como lo nombra el\n"
+      "servidor. La conexión a la base nueva se guarda en el Tornix.ini de la carpeta\n"
+      "de instalación, si lo hay.\n"
+      "\n"
+      "Opciones:\n"
+      "  --servidor HOST       servidor de bases de datos, o embedded (el de omisión)\n"
+      "  --puerto N            puerto del servidor (3050)\n"
+      "  --usuario LOGIN       administrador de la base de datos (si no, ISC_USER o SYSDBA)\n"
+      "  --password-stdin      lee la contraseña del administrador de la entrada estándar;\n"
+      "                        sin esta opción se toma de ISC_PASSWORD o se pregunta en la\n"
+      "                        terminal, sin eco\n"
+      "  --razon-social TEXTO  razón social de la empresa (Empresa)\n"
+      "  --rfc TEXTO           RFC de la empresa\n"
+      "  --nomina N            sistema de nómina (0 por omisión):\n",
+      kUso);
+  for (int i = 0; i < SistemasNomina().size(); ++i)
+    std::printf("                          %d  %s\n", i, qPrintable(SistemasNomina()[i]));
+  std::printf(
+      "  -h, --help            muestra esta ayuda\n"
+      "\n"
+      "Termina con 0 si creó la base de datos, 1 si falló y 2 si faltan datos.\n");
+  return 0;
 }
 
 // One line of the standard input, without its end; with the terminal's echo off
@@ -79,8 +113,10 @@ int main(int argc, char** argv) {
                                        QStringLiteral("Empresa"));
   const QCommandLineOption rfc(QStringLiteral("rfc"), QString(), QStringLiteral("texto"));
   const QCommandLineOption nomina(QStringLiteral("nomina"), QString(), QStringLiteral("0-3"), QStringLiteral("0"));
-  opciones.addOptions({servidor, puerto, usuario, passwordStdin, razonSocial, rfc, nomina});
+  const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+  opciones.addOptions({servidor, puerto, usuario, passwordStdin, razonSocial, rfc, nomina, help});
   if (!opciones.parse(app.arguments())) return uso();
+  if (opciones.isSet(help)) return ayuda();
   const QStringList args = opciones.positionalArguments();
   if (args.size() != 2 || args[0] != QLatin1String("create")) return uso();
   bool ok = false;
