@@ -161,7 +161,61 @@ TfraEnroll::~TfraEnroll() {
   conexion_.cierra();
 }
 
-bool TfraEnroll::Corriendo() const { return trabajo_->Corriendo(); }
+bool TfraEnroll::Corriendo() const { return trabajo_->Corriendo() || escrituras_ > 0; }
+
+template <class F, class G>
+void TfraEnroll::EscribeDB(const QString& que, F escribe, G alTerminar) {
+  using T = std::decay_t<std::invoke_result_t<F&, UsuariosDB&>>;
+  ++escrituras_;
+  Ocupado(true);
+  // The frame outlives its worker: the destructor ends the worker first.
+  trabajo_->Envia([this, que, escribe = std::move(escribe), alTerminar = std::move(alTerminar)]() mutable {
+    std::optional<T> hecho;
+    QString falla;
+    {
+      Conexion c(QStringLiteral("EnrollEscritura"));
+      const ResultadoConexion abierta = tornix::ConnectDB(c, kEnroll);
+      if (abierta.ok()) {
+        UsuariosDB db(c.db());
+        hecho.emplace(escribe(db));
+      } else {
+        falla = kMsgConexionDB + QStringLiteral(": ") +
+                (abierta.falla == ResultadoConexion::Conexion     ? abierta.error
+                 : abierta.falla == ResultadoConexion::SinArchivo ? kMsgSinIni
+                                                                  : kMsgConfigDB);
+      }
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, que, hecho = std::move(hecho), falla, alTerminar = std::move(alTerminar)]() mutable {
+          --escrituras_;
+          if (!trabajo_->Corriendo()) Ocupado(false);
+          if (hecho)
+            alTerminar(std::move(*hecho));
+          else
+            FallaDB(que, falla);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+bool TfraEnroll::RegistroEscrito(const QString& que, const Resultado<Vigencia>& r) {
+  if (!r) {
+    FallaDB(que, r.error());
+    return false;
+  }
+  if (*r == Vigencia::Escrita) return true;
+  // Another workstation saved the user meanwhile: shown as it is now.
+  mensajes::Advertencia(this, kTornixServer, kRegistroCambiado);
+  RecargaUsuarios();
+  return false;
+}
+
+int TfraEnroll::FilaDe(int id) const {
+  for (int r = 0; r < modelo_->rowCount(); ++r)
+    if (modelo_->fila(r).id == id) return r;
+  return -1;
+}
 
 void TfraEnroll::CierraTerminal() {
   enrolando_ = false;
@@ -878,11 +932,13 @@ void TfraEnroll::EnterZH(int n) {
 void TfraEnroll::GuardaZH(int n) {
   const int id = IDActual();
   const int clave = entero(lblClaveZH[n - 1]->text());
-  if (const auto r = db().UpdateZH(id, n, clave); !r) {
-    FallaDB(QStringLiteral("Error al actualizar la ZonaHoraria del usuario"), r.error());
-    return;
-  }
-  CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) { p.zonas[n - 1] = clave; });
+  const QString que = QStringLiteral("Error al actualizar la ZonaHoraria del usuario");
+  EscribeDB(
+      que, [id, n, clave](UsuariosDB& db) { return db.UpdateZH(id, n, clave); },
+      [this, que, id, n, clave](const Resultado<>& r) {
+        if (!r) return FallaDB(que, r.error());
+        CambiaPersona(FilaDe(id), [&](PersonaEnroll& p) { p.zonas[n - 1] = clave; });
+      });
 }
 
 void TfraEnroll::EnterGrupo() {
@@ -907,14 +963,16 @@ void TfraEnroll::EnterGrupo() {
 void TfraEnroll::GuardaGrupo() {
   const int id = IDActual();
   const int clave = entero(lblClaveGrupo->text());
-  if (const auto r = db().UpdateGrupo(id, clave); !r) {
-    FallaDB(QStringLiteral("Error al actualizar el Grupo del usuario"), r.error());
-    return;
-  }
-  CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) {
-    p.grupo = clave;
-    p.descripcionGrupo = lblDescripcionGrupo->text();
-  });
+  const QString que = QStringLiteral("Error al actualizar el Grupo del usuario");
+  EscribeDB(
+      que, [id, clave](UsuariosDB& db) { return db.UpdateGrupo(id, clave); },
+      [this, que, id, clave, descripcion = lblDescripcionGrupo->text()](const Resultado<>& r) {
+        if (!r) return FallaDB(que, r.error());
+        CambiaPersona(FilaDe(id), [&](PersonaEnroll& p) {
+          p.grupo = clave;
+          p.descripcionGrupo = descripcion;
+        });
+      });
 }
 
 void TfraEnroll::AbreSelector(Selector s, QWidget* boton) {
@@ -977,7 +1035,7 @@ void TfraEnroll::btnGuardarClick() {
         QStringLiteral("Para registrar un nuevo Empleado necesitará ejecutar el Administrador de Tornix"));
     return;
   }
-  if (trabajo_->Corriendo()) {
+  if (Corriendo()) {
     Status(QStringLiteral("Espere a que termine la operación en curso y vuelva a guardar"));
     return;
   }
@@ -999,17 +1057,16 @@ void TfraEnroll::btnGuardarClick() {
   d.rfid = edRFID->text();
   d.nombre = edNombre->text();
   if (!(passwordIlegible_ && edPassword->text().isEmpty())) d.password = edPassword->text();
-  // On the worker, its own connection: a row another workstation holds never
-  // stops the window.
   struct Guardado {
     QString llave;  // why the password could not be protected (nothing written)
     Resultado<Vigencia> r = Vigencia::Escrita;
     FilaLeida leida;
   };
-  const bool iniciada = trabajo_->Tarea(
-      [leida = FilaDePersona(Persona(FilaFocal())), d](PasoTerminal& p) mutable {
+  const QString que = QStringLiteral("Error al actualizar los datos del usuario");
+  EscribeDB(
+      que,
+      [leida = FilaDePersona(Persona(FilaFocal())), d](UsuariosDB& db) mutable {
         Guardado g;
-        UsuariosDB db(p.BaseDatos(kEnroll));
         if (d.password)
           if (const auto protegido = db.ProtegePassword(*d.password); !protegido) {
             g.llave = protegido.error();
@@ -1019,28 +1076,14 @@ void TfraEnroll::btnGuardarClick() {
         g.leida = std::move(leida);
         return g;
       },
-      this,
-      [this, id, d](const Guardado& g) {
-        btnGuardar->setEnabled(true);
+      [this, que, id, d](const Guardado& g) {
         if (!g.llave.isEmpty()) {
           Bitacora(kEnroll, QStringLiteral("Error al actualizar los datos del usuario|Error: "), g.llave);
           Status(QStringLiteral("Error al actualizar los datos: ") + g.llave);
           return;
         }
-        if (!g.r) {
-          FallaDB(QStringLiteral("Error al actualizar los datos del usuario"), g.r.error());
-          return;
-        }
-        if (*g.r != Vigencia::Escrita) {
-          // Another workstation saved the user meanwhile: shown as it is now.
-          mensajes::Advertencia(this, kTornixServer, kRegistroCambiado);
-          RecargaUsuarios();
-          return;
-        }
-        int fila = -1;
-        for (int r = 0; r < modelo_->rowCount() && fila < 0; ++r)
-          if (modelo_->fila(r).id == id) fila = r;
-        CambiaPersona(fila, [&](PersonaEnroll& p) {
+        if (!RegistroEscrito(que, g.r)) return;
+        CambiaPersona(FilaDe(id), [&](PersonaEnroll& p) {
           p.departamento = d.depto;
           p.descripcionDepartamento = d.descripcionDepto;
           p.nombre = d.nombre;
@@ -1052,7 +1095,6 @@ void TfraEnroll::btnGuardarClick() {
         if (d.password && IDActual() == id) passwordIlegible_ = false;
         Status(QStringLiteral("Se actualizaron los datos en la DB"));
       });
-  if (iniciada) btnGuardar->setEnabled(false);
 }
 
 void TfraEnroll::cbMostrarClick() {
@@ -1066,12 +1108,14 @@ void TfraEnroll::btnSuprimeRFIDClick() {
           mensajes::Si ||
       id == 0)
     return;
-  if (const auto r = db().SuprimeRFID(id); !r) {
-    FallaDB(QStringLiteral("Error al suprimir el RFID del usuario"), r.error());
-    return;
-  }
-  edRFID->clear();
-  CambiaPersona(FilaFocal(), [](PersonaEnroll& p) { p.rfid.clear(); });
+  const QString que = QStringLiteral("Error al suprimir el RFID del usuario");
+  EscribeDB(
+      que, [id](UsuariosDB& db) { return db.SuprimeRFID(id); },
+      [this, que, id](const Resultado<>& r) {
+        if (!r) return FallaDB(que, r.error());
+        if (IDActual() == id) edRFID->clear();
+        CambiaPersona(FilaDe(id), [](PersonaEnroll& p) { p.rfid.clear(); });
+      });
 }
 
 void TfraEnroll::btnSuprimeHuellaDBClick() {
@@ -1081,8 +1125,12 @@ void TfraEnroll::btnSuprimeHuellaDBClick() {
                              .arg(usuarios::NombreDedo(DedoActual()))) != mensajes::Si ||
       id == 0)
     return;
-  if (const auto r = db().SuprimeHuella(id, DedoActual()); !r)
-    FallaDB(QStringLiteral("Error al suprimir el template de huella del usuario"), r.error());
+  const QString que = QStringLiteral("Error al suprimir el template de huella del usuario");
+  EscribeDB(
+      que, [id, dedo = DedoActual()](UsuariosDB& db) { return db.SuprimeHuella(id, dedo); },
+      [this, que](const Resultado<>& r) {
+        if (!r) FallaDB(que, r.error());
+      });
 }
 
 void TfraEnroll::btnSuprimeRostroDBClick() {
@@ -1092,15 +1140,19 @@ void TfraEnroll::btnSuprimeRostroDBClick() {
     return;
   const int id = IDActual();
   if (id == 0) return;
-  if (const auto r = db().SuprimeRostro(id); !r) {
-    FallaDB(QStringLiteral("Error al suprimir el template de rostro del usuario"), r.error());
-    return;
-  }
-  memoInfoRostro->clear();
-  memoTemplateRostro->clear();
-  TemplateFace.clear();
-  CambiaPersona(FilaFocal(), [](PersonaEnroll& p) { p.rostro.clear(); });
-  Status(QStringLiteral("Se actualizaron los datos en la DB"));
+  const QString que = QStringLiteral("Error al suprimir el template de rostro del usuario");
+  EscribeDB(
+      que, [id](UsuariosDB& db) { return db.SuprimeRostro(id); },
+      [this, que, id](const Resultado<>& r) {
+        if (!r) return FallaDB(que, r.error());
+        if (IDActual() == id) {
+          memoInfoRostro->clear();
+          memoTemplateRostro->clear();
+          TemplateFace.clear();
+        }
+        CambiaPersona(FilaDe(id), [](PersonaEnroll& p) { p.rostro.clear(); });
+        Status(QStringLiteral("Se actualizaron los datos en la DB"));
+      });
 }
 
 // ---- templates and marks
@@ -1273,10 +1325,25 @@ void TfraEnroll::CargaFoto(int n, const QString& archivo) {
         MuestraFoto(n, QPixmap::fromImage(d.imagen), bytes);
         PonFotoActiva(n);
         if (id <= 0) return;
-        if (const auto r = db().UpdateFoto(id, &bytes, n); !r)
-          Bitacora(kTornixEnroll, QStringLiteral("Error al actualizar la foto del usuario|Error: "), r.error());
-        if (const auto r = db().UpdateFotoEmpleado(id, &bytes); !r)
-          Bitacora(kTornixEnroll, QStringLiteral("Error al actualizar la foto del usuario|Error: "), r.error());
+        EscribeFotos(id, {n}, bytes);
+      });
+}
+
+void TfraEnroll::EscribeFotos(int id, const QVector<int>& fotos, const QByteArray& jpeg) {
+  EscribeDB(
+      QStringLiteral("Error al actualizar la foto del usuario"),
+      [id, fotos, jpeg](UsuariosDB& db) {
+        const QByteArray* foto = jpeg.isNull() ? nullptr : &jpeg;
+        QStringList errores;
+        for (const int n : fotos) {
+          if (const auto r = db.UpdateFoto(id, foto, n); !r) errores << r.error();
+          if (const auto r = db.UpdateFotoEmpleado(id, foto); !r) errores << r.error();
+        }
+        return errores;
+      },
+      [](const QStringList& errores) {
+        for (const QString& e : errores)
+          Bitacora(kTornixEnroll, QStringLiteral("Error al actualizar la foto del usuario|Error: "), e);
       });
 }
 
@@ -1284,20 +1351,27 @@ void TfraEnroll::imgFotoClick(int n) {
   PonFotoActiva(n);
   const int id = IDActual();
   if (id <= 0) return;
-  if (const auto r = db().UpdateFotoActiva(id, n); !r) {
-    FallaDB(QStringLiteral("Error al actualizar la foto activa del usuario"), r.error());
-    return;
-  }
-  // The employee's photo follows the active one.
-  const QByteArray* jpeg = jpeg_[n - 1].isEmpty() ? nullptr : &jpeg_[n - 1];
-  if (const auto r = db().UpdateFotoEmpleado(id, jpeg); !r)
-    Bitacora(kTornixEnroll, QStringLiteral("Error al actualizar la foto del usuario|Error: "), r.error());
+  const QString que = QStringLiteral("Error al actualizar la foto activa del usuario");
+  EscribeDB(
+      que,
+      [id, n, jpeg = jpeg_[n - 1]](UsuariosDB& db) {
+        std::pair<Resultado<>, Resultado<>> r{db.UpdateFotoActiva(id, n), Resultado<>()};
+        // The employee's photo follows the active one.
+        if (r.first) r.second = db.UpdateFotoEmpleado(id, jpeg.isEmpty() ? nullptr : &jpeg);
+        return r;
+      },
+      [this, que](const std::pair<Resultado<>, Resultado<>>& r) {
+        if (!r.first) return FallaDB(que, r.first.error());
+        if (!r.second)
+          Bitacora(kTornixEnroll, QStringLiteral("Error al actualizar la foto del usuario|Error: "), r.second.error());
+      });
 }
 
 void TfraEnroll::mnuBorrarFotoClick() {
   const int id = IDActual();
   if (id <= 0) return;
   const QString caption = pnlFotoActiva->text();
+  QVector<int> borradas;
   for (int n = 1; n <= 3; ++n) {
     if (!caption.contains(QString::number(n))) continue;
     imgFotoActiva->PonImagen(fondo_);
@@ -1305,11 +1379,9 @@ void TfraEnroll::mnuBorrarFotoClick() {
     imgFoto[n - 1]->PonImagen(fondo_);
     jpeg_[n - 1].clear();
     fotoAparte_[n - 1].Olvida();
-    if (const auto r = db().UpdateFoto(id, nullptr, n); !r)
-      Bitacora(kTornixEnroll, QStringLiteral("Error al actualizar la foto del usuario|Error: "), r.error());
-    if (const auto r = db().UpdateFotoEmpleado(id, nullptr); !r)
-      Bitacora(kTornixEnroll, QStringLiteral("Error al actualizar la foto del usuario|Error: "), r.error());
+    borradas << n;
   }
+  if (!borradas.isEmpty()) EscribeFotos(id, borradas, QByteArray());
 }
 
 void TfraEnroll::mnuCopiarClick() { QApplication::clipboard()->setPixmap(imgFotoActiva->imagen()); }
@@ -1375,11 +1447,14 @@ void TfraEnroll::Ocupado(bool ocupado) {
     setCursor(Qt::BusyCursor);
     for (QPushButton* b : {btnConectar, btnDesconectar, btnIniciaEnroll, btnCancelarEnroll, btnEscribeTerminal,
                            btnLeeTerminal, btnSuprimeTerminal, btnSuprimeHuellaTerminal, btnEscribeRostroTerminal,
-                           btnLeeRostroTerminal, btnSuprimeRostroTerminal, btnSeleccionaEstaciones})
+                           btnLeeRostroTerminal, btnSuprimeRostroTerminal, btnSeleccionaEstaciones, btnGuardar})
       b->setEnabled(false);
     return;
   }
+  // Busy until the database writes sent to the worker are in as well.
+  if (escrituras_ > 0) return;
   unsetCursor();
+  btnGuardar->setEnabled(true);
   btnSeleccionaEstaciones->setEnabled(!enrolando_);
   BotonesConexion(isConnectedTerminal);
   if (enrolando_) BloqueaSeleccion(true);
@@ -1622,18 +1697,24 @@ void TfraEnroll::FinEnrolamiento(int resultado) {
         return plantilla;
       },
       [this, id, dedo](const std::optional<QString>& plantilla) {
-        const auto fin = qScopeGuard([this] {
-          BloqueaSeleccion(false);
-          RecargaHuellas();
-        });
+        BloqueaSeleccion(false);
         if (!plantilla) {
+          RecargaHuellas();
           Status(QStringLiteral("Error al recuperar la huella de la terminal"));
           return;
         }
         (ZKAlgoritmo == 10 ? Template10 : Template9)[dedo] = *plantilla;
-        if (const auto r = db().UpdateHuella(id, dedo, ZKAlgoritmo, celda::Construye(Encabezado(), *plantilla)); !r) {
-          FallaDB(QStringLiteral("Error al guardar el template en la DB"), r.error());
-        }
+        // The marks show what is stored once the template is in.
+        const QString que = QStringLiteral("Error al guardar el template en la DB");
+        EscribeDB(
+            que,
+            [id, dedo, algoritmo = ZKAlgoritmo, celda = celda::Construye(Encabezado(), *plantilla)](UsuariosDB& db) {
+              return db.UpdateHuella(id, dedo, algoritmo, celda);
+            },
+            [this, que](const Resultado<>& r) {
+              if (!r) FallaDB(que, r.error());
+              RecargaHuellas();
+            });
       });
 }
 
@@ -1647,12 +1728,15 @@ void TfraEnroll::CZKEMHIDNum(quint32 cardNumber) {
       mensajes::Si)
     return;
   edRFID->setText(tarjeta);
-  if (const auto r = db().UpdateDatosRFID(IDActual(), tarjeta); !r) {
-    FallaDB(QStringLiteral("Error al actualizar el RFID del usuario"), r.error());
-    return;
-  }
-  CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) { p.rfid = tarjeta; });
-  EscribeDatosTerminal();
+  const int id = IDActual();
+  const QString que = QStringLiteral("Error al actualizar el RFID del usuario");
+  EscribeDB(
+      que, [id, tarjeta](UsuariosDB& db) { return db.UpdateDatosRFID(id, tarjeta); },
+      [this, que, id, tarjeta](const Resultado<>& r) {
+        if (!r) return FallaDB(que, r.error());
+        CambiaPersona(FilaDe(id), [&](PersonaEnroll& p) { p.rfid = tarjeta; });
+        if (IDActual() == id) EscribeDatosTerminal();
+      });
 }
 
 // ---- the person on the terminal
@@ -1805,41 +1889,54 @@ void TfraEnroll::btnLeeTerminalClick() {
         return l;
       },
       [this, id](const LecturaPersona& l) {
-        if (!l.datos) {
+        const int fila = FilaDe(id);
+        if (!l.datos || fila < 0) {
           Status(QStringLiteral("Error al recuperar los datos de la terminal"));
           return;
         }
+        // What the terminal did not give is said now, before the link's state.
+        // A broken link is no missing finger: what the database holds stays.
+        if (!l.huellas) Status(QStringLiteral("Error al recuperar la huella de la terminal"));
+        if (!l.rostro) Status(QStringLiteral("Error al recuperar los datos de la terminal"));
+        // The card is not read from the terminal: the database's stays. The
+        // fingers and the face go in only with the record, which stays
+        // unwritten when another workstation changed it meanwhile.
+        struct Escrito {
+          Resultado<Vigencia> datos = Vigencia::Escrita;
+          FilaLeida leida;
+          Resultado<> huellas;
+        };
         const UsuarioLeido& u = *l.datos;
-        // The card is not read from the terminal: the database's stays.
-        FilaLeida leida = FilaDePersona(Persona(FilaFocal()));
-        const auto r = db().UpdateDatos(leida, entero(lblClaveDepartamento->text()), u.privilegio, edRFID->text(),
-                                        u.password, u.nombre);
-        if (!r) {
-          FallaDB(QStringLiteral("Error al actualizar los datos del usuario"), r.error());
-          return;
-        }
-        if (*r != Vigencia::Escrita) {
-          mensajes::Advertencia(this, kTornixServer, kRegistroCambiado);
-          RecargaUsuarios();
-          return;
-        }
-        edNombre->setText(u.nombre);
-        edPassword->setText(u.password);
-        passwordIlegible_ = false;
-        cbRol->setCurrentIndex(std::clamp(u.privilegio, 0, 3));
-        CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) {
-          p.nombre = u.nombre;
-          p.password = leida.valores.value(QStringLiteral("PASSWORDFB")).toString();
-          p.rol = u.privilegio;
-        });
-        if (!l.huellas) {
-          // A broken link is no missing finger: what the database holds stays.
-          Status(QStringLiteral("Error al recuperar la huella de la terminal"));
-        } else if (const auto r = db().UpdateHuellas(id, celda::Generacion(ZKAlgoritmo), *l.huellas); !r) {
-          FallaDB(QStringLiteral("Error al guardar el template en la DB"), r.error());
-        }
-        GuardaRostroLeido(id, l.rostro);
-        RecargaHuellas();
+        const QString que = QStringLiteral("Error al actualizar los datos del usuario");
+        EscribeDB(
+            que,
+            [id, leida = FilaDePersona(Persona(fila)), u, depto = entero(lblClaveDepartamento->text()),
+             rfid = edRFID->text(), huellas = l.huellas,
+             algoritmo = celda::Generacion(ZKAlgoritmo)](UsuariosDB& db) mutable {
+              Escrito e;
+              e.datos = db.UpdateDatos(leida, depto, u.privilegio, rfid, u.password, u.nombre);
+              e.leida = std::move(leida);
+              if (e.datos && *e.datos == Vigencia::Escrita && huellas)
+                e.huellas = db.UpdateHuellas(id, algoritmo, *huellas);
+              return e;
+            },
+            [this, que, id, u, rostro = l.rostro](const Escrito& e) {
+              if (!RegistroEscrito(que, e.datos)) return;
+              if (IDActual() == id) {
+                edNombre->setText(u.nombre);
+                edPassword->setText(u.password);
+                passwordIlegible_ = false;
+                cbRol->setCurrentIndex(std::clamp(u.privilegio, 0, 3));
+              }
+              CambiaPersona(FilaDe(id), [&](PersonaEnroll& p) {
+                p.nombre = u.nombre;
+                p.password = e.leida.valores.value(QStringLiteral("PASSWORDFB")).toString();
+                p.rol = u.privilegio;
+              });
+              if (!e.huellas) FallaDB(QStringLiteral("Error al guardar el template en la DB"), e.huellas.error());
+              if (rostro) GuardaRostroLeido(id, rostro);
+              RecargaHuellas();
+            });
       });
 }
 
@@ -1849,13 +1946,17 @@ void TfraEnroll::GuardaRostroLeido(int id, const std::optional<QString>& rostro)
     return;
   }
   if (rostro->isEmpty()) return;
-  TemplateFace = *rostro;
-  MuestraRostro();
-  if (const auto r = db().UpdateRostro(id, TemplateFace, TemplateFace.left(1000)); !r) {
-    FallaDB(QStringLiteral("Error al guardar el template en la DB"), r.error());
-    return;
+  if (IDActual() == id) {
+    TemplateFace = *rostro;
+    MuestraRostro();
   }
-  CambiaPersona(FilaFocal(), [&](PersonaEnroll& p) { p.rostro = TemplateFace.left(500); });
+  const QString que = QStringLiteral("Error al guardar el template en la DB");
+  EscribeDB(
+      que, [id, celda = *rostro](UsuariosDB& db) { return db.UpdateRostro(id, celda, celda.left(1000)); },
+      [this, que, id, corta = rostro->left(500)](const Resultado<>& r) {
+        if (!r) return FallaDB(que, r.error());
+        CambiaPersona(FilaDe(id), [&](PersonaEnroll& p) { p.rostro = corta; });
+      });
 }
 
 void TfraEnroll::btnLeeRostroTerminalClick() {

@@ -76,7 +76,8 @@ class TfraEnroll : public QWidget, public DestinoEnroll {
   int DedoActual() const;
   // Whether an enrollment started here is waiting for its result.
   bool Enrolando() const { return enrolando_; }
-  // A terminal operation (connecting included) is in progress on the worker.
+  // A terminal operation (connecting included) is in progress on the worker,
+  // or a database write is on its way there.
   bool Corriendo() const;
   // The link to the terminal was found gone; the next operation opens it again.
   bool EnlacePerdido() const { return enlacePerdido_; }
@@ -268,11 +269,26 @@ class TfraEnroll : public QWidget, public DestinoEnroll {
   // again first), then `alTerminar` with its value on the window.
   template <class F, class G>
   void Opera(F op, G alTerminar);
+  // A database write of the frame on the worker, after what is already queued
+  // there, on a connection of its own: `escribe(UsuariosDB&)`, then
+  // `alTerminar` with its value on the window. Never refused; the terminal's
+  // buttons and "Guardar" wait for it. A connection that does not open is told
+  // as `que` failing, and `alTerminar` is not called.
+  template <class F, class G>
+  void EscribeDB(const QString& que, F escribe, G alTerminar);
+  // The grid's row of person `id`; -1 when it is not listed.
+  int FilaDe(int id) const;
+  // Whether the user's record went in; else its failure is told as `que`
+  // failing, or another workstation's save of it and the grid read again.
+  bool RegistroEscrito(const QString& que, const Resultado<Vigencia>& r);
   void MarcaPerdida(int codigo);
   void Ocupado(bool ocupado);
   void MuestraAvisos(const Avisos& a);
   // The rostro cell read from the terminal into the database and the grid.
   void GuardaRostroLeido(int id, const std::optional<QString>& rostro);
+  // Photos `fotos` (1-3) of person `id` and the employee's photo stored as
+  // `jpeg`, or emptied when it is null; a refusal goes to the log.
+  void EscribeFotos(int id, const QVector<int>& fotos, const QByteArray& jpeg);
   UsuariosDB db() const { return UsuariosDB(conexion_.db()); }
   celda::Encabezado Encabezado() const { return {Modelo, ProductVersion, Serial, EngineVersion}; }
 
@@ -286,6 +302,7 @@ class TfraEnroll : public QWidget, public DestinoEnroll {
   int enrolID_ = 0, enrolDedo_ = 0;
   bool enlacePerdido_ = false;
   bool mostrado_ = false;
+  int escrituras_ = 0;  // database writes sent to the worker, their outcome not shown yet
   QPixmap fondo_;
   std::array<QByteArray, 3> jpeg_;  // the photos as stored
   int fotoActiva_ = 0;              // the slot shown as active, 0 when none

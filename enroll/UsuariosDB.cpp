@@ -2,7 +2,6 @@
 
 #include "attendance/db/LimiteEspera.h"
 #include "shared/CeldaBiometrica.h"
-#include "shared/Conflicto.h"
 #include "shared/Transaccion.h"
 
 #include <QSqlError>
@@ -30,23 +29,18 @@ struct Lectura {
 bool slotValido(int n) { return n >= 1 && n <= 3; }
 }  // namespace
 
-Resultado<> UsuariosDB::ejecuta(const QString& sql, const QVariantList& valores) {
-  return ejecutaEnTransaccion(db_, sql, valores);
+Resultado<> UsuariosDB::ejecuta(const QString& sql, const QVariantList& valores, int* filas) {
+  QString conflicto;
+  const Resultado<> r = db::EjecutaAcotado(db_, sql, valores, &conflicto, filas);
+  if (!r) return Error{db::RazonEscritura(r, conflicto), r.codigo()};
+  return r;
 }
 
 Resultado<> UsuariosDB::actualizaFila(const QString& sql, const QVariantList& valores, int id) {
-  Transaccion t(db_);
-  if (!t.iniciada()) return Error{t.error()};
   int filas = 0;
-  {
-    QSqlQuery q(t.db());
-    q.prepare(sql);
-    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores.at(i));
-    if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
-    filas = q.numRowsAffected();
-  }
+  if (Resultado<> r = ejecuta(sql, valores, &filas); !r) return r;
   if (filas == 0) return Error{kSinFila.arg(id)};
-  return t.confirma();
+  return {};
 }
 
 Resultado<QString> UsuariosDB::ProtegePassword(const QString& password) {
@@ -92,8 +86,7 @@ Resultado<Vigencia> UsuariosDB::UpdateDatos(FilaLeida& leida, int claveDepartame
   if (!r) {
     leida = antes;
     // Another workstation's locks or changes, told as such with what to do.
-    if (const QString t = db::TextoGuardadoImpedido(ClaseConflicto(r), conflicto); !t.isEmpty())
-      return Error{t, r.codigo()};
+    return Error{db::RazonEscritura(r, conflicto), r.codigo()};
   }
   return r;
 }

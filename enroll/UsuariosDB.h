@@ -1,8 +1,10 @@
 #pragma once
 // The statements of the enrollment family on TSUsuarios and the look-ups the
 // enrollment frame makes, on one open connection. Each write runs in its own
-// transaction; a failure comes back as the server's text for the caller's log
-// line, and the row keeps its previous values.
+// transaction, its wait for another workstation's locks bounded and a conflict
+// tried again (db::EscribeAcotado); a failure comes back as the server's text
+// for the caller's log line (what another workstation kept out in Spanish with
+// what to do, db::TextoGuardadoImpedido), and the row keeps its previous values.
 
 #include "shared/FilaLeida.h"
 #include "shared/Resultado.h"
@@ -98,7 +100,8 @@ class UsuariosDB {
   Resultado<> EscribeDatos(int id, const QString& nombre, const QString& password, const QString& rfid, int privilegio);
 
  private:
-  Resultado<> ejecuta(const QString& sql, const QVariantList& valores);
+  // One write through db::EscribeAcotado; `filas` gets the rows it changed.
+  Resultado<> ejecuta(const QString& sql, const QVariantList& valores, int* filas = nullptr);
   // One statement that must change a row; none changed is an error.
   Resultado<> actualizaFila(const QString& sql, const QVariantList& valores, int id);
 

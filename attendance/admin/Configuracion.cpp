@@ -2,8 +2,10 @@
 
 #include "Selectores.h"
 #include "attendance/context/Avisos.h"
+#include "attendance/context/LoginAparte.h"
 #include "attendance/shell/DerechoModificar.h"
 #include "attendance/shell/Main.h"
+#include "shared/Conflicto.h"
 #include "shared/widgets/Controles.h"
 
 #include <QButtonGroup>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -227,6 +230,14 @@ TfrmConfiguracion::TfrmConfiguracion(TMainForm& main, QWidget* parent) : QDialog
   setResult(QDialog::Rejected);
 }
 
+// What the save on the worker hands back.
+struct TfrmConfiguracion::Salida {
+  QString conexion;  // why the context of its own did not open (nothing done)
+  Resultado<> bitacora;
+  Resultado<Vigencia> r = Vigencia::Escrita;
+  DatosEmpresa d;  // as saved, its reading of the row stored now
+};
+
 namespace {
 const QString kSinLectura =
     QStringLiteral("No se pudieron leer los datos de la empresa; la configuración no se puede guardar.");
@@ -307,18 +318,48 @@ void TfrmConfiguracion::btnGuardarClick() {
     avisos::Informacion(fuera);
     return;
   }
-  Contexto& c = main_.ctx();
-  avisos::MuestraError(c.RegistraBitacora(QStringLiteral("Configuración General modificada")));
-  const auto r = GuardaEmpresa(c.db(), d, existe_, c.gUserName, QDateTime::currentDateTime());
-  if (!r.ok()) {
-    avisos::Error(QStringLiteral("Error al actualizar los datos.\n\n") + r.error());
+  if (Guardando()) return;
+  btnGuardar->setEnabled(false);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), d = std::move(d), existe = existe_](PasoTerminal&) mutable {
+        Salida s;
+        const auto hecho = login.Con([&](Contexto& c) {
+          s.bitacora = c.RegistraBitacora(QStringLiteral("Configuración General modificada"));
+          return GuardaEmpresa(c.db(), d, existe, c.gUserName, QDateTime::currentDateTime());
+        });
+        if (hecho)
+          s.r = *hecho;
+        else
+          s.conexion = hecho.error();
+        s.d = std::move(d);
+        return s;
+      },
+      this, [this](const Salida& s) { MuestraGuardado(s); });
+}
+
+void TfrmConfiguracion::MuestraGuardado(const Salida& s) {
+  btnGuardar->setEnabled(leido_);
+  const auto fin = qScopeGuard([this] { emit GuardadoMostrado(); });
+  if (!s.conexion.isEmpty()) {
+    avisos::Error(TextoSinConexion(s.conexion));
     return;
   }
-  if (*r != Vigencia::Escrita) {
+  avisos::MuestraError(s.bitacora);
+  if (!s.r.ok()) {
+    // Another workstation's locks or changes are told as such, with what to do.
+    if (EsConflicto(s.r))
+      avisos::Advertencia(s.r.error());
+    else
+      avisos::Error(QStringLiteral("Error al actualizar los datos.\n\n") + s.r.error());
+    return;
+  }
+  if (*s.r != Vigencia::Escrita) {
     avisos::Advertencia(kRegistroCambiado);
     LeeDatos();
     return;
   }
+  const DatosEmpresa& d = s.d;
+  Contexto& c = main_.ctx();
   existe_ = true;
   leidos_ = d;
   c.gRFC = d.texto(QStringLiteral("RFC"));
@@ -345,7 +386,11 @@ void TfrmConfiguracion::btnGuardarClick() {
   setResult(QDialog::Accepted);
 }
 
-void TfrmConfiguracion::reject() { done(guardado_ ? QDialog::Accepted : QDialog::Rejected); }
+void TfrmConfiguracion::reject() {
+  // The save's outcome is for this dialog: it stays open until it is shown.
+  if (Guardando()) return;
+  done(guardado_ ? QDialog::Accepted : QDialog::Rejected);
+}
 
 void TfrmConfiguracion::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Configuración General")); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "DatosEmpresa.h"
+#include "shared/terminals/TrabajoTerminales.h"
 
 #include <QDialog>
 #include <QHash>
@@ -22,7 +23,9 @@ namespace tornix::db25 {
 class TMainForm;
 
 // "Configuración General": the company row, its data and the settings of the
-// engine and the program. Its result is Accepted after a save succeeded.
+// engine and the program. Its result is Accepted after a save succeeded. The
+// save runs on the dialog's worker, on a context of its own of the window's
+// login; its outcome comes back queued, the dialog kept open meanwhile.
 class TfrmConfiguracion : public QDialog {
   Q_OBJECT
  public:
@@ -36,6 +39,8 @@ class TfrmConfiguracion : public QDialog {
   // The controls as a company row.
   DatosEmpresa Datos() const;
   bool Guardado() const { return guardado_; }
+  // A save is on the worker (until its outcome is shown).
+  bool Guardando() const { return trabajo_.Corriendo(); }
 
   QLabel* lblClaveEmpresa;
   QLabel* lblRazonSocial;
@@ -70,8 +75,12 @@ class TfrmConfiguracion : public QDialog {
   QToolButton* btnGuardar;
   QToolButton* btnAyuda;
 
+ signals:
+  // The outcome of a save was shown.
+  void GuardadoMostrado();
+
  public slots:
-  // Closing answers Accepted when a save succeeded.
+  // Closing answers Accepted when a save succeeded; not while a save runs.
   void reject() override;
   void btnGuardarClick();
   void btnAyudaClick();
@@ -84,6 +93,9 @@ class TfrmConfiguracion : public QDialog {
   bool existe_ = false;
   bool guardado_ = false;
   DatosEmpresa leidos_;
+  struct Salida;
+  void MuestraGuardado(const Salida& s);
+  TrabajoTerminales trabajo_{QStringLiteral("Configuracion")};
 };
 
 }  // namespace tornix::db25

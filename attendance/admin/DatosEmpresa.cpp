@@ -139,13 +139,15 @@ Resultado<Vigencia> GuardaEmpresa(const QSqlDatabase& db, DatosEmpresa& d, bool 
                     d.SalidaComida.isValid() ? QVariant(d.SalidaComida) : QVariant(QTime(0, 0))})
     valores << v;
   QStringList columnas = ColumnasEscritas();
+  QString conflicto;
+  const auto impedido = [&conflicto](const auto& r) -> Error { return {db::RazonEscritura(r, conflicto), r.codigo()}; };
   if (!existe) {
     columnas.prepend(QStringLiteral("ClaveEmpresa"));
     valores.prepend(1);
     QStringList marcas(columnas.size(), QStringLiteral("?"));
     const QString sql = QStringLiteral("Insert Into Empresa (") + columnas.join(QLatin1Char(',')) +
                         QStringLiteral(") Values (") + marcas.join(QLatin1Char(',')) + QStringLiteral(")");
-    if (Resultado<> r = ejecutaEnTransaccion(db, sql, valores); !r) return Error{r.error(), r.codigo()};
+    if (Resultado<> r = db::EjecutaAcotado(db, sql, valores, &conflicto); !r) return impedido(r);
     if (Resultado<FilaLeida> f =
             LeeFila(db, QStringLiteral("Empresa"), {{QStringLiteral("CLAVEEMPRESA"), 1}}, ColumnasEscritas());
         f)
@@ -159,13 +161,18 @@ Resultado<Vigencia> GuardaEmpresa(const QSqlDatabase& db, DatosEmpresa& d, bool 
     d.fila.tabla = QStringLiteral("Empresa");
     d.fila.llave.insert(QStringLiteral("CLAVEEMPRESA"), d.ClaveEmpresa);
   }
-  Transaccion t(db);
-  if (!t.iniciada()) return Error{t.error()};
-  db::LimiteEspera limite(t.db());
-  const Resultado<Vigencia> r = EscribeSiVigente(t.db(), d.fila, nuevos);
-  if (limite.Termina()) return Error{db::TextoEsperaVencida(limite.Segundos(), r ? QString() : r.error())};
-  if (!r || *r != Vigencia::Escrita) return r;
-  if (Resultado<> c = t.confirma(); !c) return Error{c.error(), c.codigo()};
+  const FilaLeida leida = d.fila;
+  const Resultado<Vigencia> r = db::EscribeAcotado<Vigencia>(
+      db,
+      [&]() -> Resultado<Vigencia> {
+        d.fila = leida;  // each attempt from what the window read
+        return EscribeSiVigente(db, d.fila, nuevos);
+      },
+      nullptr, &conflicto);
+  if (!r) {
+    d.fila = leida;
+    return impedido(r);
+  }
   return r;
 }
 

@@ -78,8 +78,10 @@ Resultado<std::optional<DatosEmpresa>> LeeEmpresa(const QSqlDatabase& db);
 // while it holds what was read (d.fila) and then only the changed columns
 // (EscribeSiVigente; Cambiada or Suprimida write nothing), else an insert with
 // key 1; the last-change stamp is `ahora` and `usuario`. The wait for another
-// workstation's locks is bounded (db::LimiteEspera: TextoEsperaVencida). On
-// Escrita d.fila holds what is stored now.
+// workstation's locks is bounded and a conflict tried again
+// (db::EscribeAcotado); what another workstation still kept out comes back with
+// db::TextoGuardadoImpedido and the server's code. On Escrita d.fila holds what
+// is stored now.
 Resultado<Vigencia> GuardaEmpresa(const QSqlDatabase& db, DatosEmpresa& d, bool existe, const QString& usuario,
                                   const QDateTime& ahora);
 

@@ -1,5 +1,7 @@
 #include "LoginAparte.h"
 
+#include "shared/TextosServidor.h"
+
 namespace tornix::db25 {
 
 LoginAparte LoginAparte::De(const Contexto& ctx) {
@@ -22,6 +24,12 @@ Resultado<std::unique_ptr<Contexto>> LoginAparte::Abre() const {
   ctx->gBitacora = bitacora;
   ctx->gAccesos = accesos;
   return ctx;
+}
+
+QString TextoSinConexion(const QString& detalle) {
+  return ConDetalle(kMsgConexionDB + QStringLiteral(": no se guardó ningún cambio. Revise la conexión con el "
+                                                    "servidor y vuelva a guardar."),
+                    detalle);
 }
 
 }  // namespace tornix::db25

@@ -4,6 +4,7 @@
 #include "Contexto.h"
 
 #include <memory>
+#include <type_traits>
 
 namespace tornix::db25 {
 
@@ -22,6 +23,18 @@ struct LoginAparte {
   // A context on the calling thread, connected with the same login; it must be
   // freed on that thread.
   Resultado<std::unique_ptr<Contexto>> Abre() const;
+  // `f` on such a context, made and freed on the calling thread: its value, or
+  // why the context did not open.
+  template <class F>
+  auto Con(F&& f) const -> Resultado<std::decay_t<std::invoke_result_t<F&, Contexto&>>> {
+    auto ctx = Abre();
+    if (!ctx) return Error{ctx.error(), ctx.codigo()};
+    return f(**ctx);
+  }
 };
+
+// What a window tells of a save whose context of its own did not open:
+// nothing was saved and what to do, the server's text as detail.
+QString TextoSinConexion(const QString& detalle);
 
 }  // namespace tornix::db25

@@ -138,4 +138,19 @@ QString TextoGuardadoImpedido(Conflicto c, const QString& detalle) {
                     detalle);
 }
 
+Resultado<> EjecutaAcotado(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
+                           QString* ultimoConflicto, int* filas) {
+  return EscribeAcotado<void>(
+      db,
+      [&]() -> Resultado<> {
+        QSqlQuery q(db);
+        if (!q.prepare(sql)) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+        for (const QVariant& v : valores) q.addBindValue(v);
+        if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+        if (filas) *filas = q.numRowsAffected();
+        return {};
+      },
+      nullptr, ultimoConflicto);
+}
+
 }  // namespace tornix::db

@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 #include <atomic>
 #include <chrono>
@@ -64,6 +65,15 @@ QString TextoEsperaVencida(int segundos, const QString& detalle = {});
 // server's text of the last one as detail). Empty when `c` is Ninguno.
 QString TextoGuardadoImpedido(Conflicto c, const QString& detalle = {});
 
+// Why a write was refused, for its message: TextoGuardadoImpedido when another
+// workstation kept it out (`conflicto`: the server's text of the last
+// conflict), else the server's text.
+template <class T>
+QString RazonEscritura(const Resultado<T>& r, const QString& conflicto = {}) {
+  const QString t = TextoGuardadoImpedido(ClaseConflicto(r), conflicto);
+  return t.isEmpty() ? r.error() : t;
+}
+
 // One unit of writing work on `db` in a transaction of its own, its statements'
 // wait for locks bounded (LimiteEspera) and the unit tried again in a new
 // transaction on a conflict (ReintentaConflictos). A unit whose wait passed the
@@ -95,5 +105,10 @@ Resultado<T> EscribeAcotado(const QSqlDatabase& db, const std::function<Resultad
   if (!r && Reintentable(ClaseConflicto(r))) return Error{TextoConflicto(n, r.error()), r.codigo()};
   return r;
 }
+
+// One statement as a unit of EscribeAcotado, `valores` bound in order (to "?"
+// or to named placeholders); `filas` gets the rows it changed.
+Resultado<> EjecutaAcotado(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {},
+                           QString* ultimoConflicto = nullptr, int* filas = nullptr);
 
 }  // namespace tornix::db

@@ -34,14 +34,6 @@ Resultado<int> Llama(const QSqlDatabase& db, const QString& sql, const QVariantL
       nullptr, conflicto);
 }
 
-// The reason of a refused call: in Spanish with what to do when another
-// workstation kept it out, else the server's text.
-template <class T>
-QString Razon(const Resultado<T>& r, const QString& conflicto) {
-  const QString t = db::TextoGuardadoImpedido(ClaseConflicto(r), conflicto);
-  return t.isEmpty() ? r.error() : t;
-}
-
 }  // namespace
 
 QVector<QDate> DiasDelPeriodo(const QDate& desde, const QDate& hasta) {
@@ -126,27 +118,14 @@ Consulta ConsultaIncidenciasEmpleado(int empleado, int anio, int tipoNomina, con
 Resultado<> AplicacionIncidencias::GuardaObservaciones(int empleado, const QDate& fecha, int incidencia, int num,
                                                        const QString& texto) {
   QString conflicto;
-  const Resultado<> r = Actualiza(
-      QStringLiteral("Update Incidencias Set Observaciones=:Comentario Where "
-                     "Cast(FechaIncidencia as Date)=:Fecha and ClaveIncidencia=:ClaveIncidencia "
-                     "and Num=:Num and ClaveEmpleado=:ClaveEmpleado "),
-      {texto.left(250), fecha, incidencia, num, empleado}, &conflicto);
-  if (!r) return Error{Razon(r, conflicto), r.codigo()};
+  const Resultado<> r =
+      db::EjecutaAcotado(ctx_.db(),
+                         QStringLiteral("Update Incidencias Set Observaciones=:Comentario Where "
+                                        "Cast(FechaIncidencia as Date)=:Fecha and ClaveIncidencia=:ClaveIncidencia "
+                                        "and Num=:Num and ClaveEmpleado=:ClaveEmpleado "),
+                         {texto.left(250), fecha, incidencia, num, empleado}, &conflicto);
+  if (!r) return Error{db::RazonEscritura(r, conflicto), r.codigo()};
   return r;
-}
-
-Resultado<> AplicacionIncidencias::Actualiza(const QString& sql, const QVariantList& valores, QString* conflicto) {
-  const QSqlDatabase db = ctx_.db();
-  return db::EscribeAcotado<void>(
-      db,
-      [&]() -> Resultado<> {
-        QSqlQuery q(db);
-        q.prepare(sql);
-        for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
-        if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
-        return {};
-      },
-      nullptr, conflicto);
 }
 
 void AplicacionIncidencias::Linea(const QString& prefijo, int empleado, const QDate& dia, int incidencia) {
@@ -177,7 +156,7 @@ int AplicacionIncidencias::Guardar(const ParametrosIncidencia& p, int empleado, 
              p.observaciones.left(250), p.num},
             &conflicto);
   if (!r) {
-    Falla(QStringLiteral("Error al actualizar los datos "), empleado, dia, Razon(r, conflicto));
+    Falla(QStringLiteral("Error al actualizar los datos "), empleado, dia, db::RazonEscritura(r, conflicto));
     return -1;
   }
   Linea(PrefijoAplicacion(*r), empleado, dia, p.incidencia);
@@ -189,7 +168,8 @@ int AplicacionIncidencias::Guardar(const ParametrosIncidencia& p, int empleado, 
   // The details go to the row just applied, whichever slot the engine chose; a
   // refused call leaves every row alone.
   conflicto.clear();
-  const auto d = Actualiza(
+  const auto d = db::EjecutaAcotado(
+      ctx_.db(),
       QStringLiteral("Update Incidencias Set PorCienFalta=:PorCienFalta, PagaEmpresa=:PagaEmpresa, "
                      "PorCienEmpresa=:PorCienEmpresa, CertificadoIMSS=:CertificadoIMSS, PorCienIMSS=:PorCienIMSS "
                      "Where ClaveEmpleado=:ClaveEmpleado and ClaveIncidencia=:ClaveIncidencia and "
@@ -197,7 +177,7 @@ int AplicacionIncidencias::Guardar(const ParametrosIncidencia& p, int empleado, 
       {p.porCienFalta, p.pagaEmpresa, p.porCienEmpresa, p.certificadoIMSS.left(20), p.porCienIMSS, empleado,
        p.incidencia, dia},
       &conflicto);
-  if (!d) Falla(QStringLiteral("Error al actualizar los datos "), empleado, dia, Razon(d, conflicto));
+  if (!d) Falla(QStringLiteral("Error al actualizar los datos "), empleado, dia, db::RazonEscritura(d, conflicto));
   return *r;
 }
 
@@ -208,7 +188,7 @@ int AplicacionIncidencias::Suprimir(const ParametrosIncidencia& p, int empleado,
                                       ":ClaveIncidencia, :Folio, :Observaciones) "),
                        {empleado, Inicio(dia), p.incidencia, p.folio.left(10), p.observaciones.left(250)}, &conflicto);
   if (!r) {
-    Falla(QStringLiteral("Error al suprimir las incidencias "), empleado, dia, Razon(r, conflicto));
+    Falla(QStringLiteral("Error al suprimir las incidencias "), empleado, dia, db::RazonEscritura(r, conflicto));
     return -1;
   }
   Linea(PrefijoSupresion(*r), empleado, dia, p.incidencia);

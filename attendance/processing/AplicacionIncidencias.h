@@ -80,8 +80,6 @@ class AplicacionIncidencias {
   Resultado<> GuardaObservaciones(int empleado, const QDate& fecha, int incidencia, int num, const QString& texto);
 
  private:
-  // One statement written through db::EscribeAcotado.
-  Resultado<> Actualiza(const QString& sql, const QVariantList& valores, QString* conflicto);
   void Linea(const QString& prefijo, int empleado, const QDate& dia, int incidencia);
   void Falla(const QString& texto, int empleado, const QDate& dia, const QString& detalle);
   Contexto& ctx_;

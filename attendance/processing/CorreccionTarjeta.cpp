@@ -116,11 +116,12 @@ void AplicaHorario(DiaTarjeta& d, const HorarioTarjeta& h) {
 }
 
 Resultado<> CorreccionTarjeta::UpdateChecada(int numChecada, int tipo) {
-  const auto r = ejecutaEnTransaccion(ctx_.db(),
-                                      QStringLiteral("Update Checadas Set TipoChecada=:TipoChecada Where "
-                                                     "NumChecada=:NumChecada "),
-                                      {tipo, numChecada});
-  if (!r) return Error{QStringLiteral("Error al actualizar el Tipo de Checada \r\r") + r.error()};
+  QString conflicto;
+  const auto r = db::EjecutaAcotado(
+      ctx_.db(), QStringLiteral("Update Checadas Set TipoChecada=:TipoChecada Where NumChecada=:NumChecada "),
+      {tipo, numChecada}, &conflicto);
+  if (!r)
+    return Error{QStringLiteral("Error al actualizar el Tipo de Checada \r\r") + db::RazonEscritura(r, conflicto)};
   return {};
 }
 
@@ -170,23 +171,22 @@ FilaLeida LecturaDia(const DiaTarjeta& d) {
 
 // The day row's changed columns and the day's comment, in one transaction that
 // first locks the row and checks it still holds what was read (EscribeSiVigente).
-// Cambiada or Suprimida, with nothing written, when the row changed or is gone;
-// another workstation holding it past the bound on lock waits is an error with
-// db::TextoEsperaVencida and the cancel's code.
+// Cambiada or Suprimida, with nothing written, when the row changed or is gone.
+// Its waits for locks are bounded and a conflict is tried again
+// (db::EscribeAcotado); `conflicto` gets the server's text of the last one.
 Resultado<Vigencia> EscribeFila(const QSqlDatabase& db, const DiaTarjeta& d, const QVariantMap& cambiadas,
-                                const ComentarioDia& comentario, bool existe, const QString& login) {
-  Transaccion t(db);
-  if (!t.iniciada()) return Error{t.error()};
-  tornix::db::LimiteEspera limite(db);
-  FilaLeida leida = LecturaDia(d);
-  Resultado<Vigencia> r = EscribeSiVigente(db, leida, cambiadas);
-  if (r && *r == Vigencia::Escrita)
-    if (auto c = EscribeComentario(db, comentario, existe, login); !c) r = Error{c.error()};
-  if (limite.Termina())
-    return Error{tornix::db::TextoEsperaVencida(limite.Segundos(), r ? QString() : r.error()), kCodigoCancelada};
-  if (!r || *r != Vigencia::Escrita) return r;
-  if (auto c = t.confirma(); !c) return Error{c.error()};
-  return r;
+                                const ComentarioDia& comentario, bool existe, const QString& login,
+                                QString* conflicto) {
+  return db::EscribeAcotado<Vigencia>(
+      db,
+      [&]() -> Resultado<Vigencia> {
+        FilaLeida leida = LecturaDia(d);
+        Resultado<Vigencia> r = EscribeSiVigente(db, leida, cambiadas);
+        if (r && *r == Vigencia::Escrita)
+          if (auto c = EscribeComentario(db, comentario, existe, login); !c) return Error{c.error(), c.codigo()};
+        return r;
+      },
+      nullptr, conflicto);
 }
 
 }  // namespace
@@ -219,11 +219,12 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
   }
   const bool autorizadoCambiado = !visto || d.mostrado.constLast() != escribir.constLast();
 
-  const auto escrito = EscribeFila(ctx_.db(), d, cambiadas, comentario, existe, g.login);
+  QString conflicto;
+  const auto escrito = EscribeFila(ctx_.db(), d, cambiadas, comentario, existe, g.login, &conflicto);
   if (!escrito) {
     // A row held is not a row changed: the save can be made again once it is free.
-    if (ClaseConflicto(escrito) == Conflicto::Cancelada)
-      dice(Tipo::Advertencia, escrito.error());
+    if (const QString impedido = db::TextoGuardadoImpedido(ClaseConflicto(escrito), conflicto); !impedido.isEmpty())
+      dice(Tipo::Advertencia, impedido);
     else
       dice(Tipo::Error, QStringLiteral("Error al actualizar los datos \r\r") + escrito.error());
     return res;
@@ -275,25 +276,18 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
   }
 
   // The engine recomputes the stored row.
-  QString error;
-  {
-    Transaccion c(ctx_.db());
-    error = c.iniciada() ? QString() : c.error();
-    if (error.isEmpty()) {
-      QSqlQuery q(ctx_.db());
-      q.prepare(QStringLiteral("Select MinutosTrabajados From P_CALCULA_DIA(:NumAsistencia) "));
-      q.bindValue(0, d.NumAsistencia);
-      if (!q.exec()) error = q.lastError().text();
-      while (error.isEmpty()) {
-        const auto fila = siguienteFila(q);
-        if (!fila) error = fila.error();
-        if (!fila || !*fila) break;
-      }
+  const Resultado<> calculo = db::EscribeAcotado<void>(ctx_.db(), [&]() -> Resultado<> {
+    QSqlQuery q(ctx_.db());
+    q.prepare(QStringLiteral("Select MinutosTrabajados From P_CALCULA_DIA(:NumAsistencia) "));
+    q.bindValue(0, d.NumAsistencia);
+    if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+    for (;;) {
+      const auto fila = siguienteFila(q);
+      if (!fila) return Error{fila.error(), fila.codigo()};
+      if (!*fila) return {};
     }
-    if (error.isEmpty())
-      if (auto r = c.confirma(); !r) error = r.error();
-  }
-  if (!error.isEmpty()) dice(Tipo::Simple, QStringLiteral("Error: \r\r") + error);
+  });
+  if (!calculo) dice(Tipo::Simple, QStringLiteral("Error: \r\r") + calculo.error());
 
   // The engine authorises an employee's automatic overtime itself; the card's
   // figure replaces its own when the clerk set one, and keeps what was
@@ -308,10 +302,10 @@ ResultadoGuardado CorreccionTarjeta::Guarda(DiaTarjeta& d, const GuardadoTarjeta
   }
   if (autorizadoCambiado || !automatico) {
     if (const auto r =
-            ejecutaEnTransaccion(ctx_.db(),
-                                 QStringLiteral("Update Asistencia Set TiempoExtraAutorizado = "
-                                                ":TiempoExtraAutorizado Where NumAsistencia = :NumAsistencia "),
-                                 {g.autorizado, d.NumAsistencia});
+            db::EjecutaAcotado(ctx_.db(),
+                               QStringLiteral("Update Asistencia Set TiempoExtraAutorizado = "
+                                              ":TiempoExtraAutorizado Where NumAsistencia = :NumAsistencia "),
+                               {g.autorizado, d.NumAsistencia});
         !r)
       dice(Tipo::Error, QStringLiteral("Error al actualizar el tiempo extra autorizado\r\r") + r.error());
   }

@@ -77,20 +77,25 @@ class CorreccionTarjeta {
   explicit CorreccionTarjeta(Contexto& ctx) : ctx_(ctx) {}
 
   // A punch's engine type, committed at once; a number that matches no punch
-  // changes nothing. The error is the text of an error box.
+  // changes nothing. The error is the text of an error box. Like every write
+  // of the card, its wait for locks is bounded and a conflict tried again
+  // (db::EscribeAcotado).
   Resultado<> UpdateChecada(int numChecada, int tipo);
   // The day row and its comment in one transaction: the row locked and written
   // only while it holds what was read (d.almacenado; a copy never read is held
   // to its row's existence), and then only the columns the clerk changed since
   // it was shown (d.mostrado; all of them for a copy never shown); a row
-  // changed or gone meanwhile writes nothing and tells kDiaCambiado. Then the incidence change
+  // changed or gone meanwhile writes nothing and tells kDiaCambiado; one
+  // another workstation still holds or changes past the retries writes nothing
+  // and tells db::TextoGuardadoImpedido (held, not changed). Then the incidence change
   // (an unchanged one is left alone), the engine's recomputation and the
   // authorised overtime, each in its own: the card's figure when the clerk
   // changed it or the employee's overtime is not authorised automatically,
   // else the engine's. Its messages come back in the order they arose, for
   // the card to show once the save is over; the success message only when the
   // row was written and the engine took the incidence change. On success d
-  // holds what was stored as its new reading.
+  // holds what was stored as its new reading. It shows nothing, so that it may
+  // run on a worker's own context (LoginAparte).
   ResultadoGuardado Guarda(DiaTarjeta& d, const GuardadoTarjeta& g);
   // The comment of the employee and date alone; the error is the text of a plain box.
   Resultado<> GuardaComentario(int empleado, const QDate& fecha, const QString& texto);

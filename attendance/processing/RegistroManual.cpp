@@ -260,11 +260,15 @@ QString RegistroManual::TraeComentario(int empleado, const QDate& fecha) {
 }
 
 Resultado<> RegistroManual::GuardaComentario(const ComentarioDia& c) {
-  const bool existe = ExisteComentario(c.empleado, c.fecha);
-  Transaccion t(ctx_.db());
-  if (!t.iniciada()) return Error{t.error()};
-  if (auto r = EscribeComentario(ctx_.db(), c, existe, ctx_.gUserName); !r) return r;
-  return t.confirma();
+  QString conflicto;
+  const Resultado<> r = db::EscribeAcotado<void>(
+      ctx_.db(),
+      [&]() -> Resultado<> {
+        return EscribeComentario(ctx_.db(), c, ExisteComentario(c.empleado, c.fecha), ctx_.gUserName);
+      },
+      nullptr, &conflicto);
+  if (!r) return Error{db::RazonEscritura(r, conflicto), r.codigo()};
+  return r;
 }
 
 std::optional<HorarioDia> RegistroManual::TraeHorarioDelDia(int empleado, const QDate& fecha) {

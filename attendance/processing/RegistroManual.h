@@ -122,7 +122,9 @@ class RegistroManual {
   bool ExisteComentario(int empleado, const QDate& fecha);
   QString TraeComentario(int empleado, const QDate& fecha);
   // Update of the day's comment when one exists, else an insert (text cut to
-  // its column), in its own transaction.
+  // its column), in its own transaction; its wait for locks is bounded and a
+  // conflict tried again (db::EscribeAcotado), what another workstation still
+  // kept out told with db::TextoGuardadoImpedido.
   Resultado<> GuardaComentario(const ComentarioDia& c);
 
   // The first day row of the date; none without one.

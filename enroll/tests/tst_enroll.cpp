@@ -93,40 +93,95 @@ class TstEnroll : public QObject {
     }
   }
 
-  // Another workstation holds the user's row: the save runs on the frame's
-  // worker (the window goes on meanwhile), gives up at the bound on lock waits
-  // and says on the status line that the row is held and what to do, never
-  // that it was changed; once the row is free the same save goes in.
+  // Another workstation holds the user's row: each write the frame offers on
+  // it (the user's save, a zone or group typed in, the card, a finger or the
+  // face deleted) runs on the frame's worker (the window goes on meanwhile),
+  // gives up at the bound on lock waits and says on the status line that the
+  // row is held and what to do, never that it was changed; once the row is
+  // free the same write goes in.
+  void usuarioRetenido_data() {
+    QTest::addColumn<int>("escritura");
+    QTest::addColumn<QString>("que");
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QString>("escrito");
+    QTest::newRow("Guardar") << 0 << "Error al actualizar los datos del usuario"
+                             << "Nombre"
+                             << "Rita Luna";
+    QTest::newRow("zona horaria") << 1 << "Error al actualizar la ZonaHoraria del usuario"
+                                  << "ClaveZH1"
+                                  << "5";
+    QTest::newRow("grupo") << 2 << "Error al actualizar el Grupo del usuario"
+                           << "ClaveGrupo"
+                           << "4";
+    QTest::newRow("tarjeta") << 3 << "Error al suprimir el RFID del usuario"
+                             << "RFID"
+                             << "";
+    QTest::newRow("huella") << 4 << "Error al suprimir el template de huella del usuario"
+                            << "Template100"
+                            << "";
+    QTest::newRow("rostro") << 5 << "Error al suprimir el template de rostro del usuario"
+                            << "TemplateFace"
+                            << "";
+  }
   void usuarioRetenido() {
+    QFETCH(int, escritura);
+    QFETCH(QString, que);
+    QFETCH(QString, columna);
     test::EntornoEnroll e;
     QVERIFY(e.ok());
-    QVERIFY(e.usuario(72, QStringLiteral("Rita"), 0));
+    QVERIFY(e.usuario(72, QStringLiteral("Rita"), 0, {}, 0, QStringLiteral("0000001234")));
+    QVERIFY(
+        e.ponCelda(72, QStringLiteral("Template100"), celda::Construye(test::kEncabezadoDB, test::plantilla(10, 1))));
+    QVERIFY(e.ponRostro(72, celda::Construye(test::kEncabezadoDB, test::rostro('r'))));
+    QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSGrupos VALUES (4, 'Cuatro', 1, 0, 0)")));
     TfraEnroll f;
     QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
     enfoca(f, 72);
     QCOMPARE(f.IDActual(), 72);
+    const QString antes = e.celdaDe(72, columna);
+    const auto escribe = [&] {
+      switch (escritura) {
+        case 0:
+          f.edNombre->setText(QStringLiteral("Rita Luna"));
+          f.btnGuardarClick();
+          break;
+        case 1:
+          f.edZH[0]->setText(QStringLiteral("5"));
+          QTest::keyClick(f.edZH[0], Qt::Key_Return);
+          break;
+        case 2:
+          f.edGrupo->setText(QStringLiteral("4"));
+          QTest::keyClick(f.edGrupo, Qt::Key_Return);
+          break;
+        case 3: f.btnSuprimeRFIDClick(); break;
+        case 4:
+          f.cbDedos->setCurrentIndex(0);
+          f.btnSuprimeHuellaDBClick();
+          break;
+        default: f.btnSuprimeRostroDBClick(); break;
+      }
+    };
     auto otra = test::conecta(e.db.parametros());
     QVERIFY(otra && otra->db().transaction());
     QSqlQuery q(otra->db());
-    QVERIFY(q.exec(QStringLiteral("UPDATE TSUsuarios SET RFID = RFID WHERE ID = 72")));
+    QVERIFY(q.exec(QStringLiteral("UPDATE TSUsuarios SET Nombre = Nombre WHERE ID = 72")));
     db::FijaLimiteEsperaMs(1000);
     const auto restablece = qScopeGuard([] { db::FijaLimiteEsperaMs(0); });
-    f.edNombre->setText(QStringLiteral("Rita Luna"));
     e.mensajes.clear();
-    f.btnGuardarClick();
+    mensajes.clear();
+    escribe();
     QVERIFY(f.Corriendo());
+    QVERIFY(!textos(mensajes).join(QString()).contains(que));
     QVERIFY(test::esperaFin(f));
     QCOMPARE(textos(mensajes).value(mensajes.size() - 1),
-             QStringLiteral("Error al actualizar los datos del usuario: ") +
-                 db::TextoGuardadoImpedido(Conflicto::Cancelada));
-    QCOMPARE(e.mensajes, QStringList());
-    QCOMPARE(e.celdaDe(72, QStringLiteral("Nombre")), QStringLiteral("Rita"));
+             que + QStringLiteral(": ") + db::TextoGuardadoImpedido(Conflicto::Cancelada));
+    QVERIFY(!e.mensajes.contains(kRegistroCambiado));
+    QCOMPARE(e.celdaDe(72, columna), antes);
     q.finish();
     otra->db().rollback();
-    f.btnGuardarClick();
+    escribe();
     QVERIFY(test::esperaFin(f));
-    QCOMPARE(textos(mensajes).value(mensajes.size() - 1), QStringLiteral("Se actualizaron los datos en la DB"));
-    QCOMPARE(e.celdaDe(72, QStringLiteral("Nombre")), QStringLiteral("Rita Luna"));
+    QTEST(e.celdaDe(72, columna), "escrito");
   }
 
   // A stored serial that is not the terminal's closes the connection; a
@@ -461,6 +516,7 @@ class TstEnroll : public QObject {
     QCOMPARE(f.edZH[0]->text(), QStringLiteral("3"));
     f.edZH[0]->setText(QStringLiteral("5"));
     QTest::keyClick(f.edZH[0], Qt::Key_Return);
+    QVERIFY(test::esperaFin(f));  // written on the frame's worker
     QCOMPARE(e.entero(QStringLiteral("SELECT ClaveZH1 FROM TSUsuarios WHERE ID = 80")), 5);
     QCOMPARE(f.Persona(0).zonas[0], 5);
 
@@ -469,6 +525,7 @@ class TstEnroll : public QObject {
     QCOMPARE(e.mensajes.last(), QStringLiteral("El Grupo 77 no existe"));
     f.edGrupo->setText(QStringLiteral("4"));
     QTest::keyClick(f.edGrupo, Qt::Key_Return);
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(e.entero(QStringLiteral("SELECT ClaveGrupo FROM TSUsuarios WHERE ID = 80")), 4);
     QCOMPARE(f.Persona(0).descripcionGrupo, QStringLiteral("Cuatro"));
   }

@@ -229,6 +229,7 @@ class TstVentanasEnroll : public QObject {
     f.edGrupo->setText(QStringLiteral("5"));
     QTest::keyClick(f.edGrupo, Qt::Key_Return);
     QCOMPARE(f.lblDescripcionZHGrupo[0]->text(), QStringLiteral("Libre de lunes a sabado"));
+    QVERIFY(test::esperaFin(f));  // every database write of the frame runs on its worker
     QCOMPARE(e.entero(QStringLiteral("SELECT ClaveGrupo FROM TSUsuarios WHERE ID = 40")), 5);
     clic(&f, "btnVerPerfilGrupo");
     QCOMPARE(f.gcPerfilGrupo->modelo()->rowCount(), 1);
@@ -242,6 +243,7 @@ class TstVentanasEnroll : public QObject {
     QCOMPARE(e.entero(QStringLiteral("SELECT ClaveGrupo FROM TSUsuarios WHERE ID = 40")), 5);
 
     clic(&f, "btnSuprimeRFID");
+    QVERIFY(test::esperaFin(f));
     QVERIFY(e.celdaDe(40, QStringLiteral("RFID")).isEmpty());
 
     // Photos kept in memory: loaded from a file, made active, deleted.
@@ -256,16 +258,19 @@ class TstVentanasEnroll : public QObject {
     });
     clic(&f, "btnCargaFoto3");
     QTRY_COMPARE(f.pnlFotoActiva->text(), QStringLiteral("Foto Activa: 3"));
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(e.entero(QStringLiteral("SELECT FotoActiva FROM TSUsuarios WHERE ID = 40 AND Foto3 IS NOT NULL")), 3);
     QVERIFY(e.entero(QStringLiteral(
                 "SELECT COUNT(*) FROM Empleados WHERE ClaveEmpleado = 40 AND FotoEmpleado IS NOT NULL")) == 1);
     QTest::mouseClick(f.imgFoto[0], Qt::LeftButton);
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(e.entero(QStringLiteral("SELECT FotoActiva FROM TSUsuarios WHERE ID = 40")), 1);
     QCOMPARE(
         e.entero(QStringLiteral("SELECT COUNT(*) FROM Empleados WHERE ClaveEmpleado = 40 AND FotoEmpleado IS NULL")),
         1);
     QTest::mouseClick(f.imgFoto[2], Qt::LeftButton);
     f.pmFoto->findChild<QAction*>(QStringLiteral("mnuBorrarFoto"))->trigger();
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSUsuarios WHERE ID = 40 AND Foto3 IS NULL")), 1);
 
     // Finger marks: a click chooses the finger, then the marks show the
@@ -333,6 +338,7 @@ class TstVentanasEnroll : public QObject {
     QCOMPARE(e.entero(QStringLiteral("SELECT FotoActiva FROM TSUsuarios WHERE ID = 40")), 1);
     QTRY_VERIFY(rojo(f.imgFoto[1]));
     QCOMPARE(f.pnlFotoActiva->text(), QStringLiteral("Foto Activa: 2"));
+    QVERIFY(test::esperaFin(f));
     QCOMPARE(e.entero(QStringLiteral("SELECT FotoActiva FROM TSUsuarios WHERE ID = 40 AND Foto2 IS NOT NULL")), 2);
     QCOMPARE(f.FotosPendientes(), 0);
   }

@@ -3,6 +3,8 @@
 // follow a save, the save's refusals and a failed write.
 #include "attendance/admin/Configuracion.h"
 #include "attendance/context/Avisos.h"
+#include "attendance/context/LoginAparte.h"
+#include "attendance/db/LimiteEspera.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "attendance/shell/Main.h"
 #include "shared/Transaccion.h"
@@ -15,6 +17,8 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -52,6 +56,14 @@ struct Sesion {
     return q.exec(sql) && q.next() ? q.value(0) : QVariant();
   }
 };
+
+// A click on "Guardar", then the outcome of the save it started on the
+// dialog's worker, waited for within a bound.
+bool guarda(TfrmConfiguracion& f) {
+  QSignalSpy fin(&f, &TfrmConfiguracion::GuardadoMostrado);
+  f.btnGuardarClick();
+  return !f.Guardando() || !fin.isEmpty() || fin.wait(30000);
+}
 
 }  // namespace
 
@@ -95,7 +107,7 @@ class TstConfiguracion : public QObject {
       f.cbControlDeRetardos->setChecked(false);
       f.edValorTicketComida->setValue(12.3456);
       f.rgTipoNomina->button(1)->setChecked(true);
-      f.btnGuardarClick();
+      QVERIFY(guarda(f));
       QCOMPARE(s.avisos, QStringList{QStringLiteral("Los datos han sido actualizados")});
       QVERIFY(f.Guardado());
       f.reject();
@@ -136,7 +148,7 @@ class TstConfiguracion : public QObject {
     QVERIFY(h.cbEntradaSalidaManual->isHidden() && h.edEstanciaMinima->isHidden());
     h.edits["RFC"]->setText(QStringLiteral("MNO010101AAA"));
     s.avisos.clear();
-    h.btnGuardarClick();
+    QVERIFY(guarda(h));
     QCOMPARE(s.avisos, QStringList{QStringLiteral("Los datos han sido actualizados")});
     QCOMPARE(s.valor("Select Count(*) From Empresa").toInt(), 1);
     QCOMPARE(s.valor("Select PeriodoRetardos From Empresa").toInt(), 7);
@@ -148,14 +160,17 @@ class TstConfiguracion : public QObject {
 
   // Two workstations: a save from a window read before another workstation's
   // save writes nothing, says so and reads the row again; the next save keeps
-  // the other's change.
+  // the other's change. A row the other workstation holds: the save, on the
+  // dialog's worker (the click returns with nothing shown yet), gives up at the
+  // bound on lock waits and says the row is held and what to do, never that it
+  // changed; the clerk's values stay for the save once the row is free.
   void otraEstacion() {
     Sesion s;
     QVERIFY(s.base.ok() && s.conectada);
     {
       TfrmConfiguracion f(*s.m);
       f.edits["RazonSocial"]->setText(QStringLiteral("Maquinados del Norte"));
-      f.btnGuardarClick();
+      QVERIFY(guarda(f));
     }
     auto b = test::conecta(s.base.parametros());
     QVERIFY(b);
@@ -163,22 +178,45 @@ class TstConfiguracion : public QObject {
     QVERIFY(ejecutaEnTransaccion(b->db(), QStringLiteral("Update Empresa Set ToleranciaEntrada=20")));
     a.edits["RFC"]->setText(QStringLiteral("MNO010101AAA"));
     s.avisos.clear();
-    a.btnGuardarClick();
+    QVERIFY(guarda(a));
     QCOMPARE(s.avisos, QStringList{kRegistroCambiado});
     QCOMPARE(s.valor("Select ToleranciaEntrada||'/'||Coalesce(RFC,'') From Empresa").toString(), QStringLiteral("20/"));
     QCOMPARE(a.edToleranciaEntrada->value(), 20);
     QCOMPARE(a.edits["RFC"]->text(), QString());
     a.edits["RFC"]->setText(QStringLiteral("MNO010101AAA"));
     s.avisos.clear();
-    a.btnGuardarClick();
+    QVERIFY(guarda(a));
     QCOMPARE(s.avisos, QStringList{QStringLiteral("Los datos han sido actualizados")});
     QCOMPARE(s.valor("Select ToleranciaEntrada||'/'||RFC From Empresa").toString(), QStringLiteral("20/MNO010101AAA"));
     // The window's own saves follow one another.
     a.edToleranciaEntrada->setValue(25);
     s.avisos.clear();
-    a.btnGuardarClick();
+    QVERIFY(guarda(a));
     QCOMPARE(s.avisos, QStringList{QStringLiteral("Los datos han sido actualizados")});
     QCOMPARE(s.valor("Select ToleranciaEntrada From Empresa").toInt(), 25);
+
+    QVERIFY(b->db().transaction());
+    QSqlQuery retiene(b->db());
+    QVERIFY(retiene.exec(QStringLiteral("Update Empresa Set Retardos=Retardos")));
+    db::FijaLimiteEsperaMs(1000);
+    const auto restablece = qScopeGuard([] { db::FijaLimiteEsperaMs(0); });
+    a.edToleranciaEntrada->setValue(26);
+    s.avisos.clear();
+    QSignalSpy fin(&a, &TfrmConfiguracion::GuardadoMostrado);
+    a.btnGuardarClick();
+    QVERIFY(a.Guardando());
+    QCOMPARE(s.avisos, QStringList());
+    QVERIFY(!a.btnGuardar->isEnabled());
+    QVERIFY(fin.wait(30000));
+    QCOMPARE(s.avisos, QStringList{db::TextoGuardadoImpedido(Conflicto::Cancelada)});
+    QCOMPARE(a.edToleranciaEntrada->value(), 26);
+    retiene.finish();
+    b->db().rollback();
+    QCOMPARE(s.valor("Select ToleranciaEntrada From Empresa").toInt(), 25);
+    s.avisos.clear();
+    QVERIFY(guarda(a));
+    QCOMPARE(s.avisos, QStringList{QStringLiteral("Los datos han sido actualizados")});
+    QCOMPARE(s.valor("Select ToleranciaEntrada From Empresa").toInt(), 26);
   }
 
   // Refusals: no company name (RFC and CURP listed only then), a meal tolerance
@@ -188,12 +226,12 @@ class TstConfiguracion : public QObject {
     Sesion s;
     QVERIFY(s.base.ok() && s.conectada);
     TfrmConfiguracion f(*s.m);
-    f.btnGuardarClick();
+    QVERIFY(guarda(f));
     QCOMPARE(s.avisos, QStringList{QStringLiteral("Faltan los siguientes datos:\nLa Razón Social\nEl RFC\nEl CURP\n\n"
                                                   "¡¡La Operación no podrá completarse!!")});
     f.edits["RFC"]->setText(QStringLiteral("X"));
     s.avisos.clear();
-    f.btnGuardarClick();
+    QVERIFY(guarda(f));
     QCOMPARE(s.avisos, QStringList{QStringLiteral("Faltan los siguientes datos:\nLa Razón Social\nEl CURP\n\n"
                                                   "¡¡La Operación no podrá completarse!!")});
     QCOMPARE(s.valor("Select Count(*) From Empresa").toInt(), 0);
@@ -202,7 +240,7 @@ class TstConfiguracion : public QObject {
     f.edits["RFC"]->clear();
     f.edToleranciaSalidaComida->setValue(20);
     s.avisos.clear();
-    f.btnGuardarClick();
+    QVERIFY(guarda(f));
     QCOMPARE(s.avisos.size(), 1);
     QVERIFY(s.avisos[0].contains(QStringLiteral("15 minutos")));
     QCOMPARE(s.valor("Select Count(*) From Empresa").toInt(), 0);
@@ -210,9 +248,9 @@ class TstConfiguracion : public QObject {
     f.edToleranciaSalidaComida->setValue(15);
     s.m->ctx().Desconecta();
     s.avisos.clear();
-    f.btnGuardarClick();
+    QVERIFY(guarda(f));
     QCOMPARE(s.avisos.size(), 1);
-    QVERIFY(s.avisos[0].startsWith(QStringLiteral("Error al actualizar los datos.\n\n")));
+    QVERIFY2(s.avisos[0].startsWith(TextoSinConexion(QString())), qPrintable(s.avisos[0]));
     QVERIFY(!f.Guardado());
     f.reject();
     QCOMPARE(f.result(), int(QDialog::Rejected));
@@ -231,7 +269,7 @@ class TstConfiguracion : public QObject {
     TfrmConfiguracion f(*s.m);
     f.edits["RazonSocial"]->setText(QStringLiteral("Maquinados del Norte"));
     f.edToleranciaEntrada->setValue(30);
-    f.btnGuardarClick();
+    QVERIFY(guarda(f));
     QCOMPARE(s.avisos, QStringList{QStringLiteral("Usted no tiene derechos para esta opción")});
     QCOMPARE(s.valor("Select Count(*) From Empresa").toInt(), 0);
     QCOMPARE(s.valor("Select Count(*) From Bitacora").toInt(), 0);
@@ -240,7 +278,7 @@ class TstConfiguracion : public QObject {
     derechos[54] = QLatin1Char('A');  // access and modify
     s.m->PoneAccesos(derechos);
     s.avisos.clear();
-    f.btnGuardarClick();
+    QVERIFY(guarda(f));
     QCOMPARE(s.avisos, QStringList{QStringLiteral("Los datos han sido actualizados")});
     QCOMPARE(s.valor("Select ToleranciaEntrada From Empresa").toInt(), 30);
   }
@@ -267,7 +305,7 @@ class TstConfiguracion : public QObject {
     QVERIFY(s.m->ctx().Conecta(s.base.parametros()).ok());
     f.edits["RazonSocial"]->setText(QStringLiteral("Nueva"));
     s.avisos.clear();
-    f.btnGuardarClick();
+    QVERIFY(guarda(f));
     QCOMPARE(s.avisos, QStringList{QStringLiteral(
                            "No se pudieron leer los datos de la empresa; la configuración no se puede guardar.")});
     QCOMPARE(s.valor("Select Count(*) From Empresa").toInt(), 1);

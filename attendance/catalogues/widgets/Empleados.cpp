@@ -11,7 +11,6 @@
 #include "attendance/reports/engine/FuenteDatos.h"
 #include "attendance/reports/engine/widgets/VistaPrevia.h"
 #include "attendance/shell/Main.h"
-#include "shared/TextosServidor.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -1299,14 +1298,7 @@ void TfrmEmpleados::actGuardarExecute() {
   trabajo_.Tarea(
       [login = LoginAparte::De(main_.ctx()), g = std::move(g)](PasoTerminal&) mutable {
         const auto ctx = login.Abre();
-        if (!ctx)
-          return Salida{{false,
-                         0,
-                         Aviso::Error(ConDetalle(
-                             kMsgConexionDB + QStringLiteral(": no se guardó ningún cambio. Revise la conexión con el "
-                                                             "servidor y vuelva a guardar."),
-                             ctx.error()))},
-                        std::move(g)};
+        if (!ctx) return Salida{{false, 0, Aviso::Error(TextoSinConexion(ctx.error()))}, std::move(g)};
         Desenlace d = GuardaEmpleado(**ctx, g);
         return Salida{std::move(d), std::move(g)};
       },

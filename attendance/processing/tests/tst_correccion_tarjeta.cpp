@@ -15,6 +15,7 @@
 #include "shared/testsupport/ServidorFirebird.h"
 #include "shared/testsupport/TestSupport.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -331,10 +332,10 @@ class TstCorreccionTarjeta : public QObject {
   // stores a punch, another clerk authorises overtime, a reprocess gives the
   // day a new key, another clerk applies an incidence to the day, or another
   // workstation holds the row in a transaction left open (the save gives up at
-  // the bound on lock waits, and says the rows are held, not changed). The
-  // card's save writes nothing, says so and reports no success; read again, the
-  // same correction is saved and the other writer's value stays. Embedded and
-  // through the private server.
+  // the bound on lock waits, and says the rows are held, not changed, and what
+  // to do). The card's save writes nothing, says so and reports no success;
+  // read again, the same correction is saved and the other writer's value
+  // stays. Embedded and through the private server.
   void diaCambiadoEnOtraEstacion_data() {
     QTest::addColumn<int>("otro");
     QTest::addColumn<bool>("enServidor");
@@ -358,6 +359,7 @@ class TstCorreccionTarjeta : public QObject {
     Muestra(d, kDespues);
     int num = d.NumAsistencia;
     std::unique_ptr<tornix::Conexion> otra;
+    const auto restablece = qScopeGuard([] { tornix::db::FijaLimiteEsperaMs(0); });
     switch (otro) {
       case 0:  // the exit the fixture's 17:30 punch did not give (outside the exit's tolerance)
         QCOMPARE(d.StatusSalida, QChar('N'));
@@ -394,17 +396,13 @@ class TstCorreccionTarjeta : public QObject {
     };
     corrige(d);
     ResultadoGuardado r = e.guarda(d, Guardado(d, d.TiempoExtraAutorizado, "revisado"));
-    if (otra) {
-      otra->db().rollback();
-      tornix::db::FijaLimiteEsperaMs(0);
-    }
+    if (otra) otra->db().rollback();
     QVERIFY(!r.escrito);
     if (otra) {
-      // Held, not changed: the card keeps its copy for a save once the row is free.
+      // Held, not changed: said so with what to do; the card keeps its copy
+      // for a save once the row is free.
       QVERIFY(!r.cambiado);
-      const QStringList dicho = e.toma();
-      QCOMPARE(dicho.size(), 1);
-      QVERIFY2(dicho.first().startsWith(tornix::db::TextoEsperaVencida(1)), qPrintable(dicho.first()));
+      QCOMPARE(e.toma(), QStringList{tornix::db::TextoGuardadoImpedido(tornix::Conflicto::Cancelada)});
     } else {
       QVERIFY(r.cambiado);
       QCOMPARE(e.toma(), QStringList{kDiaCambiado});

@@ -7,6 +7,7 @@
 #include "attendance/catalogues/Empleado.h"
 #include "attendance/catalogues/widgets/FrameCatalogo.h"
 #include "attendance/catalogues/widgets/Seleccionar.h"
+#include "attendance/context/LoginAparte.h"
 #include "attendance/processing/ImpresionTarjeta.h"
 #include "attendance/processing/RegistroManual.h"
 #include "attendance/reports/screens/widgets/AccionesPlantilla.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QSqlError>
@@ -36,7 +38,6 @@
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -52,6 +53,30 @@ const FilaTarjeta kFilas[] = {FilaTarjeta::Entrada, FilaTarjeta::InicioComida, F
 const QString kMenuTarjeta = QStringLiteral("mnuTarjetaDeAsistencia");
 
 }  // namespace
+
+template <class F, class G>
+void TfrmTarjetaDeAsistencia::Escribe(F enContexto, G alTerminar) {
+  using T = std::decay_t<std::invoke_result_t<F&, Contexto&>>;
+  if (Guardando()) return;
+  Ocupado(true);
+  trabajo_.Tarea([login = LoginAparte::De(main_.ctx()),
+                  enContexto = std::move(enContexto)](PasoTerminal&) mutable { return login.Con(enContexto); },
+                 this,
+                 [this, alTerminar = std::move(alTerminar)](const Resultado<T>& r) mutable {
+                   Ocupado(false);
+                   const auto fin = qScopeGuard([this] { emit GuardadoMostrado(); });
+                   if (!r) {
+                     avisos::Error(TextoSinConexion(r.error()));
+                     return;
+                   }
+                   alTerminar(*r);
+                 });
+}
+
+void TfrmTarjetaDeAsistencia::Ocupado(bool ocupado) {
+  // Nothing that changes the day shown, or writes, while a write runs.
+  for (QWidget* w : std::initializer_list<QWidget*>{btnGuardar, cabecera, tsTarjeta}) w->setEnabled(!ocupado);
+}
 
 TfrmTarjetaDeAsistencia::TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* parent) : QWidget(parent), main_(main) {
   setObjectName(QStringLiteral("frmTarjetaDeAsistencia"));
@@ -574,7 +599,7 @@ void TfrmTarjetaDeAsistencia::btnNextClick() {
 
 void TfrmTarjetaDeAsistencia::PoneChecada(FilaTarjeta f) {
   const int r = pgChecadas->currentRow();
-  if (r < 0 || r >= checadas_.size()) return;
+  if (r < 0 || r >= checadas_.size() || Guardando()) return;
   // The punch's type is written at once.
   if (!PuedeModificar(main_, kMenuTarjeta)) return;
   const ChecadaTarjeta& c = checadas_[r];
@@ -585,10 +610,23 @@ void TfrmTarjetaDeAsistencia::PoneChecada(FilaTarjeta f) {
   AsignaChecada(dia_, f, c.Fecha);
   MuestraHorario();
   EtiquetaRegistro(f)->setText(Dia(c.Fecha));
-  avisos::MuestraError(CorreccionTarjeta(main_.ctx()).UpdateChecada(c.NumChecada, TipoChecadaDeFila(f)));
-  checadas_[r].TipoChecada = TipoChecadaDeFila(f);
-  pgChecadas->item(r, 0)->setText(CodigoTipoChecada(TipoChecadaDeFila(f)));
   ActTiempos();
+  EscribeTipoChecada(c.NumChecada, TipoChecadaDeFila(f));
+}
+
+void TfrmTarjetaDeAsistencia::EscribeTipoChecada(int numChecada, int tipo) {
+  Escribe([numChecada, tipo](Contexto& ctx) { return CorreccionTarjeta(ctx).UpdateChecada(numChecada, tipo); },
+          [this, numChecada, tipo](const Resultado<>& r) {
+            if (!r) {
+              avisos::Error(r.error());
+              return;
+            }
+            for (int i = 0; i < checadas_.size(); ++i) {
+              if (checadas_[i].NumChecada != numChecada) continue;
+              checadas_[i].TipoChecada = tipo;
+              pgChecadas->item(i, 0)->setText(CodigoTipoChecada(tipo));
+            }
+          });
 }
 
 void TfrmTarjetaDeAsistencia::QuitaChecada(FilaTarjeta f) {
@@ -599,11 +637,9 @@ void TfrmTarjetaDeAsistencia::QuitaChecada(FilaTarjeta f) {
 
 void TfrmTarjetaDeAsistencia::InvalidarChecada1Click() {
   const int r = pgChecadas->currentRow();
-  if (r < 0 || r >= checadas_.size()) return;
+  if (r < 0 || r >= checadas_.size() || Guardando()) return;
   if (!PuedeModificar(main_, kMenuTarjeta)) return;
-  avisos::MuestraError(CorreccionTarjeta(main_.ctx()).UpdateChecada(checadas_[r].NumChecada, 0));
-  checadas_[r].TipoChecada = 0;
-  pgChecadas->item(r, 0)->setText(CodigoTipoChecada(0));
+  EscribeTipoChecada(checadas_[r].NumChecada, 0);
 }
 
 void TfrmTarjetaDeAsistencia::btnCambiarHorarioClick() {
@@ -639,41 +675,46 @@ GuardadoTarjeta TfrmTarjetaDeAsistencia::Guardado() const {
 }
 
 void TfrmTarjetaDeAsistencia::btnGuardarClick() {
-  const ResultadoGuardado r = CorreccionTarjeta(main_.ctx()).Guarda(dia_, Guardado());
-  avisos::Muestra(r.avisos);
-  if (r.cambiado) {
-    // Another workstation changed the day: the card shows it as it is now.
-    TraeAsistencia(ClaveEmpleado(), MonthCalendar->selectedDate());
-    return;
+  struct Salida {
+    ResultadoGuardado r;
+    DiaTarjeta d;  // the copy saved, as stored when it was written
+  };
+  Escribe(
+      [d = dia_, g = Guardado()](Contexto& ctx) mutable {
+        ResultadoGuardado r = CorreccionTarjeta(ctx).Guarda(d, g);
+        return Salida{std::move(r), std::move(d)};
+      },
+      [this](const Salida& s) {
+        avisos::Muestra(s.r.avisos);
+        // Written, or changed by another workstation: the card shows the day as
+        // stored now. Else nothing was written and the clerk's copy stays.
+        if (s.r.escrito || s.r.cambiado) RecargaDia(s.d.NumAsistencia);
+      });
+}
+
+void TfrmTarjetaDeAsistencia::RecargaDia(int numAsistencia) {
+  TraeAsistencia(ClaveEmpleado(), MonthCalendar->selectedDate());
+  for (int i = 1; i < dias_.size(); ++i) {
+    if (dias_[i].NumAsistencia != numAsistencia) continue;
+    indice_ = i;
+    dia_ = dias_[i];
+    ActAsistencia();
   }
-  if (r.reglaRechazada) {
-    lblClaveIncidencia->clear();
-    lblDescripcionIncidencia->clear();
-  }
-  if (r.escrito) {
-    // The authorised overtime as stored (the engine's, for automatic overtime).
-    const QSignalBlocker bh(seHorasExtra), bm(seMinutosExtra);
-    seHorasExtra->setValue(r.autorizado / 60);
-    seMinutosExtra->setValue(r.autorizado % 60);
-  }
-  if (indice_ < dias_.size()) dias_[indice_] = dia_;
 }
 
 void TfrmTarjetaDeAsistencia::btnGuardarComentariosClick() {
-  if (!PuedeModificar(main_, kMenuTarjeta)) return;
+  if (Guardando() || !PuedeModificar(main_, kMenuTarjeta)) return;
   if (ClaveEmpleado() == 0) {
     avisos::Simple(QStringLiteral("Seleccione un empleado"));
     return;
   }
-  if (const Resultado<> r =
-          CorreccionTarjeta(main_.ctx())
-              .GuardaComentario(ClaveEmpleado(), MonthCalendar->selectedDate(), mmComentarios->toPlainText());
-      !r) {
-    avisos::Simple(r.error());
-    return;
-  }
   lblComentario->setText(QStringLiteral("Guardando Comentario..."));
-  QTimer::singleShot(200, lblComentario, &QLabel::clear);
+  Escribe([empleado = ClaveEmpleado(), fecha = MonthCalendar->selectedDate(), texto = mmComentarios->toPlainText()](
+              Contexto& ctx) { return CorreccionTarjeta(ctx).GuardaComentario(empleado, fecha, texto); },
+          [this](const Resultado<>& r) {
+            lblComentario->clear();
+            if (!r) avisos::Simple(r.error());
+          });
 }
 
 void TfrmTarjetaDeAsistencia::sbSeleccionaEmpleadoClick() {

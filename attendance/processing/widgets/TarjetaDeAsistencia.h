@@ -1,6 +1,7 @@
 #pragma once
 #include "attendance/processing/CorreccionTarjeta.h"
 #include "attendance/reports/screens/ProtocoloPlantilla.h"
+#include "shared/terminals/TrabajoTerminales.h"
 #include "shared/widgets/FotoEscalada.h"
 
 #include <QDate>
@@ -31,7 +32,10 @@ class TfraListaConsulta;
 class TfraGraficaPeriodos;
 
 // The employee's time card: one day's schedule, registered punches, minutes,
-// incidence and comment, with its corrections and their save.
+// incidence and comment, with its corrections and their save. Its writes (the
+// save, a punch's type, the comment) run on the window's worker, on a context
+// of its own of the window's login, the card's day page and its buttons
+// disabled meanwhile; their outcome comes back queued.
 class TfrmTarjetaDeAsistencia : public QWidget {
   Q_OBJECT
  public:
@@ -39,6 +43,8 @@ class TfrmTarjetaDeAsistencia : public QWidget {
 
   const DiaTarjeta& dia() const { return dia_; }
   int ClaveEmpleado() const;
+  // A write is on the worker (until its outcome is shown).
+  bool Guardando() const { return trabajo_.Corriendo(); }
 
   QWidget* spnlTop;
   QToolButton* btnNuevo;
@@ -113,6 +119,10 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   QToolButton* bbBuscar;
   TfraListaConsulta* listaIncidencias;
 
+ signals:
+  // The outcome of a write was shown.
+  void GuardadoMostrado();
+
  public slots:
   void Nuevo();
   void TraeEmpleado(int clave, const QString& texto, int tipo);
@@ -146,6 +156,16 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   // What a save of the card as it stands hands over.
   GuardadoTarjeta Guardado() const;
   QLabel* EtiquetaRegistro(FilaTarjeta f) const;
+  // `enContexto(Contexto&)` on the worker, on a context of its own of the
+  // window's login, then `alTerminar` with its value on the window; nothing
+  // while another write runs.
+  template <class F, class G>
+  void Escribe(F enContexto, G alTerminar);
+  void Ocupado(bool ocupado);
+  // A punch's engine type written on the worker; the punch list shows it once stored.
+  void EscribeTipoChecada(int numChecada, int tipo);
+  // The day as stored now, showing the row `numAsistencia` when it is still there.
+  void RecargaDia(int numAsistencia);
   ProtocoloPlantilla& Plantilla(int reporte);
   TMainForm& main_;
   // The card with photo (-5) and without (-6).
@@ -157,6 +177,7 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   QDate fechaCargada_;  // the date whose day rows are shown
   QVector<ChecadaTarjeta> checadas_;
   imagenes::FotoAparte foto_{this};  // the employee's photo, decoded off the window's thread
+  TrabajoTerminales trabajo_{QStringLiteral("TarjetaDeAsistencia")};
 };
 
 }  // namespace tornix::db25

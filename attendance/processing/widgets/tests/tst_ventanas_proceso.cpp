@@ -66,6 +66,17 @@ bool corre(TfrmAplicarIncidencias* f, QAbstractButton* boton) {
   return !fin.isEmpty() || fin.wait(30000);
 }
 
+// A write of the time card (a click on "Guardar", or one of its actions), then
+// the outcome its worker hands back, waited for within a bound.
+bool guarda(TfrmTarjetaDeAsistencia* f, const std::function<void()>& accion = {}) {
+  QSignalSpy fin(f, &TfrmTarjetaDeAsistencia::GuardadoMostrado);
+  if (accion)
+    accion();
+  else
+    f->btnGuardar->click();
+  return !fin.isEmpty() || fin.wait(30000);
+}
+
 struct Proceso : Sesion {
   bool listo = false;
   Proceso() : Sesion(registraProceso) {
@@ -577,7 +588,7 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(f->lblTiempoLaborado->text(), QStringLiteral("9:05"));
     f->seHorasExtra->setValue(1);
     f->seMinutosExtra->setValue(30);
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     QCOMPARE(s.toma(), QStringList{"El registro ha sido Modificado"});
     QCOMPARE(
         s.valor("Select TiempoExtraAutorizado From Asistencia Where NumAsistencia=?", {f->dia().NumAsistencia}).toInt(),
@@ -611,7 +622,7 @@ class TstVentanasProceso : public QObject {
     f->cbTipoDia->setCurrentIndex(2);
     emit f->cbTipoDia->activated(2);  // "Descanso", as the user picks it
     QCOMPARE(f->cbStatusAsistencia->currentText(), QStringLiteral("Normal"));
-    f->btnGuardar->click();
+    QVERIFY(guarda(f));
     QCOMPARE(s.toma(), QStringList{"El registro ha sido Modificado"});
     const int num = f->dia().NumAsistencia;
     QCOMPARE(s.valor("Select TipoDia From Asistencia Where NumAsistencia=?", {num}).toInt(), 2);
@@ -646,14 +657,20 @@ class TstVentanasProceso : public QObject {
   // Another workstation authorises overtime on the day the card shows, or
   // applies an incidence to it through "Aplicar Incidencias": the card's save
   // says the day changed and shows it as it is now; saved again, the clerk's
-  // figure goes in and the other's change stays.
+  // figure goes in and the other's change stays. Another workstation holding
+  // the day's row: the save gives up at the bound on lock waits and says the
+  // rows are held and what to do, never that the day changed, and the card
+  // keeps the clerk's figure for the next save. Every save runs on the
+  // window's worker: the click returns with nothing shown yet and the card's
+  // day page and buttons off until the outcome arrives.
   void tarjetaGuardadoConcurrente_data() {
-    QTest::addColumn<bool>("incidencia");
-    QTest::newRow("tiempo extra autorizado") << false;
-    QTest::newRow("incidencia aplicada") << true;
+    QTest::addColumn<int>("otro");
+    QTest::newRow("tiempo extra autorizado") << 0;
+    QTest::newRow("incidencia aplicada") << 1;
+    QTest::newRow("dia retenido") << 2;
   }
   void tarjetaGuardadoConcurrente() {
-    QFETCH(bool, incidencia);
+    QFETCH(int, otro);
     Proceso s;
     QVERIFY(s.listo);
     QCOMPARE(s.ejecuta("Insert Into CatalogoIncidencias (ClaveIncidencia, DescripcionIncidencia, DescripcionCorta) "
@@ -664,34 +681,60 @@ class TstVentanasProceso : public QObject {
     const int num = f->dia().NumAsistencia;
     QVERIFY(num > 0);
     QVERIFY(f->lblClaveIncidencia->text().isEmpty());
+    const auto autorizado = [&] {
+      return s.valor("Select TiempoExtraAutorizado From Asistencia Where NumAsistencia=?", {num}).toInt();
+    };
     Contexto otra;
     QVERIFY(otra.Conecta(s.base.parametros()).ok());
-    if (incidencia) {
+    const auto restablece = qScopeGuard([] { tornix::db::FijaLimiteEsperaMs(0); });
+    if (otro == 1) {
       ParametrosIncidencia p;
       p.incidencia = 5;
       QCOMPARE(AplicacionIncidencias(otra).Guardar(p, 1, kLunes), 1);
-    } else {
+    } else if (otro == 0) {
       QVERIFY(tornix::ejecutaEnTransaccion(otra.db(),
                                            "Update Asistencia Set TiempoExtraAutorizado=45 Where NumAsistencia=?", {num})
                   .ok());
+    } else {
+      QVERIFY(otra.db().transaction());
+      QSqlQuery q(otra.db());
+      QVERIFY(q.exec(QStringLiteral("Update Asistencia Set TiempoExtraAutorizado=TiempoExtraAutorizado Where "
+                                    "NumAsistencia=%1")
+                         .arg(num)));
+      tornix::db::FijaLimiteEsperaMs(1000);
     }
-    f->seHorasExtra->setValue(1);
-    f->btnGuardar->click();
-    QCOMPARE(s.toma(), QStringList{kDiaCambiado});
-    // Nothing of the card's went in; it shows the day as stored now.
-    const int antes = s.valor("Select TiempoExtraAutorizado From Asistencia Where NumAsistencia=?", {num}).toInt();
-    if (!incidencia) QCOMPARE(antes, 45);
-    QVERIFY(antes != 60);
-    QCOMPARE(f->seHorasExtra->value() * 60 + f->seMinutosExtra->value(), antes);
-    QCOMPARE(f->lblClaveIncidencia->text(), incidencia ? QStringLiteral("5") : QString());
+    const int almacenado = autorizado();
     f->seHorasExtra->setValue(1);
     f->seMinutosExtra->setValue(0);
+    QSignalSpy fin(f, &TfrmTarjetaDeAsistencia::GuardadoMostrado);
     f->btnGuardar->click();
+    QVERIFY(f->Guardando());
+    QCOMPARE(s.toma(), QStringList());
+    QVERIFY(!f->btnGuardar->isEnabled() && !f->tsTarjeta->isEnabled() && !f->edClaveEmpleado->isEnabled());
+    QVERIFY(fin.wait(30000));
+    QVERIFY(f->btnGuardar->isEnabled() && f->tsTarjeta->isEnabled() && f->edClaveEmpleado->isEnabled());
+    if (otro == 2) {
+      QCOMPARE(s.toma(), QStringList{tornix::db::TextoGuardadoImpedido(tornix::Conflicto::Cancelada)});
+      QCOMPARE(f->seHorasExtra->value() * 60 + f->seMinutosExtra->value(), 60);
+      otra.db().rollback();
+      tornix::db::FijaLimiteEsperaMs(0);
+      QCOMPARE(autorizado(), almacenado);
+    } else {
+      QCOMPARE(s.toma(), QStringList{kDiaCambiado});
+      // Nothing of the card's went in; it shows the day as stored now.
+      const int antes = autorizado();
+      if (otro == 0) QCOMPARE(antes, 45);
+      QVERIFY(antes != 60);
+      QCOMPARE(f->seHorasExtra->value() * 60 + f->seMinutosExtra->value(), antes);
+      QCOMPARE(f->lblClaveIncidencia->text(), otro == 1 ? QStringLiteral("5") : QString());
+      f->seHorasExtra->setValue(1);
+      f->seMinutosExtra->setValue(0);
+    }
+    QVERIFY(guarda(f));
     QCOMPARE(s.toma(), QStringList{"El registro ha sido Modificado"});
-    QCOMPARE(s.valor("Select TiempoExtraAutorizado From Asistencia Where NumAsistencia=?", {num}).toInt(), 60);
-    QCOMPARE(s.valor("Select ClaveIncidencia From Asistencia Where NumAsistencia=?", {num}).toInt(),
-             incidencia ? 5 : 0);
-    QCOMPARE(f->lblClaveIncidencia->text(), incidencia ? QStringLiteral("5") : QString());
+    QCOMPARE(autorizado(), 60);
+    QCOMPARE(s.valor("Select ClaveIncidencia From Asistencia Where NumAsistencia=?", {num}).toInt(), otro == 1 ? 5 : 0);
+    QCOMPARE(f->lblClaveIncidencia->text(), otro == 1 ? QStringLiteral("5") : QString());
   }
 
   // A user whose rights on the card do not include modifying writes nothing
@@ -732,14 +775,16 @@ class TstVentanasProceso : public QObject {
       default: f->btnGuardarComentarios->click(); break;
     }
     QCOMPARE(s.toma(), QStringList{"Usted no tiene derechos para esta opción"});
+    QVERIFY(!f->Guardando());  // no write on its way either
     QCOMPARE(estado(), antes);
     QCOMPARE(f->pgChecadas->item(1, 0)->text(), mostrado);
     // With the right the same punch is invalidated.
     s.m->PoneAccesos(AccesosAdministrador());
-    f->InvalidarChecada1Click();
+    QVERIFY(guarda(f, [f] { f->InvalidarChecada1Click(); }));
     QCOMPARE(s.toma(), QStringList());
     QVERIFY(estado() != antes);
     QCOMPARE(s.valor("Select TipoChecada From Checadas Where ClaveEmpleado=1 Order By Fecha Desc Rows 1").toInt(), 0);
+    QCOMPARE(f->pgChecadas->item(1, 0)->text(), CodigoTipoChecada(0));  // shown once stored
   }
 
   // Design and restore of the card's templates need level 1, whatever the menu
