@@ -426,6 +426,21 @@ Resultado<> CalendariosDB::Suprime(int clave) {
 
 EditorCalendario::EditorCalendario(Contexto& ctx) : ctx_(ctx), db_(ctx) { Nuevo(); }
 
+EditorCalendario::EditorCalendario(Contexto& ctx, const EditorCalendario& estado) : ctx_(ctx), db_(ctx) {
+  TomaEstado(estado);
+}
+
+void EditorCalendario::TomaEstado(const EditorCalendario& estado) {
+  defaults = estado.defaults;
+  dias = estado.dias;
+  claveEdit = estado.claveEdit;
+  claveLabel = estado.claveLabel;
+  descripcion = estado.descripcion;
+  nuevoRegistro = estado.nuevoRegistro;
+  aplicarAEmpleados = estado.aplicarAEmpleados;
+  leido_ = estado.leido_;
+}
+
 void EditorCalendario::Nuevo() {
   leido_ = {};
   claveEdit = 0;

@@ -121,6 +121,11 @@ inline const QString kPreguntaSuprimirCalendario = QStringLiteral("¿Esta seguro
 class EditorCalendario {
  public:
   explicit EditorCalendario(Contexto& ctx);
+  // The state of `estado` (what is edited, loaded or saved) on `ctx`: a save
+  // on a worker's own context, and its outcome handed back to the window's editor.
+  EditorCalendario(Contexto& ctx, const EditorCalendario& estado);
+  // Takes the state of `estado`, keeping this editor's context.
+  void TomaEstado(const EditorCalendario& estado);
 
   DefaultsCalendario defaults;
   QVector<DiaCalendario> dias;

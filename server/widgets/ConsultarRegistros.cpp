@@ -1,17 +1,23 @@
 #include "ConsultarRegistros.h"
 
 #include "ProgramasDB.h"
+#include "attendance/db/CancelaSentencia.h"
+#include "shared/widgets/Controles.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/Tools.h"
 
+#include <QBoxLayout>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QThread>
 
 namespace tornix {
 
@@ -41,6 +47,19 @@ QString TextoEjecucionChecada(const QVariant& v) {
     default: return QStringLiteral("?");
   }
 }
+
+// Rows between two texts of progress.
+constexpr int kFilasPorAvance = 1000;
+
+// A list read on the worker, handed to the window's thread; freed there.
+struct BorraDespues {
+  void operator()(QObject* o) const { o->deleteLater(); }
+};
+using ModeloLeido = std::unique_ptr<QStandardItemModel, BorraDespues>;
+struct Leida {
+  ModeloLeido modelo;
+  QThread* hilo = nullptr;  // the worker's, where a list the grid drops is freed
+};
 
 QStandardItem* Texto(const QString& s) {
   auto* it = new QStandardItem(s);
@@ -85,6 +104,15 @@ TfraConsultaPorFechas::TfraConsultaPorFechas(QWidget* owner)
     : TfraConsultaServidor(owner, QStringLiteral("Consulta"), QStringLiteral("gcRegistros"), kTituloExporta,
                            QStringLiteral("Consultar Registros")) {
   PonRangoFechas(dtFechaINI, dtFechaFIN);
+  lblAvance = new QLabel(this);
+  lblAvance->setObjectName(QStringLiteral("lblAvance"));
+  btnCancelar = Boton(this, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"));
+  const int tras = barra_->indexOf(btnRefresh) + 1;
+  barra_->insertWidget(tras, lblAvance);
+  barra_->insertWidget(tras + 1, btnCancelar);
+  connect(btnCancelar, &QPushButton::clicked, this, &TfraConsultaPorFechas::btnCancelarClick);
+  connect(&trabajo_, &TrabajoTerminales::Avance, lblAvance, [this](int, const QString& t) { lblAvance->setText(t); });
+  Lee(false);
 
   modelo_ = new QStandardItemModel(this);
   fotos_ = new imagenes::ModeloConFotos({}, QSize(kLadoFoto, kLadoFoto), this);
@@ -93,6 +121,35 @@ TfraConsultaPorFechas::TfraConsultaPorFechas(QWidget* owner)
   gcRegistros->setModel(fotos_);
   gcRegistros->tabla()->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   delegadoFoto_ = new DelegadoFoto(this);
+}
+
+TfraConsultaPorFechas::~TfraConsultaPorFechas() {
+  btnCancelarClick();
+  fotos_->setSourceModel(nullptr);
+  Suelta(modelo_);
+}
+
+void TfraConsultaPorFechas::Suelta(QStandardItemModel* m) {
+  // A long list takes a while to free: the worker does it.
+  if (!hiloTrabajo_) {
+    delete m;
+    return;
+  }
+  m->setParent(nullptr);
+  m->moveToThread(hiloTrabajo_);
+  trabajo_.Envia([m] { delete m; });
+}
+
+void TfraConsultaPorFechas::btnCancelarClick() {
+  trabajo_.Cancela();
+  if (cancela_) cancela_->Cancela();
+}
+
+void TfraConsultaPorFechas::Lee(bool leyendo) {
+  lblAvance->setText(leyendo ? QStringLiteral("Leyendo registros...") : QString());
+  lblAvance->setVisible(leyendo);
+  btnCancelar->setVisible(leyendo);
+  btnRefresh->setEnabled(!leyendo);
 }
 
 void TfraConsultaPorFechas::InitDatos() {
@@ -116,33 +173,68 @@ QList<QStandardItem*> TfraConsultaPorFechas::CeldasFecha(const QDateTime& f) {
 }
 
 bool TfraConsultaPorFechas::OpenDataRegistros(const QDate& inicio, const QDate& fin) {
-  QSqlQuery q(conexion_.db());
-  q.setForwardOnly(true);
-  bool ok = q.prepare(Consulta());
-  if (ok) {
-    q.addBindValue(QDateTime(inicio, QTime(0, 0, 0, 1)));
-    q.addBindValue(QDateTime(fin, QTime(23, 59, 59, 999)));
-    ok = q.exec();
-  }
-  if (!ok) {
-    Bitacora(QStringLiteral("TornixServer"), QStringLiteral("Error al leer la tabla|Error: "), q.lastError().text());
-    return false;
-  }
-  QList<QList<QStandardItem*>> filas;
-  filaEnLectura_ = 0;
-  fotosPorPersona_.clear();
-  while (q.next()) {
-    filas << Fila(q);
-    ++filaEnLectura_;
-  }
-  fotosPorPersona_.clear();
-  modelo_->clear();
+  if (trabajo_.Corriendo()) return false;
+  auto cancela = std::make_shared<db::CancelaSentencia>();
+  cancela_ = cancela;
+  const QString consulta = Consulta();
   const QStringList titulos = Titulos();
-  modelo_->setColumnCount(int(titulos.size()));
-  modelo_->setHorizontalHeaderLabels(titulos);
-  for (auto& f : filas) modelo_->appendRow(f);
+  const HazFila fila = Fila();
+  const QDateTime desde(inicio, QTime(0, 0, 0, 1)), hasta(fin, QTime(23, 59, 59, 999));
+  QThread* ventana = thread();
+  const bool empezo = trabajo_.Tarea(
+      [=](PasoTerminal& p) -> Leida {
+        QSqlDatabase d = p.BaseDatos(QStringLiteral("TornixServer"));
+        if (!d.isOpen()) return {};
+        db::VinculoCancelacion vinculo(*cancela, d);
+        if (p.Cancelado()) return {};
+        QSqlQuery q(d);
+        q.setForwardOnly(true);
+        bool ok = q.prepare(consulta);
+        if (ok) {
+          q.addBindValue(desde);
+          q.addBindValue(hasta);
+          ok = q.exec();
+        }
+        ModeloLeido m(new QStandardItemModel);
+        m->setColumnCount(int(titulos.size()));
+        m->setHorizontalHeaderLabels(titulos);
+        Lectura l;
+        while (ok && q.next()) {
+          if (p.Cancelado()) return {};
+          m->appendRow(fila(q, l));
+          if (++l.fila % kFilasPorAvance == 0) p.Avance(QStringLiteral("Registros leídos: %1").arg(l.fila));
+        }
+        if (cancela->Cancelada() || p.Cancelado()) return {};
+        if (!ok || q.lastError().isValid()) {
+          Bitacora(QStringLiteral("TornixServer"), QStringLiteral("Error al leer la tabla|Error: "),
+                   q.lastError().text());
+          return {};
+        }
+        m->moveToThread(ventana);
+        return Leida{std::move(m), QThread::currentThread()};
+      },
+      this,
+      [this](Leida l) {
+        Lee(false);
+        const bool ok = bool(l.modelo);
+        if (ok) {
+          hiloTrabajo_ = l.hilo;
+          Muestra(l.modelo.release());
+        }
+        emit Leido(ok);
+      });
+  if (empezo) Lee(true);
+  return empezo;
+}
+
+void TfraConsultaPorFechas::Muestra(QStandardItemModel* m) {
+  m->setParent(this);
+  QStandardItemModel* anterior = modelo_;
+  modelo_ = m;
   const QList<int> columnasFoto = ColumnasFoto();
   fotos_->PonColumnas(columnasFoto);
+  fotos_->setSourceModel(modelo_);
+  Suelta(anterior);
   QTableView* t = gcRegistros->tabla();
   // Fitting a column measures its cells; a photo column is not measured (that
   // would ask for the pictures of rows not on screen) and keeps the usual 4:3
@@ -156,7 +248,6 @@ bool TfraConsultaPorFechas::OpenDataRegistros(const QDate& inicio, const QDate& 
     t->setColumnWidth(
         c, qMax(t->horizontalHeader()->sectionSizeHint(c), t->verticalHeader()->defaultSectionSize() * 4 / 3));
   }
-  return true;
 }
 
 TfraConsultarRegistros* TfraConsultarRegistros::Instancia = nullptr;
@@ -233,23 +324,25 @@ QStringList TfraConsultarRegistros::Titulos() const {
           QStringLiteral("Tipo Ejecución")};
 }
 
-QList<QStandardItem*> TfraConsultarRegistros::Fila(const QSqlQuery& q) const {
-  QList<QStandardItem*> f{Celda(q.value(0)), Celda(q.value(1)), Celda(q.value(2)), Celda(q.value(3))};
-  f << CeldasFecha(q.value(2).toDateTime());
-  // The photo is the person's: one copy and one key per person.
-  const int id = q.value(0).toInt();
-  QByteArray foto = q.value(6).toByteArray();
-  if (!foto.isEmpty()) {
-    auto vista = fotosPorPersona_.constFind(id);
-    if (vista == fotosPorPersona_.constEnd()) vista = fotosPorPersona_.insert(id, foto);
-    foto = *vista;
-  }
-  f << Celda(q.value(4)) << Celda(q.value(5)) << DelegadoFoto::Celda(foto, id);
-  for (int i = 7; i <= 21; ++i) f << Celda(q.value(i));
-  f << Texto(TextoTipoEnvio(q.value(22)));
-  for (int i = 23; i <= 29; ++i) f << Celda(q.value(i));
-  f << Texto(TextoEjecucionChecada(q.value(30)));
-  return f;
+TfraConsultaPorFechas::HazFila TfraConsultarRegistros::Fila() const {
+  return [](const QSqlQuery& q, Lectura& l) -> QList<QStandardItem*> {
+    QList<QStandardItem*> f{Celda(q.value(0)), Celda(q.value(1)), Celda(q.value(2)), Celda(q.value(3))};
+    f << CeldasFecha(q.value(2).toDateTime());
+    // The photo is the person's: one copy and one key per person.
+    const int id = q.value(0).toInt();
+    QByteArray foto = q.value(6).toByteArray();
+    if (!foto.isEmpty()) {
+      auto vista = l.fotosPorPersona.constFind(id);
+      if (vista == l.fotosPorPersona.constEnd()) vista = l.fotosPorPersona.insert(id, foto);
+      foto = *vista;
+    }
+    f << Celda(q.value(4)) << Celda(q.value(5)) << DelegadoFoto::Celda(foto, id);
+    for (int i = 7; i <= 21; ++i) f << Celda(q.value(i));
+    f << Texto(TextoTipoEnvio(q.value(22)));
+    for (int i = 23; i <= 29; ++i) f << Celda(q.value(i));
+    f << Texto(TextoEjecucionChecada(q.value(30)));
+    return f;
+  };
 }
 
 }  // namespace tornix

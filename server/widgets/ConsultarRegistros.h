@@ -2,19 +2,28 @@
 #include "ConsultaServidor.h"
 #include "shared/Conexion.h"
 #include "shared/imagenes/FotosPorClave.h"
+#include "shared/terminals/TrabajoTerminales.h"
 
 #include <QDate>
 #include <QDateEdit>
 #include <QHash>
 #include <QStyledItemDelegate>
 
+#include <memory>
+
+class QLabel;
+class QPushButton;
 class QSqlQuery;
+class QThread;
 class QStandardItem;
 class QStandardItemModel;
 
 namespace tornix {
 
 class GridKit;
+namespace db {
+class CancelaSentencia;
+}
 
 // Texts of the date columns of the punch queries.
 QString TextoMes(int mes);        // "01 Enero" .. "12 Diciembre"
@@ -40,30 +49,58 @@ class DelegadoFoto : public QStyledItemDelegate {
 };
 
 // The frames that list what reached the database between two dates: the range
-// before the refresh, the grid of the punches.
+// before the refresh, the grid of the punches. The list is read on the frame's
+// worker over a connection of its own; the bar shows the rows read and
+// "Cancelar" meanwhile, and the grid takes the whole list once it is read.
 class TfraConsultaPorFechas : public TfraConsultaServidor {
   Q_OBJECT
  public:
+  ~TfraConsultaPorFechas() override;
+
   QDateEdit* dtFechaINI;
   QDateEdit* dtFechaFIN;
   GridKit* gcRegistros;
+  QLabel* lblAvance;
+  QPushButton* btnCancelar;
 
-  // Rows whose Fecha lies from the start date at 00:00:00.001 to the end date at
-  // 23:59:59.999; a failed query is logged and leaves the grid as it was.
+  // Starts reading the rows whose Fecha lies from the start date at
+  // 00:00:00.001 to the end date at 23:59:59.999; false when a read is already
+  // running. A failed query is logged and a cancelled one dropped: the grid
+  // keeps what it showed.
   bool OpenDataRegistros(const QDate& inicio, const QDate& fin);
+  // A read is running (until its list is shown).
+  bool Leyendo() const { return trabajo_.Corriendo(); }
   // The list as the grid shows it, with its decoded photos.
   const imagenes::ModeloConFotos* Fotos() const { return fotos_; }
+
+ public slots:
+  // Stops the read in progress (its statement too).
+  void btnCancelarClick();
+
+ signals:
+  // A read ended: its list shown (`ok`), or it failed or was cancelled.
+  void Leido(bool ok);
 
  protected:
   explicit TfraConsultaPorFechas(QWidget* owner);
   // Create: dates to now, connection, first query.
   void InitDatos();
   bool AbreDatos() override { return OpenDataRegistros(dtFechaINI->date(), dtFechaFIN->date()); }
+
+  // What a read carries from row to row: the row's number, and the photos
+  // already seen in it by person, so that every punch of one person shares one
+  // copy of the bytes.
+  struct Lectura {
+    int fila = 0;
+    QHash<int, QByteArray> fotosPorPersona;
+  };
+  // One row of the grid from the current row of the result; runs on the worker.
+  using HazFila = QList<QStandardItem*> (*)(const QSqlQuery& q, Lectura& l);
+
   // The statement, with the range's two ends as its parameters.
   virtual QString Consulta() const = 0;
   virtual QStringList Titulos() const = 0;
-  // One row of the grid from the current row of the result.
-  virtual QList<QStandardItem*> Fila(const QSqlQuery& q) const = 0;
+  virtual HazFila Fila() const = 0;
   // Columns drawn as photos.
   virtual QList<int> ColumnasFoto() const = 0;
 
@@ -71,13 +108,17 @@ class TfraConsultaPorFechas : public TfraConsultaServidor {
   static QList<QStandardItem*> CeldasFecha(const QDateTime& f);  // Año, Mes, Día Mes, Día Semana, Día Año
   static QStandardItem* Celda(const QVariant& v);
 
+ private:
+  void Muestra(QStandardItemModel* m);
+  void Lee(bool leyendo);
+  void Suelta(QStandardItemModel* m);
+
   QStandardItemModel* modelo_;
   imagenes::ModeloConFotos* fotos_;
   DelegadoFoto* delegadoFoto_;
-  // Rows of the list being read; the photos already seen in it by person, so
-  // that every punch of one person shares one copy of the bytes.
-  mutable int filaEnLectura_ = 0;
-  mutable QHash<int, QByteArray> fotosPorPersona_;
+  std::shared_ptr<db::CancelaSentencia> cancela_;
+  QThread* hiloTrabajo_ = nullptr;
+  TrabajoTerminales trabajo_{QStringLiteral("ConsultaRegistros")};
 };
 
 // The punches of TSChecadas with the person, the terminal and the run that brought them.
@@ -91,7 +132,7 @@ class TfraConsultarRegistros : public TfraConsultaPorFechas {
  protected:
   QString Consulta() const override;
   QStringList Titulos() const override;
-  QList<QStandardItem*> Fila(const QSqlQuery& q) const override;
+  HazFila Fila() const override;
   QList<int> ColumnasFoto() const override { return {11}; }
 };
 

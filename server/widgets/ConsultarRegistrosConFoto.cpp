@@ -46,12 +46,14 @@ QStringList TfraConsultarRegistrosConFoto::Titulos() const {
           QStringLiteral("Descripción Departamento")};
 }
 
-QList<QStandardItem*> TfraConsultarRegistrosConFoto::Fila(const QSqlQuery& q) const {
-  QList<QStandardItem*> f{Celda(q.value(0)), Celda(q.value(1)), Celda(q.value(2))};
-  f << CeldasFecha(q.value(2).toDateTime());
-  // Every pushed photo is its own picture.
-  f << DelegadoFoto::Celda(q.value(3).toByteArray(), filaEnLectura_) << Celda(q.value(4)) << Celda(q.value(5));
-  return f;
+TfraConsultaPorFechas::HazFila TfraConsultarRegistrosConFoto::Fila() const {
+  return [](const QSqlQuery& q, Lectura& l) -> QList<QStandardItem*> {
+    QList<QStandardItem*> f{Celda(q.value(0)), Celda(q.value(1)), Celda(q.value(2))};
+    f << CeldasFecha(q.value(2).toDateTime());
+    // Every pushed photo is its own picture.
+    f << DelegadoFoto::Celda(q.value(3).toByteArray(), l.fila) << Celda(q.value(4)) << Celda(q.value(5));
+    return f;
+  };
 }
 
 }  // namespace tornix

@@ -14,7 +14,7 @@ class TfraConsultarRegistrosConFoto : public TfraConsultaPorFechas {
  protected:
   QString Consulta() const override;
   QStringList Titulos() const override;
-  QList<QStandardItem*> Fila(const QSqlQuery& q) const override;
+  HazFila Fila() const override;
   QList<int> ColumnasFoto() const override { return {8}; }
 };
 

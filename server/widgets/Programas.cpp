@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -297,7 +296,6 @@ void TfraProgramas::btnSuprimirClick() {
 }
 
 void TfraProgramas::cbSelTerminalesClick() {
-  QCoreApplication::processEvents();
   if (sel_) sel_->marcaTodos(cbSelTerminales->isChecked());
 }
 

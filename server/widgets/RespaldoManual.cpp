@@ -24,8 +24,7 @@ namespace {
 const QString kContexto = QStringLiteral("Respaldo Manual");
 const QString kTitulo = QStringLiteral("Tornix Server");
 
-// Pending events at most this often while a backup runs (every block would be too often).
-constexpr qint64 kPasoEventos = 1 << 20;
+constexpr int kEmpaque = 1;  // the worker's value: the packing's percent
 }  // namespace
 
 TfrmRespaldoManual* TfrmRespaldoManual::Instancia = nullptr;
@@ -98,11 +97,15 @@ TfrmRespaldoManual::TfrmRespaldoManual(QWidget* parent) : QDialog(parent) {
   connect(cbMostrarPassword, &QCheckBox::clicked, this, &TfrmRespaldoManual::cbMostrarPasswordClick);
   connect(btnGuardarConfiguracion, &QPushButton::clicked, this, &TfrmRespaldoManual::btnGuardarConfiguracionClick);
   connect(btnRespaldosManual, &QPushButton::clicked, this, &TfrmRespaldoManual::btnRespaldosManualClick);
+  connect(&trabajo_, &TrabajoTerminales::Dato, this, [this](int, int clave, const QVariant& v) {
+    if (clave == kEmpaque) Empaca(v.toInt());
+  });
   FormCreate();
 }
 
 TfrmRespaldoManual::~TfrmRespaldoManual() {
   if (Instancia == this) Instancia = nullptr;
+  if (Respaldando()) QApplication::restoreOverrideCursor();
 }
 
 void TfrmRespaldoManual::FormCreate() {
@@ -151,7 +154,7 @@ void TfrmRespaldoManual::btnGuardarConfiguracionClick() {
 }
 
 void TfrmRespaldoManual::btnRespaldosManualClick() {
-  if (respaldando_) return;
+  if (Respaldando()) return;
   const server::ConfiguracionRespaldo c = server::LeeConfiguracionRespaldo();
   server::PeticionRespaldo p;
   p.db = c.db;
@@ -164,50 +167,59 @@ void TfrmRespaldoManual::btnRespaldosManualClick() {
     return;
   }
 
-  respaldando_ = true;
-  btnRespaldosManual->setEnabled(false);
-  btnGuardarConfiguracion->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  AbProgressBar->setRange(0, 0);
-  AbProgressBar->show();
+  Corre(true);
   Info(QStringLiteral("Respaldando DB..."));
-  QCoreApplication::processEvents();
+  // On the worker: the packing's progress comes back as whole percents.
+  trabajo_.Tarea(
+      [p](PasoTerminal& paso) {
+        int porciento = -1;
+        return server::Respalda(p, QDateTime::currentDateTime(), [&](const server::Avance& a) {
+          if (a.etapa == server::Avance::Empaque && int(a.fraccion * 100) != porciento) {
+            porciento = int(a.fraccion * 100);
+            paso.Dato(kEmpaque, porciento);
+          }
+          return !paso.Cancelado();
+        });
+      },
+      this,
+      [this](const Resultado<QString>& r) {
+        if (r) {
+          if (!empacando_) Info(QStringLiteral("Archivo fuente: ") + feArchivoFuente->text());
+          Info(QStringLiteral("Se creó el archivo ") + *r);
+        } else {
+          Bitacora(kContexto, QStringLiteral("Error al crear el archivo ZIP"), r.error());
+          Info(QStringLiteral("Error al crear el archivo ZIP: ") + r.error());
+        }
+        Corre(false);
+      });
+}
 
-  qint64 siguiente = 0;
-  bool empacando = false;
-  const Resultado<QString> r = server::Respalda(p, QDateTime::currentDateTime(), [&](const server::Avance& a) {
-    if (a.etapa == server::Avance::Copia) {
-      if (a.bytes < siguiente) return true;
-      siguiente = a.bytes + kPasoEventos;
-    } else {
-      if (!empacando) {
-        empacando = true;
-        Info(QStringLiteral("Archivo fuente: ") + feArchivoFuente->text());
-        AbProgressBar->setRange(0, 100);
-      }
-      AbProgressBar->setValue(int(a.fraccion * 100));
-    }
-    QCoreApplication::processEvents();
-    return true;
-  });
-  if (r) {
-    if (!empacando) Info(QStringLiteral("Archivo fuente: ") + feArchivoFuente->text());
-    Info(QStringLiteral("Se creó el archivo ") + *r);
-  } else {
-    Bitacora(kContexto, QStringLiteral("Error al crear el archivo ZIP"), r.error());
-    Info(QStringLiteral("Error al crear el archivo ZIP: ") + r.error());
+void TfrmRespaldoManual::Empaca(int porciento) {
+  if (!empacando_) {
+    empacando_ = true;
+    Info(QStringLiteral("Archivo fuente: ") + feArchivoFuente->text());
+    AbProgressBar->setRange(0, 100);
   }
-  QCoreApplication::processEvents();
-  QApplication::restoreOverrideCursor();
-  AbProgressBar->hide();
-  btnRespaldosManual->setEnabled(true);
-  btnGuardarConfiguracion->setEnabled(true);
-  respaldando_ = false;
+  AbProgressBar->setValue(porciento);
+}
+
+void TfrmRespaldoManual::Corre(bool corre) {
+  empacando_ = false;
+  btnRespaldosManual->setEnabled(!corre);
+  btnGuardarConfiguracion->setEnabled(!corre);
+  if (corre) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    AbProgressBar->setRange(0, 0);
+    AbProgressBar->show();
+  } else {
+    QApplication::restoreOverrideCursor();
+    AbProgressBar->hide();
+  }
 }
 
 void TfrmRespaldoManual::reject() {
   // The window stays while a backup runs.
-  if (!respaldando_) QDialog::reject();
+  if (!Respaldando()) QDialog::reject();
 }
 
 }  // namespace tornix

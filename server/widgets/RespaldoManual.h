@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/terminals/TrabajoTerminales.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -13,7 +15,8 @@ namespace tornix {
 // "Respaldo Manual": the backup of the database on request, with the backup
 // folder and password kept in Tornix.ini. The stored password is never read back
 // into the window: its edit stays empty, and the stored one is used and kept
-// until the user types another.
+// until the user types another. The backup runs on the window's worker, its
+// packing's progress and its outcome queued back.
 class TfrmRespaldoManual : public QDialog {
   Q_OBJECT
  public:
@@ -34,6 +37,8 @@ class TfrmRespaldoManual : public QDialog {
 
   // Whether a password is stored and the edit still stands for it.
   bool usaPasswordGuardado() const { return !passwordEditado_ && hayPasswordGuardado_; }
+  // A backup is running (until its outcome is shown).
+  bool Respaldando() const { return trabajo_.Corriendo(); }
 
  public slots:
   void btnGuardarConfiguracionClick();
@@ -45,6 +50,10 @@ class TfrmRespaldoManual : public QDialog {
  private:
   void FormCreate();
   void Info(const QString& texto);
+  // The controls while a backup runs, or after it.
+  void Corre(bool corre);
+  // The packing's progress; its first one names the source file.
+  void Empaca(int porciento);
   void MuestraPasswordGuardado();
   // The password of the next backup or save: the typed one, else the stored one.
   QString Password() const;
@@ -53,7 +62,8 @@ class TfrmRespaldoManual : public QDialog {
   bool hayPasswordGuardado_ = false;
   bool passwordIlegible_ = false;
   bool passwordEditado_ = false;
-  bool respaldando_ = false;
+  bool empacando_ = false;
+  TrabajoTerminales trabajo_{QStringLiteral("RespaldoManual")};
 };
 
 }  // namespace tornix

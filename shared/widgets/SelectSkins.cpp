@@ -109,7 +109,6 @@ void TfrmSelectSkins::sListBoxSkinsDblClick(QListWidgetItem* item) {
 }
 
 void TfrmSelectSkins::cbAplicaSkinClick() {
-  QCoreApplication::processEvents();
   if (!cbAplicaSkin->isChecked()) {
     sSkinManager->activo = false;
     sSkinManager->aplica();

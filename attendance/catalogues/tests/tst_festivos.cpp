@@ -1,7 +1,7 @@
 // The holiday calendar through the frame TornixDB25's main window opens: the
 // official lists of a year, the customary days picked, both saves with their
 // counts (failed writes apart), one holiday loaded, changed and deleted, and
-// the regeneration of the employees after a save.
+// the regeneration of the employees after a save, on the frame's worker.
 #include "Sesion.h"
 #include "attendance/catalogues/CalendarioFestivos.h"
 #include "attendance/catalogues/Catalogo.h"
@@ -85,12 +85,20 @@ class TstFestivos : public QObject {
                       {QDate::currentDate().dayOfWeek()})
                 .isEmpty());
     TfrmFestivos* f = abre(s);
+    // The regeneration runs on the frame's worker; its outcome and the save's count come after it.
+    const auto guarda = [f] {
+      f->btnGuardar->click();
+      QVERIFY(f->Actualizando());
+      QVERIFY(!f->btnGuardar->isEnabled());
+      QTRY_VERIFY_WITH_TIMEOUT(!f->Actualizando(), 30000);
+      QVERIFY(f->btnGuardar->isEnabled());
+    };
     f->seAnioOficial->setValue(2025);
-    f->btnGuardar->click();
+    guarda();
     QCOMPARE(s.toma(), QStringList{QStringLiteral("7 días Oficiales han sido registrados")});
     QCOMPARE(s.cuenta("Asistencia", "ClaveEmpleado=1"), 60);
     f->pgOficiales->item(2, 2)->setText(QStringLiteral("Constitución"));
-    f->btnGuardar->click();
+    guarda();
     QCOMPARE(s.toma(), QStringList{QStringLiteral("7 días Oficiales han sido registrados")});
     QCOMPARE(s.cuenta("Festivos", "Oficial='S'"), 7);
     QCOMPARE(s.valor("Select DescripcionFestivo From Festivos Where Fecha='2025-02-03'").toString(),
@@ -99,21 +107,21 @@ class TstFestivos : public QObject {
     QCOMPARE(s.cuenta("Asistencia", "ClaveEmpleado=1"), 60);
 
     f->pgOficiales->item(3, 2)->setText(QString(101, QLatin1Char('x')));
-    f->btnGuardar->click();
+    guarda();
     const QStringList m = s.toma();
     QCOMPARE(m.size(), 2);
     QVERIFY(m[0].startsWith(QStringLiteral("Error al actualizar los datos ")));
     QCOMPARE(m[1], QStringLiteral("6 días Oficiales han sido registrados\n\nUn día no pudo registrarse"));
 
     f->sPageControl->setCurrentIndex(2);
-    f->btnGuardar->click();
+    guarda();
     QCOMPARE(s.toma(), QStringList{QStringLiteral("0 días no Oficiales han sido registrados")});
     f->seAnioNoOficial->setValue(2025);
     f->pgListaNoOficiales->setRangeSelected(QTableWidgetSelectionRange(1, 1, 1, 2), true);
     f->btnSeleccionaUno->click();
     QCOMPARE(TfrmFestivos::FechasDe(f->pgNoOficiales), QVector<QDate>{QDate(2025, 1, 6)});
     QCOMPARE(TfrmFestivos::FechasDe(f->pgListaNoOficiales).size(), 13);
-    f->btnGuardar->click();
+    guarda();
     QCOMPARE(s.toma(), QStringList{QStringLiteral("Un día no Oficial ha sido registrado")});
     QCOMPARE(s.valor("Select Oficial From Festivos Where Fecha='2025-01-06'").toString().trimmed(),
              QStringLiteral("N"));

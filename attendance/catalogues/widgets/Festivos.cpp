@@ -2,6 +2,7 @@
 
 #include "attendance/context/Avisos.h"
 #include "attendance/context/GeneradorFestivos.h"
+#include "attendance/context/LoginAparte.h"
 #include "attendance/catalogues/CalendarioFestivos.h"
 #include "attendance/catalogues/Catalogo.h"
 #include "FrameCatalogo.h"
@@ -10,7 +11,6 @@
 #include "attendance/shell/Main.h"
 #include "shared/Transaccion.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -202,6 +202,11 @@ TfrmFestivos::TfrmFestivos(TMainForm& main, QWidget* parent) : QWidget(parent), 
   connect(enter, &QShortcut::activated, this, [this] { TraeFestivo(dtFecha->date()); });
   seAnioOficialChange();
   seAnioNoOficialChange();
+  // The regeneration's progress: the employees done of the total.
+  connect(&trabajo_, &TrabajoTerminales::Dato, this, [this](int, int hecho, const QVariant& total) {
+    ProgressBar->setRange(1, qMax(1, total.toInt()));
+    ProgressBar->setValue(hecho);
+  });
   Nuevo();
   sPageControl->setCurrentIndex(1);
 }
@@ -316,8 +321,12 @@ void TfrmFestivos::GuardaEspecial() {
   EsNuevo = !ExisteDiaFestivo(main_.ctx().db(), dtFecha->date());
   const auto r = GuardaFestivo(main_.ctx(), edDescripcionFestivo->text(), cbOficial->currentText(), dtFecha->date());
   if (!r) avisos::Error(TextoErrorActualizar(r.error()));
-  if (cbAplicarCambiosAEmpleados->isChecked()) ActualizaAsistencia();
-  if (r && !r->trimmed().isEmpty()) avisos::Informacion(*r);
+  const QString aviso = r ? *r : QString();
+  const auto informa = [aviso] {
+    if (!aviso.trimmed().isEmpty()) avisos::Informacion(aviso);
+  };
+  if (cbAplicarCambiosAEmpleados->isChecked()) return ActualizaAsistencia(informa);
+  informa();
 }
 
 void TfrmFestivos::guardaLista(const QTableWidget* g, bool oficiales) {
@@ -331,8 +340,9 @@ void TfrmFestivos::guardaLista(const QTableWidget* g, bool oficiales) {
     if (!r) avisos::Error(TextoErrorActualizar(r.error()));
     r ? ++registrados : ++fallidos;
   }
-  if (cbAplicarCambiosAEmpleados->isChecked()) ActualizaAsistencia();
-  avisos::Informacion(MensajeRegistrados(oficiales, registrados, fallidos));
+  const auto informa = [m = MensajeRegistrados(oficiales, registrados, fallidos)] { avisos::Informacion(m); };
+  if (cbAplicarCambiosAEmpleados->isChecked()) return ActualizaAsistencia(informa);
+  informa();
 }
 
 void TfrmFestivos::GuardaOficiales() { guardaLista(pgOficiales, true); }
@@ -355,25 +365,32 @@ void TfrmFestivos::btnSuprimirClick() {
   Nuevo();
 }
 
-void TfrmFestivos::ActualizaAsistencia() {
-  Resultado<int> r = Error{QString()};
-  {
-    Transaccion t(main_.ctx().db());
-    if (!t.iniciada()) {
-      r = Error{t.error()};
-    } else {
-      r = Regeneracion::Regenera(t.db(), std::nullopt, [this](int hecho, int total) {
-        ProgressBar->setRange(1, qMax(1, total));
-        ProgressBar->setValue(hecho);
-        QApplication::processEvents();
+void TfrmFestivos::ActualizaAsistencia(std::function<void()> despues) {
+  if (trabajo_.Corriendo()) return;
+  btnGuardar->setEnabled(false);
+  btnSuprimir->setEnabled(false);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx())](PasoTerminal& p) -> Resultado<int> {
+        const auto ctx = login.Abre();
+        if (!ctx) return Error{ctx.error()};
+        Transaccion t((*ctx)->db());
+        if (!t.iniciada()) return Error{t.error()};
+        Resultado<int> r = Regeneracion::Regenera(t.db(), std::nullopt, [&p](int hecho, int total) {
+          p.Dato(hecho, total);
+        });
+        if (r) {
+          if (auto c = t.confirma(); !c) r = Error{c.error()};
+        }
+        return r;
+      },
+      this,
+      [this, despues = std::move(despues)](const Resultado<int>& r) {
+        ProgressBar->setValue(ProgressBar->minimum());
+        btnGuardar->setEnabled(true);
+        btnSuprimir->setEnabled(true);
+        if (!r) avisos::Error(TextoErrorActualizar(r.error()));
+        if (despues) despues();
       });
-      if (r) {
-        if (auto c = t.confirma(); !c) r = Error{c.error()};
-      }
-    }
-  }
-  ProgressBar->setValue(ProgressBar->minimum());
-  if (!r) avisos::Error(TextoErrorActualizar(r.error()));
 }
 
 void TfrmFestivos::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Calendario de Días Festivos")); }

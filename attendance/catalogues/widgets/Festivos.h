@@ -1,6 +1,10 @@
 #pragma once
+#include "shared/terminals/TrabajoTerminales.h"
+
 #include <QDate>
 #include <QWidget>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -19,7 +23,8 @@ class TMainForm;
 
 // The company's holidays: one at a time, the official ones of a year, and the
 // customary days of a year to pick from; a save regenerates the future days of
-// the employees so that the new holidays reach them.
+// the employees so that the new holidays reach them, on the frame's worker over
+// a context of its own of the window's login, its progress queued back.
 class TfrmFestivos : public QWidget {
   Q_OBJECT
  public:
@@ -59,13 +64,19 @@ class TfrmFestivos : public QWidget {
   void GuardaOficiales();
   void GuardaNoOficiales();
   void btnSuprimirClick();
-  void ActualizaAsistencia();
+  // Regenerates the employees' future days; `despues` runs once the outcome is shown.
+  void ActualizaAsistencia(std::function<void()> despues = {});
   void btnAyudaClick();
+
+ public:
+  // A regeneration is running (until its outcome is shown).
+  bool Actualizando() const { return trabajo_.Corriendo(); }
 
  private:
   void guardaLista(const QTableWidget* grid, bool oficiales);
   bool puedeGuardar();
   TMainForm& main_;
+  TrabajoTerminales trabajo_{QStringLiteral("Festivos")};
 };
 
 }  // namespace tornix::db25

@@ -2,7 +2,9 @@
 
 #include "attendance/catalogues/widgets/FrameCatalogo.h"
 #include "attendance/catalogues/widgets/Seleccionar.h"
+#include "attendance/catalogues/Catalogo.h"
 #include "attendance/context/Avisos.h"
+#include "attendance/context/LoginAparte.h"
 #include "attendance/shell/Main.h"
 
 #include <QApplication>
@@ -291,6 +293,11 @@ TfrmCalendarioDeAsistencia::TfrmCalendarioDeAsistencia(TMainForm& main, QWidget*
   connect(sbSeleccionaCalendario, &QToolButton::clicked, this,
           &TfrmCalendarioDeAsistencia::sbSeleccionaCalendarioClick);
   AtajoDeFrame(this, QKeySequence(Qt::CTRL | Qt::Key_B), sbSeleccionaCalendario);
+  // A save's progress over the calendar's employees.
+  connect(&trabajo_, &TrabajoTerminales::Dato, this, [this](int, int actual, const QVariant& total) {
+    ProgressBar->setRange(0, total.toInt());
+    ProgressBar->setValue(actual);
+  });
   Nuevo();
 }
 
@@ -446,29 +453,40 @@ void TfrmCalendarioDeAsistencia::TraeCalendario(int clave) {
 }
 
 void TfrmCalendarioDeAsistencia::btnGuardarClick() {
-  // The save pumps the window's events between employees: no second save, new
-  // record or delete starts meanwhile.
-  if (guardando_) return;
-  guardando_ = true;
+  // No second save, new record or delete starts while one runs.
+  if (Guardando()) return;
   QAbstractButton* botones[] = {btnNuevo, btnGuardar, btnSuprimir};
-  bool habilitados[3];
   for (int i = 0; i < 3; ++i) {
-    habilitados[i] = botones[i]->isEnabled();
+    habilitados_[i] = botones[i]->isEnabled();
     botones[i]->setEnabled(false);
   }
   LeeControles();
   ProgressBar->setValue(0);
   ProgressBar->show();
-  avisos::Muestra(editor_.Guarda([this](int actual, int total) {
-    ProgressBar->setRange(0, total);
-    ProgressBar->setValue(actual);
-    QApplication::processEvents();
-  }));
-  ProgressBar->hide();
-  for (int i = 0; i < 3; ++i) botones[i]->setEnabled(habilitados[i]);
-  guardando_ = false;
-  // The calendar as saved, or as stored now when another workstation changed it.
-  MuestraEditor();
+  struct Salida {
+    avisos::Respuesta respuesta;
+    std::shared_ptr<EditorCalendario> estado;
+  };
+  Contexto* ventana = &main_.ctx();
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), estado = editor_, ventana](PasoTerminal& p) {
+        const auto ctx = login.Abre();
+        if (!ctx) return Salida{avisos::Respuesta::Rechazo(avisos::Tipo::Error, TextoErrorActualizar(ctx.error())), nullptr};
+        EditorCalendario e(**ctx, estado);
+        avisos::Respuesta r = e.Guarda([&p](int actual, int total) { p.Dato(actual, total); });
+        // The state as the save left it, bound again to the window's context.
+        return Salida{r, std::make_shared<EditorCalendario>(*ventana, e)};
+      },
+      this,
+      [this](const Salida& s) {
+        if (s.estado) editor_.TomaEstado(*s.estado);
+        ProgressBar->hide();
+        QAbstractButton* botones[] = {btnNuevo, btnGuardar, btnSuprimir};
+        for (int i = 0; i < 3; ++i) botones[i]->setEnabled(habilitados_[i]);
+        avisos::Muestra(s.respuesta);
+        // The calendar as saved, or as stored now when another workstation changed it.
+        MuestraEditor();
+      });
 }
 
 void TfrmCalendarioDeAsistencia::btnSuprimirClick() {

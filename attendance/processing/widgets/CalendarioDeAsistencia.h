@@ -1,5 +1,6 @@
 #pragma once
 #include "attendance/processing/CalendarioAsistencia.h"
+#include "shared/terminals/TrabajoTerminales.h"
 
 #include <QWidget>
 
@@ -17,7 +18,9 @@ namespace tornix::db25 {
 class TMainForm;
 
 // The attendance calendar editor: the pattern's days in a grid of 19 columns,
-// the defaults of new days, the key, the description and the day count.
+// the defaults of new days, the key, the description and the day count. A save
+// runs on the window's worker over a context of its own of the window's login,
+// its progress over the calendar's employees and its outcome queued back.
 class TfrmCalendarioDeAsistencia : public QWidget {
   Q_OBJECT
  public:
@@ -27,8 +30,8 @@ class TfrmCalendarioDeAsistencia : public QWidget {
   // The grid's column of a column name ("Tipo", "HorasEfectivas", ...); -1 none.
   static int Columna(const QString& nombre);
 
-  // Whether a save runs (the bar's buttons disabled meanwhile).
-  bool Guardando() const { return guardando_; }
+  // Whether a save runs, until its outcome is shown (the bar's buttons disabled meanwhile).
+  bool Guardando() const { return trabajo_.Corriendo(); }
 
   QWidget* spnlTop;
   QToolButton* btnNuevo;
@@ -69,7 +72,8 @@ class TfrmCalendarioDeAsistencia : public QWidget {
   TMainForm& main_;
   EditorCalendario editor_;
   bool mostrando_ = false;
-  bool guardando_ = false;
+  bool habilitados_[3] = {};  // the bar's buttons before a save
+  TrabajoTerminales trabajo_{QStringLiteral("CalendarioAsistencia")};
 };
 
 }  // namespace tornix::db25

@@ -1,16 +1,19 @@
 // The punch query frames on a small fixture: the range, the columns and their
-// texts, the photo column and an export.
+// texts, the photo column and an export; a long list read off the window's
+// thread, and its cancel.
 #include "Entorno.h"
 #include "server/widgets/ConsultarRegistros.h"
 #include "server/widgets/ConsultarRegistrosConFoto.h"
 #include "server/tests/TerminalPush.h"
 #include "shared/testsupport/JpegBarridos.h"
+#include "shared/testsupport/PausaEventos.h"
 #include "shared/widgets/GridKit.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -72,10 +75,13 @@ QStringList fila(const TfraConsultaPorFechas& f, int n, int desde, int hasta) {
   for (int c = desde; c <= hasta; ++c) r << celda(f, n, c);
   return r;
 }
+// The list read on the frame's worker, shown once it arrives.
+void espera(TfraConsultaPorFechas& f) { QTRY_VERIFY_WITH_TIMEOUT(!f.Leyendo(), 20000); }
 void rango(TfraConsultaPorFechas& f, const QDate& a, const QDate& b) {
   f.dtFechaINI->setDate(a);
   f.dtFechaFIN->setDate(b);
   QTest::mouseClick(f.btnRefresh, Qt::LeftButton);
+  espera(f);
 }
 }  // namespace
 
@@ -87,6 +93,7 @@ class TstConsultarRegistros : public QObject {
     QVERIFY(e.ok());
     QVERIFY(fixture(e));
     TfraConsultarRegistros f;
+    espera(f);
     QCOMPARE(f.dtFechaINI->date(), QDate::currentDate());
     QCOMPARE(f.gcRegistros->modelo()->rowCount(), 0);
     const QAbstractItemModel* m = f.gcRegistros->modelo();
@@ -160,6 +167,7 @@ class TstConsultarRegistros : public QObject {
         QStringLiteral("INSERT INTO RegFotoHuella (NumReg, ID, Fecha, Foto) VALUES (2, 77, '2024-01-29 09:30:00', ?)"),
         b));
     TfraConsultarRegistrosConFoto f;
+    espera(f);
     rango(f, QDate(2024, 1, 28), QDate(2024, 1, 29));
     const QAbstractItemModel* m = f.gcRegistros->modelo();
     QCOMPARE(m->columnCount(), 11);
@@ -203,6 +211,7 @@ class TstConsultarRegistros : public QObject {
         "INSERT INTO TSChecadas (NumChecada, ID, Fecha) VALUES (100 + :I, DECODE(MOD(:I, 3), 0, 30, 1, 25, 31), "
         "DATEADD(:I SECOND TO TIMESTAMP '2024-02-01 08:00:00')); I = I + 1; END END")));
     TfraConsultarRegistros f;
+    espera(f);
     f.resize(900, 500);
     rango(f, QDate(2024, 2, 1), QDate(2024, 2, 1));
     const imagenes::ModeloConFotos* m = f.Fotos();
@@ -232,8 +241,58 @@ class TstConsultarRegistros : public QObject {
              QImage::fromData(jpeg(0xff0000ff)).pixel(10, 7));  // Ana
     // A new list is another set of pictures.
     QTest::mouseClick(f.btnRefresh, Qt::LeftButton);
+    espera(f);
     t->scrollTo(t->model()->index(0, 11));
     QTRY_COMPARE(fotos.Decodificadas(), 6);
+  }
+
+  // A long list is read with the window's thread free, the rows counted on the
+  // bar beside "Cancelar"; a read cancelled leaves the grid as it was and logs nothing.
+  void listaLargaAparte() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    QVERIFY(fixture(e));
+    constexpr int n = 20000;
+    QVERIFY(e.ejecuta(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+        "INSERT INTO TSChecadas (NumChecada, ID, Fecha, Serial, Modelo, IP) VALUES (100 + :I, MOD(:I, 2) + 25, "
+        "DATEADD(:I SECOND TO TIMESTAMP '2024-03-01 06:00:00'), 'SN1', 'M1', '10.0.0.5'); I = I + 1; END END")
+                          .arg(n)));
+    TfraConsultarRegistros f;
+    espera(f);
+    QSignalSpy leidos(&f, &TfraConsultaPorFechas::Leido);
+    QStringList avances;
+    QTimer vigia;
+    connect(&vigia, &QTimer::timeout, &f, [&] {
+      if (f.lblAvance->isVisibleTo(&f) && !avances.contains(f.lblAvance->text())) avances << f.lblAvance->text();
+    });
+    vigia.start(1);
+    test::PausaEventos pausa;
+    f.dtFechaINI->setDate(QDate(2024, 3, 1));
+    f.dtFechaFIN->setDate(QDate(2024, 3, 1));
+    QTest::mouseClick(f.btnRefresh, Qt::LeftButton);
+    QVERIFY(f.Leyendo());
+    QVERIFY(f.btnCancelar->isVisibleTo(&f));
+    QVERIFY(!f.btnRefresh->isEnabled());
+    espera(f);
+    const qint64 mayor = pausa.mayor();
+    QVERIFY2(mayor < test::kPausaTolerada, qPrintable(QString::number(mayor)));
+    QCOMPARE(leidos.size(), 1);
+    QCOMPARE(leidos[0][0].toBool(), true);
+    QCOMPARE(f.gcRegistros->modelo()->rowCount(), n);
+    QCOMPARE(celda(f, n - 1, 1), QStringLiteral("Luis"));
+    QVERIFY2(avances.size() > 1, qPrintable(avances.join('|')));
+    QVERIFY(!f.btnCancelar->isVisibleTo(&f) && f.btnRefresh->isEnabled());
+
+    f.dtFechaINI->setDate(QDate(2024, 1, 28));
+    f.dtFechaFIN->setDate(QDate(2024, 1, 28));
+    QTest::mouseClick(f.btnRefresh, Qt::LeftButton);
+    QTest::mouseClick(f.btnCancelar, Qt::LeftButton);
+    espera(f);
+    QCOMPARE(leidos.size(), 2);
+    QCOMPARE(leidos[1][0].toBool(), false);
+    QCOMPARE(f.gcRegistros->modelo()->rowCount(), n);
+    for (const QString& l : e.home.bitacora()) QVERIFY2(!l.contains(QStringLiteral("Error")), qPrintable(l));
   }
 
   // A refused connection: the message, the log line, an empty grid.

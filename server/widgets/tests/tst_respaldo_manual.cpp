@@ -1,10 +1,11 @@
 // The manual backup window driven through its controls: the settings it proposes
 // and stores, the stored password never shown back, the checks before a backup
-// and a backup with its messages.
+// and a backup with its messages, run off the window's thread.
 #include "Entorno.h"
 #include "server/widgets/RespaldoManual.h"
 #include "server/tests/ArchivoRespaldo.h"
 #include "shared/Secretos.h"
+#include "shared/testsupport/PausaEventos.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -68,7 +69,13 @@ class TstRespaldoManual : public QObject {
     QTest::mouseClick(w.cbMostrarPassword, Qt::LeftButton);
     QVERIFY(w.edPassword->text().isEmpty());
     QVERIFY(w.usaPasswordGuardado());
+    test::PausaEventos pausa;
     QTest::mouseClick(w.btnRespaldosManual, Qt::LeftButton);
+    QVERIFY(w.Respaldando());
+    QVERIFY(!w.btnRespaldosManual->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Respaldando(), 30000);
+    QVERIFY2(pausa.mayor() < test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
+    QVERIFY(w.btnRespaldosManual->isEnabled());
     const QStringList info = w.mmInfo->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(info.size(), 3);
     QCOMPARE(info[0], QStringLiteral("Respaldando DB..."));

@@ -185,6 +185,7 @@ class TstVentanasProceso : public QObject {
     f->PonCelda(0, TfrmCalendarioDeAsistencia::Columna(QStringLiteral("Horas")), QStringLiteral("100"), true);
     QCOMPARE(f->editor().dias[0].Horas, 72);
     f->btnGuardar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Guardando(), 30000);
     QCOMPARE(s.toma(), QStringList{"El registro ha sido Añadido"});
     QCOMPARE(f->lblClaveCalendario->text(), QStringLiteral("2"));
     QCOMPARE(s.cuenta("CalendarioDetalle", "ClaveCalendario=2"), 7);
@@ -219,9 +220,9 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(f->lblClaveCalendario->text(), si ? QString() : QStringLiteral("1"));
   }
 
-  // A save for the calendar's employees pumps the window's events between
-  // them: meanwhile "Guardar" is off and a click starts no second save (it
-  // wrote its audit row and then failed).
+  // A save for the calendar's employees runs on the window's worker: meanwhile
+  // "Guardar" is off and a click starts no second save (it would write its
+  // audit row and then fail).
   void calendarioGuardaUnaVez() {
     Proceso s;
     QVERIFY(s.listo);
@@ -236,6 +237,7 @@ class TstVentanasProceso : public QObject {
       f->btnGuardar->click();
     });
     f->btnGuardar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Guardando(), 30000);
     QVERIFY(guardandoDurante);
     QVERIFY(!activoDurante);
     QVERIFY(f->btnGuardar->isEnabled());
