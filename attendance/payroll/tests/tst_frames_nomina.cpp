@@ -2,6 +2,7 @@
 // NOI 3.5 and 4 share one frame whose import pages follow the item; the period
 // refusals of a period, the shift the payroll type sets, a connection tried
 // without its data, pasted cells.
+#include "ParadoxPrueba.h"
 #include "attendance/catalogues/tests/Sesion.h"
 #include "attendance/payroll/widgets/FrameNomina.h"
 #include "attendance/payroll/widgets/FramesNomina.h"
@@ -26,7 +27,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QProgressBar>
 #include <QSqlQueryModel>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
@@ -49,6 +52,11 @@ struct SesionNomina : Sesion {
     m->PoneAccesos(tornix::db25::AccesosAdministrador());
   }
 };
+// The frame's run on its worker ended and its outcome reached the window.
+template <class F>
+bool Termina(const F* f) {
+  return QTest::qWaitFor([f] { return !f->Corriendo(); }, 20000);
+}
 }  // namespace
 
 class TstFramesNomina : public QObject {
@@ -166,6 +174,7 @@ class TstFramesNomina : public QObject {
     f->dtFechaFIN->setDate(QDate(2025, 3, 9));
     auto fecha = [&] {
       f->bbCalcularClick();
+      if (!Termina(f)) return QDate();
       return f->pgIncidencias->rowCount() == 1 ? f->pgIncidencias->item(0, 2)->data(Qt::EditRole).toDate() : QDate();
     };
     QVERIFY(!f->cbDesplazar->isChecked());
@@ -203,6 +212,7 @@ class TstFramesNomina : public QObject {
     QCOMPARE(f->pgIncidencias->columnCount(), 10);  // still the absence grid of Nuevo
     f->dtFechaFIN->setDate(QDate(2025, 3, 9));
     f->bbCalcularClick();
+    QVERIFY(Termina(f));
     QCOMPARE(s.toma(), QStringList{"No hay registros que procesar"});
   }
 
@@ -296,6 +306,41 @@ class TstFramesNomina : public QObject {
     QCOMPARE(puestos->model()->rowCount(), 0);
   }
 
+  // An import page writes on the frame's worker: the bar shows meanwhile, and
+  // once the outcome is back it hides and the attendance list is read again.
+  void importacionDeUnaPagina() {
+    SesionNomina s(2);
+    QVERIFY(s.ok);
+    auto* f = qobject_cast<TfrmNomiPAQ*>(s.m->AbreModulo(QStringLiteral("mnuNomiPAQ")));
+    QVERIFY(f);
+    QTemporaryDir carpeta;
+    const QString archivo = carpeta.filePath(QStringLiteral("NOM10003.db"));
+    QVERIFY(prueba::EscribeParadox(
+        archivo, {{"IDDepartamento", pxfLong, 4}, {"Descripcion", pxfAlpha, 20}, {"CuentaCW", pxfAlpha, 10}},
+        {{3, "Ventas", "C1"}, {4, "Almacén", "C2"}}));
+    QWidget* pagina = f->findChild<QWidget*>(QStringLiteral("tsImportaDepartamentos"));
+    f->sPageControl->setCurrentWidget(pagina);
+    tornix::test::enElModal<QFileDialog>([&](QFileDialog* d) {
+      d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(archivo);
+      QMetaObject::invokeMethod(d, "accept");
+    });
+    f->findChild<QPushButton*>(QStringLiteral("sbSeleccionaDepartamentosNOI"))->click();
+    QTRY_COMPARE(f->findChild<QLabel*>(QStringLiteral("lblArchivoDepartamentos"))->text(), archivo);
+    auto* barra = f->findChild<QProgressBar*>(QStringLiteral("ProgressBarDepartamentos"));
+    QTableView* lista = pagina->findChildren<QTableView*>().value(1);
+    QCOMPARE(lista->model()->rowCount(), 0);
+    s.toma();
+    f->findChild<QPushButton*>(QStringLiteral("sbImportaDepartamentos"))->click();
+    QVERIFY(f->Corriendo());
+    QVERIFY(barra->isVisibleTo(f));
+    QVERIFY(Termina(f));
+    QVERIFY(s.toma().isEmpty());
+    QVERIFY(!barra->isVisibleTo(f));
+    QCOMPARE(barra->value(), 2);
+    QCOMPARE(s.cuenta(QStringLiteral("Departamentos")), 2);
+    QCOMPARE(lista->model()->rowCount(), 2);
+  }
+
   // The source of an import page shows its first rows only, with a notice.
   void origenAcotado() {
     SesionNomina s;
@@ -328,10 +373,21 @@ class TstFramesNomina : public QObject {
     TfrmImportarNerva::Pega(g, QStringLiteral("7\tO'Brien\tOB\r\n\t\"Ventas\tNorte\"\tVN\r\n"));
     QCOMPARE(g->item(0, 1)->text(), QStringLiteral("O Brien"));
     QCOMPARE(g->item(1, 1)->text(), QStringLiteral("Ventas\tNorte"));
+    // A cell still being edited is imported as typed.
+    g->setCurrentCell(0, 2);
+    g->editItem(g->item(0, 2));
+    auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(g->currentIndex()));
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("OBR"));
     f->findChild<QPushButton*>(QStringLiteral("btnImportaDepartamentos"))->click();
+    QVERIFY(Termina(f));
     QCOMPARE(s.cuenta(QStringLiteral("Departamentos")), 2);
     QCOMPARE(g->item(1, 0)->text(), QStringLiteral("8"));
     QCOMPARE(f->lblStatus->text(), QStringLiteral("2/2"));
+    QCOMPARE(s.valor(QStringLiteral("Select DescripcionDepartamentoCorta From Departamentos "
+                                    "Where ClaveDepartamento = 7"))
+                 .toString(),
+             QStringLiteral("OBR"));
   }
 
   // The imports write employees and catalogues: a user whose rights on the

@@ -12,7 +12,6 @@
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/TeclaEnter.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -186,6 +185,10 @@ FrameNomina::FrameNomina(TMainForm& main, DefFrameNomina def, QWidget* parent)
   connect(btnImprimir, &QToolButton::clicked, this, &FrameNomina::btnImprimirClick);
   connect(btnExportaExcel, &QToolButton::clicked, this, &FrameNomina::btnExportaExcelClick);
   connect(btnAyuda, &QToolButton::clicked, this, &FrameNomina::btnAyudaClick);
+  // An import's progress: the row written.
+  connect(&trabajo_, &TrabajoTerminales::Dato, this, [this](int, int fila, const QVariant&) {
+    if (barraEnCurso_) barraEnCurso_->setValue(fila);
+  });
 }
 
 void FrameNomina::BarraDeModo(QComboBox** modo, QLabel** conexion) {
@@ -479,21 +482,66 @@ QButtonGroup* NuevoRedondeo(QWidget* padre, const QString& titulo, int porDefect
   return g;
 }
 
-void EjecutaImportacion(const PaginaImportacion& p, int filas, const QSqlDatabase& db, const QString& lista,
-                        const std::function<ResultadoImportacion(const Avance&)>& importa) {
+void FrameNomina::Calcula(QTableWidget* destino, const QString& sinFilas, Calculo calcula) {
+  EnContextoAparte(
+      trabajo_, main_.ctx(), this,
+      [calcula = std::move(calcula)](db25::Contexto& ctx, PasoTerminal&) { return calcula(ctx); },
+      [destino = QPointer<QTableWidget>(destino), sinFilas](const Resultado<std::optional<Rejilla>>& r) {
+        if (!r.ok()) {
+          db25::avisos::Error(r.error());
+          return;
+        }
+        if (!*r) {
+          db25::avisos::Simple(sinFilas);
+          return;
+        }
+        if (destino) MuestraRejilla(destino, **r);
+      });
+}
+
+void FrameNomina::Guarda(std::function<Resultado<>()> escribe, std::function<void()> alGuardar) {
+  trabajo_.Tarea([escribe = std::move(escribe)](PasoTerminal&) { return escribe(); }, this,
+                 [alGuardar = std::move(alGuardar)](const Resultado<>& r) {
+                   if (!r.ok()) {
+                     db25::avisos::Error(r.error());
+                     return;
+                   }
+                   alGuardar();
+                 });
+}
+
+void FrameNomina::Importa(const PaginaImportacion& p, int filas, const QString& lista, Importacion importa) {
+  if (trabajo_.Corriendo()) return;
   QProgressBar* barra = p.progreso;
   barra->setRange(0, filas);
   barra->setVisible(true);
-  const ResultadoImportacion r = importa([barra](int n, int) {
-    barra->setValue(n);
-    QApplication::processEvents();
-  });
-  if (!r.ok()) {
-    db25::avisos::Simple(r.error);
-    return;
-  }
-  barra->setVisible(false);
-  MuestraDestino(p.destino, db, lista);
+  barraEnCurso_ = barra;
+  struct Corrida {
+    ResultadoImportacion r;
+    QStringList errores;
+  };
+  EnContextoAparte(
+      trabajo_, main_.ctx(), this,
+      [importa = std::move(importa)](db25::Contexto& ctx, PasoTerminal& paso) -> Resultado<Corrida> {
+        Corrida c;
+        c.r = importa(
+            ctx, [&paso](int n, int total) { paso.Dato(n, total); }, c.errores);
+        return c;
+      },
+      [this, barra, destino = p.destino, lista](const Resultado<Corrida>& c) {
+        barraEnCurso_ = nullptr;
+        if (!c.ok()) {
+          db25::avisos::Error(db25::TextoSinConexion(c.error()));
+          return;
+        }
+        for (const QString& e : c->errores) db25::avisos::Error(e);
+        if (!c->r.ok()) {
+          db25::avisos::Simple(c->r.error);
+          return;
+        }
+        barra->setVisible(false);
+        MuestraDestino(destino, main_.ctx().db(), lista);
+      });
 }
 
 PaginaImportacion NuevaPaginaImportacion(QTabWidget* control, const char* nombre, const QString& titulo,

@@ -2,8 +2,13 @@
 #include "attendance/payroll/FilasNomina.h"
 #include "attendance/payroll/ImportaCatalogos.h"
 #include "attendance/payroll/Importacion.h"
+#include "attendance/context/LoginAparte.h"
+#include "shared/terminals/TrabajoTerminales.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class QBoxLayout;
 class QButtonGroup;
@@ -32,6 +37,24 @@ class ModeloConsulta;
 
 namespace tornix::nomina {
 
+struct PaginaImportacion;
+
+// `enHilo(ctx, paso)` on `trabajo`'s thread over a context of its own of the
+// login of `ctx`, made and freed there; `alTerminar` gets its Resultado on
+// `ventana`'s thread, or why the context did not open. False while another run
+// is in progress.
+template <class F, class G>
+bool EnContextoAparte(TrabajoTerminales& trabajo, const db25::Contexto& ctx, QObject* ventana, F enHilo, G alTerminar) {
+  return trabajo.Tarea(
+      [login = db25::LoginAparte::De(ctx), enHilo = std::move(enHilo)](PasoTerminal& p) mutable {
+        using R = std::decay_t<std::invoke_result_t<F&, db25::Contexto&, PasoTerminal&>>;
+        auto aparte = login.Abre();
+        if (!aparte) return R(Error{aparte.error(), aparte.codigo()});
+        return R(enHilo(**aparte, p));
+      },
+      ventana, std::move(alTerminar));
+}
+
 // What tells the payroll frames apart in the parts they share.
 struct DefFrameNomina {
   QString modo;             // the lookup dialogs' mode ("NOI5", "NomiPAQ", ...)
@@ -51,6 +74,8 @@ class FrameNomina : public QWidget {
 
   // The keys in force (the labels a lookup or Enter filled) and the other filters.
   FiltroEmpleados Filtro() const;
+  // A calculation, a file's write or an import is running on the frame's worker.
+  bool Corriendo() const { return trabajo_.Corriendo(); }
 
   QTabWidget* sPageControl;
   QWidget* tsEmpleados;
@@ -88,6 +113,21 @@ class FrameNomina : public QWidget {
   // Triple overtime pulls in double; dropping double drops triple.
   static void EnlazaDoblesTriples(QCheckBox* dobles, QCheckBox* triples);
   virtual QString TemaAyuda() const { return def_.ayuda; }
+  // A result grid calculated on the worker: `calcula(ctx)` on a context of its
+  // own gives the grid, or nothing when there were no rows (then `sinFilas` in
+  // the plain box), or the error; the grid shown in `destino`. Ignored while
+  // another run is on.
+  using Calculo = std::function<Resultado<std::optional<Rejilla>>(db25::Contexto&)>;
+  void Calcula(QTableWidget* destino, const QString& sinFilas, Calculo calcula);
+  // A file written on the worker by `escribe`; its error in the error box, else
+  // `alGuardar` on the window.
+  void Guarda(std::function<Resultado<>()> escribe, std::function<void()> alGuardar);
+  // Runs an import of the page on the worker over a context of its own: the
+  // progress bar shown while it runs; the errors `importa` gathers in error
+  // boxes after it; a stop shows its message and leaves the bar; at the end the
+  // bar hides and the attendance list is read again.
+  using Importacion = std::function<ResultadoImportacion(db25::Contexto&, const Avance&, QStringList& errores)>;
+  void Importa(const PaginaImportacion& p, int filas, const QString& lista, Importacion importa);
   db25::TMainForm& main_;
   QString ordenarPor_ = QStringLiteral("Nombre");
   bool conReferencia_ = true;  // the selection lists Referencia and RFC
@@ -97,6 +137,8 @@ class FrameNomina : public QWidget {
   QWidget* barra_;
   db25::ModeloConsulta* modeloEmpleados_;
   DefFrameNomina def_;
+  QPointer<QProgressBar> barraEnCurso_;  // the progress bar of the import in progress
+  TrabajoTerminales trabajo_{QStringLiteral("Nomina")};
 };
 
 // A control with its name as objectName.
@@ -153,12 +195,6 @@ bool DestinoAbierto(const QTableView* v);
 QString NombreParaGuardar(QWidget* padre, const QString& propuesto, const QString& extension, const QString& filtro);
 // Writes the bytes, replacing the file; the error text when it fails.
 Resultado<> GuardaArchivo(const QString& archivo, const QByteArray& bytes);
-
-// Runs an import of the page: the progress bar shown while it runs; a stop
-// shows its message and leaves the bar; at the end the bar hides and the
-// attendance list is read again.
-void EjecutaImportacion(const PaginaImportacion& p, int filas, const QSqlDatabase& db, const QString& lista,
-                        const std::function<ResultadoImportacion(const Avance&)>& importa);
 
 PaginaImportacion NuevaPaginaImportacion(QTabWidget* control, const char* nombre, const QString& titulo,
                                          const char* abrir, const char* etiqueta, const char* importar,

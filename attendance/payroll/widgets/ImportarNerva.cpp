@@ -129,6 +129,8 @@ TfrmImportarNerva::TfrmImportarNerva(db25::TMainForm& main, QWidget* parent) : Q
   sPageControl->addTab(enroll, QStringLiteral("Tornix Enrroll"));
   connect(actualizar, &QPushButton::clicked, this, &TfrmImportarNerva::btnActualizarTornixEnrollClick);
   sPageControl->setCurrentIndex(0);
+  connect(&trabajo_, &TrabajoTerminales::Dato, this,
+          [this](int, int n, const QVariant& total) { lblStatus->setText(avance_.arg(n).arg(total.toInt())); });
 }
 
 // Row 0 of the text (the titles) stands in the fixed header, column 0 (the
@@ -168,32 +170,56 @@ void TfrmImportarNerva::Pega(QTableWidget* t, const QString& texto) {
 }
 
 void TfrmImportarNerva::importa(int t) {
-  if (!PuedeModificar(main_, kMenu)) return;
+  if (Corriendo() || !PuedeModificar(main_, kMenu)) return;
   // A cell still being edited is stored first.
+  QTableWidget* g = grids[t];
+  const QModelIndex actual = g->currentIndex();
+  if (QWidget* editor = g->indexWidget(actual))
+    g->itemDelegateForIndex(actual)->setModelData(editor, g->model(), actual);
   noRepetir[t]->buttons().first()->setFocus();
-  QApplication::processEvents();
-  pegado::RejillaTexto r = Texto(grids[t]);
   const auto modo = pegado::NoRepetir(noRepetir[t]->checkedId());
-  auto avance = [this](int n, int total) {
-    lblStatus->setText(QStringLiteral("%1/%2").arg(n).arg(total));
-    lblStatus->repaint();
+  avance_ = QStringLiteral("%1/%2");
+  struct Corrida {
+    pegado::Informe informe;
+    pegado::RejillaTexto rejilla;
   };
-  const QSqlDatabase db = main_.ctx().db();
-  const pegado::Informe inf = t == 0 ? pegado::ImportaEmpleados(db, r, modo, avance)
-                                     : pegado::ImportaCatalogo(db, pegado::Catalogo(t - 1), r, modo, avance);
-  for (const QString& e : inf.errores) db25::avisos::Error(e);
-  PonTexto(grids[t], r);
+  EnContextoAparte(
+      trabajo_, main_.ctx(), this,
+      [t, modo, r = Texto(g)](db25::Contexto& ctx, PasoTerminal& paso) mutable -> Resultado<Corrida> {
+        auto avance = [&paso](int n, int total) { paso.Dato(n, total); };
+        Corrida c;
+        c.informe = t == 0 ? pegado::ImportaEmpleados(ctx.db(), r, modo, avance)
+                           : pegado::ImportaCatalogo(ctx.db(), pegado::Catalogo(t - 1), r, modo, avance);
+        c.rejilla = std::move(r);
+        return c;
+      },
+      [this, g](const Resultado<Corrida>& c) {
+        if (!c.ok()) {
+          db25::avisos::Error(db25::TextoSinConexion(c.error()));
+          return;
+        }
+        for (const QString& e : c->informe.errores) db25::avisos::Error(e);
+        PonTexto(g, c->rejilla);
+      });
 }
 
 void TfrmImportarNerva::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Importar de Otros Sistemas")); }
 
 void TfrmImportarNerva::btnActualizarTornixEnrollClick() {
-  if (!PuedeModificar(main_, kMenu)) return;
-  const int incompatibles = pegado::CopiaATerminales(main_.ctx(), [this](int n, int total) {
-    lblStatus->setText(QStringLiteral("Actualizando registro %1 de %2").arg(n).arg(total));
-    lblStatus->repaint();
-  });
-  lblStatus->setText(QStringLiteral("Fin del proceso, fotos incompatibles: %1").arg(incompatibles));
+  if (Corriendo() || !PuedeModificar(main_, kMenu)) return;
+  avance_ = QStringLiteral("Actualizando registro %1 de %2");
+  EnContextoAparte(
+      trabajo_, main_.ctx(), this,
+      [](db25::Contexto& ctx, PasoTerminal& paso) -> Resultado<int> {
+        return pegado::CopiaATerminales(ctx, [&paso](int n, int total) { paso.Dato(n, total); });
+      },
+      [this](const Resultado<int>& incompatibles) {
+        if (!incompatibles.ok()) {
+          db25::avisos::Error(db25::TextoSinConexion(incompatibles.error()));
+          return;
+        }
+        lblStatus->setText(QStringLiteral("Fin del proceso, fotos incompatibles: %1").arg(*incompatibles));
+      });
 }
 
 }  // namespace tornix::nomina

@@ -1,5 +1,6 @@
 #pragma once
 #include "attendance/payroll/ImportaPegado.h"
+#include "shared/terminals/TrabajoTerminales.h"
 
 #include <QWidget>
 
@@ -21,6 +22,8 @@ class TfrmImportarNerva : public QWidget {
   Q_OBJECT
  public:
   explicit TfrmImportarNerva(db25::TMainForm& main, QWidget* parent = nullptr);
+  // An import or the copy to the terminal users is running on the frame's worker.
+  bool Corriendo() const { return trabajo_.Corriendo(); }
 
   QTabWidget* sPageControl;
   QLabel* lblStatus;
@@ -41,6 +44,8 @@ class TfrmImportarNerva : public QWidget {
  private:
   void importa(int tab);
   db25::TMainForm& main_;
+  QString avance_;  // the status line's text of the run's progress: %1 the row, %2 the rows
+  TrabajoTerminales trabajo_{QStringLiteral("ImportarNerva")};
 };
 
 }  // namespace tornix::nomina

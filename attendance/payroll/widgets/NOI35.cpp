@@ -7,7 +7,6 @@
 #include "attendance/shell/DerechoModificar.h"
 #include "attendance/shell/Main.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,8 +164,8 @@ void TfrmNOI35::bbCalcularClick() {
     db25::avisos::Advertencia(refusal);
     return;
   }
+  if (Corriendo()) return;
   MuestraRejilla(pgIncidencias, noi35::RejillaMovimientos());
-  QApplication::processEvents();
   noi35::Opciones o;
   o.fechaIni = dtFechaINI->date();
   o.fechaFin = dtFechaFIN->date();
@@ -182,16 +181,16 @@ void TfrmNOI35::bbCalcularClick() {
   o.claveTriple = edClaveTiempoExtraTriple->text();
   o.ausentismo = edAusentismo->text();
   o.redondeo = Redondeo(rgRedondeo->checkedId());
-  const auto filas = LeeFilas(
-      main_.ctx().db(), noi35::SentenciaMovimientos(Filtro(), cbTipoNomina->currentIndex(), o.fechaIni, o.fechaFin));
-  if (!filas.ok()) {
-    db25::avisos::Error(filas.error());
-    return;
-  }
-  MuestraRejilla(pgIncidencias, noi35::CalculaMovimientos(*filas, o));
+  const Sentencia s = noi35::SentenciaMovimientos(Filtro(), cbTipoNomina->currentIndex(), o.fechaIni, o.fechaFin);
+  Calcula(pgIncidencias, {}, [s, o](db25::Contexto& ctx) -> Resultado<std::optional<Rejilla>> {
+    const auto filas = LeeFilas(ctx.db(), s);
+    if (!filas.ok()) return Error{filas.error()};
+    return std::optional<Rejilla>(noi35::CalculaMovimientos(*filas, o));
+  });
 }
 
 void TfrmNOI35::btnGuardarClick() {
+  if (Corriendo()) return;
   const Rejilla r = LeeRejilla(pgIncidencias);
   if (r.size() <= 1) {
     db25::avisos::Error(QStringLiteral("Calcule primero las incidencias para preparar la exportación"));
@@ -210,14 +209,15 @@ void TfrmNOI35::btnGuardarClick() {
   o.incapacidadP = edIncapacidadP->value();
   o.incapacidadQ = edIncapacidadQ->value();
   o.incapacidadR = edIncapacidadR->value();
-  const auto bytes = noi35::Archivo(r, o);
-  const auto escrito = bytes.ok() ? GuardaArchivo(archivo, *bytes) : Resultado<>(Error{bytes.error()});
-  if (!escrito.ok()) {
-    db25::avisos::Error(escrito.error());
-    return;
-  }
-  db25::avisos::Informacion(QStringLiteral("Se generó el Archivo de datos:\n\r") + archivo);
-  lblArchivo->setText(archivo);
+  Guarda(
+      [r, o, archivo] {
+        const auto bytes = noi35::Archivo(r, o);
+        return bytes.ok() ? GuardaArchivo(archivo, *bytes) : Resultado<>(Error{bytes.error()});
+      },
+      [this, archivo] {
+        db25::avisos::Informacion(QStringLiteral("Se generó el Archivo de datos:\n\r") + archivo);
+        lblArchivo->setText(archivo);
+      });
 }
 
 void TfrmNOI35::abre(int p) {
@@ -242,14 +242,15 @@ void TfrmNOI35::abre(int p) {
 void TfrmNOI35::importa(int p) {
   if (!abiertas_[p]) return;
   // The import pages are shown for NOI 4 alone.
-  if (!PuedeModificar(main_, QStringLiteral("mnuNOI4"))) return;
-  const QSqlDatabase db = main_.ctx().db();
+  if (Corriendo() || !PuedeModificar(main_, QStringLiteral("mnuNOI4"))) return;
   const TablaOrigen& t = tablas_[p];
-  EjecutaImportacion(paginas_[p], int(t.filas.size()), db, QString::fromLatin1(kListas[p]), [&](const Avance& avance) {
-    return p == 0   ? ImportaEmpleadosNoi(db, t, Paquete::Noi4, {}, avance)
-           : p == 1 ? ImportaDepartamentosNoi(db, t, avance)
-                    : ImportaPuestosNoi(db, t, avance);
-  });
+  Importa(paginas_[p], int(t.filas.size()), QString::fromLatin1(kListas[p]),
+          [p, t](db25::Contexto& ctx, const Avance& avance, QStringList&) {
+            const QSqlDatabase db = ctx.db();
+            return p == 0   ? ImportaEmpleadosNoi(db, t, Paquete::Noi4, {}, avance)
+                   : p == 1 ? ImportaDepartamentosNoi(db, t, avance)
+                            : ImportaPuestosNoi(db, t, avance);
+          });
 }
 
 }  // namespace tornix::nomina

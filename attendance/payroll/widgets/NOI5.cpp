@@ -7,7 +7,6 @@
 #include "shared/Instalacion.h"
 #include "shared/LibroXls.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -216,25 +215,23 @@ void TfrmNOI5::bbCalcularClick() {
       return;
     }
   }
+  if (Corriendo()) return;
   MuestraRejilla(pgIncidencias, faltas ? noi5::RejillaFaltas() : noi5::RejillaHorasExtra());
   formatoRejilla(faltas);
-  QApplication::processEvents();
   const noi5::Opciones o = opciones();
   const Sentencia s = faltas ? noi5::SentenciaFaltas(Filtro(), o.fechaIni, o.fechaFin)
                              : noi5::SentenciaHorasExtra(Filtro(), o.fechaIni, o.fechaFin);
-  const auto filas = LeeFilas(main_.ctx().db(), s);
-  if (!filas.ok()) {
-    db25::avisos::Error(filas.error());
-    return;
-  }
-  if (filas->isEmpty()) {
-    db25::avisos::Simple(QStringLiteral("No hay registros que procesar"));
-    return;
-  }
-  MuestraRejilla(pgIncidencias, faltas ? noi5::CalculaFaltas(*filas, o) : noi5::CalculaHorasExtra(*filas, o));
+  Calcula(pgIncidencias, QStringLiteral("No hay registros que procesar"),
+          [s, o, faltas](db25::Contexto& ctx) -> Resultado<std::optional<Rejilla>> {
+            const auto filas = LeeFilas(ctx.db(), s);
+            if (!filas.ok()) return Error{filas.error()};
+            if (filas->isEmpty()) return std::optional<Rejilla>();
+            return std::optional<Rejilla>(faltas ? noi5::CalculaFaltas(*filas, o) : noi5::CalculaHorasExtra(*filas, o));
+          });
 }
 
 void TfrmNOI5::btnGuardarClick() {
+  if (Corriendo()) return;
   const bool faltas = cbTipoExportacion->currentIndex() == 0;
   // The sheet dates its week by the period's start at saving time.
   if (!faltas) {
@@ -255,15 +252,9 @@ void TfrmNOI5::btnGuardarClick() {
     db25::avisos::Simple(QStringLiteral("Seleccione un Nombre de Archivo"));
     return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const Rejilla r = LeeRejilla(pgIncidencias);
-  const auto g = xls::Guarda(faltas ? noi5::LibroFaltas(r) : noi5::LibroHorasExtras(r, opciones()), archivo);
-  QApplication::restoreOverrideCursor();
-  if (!g.ok()) {
-    db25::avisos::Error(g.error());
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
+  Guarda([r = LeeRejilla(pgIncidencias), o = opciones(), faltas,
+          archivo] { return xls::Guarda(faltas ? noi5::LibroFaltas(r) : noi5::LibroHorasExtras(r, o), archivo); },
+         [archivo] { QDesktopServices::openUrl(QUrl::fromLocalFile(archivo)); });
 }
 
 void TfrmNOI5::btnConectarClick() {
@@ -319,22 +310,23 @@ void TfrmNOI5::eligeTabla(int p) {
 
 void TfrmNOI5::importa(int p) {
   if (!abiertas_[p]) return;
-  if (!PuedeModificar(main_, QStringLiteral("mnuNOI5"))) return;
-  const QSqlDatabase db = main_.ctx().db();
-  auto& ctx = main_.ctx();
+  if (Corriendo() || !PuedeModificar(main_, QStringLiteral("mnuNOI5"))) return;
   const TablaOrigen& t = tablas_[p];
   const QString status = edStatusEmpleado->text();
-  EjecutaImportacion(paginas_[p], int(t.filas.size()), db, QString::fromLatin1(kListas[p]), [&](const Avance& avance) {
-    switch (p) {
-      case 0: return ImportaFaltasNoi5(db, t, avance);
-      case 1:
-        return ImportaEmpleadosNoi(db, t, Paquete::Noi5, status, avance, [&ctx](int k, const QString& n, int d) {
-          db25::avisos::MuestraError(ctx.ActualizaTSUsuario(k, n, d, QString()));
-        });
-      case 2: return ImportaDepartamentosNoi(db, t, avance);
-      default: return ImportaPuestosNoi(db, t, avance);
-    }
-  });
+  Importa(paginas_[p], int(t.filas.size()), QString::fromLatin1(kListas[p]),
+          [p, t, status](db25::Contexto& ctx, const Avance& avance, QStringList& errores) {
+            const QSqlDatabase db = ctx.db();
+            switch (p) {
+              case 0: return ImportaFaltasNoi5(db, t, avance);
+              case 1:
+                return ImportaEmpleadosNoi(db, t, Paquete::Noi5, status, avance, [&](int k, const QString& n, int d) {
+                  const auto r = ctx.ActualizaTSUsuario(k, n, d, QString());
+                  if (!r) errores << r.error();
+                });
+              case 2: return ImportaDepartamentosNoi(db, t, avance);
+              default: return ImportaPuestosNoi(db, t, avance);
+            }
+          });
 }
 
 }  // namespace tornix::nomina

@@ -8,7 +8,6 @@
 #include "attendance/shell/DerechoModificar.h"
 #include "attendance/shell/Main.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -242,18 +241,9 @@ void FrameNomiPaq::cbExportaImportaChange() {
 }
 
 void FrameNomiPaq::bbCalcularClick() {
+  if (Corriendo()) return;
   MuestraRejilla(pgIncidencias, nomipaq::RejillaMovimientos());
-  QApplication::processEvents();
-  const auto filas =
-      LeeFilas(main_.ctx().db(), nomipaq::SentenciaMovimientos(Filtro(), dtFechaINI->date(), dtFechaFIN->date()));
-  if (!filas.ok()) {
-    db25::avisos::Error(filas.error());
-    return;
-  }
-  if (filas->isEmpty()) {
-    db25::avisos::Simple(QStringLiteral("¡No hay registros que procesar!"));
-    return;
-  }
+  const Sentencia s = nomipaq::SentenciaMovimientos(Filtro(), dtFechaINI->date(), dtFechaFIN->date());
   nomipaq::Opciones o;
   o.faltas = {cbExportarFaltasPorAusentismo->isChecked(), edAusentismo->text()};
   o.retardos = {cbExportarRetardos->isChecked(), edRetardos->text()};
@@ -264,28 +254,33 @@ void FrameNomiPaq::bbCalcularClick() {
   o.redondeo = Redondeo(rgRedondeo->checkedId());
   o.fraccionesDecimales = cbFraccionesDecimales->isChecked();
   o.incidenciasVarias = cbExportarIncidenciasVarias->isChecked();
-  const QSqlDatabase db = main_.ctx().db();
-  MuestraRejilla(pgIncidencias, nomipaq::CalculaMovimientos(
-                                    *filas, o, [&](const QString& c) { return nomipaq::TraeIncidencia(db, c); }));
+  Calcula(pgIncidencias, QStringLiteral("¡No hay registros que procesar!"),
+          [s, o](db25::Contexto& ctx) -> Resultado<std::optional<Rejilla>> {
+            const QSqlDatabase db = ctx.db();
+            const auto filas = LeeFilas(db, s);
+            if (!filas.ok()) return Error{filas.error()};
+            if (filas->isEmpty()) return std::optional<Rejilla>();
+            return std::optional<Rejilla>(nomipaq::CalculaMovimientos(
+                *filas, o, [&](const QString& c) { return nomipaq::TraeIncidencia(db, c); }));
+          });
 }
 
 void FrameNomiPaq::btnVacacionesClick() {
+  if (Corriendo()) return;
   MuestraRejilla(pgVacaciones, nomipaq::RejillaVacaciones());
-  QApplication::processEvents();
-  const auto filas = LeeFilas(main_.ctx().db(), nomipaq::SentenciaVacaciones(Filtro(), dtFechaINIVacaciones->date(),
-                                                                             dtFechaFINVacaciones->date()));
-  if (!filas.ok()) {
-    db25::avisos::Error(filas.error());
-    return;
-  }
-  if (filas->isEmpty()) {
-    db25::avisos::Simple(QStringLiteral("¡No hay registros que procesar!"));
-    return;
-  }
-  MuestraRejilla(pgVacaciones, nomipaq::CalculaVacaciones(*filas));
+  const Sentencia s =
+      nomipaq::SentenciaVacaciones(Filtro(), dtFechaINIVacaciones->date(), dtFechaFINVacaciones->date());
+  Calcula(pgVacaciones, QStringLiteral("¡No hay registros que procesar!"),
+          [s](db25::Contexto& ctx) -> Resultado<std::optional<Rejilla>> {
+            const auto filas = LeeFilas(ctx.db(), s);
+            if (!filas.ok()) return Error{filas.error()};
+            if (filas->isEmpty()) return std::optional<Rejilla>();
+            return std::optional<Rejilla>(nomipaq::CalculaVacaciones(*filas));
+          });
 }
 
 void FrameNomiPaq::btnGuardarClick() {
+  if (Corriendo()) return;
   const bool movimientos = sPageControl->currentWidget() == tsExportar;
   if (!movimientos && sPageControl->currentWidget() != tsVacaciones) return;
   const Rejilla r = LeeRejilla(movimientos ? pgIncidencias : pgVacaciones);
@@ -305,15 +300,15 @@ void FrameNomiPaq::btnGuardarClick() {
   o.tipoNomina = cbTipoDeNomina->currentText();
   o.periodo = edPeriodo->value();
   o.usarReferencia = cbReferencia->isChecked();
-  const auto bytes = movimientos ? nomipaq::ArchivoMovimientos(r, o)
-                                 : nomipaq::ArchivoVacaciones(r, cbReferenciaVacaciones->isChecked());
-  const auto escrito = bytes.ok() ? GuardaArchivo(archivo, *bytes) : Resultado<>(Error{bytes.error()});
-  if (!escrito.ok()) {
-    db25::avisos::Error(escrito.error());
-    return;
-  }
-  db25::avisos::Informacion(QStringLiteral("Se generó el Archivo de datos:\n\r") + archivo);
-  lblArchivo->setText(archivo);
+  Guarda(
+      [r, o, movimientos, referencia = cbReferenciaVacaciones->isChecked(), archivo] {
+        const auto bytes = movimientos ? nomipaq::ArchivoMovimientos(r, o) : nomipaq::ArchivoVacaciones(r, referencia);
+        return bytes.ok() ? GuardaArchivo(archivo, *bytes) : Resultado<>(Error{bytes.error()});
+      },
+      [this, archivo] {
+        db25::avisos::Informacion(QStringLiteral("Se generó el Archivo de datos:\n\r") + archivo);
+        lblArchivo->setText(archivo);
+      });
 }
 
 void FrameNomiPaq::btnConectarClick() {
@@ -400,18 +395,21 @@ void FrameNomiPaq::abre(int p) {
 
 void FrameNomiPaq::importa(int p) {
   if (!abiertas_[p]) return;
-  if (!PuedeModificar(main_, contpaq_ ? QStringLiteral("mnuContpaqINominas") : QStringLiteral("mnuNomiPAQ"))) return;
-  const QSqlDatabase db = main_.ctx().db();
+  if (Corriendo() ||
+      !PuedeModificar(main_, contpaq_ ? QStringLiteral("mnuContpaqINominas") : QStringLiteral("mnuNomiPAQ")))
+    return;
   const TablaOrigen& t = tablas_[p];
   const Paquete paquete = contpaq_ ? Paquete::ContPaq : Paquete::NomiPaq;
-  EjecutaImportacion(paginas_[p], int(t.filas.size()), db, QString::fromLatin1(kListas[p]), [&](const Avance& avance) {
-    switch (p) {
-      case 0: return ImportaEmpleadosNomiPaq(db, t, paquete, avance);
-      case 1: return ImportaDepartamentosNomiPaq(db, t, avance);
-      case 2: return ImportaPuestosNomiPaq(db, t, avance);
-      default: return ImportaIncidenciasNomiPaq(db, t, avance);
-    }
-  });
+  Importa(paginas_[p], int(t.filas.size()), QString::fromLatin1(kListas[p]),
+          [p, t, paquete](db25::Contexto& ctx, const Avance& avance, QStringList&) {
+            const QSqlDatabase db = ctx.db();
+            switch (p) {
+              case 0: return ImportaEmpleadosNomiPaq(db, t, paquete, avance);
+              case 1: return ImportaDepartamentosNomiPaq(db, t, avance);
+              case 2: return ImportaPuestosNomiPaq(db, t, avance);
+              default: return ImportaIncidenciasNomiPaq(db, t, avance);
+            }
+          });
 }
 
 TfrmNomiPAQ::TfrmNomiPAQ(db25::TMainForm& main, QWidget* parent) : FrameNomiPaq(main, false, parent) {
