@@ -134,14 +134,19 @@ bool ejecutaEnBloque(const QSqlDatabase& db, const QList<SentenciaLote>& lote) {
   return ejecutaEnTransaccion(db, bloque, valores).ok();
 }
 
+qsizetype textoEnBloque(const QString& sentencia) { return sentencia.size() + sentencia.count(QLatin1Char('\'')); }
+
 bool ejecutaEnLotes(const QSqlDatabase& db, const QList<SentenciaLote>& sentencias,
                     const std::function<bool(const SentenciaLote&)>& una) {
   for (qsizetype i = 0; i < sentencias.size();) {
-    qsizetype fin = i + 1, texto = sentencias[i].sql.size(), valores = sentencias[i].valores.size();
-    while (fin < sentencias.size() && fin - i < kSentenciasPorLote &&
-           texto + sentencias[fin].sql.size() <= kTextoPorLote &&
-           valores + sentencias[fin].valores.size() <= kValoresPorLote) {
-      texto += sentencias[fin].sql.size();
+    qsizetype fin = i + 1, texto = textoEnBloque(sentencias[i].sql), valores = sentencias[i].valores.size();
+    const bool cabe = texto <= kTextoPorSentencia;  // a longer one goes alone
+    while (cabe && fin < sentencias.size() && fin - i < kSentenciasPorLote) {
+      const qsizetype t = textoEnBloque(sentencias[fin].sql);
+      if (t > kTextoPorSentencia || texto + t > kTextoPorLote ||
+          valores + sentencias[fin].valores.size() > kValoresPorLote)
+        break;
+      texto += t;
       valores += sentencias[fin++].valores.size();
     }
     const QList<SentenciaLote> lote = sentencias.mid(i, fin - i);
@@ -164,16 +169,23 @@ int EjecutorScript::ejecuta(const QSqlDatabase& db, const QStringList& sentencia
   int fallidas = 0;
   const int total = int(sentencias.size());
   for (int i = 0; i < total;) {
-    // The next lot: statements of one kind, definitions or rows, up to
-    // kTextoPorLote characters (a longer statement goes alone).
-    const bool datos = EsDeDatos(sentencias[i]);
-    qsizetype texto = sentencias[i].size();
+    // The next lot: statements on rows, then definitions, within the limits of
+    // ejecutaEnLotes (a statement too long for a block goes alone); rows after
+    // a definition wait for its commit, in the next lot.
+    bool definiciones = !EsDeDatos(sentencias[i]);
+    qsizetype texto = textoEnBloque(sentencias[i]);
     int fin = i + 1;
-    while (fin < total && fin - i < kSentenciasPorLote && EsDeDatos(sentencias[fin]) == datos &&
-           texto + sentencias[fin].size() <= kTextoPorLote)
-      texto += sentencias[fin++].size();
+    const bool cabe = texto <= kTextoPorSentencia;
+    while (cabe && fin < total && fin - i < kSentenciasPorLote) {
+      const qsizetype t = textoEnBloque(sentencias[fin]);
+      const bool datos = EsDeDatos(sentencias[fin]);
+      if (t > kTextoPorSentencia || texto + t > kTextoPorLote || (datos && definiciones)) break;
+      definiciones = definiciones || !datos;
+      texto += t;
+      ++fin;
+    }
     // A lot the server refuses is undone whole and run again one statement at a time.
-    if (fin - i == 1 || texto > kTextoPorLote || !ejecutaLote(db, sentencias.mid(i, fin - i))) {
+    if (fin - i == 1 || !ejecutaLote(db, sentencias.mid(i, fin - i))) {
       for (int k = i; k < fin; ++k) {
         if (!ejecutaSentencia(db, sentencias[k])) ++fallidas;
         if (progreso_) progreso_(k + 1, total);

@@ -30,13 +30,17 @@ struct SentenciaLote {
 // caller then runs them one at a time and learns each one's refusal).
 bool ejecutaEnBloque(const QSqlDatabase& db, const QList<SentenciaLote>& lote);
 // The statements in order, by lots of ejecutaEnBloque (up to
-// kSentenciasPorLote statements, kTextoPorLote characters and kValoresPorLote
-// values; a longer statement goes alone); each statement of a lot refused (and
-// one alone) goes to `una`, which runs it on its own and answers whether to go
-// on. False when `una` stopped.
-inline constexpr int kSentenciasPorLote = 200;
-inline constexpr qsizetype kTextoPorLote = 16000;
-inline constexpr qsizetype kValoresPorLote = 800;
+// kSentenciasPorLote statements, kTextoPorLote characters of text as the block
+// carries it and kValoresPorLote values; a statement of more than
+// kTextoPorSentencia, longer than a block takes, goes alone); each statement of
+// a lot refused (and one alone) goes to `una`, which runs it on its own and
+// answers whether to go on. False when `una` stopped.
+inline constexpr int kSentenciasPorLote = 1000;
+inline constexpr qsizetype kTextoPorLote = 200000;
+inline constexpr qsizetype kTextoPorSentencia = 30000;
+inline constexpr qsizetype kValoresPorLote = 2000;
+// The characters a statement takes in a block: its text with the quotes doubled.
+qsizetype textoEnBloque(const QString& sentencia);
 bool ejecutaEnLotes(const QSqlDatabase& db, const QList<SentenciaLote>& sentencias,
                     const std::function<bool(const SentenciaLote&)>& una);
 
@@ -52,12 +56,12 @@ QStringList divideScript(const QString& script, Terminador terminador = Terminad
 
 // Runs statements in lots, each lot one statement and one transaction, so that a
 // server across a network is paid a few round trips a lot: consecutive
-// definitions, or consecutive statements on rows (Firebird lets rows of a table
-// be used only once its definition committed), up to kSentenciasPorLote
-// statements and kTextoPorLote characters. A lot the server refuses is undone
-// whole and its statements run one at a time, each in its own transaction: every
-// refused statement goes to the sink and to fallas(); the run goes on with the
-// next one, and the callers count the failures.
+// statements on rows followed by consecutive definitions (Firebird lets rows of
+// a table be used only once its definition committed, so a statement on rows
+// after a definition begins the next lot), within the limits of ejecutaEnLotes.
+// A lot the server refuses is undone whole and its statements run one at a time,
+// each in its own transaction: every refused statement goes to the sink and to
+// fallas(); the run goes on with the next one, and the callers count the failures.
 class EjecutorScript {
  public:
   explicit EjecutorScript(Sumidero sumidero = {});

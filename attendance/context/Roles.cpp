@@ -168,6 +168,16 @@ Resultado<bool> tieneRol(const QSqlDatabase& db, const QString& usuario, const Q
   return !r->isEmpty();
 }
 
+// The roles a user holds.
+Resultado<QSet<QString>> rolesDe(const QSqlDatabase& db, const QString& usuario) {
+  const auto r = nombres(db,
+                         QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND "
+                                        "RDB$PRIVILEGE = 'M'"),
+                         {usuario});
+  if (!r) return Error{r.error()};
+  return QSet<QString>(r->cbegin(), r->cend());
+}
+
 }  // namespace
 
 QString RolDeNivel(int nivel) { return nivel != 0 ? kRolAdministrador : kRolNormal; }
@@ -181,39 +191,27 @@ QString NombreGuardado(const QString& login) {
 
 namespace {
 
-// The relations of the database (upper case).
-Resultado<QSet<QString>> relaciones(const QSqlDatabase& db) {
-  const auto r = nombres(db, QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE "
-                                            "COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-  if (!r) return Error{r.error(), r.codigo()};
-  return QSet<QString>(r->cbegin(), r->cend());
-}
-
-// A privilege on a whole object as privilegiosTenidos keeps it.
+// A privilege on a whole object as LecturaRoles::tenidos keeps it.
 QString tenido(const QString& usuario, int tipo, QChar privilegio, const QString& objeto) {
   return QStringLiteral("%1/%2/%3/%4").arg(usuario.toUpper()).arg(tipo).arg(privilegio).arg(objeto.toUpper());
 }
 
-// What ADMINISTRADOR, NORMAL and the triggers hold on whole objects (a view's as a relation's).
-Resultado<QSet<QString>> privilegiosTenidos(const QSqlDatabase& db) {
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  q.prepare(
-      QStringLiteral("SELECT TRIM(RDB$USER), RDB$OBJECT_TYPE, TRIM(RDB$PRIVILEGE), TRIM(RDB$RELATION_NAME) FROM "
-                     "RDB$USER_PRIVILEGES WHERE RDB$FIELD_NAME IS NULL AND ((RDB$USER_TYPE = 13 AND RDB$USER IN "
-                     "(?, ?)) OR RDB$USER_TYPE = 2)"));
-  q.addBindValue(kRolAdministrador);
-  q.addBindValue(kRolNormal);
-  if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
-  QSet<QString> v;
-  while (q.next()) {
-    const int tipo = q.value(1).toInt();
-    const QString p = q.value(2).toString();
-    if (p.size() == 1)
-      v << tenido(q.value(0).toString(), tipo == kObjetoVista ? kObjetoRelacion : tipo, p.at(0), q.value(3).toString());
-  }
-  return v;
-}
+// What the reconciliation of the roles reads of the database (all but the
+// guards' triggers), so that a server across a network is asked once.
+struct LecturaRoles {
+  QSet<QString> roles, relaciones, funciones;  // upper case
+  QStringList procedimientos, generadores;     // by name
+  QStringList plantillas;                      // the terminal user's template columns, in order
+  bool excepcion = false;                      // E_SOLO_ADMINISTRADOR there, with its message
+  QStringList sinLectura;                      // logins of ADMINISTRADOR or NORMAL without LECTURA, by name
+  // What ADMINISTRADOR, NORMAL and the triggers hold on whole objects (a view's as a relation's).
+  QSet<QString> tenidos;
+  // NORMAL's on relations, "P" (the whole relation) or "P/COLUMNA", and their grantors, by relation.
+  QHash<QString, QSet<QString>> normal, otorgantes;
+  QSet<QString> lectura;  // LECTURA's, "TIPO/P/OBJETO"
+};
+
+Resultado<LecturaRoles> leeRoles(const QSqlDatabase& db);
 
 // ADMINISTRADOR's grants on the relations that exist, those it does not hold yet.
 QStringList privilegiosAdministrador(const QSet<QString>& hay, const QSet<QString>& tenidos) {
@@ -254,25 +252,10 @@ QHash<QString, QSet<QString>> debidasNormal(const QSet<QString>& hay) {
 // The statements that make NORMAL's privileges on relations exactly those of
 // derechosNormal(): a relation whose privileges differ loses them all (from
 // every grantor) and gets its own again.
-Resultado<QStringList> reconciliaNormal(const QSqlDatabase& db, const QSet<QString>& hay) {
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  q.prepare(
-      QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$PRIVILEGE), TRIM(COALESCE(RDB$FIELD_NAME, '')), "
-                     "TRIM(RDB$GRANTOR) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND RDB$USER_TYPE = 13 "
-                     "AND RDB$OBJECT_TYPE IN (0, 1) AND RDB$PRIVILEGE <> 'M'"));
-  q.addBindValue(kRolNormal);
-  if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
-  QHash<QString, QSet<QString>> tenidas;
-  QHash<QString, QSet<QString>> otorgantes;
-  while (q.next()) {
-    const QString t = q.value(0).toString();
-    const QString columna = q.value(2).toString();
-    tenidas[t] << (columna.isEmpty() ? q.value(1).toString() : q.value(1).toString() + QLatin1Char('/') + columna);
-    otorgantes[t] << q.value(3).toString();
-  }
-  q.finish();
-  const QHash<QString, QSet<QString>> debidas = debidasNormal(hay);
+QStringList reconciliaNormal(const LecturaRoles& l) {
+  const QHash<QString, QSet<QString>>& tenidas = l.normal;
+  const QHash<QString, QSet<QString>>& otorgantes = l.otorgantes;
+  const QHash<QString, QSet<QString>> debidas = debidasNormal(l.relaciones);
   QStringList tablas = tenidas.keys() + debidas.keys();
   tablas.removeDuplicates();
   tablas.sort();
@@ -342,43 +325,123 @@ QList<Guarda> guardasNormal(const QStringList& plantillas) {
   };
 }
 
-// The exception and the triggers, made or replaced when they differ from these.
-Resultado<QStringList> sentenciasGuardas(const QSqlDatabase& db, const QSet<QString>& hay,
-                                         const QSet<QString>& tenidos) {
+// The exception and the triggers, made or replaced when they differ from these;
+// the triggers there are read in one statement.
+Resultado<QStringList> sentenciasGuardas(const QSqlDatabase& db, const LecturaRoles& l) {
   QStringList v;
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  q.prepare(QStringLiteral("SELECT RDB$MESSAGE FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = ?"));
-  q.addBindValue(kExcepcion);
-  if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
-  if (!q.next() || q.value(0).toString() != kMensajeExcepcion)
-    v << QStringLiteral("CREATE OR ALTER EXCEPTION %1 '%2'").arg(kExcepcion, kMensajeExcepcion);
-  q.finish();
-  // The terminal user's template columns, each a condition of its guard.
-  const auto plantillas = nombres(db, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
-                                                     "RDB$RELATION_NAME = 'TSUSUARIOS' AND RDB$FIELD_NAME STARTING "
-                                                     "WITH 'TEMPLATE' AND RDB$FIELD_NAME <> 'TEMPLATEROSTRO' "
-                                                     "ORDER BY RDB$FIELD_POSITION"));
-  if (!plantillas) return Error{plantillas.error(), plantillas.codigo()};
-  for (const Guarda& g : guardasNormal(*plantillas)) {
-    if (!hay.contains(g.tabla.toUpper())) continue;
+  if (!l.excepcion) v << QStringLiteral("CREATE OR ALTER EXCEPTION %1 '%2'").arg(kExcepcion, kMensajeExcepcion);
+  const QList<Guarda> guardas = guardasNormal(l.plantillas);
+  struct Leido {
+    QString cuerpo;
+    int inactivo = 0;
+    QString tabla;
+  };
+  QHash<QString, Leido> leidos;
+  if (!guardas.isEmpty()) {
     QSqlQuery t(db);
     t.setForwardOnly(true);
-    t.prepare(
-        QStringLiteral("SELECT RDB$TRIGGER_SOURCE, COALESCE(RDB$TRIGGER_INACTIVE, 0), "
-                       "TRIM(RDB$RELATION_NAME) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"));
-    t.addBindValue(g.nombre);
+    QStringList marcas;
+    for (qsizetype i = 0; i < guardas.size(); ++i) marcas << QStringLiteral("?");
+    t.prepare(QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME), RDB$TRIGGER_SOURCE, COALESCE(RDB$TRIGGER_INACTIVE, 0), "
+                             "TRIM(RDB$RELATION_NAME) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN (%1)")
+                  .arg(marcas.join(QStringLiteral(", "))));
+    for (const Guarda& g : guardas) t.addBindValue(g.nombre);
     if (!t.exec()) return Error{t.lastError().text(), t.lastError().nativeErrorCode()};
-    const bool igual = t.next() && t.value(0).toString().simplified() == g.cuerpo.simplified() &&
-                       t.value(1).toInt() == 0 && t.value(2).toString() == g.tabla.toUpper();
-    t.finish();
+    while (t.next())
+      leidos.insert(t.value(0).toString(), {t.value(1).toString(), t.value(2).toInt(), t.value(3).toString()});
+  }
+  for (const Guarda& g : guardas) {
+    if (!l.relaciones.contains(g.tabla.toUpper())) continue;
+    const auto it = leidos.constFind(g.nombre);
+    const bool igual = it != leidos.constEnd() && it->cuerpo.simplified() == g.cuerpo.simplified() &&
+                       it->inactivo == 0 && it->tabla == g.tabla.toUpper();
     if (!igual)
       v << QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2 ACTIVE %3 POSITION 0\n%4")
                .arg(g.nombre, g.tabla, g.momento, g.cuerpo);
-    if (!igual || !tenidos.contains(tenido(g.nombre, kObjetoExcepcion, QLatin1Char('G'), kExcepcion)))
+    if (!igual || !l.tenidos.contains(tenido(g.nombre, kObjetoExcepcion, QLatin1Char('G'), kExcepcion)))
       v << QStringLiteral("GRANT USAGE ON EXCEPTION %1 TO TRIGGER %2").arg(kExcepcion, g.nombre);
   }
   return v;
+}
+
+Resultado<LecturaRoles> leeRoles(const QSqlDatabase& db) {
+  // Each row: what it is, a number and up to four names.
+  const auto parte = [](const char* que, const char* numero, const QStringList& nombres, const QString& resto) {
+    QStringList columnas;
+    for (int i = 0; i < 4; ++i)
+      columnas << QStringLiteral("CAST(%1 AS VARCHAR(63) CHARACTER SET UNICODE_FSS)")
+                      .arg(i < nombres.size() ? nombres[i] : QStringLiteral("''"));
+    return QStringLiteral("SELECT '%1', %2, %3 %4")
+        .arg(QLatin1String(que), QLatin1String(numero), columnas.join(QStringLiteral(", ")), resto);
+  };
+  const QString deUsuario = QStringLiteral(" WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
+  const QStringList partes{
+      parte("R", "0", {QStringLiteral("TRIM(RDB$ROLE_NAME)")}, QStringLiteral("FROM RDB$ROLES")),
+      parte("T", "0", {QStringLiteral("TRIM(RDB$RELATION_NAME)")}, QStringLiteral("FROM RDB$RELATIONS") + deUsuario),
+      parte("P", "0", {QStringLiteral("TRIM(RDB$PROCEDURE_NAME)")},
+            QStringLiteral("FROM RDB$PROCEDURES") + deUsuario + QStringLiteral(" AND RDB$PACKAGE_NAME IS NULL")),
+      parte("G", "0", {QStringLiteral("TRIM(RDB$GENERATOR_NAME)")}, QStringLiteral("FROM RDB$GENERATORS") + deUsuario),
+      parte("F", "0", {QStringLiteral("TRIM(RDB$FUNCTION_NAME)")},
+            QStringLiteral("FROM RDB$FUNCTIONS") + deUsuario + QStringLiteral(" AND RDB$PACKAGE_NAME IS NULL")),
+      parte("C", "RDB$FIELD_POSITION", {QStringLiteral("TRIM(RDB$FIELD_NAME)")},
+            QStringLiteral("FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'TSUSUARIOS' AND RDB$FIELD_NAME "
+                           "STARTING WITH 'TEMPLATE' AND RDB$FIELD_NAME <> 'TEMPLATEROSTRO'")),
+      // The exact message: no trailing blank ignored.
+      parte("E", "0", {},
+            QStringLiteral("FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = ? AND RDB$MESSAGE = ? AND "
+                           "CHAR_LENGTH(RDB$MESSAGE) = ?")),
+      parte("S", "0", {QStringLiteral("TRIM(P.RDB$USER)")},
+            QStringLiteral("FROM RDB$USER_PRIVILEGES P WHERE P.RDB$USER_TYPE = 8 AND P.RDB$PRIVILEGE = 'M' AND "
+                           "P.RDB$RELATION_NAME IN (?, ?) AND NOT EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES L WHERE "
+                           "L.RDB$USER = P.RDB$USER AND L.RDB$PRIVILEGE = 'M' AND L.RDB$RELATION_NAME = ?)")),
+      parte("A", "RDB$OBJECT_TYPE",
+            {QStringLiteral("TRIM(RDB$USER)"), QStringLiteral("TRIM(RDB$PRIVILEGE)"),
+             QStringLiteral("TRIM(RDB$RELATION_NAME)")},
+            QStringLiteral("FROM RDB$USER_PRIVILEGES WHERE RDB$FIELD_NAME IS NULL AND ((RDB$USER_TYPE = 13 AND "
+                           "RDB$USER IN (?, ?)) OR RDB$USER_TYPE = 2)")),
+      parte("N", "0",
+            {QStringLiteral("TRIM(RDB$RELATION_NAME)"), QStringLiteral("TRIM(RDB$PRIVILEGE)"),
+             QStringLiteral("TRIM(COALESCE(RDB$FIELD_NAME, ''))"), QStringLiteral("TRIM(RDB$GRANTOR)")},
+            QStringLiteral("FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND RDB$USER_TYPE = 13 AND RDB$OBJECT_TYPE "
+                           "IN (0, 1) AND RDB$PRIVILEGE <> 'M'")),
+      parte("L", "RDB$OBJECT_TYPE", {QStringLiteral("TRIM(RDB$PRIVILEGE)"), QStringLiteral("TRIM(RDB$RELATION_NAME)")},
+            QStringLiteral("FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND RDB$USER_TYPE = 13")),
+  };
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(partes.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2, 3"));
+  for (const QVariant& v :
+       QVariantList{kExcepcion, kMensajeExcepcion, int(kMensajeExcepcion.size()), kRolAdministrador, kRolNormal,
+                    kRolLectura, kRolAdministrador, kRolNormal, kRolNormal, kRolLectura})
+    q.addBindValue(v);
+  if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+  LecturaRoles l;
+  while (q.next()) {
+    const QString que = q.value(0).toString().trimmed();
+    const int numero = q.value(1).toInt();
+    const QString a = q.value(2).toString(), b = q.value(3).toString(), c = q.value(4).toString();
+    switch (que.isEmpty() ? '\0' : que.at(0).toLatin1()) {
+      case 'R': l.roles << a.trimmed(); break;
+      case 'T': l.relaciones << a.trimmed(); break;
+      case 'P': l.procedimientos << a.trimmed(); break;
+      case 'G': l.generadores << a.trimmed(); break;
+      case 'F': l.funciones << a.trimmed(); break;
+      case 'C': l.plantillas << a.trimmed(); break;
+      case 'E': l.excepcion = true; break;
+      case 'S':
+        if (!l.sinLectura.contains(a.trimmed())) l.sinLectura << a.trimmed();
+        break;
+      case 'A':
+        if (b.size() == 1) l.tenidos << tenido(a, numero == kObjetoVista ? kObjetoRelacion : numero, b.at(0), c);
+        break;
+      case 'N':
+        l.normal[a] << (c.isEmpty() ? b : b + QLatin1Char('/') + c);
+        l.otorgantes[a] << q.value(5).toString();
+        break;
+      case 'L': l.lectura << QStringLiteral("%1/%2/%3").arg(numero).arg(a, b); break;
+    }
+  }
+  return l;
 }
 
 // The row of TSLlaves with the fingerprint of what the last reconciliation of the roles left.
@@ -429,65 +492,69 @@ Resultado<std::pair<QString, QString>> huellaRoles(const QSqlDatabase& db) {
   return std::pair{QString::fromLatin1(h.result().toHex()), q.value(1).toString()};
 }
 
-// The roles' privileges as the program keeps them.
-Resultado<> reconciliaRoles(const QSqlDatabase& db) {
-  const auto roles = nombres(db, QStringLiteral("SELECT RDB$ROLE_NAME FROM RDB$ROLES"));
-  if (!roles) return Error{roles.error()};
+// What makes LECTURA's privileges exactly its own and gives it to the logins of
+// the two roles that lack it (PreparaRolLectura).
+QStringList sentenciasRolLectura(const LecturaRoles& l);
+
+// The statements that keep the roles' privileges as the program keeps them
+// (LECTURA's last), read on `db`.
+Resultado<QStringList> reconciliaRoles(const QSqlDatabase& db) {
+  const auto l = leeRoles(db);
+  if (!l) return Error{l.error(), l.codigo()};
   QStringList sentencias;
   for (const QString& rol : {kRolAdministrador, kRolNormal}) {
-    if (!roles->contains(rol)) sentencias << QStringLiteral("CREATE ROLE ") + rol;
+    if (!l->roles.contains(rol)) sentencias << QStringLiteral("CREATE ROLE ") + rol;
   }
-  if (const Resultado<> r = corre(db, sentencias); !r) return r;
-
-  const auto hay = relaciones(db);
-  if (!hay) return Error{hay.error(), hay.codigo()};
   // Only what a role or a trigger lacks is granted: a login after the first runs no statement.
-  const auto tenidos = privilegiosTenidos(db);
-  if (!tenidos) return Error{tenidos.error(), tenidos.codigo()};
   const auto ambos = [&](int tipo, QChar privilegio, const QString& objeto) {
-    return tenidos->contains(tenido(kRolAdministrador, tipo, privilegio, objeto)) &&
-           tenidos->contains(tenido(kRolNormal, tipo, privilegio, objeto));
+    return l->tenidos.contains(tenido(kRolAdministrador, tipo, privilegio, objeto)) &&
+           l->tenidos.contains(tenido(kRolNormal, tipo, privilegio, objeto));
   };
-  sentencias = privilegiosAdministrador(*hay, *tenidos);
-  const auto normal = reconciliaNormal(db, *hay);
-  if (!normal) return Error{normal.error(), normal.codigo()};
-  sentencias << *normal;
-
-  const auto procedimientos =
-      nombres(db, QStringLiteral("SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                                 "AND RDB$PACKAGE_NAME IS NULL ORDER BY RDB$PROCEDURE_NAME"));
-  if (!procedimientos) return Error{procedimientos.error()};
-  for (const QString& p : *procedimientos)
+  sentencias << privilegiosAdministrador(l->relaciones, l->tenidos);
+  sentencias << reconciliaNormal(*l);
+  for (const QString& p : l->procedimientos)
     if (!ambos(kObjetoProcedimiento, QLatin1Char('X'), p))
       sentencias << QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO ROLE ADMINISTRADOR, ROLE NORMAL")
                         .arg(motor::IdentificadorSQL(p));
-  const auto generadores =
-      nombres(db, QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                                 "ORDER BY RDB$GENERATOR_NAME"));
-  if (!generadores) return Error{generadores.error()};
-  for (const QString& g : *generadores)
+  for (const QString& g : l->generadores)
     if (!ambos(kObjetoGenerador, QLatin1Char('G'), g))
       sentencias << QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO ROLE ADMINISTRADOR, ROLE NORMAL")
                         .arg(motor::IdentificadorSQL(g));
-  const auto guardas = sentenciasGuardas(db, *hay, *tenidos);
+  const auto guardas = sentenciasGuardas(db, *l);
   if (!guardas) return Error{guardas.error(), guardas.codigo()};
   sentencias << *guardas;
-  if (const Resultado<> r = corre(db, sentencias); !r) return r;
-  return PreparaRolLectura(db);
+  // Nothing of the above changes what LECTURA holds or who holds it.
+  return sentencias + sentenciasRolLectura(*l);
 }
 
 }  // namespace
 
 Resultado<> PreparaRoles(const QSqlDatabase& db) {
-  // Nothing the reconciliation reads changed since it last ran: a login's one statement.
-  const auto antes = huellaRoles(db);
-  if (antes && !antes->second.isEmpty() && antes->first == antes->second) return {};
-  if (const Resultado<> r = reconciliaRoles(db); !r) return r;
-  // Kept for the next login where the login may write it (SYSDBA's); otherwise it reconciles again then.
-  if (const auto despues = huellaRoles(db))
-    (void)ejecutaEnTransaccion(
-        db, QStringLiteral("UPDATE OR INSERT INTO TSLlaves (Nombre, Llave) VALUES (?, ?) MATCHING (Nombre)"),
-        {kMarcaRoles, despues->first});
+  QStringList sentencias;
+  {
+    // Every read in one transaction, so that a server across a network is
+    // paid few round trips; the changes go after it, in lots.
+    Transaccion lectura(db);
+    // Nothing the reconciliation reads changed since it last ran: a login's one statement.
+    const auto antes = huellaRoles(db);
+    if (antes && !antes->second.isEmpty() && antes->first == antes->second) return {};
+    const auto r = reconciliaRoles(db);
+    if (!r) return Error{r.error(), r.codigo()};
+    sentencias = *r;
+  }
+  if (const Resultado<> r = corre(db, sentencias); !r) return r;
+  // Kept for the next login where the login may write it (SYSDBA's); otherwise it
+  // reconciles again then. Read and written in one transaction.
+  Transaccion marca(db);
+  if (const auto despues = huellaRoles(db)) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE OR INSERT INTO TSLlaves (Nombre, Llave) VALUES (?, ?) MATCHING (Nombre)"));
+    q.addBindValue(kMarcaRoles);
+    q.addBindValue(despues->first);
+    const bool escrita = q.exec();
+    q.finish();
+    if (escrita) (void)marca.confirma();
+  }
   return {};
 }
 
@@ -500,19 +567,17 @@ Resultado<> HaceAdministradorDeLogins(const QSqlDatabase& db, const QString& log
 }
 
 Resultado<> AsignaRol(const QSqlDatabase& db, const QString& login, int nivel) {
-  const QString guardado = NombreGuardado(login);
   const QString id = motor::IdentificadorSQL(login);
   const QString rol = RolDeNivel(nivel);
   const QString otro = rol == kRolAdministrador ? kRolNormal : kRolAdministrador;
-  QStringList sentencias;
-  const auto tiene = tieneRol(db, guardado, rol);
+  const auto tiene = rolesDe(db, NombreGuardado(login));
   if (!tiene) return Error{tiene.error()};
-  if (!*tiene) sentencias << QStringLiteral("GRANT %1 TO USER %2").arg(rol, id);
-  const auto tieneOtro = tieneRol(db, guardado, otro);
-  if (!tieneOtro) return Error{tieneOtro.error()};
-  if (*tieneOtro) sentencias << QStringLiteral("REVOKE %1 FROM USER %2").arg(otro, id);
-  if (const Resultado<> r = corre(db, sentencias); !r) return r;
-  return AsignaRolLectura(db, login);
+  QStringList sentencias;
+  if (!tiene->contains(rol)) sentencias << QStringLiteral("GRANT %1 TO USER %2").arg(rol, id);
+  if (tiene->contains(otro)) sentencias << QStringLiteral("REVOKE %1 FROM USER %2").arg(otro, id);
+  // And LECTURA, which every login of the two roles holds.
+  if (!tiene->contains(kRolLectura)) sentencias << QStringLiteral("GRANT %1 TO USER %2").arg(kRolLectura, id);
+  return corre(db, sentencias);
 }
 
 Resultado<> RevocaLogin(const QSqlDatabase& db, const QString& login) {
@@ -552,38 +617,25 @@ const QStringList& TablasConSecretos() {
 }
 
 Resultado<> PreparaRolLectura(const QSqlDatabase& db) {
-  const auto roles =
-      nombres(db, QStringLiteral("SELECT RDB$ROLE_NAME FROM RDB$ROLES WHERE RDB$ROLE_NAME = ?"), {kRolLectura});
-  if (!roles) return Error{roles.error()};
-  if (roles->isEmpty())
-    if (const Resultado<> r = corre(db, {QStringLiteral("CREATE ROLE ") + kRolLectura}); !r) return r;
+  const auto l = leeRoles(db);
+  if (!l) return Error{l.error(), l.codigo()};
+  return corre(db, sentenciasRolLectura(*l));
+}
+
+namespace {
+
+QStringList sentenciasRolLectura(const LecturaRoles& l) {
+  QStringList sentencias;
+  if (!l.roles.contains(kRolLectura)) sentencias << QStringLiteral("CREATE ROLE ") + kRolLectura;
 
   // What the role should hold: "S" on relations, "X" on functions.
   QSet<QString> debidas;
-  const auto relaciones =
-      nombres(db, QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-  if (!relaciones) return Error{relaciones.error()};
-  for (const QString& r : *relaciones)
+  for (const QString& r : l.relaciones)
     if (!TablasConSecretos().contains(r)) debidas << QStringLiteral("%1/S/%2").arg(kObjetoRelacion).arg(r);
-  const auto funciones =
-      nombres(db, QStringLiteral("SELECT RDB$FUNCTION_NAME FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                                 "AND RDB$PACKAGE_NAME IS NULL"));
-  if (!funciones) return Error{funciones.error()};
-  for (const QString& f : *funciones)
+  for (const QString& f : l.funciones)
     if (kFuncionesLectura.contains(f)) debidas << QStringLiteral("%1/X/%2").arg(kObjetoFuncion).arg(f);
+  QSet<QString> tenidas = l.lectura;
 
-  QSqlQuery q(db);
-  q.prepare(
-      QStringLiteral("SELECT RDB$OBJECT_TYPE, TRIM(RDB$PRIVILEGE), TRIM(RDB$RELATION_NAME) "
-                     "FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND RDB$USER_TYPE = 13"));
-  q.addBindValue(kRolLectura);
-  if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
-  QSet<QString> tenidas;
-  while (q.next())
-    tenidas << QStringLiteral("%1/%2/%3").arg(q.value(0).toInt()).arg(q.value(1).toString(), q.value(2).toString());
-  q.finish();
-
-  QStringList sentencias;
   QSet<QString> revocadas;
   for (const QString& t : std::as_const(tenidas)) {
     if (debidas.contains(t)) continue;
@@ -619,24 +671,11 @@ Resultado<> PreparaRolLectura(const QSqlDatabase& db) {
                       .arg(objeto, kRolLectura);
   }
 
-  const auto sinLectura =
-      nombres(db,
-              QStringLiteral("SELECT DISTINCT P.RDB$USER FROM RDB$USER_PRIVILEGES P WHERE P.RDB$USER_TYPE = 8 AND "
-                             "P.RDB$PRIVILEGE = 'M' AND P.RDB$RELATION_NAME IN (?, ?) AND NOT EXISTS (SELECT 1 FROM "
-                             "RDB$USER_PRIVILEGES L WHERE L.RDB$USER = P.RDB$USER AND L.RDB$PRIVILEGE = 'M' AND "
-                             "L.RDB$RELATION_NAME = ?) ORDER BY 1"),
-              {kRolAdministrador, kRolNormal, kRolLectura});
-  if (!sinLectura) return Error{sinLectura.error()};
-  for (const QString& u : *sinLectura)
+  for (const QString& u : l.sinLectura)
     sentencias << QStringLiteral("GRANT %1 TO USER %2").arg(kRolLectura, motor::IdentificadorSQL(u));
-  return corre(db, sentencias);
+  return sentencias;
 }
 
-Resultado<> AsignaRolLectura(const QSqlDatabase& db, const QString& login) {
-  const auto tiene = tieneRol(db, NombreGuardado(login), kRolLectura);
-  if (!tiene) return Error{tiene.error()};
-  if (*tiene) return {};
-  return corre(db, {QStringLiteral("GRANT %1 TO USER %2").arg(kRolLectura, motor::IdentificadorSQL(login))});
-}
+}  // namespace
 
 }  // namespace tornix::db25

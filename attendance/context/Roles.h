@@ -30,11 +30,11 @@ QString RolDeNivel(int nivel);
 // of the database; NORMAL's privileges on tables and views are made exactly its
 // own (what an older database gave it beyond them is taken back, whoever granted
 // it), its two guard triggers made or mended, then LECTURA prepared. Cheap when
-// nothing is to change. Each statement in its own transaction; the first failure
-// is the error.
+// nothing is to change. What it reads in one transaction, the changes after it
+// in lots (those of a lot refused one at a time); the first failure is the error.
 Resultado<> PreparaRoles(const QSqlDatabase& db);
 
-// Grants a login the role of its level and takes the other role back.
+// Grants a login the role of its level and LECTURA, and takes the other role back.
 Resultado<> AsignaRol(const QSqlDatabase& db, const QString& login, int nivel);
 
 // Takes every privilege and role from a login.
@@ -68,11 +68,8 @@ const QStringList& TablasConSecretos();
 
 // Creates LECTURA when missing and makes its privileges exactly the ones above
 // (what it lacks is granted, anything else taken back), then grants it to every
-// login that holds ADMINISTRADOR or NORMAL. Each statement in its own
-// transaction; the first failure is the error.
+// login that holds ADMINISTRADOR or NORMAL. What it reads in one transaction,
+// the changes after it in lots; the first failure is the error.
 Resultado<> PreparaRolLectura(const QSqlDatabase& db);
-
-// Grants a login LECTURA when it does not hold it.
-Resultado<> AsignaRolLectura(const QSqlDatabase& db, const QString& login);
 
 }  // namespace tornix::db25

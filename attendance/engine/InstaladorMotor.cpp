@@ -85,6 +85,65 @@ const QStringList kOrdenDrop = {QStringLiteral("InitHastaElDia"),
                                 QStringLiteral("P_AGREGA_DIA"),
                                 QStringLiteral("P_TRAE_TIPO_DIA")};
 
+// The indices the engine relies on in databases made before them, each
+// recognised by its columns in order (or by its name) and made when missing.
+struct IndiceMotor {
+  QString tabla;       // upper case
+  QStringList campos;  // upper case; empty: recognised by nombre
+  bool unico = false;
+  QString nombre;  // upper case
+  QString crea;
+};
+const QList<IndiceMotor>& IndicesMotor() {
+  static const QList<IndiceMotor> lista = {
+      {QStringLiteral("CHECADAS"),
+       {QStringLiteral("CLAVEEMPLEADO"), QStringLiteral("FECHA")},
+       true,
+       {},
+       QStringLiteral("CREATE UNIQUE INDEX UX_CHECADAS ON Checadas (ClaveEmpleado, Fecha)")},
+      // The procedures name this one in their plans: it goes by its name.
+      {QStringLiteral("ASISTENCIA"),
+       {},
+       false,
+       QStringLiteral("ID_EMPLEADOENTRADA"),
+       QStringLiteral("CREATE INDEX ID_EmpleadoEntrada ON Asistencia (ClaveEmpleado, Entrada)")},
+      {QStringLiteral("EMPLEADOS"),
+       {QStringLiteral("FECHAULTIMAMODIFICACION")},
+       false,
+       {},
+       QStringLiteral("CREATE INDEX ID_FechaUltimaModificacion ON Empleados (FechaUltimaModificacion)")},
+      // The general view looks up every day row's type and incidence.
+      {QStringLiteral("TIPODIA"),
+       {QStringLiteral("TIPODIA")},
+       false,
+       {},
+       QStringLiteral("CREATE INDEX ID_TipoDia ON TipoDia (TipoDia)")},
+      {QStringLiteral("INCIDENCIAS"),
+       {QStringLiteral("CLAVEEMPLEADO"), QStringLiteral("FECHAINCIDENCIA")},
+       false,
+       {},
+       QStringLiteral("CREATE INDEX ID_IncidenciasEmpleadoFecha ON Incidencias (ClaveEmpleado, FechaIncidencia)")},
+  };
+  return lista;
+}
+
+// The number of the table's indices on exactly these columns, in this order
+// (unique ones when asked), as a statement; names in upper case.
+QString CuentaIndices(const QString& tabla, const QStringList& campos, bool unico) {
+  QString sql =
+      QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = %1 AND I.RDB$SEGMENT_COUNT = %2%3")
+          .arg(LiteralSQL(tabla))
+          .arg(campos.size())
+          .arg(unico ? QStringLiteral(" AND I.RDB$UNIQUE_FLAG = 1") : QString());
+  for (qsizetype i = 0; i < campos.size(); ++i)
+    sql += QStringLiteral(
+               " AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+               "AND S.RDB$FIELD_NAME = %1 AND S.RDB$FIELD_POSITION = %2)")
+               .arg(LiteralSQL(campos[i]))
+               .arg(i);
+  return sql;
+}
+
 QString LeeRecurso(const QString& ruta) {
   QFile f(ruta);
   if (!f.open(QIODevice::ReadOnly)) return {};
@@ -153,10 +212,6 @@ bool InstaladorMotor::ExisteProcedure(const QString& nombre) {
   return Existe(db_, QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?"), nombre);
 }
 
-bool InstaladorMotor::ExisteTrigger(const QString& nombre) {
-  return Existe(db_, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"), nombre);
-}
-
 bool InstaladorMotor::ExisteView(const QString& nombre) {
   return Existe(db_, QStringLiteral("SELECT COUNT(*) FROM RDB$VIEW_RELATIONS WHERE RDB$VIEW_NAME = ?"), nombre);
 }
@@ -177,18 +232,73 @@ QString InstaladorMotor::SentenciaVacia(const QString& procedimiento) const {
   return {};
 }
 
-QSet<QString> InstaladorMotor::NombresProcedimientos() {
-  QSet<QString> nombres;
-  QSqlQuery q(db_);
-  if (q.exec(QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES")))
-    while (q.next()) nombres.insert(q.value(0).toString());
-  return nombres;
+InstaladorMotor::Estado InstaladorMotor::LeeEstado() {
+  // One row for each thing there: a tag and a name.
+  const auto parte = [](const char* tag, const QString& valor, const QString& resto) {
+    return QStringLiteral("SELECT '%1', CAST(%2 AS VARCHAR(255) CHARACTER SET UNICODE_FSS) %3")
+        .arg(QLatin1String(tag), valor, resto);
+  };
+  QStringList partes{
+      parte("V", QStringLiteral("''"),
+            QStringLiteral("FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM RDB$VIEW_RELATIONS WHERE RDB$VIEW_NAME = %1)")
+                .arg(LiteralSQL(kVista))),
+      parte("P", QStringLiteral("TRIM(RDB$PROCEDURE_NAME)"), QStringLiteral("FROM RDB$PROCEDURES")),
+      parte("T", QStringLiteral("TRIM(RDB$TRIGGER_NAME)"),
+            QStringLiteral("FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN ('INSERTINCIDENCIAS', 'UPDATEINCIDENCIAS')")),
+      parte("F", QStringLiteral("TRIM(RDB$FUNCTION_NAME)"),
+            QStringLiteral("FROM RDB$FUNCTIONS WHERE LOWER(TRIM(RDB$MODULE_NAME)) IN ('rfunc', 'fudlib')")),
+      parte("U", QStringLiteral("TRIM(CURRENT_USER)"), QStringLiteral("FROM RDB$DATABASE")),
+  };
+  const QList<IndiceMotor>& indices = IndicesMotor();
+  for (qsizetype i = 0; i < indices.size(); ++i) {
+    const IndiceMotor& x = indices[i];
+    const QString cuenta =
+        x.campos.isEmpty()
+            ? QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = %1").arg(LiteralSQL(x.nombre))
+            : CuentaIndices(x.tabla, x.campos, x.unico);
+    partes << parte("I", QStringLiteral("'%1'").arg(i), QStringLiteral("FROM RDB$DATABASE WHERE (%1) > 0").arg(cuenta));
+  }
+  // The logins of Usuarios, when it can be read.
+  const QString logins = parte("L", QStringLiteral("TRIM(Login)"), QStringLiteral("FROM Usuarios"));
+  Estado e;
+  e.indices.fill(false, indices.size());
+  QStringList usuarios;
+  for (const bool conLogins : {true, false}) {
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.exec((conLogins ? partes + QStringList{logins} : partes).join(QStringLiteral(" UNION ALL ")))) continue;
+    while (q.next()) {
+      const QString tag = q.value(0).toString().trimmed(), nombre = q.value(1).toString();
+      if (tag == QLatin1String("V"))
+        e.vista = true;
+      else if (tag == QLatin1String("P"))
+        e.procedimientos.insert(nombre);
+      else if (tag == QLatin1String("T"))
+        e.triggers.insert(nombre);
+      else if (tag == QLatin1String("F"))
+        e.funcionesAntiguas << nombre;
+      else if (tag == QLatin1String("I") && nombre.toInt() < e.indices.size())
+        e.indices[nombre.toInt()] = true;
+      else if (tag == QLatin1String("U"))
+        usuarios.prepend(nombre);
+      else
+        usuarios << nombre;
+    }
+    break;
+  }
+  e.concesionarios = Concesionarios(usuarios);
+  return e;
 }
 
 void InstaladorMotor::DropProcedimientos() {
-  if (ExisteView(kVista)) CreaEstructura(QStringLiteral("DROP VIEW ") + kVista, {}, true);
-  // The procedures there, read once: a drop that goes through takes its name out.
-  QSet<QString> hay = NombresProcedimientos();
+  Estado e = LeeEstado();
+  DropProcedimientos(e);
+}
+
+void InstaladorMotor::DropProcedimientos(Estado& e) {
+  if (e.vista && CreaEstructura(QStringLiteral("DROP VIEW ") + kVista, {}, true)) e.vista = false;
+  // A drop that goes through takes its name out.
+  QSet<QString>& hay = e.procedimientos;
   const auto borra = [&](const QString& p) {
     if (hay.contains(p.toUpper()) && CreaEstructura(QStringLiteral("DROP PROCEDURE ") + p, {}, true))
       hay.remove(p.toUpper());
@@ -204,7 +314,8 @@ void InstaladorMotor::DropProcedimientos() {
   // failed drop above); procedures the site made itself stay.
   for (const QString& p : Procedimientos()) borra(p);
   for (const QString& t : {QStringLiteral("InsertIncidencias"), QStringLiteral("UpdateIncidencias")}) {
-    if (ExisteTrigger(t)) CreaEstructura(QStringLiteral("DROP TRIGGER ") + t);
+    if (e.triggers.contains(t.toUpper()) && CreaEstructura(QStringLiteral("DROP TRIGGER ") + t))
+      e.triggers.remove(t.toUpper());
   }
 }
 
@@ -214,23 +325,16 @@ void InstaladorMotor::DropProcedimientosTickets() {
   }
 }
 
-void InstaladorMotor::DropFunciones() {
-  QStringList nombres;
-  {
-    QSqlQuery q(db_);
-    if (q.exec(QStringLiteral("SELECT TRIM(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS "
-                              "WHERE LOWER(TRIM(RDB$MODULE_NAME)) IN ('rfunc', 'fudlib')"))) {
-      while (q.next()) nombres << q.value(0).toString();
-    }
-  }
-  for (QString n : nombres) {
+void InstaladorMotor::DropFunciones() { DropFunciones(LeeEstado()); }
+
+void InstaladorMotor::DropFunciones(const Estado& e) {
+  for (QString n : e.funcionesAntiguas) {
     n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     CreaEstructura(QStringLiteral("DROP EXTERNAL FUNCTION \"%1\"").arg(n), {}, true);
   }
 }
 
 QStringList InstaladorMotor::Concesionarios() {
-  QStringList lista = {QStringLiteral("ROLE ADMINISTRADOR"), QStringLiteral("ROLE NORMAL")};
   QStringList usuarios;
   {
     QSqlQuery q(db_);
@@ -240,6 +344,11 @@ QStringList InstaladorMotor::Concesionarios() {
       while (q.next()) usuarios << q.value(0).toString();
     }
   }
+  return Concesionarios(usuarios);
+}
+
+QStringList InstaladorMotor::Concesionarios(const QStringList& usuarios) {
+  QStringList lista = {QStringLiteral("ROLE ADMINISTRADOR"), QStringLiteral("ROLE NORMAL")};
   QStringList vistos;
   for (const QString& u : usuarios) {
     if (u.trimmed().isEmpty()) continue;
@@ -251,16 +360,33 @@ QStringList InstaladorMotor::Concesionarios() {
   return lista;
 }
 
-void InstaladorMotor::ActualizaView() {
-  if (ExisteView(kVista)) return;
+QStringList InstaladorMotor::SentenciasView(const Estado& e) const {
+  if (e.vista) return {};
   QString texto = textoVista_.trimmed();
   while (texto.endsWith(QLatin1Char('^')) || texto.endsWith(QLatin1Char(';'))) texto.chop(1);
-  if (texto.trimmed().isEmpty()) return;
-  if (!CreaEstructura(texto.trimmed(), {}, true)) return;
-  QStringList grants{
-      QStringLiteral("GRANT SELECT ON %1 TO %2").arg(kVista, Concesionarios().join(QStringLiteral(", ")))};
-  for (const QString& t : kTablasVista) grants << QStringLiteral("GRANT SELECT ON %1 TO VIEW %2").arg(t, kVista);
-  CreaEstructuras(grants);
+  if (texto.trimmed().isEmpty()) return {};
+  QStringList sentencias{
+      texto.trimmed(),
+      QStringLiteral("GRANT SELECT ON %1 TO %2").arg(kVista, e.concesionarios.join(QStringLiteral(", ")))};
+  for (const QString& t : kTablasVista) sentencias << QStringLiteral("GRANT SELECT ON %1 TO VIEW %2").arg(t, kVista);
+  return sentencias;
+}
+
+void InstaladorMotor::ActualizaView() { CreaConView(SentenciasView(LeeEstado()), {}); }
+
+void InstaladorMotor::CreaConView(const QStringList& vista, const QStringList& resto) {
+  QList<SentenciaLote> lote;
+  for (const QString& s : vista + resto) lote.append({s, {}});
+  const QSet<QString> grants(vista.size() > 1 ? vista.cbegin() + 1 : vista.cend(), vista.cend());
+  bool sinVista = false;
+  ejecutaEnLotes(db_, lote, [&](const SentenciaLote& s) {
+    if (!vista.isEmpty() && s.sql == vista.first()) {
+      sinVista = !CreaEstructura(s.sql, {}, true);
+    } else if (!sinVista || !grants.contains(s.sql)) {
+      CreaEstructura(s.sql, {}, true);
+    }
+    return true;
+  });
 }
 
 void InstaladorMotor::CreaEstructuras(const QStringList& sentencias) {
@@ -274,16 +400,28 @@ void InstaladorMotor::CreaEstructuras(const QStringList& sentencias) {
 
 void InstaladorMotor::ActualizaProcedimientos() {
   CreaEstructuras(divideScript(textoProcedimientos_, Terminador::Caret));
-  OtorgaProcedimientos();
+  OtorgaProcedimientos(Concesionarios());
 }
 
-void InstaladorMotor::OtorgaProcedimientos() {
+void InstaladorMotor::OtorgaProcedimientos(const QStringList& concesionarios) {
+  // The procedures and the engine's functions there, in one statement.
+  QSet<QString> hay, funciones;
+  {
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    QStringList nombres;
+    for (const QString& f : kFuncionesMotor) nombres << LiteralSQL(f.toUpper());
+    if (q.exec(QStringLiteral("SELECT 'P', TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES UNION ALL "
+                              "SELECT 'F', TRIM(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME IN (%1)")
+                   .arg(nombres.join(QStringLiteral(", ")))))
+      while (q.next())
+        (q.value(0).toString().trimmed() == QLatin1String("P") ? hay : funciones).insert(q.value(1).toString());
+  }
   QStringList presentes;
-  const QSet<QString> hay = NombresProcedimientos();
   for (const QString& p : Procedimientos()) {
     if (hay.contains(p.toUpper())) presentes << p;
   }
-  const QString usuarios = Concesionarios().join(QStringLiteral(", "));
+  const QString usuarios = concesionarios.join(QStringLiteral(", "));
   QStringList comoProcedimiento;
   for (const QString& p : presentes) comoProcedimiento << QStringLiteral("PROCEDURE ") + p;
   const QString procedimientos = comoProcedimiento.join(QStringLiteral(", "));
@@ -294,7 +432,7 @@ void InstaladorMotor::OtorgaProcedimientos() {
     grants << QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO %2").arg(p, procedimientos);
   }
   for (const QString& f : kFuncionesMotor) {
-    if (!ExisteFuncion(f)) continue;
+    if (!funciones.contains(f.toUpper())) continue;
     grants << QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(f, usuarios);
     if (!procedimientos.isEmpty())
       grants << QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(f, procedimientos);
@@ -309,61 +447,41 @@ void InstaladorMotor::OtorgaProcedimientos() {
 }
 
 bool InstaladorMotor::ExisteIndice(const QString& tabla, const QStringList& campos, bool unico) {
-  QString sql = QStringLiteral(
-      "SELECT COUNT(*) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = ? AND I.RDB$SEGMENT_COUNT = ? "
-      "AND (? = 0 OR I.RDB$UNIQUE_FLAG = 1)");
-  for (qsizetype i = 0; i < campos.size(); ++i)
-    sql += QStringLiteral(
-        " AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
-        "AND S.RDB$FIELD_NAME = ? AND S.RDB$FIELD_POSITION = ?)");
   QSqlQuery q(db_);
-  q.prepare(sql);
-  q.addBindValue(tabla);
-  q.addBindValue(int(campos.size()));
-  q.addBindValue(unico ? 1 : 0);
-  for (qsizetype i = 0; i < campos.size(); ++i) {
-    q.addBindValue(campos[i]);
-    q.addBindValue(int(i));
-  }
-  const bool hay = q.exec() && q.next() && q.value(0).toInt() > 0;
+  const bool hay = q.exec(CuentaIndices(tabla, campos, unico)) && q.next() && q.value(0).toInt() > 0;
   q.finish();
   return hay;
 }
 
-void InstaladorMotor::AseguraIndices() {
-  if (!ExisteIndice(QStringLiteral("CHECADAS"), {QStringLiteral("CLAVEEMPLEADO"), QStringLiteral("FECHA")}, true)) {
+void InstaladorMotor::AseguraIndices() { AseguraIndices(LeeEstado()); }
+
+void InstaladorMotor::AseguraIndices(const Estado& e) {
+  const QList<IndiceMotor>& indices = IndicesMotor();
+  for (qsizetype i = 0; i < indices.size(); ++i) {
+    if (e.indices.value(i)) continue;
+    if (!indices[i].unico) {
+      CreaEstructura(indices[i].crea);
+      continue;
+    }
     // A database holding repeated punches keeps them and works without the index.
     const int antes = fallas_;
-    if (!CreaEstructura(QStringLiteral("CREATE UNIQUE INDEX UX_CHECADAS ON Checadas (ClaveEmpleado, Fecha)"))) {
+    if (!CreaEstructura(indices[i].crea)) {
       fallas_ = antes;
       const QString nota = QStringLiteral("Checadas conserva checadas repetidas; no se creó su índice único");
       Informa(nota, {QString(), nota});
     }
   }
-  // The procedures name this one in their plans: it goes by its name.
-  QSqlQuery q(db_);
-  const bool hay =
-      q.exec(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'ID_EMPLEADOENTRADA'")) && q.next();
-  q.finish();
-  if (!hay) CreaEstructura(QStringLiteral("CREATE INDEX ID_EmpleadoEntrada ON Asistencia (ClaveEmpleado, Entrada)"));
-  if (!ExisteIndice(QStringLiteral("EMPLEADOS"), {QStringLiteral("FECHAULTIMAMODIFICACION")}))
-    CreaEstructura(QStringLiteral("CREATE INDEX ID_FechaUltimaModificacion ON Empleados (FechaUltimaModificacion)"));
-  // The general view looks up every day row's type and incidence.
-  if (!ExisteIndice(QStringLiteral("TIPODIA"), {QStringLiteral("TIPODIA")}))
-    CreaEstructura(QStringLiteral("CREATE INDEX ID_TipoDia ON TipoDia (TipoDia)"));
-  if (!ExisteIndice(QStringLiteral("INCIDENCIAS"),
-                    {QStringLiteral("CLAVEEMPLEADO"), QStringLiteral("FECHAINCIDENCIA")}))
-    CreaEstructura(
-        QStringLiteral("CREATE INDEX ID_IncidenciasEmpleadoFecha ON Incidencias (ClaveEmpleado, FechaIncidencia)"));
 }
 
 int InstaladorMotor::Instala() {
   const int antes = fallas_;
-  DropProcedimientos();
-  DropFunciones();
-  AseguraIndices();
-  ActualizaView();
-  ActualizaProcedimientos();
+  Estado e = LeeEstado();
+  DropProcedimientos(e);
+  DropFunciones(e);
+  AseguraIndices(e);
+  // The view and its grants, then the engine text, in the same lots.
+  CreaConView(SentenciasView(e), divideScript(textoProcedimientos_, Terminador::Caret));
+  OtorgaProcedimientos(e.concesionarios);
   return fallas_ - antes;
 }
 

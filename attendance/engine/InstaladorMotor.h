@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -12,8 +13,8 @@ namespace tornix::motor {
 
 // Installs the attendance engine (PSQL functions, the procedures and the
 // general attendance view) into a company database, on a connection the caller
-// opened. The procedures and their grants go in lots of statements, each lot in
-// one transaction; a lot refused, and every other statement, run one statement
+// opened. The view, the procedures and their grants go in lots of statements,
+// each lot in one transaction; a lot refused, and every other statement, run one statement
 // per transaction: a failed statement is reported to the sink, counted and
 // skipped, and the installation goes on. Notes
 // that are no failure reach the sink with an empty statement.
@@ -40,9 +41,6 @@ class InstaladorMotor {
   // raw sends the text as it is (procedure bodies keep their ":VAR").
   bool CreaEstructura(const QString& sentencia, const QString& parametro = {}, bool crudo = false);
   bool ExisteProcedure(const QString& nombre);
-  // The names of the database's procedures, in one query.
-  QSet<QString> NombresProcedimientos();
-  bool ExisteTrigger(const QString& nombre);
   bool ExisteView(const QString& nombre);
   bool ExisteFuncion(const QString& nombre);
 
@@ -51,7 +49,7 @@ class InstaladorMotor {
   void DropProcedimientosTickets();
   // Removes external function declarations of the old function modules.
   void DropFunciones();
-  // Creates the view when absent and grants it.
+  // Creates the view when absent and grants it, in one lot.
   void ActualizaView();
   // Runs every "^"-ended statement of the engine text, then the grants.
   void ActualizaProcedimientos();
@@ -65,16 +63,41 @@ class InstaladorMotor {
   void AseguraIndices();
 
   // The whole installation in the upgrade's order; returns the number of
-  // failed statements of this run (0 = installed).
+  // failed statements of this run (0 = installed). What it needs to know of
+  // the database before it changes anything is read in one statement, and the
+  // view, the procedures and the grants go in lots.
   int Instala();
 
   int Fallas() const { return fallas_; }
   const QStringList& Mensajes() const { return mensajes_; }
 
  private:
+  // What the steps ask of the database, as it was when read (LeeEstado), kept
+  // up to date by the steps themselves.
+  struct Estado {
+    bool vista = false;
+    QSet<QString> procedimientos;   // upper case
+    QSet<QString> triggers;         // the two old ones that are there, upper case
+    QStringList funcionesAntiguas;  // external functions of the old modules
+    QVector<bool> indices;          // whether each of the engine's indices is there, in order
+    QStringList concesionarios;     // as Concesionarios() gives them
+  };
+  Estado LeeEstado();
+
+  void DropProcedimientos(Estado& e);
+  void DropFunciones(const Estado& e);
+  void AseguraIndices(const Estado& e);
+  // The view's statement and its grants, empty when the view is there or its text is blank.
+  QStringList SentenciasView(const Estado& e) const;
+  // The view's statement and its grants (SentenciasView), then `resto`, in
+  // lots; when the view is refused its grants are not run.
+  void CreaConView(const QStringList& vista, const QStringList& resto);
+
   void Informa(const QString& mensaje, const Falla& falla);
   QStringList Concesionarios();
-  void OtorgaProcedimientos();
+  // The roles and the logins, of the current user and of Usuarios' logins.
+  static QStringList Concesionarios(const QStringList& usuarios);
+  void OtorgaProcedimientos(const QStringList& concesionarios);
   QString SentenciaVacia(const QString& procedimiento) const;
 
   QSqlDatabase db_;

@@ -217,7 +217,7 @@ bool CreacionEmpresa::ejecuta(const QSqlDatabase& db, const QString& sql, const 
 
 void CreacionEmpresa::agrega(const QString& sql, const QVariantList& valores) { filas_.append({sql, valores}); }
 
-void CreacionEmpresa::envia(const QSqlDatabase& db) {
+void CreacionEmpresa::EscribeFilas(const QSqlDatabase& db) {
   // A lot refused is written row by row, each refusal then a failure of its own.
   ejecutaEnLotes(db, filas_, [&](const SentenciaLote& f) {
     ejecuta(db, f.sql, f.valores);
@@ -303,10 +303,11 @@ bool CreacionEmpresa::Corre() {
       db::CargadorEsquema cargador([this](const Falla& f) { fallas_ << f; });
       cargador.estableceProgreso([this](int hechas, int total) { progreso(kFaseEsquema, hechas, total); });
       cargador.cargaEsquema(db);
-      Catalogos(db);
-      Festivos(db);
-      Calendarios(db);
-      Semillas(db);
+      Catalogos();
+      Festivos();
+      Calendarios();
+      Semillas();
+      EscribeFilas(db);
       // The engine's installer grants its procedures to the logins of Usuarios.
       AnadeLogin(db);
       Motor(db);
@@ -349,7 +350,7 @@ void CreacionEmpresa::ofreceBorrar() {
   borrada_ = true;
 }
 
-void CreacionEmpresa::Catalogos(const QSqlDatabase& db) {
+void CreacionEmpresa::Catalogos() {
   struct Destino {
     const CatalogoAsistente* catalogo;
     const char* sql;
@@ -368,10 +369,9 @@ void CreacionEmpresa::Catalogos(const QSqlDatabase& db) {
       progreso(kFaseCatalogos, n + 1, int(textos.size()));
     }
   }
-  envia(db);
 }
 
-void CreacionEmpresa::Festivos(const QSqlDatabase& db) {
+void CreacionEmpresa::Festivos() {
   const auto escribe = [&](const QVector<Festivo>& lista, const QString& oficial) {
     int n = 0;
     for (const Festivo& f : lista) {
@@ -384,7 +384,6 @@ void CreacionEmpresa::Festivos(const QSqlDatabase& db) {
   };
   escribe(r_.oficiales, QStringLiteral("S"));
   escribe(r_.noOficiales, QStringLiteral("N"));
-  envia(db);
 }
 
 QList<QVariantList> CreacionEmpresa::DetallesCalendario(int n, int clave) {
@@ -417,7 +416,7 @@ QList<QVariantList> CreacionEmpresa::DetallesCalendario(int n, int clave) {
   return filas;
 }
 
-void CreacionEmpresa::Calendarios(const QSqlDatabase& db) {
+void CreacionEmpresa::Calendarios() {
   if (r_.calendarios.despues) return;
   int clave = 0;
   const auto& filas = r_.calendarios.filas;
@@ -436,7 +435,6 @@ void CreacionEmpresa::Calendarios(const QSqlDatabase& db) {
              d);
     progreso(kFaseCatalogos, i + 1, int(filas.size()));
   }
-  envia(db);
 }
 
 QList<QVariantList> CreacionEmpresa::IncidenciasNomina(int sistema) {
@@ -457,7 +455,7 @@ QList<QVariantList> CreacionEmpresa::IncidenciasNomina(int sistema) {
   return filas;
 }
 
-void CreacionEmpresa::Semillas(const QSqlDatabase& db) {
+void CreacionEmpresa::Semillas() {
   const QString consulta =
       QStringLiteral("INSERT INTO Consultas (ClaveConsulta, DescripcionConsulta, UserName, SQL) VALUES (?, ?, ?, ?)");
   const QString foto = QStringLiteral(
@@ -479,7 +477,6 @@ void CreacionEmpresa::Semillas(const QSqlDatabase& db) {
            incidencias[n]);
     progreso(kFaseSemillas, n + 1, int(incidencias.size()));
   }
-  envia(db);
 }
 
 void CreacionEmpresa::Motor(const QSqlDatabase& db) {
@@ -530,14 +527,20 @@ void CreacionEmpresa::AnadeLogin(const QSqlDatabase& db) {
   }
   const QString password =
       passwordAsignado_ ? QStringLiteral(" PASSWORD %1").arg(motor::LiteralSQL(r_.passwordLogin)) : QString();
-  // The password never reaches the failure list.
-  if (!ejecuta(db, QStringLiteral("%1 %2%3 GRANT ADMIN ROLE").arg(verbo, id, password), {},
-               QStringLiteral("%1 %2 GRANT ADMIN ROLE").arg(verbo, id)))
-    return;
-  ejecuta(db,
-          QStringLiteral("INSERT INTO Usuarios (Login, Nivel, Nombre, ApellidoPaterno, ApellidoMaterno, Accesos) "
-                         "VALUES (?, 1, ?, '', '', ?)"),
-          {nombre, nombre, QString(80, QLatin1Char('F'))});
+  const QString login = QStringLiteral("%1 %2%3 GRANT ADMIN ROLE").arg(verbo, id, password);
+  // Both in one lot; refused, one at a time, and the row only once the login
+  // went through. The password never reaches the failure list.
+  ejecutaEnLotes(db,
+                 {{login, {}},
+                  {QStringLiteral("INSERT INTO Usuarios (Login, Nivel, Nombre, ApellidoPaterno, ApellidoMaterno, "
+                                  "Accesos) VALUES (?, 1, ?, '', '', ?)"),
+                   {nombre, nombre, QString(80, QLatin1Char('F'))}}},
+                 [&](const SentenciaLote& s) {
+                   if (s.sql == login)
+                     return ejecuta(db, s.sql, {}, QStringLiteral("%1 %2 GRANT ADMIN ROLE").arg(verbo, id));
+                   ejecuta(db, s.sql, s.valores);
+                   return true;
+                 });
 }
 
 void CreacionEmpresa::Permisos(const QSqlDatabase& db) {

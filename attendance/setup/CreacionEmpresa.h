@@ -77,12 +77,15 @@ class CreacionEmpresa {
   bool Borrada() const { return borrada_; }
   const RespuestasCreacion& Respuestas() const { return r_; }
 
-  // The steps of the run, on an open connection as the administrator.
+  // The steps of the run, on an open connection as the administrator. The
+  // kept catalogues, holidays, calendars and seed rows are gathered by their
+  // steps and written together by EscribeFilas, in few lots.
   bool Verifica();
-  void Catalogos(const QSqlDatabase& db);
-  void Festivos(const QSqlDatabase& db);
-  void Calendarios(const QSqlDatabase& db);
-  void Semillas(const QSqlDatabase& db);
+  void Catalogos();
+  void Festivos();
+  void Calendarios();
+  void Semillas();
+  void EscribeFilas(const QSqlDatabase& db);
   void Motor(const QSqlDatabase& db);
   bool ExisteLoginEnServidor(const QSqlDatabase& db);
   void AnadeLogin(const QSqlDatabase& db);
@@ -100,9 +103,8 @@ class CreacionEmpresa {
  private:
   bool ejecuta(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {},
                const QString& mostrada = {});
-  // The seed rows: kept by agrega, written by envia in lots (ejecutaEnLotes).
+  // A row for EscribeFilas.
   void agrega(const QString& sql, const QVariantList& valores);
-  void envia(const QSqlDatabase& db);
   void progreso(const QString& fase, int hechos, int total);
   void ofreceBorrar();
 

@@ -266,6 +266,24 @@ class TstInstalador : public QObject {
     QCOMPARE(f.veredictoTerminal(100, t).mensaje, 7);
   }
 
+  // A view the server refuses is reported once and none of its grants runs;
+  // the procedures, in the same lots, are installed all the same.
+  void vistaRehusada() {
+    FixtureEmpresa f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    QList<tornix::Falla> fallas;
+    InstaladorMotor instalador(f.db(), [&](const tornix::Falla& falla) { fallas << falla; });
+    instalador.EstableceTextoVista(
+        QStringLiteral("CREATE VIEW V_GENERAL_DE_ASISTENCIA (X) AS SELECT NoExiste FROM RDB$DATABASE^"));
+    QCOMPARE(instalador.Instala(), 1);
+    QCOMPARE(fallas.size(), 1);
+    QVERIFY(fallas[0].sentencia.startsWith(QLatin1String("CREATE VIEW V_GENERAL_DE_ASISTENCIA")));
+    QVERIFY(!instalador.ExisteView(QStringLiteral("V_GENERAL_DE_ASISTENCIA")));
+    QCOMPARE(procedimientosDelMotor(f.db()), int(InstaladorMotor::Procedimientos().size()));
+    QCOMPARE(cuerposDistintos(f.db()), QStringList());
+    QCOMPARE(privilegio(f.db(), QStringLiteral("NORMAL"), QStringLiteral("P_R_ASISTENCIA")), QStringLiteral("X"));
+  }
+
   void identificadores_data() {
     QTest::addColumn<QString>("nombre");
     QTest::addColumn<QString>("sql");
