@@ -119,11 +119,6 @@ Catalogo::Ganchos GanchosVacaciones(const std::function<DatosVacaciones()>& dato
       q.bindValue(QStringLiteral(":Fecha"), f);
       if (!q.exec()) return Error{q.lastError().text()};
     }
-    q.finish();
-    if (d.aplicarAEmpleados) {
-      const auto r = Regeneracion::Regenera(db, clave, d.progreso);
-      if (!r) return Error{r.error()};
-    }
     return {};
   };
   g.alSuprimir = [](const QSqlDatabase& db, int clave) -> Resultado<> {

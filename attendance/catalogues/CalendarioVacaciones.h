@@ -52,12 +52,11 @@ inline const QString kMenuVacaciones = QStringLiteral("mnuCalendarioDeVacaciones
 
 const DefCatalogo& DefVacaciones();
 // What the vacation save writes besides the master row: the marked dates of
-// the two displayed years, and (when asked) the employees of the calendar regenerated.
+// the two displayed years. The employees of the calendar are regenerated after
+// the save, by the caller (Regeneracion).
 struct DatosVacaciones {
   int anio = 0;
   QVector<QDate> fechas;
-  bool aplicarAEmpleados = true;
-  std::function<void(int, int)> progreso;
 };
 Catalogo::Ganchos GanchosVacaciones(const std::function<DatosVacaciones()>& datos);
 

@@ -316,9 +316,14 @@ void Reprocesos::Incidencias(int empleado, int num, ResumenReproceso& r) {
   }
 }
 
+QString Reprocesos::Verifica(const CorridaReproceso& c) {
+  if (c.empleados.isEmpty()) return QStringLiteral("Seleccione un Grupo de Empleados");
+  if (c.desde > c.hasta) return QStringLiteral("Verifique en el rango de fechas");
+  return {};
+}
+
 Resultado<ResumenReproceso> Reprocesos::Inicia(const CorridaReproceso& c) {
-  if (c.empleados.isEmpty()) return Error{QStringLiteral("Seleccione un Grupo de Empleados")};
-  if (c.desde > c.hasta) return Error{QStringLiteral("Verifique en el rango de fechas")};
+  if (const QString e = Verifica(c); !e.isEmpty()) return Error{e};
   const Reproceso opcion = OpcionEfectiva(c.opcion);
   ResumenReproceso r;
   r.bitacora = ctx_.RegistraBitacora(QStringLiteral("Reproceso %1 Periodo %2 al %3")

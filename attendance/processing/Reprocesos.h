@@ -97,9 +97,12 @@ class Reprocesos {
   bool opcionesCompletas() const;
   // The reprocess that runs: the chosen one for the administrator, else the regeneration.
   Reproceso OpcionEfectiva(Reproceso elegida) const;
-  // The first steps of a run: its checks (an error with the text of the
-  // information box, nothing written), the audit row and, for the incidences,
-  // the repair of the whole table (its failures in the summary).
+  // The checks of a run, with no database: the text of the information box, or
+  // empty when the run may start.
+  static QString Verifica(const CorridaReproceso& c);
+  // The first steps of a run: its checks (an error with the text of
+  // Verifica, nothing written), the audit row and, for the incidences, the
+  // repair of the whole table (its failures in the summary).
   Resultado<ResumenReproceso> Inicia(const CorridaReproceso& c);
   // The question the window asks after Inicia before Corre ("Si" goes on), in
   // a box captioned kTituloPregunta; empty: none.

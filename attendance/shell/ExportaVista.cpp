@@ -59,11 +59,10 @@ TablaExporta TablaDeGrid(const GridKit& g, Formato f, const QString& titulo) {
   return t;
 }
 
-Resultado<> EscribeExportacion(const GridKit& g, Formato f, TipoExporta tipo, const QString& titulo,
-                               const QString& archivo) {
-  const TablaExporta t = TablaDeGrid(g, f, titulo);
+Resultado<> EscribeTabla(const TablaExporta& t, Formato f, TipoExporta tipo, const QString& archivo,
+                         const std::function<void()>& cadaMil) {
   const QDateTime ahora = QDateTime::currentDateTime();
-  if (tipo == TipoExporta::Excel) return ExportaExcel(t, f, ahora, archivo, [] { QApplication::processEvents(); });
+  if (tipo == TipoExporta::Excel) return ExportaExcel(t, f, ahora, archivo, cadaMil);
   QString texto;
   switch (tipo) {
     case TipoExporta::HTML: texto = ExportaHTML(t, f, ahora); break;
@@ -73,29 +72,45 @@ Resultado<> EscribeExportacion(const GridKit& g, Formato f, TipoExporta tipo, co
   return EscribePrivado(archivo, texto.toUtf8());
 }
 
-namespace {
+Resultado<> EscribeExportacion(const GridKit& g, Formato f, TipoExporta tipo, const QString& titulo,
+                               const QString& archivo) {
+  return EscribeTabla(TablaDeGrid(g, f, titulo), f, tipo, archivo);
+}
 
-void exporta(GridKit* g, Formato f, TipoExporta tipo, const QString& titulo) {
-  if (!g) return;
+QString ArchivoExportacion(QWidget* padre, TipoExporta tipo) {
   static const char* const kExt[] = {"html", "xml", "txt", "xlsx"};
   const QString ext = QString::fromLatin1(kExt[int(tipo)]);
   const QString filtro =
       tipo == TipoExporta::Excel ? QStringLiteral("Excel (*.xlsx)") : QStringLiteral(" (*.%1)").arg(ext);
-  QString archivo = QFileDialog::getSaveFileName(g, QString(), QStringLiteral("*.") + ext, filtro).trimmed();
+  QString archivo = QFileDialog::getSaveFileName(padre, QString(), QStringLiteral("*.") + ext, filtro).trimmed();
   if (archivo.isEmpty()) {
     if (tipo != TipoExporta::Excel) avisos::Simple(QStringLiteral("Seleccione un Nombre de Archivo"));
-    return;
+    return {};
   }
   if (!archivo.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive)) archivo += QLatin1Char('.') + ext;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto r = EscribeExportacion(*g, f, tipo, titulo, archivo);
-  QApplication::restoreOverrideCursor();
+  return archivo;
+}
+
+void MuestraExportacion(const Resultado<>& r, const QString& archivo) {
   if (!r) {
     avisos::Error(r.error());
     return;
   }
   if (QGuiApplication::platformName() != QLatin1String("offscreen"))
     QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
+}
+
+namespace {
+
+// The export on the window's thread, for the frames without a worker of their own.
+void exporta(GridKit* g, Formato f, TipoExporta tipo, const QString& titulo) {
+  if (!g) return;
+  const QString archivo = ArchivoExportacion(g, tipo);
+  if (archivo.isEmpty()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto r = EscribeTabla(TablaDeGrid(*g, f, titulo), f, tipo, archivo, [] { QApplication::processEvents(); });
+  QApplication::restoreOverrideCursor();
+  MuestraExportacion(r, archivo);
 }
 
 }  // namespace
@@ -112,9 +127,5 @@ void ExportaVista(GridKit* v, TfraConsulta::Exportacion formato, const QString& 
                                                : TipoExporta::HTML;
   exporta(v, Formato::Vista, tipo, t);
 }
-void ExportaGridHTML(GridKit* g, const QString& t) { exporta(g, Formato::Grid, TipoExporta::HTML, t); }
-void ExportaGridXML(GridKit* g, const QString& t) { exporta(g, Formato::Grid, TipoExporta::XML, t); }
-void ExportaGridTXT(GridKit* g, const QString& t) { exporta(g, Formato::Grid, TipoExporta::TXT, t); }
-void ExportaGridExcel(GridKit* g, const QString& t) { exporta(g, Formato::Grid, TipoExporta::Excel, t); }
 
 }  // namespace tornix::db25

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace tornix {
@@ -19,21 +21,28 @@ enum class TipoExporta { HTML, XML, TXT, Excel };
 // data grid: every row).
 TablaExporta TablaDeGrid(const GridKit& g, Formato f, const QString& titulo);
 
+// Writes the export of a table to a file; `cadaMil` runs after every thousand
+// rows of a workbook. Any thread.
+Resultado<> EscribeTabla(const TablaExporta& t, Formato f, TipoExporta tipo, const QString& archivo,
+                         const std::function<void()>& cadaMil = {});
 // Writes the export to a file.
 Resultado<> EscribeExportacion(const GridKit& g, Formato f, TipoExporta tipo, const QString& titulo,
                                const QString& archivo);
 
-// The exports of the list screens (grid views) and of the payroll screens (data
-// grids): a save dialog, the file written and then opened with the desktop.
+// An export in its parts, for a frame that writes the file on its worker: the
+// save dialog (the chosen file with its extension, or empty when none was
+// chosen), then the outcome once written (the error box, else the file opened
+// with the desktop).
+QString ArchivoExportacion(QWidget* padre, TipoExporta tipo);
+void MuestraExportacion(const Resultado<>& r, const QString& archivo);
+
+// The exports of the list screens (grid views): a save dialog, the file written
+// on the window's thread and then opened with the desktop.
 void ExportaVistaHTML(GridKit* vista, const QString& titulo);
 void ExportaVistaXML(GridKit* vista, const QString& titulo);
 void ExportaVistaTXT(GridKit* vista, const QString& titulo);
 void ExportaVistaExcel(GridKit* vista, const QString& titulo);
 // The list frames' exports (TfraConsulta) as the list screens write them.
 void ExportaVista(GridKit* vista, TfraConsulta::Exportacion formato, const QString& titulo);
-void ExportaGridHTML(GridKit* grid, const QString& titulo);
-void ExportaGridXML(GridKit* grid, const QString& titulo);
-void ExportaGridTXT(GridKit* grid, const QString& titulo);
-void ExportaGridExcel(GridKit* grid, const QString& titulo);
 
 }  // namespace tornix::db25

@@ -182,7 +182,11 @@ class TstCalendarios : public QObject {
     QVERIFY(f);
     f->TraeCalendario(1);
     QVERIFY(f->cbAplicarCambiosAEmpleados->isChecked());
+    // The regeneration runs on the frame's worker after the save.
     f->btnGuardar->click();
+    QVERIFY(f->Actualizando() && !f->btnGuardar->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Actualizando(), 30000);
+    QVERIFY(f->btnGuardar->isEnabled());
     QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Modificado")});
 
     const QString deHoy = QStringLiteral("Cast(Entrada as Date)=Current_Date and ClaveEmpleado=");

@@ -1,9 +1,10 @@
 #include "Vacaciones.h"
 
+#include "attendance/catalogues/Regeneracion.h"
 #include "attendance/context/Avisos.h"
+#include "attendance/context/LoginAparte.h"
 #include "attendance/shell/Main.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -58,14 +59,7 @@ TfrmVacaciones::TfrmVacaciones(TMainForm& main, QWidget* parent)
                      QStringLiteral("ModificarVacaciones"),
                      QKeySequence(Qt::CTRL | Qt::Key_B),
                      QStringLiteral("Calendario de Vacaciones")},
-                    GanchosVacaciones([this] {
-                      return DatosVacaciones{meses_.anio(), meses_.Fechas(), cbAplicarCambiosAEmpleados->isChecked(),
-                                             [this](int hecho, int total) {
-                                               ProgressBar->setRange(1, qMax(1, total));
-                                               ProgressBar->setValue(hecho);
-                                               QApplication::processEvents();
-                                             }};
-                    }),
+                    GanchosVacaciones([this] { return DatosVacaciones{meses_.anio(), meses_.Fechas()}; }),
                     parent) {
   setObjectName(QStringLiteral("frmVacaciones"));
   auto* panel = new QWidget(this);
@@ -122,7 +116,45 @@ TfrmVacaciones::TfrmVacaciones(TMainForm& main, QWidget* parent)
   connect(btnMarcar, &QToolButton::clicked, this, &TfrmVacaciones::btnMarcarClick);
   connect(btnDesmarcar, &QToolButton::clicked, this, &TfrmVacaciones::btnDesmarcarClick);
   connect(seAnio, &QSpinBox::valueChanged, this, &TfrmVacaciones::seAnioChange);
+  // The regeneration's progress: the employees done of the total.
+  connect(&trabajo_, &TrabajoTerminales::Dato, this, [this](int, int hecho, const QVariant& total) {
+    ProgressBar->setRange(1, qMax(1, total.toInt()));
+    ProgressBar->setValue(hecho);
+  });
   Nuevo();
+}
+
+bool TfrmVacaciones::Valida() {
+  // A regeneration of this frame or of another workstation holds the database.
+  if (Actualizando() ||
+      (cbAplicarCambiosAEmpleados->isChecked() && Regeneracion::EnCurso(main().ctx().db()).valorO(false))) {
+    avisos::Informacion(Regeneracion::kEnCurso);
+    return false;
+  }
+  return true;
+}
+
+void TfrmVacaciones::AlGuardar(const CatalogoDB::DesenlaceGuardado& d) {
+  FrameCatalogo::AlGuardar(d);
+  if (cbAplicarCambiosAEmpleados->isChecked()) ActualizaAsistencia(d.clave);
+}
+
+void TfrmVacaciones::ActualizaAsistencia(int clave) {
+  if (trabajo_.Corriendo()) return;
+  btnGuardar->setEnabled(false);
+  btnSuprimir->setEnabled(false);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main().ctx()), clave](PasoTerminal& p) -> Resultado<int> {
+        const auto ctx = login.Abre();
+        if (!ctx) return Error{ctx.error()};
+        return Regeneracion::Regenera((*ctx)->db(), clave, [&p](int hecho, int total) { p.Dato(hecho, total); });
+      },
+      this, [this](const Resultado<int>& r) {
+        ProgressBar->setValue(ProgressBar->minimum());
+        btnGuardar->setEnabled(true);
+        btnSuprimir->setEnabled(true);
+        if (!r) avisos::Error(TextoErrorActualizar(r.error()));
+      });
 }
 
 void TfrmVacaciones::Nuevo() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "attendance/catalogues/CalendarioVacaciones.h"
 #include "FrameCatalogo.h"
+#include "shared/terminals/TrabajoTerminales.h"
 
 class QCheckBox;
 class QProgressBar;
@@ -10,7 +11,9 @@ class QTableWidget;
 namespace tornix::db25 {
 
 // The vacation calendars: the dates of a calendar marked on 24 months (the
-// chosen year and the next), saved with their employees' days regenerated.
+// chosen year and the next), saved; then their employees' days are regenerated
+// on the frame's worker over a context of its own of the window's login, its
+// progress and outcome queued back.
 class TfrmVacaciones : public FrameCatalogo {
   Q_OBJECT
  public:
@@ -23,6 +26,8 @@ class TfrmVacaciones : public FrameCatalogo {
   QTableWidget* sgFechas;
   QTableWidget* sgCalendario;
   const MesesVacaciones& Meses() const { return meses_; }
+  // A regeneration is running (until its outcome is shown).
+  bool Actualizando() const { return trabajo_.Corriendo(); }
 
  public slots:
   void Nuevo() override;
@@ -34,9 +39,16 @@ class TfrmVacaciones : public FrameCatalogo {
   void btnDesmarcarClick();
   void seAnioChange();
 
+ protected:
+  bool Valida() override;
+  void AlGuardar(const CatalogoDB::DesenlaceGuardado& d) override;
+
  private:
   void pinta();
+  // Regenerates the future days of the calendar's employees.
+  void ActualizaAsistencia(int clave);
   MesesVacaciones meses_;
+  TrabajoTerminales trabajo_{QStringLiteral("Vacaciones")};
 };
 
 }  // namespace tornix::db25

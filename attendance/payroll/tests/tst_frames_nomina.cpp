@@ -123,6 +123,9 @@ class TstFramesNomina : public QObject {
     f->findChild<QMenu*>(QStringLiteral("PopupMenuExportaciones"))
         ->findChild<QAction*>(QStringLiteral("mnuExportaTXT"))
         ->trigger();
+    // The file is written on the frame's worker.
+    QVERIFY(f->Corriendo());
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Corriendo(), 30000);
     QFile txt(archivo);
     QVERIFY(txt.open(QIODevice::ReadOnly));
     const QString texto = QString::fromUtf8(txt.readAll());

@@ -289,10 +289,21 @@ namespace {
 const QString kTituloExporta = QStringLiteral("Catálogo de Empleados");
 }
 
-void FrameNomina::btnExportaExcelClick() { db25::ExportaGridExcel(DBGEmpleados, kTituloExporta); }
-void FrameNomina::mnuExportaHTMLClick() { db25::ExportaGridHTML(DBGEmpleados, kTituloExporta); }
-void FrameNomina::mnuExportaXMLClick() { db25::ExportaGridXML(DBGEmpleados, kTituloExporta); }
-void FrameNomina::mnuExportaTXTClick() { db25::ExportaGridTXT(DBGEmpleados, kTituloExporta); }
+void FrameNomina::Exporta(db25::TipoExporta tipo) {
+  if (Corriendo()) return;
+  const QString archivo = db25::ArchivoExportacion(DBGEmpleados, tipo);
+  if (archivo.isEmpty()) return;
+  Guarda(
+      [t = db25::TablaDeGrid(*DBGEmpleados, db25::Formato::Grid, kTituloExporta), tipo, archivo] {
+        return db25::EscribeTabla(t, db25::Formato::Grid, tipo, archivo);
+      },
+      [archivo] { db25::MuestraExportacion({}, archivo); });
+}
+
+void FrameNomina::btnExportaExcelClick() { Exporta(db25::TipoExporta::Excel); }
+void FrameNomina::mnuExportaHTMLClick() { Exporta(db25::TipoExporta::HTML); }
+void FrameNomina::mnuExportaXMLClick() { Exporta(db25::TipoExporta::XML); }
+void FrameNomina::mnuExportaTXTClick() { Exporta(db25::TipoExporta::TXT); }
 void FrameNomina::btnAyudaClick() { main_.AyudaTema(TemaAyuda()); }
 
 void FrameNomina::Nuevo() {

@@ -33,6 +33,7 @@ class GridKit;
 namespace tornix::db25 {
 class TMainForm;
 class ModeloConsulta;
+enum class TipoExporta;
 }  // namespace tornix::db25
 
 namespace tornix::nomina {
@@ -133,6 +134,8 @@ class FrameNomina : public QWidget {
   bool conReferencia_ = true;  // the selection lists Referencia and RFC
 
  private:
+  // The employee list's export: the file chosen, then written on the worker.
+  void Exporta(db25::TipoExporta tipo);
   void claveIntro(QSpinBox* ed, QLabel* clave, QLabel* descripcion, const QString& que);
   QWidget* barra_;
   db25::ModeloConsulta* modeloEmpleados_;

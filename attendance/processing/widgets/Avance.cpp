@@ -2,7 +2,6 @@
 
 #include "shared/widgets/Controles.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,11 +18,9 @@ TfraAvance::TfraAvance(const char* nombreBarra, QWidget* padre) : QWidget(padre)
   btnCancelar->setEnabled(false);
   h->addWidget(ProgressBar, 1);
   h->addWidget(btnCancelar);
-  connect(btnCancelar, &QPushButton::clicked, this, [this] { cancelado_ = true; });
 }
 
 void TfraAvance::Inicia(int total) {
-  cancelado_ = false;
   ProgressBar->setRange(0, std::max(total, 1));
   ProgressBar->setValue(0);
   btnCancelar->setEnabled(true);
@@ -32,12 +29,6 @@ void TfraAvance::Inicia(int total) {
 void TfraAvance::Muestra(int hechas, int total) {
   ProgressBar->setRange(0, std::max(total, 1));
   ProgressBar->setValue(hechas);
-}
-
-bool TfraAvance::Avanza(int hechas, int total) {
-  Muestra(hechas, total);
-  QApplication::processEvents();
-  return !cancelado_;
 }
 
 void TfraAvance::Termina() { btnCancelar->setEnabled(false); }

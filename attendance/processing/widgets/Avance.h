@@ -6,7 +6,8 @@ class QPushButton;
 
 namespace tornix::db25 {
 
-// The progress of a long run with its "Cancelar" button, enabled while it runs.
+// The progress of a long run with its "Cancelar" button, enabled while it runs;
+// the owner connects the button to its worker's cancel.
 class TfraAvance : public QWidget {
   Q_OBJECT
  public:
@@ -16,12 +17,7 @@ class TfraAvance : public QWidget {
   void Inicia(int total);
   // The bar at `hechas` of `total`.
   void Muestra(int hechas, int total);
-  // The bar at `hechas`, pending events handled; false once "Cancelar" was pressed.
-  bool Avanza(int hechas, int total);
   void Termina();
-
- private:
-  bool cancelado_ = false;
 };
 
 }  // namespace tornix::db25

@@ -4,10 +4,10 @@
 #include "ListaConsulta.h"
 #include "attendance/catalogues/widgets/FrameCatalogo.h"
 #include "attendance/context/Avisos.h"
+#include "attendance/context/LoginAparte.h"
 #include "attendance/processing/Reprocesos.h"
 #include "attendance/shell/Main.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -122,6 +122,10 @@ TfrmGenerarCalendarios::TfrmGenerarCalendarios(TMainForm& main, QWidget* parent)
   avance = new TfraAvance("ProgressBarEmpleados", this);
   ProgressBarEmpleados = avance->ProgressBar;
   v->addWidget(avance);
+  connect(avance->btnCancelar, &QPushButton::clicked, this, [this] { trabajo_.Cancela(); });
+  connect(&trabajo_, &TrabajoTerminales::Avance, this, [this] {
+    if (Corriendo()) avance->Muestra(progreso_->hechos, progreso_->total);
+  });
 
   connect(dtFechaINI, &QDateEdit::dateChanged, this, [this](const QDate& d) { edNumDia->setValue(d.dayOfWeek()); });
   edNumDia->setValue(hoy.dayOfWeek());
@@ -155,6 +159,7 @@ void TfrmGenerarCalendarios::bbBuscarClick() {
 }
 
 void TfrmGenerarCalendarios::btnGuardarClick() {
+  if (Corriendo()) return;
   CorridaReproceso c;
   c.opcion = Reproceso(Opcion());
   c.desde = dtFechaINI->date();
@@ -162,29 +167,79 @@ void TfrmGenerarCalendarios::btnGuardarClick() {
   c.numDia = edNumDia->value();
   c.semana = edSemana->value();
   c.empleados = lista->Claves();
-  Reprocesos reprocesos(main_.ctx());
-  Resultado<ResumenReproceso> r = reprocesos.Inicia(c);
-  if (!r) {
-    avisos::Informacion(r.error());
+  if (const QString e = Reprocesos::Verifica(c); !e.isEmpty()) {
+    avisos::Informacion(e);
+    emit Terminado();
     return;
   }
-  if (!r->bitacora.isEmpty()) avisos::Error(r->bitacora);
-  // The question comes after the audit row and before any employee.
-  const QString pregunta = reprocesos.Pregunta(c);
-  if (pregunta.isEmpty() || avisos::Pregunta(pregunta, Reprocesos::kTituloPregunta)) {
-    avance->Inicia(int(c.empleados.size()));
-    btnGuardar->setEnabled(false);
-    reprocesos.Corre(c, *r, [this](int hechos, int total) { return avance->Avanza(hechos, total); });
-    avance->Termina();
-    btnGuardar->setEnabled(true);
-  } else {
-    r->cancelado = true;
-  }
+  Ocupado(true);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), c](PasoTerminal&) -> Resultado<ResumenReproceso> {
+        const auto ctx = login.Abre();
+        if (!ctx) return Error{ctx.error(), ctx.codigo()};
+        return Reprocesos(**ctx).Inicia(c);
+      },
+      this, [this, c](Resultado<ResumenReproceso> r) {
+        if (!r) {
+          Ocupado(false);
+          avisos::Error(TextoSinConexion(r.error()));
+          emit Terminado();
+          return;
+        }
+        if (!r->bitacora.isEmpty()) avisos::Error(r->bitacora);
+        // The question comes after the audit row and before any employee.
+        const QString pregunta = Reprocesos(main_.ctx()).Pregunta(c);
+        if (pregunta.isEmpty() || avisos::Pregunta(pregunta, Reprocesos::kTituloPregunta)) {
+          CorreEmpleados(c, std::move(*r));
+        } else {
+          r->cancelado = true;
+          Muestra(*r);
+        }
+      });
+}
+
+void TfrmGenerarCalendarios::CorreEmpleados(const CorridaReproceso& c, ResumenReproceso r) {
+  progreso_->hechos = 0;
+  progreso_->total = int(c.empleados.size());
+  avance->Inicia(int(c.empleados.size()));
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), c, r = std::move(r),
+       progreso = progreso_](PasoTerminal& paso) mutable -> Resultado<ResumenReproceso> {
+        const auto ctx = login.Abre();
+        if (!ctx) return Error{ctx.error(), ctx.codigo()};
+        Reprocesos(**ctx).Corre(c, r, [&](int hechos, int total) {
+          progreso->hechos = hechos;
+          progreso->total = total;
+          paso.Avance(QString());
+          return !paso.Cancelado();
+        });
+        return r;
+      },
+      this, [this](const Resultado<ResumenReproceso>& r) {
+        if (!r) {
+          Ocupado(false);
+          avisos::Error(TextoSinConexion(r.error()));
+          emit Terminado();
+          return;
+        }
+        avance->Muestra(r->hechos, r->total);
+        Muestra(*r);
+      });
+}
+
+void TfrmGenerarCalendarios::Muestra(const ResumenReproceso& r) {
+  Ocupado(false);
   // One message for the whole run: what failed, else the end.
-  if (const QString m = r->Mensaje(); !m.isEmpty())
+  if (const QString m = r.Mensaje(); !m.isEmpty())
     avisos::Error(m);
-  else if (!r->cancelado)
+  else if (!r.cancelado)
     avisos::Simple(QStringLiteral("Fin"));
+  emit Terminado();
+}
+
+void TfrmGenerarCalendarios::Ocupado(bool ocupado) {
+  btnGuardar->setEnabled(!ocupado);
+  if (!ocupado) avance->Termina();
 }
 
 void TfrmGenerarCalendarios::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Generar Calendarios")); }

@@ -1,5 +1,10 @@
 #pragma once
+#include "shared/terminals/TrabajoTerminales.h"
+
 #include <QWidget>
+
+#include <atomic>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -16,12 +21,15 @@ namespace tornix::db25 {
 
 class TMainForm;
 class TfraAvance;
+struct CorridaReproceso;
+struct ResumenReproceso;
 class TfraListaConsulta;
 
 // "Reprocesos": the engine's reprocessing of a listed group of employees over a
 // period. Only the database administrator chooses the reprocess; anybody else
-// regenerates calendars with punches replayed. A run shows its progress and
-// stops between employees at "Cancelar".
+// regenerates calendars with punches replayed. A run goes on the window's
+// worker over a context of its own of the window's login; it shows its progress
+// and stops between employees at "Cancelar".
 class TfrmGenerarCalendarios : public QWidget {
   Q_OBJECT
  public:
@@ -49,6 +57,14 @@ class TfrmGenerarCalendarios : public QWidget {
   QProgressBar* ProgressBarEmpleados;
   TfraAvance* avance;
 
+  // A run is on the worker (until its outcome is shown).
+  bool Corriendo() const { return trabajo_.Corriendo(); }
+
+ signals:
+  // The outcome of a run was shown (its checks refused it, "No" was answered,
+  // or it ended).
+  void Terminado();
+
  public slots:
   void Nuevo();
   void bbBuscarClick();
@@ -58,7 +74,18 @@ class TfrmGenerarCalendarios : public QWidget {
  private:
   void ActualizaOpcion();
   int Opcion() const;
+  // The employees' steps on the worker, after the question.
+  void CorreEmpleados(const CorridaReproceso& c, ResumenReproceso r);
+  // The run's one message, the bar's buttons back.
+  void Muestra(const ResumenReproceso& r);
+  void Ocupado(bool ocupado);
   TMainForm& main_;
+  // The latest progress of the run, written by the worker.
+  struct Progreso {
+    std::atomic<int> hechos{0}, total{0};
+  };
+  std::shared_ptr<Progreso> progreso_ = std::make_shared<Progreso>();
+  TrabajoTerminales trabajo_{QStringLiteral("GenerarCalendarios")};
 };
 
 }  // namespace tornix::db25

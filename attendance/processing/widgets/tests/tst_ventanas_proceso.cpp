@@ -58,10 +58,11 @@ const QDate kLunes(2025, 3, 3);
 
 // A session with employee 1 on calendar 1 from Monday kLunes, its days generated;
 // the company's tolerances 10 minutes.
-// Clicks a button of the incidences window and waits, bounded, for the
-// outcome its worker hands back.
-bool corre(TfrmAplicarIncidencias* f, QAbstractButton* boton) {
-  QSignalSpy fin(f, &TfrmAplicarIncidencias::Terminado);
+// Clicks a button of a window with a worker (incidences, reprocesses) and
+// waits, bounded, for the outcome its worker hands back.
+template <class Ventana>
+bool corre(Ventana* f, QAbstractButton* boton) {
+  QSignalSpy fin(f, &Ventana::Terminado);
   boton->click();
   return !fin.isEmpty() || fin.wait(30000);
 }
@@ -255,7 +256,7 @@ class TstVentanasProceso : public QObject {
     f->opciones->button(1)->click();  // "Tiempo Extra"
     f->dtFechaINI->setDate(kLunes);
     f->dtFechaFIN->setDate(kLunes);
-    f->btnGuardar->click();
+    QVERIFY(corre(f, f->btnGuardar));
     QCOMPARE(s.toma(), QStringList{"Fin"});
     QVERIFY(s.bitacora().contains("Reproceso Tiempo Extra Periodo 03/03/2025 al 03/03/2025"));
 
@@ -269,7 +270,7 @@ class TstVentanasProceso : public QObject {
     f->bbBuscar->click();
     QCOMPARE(f->lista->Filas(), 3);
     f->opciones->button(0)->click();  // "Checadas sin recalcular calendarios"
-    f->btnGuardar->click();
+    QVERIFY(corre(f, f->btnGuardar));
     const QStringList mensajes = s.toma();
     QCOMPARE(mensajes.size(), 1);
     QVERIFY2(mensajes[0].startsWith(QStringLiteral("No se pudo reprocesar a 2 de 3 empleados: 2, 3.\n\n"
@@ -285,8 +286,51 @@ class TstVentanasProceso : public QObject {
       cajas << avisos::Titulo() + QLatin1Char('|') + texto.section(QLatin1Char('\n'), 0, 0);
       return false;
     });
-    f->btnGuardar->click();
+    QVERIFY(corre(f, f->btnGuardar));
     QCOMPARE(cajas, QStringList{"  Cuidado !!!! |El proceso que usted va a realizar al usar esta"});
+    QVERIFY(f->btnGuardar->isEnabled());
+  }
+
+  // A run whose second lot waits on another workstation's lock of employee 2:
+  // the window answers meanwhile; "Cancelar" lets that lot end and stops before
+  // the next employee, with no message.
+  void reprocesosCancela() {
+    Proceso s;
+    QVERIFY(s.listo && s.empleado(2, "Beto") && s.empleado(3, "Caro") && s.empleado(4, "Dora"));
+    auto* f = s.abre<TfrmGenerarCalendarios>("mnuGenerarCalendarios");
+    QVERIFY(f);
+    f->bbBuscar->click();
+    QCOMPARE(f->lista->Filas(), 4);
+    f->opciones->button(0)->click();  // "Checadas sin recalcular calendarios"
+    f->dtFechaINI->setDate(kLunes);
+    f->dtFechaFIN->setDate(kLunes);
+    auto otra = tornix::test::conecta(s.base.parametros());
+    QVERIFY(otra);
+    auto bloqueo = std::make_unique<tornix::Transaccion>(otra->db());
+    QVERIFY(bloqueo->iniciada());
+    {
+      QSqlQuery q(otra->db());
+      QVERIFY(q.exec(QStringLiteral("Update Asistencia Set TiempoExtraAutorizado=TiempoExtraAutorizado "
+                                    "Where ClaveEmpleado=2")));
+      QVERIFY(q.numRowsAffected() > 0);
+    }
+    QSignalSpy fin(f, &TfrmGenerarCalendarios::Terminado);
+    tornix::test::PausaEventos pausa;
+    f->btnGuardar->click();
+    QVERIFY(f->Corriendo() && !f->btnGuardar->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(f->avance->ProgressBar->value(), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(s.valor("Select Count(*) From Mon$Statements Where Mon$State=1 and "
+                                     "Mon$Attachment_Id<>Current_Connection and "
+                                     "Mon$Sql_Text Containing 'P_REPROCESA_CHECADAS'")
+                                     .toInt() == 1,
+                             30000);
+    QVERIFY2(pausa.mayor() < tornix::test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
+    f->avance->btnCancelar->click();
+    bloqueo.reset();  // rolled back: the waiting lot goes on
+    QVERIFY(fin.wait(30000));
+    QCOMPARE(s.toma(), QStringList());
+    QCOMPARE(f->avance->ProgressBar->value(), 3);
+    QVERIFY(!f->Corriendo() && f->btnGuardar->isEnabled() && !f->avance->btnCancelar->isEnabled());
   }
 
   void registroManual() {
