@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 
 namespace tornix::server {
 
@@ -91,17 +92,68 @@ void enlaza(QSqlQuery& q, const Checada& c, const OrigenChecada& o) {
   for (int k = 0; k < valores.size(); ++k) q.bindValue(k, valores[k]);
 }
 
-// The call for one punch on a prepared query, its wait bounded. False with
-// `error` set when refused; `vencio` when the bound passed meanwhile.
-bool Llama(QSqlQuery& q, const QSqlDatabase& db, const Checada& c, const OrigenChecada& o, QSqlError& error,
-           bool& vencio, int& segundos) {
-  enlaza(q, c, o);
+// A prepared and bound query executed, its wait bounded. False with `error`
+// set when refused; `vencio` when the bound passed meanwhile.
+bool EjecutaAcotado(QSqlQuery& q, const QSqlDatabase& db, QSqlError& error, bool& vencio, int& segundos) {
   db::LimiteEspera limite(db);
   const bool ok = q.exec();
   if (!ok) error = q.lastError();
   vencio = limite.Termina() && !ok;
   segundos = limite.Segundos();
   return ok;
+}
+
+// The call for one punch on a prepared query, that way.
+bool Llama(QSqlQuery& q, const QSqlDatabase& db, const Checada& c, const OrigenChecada& o, QSqlError& error,
+           bool& vencio, int& segundos) {
+  enlaza(q, c, o);
+  return EjecutaAcotado(q, db, error, vencio, segundos);
+}
+
+// The engine's call for up to kChecadasPorLote punches of one reading in one
+// statement: the reading's origin once, then each punch's own values; a slot
+// past N is not called. A refusal undoes the whole statement.
+const QString& LlamadaLote() {
+  static const QString sql = [] {
+    QString entrada = QStringLiteral(
+        "N INTEGER = ?, S VARCHAR(100) = ?, M VARCHAR(100) = ?, IP VARCHAR(100) = ?, E INTEGER = ?, "
+        "P INTEGER = ?, PD INTEGER = ?, PR INTEGER = ?");
+    QString cuerpo;
+    for (int k = 0; k < kChecadasPorLote; ++k) {
+      entrada +=
+          QStringLiteral(", C%1 INTEGER = ?, F%1 TIMESTAMP = ?, T%1 INTEGER = ?, V%1 INTEGER = ?, W%1 INTEGER = ?")
+              .arg(k);
+      cuerpo += QStringLiteral(
+                    "IF (N > %1) THEN EXECUTE PROCEDURE P_R_ASISTENCIA(C%1, F%1, T%1, V%1, W%1, S, M, IP, "
+                    "E, P, PD, PR); ")
+                    .arg(k);
+    }
+    return QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN %2END").arg(entrada, cuerpo);
+  }();
+  return sql;
+}
+
+// The punches `indices` of `lista` through the prepared LlamadaLote, its wait
+// bounded as one call's. False with `error` set when refused (nothing of it
+// stays); `vencio` when the bound passed meanwhile.
+bool LlamaLote(QSqlQuery& q, const QSqlDatabase& db, const QVector<Checada>& lista, const QVector<qsizetype>& indices,
+               const OrigenChecada& o, QSqlError& error, bool& vencio, int& segundos) {
+  int p = 0;
+  q.bindValue(p++, int(indices.size()));
+  for (const QVariant& v :
+       QVariantList{o.Serial, o.Modelo, o.IP, o.Estacion, o.IDPrograma, o.IDProgramaDia, o.IDProceso})
+    q.bindValue(p++, v);
+  for (int k = 0; k < kChecadasPorLote; ++k) {
+    if (k < indices.size()) {
+      const Checada& c = lista[indices[k]];
+      for (const QVariant& v : QVariantList{c.ID, c.Fecha, c.InOutMode, c.VerifyMode, c.WorkCode}) q.bindValue(p++, v);
+    } else {
+      for (const QMetaType t : {QMetaType::fromType<int>(), QMetaType::fromType<QDateTime>(),
+                                QMetaType::fromType<int>(), QMetaType::fromType<int>(), QMetaType::fromType<int>()})
+        q.bindValue(p++, QVariant(t));
+    }
+  }
+  return EjecutaAcotado(q, db, error, vencio, segundos);
 }
 
 }  // namespace
@@ -143,33 +195,43 @@ struct Tanda {
 };
 
 // The punches `indices` of `lista`, in order, in one transaction under
-// CandadoChecadas(). Refusals other than conflicts go to `falla` (the commit's
+// CandadoChecadas() (shared with the other writers of readings when
+// `compartido`). Refusals other than conflicts go to `falla` (the commit's
 // too, for every punch the transaction wrote); once a punch of an employee is
 // put off, so are the employee's later ones, which keeps each employee's order.
+// `enLotes`: the punches go by lots (LlamadaLote) until another workstation
+// holds rows they need; else one by one.
 Tanda EscribeTanda(const QSqlDatabase& db, const QVector<Checada>& lista, const QVector<qsizetype>& indices,
                    const OrigenChecada& o, const FallaChecada& falla, const std::function<bool()>& sigue,
-                   bool preguntaPrimera, bool& todas) {
+                   bool preguntaPrimera, bool enLotes, bool compartido, bool& todas) {
   Tanda r;
-  QMutexLocker candado(&CandadoChecadas());
+  CandadoEscritura& candado = CandadoChecadas();
+  if (compartido) {
+    candado.lockCompartido();
+  } else {
+    candado.lock();
+  }
+  const std::unique_lock<CandadoEscritura> suelta(candado, std::adopt_lock);
   Transaccion t(db);
   QString error;
   QSet<int> aplazados;
   if (!t.iniciada()) {
     error = t.error().isEmpty() ? kMsgSinConexion : t.error();
   } else {
+    // The punches go by lots through one statement; a lot the engine refuses
+    // is written again punch by punch, each refusal then handled on its own.
+    QSqlQuery lote(t.db());
+    bool porLotes = enLotes && lote.prepare(LlamadaLote());
     QSqlQuery q(t.db());
     if (q.prepare(kLlamada)) {
-      for (qsizetype n = 0; n < indices.size(); ++n) {
+      // One punch through the single call; false when the bound passed on it
+      // or the server failed.
+      const auto una = [&](qsizetype n) {
         const qsizetype k = indices[n];
         const Checada& c = lista[k];
-        if ((n > 0 || preguntaPrimera) && sigue && !sigue()) {
-          r.interrumpida = true;
-          r.pendientes = indices.mid(n);
-          break;
-        }
         if (aplazados.contains(c.ID)) {
           r.aplazadas << k;
-          continue;
+          return true;
         }
         QSqlError e;
         bool vencio = false;
@@ -178,8 +240,7 @@ Tanda EscribeTanda(const QSqlDatabase& db, const QVector<Checada>& lista, const 
         } else if (vencio) {
           r.vencida = true;
           r.detalle = e.text();
-          r.pendientes = indices.mid(n);
-          break;
+          return false;
         } else if (Reintentable(ClaseConflicto(e))) {
           aplazados.insert(c.ID);
           r.aplazadas << k;
@@ -188,12 +249,64 @@ Tanda EscribeTanda(const QSqlDatabase& db, const QVector<Checada>& lista, const 
           // Every later call would fail the same way.
           r.sinServidor = true;
           r.detalle = e.text();
-          r.pendientes = indices.mid(n);
-          break;
+          return false;
         } else {
           todas = false;
           falla(c, e.text());
         }
+        return true;
+      };
+      for (qsizetype n = 0; n < indices.size();) {
+        // The next lot: the punches up to the next one `sigue` stops before,
+        // those of employees put off left out (they keep their order later).
+        QVector<qsizetype> escoge;  // positions in `indices`
+        qsizetype m = n;
+        bool alto = false;
+        for (; m < indices.size() && escoge.size() < (porLotes ? kChecadasPorLote : 1); ++m) {
+          if ((m > 0 || preguntaPrimera) && sigue && !sigue()) {
+            alto = true;
+            break;
+          }
+          if (aplazados.contains(lista[indices[m]].ID)) {
+            r.aplazadas << indices[m];
+            continue;
+          }
+          escoge << m;
+        }
+        // Where the bound passed or the server failed: the lot's punches from
+        // there on and the rest are not gone through (those put off meanwhile
+        // are already kept apart).
+        qsizetype vencidaEn = -1;
+        if (escoge.size() > 1) {
+          QVector<qsizetype> grupo;
+          for (const qsizetype x : std::as_const(escoge)) grupo << indices[x];
+          QSqlError e;
+          bool vencio = false;
+          if (LlamaLote(lote, t.db(), lista, grupo, o, e, vencio, r.segundos)) {
+            r.escritas += grupo;
+          } else {
+            // Another workstation is at the same rows (a conflict, or a wait
+            // past the bound): the group goes on punch by punch, so that what
+            // comes before the rows it holds is stored and a conflict costs one
+            // punch and not a lot.
+            if (vencio || Reintentable(ClaseConflicto(e))) porLotes = false;
+            for (qsizetype j = 0; j < escoge.size() && vencidaEn < 0; ++j)
+              if (!una(escoge[j])) vencidaEn = j;
+          }
+        } else if (!escoge.isEmpty() && !una(escoge.first())) {
+          vencidaEn = 0;
+        }
+        if (vencidaEn >= 0) {
+          for (qsizetype j = vencidaEn; j < escoge.size(); ++j) r.pendientes << indices[escoge[j]];
+          r.pendientes += indices.mid(m);
+          break;
+        }
+        if (alto) {
+          r.interrumpida = true;
+          r.pendientes = indices.mid(m);
+          break;
+        }
+        n = m;
       }
     } else {
       error = q.lastError().text();
@@ -254,8 +367,12 @@ QString TextoSinServidor(qsizetype checadas, const QString& detalle) {
   return t;
 }
 
-bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, const OrigenChecada& o,
-                      const FallaChecada& falla, const std::function<bool()>& sigue) {
+namespace {
+
+// RegistraChecadas, its groups holding CandadoChecadas() alone, or shared with
+// the other writers of readings.
+bool Registra(const QSqlDatabase& db, const QVector<Checada>& lista, const OrigenChecada& o, const FallaChecada& falla,
+              const std::function<bool()>& sigue, bool compartido) {
   bool todas = true;
   // The server failed: what the reading has not stored stays on the terminal,
   // told once, at the first punch not stored.
@@ -274,7 +391,7 @@ bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, con
     QVector<qsizetype> grupo;
     grupo.reserve(fin - i);
     for (; i < fin; ++i) grupo << i;
-    Tanda t = EscribeTanda(db, lista, grupo, o, falla, sigue, false, todas);
+    Tanda t = EscribeTanda(db, lista, grupo, o, falla, sigue, false, true, compartido, todas);
     if (t.sinServidor) return sinServidor(t, PorEmpleado(lista, t.aplazadas), i);
     QHash<qsizetype, QString> conflictos = t.conflictos;
     QHash<qsizetype, int> rechazos;  // each punch's own refusals by conflicts
@@ -315,7 +432,7 @@ bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, con
       QThread::msleep(EsperaConflictoMs(intento));
       QVector<QVector<qsizetype>> siguen;
       for (qsizetype e = 0; e < aplazadas.size(); ++e) {
-        t = EscribeTanda(db, lista, aplazadas[e], o, falla, sigue, true, todas);
+        t = EscribeTanda(db, lista, aplazadas[e], o, falla, sigue, true, false, compartido, todas);
         for (auto c = t.conflictos.cbegin(); c != t.conflictos.cend(); ++c) {
           conflictos.insert(c.key(), c.value());
           ++rechazos[c.key()];
@@ -335,21 +452,31 @@ bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, con
   return todas;
 }
 
+}  // namespace
+
+bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, const OrigenChecada& o,
+                      const FallaChecada& falla, const std::function<bool()>& sigue) {
+  return Registra(db, lista, o, falla, sigue, false);
+}
+
 struct EscritorChecadas::Trabajo {
   const QVector<Checada>& lista;
   const OrigenChecada& origen;
   const FallaChecada& falla;
   const std::function<bool()>& sigue;
+  QSet<int> empleados;
   std::optional<bool> resultado;
   std::exception_ptr escapado;  // raised on the writer's thread, raised again to the caller
   bool hecho = false;
   QWaitCondition listo;
 };
 
-EscritorChecadas::EscritorChecadas(QThread::Priority prioridad) {
-  hilo_.reset(QThread::create([this] { Corre(); }));
-  hilo_->setObjectName(QStringLiteral("EscritorChecadas"));
-  hilo_->start(prioridad);
+EscritorChecadas::EscritorChecadas(QThread::Priority prioridad, int escritores) {
+  for (int k = 0; k < qMax(1, escritores); ++k) {
+    hilos_.emplace_back(QThread::create([this] { Corre(); }));
+    hilos_.back()->setObjectName(QStringLiteral("EscritorChecadas"));
+    hilos_.back()->start(prioridad);
+  }
 }
 
 EscritorChecadas::~EscritorChecadas() { Detiene(); }
@@ -357,10 +484,11 @@ EscritorChecadas::~EscritorChecadas() { Detiene(); }
 std::optional<bool> EscritorChecadas::Escribe(const QVector<Checada>& lista, const OrigenChecada& o,
                                               const FallaChecada& falla, const std::function<bool()>& sigue) {
   auto t = std::make_shared<Trabajo>(lista, o, falla, sigue);
+  for (const Checada& c : lista) t->empleados.insert(c.ID);
   QMutexLocker g(&m_);
   if (fin_) return std::nullopt;
   cola_.push_back(t);
-  hay_.wakeOne();
+  hay_.wakeAll();
   while (!t->hecho) t->listo.wait(&m_);
   if (t->escapado) std::rethrow_exception(t->escapado);
   return t->resultado;
@@ -377,7 +505,23 @@ bool EscritorChecadas::Detiene(QDeadlineTimer limite) {
     cola_.clear();
     hay_.wakeAll();
   }
-  return hilo_->wait(limite);
+  bool terminados = true;
+  for (const std::unique_ptr<QThread>& h : hilos_) terminados = h->wait(limite) && terminados;
+  return terminados;
+}
+
+std::shared_ptr<EscritorChecadas::Trabajo> EscritorChecadas::Siguiente() {
+  QSet<int> delante;
+  for (auto k = cola_.begin(); k != cola_.end(); ++k) {
+    const std::shared_ptr<Trabajo> t = *k;
+    if (!t->empleados.intersects(enCurso_) && !t->empleados.intersects(delante)) {
+      cola_.erase(k);
+      enCurso_ += t->empleados;
+      return t;
+    }
+    delante += t->empleados;
+  }
+  return nullptr;
 }
 
 void EscritorChecadas::Corre() {
@@ -386,18 +530,18 @@ void EscritorChecadas::Corre() {
     std::shared_ptr<Trabajo> t;
     {
       QMutexLocker g(&m_);
-      bool ocioso = false;
-      while (cola_.empty() && !fin_ && !ocioso)
-        ocioso = !hay_.wait(&m_, con ? QDeadlineTimer(kOciosoMs) : QDeadlineTimer(QDeadlineTimer::Forever)) &&
-                 cola_.empty();
-      if (cola_.empty()) {
+      while (!fin_ && !(t = Siguiente())) {
+        if (!hay_.wait(&m_, con ? QDeadlineTimer(kOciosoMs) : QDeadlineTimer(QDeadlineTimer::Forever))) {
+          if (!fin_) t = Siguiente();
+          break;
+        }
+      }
+      if (!t) {
         if (fin_) break;
         g.unlock();
         con.reset();  // idle: the connection is given back until the next reading
         continue;
       }
-      t = cola_.front();
-      cola_.pop_front();
     }
     if (con && !con->asegura()) con.reset();  // the server lost it meanwhile
     if (!con) {
@@ -407,15 +551,17 @@ void EscritorChecadas::Corre() {
     std::optional<bool> r;
     std::exception_ptr escapado;
     try {
-      if (con) r = RegistraChecadas(con->db(), t->lista, t->origen, t->falla, t->sigue);
+      if (con) r = Registra(con->db(), t->lista, t->origen, t->falla, t->sigue, true);
     } catch (...) {
       escapado = std::current_exception();
     }
     QMutexLocker g(&m_);
+    enCurso_ -= t->empleados;
     t->resultado = r;
     t->escapado = escapado;
     t->hecho = true;
     t->listo.wakeAll();
+    hay_.wakeAll();  // a reading that waited for these employees may go now
   }
 }
 

@@ -569,8 +569,8 @@ class TstRegistros : public QObject {
         int(lista.size()));
   }
 
-  // Readings handed to one writer from several threads at once are written one
-  // after another, each in its own order; a refused punch goes to its own
+  // Readings handed to a single writer from several threads at once are written
+  // one after another, each in its own order; a refused punch goes to its own
   // reading's failures only.
   void escritorEscribeUnaLecturaTrasOtra() {
     QVERIFY(escribe(db(), QStringLiteral("CREATE EXCEPTION E_RECHAZO 'rechazada'")));
@@ -581,8 +581,9 @@ class TstRegistros : public QObject {
     const QDateTime base0(QDate::currentDate(), QTime(6, 0));
     for (int l = 0; l < kLecturas; ++l)
       for (int i = 0; i < kPorEmpleado; ++i)
-        for (int e = 0; e < kEmpleados; ++e) listas[l].append({1000 * (l + 1) + e, 1, 0, 0, base0.addSecs(600 * i + e)});
-    EscritorChecadas escritor;
+        for (int e = 0; e < kEmpleados; ++e)
+          listas[l].append({1000 * (l + 1) + e, 1, 0, 0, base0.addSecs(600 * i + e)});
+    EscritorChecadas escritor(QThread::InheritPriority, 1);
     QMutex m;
     QVector<int> turnos;  // whose punch the writer took next, in the writer's order
     QVector<QVector<Checada>> fallas(kLecturas);
@@ -635,6 +636,61 @@ class TstRegistros : public QObject {
       QVERIFY(!ultima.contains(id) || ultima[id] < f);
       ultima[id] = f;
     }
+  }
+
+  // Several writers: a reading of other employees is written while one is still
+  // being written, and a reading that shares an employee with it waits for it
+  // and is written after it, the shared employee's punches in arrival order.
+  void escritoresAUnTiempoConEmpleadosDistintos() {
+    const QDateTime base(QDate::currentDate(), QTime(6, 0));
+    const auto lectura = [&](std::initializer_list<int> empleados, int minuto) {
+      QVector<Checada> l;
+      for (int i = 0; i < 3; ++i)
+        for (int e : empleados) l.append({e, 1, 0, 0, base.addSecs(60 * (minuto + i))});
+      return l;
+    };
+    const QVector<Checada> a = lectura({5001, 5002}, 0), c = lectura({5002, 5003}, 10), d = lectura({6001}, 0);
+    EscritorChecadas escritor(QThread::InheritPriority, 2);
+    QMutex m;
+    QVector<char> turnos;  // whose punch a writer took next
+    QSemaphore aEmpezo, cEnCola, sueltaA;
+    bool aEsperada = false;
+    const auto turno = [&](char quien) {
+      QMutexLocker g(&m);
+      turnos.append(quien);
+      return true;
+    };
+    const auto ninguna = [](const Checada&, const QString&) {};
+    auto fa = QtConcurrent::run([&] {
+      bool primera = true;
+      return escritor.Escribe(a, OrigenChecada{}, ninguna, [&] {
+        if (primera) {
+          primera = false;
+          aEmpezo.release();
+          aEsperada = sueltaA.tryAcquire(1, 60000);  // bounded: a hung writer fails the test
+        }
+        return turno('a');
+      });
+    });
+    QVERIFY(aEmpezo.tryAcquire(1, 60000));
+    auto fc = QtConcurrent::run([&] {
+      cEnCola.release();
+      return escritor.Escribe(c, OrigenChecada{}, ninguna, [&] { return turno('c'); });
+    });
+    QVERIFY(cEnCola.tryAcquire(1, 60000));
+    // The other writer takes a reading of other employees while the first is held.
+    QCOMPARE(escritor.Escribe(d, OrigenChecada{}, ninguna, [&] { return turno('d'); }), std::optional<bool>(true));
+    {
+      QMutexLocker g(&m);
+      QVERIFY(!turnos.contains('c'));
+    }
+    sueltaA.release();
+    QCOMPARE(fa.result(), std::optional<bool>(true));
+    QCOMPARE(fc.result(), std::optional<bool>(true));
+    QVERIFY(aEsperada);
+    QCOMPARE(tsChecadas(), int(a.size() + c.size() + d.size()));
+    // Every turn of the reading that shares an employee came after the first reading's last.
+    QVERIFY(turnos.lastIndexOf('a') < turnos.indexOf('c'));
   }
 
   // The writer keeps the punch-write lock's meaning: while another writer of
