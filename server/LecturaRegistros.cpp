@@ -93,12 +93,15 @@ void enlaza(QSqlQuery& q, const Checada& c, const OrigenChecada& o) {
 }
 
 // A prepared and bound query executed, its wait bounded. False with `error`
-// set when refused; `vencio` when the bound passed meanwhile.
+// set when refused; `vencio` when the bound passed meanwhile, refused or not:
+// the engine may then have undone more than the cancelled statement (every
+// earlier write of its transaction, the transaction going on as if none had
+// been made), so such a transaction is never committed.
 bool EjecutaAcotado(QSqlQuery& q, const QSqlDatabase& db, QSqlError& error, bool& vencio, int& segundos) {
   db::LimiteEspera limite(db);
   const bool ok = q.exec();
   if (!ok) error = q.lastError();
-  vencio = limite.Termina() && !ok;
+  vencio = limite.Termina();
   segundos = limite.Segundos();
   return ok;
 }
@@ -181,17 +184,17 @@ Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const Orig
 
 namespace {
 
-// How one transaction of a group went.
+// How one group went.
 struct Tanda {
-  QVector<qsizetype> escritas;             // stored and committed
-  QVector<qsizetype> aplazadas;            // refused by a conflict: for a new transaction
-  QHash<qsizetype, QString> conflictos;    // the engine's text of each refusal
-  QVector<qsizetype> pendientes;           // not gone through: the writing stopped before them
-  bool interrumpida = false;               // `sigue` said no
-  bool vencida = false;                    // the wait bound passed on the first of `pendientes`
-  bool sinServidor = false;                // the server failed on the first of `pendientes`
+  QVector<qsizetype> escritas;           // stored and committed
+  QVector<qsizetype> aplazadas;          // refused by a conflict: for a new transaction
+  QHash<qsizetype, QString> conflictos;  // the engine's text of each refusal
+  QVector<qsizetype> pendientes;         // not stored: the writing stopped before them
+  bool interrumpida = false;             // `sigue` said no
+  bool vencida = false;                  // the wait bound passed on the first of `pendientes`
+  bool sinServidor = false;              // the server failed on the first of `pendientes`
   int segundos = 0;
-  QString detalle;                         // the engine's text of the cancelled call or the failure
+  QString detalle;  // the engine's text of the cancelled call or the failure
 };
 
 // The punches `indices` of `lista`, in order, in one transaction under
@@ -201,6 +204,12 @@ struct Tanda {
 // put off, so are the employee's later ones, which keeps each employee's order.
 // `enLotes`: the punches go by lots (LlamadaLote) until another workstation
 // holds rows they need; else one by one.
+// A call that ran to the wait bound leaves its transaction unfit to commit:
+// it is rolled back, and what it had written is written again first in a new
+// one. After a lot the writing then goes on punch by punch from that lot, so
+// that what comes before the rows another workstation holds is stored; after a
+// single punch it stops there. A call that runs to the bound while what was
+// written is written again stops the group with nothing of it stored.
 Tanda EscribeTanda(const QSqlDatabase& db, const QVector<Checada>& lista, const QVector<qsizetype>& indices,
                    const OrigenChecada& o, const FallaChecada& falla, const std::function<bool()>& sigue,
                    bool preguntaPrimera, bool enLotes, bool compartido, bool& todas) {
@@ -212,132 +221,207 @@ Tanda EscribeTanda(const QSqlDatabase& db, const QVector<Checada>& lista, const 
     candado.lock();
   }
   const std::unique_lock<CandadoEscritura> suelta(candado, std::adopt_lock);
-  Transaccion t(db);
-  QString error;
-  QSet<int> aplazados;
-  if (!t.iniciada()) {
-    error = t.error().isEmpty() ? kMsgSinConexion : t.error();
-  } else {
-    // The punches go by lots through one statement; a lot the engine refuses
-    // is written again punch by punch, each refusal then handled on its own.
-    QSqlQuery lote(t.db());
-    bool porLotes = enLotes && lote.prepare(LlamadaLote());
-    QSqlQuery q(t.db());
-    if (q.prepare(kLlamada)) {
-      // One punch through the single call; false when the bound passed on it
-      // or the server failed.
-      const auto una = [&](qsizetype n) {
-        const qsizetype k = indices[n];
-        const Checada& c = lista[k];
-        if (aplazados.contains(c.ID)) {
-          r.aplazadas << k;
-          return true;
-        }
-        QSqlError e;
-        bool vencio = false;
-        if (Llama(q, t.db(), c, o, e, vencio, r.segundos)) {
-          r.escritas << k;
-        } else if (vencio) {
-          r.vencida = true;
-          r.detalle = e.text();
-          return false;
-        } else if (Reintentable(ClaseConflicto(e))) {
-          aplazados.insert(c.ID);
-          r.aplazadas << k;
-          r.conflictos.insert(k, e.text());
-        } else if (EsFallaDelServidor(e)) {
-          // Every later call would fail the same way.
-          r.sinServidor = true;
-          r.detalle = e.text();
-          return false;
-        } else {
-          todas = false;
-          falla(c, e.text());
-        }
-        return true;
-      };
-      for (qsizetype n = 0; n < indices.size();) {
-        // The next lot: the punches up to the next one `sigue` stops before,
-        // those of employees put off left out (they keep their order later).
-        QVector<qsizetype> escoge;  // positions in `indices`
-        qsizetype m = n;
-        bool alto = false;
-        for (; m < indices.size() && escoge.size() < (porLotes ? kChecadasPorLote : 1); ++m) {
-          if ((m > 0 || preguntaPrimera) && sigue && !sigue()) {
-            alto = true;
-            break;
+  // Below, positions in `indices`.
+  QSet<int> aplazados;         // employees put off
+  QSet<qsizetype> enEspera;    // positions put off (those of r.aplazadas)
+  QVector<qsizetype> previas;  // written by a transaction rolled back: written again first
+  qsizetype desde = 0;         // where the writing goes on after `previas`
+  bool porLotes = enLotes;
+  bool soloPrevias = false;  // the bound passed on the single punch at `desde`: the writing stops there
+  const auto aplaza = [&](qsizetype n) {
+    if (enEspera.contains(n)) return;
+    enEspera.insert(n);
+    r.aplazadas << indices[n];
+  };
+  // The punches of `antes` and those from `n` on, neither put off nor in `hechas`.
+  const auto noEscritas = [&](const QVector<qsizetype>& antes, qsizetype n, const QVector<qsizetype>& hechas) {
+    const QSet<qsizetype> h(hechas.cbegin(), hechas.cend());
+    QVector<qsizetype> v;
+    for (const qsizetype x : antes)
+      if (!enEspera.contains(x) && !h.contains(x)) v << indices[x];
+    for (qsizetype x = n; x < indices.size(); ++x)
+      if (!enEspera.contains(x) && !h.contains(x)) v << indices[x];
+    return v;
+  };
+  for (;;) {
+    Transaccion t(db);
+    QString error;
+    QVector<qsizetype> escritas;  // positions this transaction wrote
+    // How this transaction's writing ended, and where.
+    enum class Fin { Completa, Vencio, SinServidor, Alto } fin = Fin::Completa;
+    qsizetype donde = indices.size();
+    bool enPrevias = true;  // ... while writing `previas` again
+    bool enLote = false;    // ... the bound passed on a lot
+    bool alto = false;      // `sigue` said no
+    if (!t.iniciada()) {
+      error = t.error().isEmpty() ? kMsgSinConexion : t.error();
+    } else {
+      QSqlQuery lote(t.db());
+      const bool hayLote = (porLotes || previas.size() > 1) && lote.prepare(LlamadaLote());
+      QSqlQuery q(t.db());
+      if (q.prepare(kLlamada)) {
+        // One punch through the single call; false when the writing stops on it.
+        const auto una = [&](qsizetype n) {
+          const Checada& c = lista[indices[n]];
+          if (aplazados.contains(c.ID)) {
+            aplaza(n);
+            return true;
           }
-          if (aplazados.contains(lista[indices[m]].ID)) {
-            r.aplazadas << indices[m];
-            continue;
-          }
-          escoge << m;
-        }
-        // Where the bound passed or the server failed: the lot's punches from
-        // there on and the rest are not gone through (those put off meanwhile
-        // are already kept apart).
-        qsizetype vencidaEn = -1;
-        if (escoge.size() > 1) {
-          QVector<qsizetype> grupo;
-          for (const qsizetype x : std::as_const(escoge)) grupo << indices[x];
           QSqlError e;
           bool vencio = false;
-          if (LlamaLote(lote, t.db(), lista, grupo, o, e, vencio, r.segundos)) {
-            r.escritas += grupo;
-          } else {
-            // Another workstation is at the same rows (a conflict, or a wait
-            // past the bound): the group goes on punch by punch, so that what
-            // comes before the rows it holds is stored and a conflict costs one
-            // punch and not a lot.
-            if (vencio || Reintentable(ClaseConflicto(e))) porLotes = false;
-            for (qsizetype j = 0; j < escoge.size() && vencidaEn < 0; ++j)
-              if (!una(escoge[j])) vencidaEn = j;
+          const bool ok = Llama(q, t.db(), c, o, e, vencio, r.segundos);
+          if (vencio) {
+            fin = Fin::Vencio;
+            donde = n;
+            r.detalle = ok ? QString() : e.text();
+            return false;
           }
-        } else if (!escoge.isEmpty() && !una(escoge.first())) {
-          vencidaEn = 0;
+          if (ok) {
+            escritas << n;
+          } else if (Reintentable(ClaseConflicto(e))) {
+            aplazados.insert(c.ID);
+            aplaza(n);
+            r.conflictos.insert(indices[n], e.text());
+          } else if (EsFallaDelServidor(e)) {
+            // Every later call would fail the same way.
+            fin = Fin::SinServidor;
+            donde = n;
+            r.detalle = e.text();
+            return false;
+          } else {
+            todas = false;
+            falla(c, e.text());
+          }
+          return true;
+        };
+        // The punches `grupo` in one lot (a refused one punch by punch); false
+        // when the writing stops on it.
+        const auto enUnLote = [&](const QVector<qsizetype>& grupo) {
+          if (grupo.size() > 1 && hayLote) {
+            QVector<qsizetype> ks;
+            for (const qsizetype n : grupo) ks << indices[n];
+            QSqlError e;
+            bool vencio = false;
+            const bool ok = LlamaLote(lote, t.db(), lista, ks, o, e, vencio, r.segundos);
+            if (vencio) {
+              fin = Fin::Vencio;
+              donde = grupo.first();
+              enLote = true;
+              r.detalle = ok ? QString() : e.text();
+              return false;
+            }
+            if (ok) {
+              escritas += grupo;
+              return true;
+            }
+            // Another workstation is at the same rows: the group goes on punch
+            // by punch, so that a conflict costs one punch and not a lot.
+            if (Reintentable(ClaseConflicto(e))) porLotes = false;
+          }
+          for (const qsizetype n : grupo)
+            if (!una(n)) return false;
+          return true;
+        };
+        // What a rolled-back transaction had written, by lots.
+        for (qsizetype j = 0; j < previas.size() && fin == Fin::Completa; j += kChecadasPorLote) {
+          QVector<qsizetype> grupo;
+          for (const qsizetype n : previas.mid(j, kChecadasPorLote)) {
+            if (aplazados.contains(lista[indices[n]].ID))
+              aplaza(n);
+            else
+              grupo << n;
+          }
+          if (!grupo.isEmpty()) enUnLote(grupo);
         }
-        if (vencidaEn >= 0) {
-          for (qsizetype j = vencidaEn; j < escoge.size(); ++j) r.pendientes << indices[escoge[j]];
-          r.pendientes += indices.mid(m);
-          break;
+        if (fin == Fin::Completa) enPrevias = false;
+        if (fin == Fin::Completa && soloPrevias) {
+          fin = Fin::Alto;
+          donde = desde;
         }
-        if (alto) {
-          r.interrumpida = true;
-          r.pendientes = indices.mid(m);
-          break;
+        for (qsizetype n = desde; n < indices.size() && fin == Fin::Completa;) {
+          // The next lot: the punches up to the next one `sigue` stops before,
+          // those of employees put off left out (they keep their order later).
+          QVector<qsizetype> escoge, saltadas;
+          qsizetype m = n;
+          for (; m < indices.size() && escoge.size() < (porLotes ? kChecadasPorLote : 1); ++m) {
+            if ((m > 0 || preguntaPrimera) && sigue && !sigue()) {
+              alto = true;
+              break;
+            }
+            (aplazados.contains(lista[indices[m]].ID) ? saltadas : escoge) << m;
+          }
+          const bool siguio = escoge.isEmpty() || enUnLote(escoge);
+          for (const qsizetype x : std::as_const(saltadas))
+            if (siguio || x < donde) aplaza(x);
+          if (!siguio) break;
+          if (alto) {
+            fin = Fin::Alto;
+            donde = m;
+            break;
+          }
+          n = m;
         }
-        n = m;
+      } else {
+        error = q.lastError().text();
       }
-    } else {
-      error = q.lastError().text();
     }
-  }
-  if (!error.isEmpty() && (EsFallaDelServidor(error) || error == kMsgSinConexion)) {
-    Tanda sin;
-    sin.sinServidor = true;
-    sin.detalle = error;
-    sin.pendientes = indices;
-    return sin;
-  }
-  if (!error.isEmpty()) {
-    // No transaction or no call: none of the punches was written.
-    todas = false;
-    for (const qsizetype k : indices) falla(lista[k], error);
-    return {};
-  }
-  if (const Resultado<> c = t.confirma(); !c) {
-    if (EsFallaDelServidor(c)) {
+    if (!error.isEmpty() && (EsFallaDelServidor(error) || error == kMsgSinConexion)) {
       Tanda sin;
       sin.sinServidor = true;
-      sin.detalle = c.error();
+      sin.detalle = error;
       sin.pendientes = indices;
       return sin;
     }
-    todas = false;
-    for (const qsizetype k : std::as_const(r.escritas)) falla(lista[k], c.error());
-    r.escritas.clear();
+    if (!error.isEmpty()) {
+      // No transaction or no call: none of these punches was written.
+      todas = false;
+      for (const qsizetype k : noEscritas(previas, desde, {})) falla(lista[k], error);
+      return r;
+    }
+    if (fin == Fin::Vencio) {
+      t.revierte();
+      if (enPrevias) {
+        // Other rows are held now: nothing of the group is stored.
+        r.vencida = true;
+        r.pendientes = noEscritas(previas, desde, {});
+        return r;
+      }
+      previas = escritas;  // those written again among them
+      desde = donde;
+      if (enLote) {
+        porLotes = false;
+      } else {
+        soloPrevias = true;
+        if (previas.isEmpty()) {
+          r.vencida = true;
+          r.pendientes = noEscritas({}, desde, {});
+          return r;
+        }
+      }
+      continue;
+    }
+    r.vencida = soloPrevias && fin == Fin::Alto && !alto;
+    r.interrumpida = alto;
+    r.sinServidor = fin == Fin::SinServidor;
+    if (enPrevias)
+      r.pendientes = noEscritas(previas, desde, escritas);
+    else if (fin != Fin::Completa)
+      r.pendientes = noEscritas({}, donde, escritas);
+    for (const qsizetype n : std::as_const(escritas)) r.escritas << indices[n];
+    if (const Resultado<> c = t.confirma(); !c) {
+      if (EsFallaDelServidor(c)) {
+        Tanda sin;
+        sin.sinServidor = true;
+        sin.detalle = c.error();
+        sin.pendientes = indices;
+        return sin;
+      }
+      todas = false;
+      for (const qsizetype k : std::as_const(r.escritas)) falla(lista[k], c.error());
+      r.escritas.clear();
+    }
+    return r;
   }
-  return r;
 }
 
 // The punches `indices`, split by employee, each employee's in their order.
@@ -412,8 +496,11 @@ bool Registra(const QSqlDatabase& db, const QVector<Checada>& lista, const Orige
         if (t.vencida) {
           // Another workstation holds the rows: what is left of the reading
           // stays on the terminal for the next run.
-          falla(lista[resto.first()], db::TextoEsperaVencida(t.segundos, t.detalle));
-          resto.removeFirst();
+          std::sort(resto.begin(), resto.end());
+          if (!resto.isEmpty()) {
+            falla(lista[resto.first()], db::TextoEsperaVencida(t.segundos, t.detalle));
+            resto.removeFirst();
+          }
           for (qsizetype k = i; k < lista.size(); ++k) resto << k;
         }
         std::sort(resto.begin(), resto.end());

@@ -7,6 +7,7 @@
 #include "AyudaBD.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "server/LecturaRegistros.h"
+#include "attendance/db/LimiteEspera.h"
 #include "server/ThreadRegistros.h"
 #include "shared/testsupport/TestSupport.h"
 
@@ -98,6 +99,22 @@ class TstRegistros : public QObject {
     return uno(db(), QStringLiteral("SELECT Status FROM TSProcesos WHERE ID_Proceso = %1").arg(id)).toInt();
   }
   int tsChecadas() { return uno(db(), QStringLiteral("SELECT COUNT(*) FROM TSChecadas")).toInt(); }
+  // Every punch stored once, each employee's in the order of their instants.
+  bool unaVezYEnOrden() {
+    if (uno(db(), QStringLiteral("SELECT COUNT(*) FROM (SELECT ID, Fecha FROM TSChecadas GROUP BY ID, Fecha)"))
+            .toInt() != tsChecadas())
+      return false;
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("SELECT ID, Fecha FROM TSChecadas ORDER BY NumChecada"))) return false;
+    QHash<int, QDateTime> ultima;
+    while (q.next()) {
+      const int id = q.value(0).toInt();
+      const QDateTime f = q.value(1).toDateTime();
+      if (ultima.contains(id) && !(ultima[id] < f)) return false;
+      ultima[id] = f;
+    }
+    return true;
+  }
   bool enBitacora(const QString& texto) {
     for (const QString& l : home->bitacora())
       if (l.contains(texto)) return true;
@@ -623,19 +640,8 @@ class TstRegistros : public QObject {
       QVERIFY2(!terminadas.contains(turnos[i]), "two readings were written at once");
     }
     QCOMPARE(tsChecadas(), (kLecturas * kEmpleados - 1) * kPorEmpleado);
-    QCOMPARE(
-        uno(db(), QStringLiteral("SELECT COUNT(*) FROM (SELECT ID, Fecha FROM TSChecadas GROUP BY ID, Fecha)")).toInt(),
-        tsChecadas());
     // Each employee's punches were written in the reading's order.
-    QSqlQuery q(db());
-    QVERIFY(q.exec(QStringLiteral("SELECT ID, Fecha FROM TSChecadas ORDER BY NumChecada")));
-    QHash<int, QDateTime> ultima;
-    while (q.next()) {
-      const int id = q.value(0).toInt();
-      const QDateTime f = q.value(1).toDateTime();
-      QVERIFY(!ultima.contains(id) || ultima[id] < f);
-      ultima[id] = f;
-    }
+    QVERIFY(unaVezYEnOrden());
   }
 
   // Several writers: a reading of other employees is written while one is still
@@ -691,6 +697,68 @@ class TstRegistros : public QObject {
     QCOMPARE(tsChecadas(), int(a.size() + c.size() + d.size()));
     // Every turn of the reading that shares an employee came after the first reading's last.
     QVERIFY(turnos.lastIndexOf('a') < turnos.indexOf('c'));
+  }
+
+  // Readings of disjoint employees written at once, by lots, with a wait bound
+  // short enough for calls to run to it: a reading that ends well stored every
+  // punch, and one that does not stored or reported each of its punches; every
+  // punch is stored once, each employee's in order. (A call cancelled by the
+  // bound may make the engine undo every earlier write of its transaction.)
+  void escritoresConEsperasVencidas() {
+    constexpr int kLecturas = 40, kEmpleados = 5, kPorEmpleado = 40;
+    const QDateTime base0(QDate::currentDate(), QTime(0, 0));
+    EscritorChecadas escritor;
+    int proceso = 0, conFallas = 0;
+    for (const int limite : {5, 15, 25, 40, 70}) {
+      db::FijaLimiteEsperaMs(limite);
+      QVector<QVector<Checada>> listas(kLecturas);
+      for (int l = 0; l < kLecturas; ++l)
+        for (int i = 0; i < kPorEmpleado; ++i)
+          for (int e = 0; e < kEmpleados; ++e)
+            listas[l].append({10000 * limite + 10 * l + e, 1, 0, 0, base0.addSecs(60 * i + e)});
+      QThreadPool hilos;
+      hilos.setMaxThreadCount(kLecturas);
+      QSemaphore listos, salida;
+      QMutex m;
+      QVector<QSet<QPair<int, QDateTime>>> fallas(kLecturas);
+      QList<QFuture<std::optional<bool>>> lecturas;
+      for (int l = 0; l < kLecturas; ++l)
+        lecturas.append(QtConcurrent::run(&hilos, [&, l, id = proceso + l + 1] {
+          const OrigenChecada o{QStringLiteral("S"), QStringLiteral("M"), ip(72), 1, 1, 1, id};
+          listos.release();
+          salida.acquire();
+          return escritor.Escribe(listas[l], o, [&, l](const Checada& c, const QString&) {
+            QMutexLocker g(&m);
+            fallas[l].insert({c.ID, c.Fecha});
+          });
+        }));
+      const bool arrancaron = listos.tryAcquire(kLecturas, 60000);  // bounded: a thread that never starts
+      salida.release(kLecturas);
+      QVERIFY(arrancaron);
+      for (int l = 0; l < kLecturas; ++l) {
+        const std::optional<bool> r = lecturas[l].result();
+        QVERIFY(r.has_value());
+        QSet<QPair<int, QDateTime>> guardadas;
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("SELECT ID, Fecha FROM TSChecadas WHERE ID_Proceso = %1").arg(proceso + l + 1)));
+        while (q.next()) guardadas.insert({q.value(0).toInt(), q.value(1).toDateTime()});
+        if (!*r) ++conFallas;
+        int sinRastro = 0;
+        for (const Checada& c : std::as_const(listas[l]))
+          if (!guardadas.contains({c.ID, c.Fecha}) && !fallas[l].contains({c.ID, c.Fecha})) ++sinRastro;
+        QVERIFY2(sinRastro == 0, qPrintable(QStringLiteral("límite %1 ms, lectura %2 (%3): %4 checadas ni guardadas "
+                                                           "ni reportadas")
+                                                .arg(limite)
+                                                .arg(l)
+                                                .arg(*r ? QStringLiteral("bien") : QStringLiteral("con fallas"))
+                                                .arg(sinRastro)));
+        if (*r) QVERIFY(fallas[l].isEmpty());
+      }
+      proceso += kLecturas;
+    }
+    db::FijaLimiteEsperaMs(0);
+    QVERIFY(conFallas > 0);  // the bound did pass
+    QVERIFY(unaVezYEnOrden());
   }
 
   // The writer keeps the punch-write lock's meaning: while another writer of
