@@ -624,58 +624,87 @@ class Motor : public QObject {
   // waits for other transactions' locks bounded. Nothing is written when the
   // transaction, a statement or the commit is refused; the refusals of single
   // punches and photos are logged once it committed. A punch refused by a
-  // conflict with another workstation, and every upload after the bound passed,
-  // is left for EscribeSola (aplazada).
+  // conflict with another workstation is left for EscribeSola (aplazada). Once
+  // the bound passed, the transaction is not committed (a statement cancelled
+  // by it may have made the engine undo the transaction's earlier writes): the
+  // uploads before the one it passed on are written again in a new one, and
+  // that upload and the later ones are left for EscribeSola, `vencida` set.
   enum class Juntas { Escritas, Rechazadas, ConfirmacionRechazada };
   Juntas EscribeJuntas(std::vector<Subida>& grupo, bool& vencida) {
     QMutexLocker candado(&CandadoChecadas());
-    Transaccion t(db());
-    if (!t.iniciada()) return Juntas::Rechazadas;
-    db::LimiteEspera limite(t.db());
-    QList<QPair<QString, QString>> fallas;
-    qint64 checadas = 0, fotos = 0;
-    {
-      QSqlQuery checada(t.db()), punto(t.db()), regreso(t.db()), foto(t.db());
-      if (!checada.prepare(LlamadaChecada()) || !punto.prepare(QStringLiteral("SAVEPOINT FOTO")) ||
-          !regreso.prepare(QStringLiteral("ROLLBACK TO SAVEPOINT FOTO")) || !foto.prepare(kInsertaFoto))
-        return Juntas::Rechazadas;
-      for (Subida& s : grupo) {
-        if (limite.Vencio()) {
-          s.aplazada = s.checada;
-          continue;
-        }
-        // A refused call leaves nothing of itself: the engine undoes each statement whole.
-        if (s.checada) {
-          const QVariantList valores = ArgumentosChecada(ChecadaDe(s), Origen(s));
-          for (int k = 0; k < valores.size(); ++k) checada.bindValue(k, valores[k]);
-          if (checada.exec())
-            ++checadas;
-          else if (EsConflicto(checada.lastError()) || EsFallaDelServidor(checada.lastError()) || limite.Vencio())
-            s.aplazada = true;
-          else
-            fallas.append({kErrorChecada, checada.lastError().text()});
-        }
-        // A punch left for later takes its photo with it: stored only with the punch.
-        if (s.foto.isEmpty() || s.aplazada || limite.Vencio()) continue;
-        if (!punto.exec()) return Juntas::Rechazadas;
-        foto.bindValue(0, s.pin);
-        foto.bindValue(1, s.instante);
-        foto.bindValue(2, s.foto);
-        s.fotoHecha = true;
-        if (foto.exec()) {
-          ++fotos;
-        } else {
-          fallas.append({kErrorFoto, foto.lastError().text()});
-          if (!regreso.exec()) return Juntas::Rechazadas;
+    size_t hasta = grupo.size();  // the uploads this transaction writes
+    for (bool otraVez = true;; otraVez = false) {
+      Transaccion t(db());
+      if (!t.iniciada()) return Juntas::Rechazadas;
+      db::LimiteEspera limite(t.db());
+      QList<QPair<QString, QString>> fallas;
+      qint64 checadas = 0, fotos = 0;
+      size_t vencioEn = grupo.size();
+      {
+        QSqlQuery checada(t.db()), punto(t.db()), regreso(t.db()), foto(t.db());
+        if (!checada.prepare(LlamadaChecada()) || !punto.prepare(QStringLiteral("SAVEPOINT FOTO")) ||
+            !regreso.prepare(QStringLiteral("ROLLBACK TO SAVEPOINT FOTO")) || !foto.prepare(kInsertaFoto))
+          return Juntas::Rechazadas;
+        for (size_t i = 0; i < hasta && vencioEn == grupo.size(); ++i) {
+          Subida& s = grupo[i];
+          s.aplazada = false;
+          s.fotoHecha = false;
+          // A refused call leaves nothing of itself: the engine undoes each statement whole.
+          if (s.checada) {
+            const QVariantList valores = ArgumentosChecada(ChecadaDe(s), Origen(s));
+            for (int k = 0; k < valores.size(); ++k) checada.bindValue(k, valores[k]);
+            const bool ok = checada.exec();
+            if (limite.Vencio()) {
+              vencioEn = i;
+              break;
+            }
+            if (ok)
+              ++checadas;
+            else if (EsConflicto(checada.lastError()) || EsFallaDelServidor(checada.lastError()))
+              s.aplazada = true;
+            else
+              fallas.append({kErrorChecada, checada.lastError().text()});
+          }
+          // A punch left for later takes its photo with it: stored only with the punch.
+          if (s.foto.isEmpty() || s.aplazada) continue;
+          if (!punto.exec()) return Juntas::Rechazadas;
+          foto.bindValue(0, s.pin);
+          foto.bindValue(1, s.instante);
+          foto.bindValue(2, s.foto);
+          s.fotoHecha = true;
+          const bool ok = foto.exec();
+          if (limite.Vencio()) {
+            vencioEn = i;
+            break;
+          }
+          if (ok) {
+            ++fotos;
+          } else {
+            fallas.append({kErrorFoto, foto.lastError().text()});
+            if (!regreso.exec()) return Juntas::Rechazadas;
+          }
         }
       }
+      if (limite.Termina() && vencioEn == grupo.size()) vencioEn = hasta;
+      if (vencioEn < grupo.size()) {
+        t.revierte();
+        vencida = true;
+        // What this transaction wrote before the bound passed goes again in a
+        // new one (once); the rest is written alone, or kept by the terminals.
+        hasta = otraVez ? vencioEn : 0;
+        for (size_t i = hasta; i < grupo.size(); ++i) {
+          grupo[i].aplazada = grupo[i].checada;
+          grupo[i].fotoHecha = false;
+        }
+        if (hasta == 0) return Juntas::Escritas;
+        continue;
+      }
+      if (!t.confirma()) return Juntas::ConfirmacionRechazada;
+      for (const auto& [texto, error] : fallas) Bitacora(kContexto, texto, error);
+      cont_->checadas += checadas;
+      cont_->fotos += fotos;
+      return Juntas::Escritas;
     }
-    vencida = limite.Termina();
-    if (!t.confirma()) return Juntas::ConfirmacionRechazada;
-    for (const auto& [texto, error] : fallas) Bitacora(kContexto, texto, error);
-    cont_->checadas += checadas;
-    cont_->fotos += fotos;
-    return Juntas::Escritas;
   }
 
   // The driver lets go of a transaction whose commit the server refused, while
