@@ -3,6 +3,7 @@
 #include "zkem/sdk/CZKEM.h"
 #include "ProgramaDia.h"
 #include "attendance/db/LimiteEspera.h"
+#include "attendance/db/ModoMotor.h"
 #include "shared/Conexion.h"
 #include "shared/Conflicto.h"
 #include "shared/Tools.h"
@@ -228,10 +229,12 @@ Tanda EscribeTanda(const QSqlDatabase& db, const QVector<Checada>& lista, const 
   qsizetype desde = 0;         // where the writing goes on after `previas`
   bool porLotes = enLotes;
   bool soloPrevias = false;  // the bound passed on the single punch at `desde`: the writing stops there
+  // In the reading's order, whatever order they are put off in (a rolled-back
+  // transaction's punches of an employee may be put off after a later one).
   const auto aplaza = [&](qsizetype n) {
     if (enEspera.contains(n)) return;
     enEspera.insert(n);
-    r.aplazadas << indices[n];
+    r.aplazadas.insert(std::upper_bound(r.aplazadas.begin(), r.aplazadas.end(), indices[n]), indices[n]);
   };
   // The punches of `antes` and those from `n` on, neither put off nor in `hechas`.
   const auto noEscritas = [&](const QVector<qsizetype>& antes, qsizetype n, const QVector<qsizetype>& hechas) {
@@ -598,12 +601,14 @@ bool EscritorChecadas::Detiene(QDeadlineTimer limite) {
 }
 
 std::shared_ptr<EscritorChecadas::Trabajo> EscritorChecadas::Siguiente() {
+  if (enEscritura_ >= aLaVez_) return nullptr;
   QSet<int> delante;
   for (auto k = cola_.begin(); k != cola_.end(); ++k) {
     const std::shared_ptr<Trabajo> t = *k;
     if (!t->empleados.intersects(enCurso_) && !t->empleados.intersects(delante)) {
       cola_.erase(k);
       enCurso_ += t->empleados;
+      ++enEscritura_;
       return t;
     }
     delante += t->empleados;
@@ -633,7 +638,18 @@ void EscritorChecadas::Corre() {
     if (con && !con->asegura()) con.reset();  // the server lost it meanwhile
     if (!con) {
       con = std::make_unique<Conexion>(QStringLiteral("RegEscritor"));
-      if (!ConnectDB(*con, QStringLiteral("Reg")).ok()) con.reset();
+      if (!ConnectDB(*con, QStringLiteral("Reg")).ok()) {
+        con.reset();
+      } else {
+        // Several readings at once only where the engine's connections share
+        // their pages; the first connection tells.
+        const int aLaVez = db::CacheCompartida(con->db()) ? int(hilos_.size()) : 1;
+        QMutexLocker g(&m_);
+        if (aLaVez != aLaVez_) {
+          aLaVez_ = aLaVez;
+          hay_.wakeAll();
+        }
+      }
     }
     std::optional<bool> r;
     std::exception_ptr escapado;
@@ -644,6 +660,7 @@ void EscritorChecadas::Corre() {
     }
     QMutexLocker g(&m_);
     enCurso_ -= t->empleados;
+    --enEscritura_;
     t->resultado = r;
     t->escapado = escapado;
     t->hecho = true;

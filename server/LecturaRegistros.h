@@ -93,10 +93,14 @@ bool RegistraChecadas(const QSqlDatabase& db, const QVector<Checada>& lista, con
 // closed after kOciosoMs without one. The engine compiles its procedures once for
 // each connection, so they are compiled there and not again on every reading
 // thread's. A reading is written whole by one writer through RegistraChecadas,
-// its groups holding CandadoChecadas() shared with the other writers: readings
-// of disjoint employees are written at once (the engine needs each employee's
-// punches in order, not the site's), and a reading that shares an employee with
-// one being written, or with one that arrived before it, waits for it.
+// its groups holding CandadoChecadas() shared with the other writers: where the
+// engine's connections share one page cache (db::CacheCompartida, a server in
+// SuperServer mode), readings of disjoint employees are written at once (the
+// engine needs each employee's punches in order, not the site's), and a reading
+// that shares an employee with one being written, or with one that arrived
+// before it, waits for it; with a cache for each connection (Classic, the
+// embedded engine) writers at once would hand each other their pages through the
+// disk, and one reading is written at a time, in the order they arrive.
 class EscritorChecadas {
  public:
   static constexpr int kEscritores = 4;
@@ -121,13 +125,16 @@ class EscritorChecadas {
   struct Trabajo;
   void Corre();
   // The first reading of the queue whose employees are none of those being
-  // written nor of a reading ahead of it, taken off the queue; null when none. Under m_.
+  // written nor of a reading ahead of it, taken off the queue; null when none,
+  // or when aLaVez_ readings are being written already. Under m_.
   std::shared_ptr<Trabajo> Siguiente();
 
   QMutex m_;
   QWaitCondition hay_;
   std::deque<std::shared_ptr<Trabajo>> cola_;
-  QSet<int> enCurso_;  // employees of the readings being written
+  QSet<int> enCurso_;    // employees of the readings being written
+  int enEscritura_ = 0;  // readings being written
+  int aLaVez_ = 1;       // readings written at once, once a connection told the engine's mode
   bool fin_ = false;
   std::vector<std::unique_ptr<QThread>> hilos_;
 };

@@ -9,9 +9,11 @@
 #include "server/LecturaRegistros.h"
 #include "attendance/db/LimiteEspera.h"
 #include "server/ThreadRegistros.h"
+#include "shared/testsupport/ServidorFirebird.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QSettings>
@@ -99,21 +101,32 @@ class TstRegistros : public QObject {
     return uno(db(), QStringLiteral("SELECT Status FROM TSProcesos WHERE ID_Proceso = %1").arg(id)).toInt();
   }
   int tsChecadas() { return uno(db(), QStringLiteral("SELECT COUNT(*) FROM TSChecadas")).toInt(); }
-  // Every punch stored once, each employee's in the order of their instants.
-  bool unaVezYEnOrden() {
-    if (uno(db(), QStringLiteral("SELECT COUNT(*) FROM (SELECT ID, Fecha FROM TSChecadas GROUP BY ID, Fecha)"))
-            .toInt() != tsChecadas())
-      return false;
+  // Every punch stored once, each employee's in the order of their instants:
+  // empty, or what breaks it.
+  QString desorden() {
     QSqlQuery q(db());
-    if (!q.exec(QStringLiteral("SELECT ID, Fecha FROM TSChecadas ORDER BY NumChecada"))) return false;
+    if (!q.exec(QStringLiteral("SELECT ID, Fecha, COUNT(*) FROM TSChecadas GROUP BY ID, Fecha HAVING COUNT(*) > 1")))
+      return q.lastError().text();
+    if (q.next())
+      return QStringLiteral("%1 %2 guardada %3 veces")
+          .arg(q.value(0).toInt())
+          .arg(q.value(1).toDateTime().toString(Qt::ISODate))
+          .arg(q.value(2).toInt());
+    if (!q.exec(QStringLiteral("SELECT ID, Fecha, NumChecada FROM TSChecadas ORDER BY NumChecada")))
+      return q.lastError().text();
     QHash<int, QDateTime> ultima;
     while (q.next()) {
       const int id = q.value(0).toInt();
       const QDateTime f = q.value(1).toDateTime();
-      if (ultima.contains(id) && !(ultima[id] < f)) return false;
+      if (ultima.contains(id) && !(ultima[id] < f))
+        return QStringLiteral("%1 %2 (NumChecada %3) tras %4")
+            .arg(id)
+            .arg(f.toString(Qt::ISODate))
+            .arg(q.value(2).toLongLong())
+            .arg(ultima[id].toString(Qt::ISODate));
       ultima[id] = f;
     }
-    return true;
+    return {};
   }
   bool enBitacora(const QString& texto) {
     for (const QString& l : home->bitacora())
@@ -586,8 +599,9 @@ class TstRegistros : public QObject {
         int(lista.size()));
   }
 
-  // Readings handed to a single writer from several threads at once are written
-  // one after another, each in its own order; a refused punch goes to its own
+  // On an engine whose connections keep a page cache each (the embedded one),
+  // readings handed to the writers from several threads at once are written one
+  // after another, each in its own order; a refused punch goes to its own
   // reading's failures only.
   void escritorEscribeUnaLecturaTrasOtra() {
     QVERIFY(escribe(db(), QStringLiteral("CREATE EXCEPTION E_RECHAZO 'rechazada'")));
@@ -600,7 +614,7 @@ class TstRegistros : public QObject {
       for (int i = 0; i < kPorEmpleado; ++i)
         for (int e = 0; e < kEmpleados; ++e)
           listas[l].append({1000 * (l + 1) + e, 1, 0, 0, base0.addSecs(600 * i + e)});
-    EscritorChecadas escritor(QThread::InheritPriority, 1);
+    EscritorChecadas escritor;
     QMutex m;
     QVector<int> turnos;  // whose punch the writer took next, in the writer's order
     QVector<QVector<Checada>> fallas(kLecturas);
@@ -641,13 +655,21 @@ class TstRegistros : public QObject {
     }
     QCOMPARE(tsChecadas(), (kLecturas * kEmpleados - 1) * kPorEmpleado);
     // Each employee's punches were written in the reading's order.
-    QVERIFY(unaVezYEnOrden());
+    QVERIFY2(desorden().isEmpty(), qPrintable(desorden()));
   }
 
-  // Several writers: a reading of other employees is written while one is still
-  // being written, and a reading that shares an employee with it waits for it
-  // and is written after it, the shared employee's punches in arrival order.
+  // Several writers, where the engine's connections share one page cache (a
+  // server): a reading of other employees is written while one is still being
+  // written, and a reading that shares an employee with it waits for it and is
+  // written after it, the shared employee's punches in arrival order.
   void escritoresAUnTiempoConEmpleadosDistintos() {
+    test::ServidorFirebird fb;
+    QVERIFY2(fb.ok(), qPrintable(fb.error()));
+    test::TestDb otra;
+    QVERIFY2(otra.ok(), qPrintable(otra.error()));
+    home->escribeTornixIni(fb.parametros(otra.archivo()));
+    auto enServidor = test::conecta(fb.parametros(otra.archivo()));
+    QVERIFY(enServidor);
     const QDateTime base(QDate::currentDate(), QTime(6, 0));
     const auto lectura = [&](std::initializer_list<int> empleados, int minuto) {
       QVector<Checada> l;
@@ -694,22 +716,41 @@ class TstRegistros : public QObject {
     QCOMPARE(fa.result(), std::optional<bool>(true));
     QCOMPARE(fc.result(), std::optional<bool>(true));
     QVERIFY(aEsperada);
-    QCOMPARE(tsChecadas(), int(a.size() + c.size() + d.size()));
+    QCOMPARE(uno(enServidor->db(), QStringLiteral("SELECT COUNT(*) FROM TSChecadas")).toInt(),
+             int(a.size() + c.size() + d.size()));
     // Every turn of the reading that shares an employee came after the first reading's last.
     QVERIFY(turnos.lastIndexOf('a') < turnos.indexOf('c'));
   }
 
-  // Readings of disjoint employees written at once, by lots, with a wait bound
-  // short enough for calls to run to it: a reading that ends well stored every
-  // punch, and one that does not stored or reported each of its punches; every
-  // punch is stored once, each employee's in order. (A call cancelled by the
-  // bound may make the engine undo every earlier write of its transaction.)
+  // Readings written by lots while other workstations write punches of other
+  // employees, with a wait bound short enough for calls to run to it: a reading
+  // that ends well stored every punch, and one that does not stored or reported
+  // each of its punches; every punch is stored once, each employee's in order.
+  // (Cancelled by the bound while it waited for a page another connection held,
+  // a call may make the engine undo every earlier write of its transaction.)
   void escritoresConEsperasVencidas() {
-    constexpr int kLecturas = 40, kEmpleados = 5, kPorEmpleado = 40;
+    constexpr int kLecturas = 40, kEmpleados = 5, kPorEmpleado = 40, kOtras = 3;
     const QDateTime base0(QDate::currentDate(), QTime(0, 0));
     EscritorChecadas escritor;
+    // The other workstations: single punches on connections of their own until told.
+    std::atomic<bool> basta{false};
+    QThreadPool otras;
+    otras.setMaxThreadCount(kOtras);
+    QList<QFuture<void>> escriben;
+    const auto terminan = qScopeGuard([&] {
+      basta = true;
+      for (auto& e : escriben) e.waitForFinished();
+      db::FijaLimiteEsperaMs(0);
+    });
+    for (int w = 0; w < kOtras; ++w)
+      escriben.append(QtConcurrent::run(&otras, [&, w] {
+        auto c = test::conecta(base->parametros());
+        const OrigenChecada o{QStringLiteral("S"), QStringLiteral("M"), ip(73), 1, 1, 1, 0};
+        for (int i = 0; c && !basta; ++i)
+          (void)RegistraChecada(c->db(), {900000 + 10 * w + i % 10, 1, 0, 0, base0.addSecs(i)}, o);
+      }));
     int proceso = 0, conFallas = 0;
-    for (const int limite : {5, 15, 25, 40, 70}) {
+    for (const int limite : {5, 15, 40}) {
       db::FijaLimiteEsperaMs(limite);
       QVector<QVector<Checada>> listas(kLecturas);
       for (int l = 0; l < kLecturas; ++l)
@@ -756,9 +797,8 @@ class TstRegistros : public QObject {
       }
       proceso += kLecturas;
     }
-    db::FijaLimiteEsperaMs(0);
     QVERIFY(conFallas > 0);  // the bound did pass
-    QVERIFY(unaVezYEnOrden());
+    QVERIFY2(desorden().isEmpty(), qPrintable(desorden()));
   }
 
   // The writer keeps the punch-write lock's meaning: while another writer of

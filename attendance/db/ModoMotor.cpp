@@ -1,0 +1,24 @@
+#include "ModoMotor.h"
+
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <ibase.h>
+
+namespace tornix::db {
+
+bool CacheCompartida(const QSqlDatabase& db) {
+  if (db.driverName() != QLatin1String("QIBASE") || !db.isOpen()) return false;
+  const QVariant v = db.driver()->handle();
+  if (!v.isValid() || v.metaType().sizeOf() != int(sizeof(isc_db_handle))) return false;
+  isc_db_handle h = *static_cast<const isc_db_handle*>(v.constData());
+  const char item[] = {isc_info_db_class, isc_info_end};
+  char r[32] = {};
+  ISC_STATUS_ARRAY st{};
+  if (!h || isc_database_info(st, &h, short(sizeof item), item, short(sizeof r), r) || r[0] != isc_info_db_class)
+    return false;
+  const short largo = short(isc_vax_integer(r + 1, 2));
+  return isc_vax_integer(r + 3, largo) == isc_info_db_class_server_access;
+}
+
+}  // namespace tornix::db
