@@ -4,6 +4,7 @@
 #include "ProgramaDia.h"
 #include "attendance/db/LimiteEspera.h"
 #include "attendance/db/ModoMotor.h"
+#include "attendance/db/TransaccionAcotada.h"
 #include "shared/Conexion.h"
 #include "shared/Conflicto.h"
 #include "shared/Tools.h"
@@ -93,25 +94,32 @@ void enlaza(QSqlQuery& q, const Checada& c, const OrigenChecada& o) {
   for (int k = 0; k < valores.size(); ++k) q.bindValue(k, valores[k]);
 }
 
-// A prepared and bound query executed, its wait bounded. False with `error`
-// set when refused; `vencio` when the bound passed meanwhile, refused or not:
-// the engine may then have undone more than the cancelled statement (every
-// earlier write of its transaction, the transaction going on as if none had
-// been made), so such a transaction is never committed.
-bool EjecutaAcotado(QSqlQuery& q, const QSqlDatabase& db, QSqlError& error, bool& vencio, int& segundos) {
+using Sentencia = db::TransaccionAcotada::Sentencia;
+
+// A prepared statement of a writer's transaction (TransaccionAcotada) run with
+// `valores`, its wait bounded twice: by the cancel of LimiteEspera, and by the
+// transaction's own lock time-out, which the engine also keeps while it waits
+// for a table another transaction reserved. False with `error` set when
+// refused; `vencio` when the bound passed meanwhile, refused or not (the engine
+// gives up a wait for a row at its time-out as a conflict, one for a key as a
+// duplicate the procedure takes for done, and a cancelled statement may make
+// it undo every earlier write of its transaction, the transaction going on as
+// if none had been made): such a transaction is never committed. `esperaMs`:
+// how long the statement ran.
+bool EjecutaAcotado(Sentencia& s, const QSqlDatabase& db, const QVariantList& valores, Error& error, bool& vencio,
+                    qint64& esperaMs) {
   db::LimiteEspera limite(db);
-  const bool ok = q.exec();
-  if (!ok) error = q.lastError();
-  vencio = limite.Termina();
-  segundos = limite.Segundos();
-  return ok;
+  const Resultado<> r = s.ejecuta(valores);
+  if (!r) error = Error{r.error(), r.codigo()};
+  vencio = limite.Termina() || s.llegoAlLimite();
+  esperaMs = s.ms();
+  return bool(r);
 }
 
-// The call for one punch on a prepared query, that way.
-bool Llama(QSqlQuery& q, const QSqlDatabase& db, const Checada& c, const OrigenChecada& o, QSqlError& error,
-           bool& vencio, int& segundos) {
-  enlaza(q, c, o);
-  return EjecutaAcotado(q, db, error, vencio, segundos);
+// The call for one punch on a prepared statement, that way.
+bool Llama(Sentencia& s, const QSqlDatabase& db, const Checada& c, const OrigenChecada& o, Error& error,
+           bool& vencio, qint64& esperaMs) {
+  return EjecutaAcotado(s, db, argumentos(c, o), error, vencio, esperaMs);
 }
 
 // The engine's call for up to kChecadasPorLote punches of one reading in one
@@ -140,24 +148,20 @@ const QString& LlamadaLote() {
 // The punches `indices` of `lista` through the prepared LlamadaLote, its wait
 // bounded as one call's. False with `error` set when refused (nothing of it
 // stays); `vencio` when the bound passed meanwhile.
-bool LlamaLote(QSqlQuery& q, const QSqlDatabase& db, const QVector<Checada>& lista, const QVector<qsizetype>& indices,
-               const OrigenChecada& o, QSqlError& error, bool& vencio, int& segundos) {
-  int p = 0;
-  q.bindValue(p++, int(indices.size()));
-  for (const QVariant& v :
-       QVariantList{o.Serial, o.Modelo, o.IP, o.Estacion, o.IDPrograma, o.IDProgramaDia, o.IDProceso})
-    q.bindValue(p++, v);
+bool LlamaLote(Sentencia& s, const QSqlDatabase& db, const QVector<Checada>& lista, const QVector<qsizetype>& indices,
+               const OrigenChecada& o, Error& error, bool& vencio, qint64& esperaMs) {
+  QVariantList v{int(indices.size()), o.Serial, o.Modelo, o.IP, o.Estacion, o.IDPrograma, o.IDProgramaDia,
+                 o.IDProceso};
+  v.reserve(8 + 5 * kChecadasPorLote);
   for (int k = 0; k < kChecadasPorLote; ++k) {
     if (k < indices.size()) {
       const Checada& c = lista[indices[k]];
-      for (const QVariant& v : QVariantList{c.ID, c.Fecha, c.InOutMode, c.VerifyMode, c.WorkCode}) q.bindValue(p++, v);
+      v << c.ID << c.Fecha << c.InOutMode << c.VerifyMode << c.WorkCode;
     } else {
-      for (const QMetaType t : {QMetaType::fromType<int>(), QMetaType::fromType<QDateTime>(),
-                                QMetaType::fromType<int>(), QMetaType::fromType<int>(), QMetaType::fromType<int>()})
-        q.bindValue(p++, QVariant(t));
+      for (int j = 0; j < 5; ++j) v << QVariant();
     }
   }
-  return EjecutaAcotado(q, db, error, vencio, segundos);
+  return EjecutaAcotado(s, db, v, error, vencio, esperaMs);
 }
 
 }  // namespace
@@ -194,8 +198,8 @@ struct Tanda {
   bool interrumpida = false;             // `sigue` said no
   bool vencida = false;                  // the wait bound passed on the first of `pendientes`
   bool sinServidor = false;              // the server failed on the first of `pendientes`
-  int segundos = 0;
-  QString detalle;  // the engine's text of the cancelled call or the failure
+  qint64 esperaMs = 0;  // how long the call the bound passed on ran
+  QString detalle;      // the engine's text of the cancelled call or the failure
 };
 
 // The punches `indices` of `lista`, in order, in one transaction under
@@ -247,7 +251,7 @@ Tanda EscribeTanda(const QSqlDatabase& db, const QVector<Checada>& lista, const 
     return v;
   };
   for (;;) {
-    Transaccion t(db);
+    db::TransaccionAcotada t(db, db::LimiteEsperaMs());
     QString error;
     QVector<qsizetype> escritas;  // positions this transaction wrote
     // How this transaction's writing ended, and where.
@@ -256,13 +260,16 @@ Tanda EscribeTanda(const QSqlDatabase& db, const QVector<Checada>& lista, const 
     bool enPrevias = true;  // ... while writing `previas` again
     bool enLote = false;    // ... the bound passed on a lot
     bool alto = false;      // `sigue` said no
-    if (!t.iniciada()) {
-      error = t.error().isEmpty() ? kMsgSinConexion : t.error();
+    Sentencia lote(t), q(t);
+    if (!db.isOpen()) {
+      error = kMsgSinConexion;
+    } else if (!t.iniciada()) {
+      error = t.error();
+    } else if (const Resultado<> preparada = q.prepara(kLlamada); !preparada) {
+      error = preparada.error();
     } else {
-      QSqlQuery lote(t.db());
-      const bool hayLote = (porLotes || previas.size() > 1) && lote.prepare(LlamadaLote());
-      QSqlQuery q(t.db());
-      if (q.prepare(kLlamada)) {
+      const bool hayLote = (porLotes || previas.size() > 1) && lote.prepara(LlamadaLote());
+      {
         // One punch through the single call; false when the writing stops on it.
         const auto una = [&](qsizetype n) {
           const Checada& c = lista[indices[n]];
@@ -270,30 +277,32 @@ Tanda EscribeTanda(const QSqlDatabase& db, const QVector<Checada>& lista, const 
             aplaza(n);
             return true;
           }
-          QSqlError e;
+          Error e;
           bool vencio = false;
-          const bool ok = Llama(q, t.db(), c, o, e, vencio, r.segundos);
+          qint64 ms = 0;
+          const bool ok = Llama(q, db, c, o, e, vencio, ms);
           if (vencio) {
             fin = Fin::Vencio;
             donde = n;
-            r.detalle = ok ? QString() : e.text();
+            r.esperaMs = ms;
+            r.detalle = ok ? QString() : e.texto;
             return false;
           }
           if (ok) {
             escritas << n;
-          } else if (Reintentable(ClaseConflicto(e))) {
+          } else if (Reintentable(ClaseConflicto(e.texto, e.codigo))) {
             aplazados.insert(c.ID);
             aplaza(n);
-            r.conflictos.insert(indices[n], e.text());
-          } else if (EsFallaDelServidor(e)) {
+            r.conflictos.insert(indices[n], e.texto);
+          } else if (EsFallaDelServidor(e.texto, e.codigo)) {
             // Every later call would fail the same way.
             fin = Fin::SinServidor;
             donde = n;
-            r.detalle = e.text();
+            r.detalle = e.texto;
             return false;
           } else {
             todas = false;
-            falla(c, e.text());
+            falla(c, e.texto);
           }
           return true;
         };
@@ -303,14 +312,16 @@ Tanda EscribeTanda(const QSqlDatabase& db, const QVector<Checada>& lista, const 
           if (grupo.size() > 1 && hayLote) {
             QVector<qsizetype> ks;
             for (const qsizetype n : grupo) ks << indices[n];
-            QSqlError e;
+            Error e;
             bool vencio = false;
-            const bool ok = LlamaLote(lote, t.db(), lista, ks, o, e, vencio, r.segundos);
+            qint64 ms = 0;
+            const bool ok = LlamaLote(lote, db, lista, ks, o, e, vencio, ms);
             if (vencio) {
               fin = Fin::Vencio;
               donde = grupo.first();
+              r.esperaMs = ms;
               enLote = true;
-              r.detalle = ok ? QString() : e.text();
+              r.detalle = ok ? QString() : e.texto;
               return false;
             }
             if (ok) {
@@ -319,7 +330,7 @@ Tanda EscribeTanda(const QSqlDatabase& db, const QVector<Checada>& lista, const 
             }
             // Another workstation is at the same rows: the group goes on punch
             // by punch, so that a conflict costs one punch and not a lot.
-            if (Reintentable(ClaseConflicto(e))) porLotes = false;
+            if (Reintentable(ClaseConflicto(e.texto, e.codigo))) porLotes = false;
           }
           for (const qsizetype n : grupo)
             if (!una(n)) return false;
@@ -364,8 +375,6 @@ Tanda EscribeTanda(const QSqlDatabase& db, const QVector<Checada>& lista, const 
           }
           n = m;
         }
-      } else {
-        error = q.lastError().text();
       }
     }
     if (!error.isEmpty() && (EsFallaDelServidor(error) || error == kMsgSinConexion)) {
@@ -501,13 +510,13 @@ bool Registra(const QSqlDatabase& db, const QVector<Checada>& lista, const Orige
           // stays on the terminal for the next run.
           std::sort(resto.begin(), resto.end());
           if (!resto.isEmpty()) {
-            falla(lista[resto.first()], db::TextoEsperaVencida(t.segundos, t.detalle));
+            falla(lista[resto.first()], db::TextoEsperaMedida(t.esperaMs, t.detalle));
             resto.removeFirst();
           }
           for (qsizetype k = i; k < lista.size(); ++k) resto << k;
         }
         std::sort(resto.begin(), resto.end());
-        const QString razon = db::TextoEsperaVencida(t.segundos);
+        const QString razon = db::TextoEsperaMedida(t.esperaMs);
         for (const qsizetype k : std::as_const(resto))
           falla(lista[k], t.vencida ? razon : TextoConflicto(intento, conflictos.value(k)));
         return false;

@@ -73,9 +73,12 @@ Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const Orig
 // written after the group's commit, each employee's in a new transaction of its
 // own, up to kIntentosConflicto times in all (each punch stored so is logged;
 // what still fails goes to `falla` with TextoConflicto). Each call's wait for
-// locks is bounded (db::LimiteEspera, a lot's as one call's): once a call of one
-// punch waited the bound, the group commits what it wrote and every punch of the
-// reading not written goes to `falla` with db::TextoEsperaVencida. Once the
+// locks is bounded twice: the group's transaction carries the bound as its lock
+// time-out (db::TransaccionAcotada, which the engine keeps also while another
+// transaction reserved a table), and db::LimiteEspera cancels a call that ran
+// for the bound (a lot's as one call's). Once a call of one punch waited the
+// bound, the group commits what it wrote and every punch of the reading not
+// written goes to `falla` with db::TextoEsperaMedida (how long it waited). Once the
 // server fails (EsFallaDelServidor: the connection lost, the disk refusing the
 // write), nothing more is tried: the first punch not stored goes to `falla`
 // once, with TextoSinServidor, and the rest stays on the terminal as well.

@@ -57,6 +57,8 @@ class LimiteEspera {
 // The Spanish reason of a write given up because another workstation held the
 // rows for the whole bound, the server's text after it as detail.
 QString TextoEsperaVencida(int segundos, const QString& detalle = {});
+// The same with the time it really waited, in tenths of a second ("9,6 s").
+QString TextoEsperaMedida(qint64 ms, const QString& detalle = {});
 
 // One unit of writing work on `db` in a transaction of its own, its statements'
 // wait for locks bounded (LimiteEspera) and the unit tried again in a new

@@ -1,17 +1,11 @@
 #include "ModoMotor.h"
 
-#include <QSqlDriver>
-#include <QVariant>
-
-#include <ibase.h>
+#include "ClienteFirebird.h"
 
 namespace tornix::db {
 
 bool CacheCompartida(const QSqlDatabase& db) {
-  if (db.driverName() != QLatin1String("QIBASE") || !db.isOpen()) return false;
-  const QVariant v = db.driver()->handle();
-  if (!v.isValid() || v.metaType().sizeOf() != int(sizeof(isc_db_handle))) return false;
-  isc_db_handle h = *static_cast<const isc_db_handle*>(v.constData());
+  isc_db_handle h = AdjuntoDe(db);
   const char item[] = {isc_info_db_class, isc_info_end};
   char r[32] = {};
   ISC_STATUS_ARRAY st{};

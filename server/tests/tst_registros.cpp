@@ -749,7 +749,7 @@ class TstRegistros : public QObject {
         for (int i = 0; c && !basta; ++i)
           (void)RegistraChecada(c->db(), {900000 + 10 * w + i % 10, 1, 0, 0, base0.addSecs(i)}, o);
       }));
-    int proceso = 0, conFallas = 0;
+    int proceso = 0;
     for (const int limite : {5, 15, 40}) {
       db::FijaLimiteEsperaMs(limite);
       QVector<QVector<Checada>> listas(kLecturas);
@@ -783,7 +783,6 @@ class TstRegistros : public QObject {
         QSqlQuery q(db());
         QVERIFY(q.exec(QStringLiteral("SELECT ID, Fecha FROM TSChecadas WHERE ID_Proceso = %1").arg(proceso + l + 1)));
         while (q.next()) guardadas.insert({q.value(0).toInt(), q.value(1).toDateTime()});
-        if (!*r) ++conFallas;
         int sinRastro = 0;
         for (const Checada& c : std::as_const(listas[l]))
           if (!guardadas.contains({c.ID, c.Fecha}) && !fallas[l].contains({c.ID, c.Fecha})) ++sinRastro;
@@ -797,7 +796,9 @@ class TstRegistros : public QObject {
       }
       proceso += kLecturas;
     }
-    QVERIFY(conFallas > 0);  // the bound did pass
+    // The bound did pass: writes were undone (a punch's number comes from a
+    // generator that no rollback takes back).
+    QVERIFY(uno(db(), QStringLiteral("SELECT GEN_ID(NumTSChecada, 0) FROM RDB$DATABASE")).toLongLong() > tsChecadas());
     QVERIFY2(desorden().isEmpty(), qPrintable(desorden()));
   }
 

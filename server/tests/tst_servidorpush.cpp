@@ -8,10 +8,16 @@
 #include "shared/testsupport/JpegBarridos.h"
 #include "shared/testsupport/Memoria.h"
 #include "TerminalPush.h"
+#include "AyudaBD.h"
+#include "ReservaTablas.h"
 #include "shared/testsupport/ServidorFirebird.h"
 
+#include <QElapsedTimer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QSemaphore>
+
+#include <thread>
 
 using namespace tornix;
 using namespace tornix::server::push;
@@ -670,6 +676,49 @@ class TstServidorPush : public QObject {
     QCOMPARE(s.pide(ip(2), subida), QByteArray("OK\r\n"));
     QCOMPARE(s.e.valor(QStringLiteral("SELECT COUNT(*) || '|' || MIN(Fecha) FROM TSChecadas WHERE ID = 31")),
              QStringLiteral("1|2024-01-31 08:15:00.0000"));
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM RegFotoHuella WHERE ID = 31")), 1);
+  }
+
+  // Another workstation reserves the punch tables for its own writes (a cancel
+  // of the statement is not acted on while the engine waits for such a table):
+  // the group's transaction carries the bound as its lock time-out, so the
+  // upload gets the busy status within it and the log says how long it waited;
+  // sent again once the tables are free, it is stored whole.
+  void tablasReservadas() {
+    Servidor s;
+    QVERIFY(s.abre());
+    s.estacion(1, "T1", ip(2));
+    db::FijaLimiteEsperaMs(1000);
+    auto otra = test::conecta(s.e.db.parametros());
+    QVERIFY(otra);
+    server::pruebas::ReservaTablas reserva(otra->db(), "Checadas, TSChecadas");
+    QVERIFY(reserva.ok());
+    // Bounded: without the time-out the listener would wait for as long as the tables stay reserved.
+    QSemaphore respondida;
+    std::thread suelta([&] {
+      (void)respondida.tryAcquire(1, 15000);
+      reserva.libera();
+    });
+    const QByteArray nombre = "20240131081500-31";
+    const QByteArray subida = Subida("T1", nombre, CuerpoFoto(nombre, test::JpegDePrueba(16, 0xff00ff00)));
+    QElapsedTimer reloj;
+    reloj.start();
+    const QByteArray primera = s.pide(ip(2), subida);
+    const qint64 tardo = reloj.elapsed();
+    respondida.release();
+    suelta.join();
+    db::FijaLimiteEsperaMs(0);
+    QCOMPARE(primera, RespuestaOcupado());
+    QVERIFY2(tardo < 5000, qPrintable(QString::number(tardo)));
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID = 31")), 0);
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM RegFotoHuella WHERE ID = 31")), 0);
+    const QStringList lineas = s.lineas(QStringLiteral("Otra estación de trabajo tiene ocupados los registros"));
+    const QList<double> esperas = server::pruebas::esperasEnBitacora(lineas);
+    QCOMPARE(esperas.size(), 1);
+    QVERIFY2(esperas[0] >= 1.0 && esperas[0] <= 2.0, qPrintable(lineas.join(QLatin1Char('\n'))));
+
+    QCOMPARE(s.pide(ip(2), subida), QByteArray("OK\r\n"));
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID = 31")), 1);
     QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM RegFotoHuella WHERE ID = 31")), 1);
   }
 
