@@ -4,6 +4,7 @@
 #include "shared/Transaccion.h"
 #include "shared/Conflicto.h"
 #include "attendance/db/LimiteEspera.h"
+#include "attendance/db/TransaccionAcotada.h"
 #include "ThreadRegistros.h"
 #include "shared/EstacionesDB.h"
 #include "shared/Instalacion.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace tornix::server::push {
@@ -601,7 +603,7 @@ class Motor : public QObject {
     grupo_.erase(grupo_.begin(), grupo_.begin() + n);
     anterior_ = n;
     if (!grupo_.empty()) ventana_->start(0);
-    bool vencida = false;  // a wait of this group already ran to the bound
+    std::optional<qint64> vencida;  // a wait of this group already ran to the bound, this long (ms)
     const Juntas r = EscribeJuntas(grupo, vencida);
     if (r == Juntas::ConfirmacionRechazada) Reabre();
     // A connection the server lost is opened again for what is left of the group;
@@ -621,65 +623,95 @@ class Motor : public QObject {
   }
 
   // The group in one transaction, with each statement prepared once for it, its
-  // waits for other transactions' locks bounded. Nothing is written when the
+  // waits for other transactions' locks bounded (the transaction's own lock
+  // time-out, TransaccionAcotada, also while a table is reserved, and the cancel
+  // of LimiteEspera for the group). Nothing is written when the
   // transaction, a statement or the commit is refused; the refusals of single
   // punches and photos are logged once it committed. A punch refused by a
-  // conflict with another workstation, and every upload after the bound passed,
-  // is left for EscribeSola (aplazada).
+  // conflict with another workstation is left for EscribeSola (aplazada). Once
+  // the bound passed, the transaction is not committed (a statement cancelled
+  // by it may have made the engine undo the transaction's earlier writes): the
+  // uploads before the one it passed on are written again in a new one, and
+  // that upload and the later ones are left for EscribeSola, `vencida` set to
+  // how long the group had run.
   enum class Juntas { Escritas, Rechazadas, ConfirmacionRechazada };
-  Juntas EscribeJuntas(std::vector<Subida>& grupo, bool& vencida) {
+  Juntas EscribeJuntas(std::vector<Subida>& grupo, std::optional<qint64>& vencida) {
+    using Sentencia = db::TransaccionAcotada::Sentencia;
     QMutexLocker candado(&CandadoChecadas());
-    Transaccion t(db());
-    if (!t.iniciada()) return Juntas::Rechazadas;
-    db::LimiteEspera limite(t.db());
-    QList<QPair<QString, QString>> fallas;
-    qint64 checadas = 0, fotos = 0;
-    {
-      QSqlQuery checada(t.db()), punto(t.db()), regreso(t.db()), foto(t.db());
-      if (!checada.prepare(LlamadaChecada()) || !punto.prepare(QStringLiteral("SAVEPOINT FOTO")) ||
-          !regreso.prepare(QStringLiteral("ROLLBACK TO SAVEPOINT FOTO")) || !foto.prepare(kInsertaFoto))
-        return Juntas::Rechazadas;
-      for (Subida& s : grupo) {
-        if (limite.Vencio()) {
-          s.aplazada = s.checada;
-          continue;
-        }
-        // A refused call leaves nothing of itself: the engine undoes each statement whole.
-        if (s.checada) {
-          const QVariantList valores = ArgumentosChecada(ChecadaDe(s), Origen(s));
-          for (int k = 0; k < valores.size(); ++k) checada.bindValue(k, valores[k]);
-          if (checada.exec())
-            ++checadas;
-          else if (EsConflicto(checada.lastError()) || EsFallaDelServidor(checada.lastError()) || limite.Vencio())
-            s.aplazada = true;
-          else
-            fallas.append({kErrorChecada, checada.lastError().text()});
-        }
-        // A punch left for later takes its photo with it: stored only with the punch.
-        if (s.foto.isEmpty() || s.aplazada || limite.Vencio()) continue;
-        if (!punto.exec()) return Juntas::Rechazadas;
-        foto.bindValue(0, s.pin);
-        foto.bindValue(1, s.instante);
-        foto.bindValue(2, s.foto);
-        if (foto.exec()) {
-          ++fotos;
-          s.fotoHecha = true;
-        } else {
-          if (!regreso.exec()) return Juntas::Rechazadas;
-          // A photo the server could not take (a full disk) is left for EscribeSola,
-          // whose refusal tells the terminal to keep it; another refusal is final.
-          if (EsFallaDelServidor(foto.lastError())) continue;
-          s.fotoHecha = true;
-          fallas.append({kErrorFoto, foto.lastError().text()});
+    size_t hasta = grupo.size();  // the uploads this transaction writes
+    for (bool otraVez = true;; otraVez = false) {
+      db::TransaccionAcotada t(db(), db::LimiteEsperaMs());
+      if (!t.iniciada()) return Juntas::Rechazadas;
+      QElapsedTimer reloj;
+      reloj.start();
+      db::LimiteEspera limite(db());
+      QList<QPair<QString, QString>> fallas;
+      qint64 checadas = 0, fotos = 0;
+      size_t vencioEn = grupo.size();
+      {
+        Sentencia checada(t), punto(t), regreso(t), foto(t);
+        if (!checada.prepara(LlamadaChecada()) || !punto.prepara(QStringLiteral("SAVEPOINT FOTO")) ||
+            !regreso.prepara(QStringLiteral("ROLLBACK TO SAVEPOINT FOTO")) || !foto.prepara(kInsertaFoto))
+          return Juntas::Rechazadas;
+        for (size_t i = 0; i < hasta && vencioEn == grupo.size(); ++i) {
+          Subida& s = grupo[i];
+          s.aplazada = false;
+          s.fotoHecha = false;
+          // A refused call leaves nothing of itself: the engine undoes each statement whole.
+          if (s.checada) {
+            const Resultado<> r = checada.ejecuta(ArgumentosChecada(ChecadaDe(s), Origen(s)));
+            if (limite.Vencio() || checada.llegoAlLimite()) {
+              vencioEn = i;
+              break;
+            }
+            if (r)
+              ++checadas;
+            else if (EsConflicto(r) || EsFallaDelServidor(r))
+              s.aplazada = true;
+            else
+              fallas.append({kErrorChecada, r.error()});
+          }
+          // A punch left for later takes its photo with it: stored only with the punch.
+          if (s.foto.isEmpty() || s.aplazada) continue;
+          if (!punto.ejecuta()) return Juntas::Rechazadas;
+          const Resultado<> r = foto.ejecuta({s.pin, s.instante, s.foto});
+          if (limite.Vencio() || foto.llegoAlLimite()) {
+            vencioEn = i;
+            break;
+          }
+          if (r) {
+            ++fotos;
+            s.fotoHecha = true;
+          } else {
+            if (!regreso.ejecuta()) return Juntas::Rechazadas;
+            // A photo the server could not take (a full disk) is left for EscribeSola,
+            // whose refusal tells the terminal to keep it; another refusal is final.
+            if (EsFallaDelServidor(r)) continue;
+            s.fotoHecha = true;
+            fallas.append({kErrorFoto, r.error()});
+          }
         }
       }
+      if (limite.Termina() && vencioEn == grupo.size()) vencioEn = hasta;
+      if (vencioEn < grupo.size()) {
+        t.revierte();
+        vencida = reloj.elapsed();
+        // What this transaction wrote before the bound passed goes again in a
+        // new one (once); the rest is written alone, or kept by the terminals.
+        hasta = otraVez ? vencioEn : 0;
+        for (size_t i = hasta; i < grupo.size(); ++i) {
+          grupo[i].aplazada = grupo[i].checada;
+          grupo[i].fotoHecha = false;
+        }
+        if (hasta == 0) return Juntas::Escritas;
+        continue;
+      }
+      if (!t.confirma()) return Juntas::ConfirmacionRechazada;
+      for (const auto& [texto, error] : fallas) Bitacora(kContexto, texto, error);
+      cont_->checadas += checadas;
+      cont_->fotos += fotos;
+      return Juntas::Escritas;
     }
-    vencida = limite.Termina();
-    if (!t.confirma()) return Juntas::ConfirmacionRechazada;
-    for (const auto& [texto, error] : fallas) Bitacora(kContexto, texto, error);
-    cont_->checadas += checadas;
-    cont_->fotos += fotos;
-    return Juntas::Escritas;
   }
 
   // The driver lets go of a transaction whose commit the server refused, while
@@ -710,14 +742,14 @@ class Motor : public QObject {
   // waited for again: the terminal is told to send it later.
   // While the server cannot be reached (`sinBase`), the upload is kept by its
   // terminal without a try; a try that finds the connection lost sets it.
-  void EscribeSola(Subida& s, bool& vencida, bool& sinBase) {
+  void EscribeSola(Subida& s, std::optional<qint64>& vencida, bool& sinBase) {
     if (sinBase) {
       s.ocupada = true;
       return;
     }
     if (s.aplazada) {
       const Resultado<> r = [&]() -> Resultado<> {
-        if (vencida) return Error{db::TextoEsperaVencida(db::LimiteEsperaMs() / 1000), kCodigoCancelada};
+        if (vencida) return Error{db::TextoEsperaMedida(*vencida), kCodigoCancelada};
         QMutexLocker candado(&CandadoChecadas());
         return RegistraChecada(db(), ChecadaDe(s), Origen(s));
       }();
@@ -725,7 +757,7 @@ class Motor : public QObject {
         ++cont_->checadas;
       } else {
         s.ocupada = EsConflicto(r.error(), r.codigo()) || EsFallaDelServidor(r);
-        vencida = vencida || ClaseConflicto(r) == Conflicto::Cancelada;
+        if (!vencida && ClaseConflicto(r) == Conflicto::Cancelada) vencida = db::LimiteEsperaMs();
         sinBase = EsConexionPerdida(r) && !Reconecta();
         Bitacora(kContexto, kErrorChecada, r.error());
       }

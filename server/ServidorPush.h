@@ -54,7 +54,9 @@ inline constexpr int kLimiteDecodificadorMb = 16;
 // upload once answered, so when those of the last group have all sent again,
 // waiting longer only delays them. A group is written in one transaction under
 // CandadoChecadas() (each upload's punch, then its photo behind a save point, so
-// that a refused photo leaves its punch). A group whose commit is refused is
+// that a refused photo leaves its punch), which carries the bound on lock waits
+// as its lock time-out (db::TransaccionAcotada: kept also while another
+// transaction reserved a table). A group whose commit is refused is
 // written again one upload at a time. A terminal is answered once its upload's
 // group is written: "OK" once its punch is committed (or refused for good by the
 // engine), an error status, so that the terminal keeps the upload and sends it

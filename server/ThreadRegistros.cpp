@@ -25,8 +25,8 @@ QMutex& CandadoProcesos() {
   return m;
 }
 
-QMutex& CandadoChecadas() {
-  static QMutex m;
+CandadoEscritura& CandadoChecadas() {
+  static CandadoEscritura m;
   return m;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QMutex>
+#include <QReadWriteLock>
 #include <QString>
 #include <QThread>
 #include <QVector>
@@ -20,10 +21,25 @@ namespace tornix::server {
 
 class EscritorChecadas;
 
+// The lock of every call of P_R_ASISTENCIA in the process: each writer of
+// punches holds it alone (lock), but the server's writers of readings, which
+// write disjoint employees at once, hold it together (lockCompartido). A
+// writer waiting for it alone goes before the shared ones that come after it.
+class CandadoEscritura {
+ public:
+  void lock() { l_.lockForWrite(); }
+  bool tryLock() { return l_.tryLockForWrite(); }
+  void unlock() { l_.unlock(); }
+  void lockCompartido() { l_.lockForRead(); }
+
+ private:
+  QReadWriteLock l_;
+};
+
 // The two process-wide locks of the server: allocation and insert of the next
 // TSProcesos row, and every call of P_R_ASISTENCIA. No code holds both at once.
 QMutex& CandadoProcesos();
-QMutex& CandadoChecadas();
+CandadoEscritura& CandadoChecadas();
 
 // Codes of TSProcesos.Status and TSProgramaDia.Status.
 enum StatusProceso : int { kSinEjecutar = 0, kOk = 1, kConErrores = 2, kFaltaPassword = 4 };

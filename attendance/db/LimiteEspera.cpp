@@ -117,10 +117,22 @@ bool LimiteEspera::Termina() {
 
 int LimiteEspera::Segundos() const { return std::max(1, (limiteMs_ + 999) / 1000); }
 
-QString TextoEsperaVencida(int segundos, const QString& detalle) {
-  QString t = QStringLiteral("Otra estación de trabajo tiene ocupados los registros (se esperó %1 s)").arg(segundos);
+namespace {
+
+QString textoEspera(const QString& espera, const QString& detalle) {
+  QString t = QStringLiteral("Otra estación de trabajo tiene ocupados los registros (se esperó %1 s)").arg(espera);
   if (!detalle.trimmed().isEmpty()) t += QStringLiteral(". Detalle: ") + detalle.trimmed();
   return t;
+}
+
+}  // namespace
+
+QString TextoEsperaVencida(int segundos, const QString& detalle) {
+  return textoEspera(QString::number(segundos), detalle);
+}
+
+QString TextoEsperaMedida(qint64 ms, const QString& detalle) {
+  return textoEspera(QString::number(double(ms) / 1000, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')), detalle);
 }
 
 QString TextoGuardadoImpedido(Conflicto c, const QString& detalle) {

@@ -58,6 +58,8 @@ class LimiteEspera {
 // The Spanish reason of a write given up because another workstation held the
 // rows for the whole bound, the server's text after it as detail.
 QString TextoEsperaVencida(int segundos, const QString& detalle = {});
+// The same with the time it really waited, in tenths of a second ("9,6 s").
+QString TextoEsperaMedida(qint64 ms, const QString& detalle = {});
 
 // What a window tells of a save that another workstation kept out, and what to
 // do: rows held past the bound on lock waits (`c` Cancelada, the bound in

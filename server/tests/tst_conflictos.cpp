@@ -5,6 +5,7 @@
 // lock waits (also while the server stops), and the next run stores what it
 // left; a single punch is tried again after a conflict and bounded likewise.
 #include "AyudaBD.h"
+#include "ReservaTablas.h"
 #include "attendance/db/LimiteEspera.h"
 #include "attendance/engine/tests/FixtureEmpresa.h"
 #include "server/LecturaRegistros.h"
@@ -16,6 +17,7 @@
 #include "zkem/emulator/TerminalEmulada.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -231,7 +233,8 @@ class TstConflictos : public QObject {
     OtraEstacion otra(f->parametros());
     QVERIFY(otra.retiene(2));
     const QPair<int, int> primera = corrida(1, {});
-    const int esperaron = lineasBitacora(kOcupados + QStringLiteral(" (se esperó 1 s). Detalle: "));
+    const int esperaron = lineasBitacora(QStringLiteral(" s). Detalle: "));
+    const QList<double> esperas = server::pruebas::esperasEnBitacora(home->bitacora());
     const int ocupados = lineasBitacora(kOcupados);
     const int guardadas = f->cuenta(QStringLiteral("TSChecadas"));
     const int deOtros = f->valor(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID <> 1")).toInt();
@@ -245,8 +248,11 @@ class TstConflictos : public QObject {
     QCOMPARE(primera, qMakePair(int(kConErrores), int(kTerminadoConErrores)));
     QCOMPARE(guardadas, 20);  // employee 1's, written before
     QCOMPARE(deOtros, 0);
-    // The punch that waited, with the engine's text as detail, and every one after it.
+    // The punch that waited, with the engine's text as detail, and every one
+    // after it, each with how long the punch waited (the bound).
     QCOMPARE(esperaron, 1);
+    QCOMPARE(esperas.size(), ocupados);
+    for (const double s : esperas) QVERIFY2(s >= 1.0 && s <= 2.0, qPrintable(bitacora()));
     QVERIFY2(ocupados == total - 20, qPrintable(bitacora()));
     QVERIFY(bitacora().contains(QStringLiteral("|ID:2|")));
     QVERIFY(esperaba);
@@ -256,6 +262,64 @@ class TstConflictos : public QObject {
     QCOMPARE(corrida(3, {}), qMakePair(int(kOk), int(kTerminado)));
     QCOMPARE(f->cuenta(QStringLiteral("TSChecadas")), total);
     QCOMPARE(f->cuenta(QStringLiteral("Checadas")), total);
+  }
+
+  // Another workstation reserves the punch tables for its own writes and keeps
+  // its transaction open (a cancel of the statement is not acted on while the
+  // engine waits for such a table): the writer's transaction carries the bound
+  // as its lock time-out, so the reading gives up within it, each punch fails
+  // with the Spanish reason and how long it really waited, nothing is stored;
+  // once the tables are free, the reading stores every punch once.
+  void tablasReservadasSeRindenEnElLimite_data() {
+    QTest::addColumn<bool>("servidor");
+    QTest::newRow("servidor") << true;
+    QTest::newRow("motor embebido") << false;
+  }
+  void tablasReservadasSeRindenEnElLimite() {
+    QFETCH(bool, servidor);
+    constexpr int kEmpleados = 3;
+    std::unique_ptr<FixtureEmpresa> embebida;
+    if (!servidor) {
+      embebida = std::make_unique<FixtureEmpresa>();
+      QVERIFY2(embebida->ok(), qPrintable(embebida->error()));
+      home->escribeTornixIni(embebida->parametros());
+    }
+    FixtureEmpresa& e = servidor ? *f : *embebida;
+    for (int k = 1; k <= kEmpleados; ++k) QVERIFY2(e.agregaEmpleado(k, kLunes), qPrintable(e.error()));
+    db::FijaLimiteEsperaMs(1000);
+    const QVector<Checada> lista = semana(kEmpleados);
+    const OrigenChecada o{QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("IP"), 1};
+    EscritorChecadas escritor;
+    OtraEstacion otra(e.parametros());
+    QVERIFY(otra.c);
+    server::pruebas::ReservaTablas reserva(otra.c->db(), "Checadas, TSChecadas");
+    QVERIFY(reserva.ok());
+    QStringList fallas;
+    QElapsedTimer reloj;
+    reloj.start();
+    auto lectura = std::async(std::launch::async, [&] {
+      return escritor.Escribe(lista, o, [&](const Checada&, const QString& t) { fallas << t; });
+    });
+    // Bounded: without the time-out the reading would wait for as long as the tables stay reserved.
+    const bool aTiempo = lectura.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    const qint64 tardo = reloj.elapsed();
+    reserva.libera();
+    const std::optional<bool> r = lectura.get();
+    QVERIFY2(aTiempo, qPrintable(fallas.value(0)));
+    QVERIFY2(tardo < 5000, qPrintable(QString::number(tardo)));
+    QCOMPARE(r, std::optional<bool>(false));
+    QCOMPARE(e.cuenta(QStringLiteral("TSChecadas")), 0);
+    QCOMPARE(int(fallas.size()), int(lista.size()));
+    const QList<double> esperas = server::pruebas::esperasEnBitacora(fallas);
+    QCOMPARE(int(esperas.size()), int(lista.size()));
+    for (const double s : esperas) QVERIFY2(s >= 1.0 && s <= 2.0, qPrintable(fallas.first()));
+
+    fallas.clear();
+    QCOMPARE(escritor.Escribe(lista, o, [&](const Checada&, const QString& t) { fallas << t; }),
+             std::optional<bool>(true));
+    QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join(QLatin1Char('\n'))));
+    QCOMPARE(e.cuenta(QStringLiteral("TSChecadas")), int(lista.size()));
+    QCOMPARE(e.cuenta(QStringLiteral("Checadas")), int(lista.size()));
   }
 
   // One punch (the push listener's, the manual reading's, the ZK file's): a

@@ -7,10 +7,13 @@
 #include "AyudaBD.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "server/LecturaRegistros.h"
+#include "attendance/db/LimiteEspera.h"
 #include "server/ThreadRegistros.h"
+#include "shared/testsupport/ServidorFirebird.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QSettings>
@@ -98,6 +101,33 @@ class TstRegistros : public QObject {
     return uno(db(), QStringLiteral("SELECT Status FROM TSProcesos WHERE ID_Proceso = %1").arg(id)).toInt();
   }
   int tsChecadas() { return uno(db(), QStringLiteral("SELECT COUNT(*) FROM TSChecadas")).toInt(); }
+  // Every punch stored once, each employee's in the order of their instants:
+  // empty, or what breaks it.
+  QString desorden() {
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("SELECT ID, Fecha, COUNT(*) FROM TSChecadas GROUP BY ID, Fecha HAVING COUNT(*) > 1")))
+      return q.lastError().text();
+    if (q.next())
+      return QStringLiteral("%1 %2 guardada %3 veces")
+          .arg(q.value(0).toInt())
+          .arg(q.value(1).toDateTime().toString(Qt::ISODate))
+          .arg(q.value(2).toInt());
+    if (!q.exec(QStringLiteral("SELECT ID, Fecha, NumChecada FROM TSChecadas ORDER BY NumChecada")))
+      return q.lastError().text();
+    QHash<int, QDateTime> ultima;
+    while (q.next()) {
+      const int id = q.value(0).toInt();
+      const QDateTime f = q.value(1).toDateTime();
+      if (ultima.contains(id) && !(ultima[id] < f))
+        return QStringLiteral("%1 %2 (NumChecada %3) tras %4")
+            .arg(id)
+            .arg(f.toString(Qt::ISODate))
+            .arg(q.value(2).toLongLong())
+            .arg(ultima[id].toString(Qt::ISODate));
+      ultima[id] = f;
+    }
+    return {};
+  }
   bool enBitacora(const QString& texto) {
     for (const QString& l : home->bitacora())
       if (l.contains(texto)) return true;
@@ -569,7 +599,8 @@ class TstRegistros : public QObject {
         int(lista.size()));
   }
 
-  // Readings handed to one writer from several threads at once are written one
+  // On an engine whose connections keep a page cache each (the embedded one),
+  // readings handed to the writers from several threads at once are written one
   // after another, each in its own order; a refused punch goes to its own
   // reading's failures only.
   void escritorEscribeUnaLecturaTrasOtra() {
@@ -581,7 +612,8 @@ class TstRegistros : public QObject {
     const QDateTime base0(QDate::currentDate(), QTime(6, 0));
     for (int l = 0; l < kLecturas; ++l)
       for (int i = 0; i < kPorEmpleado; ++i)
-        for (int e = 0; e < kEmpleados; ++e) listas[l].append({1000 * (l + 1) + e, 1, 0, 0, base0.addSecs(600 * i + e)});
+        for (int e = 0; e < kEmpleados; ++e)
+          listas[l].append({1000 * (l + 1) + e, 1, 0, 0, base0.addSecs(600 * i + e)});
     EscritorChecadas escritor;
     QMutex m;
     QVector<int> turnos;  // whose punch the writer took next, in the writer's order
@@ -622,19 +654,152 @@ class TstRegistros : public QObject {
       QVERIFY2(!terminadas.contains(turnos[i]), "two readings were written at once");
     }
     QCOMPARE(tsChecadas(), (kLecturas * kEmpleados - 1) * kPorEmpleado);
-    QCOMPARE(
-        uno(db(), QStringLiteral("SELECT COUNT(*) FROM (SELECT ID, Fecha FROM TSChecadas GROUP BY ID, Fecha)")).toInt(),
-        tsChecadas());
     // Each employee's punches were written in the reading's order.
-    QSqlQuery q(db());
-    QVERIFY(q.exec(QStringLiteral("SELECT ID, Fecha FROM TSChecadas ORDER BY NumChecada")));
-    QHash<int, QDateTime> ultima;
-    while (q.next()) {
-      const int id = q.value(0).toInt();
-      const QDateTime f = q.value(1).toDateTime();
-      QVERIFY(!ultima.contains(id) || ultima[id] < f);
-      ultima[id] = f;
+    QVERIFY2(desorden().isEmpty(), qPrintable(desorden()));
+  }
+
+  // Several writers, where the engine's connections share one page cache (a
+  // server): a reading of other employees is written while one is still being
+  // written, and a reading that shares an employee with it waits for it and is
+  // written after it, the shared employee's punches in arrival order.
+  void escritoresAUnTiempoConEmpleadosDistintos() {
+    test::ServidorFirebird fb;
+    QVERIFY2(fb.ok(), qPrintable(fb.error()));
+    test::TestDb otra;
+    QVERIFY2(otra.ok(), qPrintable(otra.error()));
+    home->escribeTornixIni(fb.parametros(otra.archivo()));
+    auto enServidor = test::conecta(fb.parametros(otra.archivo()));
+    QVERIFY(enServidor);
+    const QDateTime base(QDate::currentDate(), QTime(6, 0));
+    const auto lectura = [&](std::initializer_list<int> empleados, int minuto) {
+      QVector<Checada> l;
+      for (int i = 0; i < 3; ++i)
+        for (int e : empleados) l.append({e, 1, 0, 0, base.addSecs(60 * (minuto + i))});
+      return l;
+    };
+    const QVector<Checada> a = lectura({5001, 5002}, 0), c = lectura({5002, 5003}, 10), d = lectura({6001}, 0);
+    EscritorChecadas escritor(QThread::InheritPriority, 2);
+    QMutex m;
+    QVector<char> turnos;  // whose punch a writer took next
+    QSemaphore aEmpezo, cEnCola, sueltaA;
+    bool aEsperada = false;
+    const auto turno = [&](char quien) {
+      QMutexLocker g(&m);
+      turnos.append(quien);
+      return true;
+    };
+    const auto ninguna = [](const Checada&, const QString&) {};
+    auto fa = QtConcurrent::run([&] {
+      bool primera = true;
+      return escritor.Escribe(a, OrigenChecada{}, ninguna, [&] {
+        if (primera) {
+          primera = false;
+          aEmpezo.release();
+          aEsperada = sueltaA.tryAcquire(1, 60000);  // bounded: a hung writer fails the test
+        }
+        return turno('a');
+      });
+    });
+    QVERIFY(aEmpezo.tryAcquire(1, 60000));
+    auto fc = QtConcurrent::run([&] {
+      cEnCola.release();
+      return escritor.Escribe(c, OrigenChecada{}, ninguna, [&] { return turno('c'); });
+    });
+    QVERIFY(cEnCola.tryAcquire(1, 60000));
+    // The other writer takes a reading of other employees while the first is held.
+    QCOMPARE(escritor.Escribe(d, OrigenChecada{}, ninguna, [&] { return turno('d'); }), std::optional<bool>(true));
+    {
+      QMutexLocker g(&m);
+      QVERIFY(!turnos.contains('c'));
     }
+    sueltaA.release();
+    QCOMPARE(fa.result(), std::optional<bool>(true));
+    QCOMPARE(fc.result(), std::optional<bool>(true));
+    QVERIFY(aEsperada);
+    QCOMPARE(uno(enServidor->db(), QStringLiteral("SELECT COUNT(*) FROM TSChecadas")).toInt(),
+             int(a.size() + c.size() + d.size()));
+    // Every turn of the reading that shares an employee came after the first reading's last.
+    QVERIFY(turnos.lastIndexOf('a') < turnos.indexOf('c'));
+  }
+
+  // Readings written by lots while other workstations write punches of other
+  // employees, with a wait bound short enough for calls to run to it: a reading
+  // that ends well stored every punch, and one that does not stored or reported
+  // each of its punches; every punch is stored once, each employee's in order.
+  // (Cancelled by the bound while it waited for a page another connection held,
+  // a call may make the engine undo every earlier write of its transaction.)
+  void escritoresConEsperasVencidas() {
+    constexpr int kLecturas = 40, kEmpleados = 5, kPorEmpleado = 40, kOtras = 3;
+    const QDateTime base0(QDate::currentDate(), QTime(0, 0));
+    EscritorChecadas escritor;
+    // The other workstations: single punches on connections of their own until told.
+    std::atomic<bool> basta{false};
+    QThreadPool otras;
+    otras.setMaxThreadCount(kOtras);
+    QList<QFuture<void>> escriben;
+    const auto terminan = qScopeGuard([&] {
+      basta = true;
+      for (auto& e : escriben) e.waitForFinished();
+      db::FijaLimiteEsperaMs(0);
+    });
+    for (int w = 0; w < kOtras; ++w)
+      escriben.append(QtConcurrent::run(&otras, [&, w] {
+        auto c = test::conecta(base->parametros());
+        const OrigenChecada o{QStringLiteral("S"), QStringLiteral("M"), ip(73), 1, 1, 1, 0};
+        for (int i = 0; c && !basta; ++i)
+          (void)RegistraChecada(c->db(), {900000 + 10 * w + i % 10, 1, 0, 0, base0.addSecs(i)}, o);
+      }));
+    int proceso = 0;
+    for (const int limite : {5, 15, 40}) {
+      db::FijaLimiteEsperaMs(limite);
+      QVector<QVector<Checada>> listas(kLecturas);
+      for (int l = 0; l < kLecturas; ++l)
+        for (int i = 0; i < kPorEmpleado; ++i)
+          for (int e = 0; e < kEmpleados; ++e)
+            listas[l].append({10000 * limite + 10 * l + e, 1, 0, 0, base0.addSecs(60 * i + e)});
+      QThreadPool hilos;
+      hilos.setMaxThreadCount(kLecturas);
+      QSemaphore listos, salida;
+      QMutex m;
+      QVector<QSet<QPair<int, QDateTime>>> fallas(kLecturas);
+      QList<QFuture<std::optional<bool>>> lecturas;
+      for (int l = 0; l < kLecturas; ++l)
+        lecturas.append(QtConcurrent::run(&hilos, [&, l, id = proceso + l + 1] {
+          const OrigenChecada o{QStringLiteral("S"), QStringLiteral("M"), ip(72), 1, 1, 1, id};
+          listos.release();
+          salida.acquire();
+          return escritor.Escribe(listas[l], o, [&, l](const Checada& c, const QString&) {
+            QMutexLocker g(&m);
+            fallas[l].insert({c.ID, c.Fecha});
+          });
+        }));
+      const bool arrancaron = listos.tryAcquire(kLecturas, 60000);  // bounded: a thread that never starts
+      salida.release(kLecturas);
+      QVERIFY(arrancaron);
+      for (int l = 0; l < kLecturas; ++l) {
+        const std::optional<bool> r = lecturas[l].result();
+        QVERIFY(r.has_value());
+        QSet<QPair<int, QDateTime>> guardadas;
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("SELECT ID, Fecha FROM TSChecadas WHERE ID_Proceso = %1").arg(proceso + l + 1)));
+        while (q.next()) guardadas.insert({q.value(0).toInt(), q.value(1).toDateTime()});
+        int sinRastro = 0;
+        for (const Checada& c : std::as_const(listas[l]))
+          if (!guardadas.contains({c.ID, c.Fecha}) && !fallas[l].contains({c.ID, c.Fecha})) ++sinRastro;
+        QVERIFY2(sinRastro == 0, qPrintable(QStringLiteral("límite %1 ms, lectura %2 (%3): %4 checadas ni guardadas "
+                                                           "ni reportadas")
+                                                .arg(limite)
+                                                .arg(l)
+                                                .arg(*r ? QStringLiteral("bien") : QStringLiteral("con fallas"))
+                                                .arg(sinRastro)));
+        if (*r) QVERIFY(fallas[l].isEmpty());
+      }
+      proceso += kLecturas;
+    }
+    // The bound did pass: writes were undone (a punch's number comes from a
+    // generator that no rollback takes back).
+    QVERIFY(uno(db(), QStringLiteral("SELECT GEN_ID(NumTSChecada, 0) FROM RDB$DATABASE")).toLongLong() > tsChecadas());
+    QVERIFY2(desorden().isEmpty(), qPrintable(desorden()));
   }
 
   // The writer keeps the punch-write lock's meaning: while another writer of

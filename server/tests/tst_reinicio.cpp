@@ -140,8 +140,11 @@ class TstReinicio : public QObject {
     const QStringList log = home->bitacora();
     QVERIFY(contiene(log, QStringLiteral("|Tornix Server|Fin de TornixServer")));
     QVERIFY(!contiene(log, QStringLiteral("Procesos sin terminar al salir")));
-    QVERIFY(contiene(log, QStringLiteral("|Error: Otra estación de trabajo tiene ocupados los registros (se esperó "
-                                         "10 s). Detalle: ")));
+    // The log says how long the punch waited: the bound at most, the engine's
+    // lock time-out giving up to a second early.
+    const QList<double> esperas = server::pruebas::esperasEnBitacora(log);
+    QVERIFY2(!esperas.isEmpty(), qPrintable(log.join(QLatin1Char('\n'))));
+    for (const double s : esperas) QVERIFY2(s >= 9.0 && s <= 10.5, qPrintable(QString::number(s)));
     QVERIFY(sinFilasAbiertas());
     QVERIFY(cuenta(QStringLiteral("SELECT COUNT(*) FROM TSProcesos WHERE Status = 2 AND ID_Proceso < 900")) > 0);
     QVERIFY(cuenta(QStringLiteral("SELECT COUNT(*) FROM TSProgramaDia WHERE Status = 3 AND ID_ProgramaDia < 900")) >

@@ -8,10 +8,16 @@
 #include "shared/testsupport/JpegBarridos.h"
 #include "shared/testsupport/Memoria.h"
 #include "TerminalPush.h"
+#include "AyudaBD.h"
+#include "ReservaTablas.h"
 #include "shared/testsupport/ServidorFirebird.h"
 
+#include <QElapsedTimer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QSemaphore>
+
+#include <thread>
 
 using namespace tornix;
 using namespace tornix::server::push;
@@ -93,6 +99,14 @@ struct Servidor {
     return r;
   }
 };
+
+// Groups written once they hold `n` uploads.
+Agrupacion GrupoDe(int n) {
+  Agrupacion a;
+  a.ventanaMs = a.pausaMs = 60000;
+  a.maxSubidas = n;
+  return a;
+}
 
 // A progressive JPEG of a few hundred bytes whose header declares the given size.
 QByteArray JpegQueDeclara(quint16 ancho, quint16 alto) {
@@ -517,10 +531,7 @@ class TstServidorPush : public QObject {
   // leaves its photo, a photo it refuses is logged and leaves its punch.
   void grupo() {
     constexpr int kSubidas = 5;
-    Agrupacion a;
-    a.ventanaMs = a.pausaMs = 60000;  // the group is written when its bound is reached
-    a.maxSubidas = kSubidas;
-    Servidor s({}, a);
+    Servidor s({}, GrupoDe(kSubidas));
     QVERIFY(s.abre());
     QVERIFY(s.anotaTransacciones());
     QVERIFY(s.e.ejecuta(QStringLiteral("ALTER TABLE TSChecadas ADD CONSTRAINT SinChecada98 CHECK (ID <> 98)")));
@@ -602,10 +613,7 @@ class TstServidorPush : public QObject {
   // stored whole, and every terminal gets its "OK".
   void grupoRechazado() {
     constexpr int kSubidas = 3;
-    Agrupacion a;
-    a.ventanaMs = a.pausaMs = 60000;
-    a.maxSubidas = kSubidas;
-    Servidor s({}, a);
+    Servidor s({}, GrupoDe(kSubidas));
     QVERIFY(s.e.ok());
     QVERIFY(s.anotaTransacciones());
     // Read by a connection when it attaches: made before the listener's.
@@ -669,6 +677,102 @@ class TstServidorPush : public QObject {
     QCOMPARE(s.e.valor(QStringLiteral("SELECT COUNT(*) || '|' || MIN(Fecha) FROM TSChecadas WHERE ID = 31")),
              QStringLiteral("1|2024-01-31 08:15:00.0000"));
     QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM RegFotoHuella WHERE ID = 31")), 1);
+  }
+
+  // Another workstation reserves the punch tables for its own writes (a cancel
+  // of the statement is not acted on while the engine waits for such a table):
+  // the group's transaction carries the bound as its lock time-out, so the
+  // upload gets the busy status within it and the log says how long it waited;
+  // sent again once the tables are free, it is stored whole.
+  void tablasReservadas() {
+    Servidor s;
+    QVERIFY(s.abre());
+    s.estacion(1, "T1", ip(2));
+    db::FijaLimiteEsperaMs(1000);
+    auto otra = test::conecta(s.e.db.parametros());
+    QVERIFY(otra);
+    server::pruebas::ReservaTablas reserva(otra->db(), "Checadas, TSChecadas");
+    QVERIFY(reserva.ok());
+    // Bounded: without the time-out the listener would wait for as long as the tables stay reserved.
+    QSemaphore respondida;
+    std::thread suelta([&] {
+      (void)respondida.tryAcquire(1, 15000);
+      reserva.libera();
+    });
+    const QByteArray nombre = "20240131081500-31";
+    const QByteArray subida = Subida("T1", nombre, CuerpoFoto(nombre, test::JpegDePrueba(16, 0xff00ff00)));
+    QElapsedTimer reloj;
+    reloj.start();
+    const QByteArray primera = s.pide(ip(2), subida);
+    const qint64 tardo = reloj.elapsed();
+    respondida.release();
+    suelta.join();
+    db::FijaLimiteEsperaMs(0);
+    QCOMPARE(primera, RespuestaOcupado());
+    QVERIFY2(tardo < 5000, qPrintable(QString::number(tardo)));
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID = 31")), 0);
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM RegFotoHuella WHERE ID = 31")), 0);
+    const QStringList lineas = s.lineas(QStringLiteral("Otra estación de trabajo tiene ocupados los registros"));
+    const QList<double> esperas = server::pruebas::esperasEnBitacora(lineas);
+    QCOMPARE(esperas.size(), 1);
+    QVERIFY2(esperas[0] >= 1.0 && esperas[0] <= 2.0, qPrintable(lineas.join(QLatin1Char('\n'))));
+
+    QCOMPARE(s.pide(ip(2), subida), QByteArray("OK\r\n"));
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID = 31")), 1);
+    QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM RegFotoHuella WHERE ID = 31")), 1);
+  }
+
+  // The bound on lock waits passes on an upload of a group: the transaction that
+  // waited is not committed (a statement cancelled by the bound may have made the
+  // engine undo its earlier writes); the uploads before that one are written again
+  // in a new transaction and answered "OK", and that upload and the later ones
+  // are kept by their terminals, which send them again.
+  void vencidaEnElGrupo() {
+    constexpr int kSubidas = 3;
+    Servidor s({}, GrupoDe(kSubidas));
+    QVERIFY(s.abre());
+    QVERIFY(s.anotaTransacciones());
+    // Every attempt at a punch, in a transaction of its own that stays.
+    QVERIFY(s.e.ejecuta(QStringLiteral("CREATE TABLE Intentos (ID INTEGER, Tx BIGINT)")));
+    QVERIFY(s.e.ejecuta(QStringLiteral(
+        "CREATE TRIGGER IntentoChecada FOR TSChecadas AFTER INSERT AS DECLARE T BIGINT; BEGIN T = "
+        "CURRENT_TRANSACTION; IN AUTONOMOUS TRANSACTION DO INSERT INTO Intentos VALUES (NEW.ID, :T); END")));
+    const int pin[kSubidas] = {41, 31, 42};
+    for (int i = 0; i < kSubidas; ++i) s.estacion(i + 1, "T" + QByteArray::number(i + 1), ip(2 + i));
+    auto otra = test::conecta(s.e.db.parametros());
+    QVERIFY(otra && otra->db().transaction());
+    {
+      QSqlQuery q(otra->db());
+      QVERIFY(q.prepare(QStringLiteral("EXECUTE PROCEDURE P_R_ASISTENCIA(?, ?, 0, 1, 0, 'X', 'M', '', 1, 0, 0, 0)")));
+      q.addBindValue(31);
+      q.addBindValue(QDateTime(QDate(2024, 1, 31), QTime(8, 15, 1)));
+      QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    db::FijaLimiteEsperaMs(1000);
+    const auto subida = [&](int i) {
+      const QByteArray nombre = "2024013108150" + QByteArray::number(i) + "-" + QByteArray::number(pin[i]);
+      return Subida("T" + QByteArray::number(i + 1), nombre, CuerpoFoto(nombre, test::JpegDePrueba(16, 0xff00ff00)));
+    };
+    Terminal t[kSubidas];
+    for (int i = 0; i < kSubidas; ++i) {
+      QVERIFY(t[i].conecta(ip(2 + i), ip(1)));
+      t[i].envia(subida(i));
+      QTRY_COMPARE(s.fotos, i + 1);  // admitted in this order
+    }
+    QByteArray respuestas[kSubidas];
+    for (int i = 0; i < kSubidas; ++i) respuestas[i] = t[i].respuesta();
+    otra->db().rollback();
+    db::FijaLimiteEsperaMs(0);
+    QCOMPARE(respuestas[0], QByteArray("OK\r\n"));
+    QCOMPARE(respuestas[1], RespuestaOcupado());
+    QCOMPARE(respuestas[2], RespuestaOcupado());
+    QCOMPARE(s.e.valor(QStringLiteral("SELECT LIST(ID, ' ') FROM TSChecadas")), QStringLiteral("41"));
+    QCOMPARE(s.e.valor(QStringLiteral("SELECT LIST(ID, ' ') FROM RegFotoHuella")), QStringLiteral("41"));
+    // 41 was written twice, and what stays is the second transaction's.
+    QCOMPARE(s.e.valor(QStringLiteral("SELECT COUNT(DISTINCT Tx) || '|' || IIF(MAX(Tx) = (SELECT MAX(Tx) FROM "
+                                      "Escritas), 'segunda', 'primera') FROM Intentos WHERE ID = 41")),
+             QStringLiteral("2|segunda"));
+    QCOMPARE(s.s.contadores().checadas.load(), 1);
   }
 
   // The address cannot be bound: the reason is returned and nothing listens.

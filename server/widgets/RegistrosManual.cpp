@@ -126,8 +126,7 @@ int TfrmRregistrosManual::MaxIDProgramaDia(const QSqlDatabase& db) {
 }
 
 int TfrmRregistrosManual::MaxIDProceso(const QSqlDatabase& db) {
-  const Resultado<int> n =
-      LeeEntero(db, QStringLiteral("SELECT COALESCE(MAX(ID_Proceso), 0) + 1 FROM TSProcesos"));
+  const Resultado<int> n = LeeEntero(db, QStringLiteral("SELECT COALESCE(MAX(ID_Proceso), 0) + 1 FROM TSProcesos"));
   if (n) return *n;
   Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSProcesos"), n.error());
   return -1;
@@ -193,8 +192,8 @@ bool TfrmRregistrosManual::UpdateProceso(const QSqlDatabase& db, int idProceso, 
 }
 
 int TfrmRregistrosManual::Nuevos(const QSqlDatabase& db, int idProceso) {
-  const Resultado<int> n = LeeEntero(
-      db, QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID_Proceso = :ID_Proceso"), {idProceso});
+  const Resultado<int> n =
+      LeeEntero(db, QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID_Proceso = :ID_Proceso"), {idProceso});
   if (n) return *n;
   Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSChecadas"), n.error());
   return 0;
@@ -314,12 +313,12 @@ int TfrmRregistrosManual::LeeAttLogs(PasoLote& p, int idProgramaDia) {
     }
     p.Status(QStringLiteral("Procesando registro %1 de %2").arg(i + 1).arg(buffer.size()));
     // A scheduled reading may hold the lock while it writes a group of punches.
-    QMutex& candado = server::CandadoChecadas();
+    server::CandadoEscritura& candado = server::CandadoChecadas();
     if (!candado.tryLock()) {
       p.Status(QStringLiteral("Esperando a que otra lectura termine de guardar sus registros..."));
       candado.lock();
     }
-    const std::unique_lock<QMutex> guarda(candado, std::adopt_lock);
+    const std::unique_lock<server::CandadoEscritura> guarda(candado, std::adopt_lock);
     const Resultado<> e = server::RegistraChecada(db, buffer[i], origen);
     if (e) continue;
     const Conflicto c = ClaseConflicto(e);
