@@ -93,8 +93,11 @@ Resultado<T> EscribeAcotado(const QSqlDatabase& db, const std::function<Resultad
         if (!t.iniciada()) return Error{t.error()};
         LimiteEspera limite(db);
         Resultado<T> hecho = unidad();
-        if (limite.Termina() && !hecho)
-          return Error{TextoEsperaVencida(limite.Segundos(), hecho.error()), kCodigoCancelada};
+        // A cancel that reached a statement waiting on another connection's page
+        // can undo the transaction's earlier writes while the unit goes on: a unit
+        // that ran to the bound is rolled back, never committed.
+        if (limite.Termina())
+          return Error{TextoEsperaVencida(limite.Segundos(), hecho ? QString() : hecho.error()), kCodigoCancelada};
         if (!hecho) {
           if (ultimoConflicto && EsConflicto(hecho)) *ultimoConflicto = hecho.error();
           return hecho;

@@ -114,6 +114,32 @@ class TstTransaccion : public QObject {
     QVERIFY(ejecutaEnTransaccion(c->db(), QStringLiteral("DROP TRIGGER T_NIEGA_CONFIRMA")));
   }
 
+  // A unit that goes on after one of its statements ran to the bound (a fallback
+  // that takes the refusal) is rolled back: the cancel may have undone its earlier
+  // writes on the server while the transaction stayed open.
+  void acotadoVencidoNoSeConfirma() {
+    QVERIFY(ejecutaEnTransaccion(c->db(), QStringLiteral("INSERT INTO Estados (ClaveEstado, Estado) VALUES (931, 'A')")));
+    auto duena = test::conecta(base.parametros());
+    auto unidad = test::conecta(base.parametros());
+    QVERIFY(duena && unidad);
+    QSqlDatabase d = duena->db(), u = unidad->db();
+    QVERIFY(d.transaction());
+    QVERIFY(QSqlQuery(d).exec(QStringLiteral("UPDATE Estados SET Estado = 'D' WHERE ClaveEstado = 931")));
+    db::FijaLimiteEsperaMs(200);
+    const Resultado<> r = db::EscribeAcotado<void>(u, [&u]() -> Resultado<> {
+      if (!QSqlQuery(u).exec(QStringLiteral("INSERT INTO Estados (ClaveEstado, Estado) VALUES (930, 'A')")))
+        return Error{QStringLiteral("insert")};
+      QSqlQuery(u).exec(QStringLiteral("UPDATE Estados SET Estado = 'U' WHERE ClaveEstado = 931"));
+      return {};
+    });
+    db::FijaLimiteEsperaMs(0);
+    d.rollback();
+    QVERIFY(!r);
+    QCOMPARE(r.codigo(), kCodigoCancelada);
+    QCOMPARE(filas(base, QStringLiteral("ClaveEstado = 930")), 0);
+    QCOMPARE(filas(base, QStringLiteral("ClaveEstado = 931 AND Estado = 'A'")), 1);
+  }
+
   void ejecuta_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantList>("valores");
