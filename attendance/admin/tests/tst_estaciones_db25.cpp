@@ -6,8 +6,10 @@
 #include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/context/Accesos.h"
 #include "attendance/context/Avisos.h"
+#include "attendance/db/LimiteEspera.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "attendance/shell/Main.h"
+#include "shared/FilaLeida.h"
 #include "shared/Transaccion.h"
 #include "shared/stations/Estaciones.h"
 #include "shared/testsupport/TestSupport.h"
@@ -243,6 +245,49 @@ class TstEstacionesDB25 : public QObject {
     suprime(f);
     QCOMPARE(ultimo(), QStringLiteral("La estación ha sido suprimida por otro medio"));
     QCOMPARE(uno(db(), "Select Count(*) From TSTerminales").toInt(), 0);
+  }
+
+  // Another workstation's change after the load is never overwritten: the save
+  // says so and shows the row as stored. A row another workstation holds keeps
+  // the save waiting on the worker, never the window, and only up to the bound;
+  // once free, the save goes in.
+  void otraEstacionYFilaRetenida() {
+    ejecuta(QStringLiteral("Insert Into TSTerminales (Estacion, Descripcion, IP) Values (2, 'Caseta', '10.0.0.2')"));
+    auto otra = test::conecta(base->parametros());
+    QVERIFY(otra);
+    TfrmEstaciones f(PerfilEstacionesAdmin(*m));
+    f.TraeEstacion(2);
+    QVERIFY(ejecutaEnTransaccion(otra->db(), QStringLiteral("Update TSTerminales Set Descripcion = 'Otra' "
+                                                            "Where Estacion = 2"))
+                .ok());
+    f.edIP->setText(test::IpLoopback(61));
+    f.edDescripcion->setText(QStringLiteral("Mia"));
+    lee(f);
+    guarda(f);
+    QCOMPARE(ultimo(), kRegistroCambiado);
+    QCOMPARE(fila(db(), 2), QStringLiteral("Otra|10.0.0.2|||"));
+    QCOMPARE(f.edDescripcion->text(), QStringLiteral("Otra"));
+
+    QVERIFY(otra->db().transaction());
+    QSqlQuery retiene(otra->db());
+    QVERIFY(retiene.exec(QStringLiteral("Update TSTerminales Set IP = IP Where Estacion = 2")));
+    db::FijaLimiteEsperaMs(1000);
+    const auto restablece = qScopeGuard([] { db::FijaLimiteEsperaMs(0); });
+    f.edIP->setText(test::IpLoopback(61));
+    lee(f);
+    avisos.clear();
+    f.btnGuardarClick();
+    QVERIFY(f.Corriendo());
+    QVERIFY(avisos.isEmpty());
+    QVERIFY(QTest::qWaitFor([&f] { return !f.Corriendo(); }, 30000));
+    QCOMPARE(ultimo(), QStringLiteral("Error al actualizar los datos \r\r") +
+                           db::TextoGuardadoImpedido(Conflicto::Cancelada));
+    QVERIFY(f.bDatosLeidos);
+    retiene.finish();
+    otra->db().rollback();
+    guarda(f);
+    QCOMPARE(ultimo(), QStringLiteral("El registro ha sido Modificado"));
+    QCOMPARE(fila(db(), 2), QStringLiteral("Otra|") + test::IpLoopback(61) + QStringLiteral("|F18|SN-61|"));
   }
 
   // The read's refusals: no IP, and a terminal that wants a key it was not given.
