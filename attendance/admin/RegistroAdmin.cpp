@@ -74,8 +74,8 @@ void registraSelecciones() {
     d.modos = {{kModoEstaciones, {{AccionModo::Llama, QStringLiteral("TraeEstacion"), QStringLiteral("Estacion")}}}};
     RegistraSeleccion(d);
   }
-  for (const char* clase : {"TfrmSeleccionarEstados", "TfrmSeleccionarUsuarios", "TfrmSeleccionarConsultas",
-                            "TfrmSeleccionarEstaciones"}) {
+  for (const char* clase :
+       {"TfrmSeleccionarEstados", "TfrmSeleccionarUsuarios", "TfrmSeleccionarConsultas", "TfrmSeleccionarEstaciones"}) {
     const QString c = QString::fromLatin1(clase);
     RegistraSelector(c, [c](QWidget* pantalla, QAbstractButton* boton, const QString& modo) {
       if (TMainForm* m = TMainForm::MainForm()) TfrmSeleccionar::Abre(*m, c, modo, pantalla, boton);

@@ -32,6 +32,7 @@ const QString kModo = QStringLiteral("Estaciones");
 const QString kTituloServidor = QStringLiteral("Tornix Server");
 const QString kErrorDatos = QStringLiteral("Error al actualizar los datos \r\r");
 const QString kSuprimidaOtroMedio = QStringLiteral("La Estación ha sido suprimida por otro medio");
+const QString kSuprimidaAlBorrar = QStringLiteral("La estación ha sido suprimida por otro medio");
 
 const QRegularExpression& patronClave() {
   static const QRegularExpression re(QStringLiteral("^[0-9]{1,6}$"));
@@ -136,10 +137,9 @@ void TfrmEstaciones::Construye() {
   edEstacion = Spin(this, QStringLiteral("edEstacion"), 0, adm ? std::numeric_limits<int>::max() : 999999999);
   lblEstacion = new QLabel(this);
   lblEstacion->setObjectName(QStringLiteral("lblEstacion"));
-  btnSeleccionaEstaciones =
-      adm ? Boton(this, QStringLiteral("sbSeleccionaEstaciones"), QStringLiteral("..."),
-                  QStringLiteral("Seleccionar una Estación (Ctrl+B)"))
-          : Boton(this, QStringLiteral("btnSeleccionaEstaciones"), QStringLiteral("..."));
+  btnSeleccionaEstaciones = adm ? Boton(this, QStringLiteral("sbSeleccionaEstaciones"), QStringLiteral("..."),
+                                        QStringLiteral("Seleccionar una Estación (Ctrl+B)"))
+                                : Boton(this, QStringLiteral("btnSeleccionaEstaciones"), QStringLiteral("..."));
   auto* numero = new QHBoxLayout;
   BarraCatalogo barra{};
   if (adm) {
@@ -382,8 +382,8 @@ void TfrmEstaciones::btnLeerDatosTerminalClick() {
   Status(QString());
   bLeyoDatos = false;
   if (edIP->text().trimmed().isEmpty()) {
-    Aviso(mensajes::Tipo::Informacion, adm ? QStringLiteral("¡No se ha seleccionado una estación con IP válida!")
-                                           : QStringLiteral("Falta la IP"));
+    Aviso(mensajes::Tipo::Informacion,
+          adm ? QStringLiteral("¡No se ha seleccionado una estación con IP válida!") : QStringLiteral("Falta la IP"));
     return;
   }
   if (!adm && !ClaveComunicacionValida(edPassword->text())) {
@@ -452,7 +452,7 @@ void TfrmEstaciones::Escribe(int estacion, const QString& referencia, Escritura 
       });
 }
 
-void TfrmEstaciones::GuardaEn(int estacion, bool nueva) {
+void TfrmEstaciones::Graba(int estacion, bool nueva) {
   const bool adm = perfil_.administracion;
   const DatosEstacion e = DeLosEdits(estacion);
   const std::optional<DatosEstacion> leida =
@@ -468,8 +468,9 @@ void TfrmEstaciones::GuardaEn(int estacion, bool nueva) {
     escritura = [e, antes = *leida](const QSqlDatabase& db) { return estacionesdb::ActualizaLeida(db, e, antes); };
   else
     escritura = [e](const QSqlDatabase& db) { return comoVigencia(estacionesdb::Actualiza(db, e)); };
-  const QString referencia = (nueva ? QStringLiteral("Estaciones. Añadió: ") : QStringLiteral("Estaciones. Modificó: ")) +
-                             QString::number(estacion);
+  const QString referencia =
+      (nueva ? QStringLiteral("Estaciones. Añadió: ") : QStringLiteral("Estaciones. Modificó: ")) +
+      QString::number(estacion);
   Escribe(estacion, referencia, std::move(escritura), [this, e, nueva, adm](const Escrito& s) {
     if (s.r && *s.r == Vigencia::Cambiada) {
       // Another workstation saved the station meanwhile: shown as it is now.
@@ -525,7 +526,10 @@ void TfrmEstaciones::GuardaServidor() {
     return info(QStringLiteral("Oprima el botón \"Leer datos de la Terminal\""));
   if (!ClaveComunicacionValida(edPassword->text())) return info(kMsgClaveInvalida);
   bLeyoDatos = false;
-  GuardaEn(estacion, !ExisteEstacion(estacion));
+  if (ExisteEstacion(estacion))
+    UpdateEstacion(estacion);
+  else
+    InsertEstacion(estacion);
 }
 
 void TfrmEstaciones::GuardaAdministracion() {
@@ -550,15 +554,17 @@ void TfrmEstaciones::GuardaAdministracion() {
   if (!bLeyoDatos) return info(QStringLiteral("Debe leer los datos de la terminal, para registrar Modelo y Serial"));
   // The key goes to the terminal as a number: refuse what no terminal would take.
   if (!ClaveComunicacionValida(edPassword->text())) return info(kMsgClaveInvalida);
-  GuardaEn(numero, bNuevo);
+  if (bNuevo)
+    InsertEstacion(numero);
+  else
+    UpdateEstacion(numero);
 }
 
 void TfrmEstaciones::btnSuprimirClick() {
   if (Corriendo()) return;
   const bool adm = perfil_.administracion;
   const auto info = [this](const QString& t) { Aviso(mensajes::Tipo::Informacion, t); };
-  const QString suprimida = adm ? QStringLiteral("La estación ha sido suprimida por otro medio")
-                                : QStringLiteral("La estación ya ha sido suprimida o no existe");
+  const QString suprimida = adm ? kSuprimidaAlBorrar : QStringLiteral("La estación ya ha sido suprimida o no existe");
   const int estacion = adm ? Cargada() : NumeroEstacion();
   if (estacion == 0)
     return info(adm ? QStringLiteral("Seleccione el Registro que desea Suprimir")
@@ -576,10 +582,16 @@ void TfrmEstaciones::btnSuprimirClick() {
   if (!Aviso(mensajes::Tipo::Pregunta, adm ? QStringLiteral("¿Esta seguro de suprimir este registro?")
                                            : QStringLiteral("¿Desea suprimir este registro de la DB?")))
     return;
+  DeleteEstacion(estacion);
+}
+
+void TfrmEstaciones::DeleteEstacion(int estacion) {
+  const bool adm = perfil_.administracion;
   Escribe(
       estacion, QStringLiteral("Estaciones. Suprimió: ") + QString::number(estacion),
       [estacion](const QSqlDatabase& db) { return comoVigencia(estacionesdb::Suprime(db, estacion)); },
-      [this, adm, suprimida, info](const Escrito& s) {
+      [this, adm](const Escrito& s) {
+        const auto info = [this](const QString& t) { Aviso(mensajes::Tipo::Informacion, t); };
         if (!s.r) {
           if (adm) {
             Aviso(mensajes::Tipo::Error, kErrorDatos + db::RazonEscritura(s.r));
@@ -590,8 +602,9 @@ void TfrmEstaciones::btnSuprimirClick() {
           return;
         }
         // The server family counts a row another workstation removed as deleted.
-        if (adm && *s.r == Vigencia::Suprimida) return info(suprimida);
-        info(adm ? QStringLiteral("El registro ha sido Suprimido") : QStringLiteral("¡Se suprimió la Terminal de la DB!"));
+        if (adm && *s.r == Vigencia::Suprimida) return info(kSuprimidaAlBorrar);
+        info(adm ? QStringLiteral("El registro ha sido Suprimido")
+                 : QStringLiteral("¡Se suprimió la Terminal de la DB!"));
         Nuevo();
       });
 }

@@ -104,7 +104,13 @@ class TfrmEstaciones : public QDialog, public DestinoEstacion {
 
   void Nuevo();
   int MaxEstacion();
+  int UltimaClave() { return MaxEstacion(); }  // TornixDB25's name
   bool ExisteEstacion(int estacion);
+  // The writes of a save and of a delete, started on the worker from the edits;
+  // their outcome shows when they end.
+  void InsertEstacion(int estacion) { Graba(estacion, true); }
+  void UpdateEstacion(int estacion) { Graba(estacion, false); }
+  void DeleteEstacion(int estacion);
   bool ConnectDB();
 
   // Picker hand-over (mode "Estaciones").
@@ -161,15 +167,15 @@ class TfrmEstaciones : public QDialog, public DestinoEstacion {
   void Escribe(int estacion, const QString& referencia, Escritura escritura, std::function<void(const Escrito&)> listo);
   void GuardaServidor();
   void GuardaAdministracion();
-  void GuardaEn(int estacion, bool nueva);
+  void Graba(int estacion, bool nueva);
 
   PerfilEstaciones perfil_;
   Conexion conexion_;
   bool conectado_ = false;
   // The station as it was loaded or last saved, which a save holds the row to.
   std::optional<DatosEstacion> leida_;
-  bool escribiendo_ = false;  // a write runs on the worker: loads and "Nuevo" wait for its outcome
-  int lectura_ = 0;  // a read's result applies only while no load or "Nuevo" came after it
+  bool escribiendo_ = false;                    // a write runs on the worker: loads and "Nuevo" wait for its outcome
+  int lectura_ = 0;                             // a read's result applies only while no load or "Nuevo" came after it
   std::unique_ptr<TrabajoTerminales> trabajo_;  // made at the first read or write
 };
 

@@ -280,8 +280,8 @@ class TstEstacionesDB25 : public QObject {
     QVERIFY(f.Corriendo());
     QVERIFY(avisos.isEmpty());
     QVERIFY(QTest::qWaitFor([&f] { return !f.Corriendo(); }, 30000));
-    QCOMPARE(ultimo(), QStringLiteral("Error al actualizar los datos \r\r") +
-                           db::TextoGuardadoImpedido(Conflicto::Cancelada));
+    QCOMPARE(ultimo(),
+             QStringLiteral("Error al actualizar los datos \r\r") + db::TextoGuardadoImpedido(Conflicto::Cancelada));
     QVERIFY(f.bDatosLeidos);
     retiene.finish();
     otra->db().rollback();
