@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     QElapsedTimer reloj;
     reloj.start();
     for (const Punch& p : punches) {
-      tornix::server::Checada c;
+      tornix::Checada c;
       c.ID = p.empleado;
       c.Fecha = p.instante;
       QMutexLocker candado(&tornix::server::CandadoChecadas());

@@ -1,6 +1,6 @@
 #include "ServidorPush.h"
 
-#include "LecturaRegistros.h"
+#include "EscritorChecadas.h"
 #include "shared/Transaccion.h"
 #include "shared/Conflicto.h"
 #include "attendance/db/LimiteEspera.h"
