@@ -32,7 +32,7 @@ const QString kLlamada = QStringLiteral("EXECUTE PROCEDURE P_R_ASISTENCIA(?, ?, 
 
 QVariantList argumentos(const Checada& c, const OrigenChecada& o) {
   return {c.ID,     c.Fecha, c.TipoChecada, c.Verificacion, c.WorkCode,      o.Serial,
-          o.Modelo, o.IP,    o.Estacion,  o.IDPrograma, o.IDProgramaDia, o.IDProceso};
+          o.Modelo, o.IP,    o.Estacion,    o.IDPrograma,   o.IDProgramaDia, o.IDProceso};
 }
 
 // A punch that another workstation's transaction kept out at first and that a
@@ -76,8 +76,8 @@ bool EjecutaAcotado(Sentencia& s, const QSqlDatabase& db, const QVariantList& va
 }
 
 // The call for one punch on a prepared statement, that way.
-bool Llama(Sentencia& s, const QSqlDatabase& db, const Checada& c, const OrigenChecada& o, Error& error,
-           bool& vencio, qint64& esperaMs) {
+bool Llama(Sentencia& s, const QSqlDatabase& db, const Checada& c, const OrigenChecada& o, Error& error, bool& vencio,
+           qint64& esperaMs) {
   return EjecutaAcotado(s, db, argumentos(c, o), error, vencio, esperaMs);
 }
 
@@ -109,8 +109,7 @@ const QString& LlamadaLote() {
 // stays); `vencio` when the bound passed meanwhile.
 bool LlamaLote(Sentencia& s, const QSqlDatabase& db, const QVector<Checada>& lista, const QVector<qsizetype>& indices,
                const OrigenChecada& o, Error& error, bool& vencio, qint64& esperaMs) {
-  QVariantList v{int(indices.size()), o.Serial, o.Modelo, o.IP, o.Estacion, o.IDPrograma, o.IDProgramaDia,
-                 o.IDProceso};
+  QVariantList v{int(indices.size()), o.Serial, o.Modelo, o.IP, o.Estacion, o.IDPrograma, o.IDProgramaDia, o.IDProceso};
   v.reserve(8 + 5 * kChecadasPorLote);
   for (int k = 0; k < kChecadasPorLote; ++k) {
     if (k < indices.size()) {
@@ -180,8 +179,8 @@ struct Tanda {
   bool interrumpida = false;             // `sigue` said no
   bool vencida = false;                  // the wait bound passed on the first of `pendientes`
   bool sinServidor = false;              // the server failed on the first of `pendientes`
-  qint64 esperaMs = 0;  // how long the call the bound passed on ran
-  QString detalle;      // the engine's text of the cancelled call or the failure
+  qint64 esperaMs = 0;                   // how long the call the bound passed on ran
+  QString detalle;                       // the engine's text of the cancelled call or the failure
 };
 
 // The punches `indices` of `lista`, in order, in one transaction under
