@@ -11,7 +11,7 @@
 // a time. Prints each kind's rate, the ratios and the page writes per punch.
 #include "attendance/db/CreaBaseDeDatos.h"
 #include "attendance/engine/tests/FixtureEmpresa.h"
-#include "server/LecturaRegistros.h"
+#include "server/EscritorChecadas.h"
 #include "server/ServidorPush.h"
 #include "server/ThreadRegistros.h"
 #include "server/tests/TerminalPush.h"

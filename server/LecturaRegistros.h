@@ -2,7 +2,6 @@
 // The reading of a terminal's attendance log, shared by the scheduled reading
 // threads and the manual reading dialog; its punches are written by
 // EscritorChecadas.
-#include "EscritorChecadas.h"
 #include "zkem/sdk/Checada.h"
 
 #include <QDateTime>

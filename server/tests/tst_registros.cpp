@@ -6,7 +6,7 @@
 #include "server/Servidor.h"
 #include "AyudaBD.h"
 #include "attendance/db/testsupport/TestDb.h"
-#include "server/LecturaRegistros.h"
+#include "server/EscritorChecadas.h"
 #include "attendance/db/LimiteEspera.h"
 #include "server/ThreadRegistros.h"
 #include "shared/testsupport/ServidorFirebird.h"
