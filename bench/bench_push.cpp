@@ -11,7 +11,7 @@
 // a time. Prints each kind's rate, the ratios and the page writes per punch.
 #include "attendance/db/CreaBaseDeDatos.h"
 #include "attendance/engine/tests/FixtureEmpresa.h"
-#include "server/LecturaRegistros.h"
+#include "server/EscritorChecadas.h"
 #include "server/ServidorPush.h"
 #include "server/ThreadRegistros.h"
 #include "server/tests/TerminalPush.h"
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     QElapsedTimer reloj;
     reloj.start();
     for (const Punch& p : punches) {
-      tornix::server::Checada c;
+      tornix::Checada c;
       c.ID = p.empleado;
       c.Fecha = p.instante;
       QMutexLocker candado(&tornix::server::CandadoChecadas());

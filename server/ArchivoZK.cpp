@@ -1,7 +1,7 @@
 #include "ArchivoZK.h"
 
 #include "CorridasAbiertas.h"
-#include "LecturaRegistros.h"
+#include "EscritorChecadas.h"
 #include "shared/Conflicto.h"
 #include "shared/LectorLineas.h"
 #include "shared/Transaccion.h"
@@ -91,23 +91,9 @@ bool ImportacionZK::UpdateProceso(int idProceso, int status, int estacion) {
 }
 
 int ImportacionZK::Nuevos(int idProceso) {
-  QSqlDatabase d = db();
-  d.transaction();  // a snapshot that holds what was just committed
-  QSqlQuery q(d);
-  int n = 0;
-  bool ok = q.prepare(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID_Proceso = ?"));
-  if (ok) {
-    q.addBindValue(idProceso);
-    ok = q.exec() && q.next();
-  }
-  if (ok) {
-    n = q.value(0).toInt();
-  } else {
-    Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSChecadas"), q.lastError().text());
-  }
-  q.finish();
-  d.commit();
-  return n;
+  const Resultado<int> n = ChecadasDelProceso(db(), idProceso);
+  if (!n) Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSChecadas"), n.error());
+  return n ? *n : 0;
 }
 
 ImportacionZK::Resumen ImportacionZK::Importa(const QString& archivo, const Rango& rango,
@@ -158,8 +144,8 @@ ImportacionZK::Resumen ImportacionZK::Importa(const QString& archivo, const Rang
     Checada c;
     c.ID = reg.Empleado;
     c.Fecha = reg.Instante;
-    c.InOutMode = reg.InOut;
-    c.VerifyMode = reg.Verify;
+    c.TipoChecada = reg.InOut;
+    c.Verificacion = reg.Verify;
     c.WorkCode = reg.WorkCode;
     const Resultado<> escrita = [&] {
       QMutexLocker candado(&CandadoChecadas());

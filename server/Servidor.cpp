@@ -4,7 +4,7 @@
 #include "shared/Instalacion.h"
 #include "zkem/sdk/SesionTerminal.h"
 #include "CorridasAbiertas.h"
-#include "LecturaRegistros.h"
+#include "EscritorChecadas.h"
 #include "ThreadRegistros.h"
 #include "ThreadSincronizar.h"
 #include "ThreadTest.h"

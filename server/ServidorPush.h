@@ -2,9 +2,11 @@
 // The listener of the terminals' push requests, without a window: it answers
 // option requests, records the punch of every photo upload from a registered
 // terminal through the attendance engine and stores the photo. It runs on a
-// thread of its own, with its own database connection; the uploads that arrive
-// together are written in one transaction (Agrupacion), header reading of the
-// others goes on between the writes.
+// thread of its own, with its own database connection (BasePush); the
+// connections are handled by Conexiones, who may send what by Admision, and the
+// uploads that arrive together are written in one transaction by
+// EscritorGrupos (Agrupacion), header reading of the others going on between
+// the writes.
 #include "PeticionPush.h"
 #include "shared/Conexion.h"
 
@@ -21,7 +23,7 @@ class QThread;
 
 namespace tornix::server::push {
 
-class Motor;
+class Conexiones;
 
 // Tornix.ini [WebServer]: the local address the listener binds to (the
 // machine's own address when missing), its port (8181) and the 13-digit serial
@@ -78,6 +80,13 @@ struct Contadores {
   std::atomic<qint64> rechazadas{0};    // closed over a limit or for lack of room
   std::atomic<qint64> checadas{0};      // punches handed to the engine
   std::atomic<qint64> fotos{0};         // photos stored
+  // Bytes held from now on (fewer when negative), the most ever kept up to date.
+  void retiene(qint64 bytes) {
+    const qint64 total = retenidos += bytes;
+    qint64 max = maxRetenidos.load();
+    while (total > max && !maxRetenidos.compare_exchange_weak(max, total)) {
+    }
+  }
 };
 
 class ServidorPush : public QObject {
@@ -117,9 +126,8 @@ class ServidorPush : public QObject {
   void Rechazada(const QString& ip, const QString& motivo);
 
  private:
-  friend class Motor;
   std::unique_ptr<QThread> hilo_;
-  Motor* motor_ = nullptr;  // lives on hilo_
+  Conexiones* conexiones_ = nullptr;  // lives on hilo_
   Limites limites_;
   Agrupacion agrupacion_;
   Reloj reloj_;

@@ -25,11 +25,6 @@ QMutex& CandadoProcesos() {
   return m;
 }
 
-CandadoEscritura& CandadoChecadas() {
-  static CandadoEscritura m;
-  return m;
-}
-
 int InsertProceso(const QSqlDatabase& db, const NuevoProceso& p,
                   const std::function<void(FallaProceso, const QString&)>& error) {
   QSqlDatabase d = db;
@@ -319,7 +314,6 @@ void TRegistrosThread::LeeTerminal() {
     } else if (sSerial.trimmed() != FSerial.trimmed()) {
       Log(TextoSerialDistinto(sSerial, FSerial, FIP, FEstacion));
     }
-    const bool tft = zk.IsTFTMachine(1);
     if (!sesion.Deshabilita() && falla(QStringLiteral("EnableDevice"))) {
       StatusHilo = kConErrores;
       return;
@@ -334,7 +328,7 @@ void TRegistrosThread::LeeTerminal() {
       return;
     }
     LeeChecadas(
-        zk, tft, [&](const QDateTime& f) { return f >= desde && f <= hasta; }, lista, RegLeidos, {},
+        zk, [&](const QDateTime& f) { return f >= desde && f <= hasta; }, lista, RegLeidos, {},
         [&](const QString& e) { Log(QStringLiteral("%1|%2|Error: ").arg(FEstacion).arg(FIP), e); });
     // The terminal is released before any punch is written.
     sesion.Cierra();
@@ -360,14 +354,12 @@ bool TRegistrosThread::UpdateChecadas(const QVector<Checada>& lista) {
 void TRegistrosThread::Nuevos() {
   RegNuevos = 0;
   if (IDProceso < 1) return;
-  QSqlQuery q(db());
-  q.prepare(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID_Proceso = :p"));
-  q.bindValue(QStringLiteral(":p"), IDProceso);
-  if (!q.exec() || !q.next()) {
-    Log(QStringLiteral("Error al leer la tabla TSChecadas|"), q.lastError().text());
+  const Resultado<int> n = ChecadasDelProceso(db(), IDProceso);
+  if (!n) {
+    Log(QStringLiteral("Error al leer la tabla TSChecadas|"), n.error());
     return;
   }
-  RegNuevos = q.value(0).toInt();
+  RegNuevos = *n;
 }
 
 void TRegistrosThread::UpdateProceso() {

@@ -1,9 +1,9 @@
 #pragma once
+#include "EscritorChecadas.h"
 #include "shared/Resultado.h"
 
 #include <QDateTime>
 #include <QMutex>
-#include <QReadWriteLock>
 #include <QString>
 #include <QThread>
 #include <QVector>
@@ -19,27 +19,10 @@ class Conexion;
 
 namespace tornix::server {
 
-class EscritorChecadas;
-
-// The lock of every call of P_R_ASISTENCIA in the process: each writer of
-// punches holds it alone (lock), but the server's writers of readings, which
-// write disjoint employees at once, hold it together (lockCompartido). A
-// writer waiting for it alone goes before the shared ones that come after it.
-class CandadoEscritura {
- public:
-  void lock() { l_.lockForWrite(); }
-  bool tryLock() { return l_.tryLockForWrite(); }
-  void unlock() { l_.unlock(); }
-  void lockCompartido() { l_.lockForRead(); }
-
- private:
-  QReadWriteLock l_;
-};
-
 // The two process-wide locks of the server: allocation and insert of the next
-// TSProcesos row, and every call of P_R_ASISTENCIA. No code holds both at once.
+// TSProcesos row, and every call of P_R_ASISTENCIA (CandadoChecadas). No code
+// holds both at once.
 QMutex& CandadoProcesos();
-CandadoEscritura& CandadoChecadas();
 
 // Codes of TSProcesos.Status and TSProgramaDia.Status.
 enum StatusProceso : int { kSinEjecutar = 0, kOk = 1, kConErrores = 2, kFaltaPassword = 4 };
@@ -87,12 +70,6 @@ class CorridaDia {
   int pendientes_;
   bool primero_ = true;
   bool errores_ = false;
-};
-
-// One punch of the terminal's log.
-struct Checada {
-  int ID = 0, VerifyMode = 0, InOutMode = 0, WorkCode = 0;
-  QDateTime Fecha;
 };
 
 // Reads one terminal's attendance log and hands every punch of the last

@@ -8,7 +8,7 @@
 #include "ReservaTablas.h"
 #include "attendance/db/LimiteEspera.h"
 #include "attendance/engine/tests/FixtureEmpresa.h"
-#include "server/LecturaRegistros.h"
+#include "server/EscritorChecadas.h"
 #include "server/Servidor.h"
 #include "server/ThreadRegistros.h"
 #include "shared/Conflicto.h"
@@ -105,7 +105,7 @@ class TstConflictos : public QObject {
     QVector<Checada> v;
     for (int d = 0; d < 5; ++d)
       for (const QString& h : kHoras)
-        for (int e = 1; e <= n; ++e) v.append({e, 1, 0, 0, FixtureEmpresa::en(kLunes.addDays(d), h).addSecs(e)});
+        for (int e = 1; e <= n; ++e) v.append({e, FixtureEmpresa::en(kLunes.addDays(d), h).addSecs(e), 0, 1, 0});
     return v;
   }
 
@@ -269,14 +269,20 @@ class TstConflictos : public QObject {
   // engine waits for such a table): the writer's transaction carries the bound
   // as its lock time-out, so the reading gives up within it, each punch fails
   // with the Spanish reason and how long it really waited, nothing is stored;
-  // once the tables are free, the reading stores every punch once.
+  // once the tables are free, the reading stores every punch once. So does a
+  // single punch (the manual reading's, the ZK file's, a push upload's alone),
+  // given up as the wait bound's cancel.
   void tablasReservadasSeRindenEnElLimite_data() {
     QTest::addColumn<bool>("servidor");
-    QTest::newRow("servidor") << true;
-    QTest::newRow("motor embebido") << false;
+    QTest::addColumn<bool>("una");
+    QTest::newRow("servidor") << true << false;
+    QTest::newRow("motor embebido") << false << false;
+    QTest::newRow("una checada, servidor") << true << true;
+    QTest::newRow("una checada, motor embebido") << false << true;
   }
   void tablasReservadasSeRindenEnElLimite() {
     QFETCH(bool, servidor);
+    QFETCH(bool, una);
     constexpr int kEmpleados = 3;
     std::unique_ptr<FixtureEmpresa> embebida;
     if (!servidor) {
@@ -288,19 +294,29 @@ class TstConflictos : public QObject {
     for (int k = 1; k <= kEmpleados; ++k) QVERIFY2(e.agregaEmpleado(k, kLunes), qPrintable(e.error()));
     db::FijaLimiteEsperaMs(1000);
     const QVector<Checada> lista = semana(kEmpleados);
+    const int n = una ? 1 : int(lista.size());
     const OrigenChecada o{QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("IP"), 1};
     EscritorChecadas escritor;
+    QStringList fallas;
+    Conflicto clase = Conflicto::Ninguno;
+    const auto escribe = [&]() -> std::optional<bool> {
+      if (!una) return escritor.Escribe(lista, o, [&](const Checada&, const QString& t) { fallas << t; });
+      auto yo = test::conecta(e.parametros());  // on the thread that uses it
+      if (!yo) return std::nullopt;
+      QMutexLocker candado(&CandadoChecadas());
+      const Resultado<> r = RegistraChecada(yo->db(), lista.first(), o);
+      if (!r) fallas << r.error();
+      clase = ClaseConflicto(r);
+      return r.ok();
+    };
     OtraEstacion otra(e.parametros());
     QVERIFY(otra.c);
     server::pruebas::ReservaTablas reserva(otra.c->db(), "Checadas, TSChecadas");
     QVERIFY(reserva.ok());
-    QStringList fallas;
     QElapsedTimer reloj;
     reloj.start();
-    auto lectura = std::async(std::launch::async, [&] {
-      return escritor.Escribe(lista, o, [&](const Checada&, const QString& t) { fallas << t; });
-    });
-    // Bounded: without the time-out the reading would wait for as long as the tables stay reserved.
+    auto lectura = std::async(std::launch::async, escribe);
+    // Bounded: without the time-out the writer would wait for as long as the tables stay reserved.
     const bool aTiempo = lectura.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     const qint64 tardo = reloj.elapsed();
     reserva.libera();
@@ -309,17 +325,17 @@ class TstConflictos : public QObject {
     QVERIFY2(tardo < 5000, qPrintable(QString::number(tardo)));
     QCOMPARE(r, std::optional<bool>(false));
     QCOMPARE(e.cuenta(QStringLiteral("TSChecadas")), 0);
-    QCOMPARE(int(fallas.size()), int(lista.size()));
+    QCOMPARE(int(fallas.size()), n);
     const QList<double> esperas = server::pruebas::esperasEnBitacora(fallas);
-    QCOMPARE(int(esperas.size()), int(lista.size()));
+    QCOMPARE(int(esperas.size()), n);
     for (const double s : esperas) QVERIFY2(s >= 1.0 && s <= 2.0, qPrintable(fallas.first()));
+    if (una) QCOMPARE(clase, Conflicto::Cancelada);  // not tried again: the tables stay held
 
     fallas.clear();
-    QCOMPARE(escritor.Escribe(lista, o, [&](const Checada&, const QString& t) { fallas << t; }),
-             std::optional<bool>(true));
+    QCOMPARE(std::async(std::launch::async, escribe).get(), std::optional<bool>(true));
     QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join(QLatin1Char('\n'))));
-    QCOMPARE(e.cuenta(QStringLiteral("TSChecadas")), int(lista.size()));
-    QCOMPARE(e.cuenta(QStringLiteral("Checadas")), int(lista.size()));
+    QCOMPARE(e.cuenta(QStringLiteral("TSChecadas")), n);
+    QCOMPARE(e.cuenta(QStringLiteral("Checadas")), n);
   }
 
   // One punch (the push listener's, the manual reading's, the ZK file's): a
@@ -330,8 +346,8 @@ class TstConflictos : public QObject {
   void checadaUnaReintentadaYAcotada() {
     QVERIFY2(empleados(1), qPrintable(f->error()));
     const OrigenChecada o{QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("IP"), 1};
-    const Checada entrada{1, 1, 0, 0, FixtureEmpresa::en(kLunes, QStringLiteral("07:58"))};
-    const Checada salida{1, 1, 0, 0, FixtureEmpresa::en(kLunes, QStringLiteral("17:03"))};
+    const Checada entrada{1, FixtureEmpresa::en(kLunes, QStringLiteral("07:58")), 0, 1, 0};
+    const Checada salida{1, FixtureEmpresa::en(kLunes, QStringLiteral("17:03")), 0, 1, 0};
     const auto registra = [&](const Checada& c) {
       // A connection of its own, on the thread that uses it.
       return std::async(std::launch::async, [&, c]() -> Resultado<> {
@@ -364,7 +380,10 @@ class TstConflictos : public QObject {
     QVERIFY(acotada);
     const Resultado<> r2 = segunda.get();
     QVERIFY(!r2);
-    QVERIFY2(r2.error().startsWith(kOcupados + QStringLiteral(" (se esperó 1 s). Detalle: ")), qPrintable(r2.error()));
+    // The wait it really made, with the engine's text as detail.
+    const QList<double> espera = server::pruebas::esperasEnBitacora({r2.error()});
+    QVERIFY2(espera.size() == 1 && espera[0] >= 1.0 && espera[0] <= 2.0, qPrintable(r2.error()));
+    QVERIFY2(r2.error().contains(QStringLiteral(" s). Detalle: ")), qPrintable(r2.error()));
     QCOMPARE(ClaseConflicto(r2), Conflicto::Cancelada);
     QCOMPARE(f->cuenta(QStringLiteral("TSChecadas")), 1);
     auto tercera = registra(salida);

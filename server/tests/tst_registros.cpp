@@ -6,7 +6,7 @@
 #include "server/Servidor.h"
 #include "AyudaBD.h"
 #include "attendance/db/testsupport/TestDb.h"
-#include "server/LecturaRegistros.h"
+#include "server/EscritorChecadas.h"
 #include "attendance/db/LimiteEspera.h"
 #include "server/ThreadRegistros.h"
 #include "shared/testsupport/ServidorFirebird.h"
@@ -561,7 +561,7 @@ class TstRegistros : public QObject {
     QVector<Checada> lista;
     const QDateTime base0(QDate::currentDate(), QTime(7, 0));
     for (int id = 900; id < 915; ++id)
-      for (int i = 0; i < 12; ++i) lista.append({id, 1, 0, 0, base0.addSecs(61 * i + id)});
+      for (int i = 0; i < 12; ++i) lista.append({id, base0.addSecs(61 * i + id), 0, 1, 0});
     const ParametrosDB p = base->parametros();
     constexpr int kLectores = 4;
     QSemaphore listos, salida;
@@ -613,7 +613,7 @@ class TstRegistros : public QObject {
     for (int l = 0; l < kLecturas; ++l)
       for (int i = 0; i < kPorEmpleado; ++i)
         for (int e = 0; e < kEmpleados; ++e)
-          listas[l].append({1000 * (l + 1) + e, 1, 0, 0, base0.addSecs(600 * i + e)});
+          listas[l].append({1000 * (l + 1) + e, base0.addSecs(600 * i + e), 0, 1, 0});
     EscritorChecadas escritor;
     QMutex m;
     QVector<int> turnos;  // whose punch the writer took next, in the writer's order
@@ -674,7 +674,7 @@ class TstRegistros : public QObject {
     const auto lectura = [&](std::initializer_list<int> empleados, int minuto) {
       QVector<Checada> l;
       for (int i = 0; i < 3; ++i)
-        for (int e : empleados) l.append({e, 1, 0, 0, base.addSecs(60 * (minuto + i))});
+        for (int e : empleados) l.append({e, base.addSecs(60 * (minuto + i)), 0, 1, 0});
       return l;
     };
     const QVector<Checada> a = lectura({5001, 5002}, 0), c = lectura({5002, 5003}, 10), d = lectura({6001}, 0);
@@ -747,7 +747,7 @@ class TstRegistros : public QObject {
         auto c = test::conecta(base->parametros());
         const OrigenChecada o{QStringLiteral("S"), QStringLiteral("M"), ip(73), 1, 1, 1, 0};
         for (int i = 0; c && !basta; ++i)
-          (void)RegistraChecada(c->db(), {900000 + 10 * w + i % 10, 1, 0, 0, base0.addSecs(i)}, o);
+          (void)RegistraChecada(c->db(), {900000 + 10 * w + i % 10, base0.addSecs(i), 0, 1, 0}, o);
       }));
     int proceso = 0;
     for (const int limite : {5, 15, 40}) {
@@ -756,7 +756,7 @@ class TstRegistros : public QObject {
       for (int l = 0; l < kLecturas; ++l)
         for (int i = 0; i < kPorEmpleado; ++i)
           for (int e = 0; e < kEmpleados; ++e)
-            listas[l].append({10000 * limite + 10 * l + e, 1, 0, 0, base0.addSecs(60 * i + e)});
+            listas[l].append({10000 * limite + 10 * l + e, base0.addSecs(60 * i + e), 0, 1, 0});
       QThreadPool hilos;
       hilos.setMaxThreadCount(kLecturas);
       QSemaphore listos, salida;
@@ -806,7 +806,7 @@ class TstRegistros : public QObject {
   // punches holds it, a reading handed to the writer waits and is written after.
   void escritorEsperaElCandado() {
     QVector<Checada> lista;
-    for (int i = 0; i < 10; ++i) lista.append({3000 + i, 1, 0, 0, QDateTime(QDate::currentDate(), QTime(7, i))});
+    for (int i = 0; i < 10; ++i) lista.append({3000 + i, QDateTime(QDate::currentDate(), QTime(7, i)), 0, 1, 0});
     EscritorChecadas escritor;
     CandadoChecadas().lock();
     auto lectura = QtConcurrent::run(
@@ -828,7 +828,7 @@ class TstRegistros : public QObject {
   }
   void escritorQueNoLaTomaLaDejaAlHilo() {
     QFETCH(bool, detenido);
-    const QVector<Checada> lista{{4001, 1, 0, 0, QDateTime(QDate::currentDate(), QTime(8, 0))}};
+    const QVector<Checada> lista{{4001, QDateTime(QDate::currentDate(), QTime(8, 0)), 0, 1, 0}};
     auto escritor = std::make_shared<EscritorChecadas>();
     const QString ini = home->ruta(QStringLiteral("Tornix.ini"));
     if (detenido) {

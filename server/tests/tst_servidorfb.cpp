@@ -8,7 +8,7 @@
 #include "attendance/db/testsupport/TestDb.h"
 #include "attendance/engine/InstaladorMotor.h"
 #include "server/Servidor.h"
-#include "server/LecturaRegistros.h"
+#include "server/EscritorChecadas.h"
 #include "server/ThreadRegistros.h"
 #include "shared/Conexion.h"
 #include "shared/testsupport/ServidorFirebird.h"

@@ -259,7 +259,7 @@ int TfrmRregistrosManual::LeeAttLogs(PasoLote& p, int idProgramaDia) {
   const int estacion = p.estacion;
   nuevos = 0;
   leidos = 0;
-  QVector<server::Checada> buffer;  // CreaColumnas
+  QVector<Checada> buffer;  // CreaColumnas
   SesionTerminal sesion;
   sesion.RefrescarAlCerrar(false);
   QString modelo, serial;
@@ -271,7 +271,6 @@ int TfrmRregistrosManual::LeeAttLogs(PasoLote& p, int idProgramaDia) {
   InsertProgramaTerminal(db, estacion, ahora);
   const int idProceso = InsertProceso(db, idProgramaDia, estacion, ip, modelo, serial);
 
-  const bool tft = sesion->IsTFTMachine(1);
   int total = 0;
   sesion->GetDeviceStatus(1, 6, total);
   sesion.Deshabilita();
@@ -288,7 +287,7 @@ int TfrmRregistrosManual::LeeAttLogs(PasoLote& p, int idProgramaDia) {
   const bool todos = todos_;
   const QDateTime desde = xFechaINI, hasta = xFechaFIN;
   server::LeeChecadas(
-      sesion.zk(), tft, [&](const QDateTime& f) { return todos || (desde <= f && f <= hasta); }, buffer, leidos,
+      sesion.zk(), [&](const QDateTime& f) { return todos || (desde <= f && f <= hasta); }, buffer, leidos,
       [&](int n) { p.Status(QStringLiteral("Leyendo de %1 registro %2 de %3").arg(ip).arg(n).arg(total)); },
       [&](const QString& error) { Linea(estacion, ip, error); });
   sesion.Cierra();

@@ -23,6 +23,7 @@
 #include <initializer_list>
 #include <optional>
 
+#include "Checada.h"
 #include "zkem/protocol/Acceso.h"
 #include "zkem/protocol/Registros.h"
 
@@ -95,6 +96,10 @@ class CZKEM : public QObject {
   bool GetSuperLogData2(int maquina, int& tMachineNumber, int& seEnrollNumber, int& params4, int& params1, int& params2,
                         int& manipulation, int& params3, int& anio, int& mes, int& dia, int& hora, int& minuto,
                         int& segundo);
+  // The log ReadGeneralLogData loaded, whole and typed, in the unit's order (the
+  // Get... calls keep their place). A record whose time is no real date is left
+  // out; its time as the unit stored it goes to `fechasNoValidas` when given.
+  QVector<Checada> Checadas(QVector<zk::HoraZk>* fechasNoValidas = nullptr) const;
   bool ClearGLog(int maquina);
   bool ClearSLog(int maquina);
 

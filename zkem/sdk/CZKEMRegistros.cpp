@@ -250,7 +250,7 @@ const char* CZKEM::siguienteChecada() {
   return r;
 }
 
-void CZKEM::idChecada(const Checada& c, QString& id) const {
+void CZKEM::idChecada(const zk::Checada& c, QString& id) const {
   switch (formatoAsist_) {
     case FormatoChecada::TFT40: {
       qsizetype n = 0;
@@ -267,7 +267,7 @@ bool CZKEM::SSR_GetGeneralLogData(int, QString& enrollNumber, int& verifyMode, i
                                   int& dia, int& hora, int& minuto, int& segundo, int& workCode) {
   const char* r = siguienteChecada();
   if (!r) return false;
-  Checada c;
+  zk::Checada c;
   decodificaChecada(formatoAsist_, r, c);
   idChecada(c, enrollNumber);
   const HoraZk h = desempacaHora(c.hora);
@@ -287,7 +287,7 @@ bool CZKEM::GetGeneralLogData(int, int& tMachineNumber, int& enrollNumber, int& 
                               int& inOutMode, int& anio, int& mes, int& dia, int& hora, int& minuto) {
   const char* r = siguienteChecada();
   if (!r) return false;
-  Checada c;
+  zk::Checada c;
   decodificaChecada(formatoAsist_, r, c);
   const HoraZk h = desempacaHora(c.hora);
   tMachineNumber = 1;
@@ -305,6 +305,31 @@ bool CZKEM::GetGeneralLogData(int, int& tMachineNumber, int& enrollNumber, int& 
   hora = h.hora;
   minuto = h.minuto;
   return true;
+}
+
+QVector<tornix::Checada> CZKEM::Checadas(QVector<HoraZk>* fechasNoValidas) const {
+  QVector<tornix::Checada> r;
+  if (tamAsist_ == 0) return r;
+  const qsizetype n = asistencia_.size() / tamAsist_;
+  r.reserve(n);
+  zk::Checada c;
+  for (qsizetype k = 0; k < n; ++k) {
+    decodificaChecada(formatoAsist_, asistencia_.constData() + k * tamAsist_, c);
+    const HoraZk h = desempacaHora(c.hora);
+    QDateTime fecha(QDate(h.anio, h.mes, h.dia), QTime(h.hora, h.minuto, h.segundo));
+    if (!fecha.isValid()) {
+      if (fechasNoValidas) fechasNoValidas->append(h);
+      continue;
+    }
+    int id = 0;
+    switch (formatoAsist_) {
+      case FormatoChecada::TFT40: id = QByteArrayView(c.id.c.data(), c.id.longitud()).trimmed().toInt(); break;
+      case FormatoChecada::BW8: id = int(pin2PorUid_.value(c.uid, c.uid)); break;
+      default: id = int(c.numero); break;
+    }
+    r.append({id, std::move(fecha), c.estado, c.verificacion, int(c.workCode)});
+  }
+  return r;
 }
 
 bool CZKEM::ClearGLog(int) { return ordena(cmd::CLEAR_ATTLOG) && ordena(cmd::REFRESHDATA); }

@@ -56,6 +56,7 @@ class TstCzkem : public QObject {
   void cambioDeClave();
   void asistencia_data();
   void asistencia();
+  void asistenciaFechaImposible();
   void lecturaMasiva_data();
   void lecturaMasiva();
   void asistenciaVacia();
@@ -379,6 +380,21 @@ void TstCzkem::asistencia() {
   for (int i = 0; i < guardados.size(); ++i) QCOMPARE(guardados[i], idDe(i));
   QCOMPARE(error(s.zk()), 0);
 
+  // The same log typed, whole: the ID as a number (a text ID that is no number gives 0).
+  const QVector<tornix::Checada> tipadas = s->Checadas();
+  QCOMPARE(tipadas.size(), kRegistros);
+  for (int i = 0; i < kRegistros; ++i) {
+    const tornix::Checada esperada{idDe(i).toInt(), hora(i), i % 6, i % 3, (tft || extendido) ? i % 1000 : 0};
+    if (!(tipadas[i] == esperada))
+      QFAIL(qPrintable(QStringLiteral("record %1: %2 %3 %4 %5 %6")
+                           .arg(i)
+                           .arg(tipadas[i].ID)
+                           .arg(tipadas[i].Fecha.toString(Qt::ISODate))
+                           .arg(tipadas[i].TipoChecada)
+                           .arg(tipadas[i].Verificacion)
+                           .arg(tipadas[i].WorkCode)));
+  }
+
   // The integer form of the same records (seconds and work code are not part of it).
   QVERIFY(s->ReadGeneralLogData(1));
   int tm, numero, em;
@@ -387,6 +403,28 @@ void TstCzkem::asistencia() {
   QCOMPARE(QDateTime(QDate(a, m, d), QTime(h, mi)), base);
   s.Cierra();
   QVERIFY(!t.emu.deshabilitado());
+}
+
+// A record whose time is no real date is left out of the typed log, its time
+// told as the unit stored it; a text ID with blanks around its number keeps it.
+void TstCzkem::asistenciaFechaImposible() {
+  EstadoTerminal e = EstadoTerminal::nuevo(Generacion::TFT);
+  const QDateTime t0(QDate(2024, 3, 1), QTime(8, 0));
+  e.asistencia.push_back(e.checada(QStringLiteral(" 42 "), 1, 0, t0, 0));
+  zk::Checada imposible = e.checada(QStringLiteral("43"), 1, 1, t0, 0);
+  const HoraZk treinta{2024, 2, 30, 8, 15, 0};
+  imposible.hora = empacaHora(treinta);
+  e.asistencia.push_back(imposible);
+  e.asistencia.push_back(e.checada(QStringLiteral("44"), 2, 1, t0.addSecs(60), 7));
+  TerminalEmulada t(25, std::move(e));
+  QVERIFY2(t.ok(), qPrintable(t.error()));
+  SesionTerminal s;
+  QCOMPARE(s.Conecta(t.ip, 0), SesionTerminal::Resultado::Conectada);
+  QVERIFY(s->ReadGeneralLogData(1));
+  QVector<HoraZk> noValidas;
+  const QVector<tornix::Checada> c = s->Checadas(&noValidas);
+  QCOMPARE(c, (QVector<tornix::Checada>{{42, t0, 0, 1, 0}, {44, t0.addSecs(60), 1, 2, 7}}));
+  QCOMPARE(noValidas, QVector<HoraZk>{treinta});
 }
 
 // Every way a unit may deliver a table, at sizes around the inline limit and across chunks.
