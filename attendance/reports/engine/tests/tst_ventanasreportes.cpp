@@ -159,7 +159,7 @@ class TstVentanasReportes : public QObject {
       lbl = d->findChild<QLabel*>(QStringLiteral("lblVistaPrevia"));
       fotos = &d->Fotos();
       zoom = 0.75;
-      QCOMPARE(d->paginasVistaPrevia(), 4);
+      QTRY_COMPARE(d->paginasVistaPrevia(), 4);
     } else {
       v = std::make_unique<TfrmVistaPrevia>(
           [](const FuenteDatos&) { return reportes::test::Lee(reportes::test::kTarjetas); }, f);
@@ -202,7 +202,7 @@ class TstVentanasReportes : public QObject {
     QVERIFY(!d.findChild<QListWidget*>(QStringLiteral("lbVariables"))
                  ->findItems(QStringLiteral("Empresa"), Qt::MatchExactly)
                  .isEmpty());
-    QCOMPARE(d.paginasVistaPrevia(), 4);
+    QTRY_COMPARE(d.paginasVistaPrevia(), 4);
 
     // A fault is refused with its line and column, and nothing is handed back.
     auto* texto = d.findChild<QPlainTextEdit*>(QStringLiteral("mmPlantilla"));
@@ -210,6 +210,16 @@ class TstVentanasReportes : public QObject {
     t.replace(QStringLiteral("alto=12"), QStringLiteral("alto=doce"));
     texto->setPlainText(t);
     d.actualizaVistaPrevia();
+    QCOMPARE(d.paginasVistaPrevia(), 0);
+    QVERIFY(d.estado().startsWith(QStringLiteral("Línea 4, columna 29")));
+    // The preview is laid out on the designer's worker, the latest text winning:
+    // a fault typed meanwhile is what stays.
+    texto->setPlainText(QString::fromUtf8(reportes::test::kTarjetas));
+    d.actualizaVistaPrevia();
+    QVERIFY(d.Componiendo());
+    texto->setPlainText(t);
+    d.actualizaVistaPrevia();
+    QTRY_VERIFY(!d.Componiendo());
     QCOMPARE(d.paginasVistaPrevia(), 0);
     QVERIFY(d.estado().startsWith(QStringLiteral("Línea 4, columna 29")));
     d.show();
