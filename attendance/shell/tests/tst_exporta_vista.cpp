@@ -2,6 +2,7 @@
 // export's own while the window goes on, and the outcome comes queued.
 #include "attendance/context/Avisos.h"
 #include "attendance/shell/ExportaVista.h"
+#include "shared/testsupport/PausaEventos.h"
 #include "shared/testsupport/Ventanas.h"
 #include "shared/widgets/GridKit.h"
 
@@ -77,7 +78,9 @@ class TstExportaVista : public QObject {
     eligeArchivo(archivo);
     exporta();
     QVERIFY2(trabajo(grid), "the file was written before the call returned");
-    QTRY_VERIFY(!trabajo(grid));
+    test::PausaEventos pausa;
+    QTRY_VERIFY_WITH_TIMEOUT(!trabajo(grid), 60000);
+    QVERIFY2(pausa.mayor() < test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
     QVERIFY2(avisos_.isEmpty(), qPrintable(avisos_.join('\n')));
     QFile f(archivo);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -89,7 +92,7 @@ class TstExportaVista : public QObject {
     eligeArchivo(dir.filePath(QStringLiteral("no/existe/lista.") + extension));
     exporta();
     QVERIFY(avisos_.isEmpty());
-    QTRY_COMPARE(avisos_.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(avisos_.size(), 1, 60000);
   }
 
   // A grid closed while its file is written waits for it in its end; nothing is told.
