@@ -112,12 +112,13 @@ void exporta(GridKit* g, Formato f, TipoExporta tipo, const QString& titulo) {
   if (archivo.isEmpty()) return;
   auto* trabajo = new TrabajoTerminales(QStringLiteral("Exportación"), g);
   trabajo->setObjectName(QStringLiteral("trabajoExportacion"));
-  trabajo->Tarea([t = TablaDeGrid(*g, f, titulo), f, tipo,
-                  archivo](PasoTerminal&) { return EscribeTabla(t, f, tipo, archivo); },
-                 trabajo, [trabajo, archivo](const Resultado<>& r) {
-                   trabajo->deleteLater();
-                   MuestraExportacion(r, archivo);
-                 });
+  trabajo->Tarea(
+      [t = TablaDeGrid(*g, f, titulo), f, tipo, archivo](PasoTerminal&) { return EscribeTabla(t, f, tipo, archivo); },
+      trabajo,
+      [trabajo, archivo](const Resultado<>& r) {
+        trabajo->deleteLater();
+        MuestraExportacion(r, archivo);
+      });
 }
 
 }  // namespace

@@ -138,8 +138,8 @@ Resultado<> Imprime(std::shared_ptr<const Plantilla> plantilla, const FuenteDato
           if (!p.isActive()) {
             QPageLayout disposicion(QPageSize(d.tamano, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF());
             if (d.horizontal) {
-              disposicion = QPageLayout(QPageSize(d.tamano.transposed(), QPageSize::Millimeter),
-                                        QPageLayout::Landscape, QMarginsF());
+              disposicion = QPageLayout(QPageSize(d.tamano.transposed(), QPageSize::Millimeter), QPageLayout::Landscape,
+                                        QMarginsF());
             }
             dispositivo.setPageLayout(disposicion);
             if (!p.begin(&dispositivo)) {

@@ -32,6 +32,7 @@ class Dibujante {
   void dibuja(QPainter& p, int pagina, qreal puntosPorMm);
   // Page i as an image; zoom 1 is the size at 96 dots per inch.
   QImage imagen(int pagina, qreal zoom);
+
  private:
   // The picture of a resource for a box of the device.
   QImage imagenDe(int recurso, const QRectF& caja);

@@ -63,8 +63,8 @@ class TfrmDisenadorReporte : public QDialog {
   // The preview's document and its pictures, decoded off the window's thread.
   std::unique_ptr<Documento> muestra_;
   imagenes::FotosPorClave* fotos_;
-  int version_ = 0;          // of the text whose preview is wanted
-  bool pendiente_ = false;   // a refresh waits for the layout in progress to stop
+  int version_ = 0;         // of the text whose preview is wanted
+  bool pendiente_ = false;  // a refresh waits for the layout in progress to stop
   std::unique_ptr<TrabajoTerminales> trabajo_;
   void dibujaVistaPrevia();
   void llegaVistaPrevia(int version, std::shared_ptr<Documento> d);

@@ -202,7 +202,8 @@ bool TfrmVistaPrevia::Salida(const QString& texto, Salida_ f) {
   lblEstado_->setText(texto);
   const bool iniciada = trabajo_->Tarea(
       [plantilla = doc_->plantilla, fuente = fuente_, ahora = ahora_, f = std::move(f)](PasoTerminal& p) {
-        return f(plantilla, *fuente, [&p] { return p.Cancelado(); }, ahora);
+        return f(
+            plantilla, *fuente, [&p] { return p.Cancelado(); }, ahora);
       },
       this,
       [this](const Resultado<>& r) {
@@ -215,22 +216,20 @@ bool TfrmVistaPrevia::Salida(const QString& texto, Salida_ f) {
 }
 
 bool TfrmVistaPrevia::guardaPdf(const QString& archivo) {
-  return Salida(QStringLiteral("Guardando PDF..."),
-                [archivo](std::shared_ptr<const Plantilla> p, const FuenteDatos& f,
-                          const std::function<bool()>& cancelado,
-                          const QDateTime& ahora) { return GeneraPdf(std::move(p), f, archivo, cancelado, ahora); });
+  return Salida(
+      QStringLiteral("Guardando PDF..."),
+      [archivo](std::shared_ptr<const Plantilla> p, const FuenteDatos& f, const std::function<bool()>& cancelado,
+                const QDateTime& ahora) { return GeneraPdf(std::move(p), f, archivo, cancelado, ahora); });
 }
 
 bool TfrmVistaPrevia::imprimeEn(std::shared_ptr<QPrinter> impresora) {
   const int desde = impresora->printRange() == QPrinter::PageRange ? impresora->fromPage() : 1;
   const int hasta = impresora->printRange() == QPrinter::PageRange ? impresora->toPage() : 0;
-  return Salida(QStringLiteral("Imprimiendo..."),
-                [impresora = std::move(impresora), desde, hasta](std::shared_ptr<const Plantilla> p,
-                                                                 const FuenteDatos& f,
-                                                                 const std::function<bool()>& cancelado,
-                                                                 const QDateTime& ahora) {
-                  return Imprime(std::move(p), f, *impresora, desde, hasta, cancelado, ahora);
-                });
+  return Salida(QStringLiteral("Imprimiendo..."), [impresora = std::move(impresora), desde, hasta](
+                                                      std::shared_ptr<const Plantilla> p, const FuenteDatos& f,
+                                                      const std::function<bool()>& cancelado, const QDateTime& ahora) {
+    return Imprime(std::move(p), f, *impresora, desde, hasta, cancelado, ahora);
+  });
 }
 
 void TfrmVistaPrevia::btnImprimirClick() {
