@@ -197,7 +197,7 @@ void TfrmVistaPrevia::cbZoomChange(int indice) {
 }
 void TfrmVistaPrevia::edPaginaChange(int pagina) { muestraPagina(pagina); }
 
-bool TfrmVistaPrevia::Salida(const QString& texto, Salida_ f) {
+bool TfrmVistaPrevia::Salida(const QString& texto, Destino f) {
   if (!compuesto_ || trabajo_->Corriendo()) return false;
   lblEstado_->setText(texto);
   const bool iniciada = trabajo_->Tarea(

@@ -75,9 +75,9 @@ class TfrmVistaPrevia : public QDialog {
   void actualizaBotones();
   // The layout's output on the worker, over the template and source shown;
   // `texto` tells the state meanwhile.
-  using Salida_ = std::function<Resultado<>(std::shared_ptr<const Plantilla>, const FuenteDatos&,
+  using Destino = std::function<Resultado<>(std::shared_ptr<const Plantilla>, const FuenteDatos&,
                                             const std::function<bool()>& cancelado, const QDateTime& ahora)>;
-  bool Salida(const QString& texto, Salida_ f);
+  bool Salida(const QString& texto, Destino f);
   std::shared_ptr<const FuenteDatos> fuente_;
   const QDateTime ahora_;  // the layout's Date and Time
   std::shared_ptr<Documento> doc_;
