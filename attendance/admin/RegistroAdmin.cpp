@@ -2,18 +2,24 @@
 
 #include "Accesos.h"
 #include "Configuracion.h"
-#include "Estaciones.h"
 #include "ConsultasPersonalizadas.h"
 #include "OrdenarEx.h"
 #include "Selectores.h"
 #include "Usuarios.h"
 #include "attendance/catalogues/widgets/Seleccionar.h"
+#include "attendance/context/Avisos.h"
+#include "attendance/context/LoginAparte.h"
 #include "attendance/shell/Main.h"
+#include "shared/EstacionesDB.h"
+#include "shared/stations/Estaciones.h"
 #include "shared/widgets/SelectSkins.h"
 
 namespace tornix::db25 {
 
 namespace {
+
+const QString kSelectorEstaciones = QStringLiteral("TfrmSeleccionarEstaciones");
+const QString kModoEstaciones = QStringLiteral("Estaciones");
 
 DefSeleccion miembro(const char* clase, const char* caption, const char* etiqueta, const char* edicion,
                      const char* vista, const char* sql, const char* parametro, const char* orden, const char* resumen,
@@ -58,7 +64,18 @@ void registraSelecciones() {
                 {{AccionModo::Llama, QStringLiteral("TraeConsulta"), QStringLiteral("ClaveConsulta")}}}};
     RegistraSeleccion(d);
   }
-  for (const char* clase : {"TfrmSeleccionarEstados", "TfrmSeleccionarUsuarios", "TfrmSeleccionarConsultas"}) {
+  {
+    // "Descripción" shows; its text takes no part in the list (Enter lists again).
+    DefSeleccion d = DefBase("TfrmSeleccionarEstaciones", "Seleccionar Estaciones", "edDescripcionDepartamento",
+                             "cxViewEstaciones", "", "", "Estacion", "Estacion", "Catálogo de Terminales",
+                             "Catálogo de Terminales", "Catálogo de Terminales");
+    d.sql = estacionesdb::ConsultaLista();
+    d.busquedaSinParametro = true;
+    d.modos = {{kModoEstaciones, {{AccionModo::Llama, QStringLiteral("TraeEstacion"), QStringLiteral("Estacion")}}}};
+    RegistraSeleccion(d);
+  }
+  for (const char* clase :
+       {"TfrmSeleccionarEstados", "TfrmSeleccionarUsuarios", "TfrmSeleccionarConsultas", "TfrmSeleccionarEstaciones"}) {
     const QString c = QString::fromLatin1(clase);
     RegistraSelector(c, [c](QWidget* pantalla, QAbstractButton* boton, const QString& modo) {
       if (TMainForm* m = TMainForm::MainForm()) TfrmSeleccionar::Abre(*m, c, modo, pantalla, boton);
@@ -67,6 +84,34 @@ void registraSelecciones() {
 }
 
 }  // namespace
+
+PerfilEstaciones PerfilEstacionesAdmin(TMainForm& m) {
+  PerfilEstaciones p;
+  p.administracion = true;
+  p.conexion = [&m] { return m.ctx().db(); };
+  p.enTrabajador = [login = LoginAparte::De(m.ctx())](const PerfilEstaciones::Unidad& unidad) -> Resultado<> {
+    const Resultado<bool> r = login.Con([&unidad](Contexto& c) {
+      unidad(c.db(), [&c](const QString& referencia) { return c.RegistraBitacora(referencia); });
+      return true;
+    });
+    if (!r) return Error{TextoSinConexion(r.error()), r.codigo()};
+    return {};
+  };
+  p.aviso = [](mensajes::Tipo tipo, const QString& texto) {
+    switch (tipo) {
+      case mensajes::Tipo::Informacion: avisos::Informacion(texto); break;
+      case mensajes::Tipo::Advertencia: avisos::Advertencia(texto); break;
+      case mensajes::Tipo::Error: avisos::Error(texto); break;
+      case mensajes::Tipo::Pregunta: return avisos::Pregunta(texto);
+    }
+    return true;
+  };
+  p.selecciona = [](QWidget* ventana, QAbstractButton* boton) {
+    Selecciona(kSelectorEstaciones, ventana, boton, kModoEstaciones);
+  };
+  p.haySelector = HaySelector(kSelectorEstaciones);
+  return p;
+}
 
 void registraAdmin() {
   TMainForm::RegistraDialogo(
@@ -79,10 +124,9 @@ void registraAdmin() {
   registraSelecciones();
   TfrmSeleccionar::RegistraOrdenar(&TfrmOrdenarEx::EjecutaTexto);
 
-  // TornixDB25's own station catalogue and its picker, on the main window's connection.
-  registraSeleccionEstaciones();
   TMainForm::RegistraDialogo(
-      QStringLiteral("btnTerminales"), [](TMainForm& m) -> QDialog* { return new TfrmEstaciones(m, &m); },
+      QStringLiteral("btnTerminales"),
+      [](TMainForm& m) -> QDialog* { return new TfrmEstaciones(PerfilEstacionesAdmin(m), &m); },
       TMainForm::ModoDialogo::ModalLiberado);
   TMainForm::RegistraDialogo(
       QStringLiteral("mnuSkins"),

@@ -1,5 +1,6 @@
 #include "Programas.h"
 
+#include "shared/widgets/Controles.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/Instalacion.h"
 #include "shared/widgets/Mensajes.h"
@@ -70,15 +71,10 @@ TfraProgramas::TfraProgramas(QWidget* owner, const Config& cfg)
   teHora->setDisplayFormat(QStringLiteral("HH:mm"));
   panel->addWidget(teHora, 1, 3);
   auto* botones = new QHBoxLayout;
-  btnNuevo = new QPushButton(QStringLiteral("Nuevo"));
-  btnNuevo->setObjectName(QStringLiteral("btnNuevo"));
-  btnGuardar = new QPushButton(QStringLiteral("Guardar"));
-  btnGuardar->setObjectName(QStringLiteral("btnGuardar"));
-  btnSuprimir = new QPushButton(QStringLiteral("Suprimir"));
-  btnSuprimir->setObjectName(QStringLiteral("btnSuprimir"));
-  botones->addWidget(btnNuevo);
-  botones->addWidget(btnGuardar);
-  botones->addWidget(btnSuprimir);
+  const BarraCatalogo barra = BotonesCatalogo(this, botones);
+  btnNuevo = barra.nuevo;
+  btnGuardar = barra.guardar;
+  btnSuprimir = barra.suprimir;
   botones->addStretch();
   col->addLayout(panel);
   col->addLayout(botones);

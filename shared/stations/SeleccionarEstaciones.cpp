@@ -60,9 +60,7 @@ bool TfrmSeleccionarEstaciones::ConnectDB() {
 }
 
 bool TfrmSeleccionarEstaciones::OpenData() {
-  const EntornoEstaciones& entorno = EntornoDeEstaciones();
-  Resultado<QVector<DatosEstacion>> lista =
-      (entorno.conexion ? EstacionesDB(entorno.conexion(), kContexto) : EstacionesDB(conexion_, kContexto)).Lista();
+  Resultado<QVector<DatosEstacion>> lista = EstacionesDB(conexion_, kContexto).Lista();
   modelo_->ponFilas(lista.valorO({}));
   if (!lista) {
     Bitacora(kContexto, QStringLiteral("Error al leer la tabla|Error: "), lista.error());

@@ -1,6 +1,7 @@
 #include "Controles.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +70,14 @@ QCheckBox* CajaMostrar(QWidget* padre, const QString& nombre, QLineEdit* clave) 
   QObject::connect(c, &QCheckBox::toggled, clave,
                    [clave](bool ver) { clave->setEchoMode(ver ? QLineEdit::Normal : QLineEdit::Password); });
   return c;
+}
+
+BarraCatalogo BotonesCatalogo(QWidget* padre, QBoxLayout* fila) {
+  const BarraCatalogo b{Boton(padre, QStringLiteral("btnNuevo"), QStringLiteral("Nuevo")),
+                        Boton(padre, QStringLiteral("btnGuardar"), QStringLiteral("Guardar")),
+                        Boton(padre, QStringLiteral("btnSuprimir"), QStringLiteral("Suprimir"))};
+  for (QPushButton* p : {b.nuevo, b.guardar, b.suprimir}) fila->addWidget(p);
+  return b;
 }
 
 QAction* Accion(QMenu* menu, const QString& nombre, const QString& texto) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,14 @@ QCheckBox* Caja(QWidget* padre, const QString& nombre, const QString& texto);
 // "Mostrar" for the password edit `clave`, which it puts in password mode:
 // ticked, the password shows.
 QCheckBox* CajaMostrar(QWidget* padre, const QString& nombre, QLineEdit* clave);
+// The bar of a catalogue: "Nuevo", "Guardar" and "Suprimir" (btnNuevo,
+// btnGuardar, btnSuprimir), added to `fila` in that order.
+struct BarraCatalogo {
+  QPushButton* nuevo;
+  QPushButton* guardar;
+  QPushButton* suprimir;
+};
+BarraCatalogo BotonesCatalogo(QWidget* padre, QBoxLayout* fila);
 // An item at the end of a menu.
 QAction* Accion(QMenu* menu, const QString& nombre, const QString& texto);
 

@@ -1,15 +1,17 @@
-// TornixDB25's station catalogue and its picker on the main window's connection,
+// TornixDB25's station window and its picker on the main window's connection,
 // against an emulated terminal: the checks of a save in their order, a number
 // that exists already, a row another workstation removed, the engine's reason
 // for a refused write, and the picker's tools.
-#include "attendance/admin/Estaciones.h"
 #include "attendance/admin/RegistroAdmin.h"
 #include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/context/Accesos.h"
 #include "attendance/context/Avisos.h"
+#include "attendance/db/LimiteEspera.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "attendance/shell/Main.h"
+#include "shared/FilaLeida.h"
 #include "shared/Transaccion.h"
+#include "shared/stations/Estaciones.h"
 #include "shared/testsupport/TestSupport.h"
 #include "shared/widgets/GridKit.h"
 #include "zkem/emulator/TerminalEmulada.h"
@@ -18,6 +20,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableView>
@@ -73,12 +76,21 @@ class TstEstacionesDB25 : public QObject {
   }
   // Reads the terminal as the button does and waits for the worker's answer.
   void lee(TfrmEstaciones& f) {
-    QSignalSpy fin(&f, &TfrmEstaciones::lecturaTerminada);
+    QSignalSpy fin(&f, &TfrmEstaciones::trabajoTerminado);
     f.btnLeerDatosTerminal->click();
     QVERIFY(f.Leyendo());
     QVERIFY(!f.btnLeerDatosTerminal->isEnabled());
     QVERIFY(fin.wait(20000));
     QVERIFY(f.btnLeerDatosTerminal->isEnabled());
+  }
+  // "Guardar" and "Suprimir", waiting for the write on the window's worker.
+  void guarda(TfrmEstaciones& f) {
+    f.btnGuardarClick();
+    QVERIFY(QTest::qWaitFor([&f] { return !f.Corriendo(); }, 20000));
+  }
+  void suprime(TfrmEstaciones& f) {
+    f.btnSuprimirClick();
+    QVERIFY(QTest::qWaitFor([&f] { return !f.Corriendo(); }, 20000));
   }
   QString ultimo() const { return avisos.isEmpty() ? QString() : avisos.last(); }
 
@@ -120,20 +132,20 @@ class TstEstacionesDB25 : public QObject {
   // the save, the audit line; then a change of the loaded station, refused until
   // the terminal is read again, and the removal.
   void altaCambioYBaja() {
-    TfrmEstaciones f(*m);
+    TfrmEstaciones f(PerfilEstacionesAdmin(*m));
     QCOMPARE(f.windowTitle(), QStringLiteral("Estaciones"));
     f.btnNuevoClick();
     QVERIFY(f.bNuevo);
     QCOMPARE(f.edEstacion->value(), 1);
     f.edDescripcion->setText(QStringLiteral("Entrada"));
     f.edIP->setText(test::IpLoopback(61));
-    f.btnGuardarClick();
+    guarda(f);
     QCOMPARE(ultimo(), QStringLiteral("Debe leer los datos de la terminal, para registrar Modelo y Serial"));
     lee(f);
     QVERIFY(f.bDatosLeidos);
     QCOMPARE(f.edSerial->text(), kSerial);
     QCOMPARE(f.edModelo->text(), QStringLiteral("F18"));
-    f.btnGuardarClick();
+    guarda(f);
     QCOMPARE(ultimo(), QStringLiteral("El registro ha sido Añadido"));
     QCOMPARE(fila(db(), 1), QStringLiteral("Entrada|") + test::IpLoopback(61) + QStringLiteral("|F18|SN-61|"));
     QCOMPARE(f.lblEstacion->text(), QStringLiteral("1"));
@@ -142,20 +154,20 @@ class TstEstacionesDB25 : public QObject {
     QCOMPARE(uno(db(), "Select Count(*) From Bitacora Where Referencia = 'Estaciones. Añadió: 1'").toInt(), 1);
 
     f.edDescripcion->setText(QStringLiteral("Puerta norte"));
-    f.btnGuardarClick();
+    guarda(f);
     QCOMPARE(ultimo(), QStringLiteral("Debe leer los datos de la terminal, para registrar Modelo y Serial"));
     lee(f);
-    f.btnGuardarClick();
+    guarda(f);
     QCOMPARE(ultimo(), QStringLiteral("El registro ha sido Modificado"));
     QVERIFY(fila(db(), 1).startsWith(QStringLiteral("Puerta norte|")));
     QCOMPARE(uno(db(), "Select Count(*) From Bitacora Where Referencia = 'Estaciones. Modificó: 1'").toInt(), 1);
 
     respuesta = false;
-    f.btnSuprimirClick();
+    suprime(f);
     QCOMPARE(ultimo(), QStringLiteral("¿Esta seguro de suprimir este registro?"));
     QCOMPARE(uno(db(), "Select Count(*) From TSTerminales").toInt(), 1);
     respuesta = true;
-    f.btnSuprimirClick();
+    suprime(f);
     QCOMPARE(ultimo(), QStringLiteral("El registro ha sido Suprimido"));
     QCOMPARE(uno(db(), "Select Count(*) From TSTerminales").toInt(), 0);
     QCOMPARE(uno(db(), "Select Count(*) From Bitacora Where Referencia = 'Estaciones. Suprimió: 1'").toInt(), 1);
@@ -169,7 +181,7 @@ class TstEstacionesDB25 : public QObject {
         QStringLiteral("Insert Into TSTerminales (Estacion, Descripcion, IP, Modelo, Serial, PasswordFB) "
                        "Values (4, 'Comedor', '10.0.0.4', 'K40', 'SN-4', '12')"));
     const QString antes = fila(db(), 4);
-    TfrmEstaciones f(*m);
+    TfrmEstaciones f(PerfilEstacionesAdmin(*m));
     f.show();
     f.btnNuevoClick();
     QCOMPARE(f.edEstacion->value(), 5);
@@ -179,7 +191,7 @@ class TstEstacionesDB25 : public QObject {
     f.edDescripcion->setText(QStringLiteral("Otra"));
     f.edIP->setText(test::IpLoopback(61));
     lee(f);
-    f.btnGuardarClick();
+    guarda(f);
     QCOMPARE(ultimo(), QStringLiteral("La clave 4 ya esta asignada a otra Estación"));
     QCOMPARE(fila(db(), 4), antes);
 
@@ -194,7 +206,7 @@ class TstEstacionesDB25 : public QObject {
     f.edIP->setText(test::IpLoopback(61));
     f.edPassword->clear();
     lee(f);
-    f.btnGuardarClick();
+    guarda(f);
     QCOMPARE(ultimo(), QStringLiteral("La clave 4 ya esta asignada a otra Estación"));
     QCOMPARE(fila(db(), 4), antes);
 
@@ -211,14 +223,14 @@ class TstEstacionesDB25 : public QObject {
   // and leaves the row and the window's state as they were.
   void filaDesaparecidaYRazonDelMotor() {
     ejecuta(QStringLiteral("Insert Into TSTerminales (Estacion, Descripcion, IP) Values (2, 'Caseta', '10.0.0.2')"));
-    TfrmEstaciones f(*m);
+    TfrmEstaciones f(PerfilEstacionesAdmin(*m));
     f.TraeEstacion(2);
     f.edIP->setText(test::IpLoopback(61));
     lee(f);
 
     ejecuta(QStringLiteral("Alter Table TSTerminales Add Constraint CK_PRUEBA_IP Check (IP <> 'ip-vetada')"));
     f.edIP->setText(QStringLiteral("ip-vetada"));
-    f.btnGuardarClick();
+    guarda(f);
     QVERIFY2(ultimo().startsWith(QStringLiteral("Error al actualizar los datos \r\r")), qPrintable(ultimo()));
     QVERIFY2(ultimo().contains(QStringLiteral("CK_PRUEBA_IP"), Qt::CaseInsensitive), qPrintable(ultimo()));
     QCOMPARE(fila(db(), 2), QStringLiteral("Caseta|10.0.0.2|||"));
@@ -228,11 +240,54 @@ class TstEstacionesDB25 : public QObject {
     QVERIFY(otra);
     QVERIFY(ejecutaEnTransaccion(otra->db(), QStringLiteral("Delete From TSTerminales Where Estacion = 2")).ok());
     f.edIP->setText(test::IpLoopback(61));
-    f.btnGuardarClick();
+    guarda(f);
     QCOMPARE(ultimo(), QStringLiteral("La Estación ha sido suprimida por otro medio"));
-    f.btnSuprimirClick();
+    suprime(f);
     QCOMPARE(ultimo(), QStringLiteral("La estación ha sido suprimida por otro medio"));
     QCOMPARE(uno(db(), "Select Count(*) From TSTerminales").toInt(), 0);
+  }
+
+  // Another workstation's change after the load is never overwritten: the save
+  // says so and shows the row as stored. A row another workstation holds keeps
+  // the save waiting on the worker, never the window, and only up to the bound;
+  // once free, the save goes in.
+  void otraEstacionYFilaRetenida() {
+    ejecuta(QStringLiteral("Insert Into TSTerminales (Estacion, Descripcion, IP) Values (2, 'Caseta', '10.0.0.2')"));
+    auto otra = test::conecta(base->parametros());
+    QVERIFY(otra);
+    TfrmEstaciones f(PerfilEstacionesAdmin(*m));
+    f.TraeEstacion(2);
+    QVERIFY(ejecutaEnTransaccion(otra->db(), QStringLiteral("Update TSTerminales Set Descripcion = 'Otra' "
+                                                            "Where Estacion = 2"))
+                .ok());
+    f.edIP->setText(test::IpLoopback(61));
+    f.edDescripcion->setText(QStringLiteral("Mia"));
+    lee(f);
+    guarda(f);
+    QCOMPARE(ultimo(), kRegistroCambiado);
+    QCOMPARE(fila(db(), 2), QStringLiteral("Otra|10.0.0.2|||"));
+    QCOMPARE(f.edDescripcion->text(), QStringLiteral("Otra"));
+
+    QVERIFY(otra->db().transaction());
+    QSqlQuery retiene(otra->db());
+    QVERIFY(retiene.exec(QStringLiteral("Update TSTerminales Set IP = IP Where Estacion = 2")));
+    db::FijaLimiteEsperaMs(1000);
+    const auto restablece = qScopeGuard([] { db::FijaLimiteEsperaMs(0); });
+    f.edIP->setText(test::IpLoopback(61));
+    lee(f);
+    avisos.clear();
+    f.btnGuardarClick();
+    QVERIFY(f.Corriendo());
+    QVERIFY(avisos.isEmpty());
+    QVERIFY(QTest::qWaitFor([&f] { return !f.Corriendo(); }, 30000));
+    QCOMPARE(ultimo(),
+             QStringLiteral("Error al actualizar los datos \r\r") + db::TextoGuardadoImpedido(Conflicto::Cancelada));
+    QVERIFY(f.bDatosLeidos);
+    retiene.finish();
+    otra->db().rollback();
+    guarda(f);
+    QCOMPARE(ultimo(), QStringLiteral("El registro ha sido Modificado"));
+    QCOMPARE(fila(db(), 2), QStringLiteral("Otra|") + test::IpLoopback(61) + QStringLiteral("|F18|SN-61|"));
   }
 
   // The read's refusals: no IP, and a terminal that wants a key it was not given.
@@ -240,7 +295,7 @@ class TstEstacionesDB25 : public QObject {
     test::TerminalEmulada conClave(test::IpLoopback(62), zk::Generacion::TFT, 777, QStringLiteral("SN-62"),
                                    QStringLiteral("F18"));
     QVERIFY(conClave.ok());
-    TfrmEstaciones f(*m);
+    TfrmEstaciones f(PerfilEstacionesAdmin(*m));
     f.btnLeerDatosTerminalClick();
     QCOMPARE(ultimo(), QStringLiteral("¡No se ha seleccionado una estación con IP válida!"));
     QVERIFY(!f.Leyendo());
@@ -265,10 +320,10 @@ class TstEstacionesDB25 : public QObject {
         QStringLiteral("Insert Into TSTerminales (Estacion, Descripcion, IP, PasswordFB) "
                        "Values (7, 'Almacén', '10.0.0.7', '55')"));
     ejecuta(QStringLiteral("Insert Into TSTerminales (Estacion, Descripcion, IP) Values (3, 'Oficina', '10.0.0.3')"));
-    TfrmEstaciones f(*m);
+    TfrmEstaciones f(PerfilEstacionesAdmin(*m));
     f.show();
     f.btnNuevoClick();
-    QVERIFY(f.sbSeleccionaEstaciones->isEnabled());
+    QVERIFY(f.btnSeleccionaEstaciones->isEnabled());
     int filas = -1, columnas = -1, primera = -1, segunda = -1, tras = -1;
     bool herramientas = false, busqueda = false;
     QTimer::singleShot(0, this, [&] {
@@ -296,7 +351,7 @@ class TstEstacionesDB25 : public QObject {
       d->cxView->tabla()->setCurrentIndex(modelo->index(1, 0));
       d->cxViewDblClick();
     });
-    f.sbSeleccionaEstacionesClick();
+    f.btnSeleccionaEstacionesClick();
     QVERIFY(busqueda);
     QCOMPARE(tras, 3);
     QCOMPARE(filas, 2);

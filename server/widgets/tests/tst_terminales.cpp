@@ -249,6 +249,7 @@ class TstTerminales : public QObject {
       d.findChild<QPushButton*>(QStringLiteral("btnLeerDatosTerminal"))->click();
       QVERIFY(test::esperaFin(d));
       d.findChild<QPushButton*>(QStringLiteral("btnGuardar"))->click();
+      QVERIFY(test::esperaFin(d));
     }
     QCOMPARE(f->Registros(), 2);
     QCOMPARE(f->Celda(1, 1), QStringLiteral("Nueva"));

@@ -306,6 +306,7 @@ class TstVentanas : public QObject {
       clic(d, "btnLeerDatosTerminal");
       QVERIFY(test::esperaFin(*d));
       clic(d, "btnGuardar");
+      QVERIFY(test::esperaFin(*d));
     });
     auto* menu = w.findChild<QAction*>(QStringLiteral("mnuEstaciones"));
     QVERIFY(menu && menu->isEnabled());

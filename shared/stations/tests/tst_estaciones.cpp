@@ -66,7 +66,11 @@ T* control(QWidget& w, const char* nombre) {
   return c;
 }
 
-void clic(QWidget& w, const char* boton) { QTest::mouseClick(control<QPushButton>(w, boton), Qt::LeftButton); }
+// A click, and the wait for what it started on the window's worker.
+void clic(TfrmEstaciones& f, const char* boton) {
+  QTest::mouseClick(control<QPushButton>(f, boton), Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&f] { return !f.Corriendo(); }, 20000));
+}
 
 // "Leer datos de la Terminal", waiting for the terminal's answer as the user does.
 void lee(TfrmEstaciones& f) {
@@ -253,7 +257,7 @@ class TstEstaciones : public QObject {
     f.show();
     control<QLineEdit>(f, "edIP")->setText(test::IpLoopback(24));
     test::PausaEventos pausa;
-    clic(f, "btnLeerDatosTerminal");
+    QTest::mouseClick(control<QPushButton>(f, "btnLeerDatosTerminal"), Qt::LeftButton);
     QVERIFY(f.Corriendo());
     QCOMPARE(control<QLabel>(f, "pnlStatus")->text(), QStringLiteral("Leyendo datos de la Terminal..."));
     QVERIFY(!control<QPushButton>(f, "btnLeerDatosTerminal")->isEnabled());
