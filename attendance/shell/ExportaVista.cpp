@@ -2,6 +2,7 @@
 
 #include "attendance/context/Avisos.h"
 #include "shared/ArchivoPrivado.h"
+#include "shared/terminals/TrabajoTerminales.h"
 #include "shared/widgets/GridKit.h"
 
 #include <QApplication>
@@ -59,10 +60,9 @@ TablaExporta TablaDeGrid(const GridKit& g, Formato f, const QString& titulo) {
   return t;
 }
 
-Resultado<> EscribeTabla(const TablaExporta& t, Formato f, TipoExporta tipo, const QString& archivo,
-                         const std::function<void()>& cadaMil) {
+Resultado<> EscribeTabla(const TablaExporta& t, Formato f, TipoExporta tipo, const QString& archivo) {
   const QDateTime ahora = QDateTime::currentDateTime();
-  if (tipo == TipoExporta::Excel) return ExportaExcel(t, f, ahora, archivo, cadaMil);
+  if (tipo == TipoExporta::Excel) return ExportaExcel(t, f, ahora, archivo);
   QString texto;
   switch (tipo) {
     case TipoExporta::HTML: texto = ExportaHTML(t, f, ahora); break;
@@ -102,15 +102,23 @@ void MuestraExportacion(const Resultado<>& r, const QString& archivo) {
 
 namespace {
 
-// The export on the window's thread, for the frames without a worker of their own.
+// The export of a frame without a worker: the rows are read from the grid here,
+// the file is written on a worker of the export's own, a child of the grid, and
+// the outcome comes back queued. A grid closed meanwhile waits in its end for
+// the file and shows nothing.
 void exporta(GridKit* g, Formato f, TipoExporta tipo, const QString& titulo) {
   if (!g) return;
   const QString archivo = ArchivoExportacion(g, tipo);
   if (archivo.isEmpty()) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto r = EscribeTabla(TablaDeGrid(*g, f, titulo), f, tipo, archivo, [] { QApplication::processEvents(); });
-  QApplication::restoreOverrideCursor();
-  MuestraExportacion(r, archivo);
+  auto* trabajo = new TrabajoTerminales(QStringLiteral("Exportación"), g);
+  trabajo->setObjectName(QStringLiteral("trabajoExportacion"));
+  trabajo->Tarea(
+      [t = TablaDeGrid(*g, f, titulo), f, tipo, archivo](PasoTerminal&) { return EscribeTabla(t, f, tipo, archivo); },
+      trabajo,
+      [trabajo, archivo](const Resultado<>& r) {
+        trabajo->deleteLater();
+        MuestraExportacion(r, archivo);
+      });
 }
 
 }  // namespace

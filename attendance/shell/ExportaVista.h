@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class QWidget;
 
 namespace tornix {
@@ -21,10 +19,8 @@ enum class TipoExporta { HTML, XML, TXT, Excel };
 // data grid: every row).
 TablaExporta TablaDeGrid(const GridKit& g, Formato f, const QString& titulo);
 
-// Writes the export of a table to a file; `cadaMil` runs after every thousand
-// rows of a workbook. Any thread.
-Resultado<> EscribeTabla(const TablaExporta& t, Formato f, TipoExporta tipo, const QString& archivo,
-                         const std::function<void()>& cadaMil = {});
+// Writes the export of a table to a file. Any thread.
+Resultado<> EscribeTabla(const TablaExporta& t, Formato f, TipoExporta tipo, const QString& archivo);
 // Writes the export to a file.
 Resultado<> EscribeExportacion(const GridKit& g, Formato f, TipoExporta tipo, const QString& titulo,
                                const QString& archivo);
@@ -37,7 +33,8 @@ QString ArchivoExportacion(QWidget* padre, TipoExporta tipo);
 void MuestraExportacion(const Resultado<>& r, const QString& archivo);
 
 // The exports of the list screens (grid views): a save dialog, the file written
-// on the window's thread and then opened with the desktop.
+// on a worker of the export's own, then, queued, the error box or the file
+// opened with the desktop. The call returns once the write is under way.
 void ExportaVistaHTML(GridKit* vista, const QString& titulo);
 void ExportaVistaXML(GridKit* vista, const QString& titulo);
 void ExportaVistaTXT(GridKit* vista, const QString& titulo);

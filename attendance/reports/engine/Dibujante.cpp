@@ -2,6 +2,7 @@
 
 #include "Documento.h"
 #include "Letras.h"
+#include "Maquetador.h"
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -117,31 +118,51 @@ QImage Dibujante::imagen(int pagina, qreal zoom) {
   return im;
 }
 
-Resultado<> Dibujante::imprime(QPagedPaintDevice& dispositivo, int desde, int hasta,
-                               const std::function<bool()>& cancelado) {
-  const int total = int(d_.paginas.size());
-  if (hasta <= 0 || hasta > total) hasta = total;
+Resultado<> Imprime(std::shared_ptr<const Plantilla> plantilla, const FuenteDatos& fuente,
+                    QPagedPaintDevice& dispositivo, int desde, int hasta, const std::function<bool()>& cancelado,
+                    QDateTime ahora) {
   desde = qMax(1, desde);
-  QPageLayout disposicion(QPageSize(d_.tamano, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF());
-  if (d_.horizontal) {
-    disposicion =
-        QPageLayout(QPageSize(d_.tamano.transposed(), QPageSize::Millimeter), QPageLayout::Landscape, QMarginsF());
-  }
-  dispositivo.setPageLayout(disposicion);
+  Documento d;
+  Dibujante dib(d);
   QPainter p;
-  if (!p.begin(&dispositivo)) return Error{QStringLiteral("No se pudo iniciar la impresión")};
-  // Page coordinates in mm from the paper's corner, whatever the device's margins.
-  const QRectF papel = dispositivo.pageLayout().fullRectPixels(dispositivo.logicalDpiX());
-  const QRectF util = dispositivo.pageLayout().paintRectPixels(dispositivo.logicalDpiX());
-  const qreal k = dispositivo.logicalDpiX() / 25.4;
-  p.translate(papel.topLeft() - util.topLeft());
-  for (int i = desde; i <= hasta; ++i) {
-    if (cancelado && cancelado()) break;
-    if (i > desde) dispositivo.newPage();
-    dibuja(p, i - 1, k);
-  }
-  p.end();
-  return {};
+  qreal k = 1;
+  Resultado<> r;
+  bool listo = false;  // the last page asked for is printed, or the job could not start
+  ComponePorPaginas(
+      std::move(plantilla), fuente,
+      [&](PaginaCompuesta pagina) {
+        d.agrega(std::move(pagina));
+        const int n = int(d.paginas.size());
+        const int ultima = hasta <= 0 || hasta > d.totalPaginas ? d.totalPaginas : hasta;
+        if (!listo && n >= desde && n <= ultima) {
+          if (!p.isActive()) {
+            QPageLayout disposicion(QPageSize(d.tamano, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF());
+            if (d.horizontal) {
+              disposicion = QPageLayout(QPageSize(d.tamano.transposed(), QPageSize::Millimeter), QPageLayout::Landscape,
+                                        QMarginsF());
+            }
+            dispositivo.setPageLayout(disposicion);
+            if (!p.begin(&dispositivo)) {
+              r = Error{QStringLiteral("No se pudo iniciar la impresión")};
+              listo = true;
+              return;
+            }
+            // Page coordinates in mm from the paper's corner, whatever the device's margins.
+            const QRectF papel = dispositivo.pageLayout().fullRectPixels(dispositivo.logicalDpiX());
+            const QRectF util = dispositivo.pageLayout().paintRectPixels(dispositivo.logicalDpiX());
+            k = dispositivo.logicalDpiX() / 25.4;
+            p.translate(papel.topLeft() - util.topLeft());
+          } else {
+            dispositivo.newPage();
+          }
+          dib.dibuja(p, n - 1, k);
+        }
+        d.paginas[n - 1].primitivas = {};
+        if (n >= ultima) listo = true;
+      },
+      [&] { return listo || (cancelado && cancelado()); }, ahora);
+  if (p.isActive()) p.end();
+  return r;
 }
 
 }  // namespace tornix::reportes

@@ -2,11 +2,13 @@
 #include "shared/Resultado.h"
 #include "shared/imagenes/FotosPorClave.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -16,6 +18,8 @@ class QPagedPaintDevice;
 namespace tornix::reportes {
 
 class Documento;
+class FuenteDatos;
+class Plantilla;
 
 class Dibujante {
  public:
@@ -28,10 +32,6 @@ class Dibujante {
   void dibuja(QPainter& p, int pagina, qreal puntosPorMm);
   // Page i as an image; zoom 1 is the size at 96 dots per inch.
   QImage imagen(int pagina, qreal zoom);
-  // Pages desde..hasta (1-based, 0 = to the end) on a printer or PDF device;
-  // `cancelado`, asked before each page, ends the job there.
-  Resultado<> imprime(QPagedPaintDevice& dispositivo, int desde = 1, int hasta = 0,
-                      const std::function<bool()>& cancelado = {});
 
  private:
   // The picture of a resource for a box of the device.
@@ -40,5 +40,13 @@ class Dibujante {
   imagenes::FotosPorClave* aparte_;
   QHash<int, QImage> imagenes_;
 };
+
+// Prints pages desde..hasta (1-based, 0 = to the end) of a template over a
+// source on a printer or PDF device as the layout makes them (ComponePorPaginas),
+// one page in memory at a time; the layout stops past the last page asked for
+// or when `cancelado`, asked every few rows, says so.
+Resultado<> Imprime(std::shared_ptr<const Plantilla> plantilla, const FuenteDatos& fuente,
+                    QPagedPaintDevice& dispositivo, int desde = 1, int hasta = 0,
+                    const std::function<bool()>& cancelado = {}, QDateTime ahora = {});
 
 }  // namespace tornix::reportes

@@ -496,14 +496,17 @@ Resultado<> EscritorPdf::Escribe(const Documento& d, const QString& archivo, con
   EscritorPdf w;
   if (auto r = w.abre(archivo); !r) return r;
   for (int i = 0; i < d.paginas.size(); ++i) {
-    if (cancelado && cancelado()) {
-      (void)w.cierra();  // the file goes either way
-      QFile::remove(archivo);
-      return Error{QStringLiteral("Se canceló el archivo PDF")};
-    }
+    if (cancelado && cancelado()) return w.descarta();
     w.pagina(d, i);
   }
   return w.cierra();
+}
+
+Error EscritorPdf::descarta() {
+  const QString archivo = f_.fileName();
+  (void)cierra();  // the file goes either way
+  QFile::remove(archivo);
+  return Error{QStringLiteral("Se canceló el archivo PDF")};
 }
 
 }  // namespace tornix::reportes

@@ -26,6 +26,8 @@ class EscritorPdf {
   void pagina(const Documento& d, int i);
   // The document's end; an error when any byte of the file could not be written.
   Resultado<> cierra();
+  // A document given up: the file is closed and removed; the cancel's error.
+  Error descarta();
 
   // A whole document to a file; `cancelado`, asked before each page, stops
   // and removes the file.

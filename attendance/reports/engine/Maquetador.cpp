@@ -310,17 +310,22 @@ void Maquetador::recorre(Estado& e) {
   cierraPagina();
 }
 
-Resultado<> GeneraPdf(std::shared_ptr<const Plantilla> plantilla, const FuenteDatos& fuente, const QString& archivo) {
+Resultado<> GeneraPdf(std::shared_ptr<const Plantilla> plantilla, const FuenteDatos& fuente, const QString& archivo,
+                      const std::function<bool()>& cancelado, QDateTime ahora) {
   EscritorPdf pdf;
   if (auto r = pdf.abre(archivo); !r) return r;
   // The file is written as the pages come, the way a preview receives them.
   Documento d;
-  ComponePorPaginas(std::move(plantilla), fuente, [&](PaginaCompuesta p) {
-    d.agrega(std::move(p));
-    const int i = int(d.paginas.size()) - 1;
-    pdf.pagina(d, i);
-    d.paginas[i].primitivas = {};
-  });
+  const bool completo = ComponePorPaginas(
+      std::move(plantilla), fuente,
+      [&](PaginaCompuesta p) {
+        d.agrega(std::move(p));
+        const int i = int(d.paginas.size()) - 1;
+        pdf.pagina(d, i);
+        d.paginas[i].primitivas = {};
+      },
+      cancelado, ahora);
+  if (!completo) return pdf.descarta();
   return pdf.cierra();
 }
 

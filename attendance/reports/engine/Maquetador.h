@@ -34,8 +34,10 @@ class Maquetador {
 };
 
 // Composes a template over a source straight into a PDF file, keeping one page
-// in memory at a time.
-Resultado<> GeneraPdf(std::shared_ptr<const Plantilla> plantilla, const FuenteDatos& fuente, const QString& archivo);
+// in memory at a time; `cancelado`, asked every few rows, stops the layout and
+// removes the file.
+Resultado<> GeneraPdf(std::shared_ptr<const Plantilla> plantilla, const FuenteDatos& fuente, const QString& archivo,
+                      const std::function<bool()>& cancelado = {}, QDateTime ahora = {});
 
 // Composes page by page for a reader on another thread: each finished page is
 // handed on with what it adds to the document (Documento::agrega rebuilds it);

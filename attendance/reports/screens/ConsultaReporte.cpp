@@ -120,6 +120,14 @@ QStringList ModeloReporte::Campos() const {
   return r;
 }
 
+namespace {
+QVariant valorDe(const QVector<QVariant>& fila, int campo) { return fila.value(campo); }
+}  // namespace
+
+std::unique_ptr<reportes::FuenteDatos> ModeloReporte::Fuente(QVector<int> orden) const {
+  return std::make_unique<FuenteFilas<QVector<QVariant>, valorDe>>(Campos(), t_.filas, std::move(orden));
+}
+
 int ModeloReporte::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(t_.filas.size()); }
 
 int ModeloReporte::columnCount(const QModelIndex& parent) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include "attendance/context/ModeloConsulta.h"
+#include "attendance/reports/engine/FuenteDatos.h"
 #include "shared/Resultado.h"
 
 #include <QAbstractTableModel>
@@ -12,6 +13,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
 #include <utility>
 
 namespace tornix::db25 {
@@ -79,6 +81,25 @@ struct TablaReporte {
 // columns named in `horas` come back as hours texts.
 Resultado<TablaReporte> EjecutaSentencia(const QSqlDatabase& db, const Sentencia& s);
 
+// The rows of a result as the report engine reads them, in the order given
+// (indexes of `filas`): the rows are shared with the model that holds them,
+// not copied, and a later search there leaves them as they were, so a layout
+// may read them on another thread. `Valor` reads a field of a row.
+template <class Fila, QVariant (*Valor)(const Fila&, int)>
+class FuenteFilas final : public reportes::FuenteDatos {
+ public:
+  FuenteFilas(QStringList campos, QVector<Fila> filas, QVector<int> orden)
+      : campos_(std::move(campos)), filas_(std::move(filas)), orden_(std::move(orden)) {}
+  QStringList campos() const override { return campos_; }
+  int filas() const override { return int(orden_.size()); }
+  QVariant valor(int fila, int campo) const override { return Valor(filas_[orden_[fila]], campo); }
+
+ private:
+  const QStringList campos_;
+  const QVector<Fila> filas_;
+  const QVector<int> orden_;
+};
+
 // The model of a report frame's grid, whose rows are the query's own values:
 // what the templates print is read from them, never from the grid's cells.
 class ModeloFilas : public QAbstractTableModel {
@@ -89,6 +110,8 @@ class ModeloFilas : public QAbstractTableModel {
   virtual QStringList Campos() const = 0;
   // Row r as the query gave it (blobs as bytes).
   virtual QVector<QVariant> Valores(int r) const = 0;
+  // The rows `orden` names, in that order, for the report engine (FuenteFilas).
+  virtual std::unique_ptr<reportes::FuenteDatos> Fuente(QVector<int> orden) const = 0;
 };
 
 // A list model over a report's result: the columns answer the field roles of
@@ -105,6 +128,7 @@ class ModeloReporte : public ModeloFilas {
   const TablaReporte& tabla() const { return t_; }
   QStringList Campos() const override;
   QVector<QVariant> Valores(int r) const override { return t_.filas.value(r); }
+  std::unique_ptr<reportes::FuenteDatos> Fuente(QVector<int> orden) const override;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

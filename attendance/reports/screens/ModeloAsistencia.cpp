@@ -62,6 +62,16 @@ QVector<QVariant> ModeloAsistencia::Valores(int r) const {
   return QVector<QVariant>(v.begin(), v.end());
 }
 
+namespace {
+QVariant valorDe(const FilaAsistencia& fila, int campo) {
+  return campo >= 0 && campo < kColumnasAsistencia ? fila.v[size_t(campo)] : QVariant();
+}
+}  // namespace
+
+std::unique_ptr<reportes::FuenteDatos> ModeloAsistencia::Fuente(QVector<int> orden) const {
+  return std::make_unique<FuenteFilas<FilaAsistencia, valorDe>>(Campos(), filas_, std::move(orden));
+}
+
 QVariant ModeloAsistencia::data(const QModelIndex& i, int role) const {
   if (!i.isValid() || i.row() >= filas_.size()) return {};
   const QVariant& v = filas_[i.row()].v[size_t(i.column())];

@@ -21,6 +21,7 @@ class ModeloAsistencia : public ModeloFilas {
   const FilaAsistencia& fila(int r) const { return filas_[r]; }
   QStringList Campos() const override;
   QVector<QVariant> Valores(int r) const override;
+  std::unique_ptr<reportes::FuenteDatos> Fuente(QVector<int> orden) const override;
 
   int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(filas_.size()); }
   int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : kColumnasAsistencia; }

@@ -244,7 +244,8 @@ class TstNuevaEmpresa : public QObject {
     w->IrA(w->wzArchivoDeDatos);
     w->edDataBase->clear();
     w->bbCreaDataBase->click();
-    QCOMPARE(mensajes, QStringList{QStringLiteral("Seleccione un nombre de archivo para la base de datos")});
+    QTRY_COMPARE(mensajes, QStringList{QStringLiteral("Seleccione un nombre de archivo para la base de datos")});
+    QTRY_VERIFY(!w->Corriendo());
     QVERIFY(w->bbCreaDataBase->isEnabled());
     QCOMPARE(w->PaginaActual(), w->wzArchivoDeDatos);
 
@@ -261,7 +262,10 @@ class TstNuevaEmpresa : public QObject {
       w->reject();
     });
     w->bbCreaDataBase->click();
-    QVERIFY(intentado);
+    // The run goes on the wizard's worker: the window takes events meanwhile.
+    QVERIFY(w->Corriendo());
+    QTRY_VERIFY(intentado);
+    QTRY_VERIFY_WITH_TIMEOUT(!w || !w->Corriendo(), 120000);
     QVERIFY2(w && w->isVisible(), "closed while running");
     QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join('\n')));
     QCOMPARE(w->PaginaActual(), w->wzFin);
@@ -274,6 +278,53 @@ class TstNuevaEmpresa : public QObject {
     QVERIFY(!w->edClaveDeAcceso->text().isEmpty());
     w->btnFin->click();
     QTRY_VERIFY(!w);
+  }
+
+  // A question of the run is shown on the window while the run waits for it,
+  // and its answer takes effect: "No" over an existing file stops before it is
+  // touched, "Si" goes on to drop it (a file that is no database: refused).
+  void preguntaDelArchivoExistente() {
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("empresa.fdb"));
+    {
+      QFile f(archivo);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("no es una base");
+    }
+    auto w = abre();
+    QVERIFY(w);
+    w->IrA(w->wzArchivoDeDatos);
+    w->edDataBase->setText(archivo);
+    w->edRazonSocial->setText(QStringLiteral("Aceros del Norte"));
+    w->edPasswordAdministrador->setText(QStringLiteral("masterkey"));
+    for (const mensajes::Respuesta respuesta : {mensajes::No, mensajes::Si}) {
+      QStringList titulos;
+      mensajes.clear();
+      mensajes::EstableceInterceptor([&](mensajes::Tipo t, const QString& titulo, const QString& texto) {
+        titulos << titulo;
+        mensajes << texto;
+        return t == mensajes::Tipo::Pregunta ? respuesta : mensajes::Aceptar;
+      });
+      w->bbCreaDataBase->click();
+      QTRY_VERIFY_WITH_TIMEOUT(!w->Corriendo(), 60000);
+      QVERIFY(!titulos.isEmpty());
+      QCOMPARE(titulos.first(), QStringLiteral("¡Este archivo ya existe!"));
+      QCOMPARE(mensajes.first(),
+               QStringLiteral("¡La información de esta base de datos se perdera!\n ¿Esta seguro de proceder?"));
+      if (respuesta == mensajes::No) {
+        QCOMPARE(mensajes.size(), 1);
+      } else {
+        QCOMPARE(mensajes.size(), 2);
+        QVERIFY2(mensajes[1].startsWith(QStringLiteral("No se pudo eliminar la base de datos existente")),
+                 qPrintable(mensajes[1]));
+      }
+      QFile f(archivo);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QCOMPARE(f.readAll(), QByteArrayLiteral("no es una base"));
+      QVERIFY(w->bbCreaDataBase->isEnabled());
+      QCOMPARE(w->PaginaActual(), w->wzArchivoDeDatos);
+    }
+    delete w.data();
   }
 };
 

@@ -4,13 +4,13 @@
 #include "attendance/shell/Main.h"
 #include "shared/Conexion.h"
 #include "shared/Instalacion.h"
+#include "shared/terminals/TrabajoTerminales.h"
 #include "shared/widgets/Ayuda.h"
 #include "shared/widgets/Mensajes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -34,7 +34,80 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace tornix::db25 {
+
+// Between a run on the wizard's worker and the wizard: a box is shown on the
+// window's thread, queued, while the run waits for its answer; the progress is
+// queued too, only its latest state when the window has not taken the one
+// before. Once closed (the wizard going), every box is answered "No" unseen.
+class VentanillaCreacion : public std::enable_shared_from_this<VentanillaCreacion> {
+ public:
+  explicit VentanillaCreacion(TfrmNuevaEmpresa* ventana) : ventana_(ventana) {}
+
+  // From the worker: `caja` on the window's thread, over the wizard; its answer.
+  bool Pide(std::function<bool(QWidget*)> caja) {
+    std::unique_lock l(m_);
+    if (cerrada_) return false;
+    const quint64 turno = ++pedidas_;
+    QMetaObject::invokeMethod(
+        ventana_,
+        [yo = shared_from_this(), caja = std::move(caja), turno] {
+          const bool si = caja(yo->ventana_);
+          const std::lock_guard g(yo->m_);
+          yo->respondida_ = turno;
+          yo->respuesta_ = si;
+          yo->cv_.notify_all();
+        },
+        Qt::QueuedConnection);
+    cv_.wait(l, [&] { return cerrada_ || respondida_ == turno; });
+    return respondida_ == turno && respuesta_;
+  }
+
+  void Avance(const QString& fase, int hechos, int total) {
+    const std::lock_guard g(m_);
+    fase_ = fase;
+    hechos_ = hechos;
+    total_ = total;
+    if (avancePendiente_ || cerrada_) return;
+    avancePendiente_ = true;
+    QMetaObject::invokeMethod(
+        ventana_,
+        [yo = shared_from_this()] {
+          QString fase;
+          int hechos, total;
+          {
+            const std::lock_guard g(yo->m_);
+            yo->avancePendiente_ = false;
+            fase = yo->fase_;
+            hechos = yo->hechos_;
+            total = yo->total_;
+          }
+          yo->ventana_->muestraAvance(fase, hechos, total);
+        },
+        Qt::QueuedConnection);
+  }
+
+  // From the window's thread, before it waits for the worker.
+  void Cierra() {
+    const std::lock_guard g(m_);
+    cerrada_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  TfrmNuevaEmpresa* ventana_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool cerrada_ = false;
+  quint64 pedidas_ = 0, respondida_ = 0;
+  bool respuesta_ = false;
+  bool avancePendiente_ = false;
+  QString fase_;
+  int hechos_ = 0, total_ = 0;
+};
 
 namespace {
 
@@ -120,10 +193,18 @@ void alterna(QTableWidget* grid, int columna) {
 
 }  // namespace
 
-TfrmNuevaEmpresa::TfrmNuevaEmpresa(QWidget* parent) : QDialog(parent) {
+TfrmNuevaEmpresa::TfrmNuevaEmpresa(QWidget* parent)
+    : QDialog(parent),
+      ventanilla_(std::make_shared<VentanillaCreacion>(this)),
+      trabajo_(std::make_unique<TrabajoTerminales>(QStringLiteral("Creación de empresa"))) {
   setObjectName(QStringLiteral("frmNuevaEmpresa"));
   setAttribute(Qt::WA_DeleteOnClose);
   FormCreate();
+}
+
+TfrmNuevaEmpresa::~TfrmNuevaEmpresa() {
+  ventanilla_->Cierra();
+  trabajo_.reset();  // waits for a run in progress
 }
 
 QWidget* TfrmNuevaEmpresa::pagina(const QString& nombre, const QString& titulo, const QString& subtitulo,
@@ -553,24 +634,43 @@ RespuestasCreacion TfrmNuevaEmpresa::Respuestas() const {
 
 void TfrmNuevaEmpresa::bbCreaDataBaseClick() {
   if (corriendo_ || creada_) return;
+  struct Final {
+    bool completa = false;
+    bool passwordAsignado = false;
+  };
+  const bool iniciada = trabajo_->Tarea(
+      [r = Respuestas(), v = ventanilla_](PasoTerminal&) {
+        Interlocutor yo;
+        yo.informa = [v](const QString& t) {
+          v->Pide([t](QWidget* w) { return mensajes::Informacion(w, kTitulo, t), true; });
+        };
+        yo.error = [v](const QString& t) { v->Pide([t](QWidget* w) { return mensajes::Error(w, kTitulo, t), true; }); };
+        yo.pregunta = [v](const QString& titulo, const QString& t) {
+          return v->Pide([titulo, t](QWidget* w) {
+            return mensajes::Pregunta(w, titulo.isEmpty() ? kTitulo : titulo, t) == mensajes::Si;
+          });
+        };
+        yo.progreso = [v](const QString& fase, int hechos, int total) { v->Avance(fase, hechos, total); };
+        CreacionEmpresa creacion(r, yo);
+        const bool completa = creacion.Corre();
+        return Final{completa, creacion.PasswordAsignado()};
+      },
+      this, [this](const Final& f) { creacionTerminada(f.completa, f.passwordAsignado); });
+  if (!iniciada) return;
   corriendo_ = true;
   bbCreaDataBase->setEnabled(false);
   actualizaNavegacion();
-  Interlocutor yo;
-  yo.informa = [this](const QString& t) { mensajes::Informacion(this, kTitulo, t); };
-  yo.error = [this](const QString& t) { mensajes::Error(this, kTitulo, t); };
-  yo.pregunta = [this](const QString& titulo, const QString& t) {
-    return mensajes::Pregunta(this, titulo.isEmpty() ? kTitulo : titulo, t) == mensajes::Si;
-  };
-  yo.progreso = [this](const QString& fase, int hechos, int total) {
-    lblFase->setText(fase);
-    pbCreacion->show();
-    pbCreacion->setRange(0, qMax(total, 1));
-    pbCreacion->setValue(hechos);
-    QCoreApplication::processEvents();
-  };
-  CreacionEmpresa creacion(Respuestas(), yo);
-  const bool completa = creacion.Corre();
+}
+
+void TfrmNuevaEmpresa::muestraAvance(const QString& fase, int hechos, int total) {
+  if (!corriendo_) return;
+  lblFase->setText(fase);
+  pbCreacion->show();
+  pbCreacion->setRange(0, qMax(total, 1));
+  pbCreacion->setValue(hechos);
+}
+
+void TfrmNuevaEmpresa::creacionTerminada(bool completa, bool passwordAsignado) {
   corriendo_ = false;
   pbCreacion->hide();
   lblFase->clear();
@@ -581,7 +681,7 @@ void TfrmNuevaEmpresa::bbCreaDataBaseClick() {
     return;
   }
   creada_ = true;
-  if (creacion.PasswordAsignado()) {
+  if (passwordAsignado) {
     edClaveDeAcceso->setText(password_);
   } else {
     edClaveDeAcceso->clear();

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QVector>
 
+#include <memory>
+
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -18,16 +20,26 @@ class QStackedWidget;
 class QTableWidget;
 class QToolButton;
 
+namespace tornix {
+class TrabajoTerminales;
+}
+
 namespace tornix::db25 {
+
+class VentanillaCreacion;
 
 // The company and database set-up wizard: it proposes the default catalogues,
 // calendars and holidays, asks for the payroll system, the company and the
-// database, creates the database in one run (CreacionEmpresa) and shows the
-// first login on its last page. Frees itself when closed.
+// database, creates the database in one run (CreacionEmpresa, on the wizard's
+// worker: its boxes and questions shown here while the run waits for them, its
+// progress queued) and shows the first login on its last page. Frees itself
+// when closed.
 class TfrmNuevaEmpresa : public QDialog {
   Q_OBJECT
  public:
   explicit TfrmNuevaEmpresa(QWidget* parent = nullptr);
+  // A run in progress goes on to its end, its boxes unanswered ("No").
+  ~TfrmNuevaEmpresa() override;
 
   // The answers as the pages hold them.
   RespuestasCreacion Respuestas() const;
@@ -120,10 +132,16 @@ class TfrmNuevaEmpresa : public QDialog {
   void llenaFestivos(QTableWidget* grid, const QVector<Festivo>& festivos);
   void actualizaNavegacion();
   QVector<QWidget*> paginas() const;
+  void muestraAvance(const QString& fase, int hechos, int total);
+  // The run's end on the window's thread.
+  void creacionTerminada(bool completa, bool passwordAsignado);
 
   bool corriendo_ = false;
   bool creada_ = false;
   QString password_;
+  std::shared_ptr<VentanillaCreacion> ventanilla_;
+  std::unique_ptr<TrabajoTerminales> trabajo_;
+  friend class VentanillaCreacion;
 };
 
 // The wizard as TornixDB25's set-up window.

@@ -423,6 +423,9 @@ class TstReportes : public QObject {
     QVERIFY2(generado.ok(), qPrintable(generado.error()));
     QCOMPARE(PaginasPdf(directo), 4);
     QCOMPARE(TextoPdf(directo, 3), TextoPdf(archivo, 3));
+    // Cancelled, the file goes.
+    QVERIFY(!GeneraPdf(Lee(kTarjetas), *f, directo, [] { return true; }).ok());
+    QVERIFY(!QFile::exists(directo));
   }
 
   // A file that cannot be written is an error, never a PDF reported written:

@@ -74,6 +74,10 @@ class TstVentanasReportes : public QObject {
     QVERIFY(!v.guardaPdf(pdf));  // one output at a time
     QTRY_VERIFY(!v.Trabajando());
     QCOMPARE(reportes::test::PaginasPdf(pdf), 4);
+    // The preview's file is the one the page-by-page layout writes.
+    const QString directo = home.ruta(QStringLiteral("directo.pdf"));
+    QVERIFY(GeneraPdf(reportes::test::Lee(reportes::test::kTarjetas), *f, directo).ok());
+    for (int i = 1; i <= 4; ++i) QCOMPARE(reportes::test::TextoPdf(pdf, i), reportes::test::TextoPdf(directo, i));
     // Printing goes through the printer's own painter path.
     auto impresora = std::make_shared<QPrinter>(QPrinter::HighResolution);
     impresora->setOutputFormat(QPrinter::PdfFormat);
@@ -83,6 +87,18 @@ class TstVentanasReportes : public QObject {
     QTRY_VERIFY(!v.Trabajando());
     QCOMPARE(reportes::test::PaginasPdf(impreso), 4);
     QVERIFY(reportes::test::TextoPdf(impreso, 2).contains(QStringLiteral("Empleado: 2 EMPLEADO 2")));
+    // The printer's page range: those pages only, as they come.
+    impresora = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    impresora->setOutputFormat(QPrinter::PdfFormat);
+    const QString rango = home.ruta(QStringLiteral("rango.pdf"));
+    impresora->setOutputFileName(rango);
+    impresora->setPrintRange(QPrinter::PageRange);
+    impresora->setFromTo(2, 3);
+    QVERIFY(v.imprimeEn(impresora));
+    QTRY_VERIFY(!v.Trabajando());
+    QCOMPARE(reportes::test::PaginasPdf(rango), 2);
+    QCOMPARE(reportes::test::TextoPdf(rango, 1), reportes::test::TextoPdf(impreso, 2));
+    QCOMPARE(reportes::test::TextoPdf(rango, 2), reportes::test::TextoPdf(impreso, 3));
     QVERIFY(cajas_.isEmpty());
   }
 
@@ -143,7 +159,7 @@ class TstVentanasReportes : public QObject {
       lbl = d->findChild<QLabel*>(QStringLiteral("lblVistaPrevia"));
       fotos = &d->Fotos();
       zoom = 0.75;
-      QCOMPARE(d->paginasVistaPrevia(), 4);
+      QTRY_COMPARE(d->paginasVistaPrevia(), 4);
     } else {
       v = std::make_unique<TfrmVistaPrevia>(
           [](const FuenteDatos&) { return reportes::test::Lee(reportes::test::kTarjetas); }, f);
@@ -186,7 +202,7 @@ class TstVentanasReportes : public QObject {
     QVERIFY(!d.findChild<QListWidget*>(QStringLiteral("lbVariables"))
                  ->findItems(QStringLiteral("Empresa"), Qt::MatchExactly)
                  .isEmpty());
-    QCOMPARE(d.paginasVistaPrevia(), 4);
+    QTRY_COMPARE(d.paginasVistaPrevia(), 4);
 
     // A fault is refused with its line and column, and nothing is handed back.
     auto* texto = d.findChild<QPlainTextEdit*>(QStringLiteral("mmPlantilla"));
@@ -194,6 +210,16 @@ class TstVentanasReportes : public QObject {
     t.replace(QStringLiteral("alto=12"), QStringLiteral("alto=doce"));
     texto->setPlainText(t);
     d.actualizaVistaPrevia();
+    QCOMPARE(d.paginasVistaPrevia(), 0);
+    QVERIFY(d.estado().startsWith(QStringLiteral("Línea 4, columna 29")));
+    // The preview is laid out on the designer's worker, the latest text winning:
+    // a fault typed meanwhile is what stays.
+    texto->setPlainText(QString::fromUtf8(reportes::test::kTarjetas));
+    d.actualizaVistaPrevia();
+    QVERIFY(d.Componiendo());
+    texto->setPlainText(t);
+    d.actualizaVistaPrevia();
+    QTRY_VERIFY(!d.Componiendo());
     QCOMPARE(d.paginasVistaPrevia(), 0);
     QVERIFY(d.estado().startsWith(QStringLiteral("Línea 4, columna 29")));
     d.show();

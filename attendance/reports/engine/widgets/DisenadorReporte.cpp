@@ -3,6 +3,7 @@
 #include "attendance/reports/engine/Dibujante.h"
 #include "attendance/reports/engine/Maquetador.h"
 #include "attendance/reports/engine/PlantillasIncluidas.h"
+#include "shared/terminals/TrabajoTerminales.h"
 #include "shared/widgets/Mensajes.h"
 
 #include <QFontDatabase>
@@ -25,10 +26,12 @@ namespace {
 // The preview composes only the first rows of a long source.
 constexpr int kFilasVistaPrevia = 300;
 
+// The first rows of a source, its variables answered at once.
 class FuenteLimitada : public FuenteDatos {
  public:
   FuenteLimitada(const FuenteDatos& f, int maximo) : f_(f), n_(qMin(f.filas(), maximo)) {
     estableceVariables(f.variables(), [&f](const QString& n) { return f.variable(n); });
+    fijaVariables();
   }
   QStringList campos() const override { return f_.campos(); }
   int filas() const override { return n_; }
@@ -42,7 +45,10 @@ class FuenteLimitada : public FuenteDatos {
 }  // namespace
 
 TfrmDisenadorReporte::TfrmDisenadorReporte(const QByteArray& texto, const FuenteDatos& fuente, QWidget* parent)
-    : QDialog(parent), fuente_(fuente), fotos_(new imagenes::FotosPorClave(this, nullptr, qint64(128) << 20)) {
+    : QDialog(parent),
+      muestraFuente_(std::make_shared<FuenteLimitada>(fuente, kFilasVistaPrevia)),
+      fotos_(new imagenes::FotosPorClave(this, nullptr, qint64(128) << 20)),
+      trabajo_(std::make_unique<TrabajoTerminales>(QStringLiteral("Diseñador"))) {
   connect(fotos_, &imagenes::FotosPorClave::Lista, this, &TfrmDisenadorReporte::dibujaVistaPrevia);
   setObjectName(QStringLiteral("frmDisenadorReporte"));
   setWindowTitle(QStringLiteral("Diseñador de reportes"));
@@ -123,13 +129,19 @@ TfrmDisenadorReporte::TfrmDisenadorReporte(const QByteArray& texto, const Fuente
   tmrVistaPrevia_->setInterval(400);
   connect(tmrVistaPrevia_, &QTimer::timeout, this, &TfrmDisenadorReporte::actualizaVistaPrevia);
   connect(mmPlantilla_, &QPlainTextEdit::textChanged, tmrVistaPrevia_, qOverload<>(&QTimer::start));
-  connect(edPaginaPrevia_, &QSpinBox::valueChanged, this, &TfrmDisenadorReporte::actualizaVistaPrevia);
+  connect(edPaginaPrevia_, &QSpinBox::valueChanged, this, &TfrmDisenadorReporte::dibujaVistaPrevia);
   connect(lbCampos_, &QListWidget::itemDoubleClicked, this, &TfrmDisenadorReporte::lbCamposDblClick);
   connect(lbVariables_, &QListWidget::itemDoubleClicked, this, &TfrmDisenadorReporte::lbCamposDblClick);
   connect(btnAceptar, &QPushButton::clicked, this, &TfrmDisenadorReporte::btnAceptarClick);
   connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
   actualizaVistaPrevia();
 }
+
+TfrmDisenadorReporte::~TfrmDisenadorReporte() {
+  trabajo_.reset();  // stops the layout in progress and waits for it: the rows are the caller's
+}
+
+bool TfrmDisenadorReporte::Componiendo() const { return trabajo_->Corriendo(); }
 
 QByteArray TfrmDisenadorReporte::texto() const { return mmPlantilla_->toPlainText().toUtf8(); }
 
@@ -148,18 +160,41 @@ bool TfrmDisenadorReporte::valida(ErrorPlantilla* error) {
 }
 
 void TfrmDisenadorReporte::actualizaVistaPrevia() {
+  const int version = ++version_;
   ErrorPlantilla e;
   auto p = Plantilla::lee(texto(), &e);
   if (!p) {
     paginas_ = 0;
     lblEstado_->setText(e.texto());
+    if (trabajo_->Corriendo()) trabajo_->Cancela();  // its pages would not be shown
     return;
   }
-  const FuenteLimitada muestra(fuente_, kFilasVistaPrevia);
-  auto d = std::make_unique<Documento>(Maquetador(p, muestra).compone());
+  if (trabajo_->Corriendo()) {
+    // The layout in progress is of an older text: stopped, then this one.
+    pendiente_ = true;
+    trabajo_->Cancela();
+    return;
+  }
+  trabajo_->Tarea(
+      [p = std::move(p), fuente = muestraFuente_](PasoTerminal& paso) {
+        auto d = std::make_shared<Documento>();
+        const bool completo = ComponePorPaginas(
+            p, *fuente, [&d](PaginaCompuesta pagina) { d->agrega(std::move(pagina)); },
+            [&paso] { return paso.Cancelado(); });
+        return completo ? d : nullptr;
+      },
+      this, [this, version](std::shared_ptr<Documento> d) { llegaVistaPrevia(version, std::move(d)); });
+}
+
+void TfrmDisenadorReporte::llegaVistaPrevia(int version, std::shared_ptr<Documento> d) {
+  if (std::exchange(pendiente_, false)) {
+    actualizaVistaPrevia();
+    return;
+  }
+  if (!d || version != version_) return;  // stopped, or a text with a fault came after it
   // Other pictures, or the same ones under other numbers: those decoded go.
   if (!muestra_ || muestra_->imagenes != d->imagenes) fotos_->Limpia();
-  muestra_ = std::move(d);
+  muestra_ = std::make_unique<Documento>(std::move(*d));
   paginas_ = int(muestra_->paginas.size());
   edPaginaPrevia_->blockSignals(true);
   edPaginaPrevia_->setRange(1, qMax(1, paginas_));

@@ -1,6 +1,5 @@
 #include "VistaPrevia.h"
 
-#include "attendance/reports/engine/EscritorPdf.h"
 #include "attendance/reports/engine/Maquetador.h"
 #include "attendance/reports/engine/PlantillasIncluidas.h"
 #include "shared/terminals/TrabajoTerminales.h"
@@ -27,6 +26,8 @@ constexpr int kPagina = 1;
 
 TfrmVistaPrevia::TfrmVistaPrevia(Hechura plantilla, std::shared_ptr<const FuenteDatos> fuente, QWidget* parent)
     : QDialog(parent),
+      fuente_(std::move(fuente)),
+      ahora_(QDateTime::currentDateTime()),
       doc_(std::make_shared<Documento>()),
       fotos_(new imagenes::FotosPorClave(this, nullptr, qint64(128) << 20)),
       dibujante_(*doc_, fotos_),
@@ -118,12 +119,12 @@ TfrmVistaPrevia::TfrmVistaPrevia(Hechura plantilla, std::shared_ptr<const Fuente
 
   // The layout, page by page on the worker; each page comes back queued.
   trabajo_->Tarea(
-      [plantilla = std::move(plantilla), fuente = std::move(fuente)](PasoTerminal& p) {
+      [plantilla = std::move(plantilla), fuente = fuente_, ahora = ahora_](PasoTerminal& p) {
         const std::shared_ptr<const Plantilla> hecha = plantilla(*fuente);
         return hecha && ComponePorPaginas(
                             hecha, *fuente,
                             [&p](PaginaCompuesta pagina) { p.Dato(kPagina, QVariant::fromValue(std::move(pagina))); },
-                            [&p] { return p.Cancelado(); });
+                            [&p] { return p.Cancelado(); }, ahora);
       },
       this,
       [this](bool completo) {
@@ -196,36 +197,39 @@ void TfrmVistaPrevia::cbZoomChange(int indice) {
 }
 void TfrmVistaPrevia::edPaginaChange(int pagina) { muestraPagina(pagina); }
 
-bool TfrmVistaPrevia::Salida(const QString& texto,
-                             std::function<Resultado<>(const Documento&, const std::function<bool()>&)> f) {
+bool TfrmVistaPrevia::Salida(const QString& texto, Destino f) {
   if (!compuesto_ || trabajo_->Corriendo()) return false;
   lblEstado_->setText(texto);
-  // The document is whole: nothing changes it while the worker reads it.
-  const bool iniciada = trabajo_->Tarea([doc = std::shared_ptr<const Documento>(doc_), f = std::move(f)](
-                                            PasoTerminal& p) { return f(*doc, [&p] { return p.Cancelado(); }); },
-                                        this,
-                                        [this](const Resultado<>& r) {
-                                          lblEstado_->clear();
-                                          actualizaBotones();
-                                          if (!r) mensajes::Error(this, {}, r.error());
-                                        });
+  const bool iniciada = trabajo_->Tarea(
+      [plantilla = doc_->plantilla, fuente = fuente_, ahora = ahora_, f = std::move(f)](PasoTerminal& p) {
+        return f(
+            plantilla, *fuente, [&p] { return p.Cancelado(); }, ahora);
+      },
+      this,
+      [this](const Resultado<>& r) {
+        lblEstado_->clear();
+        actualizaBotones();
+        if (!r) mensajes::Error(this, {}, r.error());
+      });
   actualizaBotones();
   return iniciada;
 }
 
 bool TfrmVistaPrevia::guardaPdf(const QString& archivo) {
-  return Salida(QStringLiteral("Guardando PDF..."), [archivo](const Documento& d, const std::function<bool()>& c) {
-    return EscritorPdf::Escribe(d, archivo, c);
-  });
+  return Salida(
+      QStringLiteral("Guardando PDF..."),
+      [archivo](std::shared_ptr<const Plantilla> p, const FuenteDatos& f, const std::function<bool()>& cancelado,
+                const QDateTime& ahora) { return GeneraPdf(std::move(p), f, archivo, cancelado, ahora); });
 }
 
 bool TfrmVistaPrevia::imprimeEn(std::shared_ptr<QPrinter> impresora) {
   const int desde = impresora->printRange() == QPrinter::PageRange ? impresora->fromPage() : 1;
   const int hasta = impresora->printRange() == QPrinter::PageRange ? impresora->toPage() : 0;
-  return Salida(QStringLiteral("Imprimiendo..."),
-                [impresora = std::move(impresora), desde, hasta](const Documento& d, const std::function<bool()>& c) {
-                  return Dibujante(d).imprime(*impresora, desde, hasta, c);
-                });
+  return Salida(QStringLiteral("Imprimiendo..."), [impresora = std::move(impresora), desde, hasta](
+                                                      std::shared_ptr<const Plantilla> p, const FuenteDatos& f,
+                                                      const std::function<bool()>& cancelado, const QDateTime& ahora) {
+    return Imprime(std::move(p), f, *impresora, desde, hasta, cancelado, ahora);
+  });
 }
 
 void TfrmVistaPrevia::btnImprimirClick() {

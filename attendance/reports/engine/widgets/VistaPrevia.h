@@ -5,6 +5,7 @@
 #include "attendance/reports/engine/ModoTabla.h"
 #include "shared/imagenes/FotosPorClave.h"
 
+#include <QDateTime>
 #include <QDialog>
 
 #include <functional>
@@ -25,8 +26,10 @@ namespace tornix::reportes {
 
 // Modal preview of a report composed on the preview's own worker: the pages
 // show as the layout makes them (page navigation, zoom), and once the document
-// is whole "Imprimir" and saving as PDF run on the worker too. Closing the
-// preview stops what its worker is doing between rows or pages.
+// is whole "Imprimir" and saving as PDF run on the worker too, composing the
+// same pages again (the same moment for Date and Time) and printing or writing
+// each as it comes, as GeneraPdf does. Closing the preview stops what its
+// worker is doing between rows or pages.
 class TfrmVistaPrevia : public QDialog {
   Q_OBJECT
  public:
@@ -70,8 +73,13 @@ class TfrmVistaPrevia : public QDialog {
   void llegaPagina(PaginaCompuesta p);
   void pinta();
   void actualizaBotones();
-  // Runs a document's output on the worker; `texto` tells the state meanwhile.
-  bool Salida(const QString& texto, std::function<Resultado<>(const Documento&, const std::function<bool()>&)> f);
+  // The layout's output on the worker, over the template and source shown;
+  // `texto` tells the state meanwhile.
+  using Destino = std::function<Resultado<>(std::shared_ptr<const Plantilla>, const FuenteDatos&,
+                                            const std::function<bool()>& cancelado, const QDateTime& ahora)>;
+  bool Salida(const QString& texto, Destino f);
+  std::shared_ptr<const FuenteDatos> fuente_;
+  const QDateTime ahora_;  // the layout's Date and Time
   std::shared_ptr<Documento> doc_;
   imagenes::FotosPorClave* fotos_;  // the pictures shown, decoded off the window's thread
   Dibujante dibujante_;

@@ -237,6 +237,12 @@ class TestFramesReportes : public QObject {
     // A grid filter narrows the printed rows.
     f->cxView->setFiltro(f->resultado().columna(QStringLiteral("Nombre")), QStringLiteral("Ana"));
     QCOMPARE(f->Fuente()->filas(), 2);
+    // The rows handed to the engine stay as they were when the grid's change.
+    const QVariant primero = fuente->valor(0, 0);
+    QVERIFY(primero.isValid());
+    f->modelo->limpia();
+    QCOMPARE(fuente->filas(), 5);
+    QCOMPARE(fuente->valor(0, 0), primero);
   }
 
   // Every report module opens from its menu item into its own tab.

@@ -219,16 +219,13 @@ QVariant TfrmReporte::Variable(const QString& nombre) const {
   return ValorUsuario(const_cast<TMainForm&>(main_).ctx(), nombre);
 }
 
-std::unique_ptr<reportes::FuenteTabla> TfrmReporte::Fuente() const {
-  auto f = std::make_unique<reportes::FuenteTabla>(datos_->Campos());
-  const QVector<int> filas = cxView->filasFiltradas();
-  f->reserva(int(filas.size()));
-  for (int r : filas) f->agregaFila(datos_->Valores(r));
+std::unique_ptr<reportes::FuenteDatos> TfrmReporte::Fuente() const {
+  auto f = datos_->Fuente(cxView->filasFiltradas());
   f->estableceVariables(Variables(), [this](const QString& n) { return Variable(n); });
   return f;
 }
 
-std::unique_ptr<reportes::FuenteTabla> TfrmReporte::FuenteDe(const ProtocoloPlantilla&) const { return Fuente(); }
+std::unique_ptr<reportes::FuenteDatos> TfrmReporte::FuenteDe(const ProtocoloPlantilla&) const { return Fuente(); }
 
 int TfrmReporte::Columna(const QString& campo) const {
   const QStringList campos = datos_->Campos();

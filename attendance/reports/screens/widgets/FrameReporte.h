@@ -22,7 +22,7 @@ namespace tornix {
 class GridKit;
 }
 namespace tornix::reportes {
-class FuenteTabla;
+class FuenteDatos;
 }
 
 namespace tornix::db25 {
@@ -63,10 +63,10 @@ class TfrmReporte : public TfraListaBusqueda {
   // The statement of the last search that ran.
   const Sentencia& ultimaSentencia() const { return ultima_; }
   // The printed rows: the query's own rows that pass the grid's filters, in the
-  // grid's order, with the user dataset.
-  std::unique_ptr<reportes::FuenteTabla> Fuente() const;
+  // grid's order (shared with the model, not copied), with the user dataset.
+  std::unique_ptr<reportes::FuenteDatos> Fuente() const;
   // The rows a template of the frame prints (Fuente() unless the member adds to them).
-  virtual std::unique_ptr<reportes::FuenteTabla> FuenteDe(const ProtocoloPlantilla& p) const;
+  virtual std::unique_ptr<reportes::FuenteDatos> FuenteDe(const ProtocoloPlantilla& p) const;
   // The model the grid shows (modelo unless the member gives its own).
   QAbstractItemModel* datos() const { return datos_; }
   // A field of the grid's focused row; invalid when no row is focused.

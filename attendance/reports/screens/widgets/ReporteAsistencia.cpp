@@ -415,7 +415,7 @@ QVariant TfrmReporteAsistencia::Variable(const QString& nombre) const {
   return TfrmReporte::Variable(nombre);
 }
 
-std::unique_ptr<reportes::FuenteTabla> TfrmReporteAsistencia::FuenteDe(const ProtocoloPlantilla& p) const {
+std::unique_ptr<reportes::FuenteDatos> TfrmReporteAsistencia::FuenteDe(const ProtocoloPlantilla& p) const {
   if (p.numero() != tiempoExtra_.numero()) return Fuente();
   auto f = FuenteTiempoExtra(*Fuente());
   f->estableceVariables(Variables(), [this](const QString& n) { return Variable(n); });

@@ -36,7 +36,7 @@ class TfrmReporteAsistencia : public TfrmReporte {
   // The report templates' user dataset for this frame.
   QVariant Variable(const QString& nombre) const override;
   QStringList Variables() const override;
-  std::unique_ptr<reportes::FuenteTabla> FuenteDe(const ProtocoloPlantilla& p) const override;
+  std::unique_ptr<reportes::FuenteDatos> FuenteDe(const ProtocoloPlantilla& p) const override;
   ProtocoloPlantilla& plantillaTarjetaFoto() { return tarjetaFoto_; }
   ProtocoloPlantilla& plantillaTarjeta() { return tarjeta_; }
   ProtocoloPlantilla& plantillaTiempoExtra() { return tiempoExtra_; }
