@@ -47,8 +47,21 @@ Resultado<QString> UsuariosDB::ProtegePassword(const QString& password) {
   return usuarios::GuardaPassword(db_, password);
 }
 
+Resultado<> UsuariosDB::Acotada(const QSqlDatabase& db, const std::function<Resultado<>()>& unidad) {
+  QString conflicto;
+  const Resultado<> r = db::EscribeAcotado<void>(db, unidad, nullptr, &conflicto);
+  if (!r) return Error{db::RazonEscritura(r, conflicto), r.codigo()};
+  return r;
+}
+
+Resultado<QString> UsuariosDB::ClaroDePassword(const QString& guardado) { return usuarios::LeePassword(db_, guardado); }
+
 Resultado<QString> UsuariosDB::LeePassword(int id, const QString& guardado) {
-  return usuarios::LeePassword(db_, id, guardado);
+  return usuarios::LeePassword(db_, id, guardado, &UsuariosDB::Acotada);
+}
+
+Resultado<std::optional<QString>> UsuariosDB::MuevePassword(int id, const QString& guardado) {
+  return usuarios::MuevePassword(db_, id, guardado, &UsuariosDB::Acotada);
 }
 
 Resultado<Vigencia> UsuariosDB::UpdateDatos(FilaLeida& leida, int claveDepartamento, int privilegio,
@@ -214,6 +227,18 @@ Resultado<std::optional<ZonaHoraria>> UsuariosDB::TraeZH(int claveZH) {
     return Error{r.error()};
   if (!l.q.next()) return std::optional<ZonaHoraria>();
   return std::optional<ZonaHoraria>(ZonaHoraria{l.q.value(0).toInt(), l.q.value(1).toString()});
+}
+
+Resultado<QVector<std::pair<int, QString>>> UsuariosDB::PerfilZonas(const std::array<int, 3>& claves) {
+  Lectura l(db_);
+  if (auto r = l.ejecuta(QStringLiteral("Select ClaveZH, ZH From TSZonasHorarias Where ClaveZH In (:Z1, :Z2, :Z3) "
+                                        "Order By ClaveZH"),
+                         {claves[0], claves[1], claves[2]});
+      !r)
+    return Error{r.error()};
+  QVector<std::pair<int, QString>> zonas;
+  while (l.q.next()) zonas.push_back({l.q.value(0).toInt(), l.q.value(1).toString()});
+  return zonas;
 }
 
 Resultado<std::optional<Grupo>> UsuariosDB::TraeGrupo(int claveGrupo) {

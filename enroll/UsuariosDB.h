@@ -13,8 +13,10 @@
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVector>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace tornix::enroll {
@@ -59,9 +61,17 @@ class UsuariosDB {
                                   const std::optional<QString>& password, const QString& nombre);
   // The stored form of a password, as UpdateDatos stores it (for the grid's masked cell).
   Resultado<QString> ProtegePassword(const QString& password);
+  // The clear password of a stored value; nothing written (a window's read).
+  Resultado<QString> ClaroDePassword(const QString& guardado);
   // The clear password of a person's stored value; one still under this
-  // installation's key moves under the database's key.
+  // installation's key moves under the database's key (MuevePassword).
   Resultado<QString> LeePassword(int id, const QString& guardado);
+  // A person's value still under this installation's key moved under the
+  // database's key while the row still holds it, bounded (db::EscribeAcotado);
+  // the value stored in its place when the row changed. A write: on a worker.
+  Resultado<std::optional<QString>> MuevePassword(int id, const QString& guardado);
+  // db::EscribeAcotado as the shared library's writes take it.
+  static Resultado<> Acotada(const QSqlDatabase& db, const std::function<Resultado<>()>& unidad);
   // ClaveZH1..ClaveZH3 (slot 1-3).
   Resultado<> UpdateZH(int id, int numZH, int claveZH);
   Resultado<> UpdateGrupo(int id, int claveGrupo);
@@ -89,6 +99,8 @@ class UsuariosDB {
   Resultado<std::optional<QString>> TraeTemplateRostro(int id);
 
   Resultado<std::optional<ZonaHoraria>> TraeZH(int claveZH);
+  // The key and day string (ZH) of each of the zones, by key.
+  Resultado<QVector<std::pair<int, QString>>> PerfilZonas(const std::array<int, 3>& claves);
   Resultado<std::optional<Grupo>> TraeGrupo(int claveGrupo);
   Resultado<std::optional<QString>> TraeDepartamento(int claveDepartamento);
 
