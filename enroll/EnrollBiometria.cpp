@@ -198,7 +198,7 @@ QWidget* EnrollBiometria::CreaFoto() {
   borrar->setObjectName(QStringLiteral("mnuBorrarFoto"));
   QObject::connect(borrar, &QAction::triggered, ventana(), [this] { mnuBorrarFotoClick(); });
   QObject::connect(imgFotoActiva, &QWidget::customContextMenuRequested, ventana(),
-          [this](const QPoint& p) { pmFoto->popup(imgFotoActiva->mapToGlobal(p)); });
+                   [this](const QPoint& p) { pmFoto->popup(imgFotoActiva->mapToGlobal(p)); });
   return w;
 }
 

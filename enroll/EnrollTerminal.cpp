@@ -150,7 +150,9 @@ void EnrollTerminal::TraeEstacion(int estacion) {
   RegistraDefaultDeviceEnroll();
 }
 
-void EnrollTerminal::RegistraDefaultDeviceEnroll() { enrol::RegistraDefaultDeviceEnroll({Estacion, IP, Modelo, Serial}); }
+void EnrollTerminal::RegistraDefaultDeviceEnroll() {
+  enrol::RegistraDefaultDeviceEnroll({Estacion, IP, Modelo, Serial});
+}
 
 void EnrollTerminal::btnSeleccionaEstacionesClick() {
   btnDesconectarClick();
@@ -198,11 +200,10 @@ void EnrollTerminal::Engancha(CZKEM& zk, const HechosTerminal& h) {
 void EnrollTerminal::MarcaPerdida(int codigo) {
   enlacePerdido_ = true;
   fr().Status(TextoFallaTerminal(QStringLiteral("Se perdió la conexión con la terminal en ") + IP, codigo) +
-         QStringLiteral(". La siguiente operación se volverá a conectar"));
+              QStringLiteral(". La siguiente operación se volverá a conectar"));
   lblIP->setText(QStringLiteral("IP: %1\tConexión perdida").arg(IP));
   lblIP->setToolTip(lblIP->text());
 }
-
 
 void EnrollTerminal::btnConectarClick() {
   if (fr().trabajo_->Corriendo()) return;
@@ -394,7 +395,8 @@ void EnrollTerminal::btnEscribeTerminalClick() {
     return;
   }
   const int id = fr().IDActual();
-  const DatosPersona datos{id, fr().edNombre->text(), fr().edPassword->text(), fr().cbRol->currentIndex(), fr().edRFID->text()};
+  const DatosPersona datos{id, fr().edNombre->text(), fr().edPassword->text(), fr().cbRol->currentIndex(),
+                           fr().edRFID->text()};
   // An unreadable stored password is not sent: it would clear the terminal's.
   const bool conDatos = !(fr().passwordIlegible_ && fr().edPassword->text().isEmpty());
   fr().TraeHuellas(id);
@@ -439,7 +441,8 @@ void EnrollTerminal::EscribeDatosTerminal() {
     fr().Status(kPasswordIlegible);
     return;
   }
-  const DatosPersona datos{id, fr().edNombre->text(), fr().edPassword->text(), fr().cbRol->currentIndex(), fr().edRFID->text()};
+  const DatosPersona datos{id, fr().edNombre->text(), fr().edPassword->text(), fr().cbRol->currentIndex(),
+                           fr().edRFID->text()};
   Opera(
       [datos](EnlaceEnroll& e) {
         Avisos a;

@@ -6,6 +6,7 @@
 // for the caller's log line (what another workstation kept out in Spanish with
 // what to do, db::TextoGuardadoImpedido), and the row keeps its previous values.
 
+#include "shared/Catalogo.h"
 #include "shared/FilaLeida.h"
 #include "shared/Resultado.h"
 #include "shared/UsuarioTerminal.h"
@@ -43,6 +44,9 @@ struct Grupo {
   QString descripcion;
   std::array<int, 3> zonas{};
 };
+
+// The access profile a propagation dialog sends: the user's own zones or his group's.
+enum class PerfilAcceso { Personal, Grupo };
 
 class UsuariosDB {
  public:
@@ -103,6 +107,31 @@ class UsuariosDB {
   Resultado<QVector<std::pair<int, QString>>> PerfilZonas(const std::array<int, 3>& claves);
   Resultado<std::optional<Grupo>> TraeGrupo(int claveGrupo);
   Resultado<std::optional<QString>> TraeDepartamento(int claveDepartamento);
+
+  // Whether a time zone exists.
+  Resultado<bool> ExisteZH(int claveZH);
+  // ClaveZH and the seven days as "HH:MM-HH:MM" of up to three zones, by key.
+  Resultado<QVector<FilaCatalogo>> PerfilDias(const std::array<int, 3>& claves);
+
+  // The lists of the transfer dialogs, a failure logged under `contexto`
+  // (CatalogoDB). The users by ID with department: ID, Nombre,
+  // ClaveDepartamento, DescripcionDepartamento, then for Personal ClaveZH1..3,
+  // for Grupo ClaveGrupo, DescripcionGrupo and whether the group exists (1/0);
+  // only user `id` when it is not 0.
+  Resultado<QVector<FilaCatalogo>> UsuariosPerfil(PerfilAcceso perfil, int id, const QString& contexto);
+  // The zones of every user's profile by user and zone: ID, (ClaveGrupo for
+  // Grupo), ClaveZH, DescripcionZH, the seven days, ZH.
+  Resultado<QVector<FilaCatalogo>> ZonasPerfil(PerfilAcceso perfil, const QString& contexto);
+  // The users a message goes to: ID, Nombre, ClaveRol, ClaveDepartamento, DescripcionDepartamento.
+  Resultado<QVector<FilaCatalogo>> UsuariosMensajes(const QString& contexto);
+
+  // Every user for the query screen: ID, Nombre, RFID, the active photo (null
+  // when none), ClaveRol, DescripcionRol, ClaveDepartamento,
+  // DescripcionDepartamento, ClaveGrupo, DescripcionGrupo and ClaveZH1..3 each
+  // with its DescripcionZH, by ID.
+  Resultado<QVector<QVariantList>> ConsultaUsuarios();
+  // The rows of a read statement of `columnas` columns, the values as read (nulls kept).
+  Resultado<QVector<QVariantList>> Filas(const QString& sql, int columnas);
 
   // The employee's department; nullopt when there is no such employee.
   Resultado<std::optional<int>> DepartamentoEmpleado(int claveEmpleado);

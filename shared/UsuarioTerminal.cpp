@@ -43,7 +43,8 @@ Resultado<QString> LeePassword(const QSqlDatabase& db, const QString& guardado) 
 
 bool PasswordPorMover(const QString& guardado) { return secretos::EsProtegido(guardado); }
 
-Resultado<std::optional<QString>> MuevePassword(const QSqlDatabase& db, int id, const QString& guardado, const EscrituraAcotada& escribe) {
+Resultado<std::optional<QString>> MuevePassword(const QSqlDatabase& db, int id, const QString& guardado,
+                                                const EscrituraAcotada& escribe) {
   if (!PasswordPorMover(guardado)) return std::optional<QString>();
   const Resultado<QString> claro = LeePassword(db, guardado);
   if (!claro) return Error{claro.error(), claro.codigo()};
@@ -65,7 +66,8 @@ Resultado<std::optional<QString>> MuevePassword(const QSqlDatabase& db, int id, 
   return movido ? std::optional<QString>(*nuevo) : std::nullopt;
 }
 
-Resultado<QString> LeePassword(const QSqlDatabase& db, int id, const QString& guardado, const EscrituraAcotada& escribe) {
+Resultado<QString> LeePassword(const QSqlDatabase& db, int id, const QString& guardado,
+                               const EscrituraAcotada& escribe) {
   const Resultado<QString> claro = LeePassword(db, guardado);
   if (!claro || !PasswordPorMover(guardado)) return claro;
   (void)MuevePassword(db, id, guardado, escribe);

@@ -54,9 +54,11 @@ using EscrituraAcotada = std::function<Resultado<>(const QSqlDatabase& db, const
 // row still holds `guardado`, through `escribe`. The value stored in its place
 // when the row changed; a value in another form changes nothing. A write, bounded: never on a window's
 // thread. The clear password goes in no error text.
-Resultado<std::optional<QString>> MuevePassword(const QSqlDatabase& db, int id, const QString& guardado, const EscrituraAcotada& escribe);
+Resultado<std::optional<QString>> MuevePassword(const QSqlDatabase& db, int id, const QString& guardado,
+                                                const EscrituraAcotada& escribe);
 // LeePassword, then MuevePassword; a move that fails keeps the value readable
 // here and is tried again at the next read.
-Resultado<QString> LeePassword(const QSqlDatabase& db, int id, const QString& guardado, const EscrituraAcotada& escribe);
+Resultado<QString> LeePassword(const QSqlDatabase& db, int id, const QString& guardado,
+                               const EscrituraAcotada& escribe);
 
 }  // namespace tornix::usuarios
