@@ -102,7 +102,18 @@ class TfraEnroll : public QWidget, public EnrollPersona, public EnrollBiometria,
   // as `que` failing, and `alTerminar` is not called.
   template <class F, class G>
   void EscribeDB(const QString& que, F escribe, G alTerminar);
+  // A read of the frame on the worker, after what is already queued there, on
+  // a connection of its own: `lee(UsuariosDB&)`, a Resultado, then `alTerminar`
+  // with it on the window (a connection that does not open as its error). The
+  // buttons do not wait for it.
+  template <class F, class G>
+  void LeeDB(F lee, G alTerminar);
   UsuariosDB db() const { return UsuariosDB(conexion_.db()); }
+  // On the worker: `f(UsuariosDB&)` on a connection of its own named `nombre`;
+  // nullopt, and why in `falla`, when it does not open.
+  template <class F>
+  static auto EnConexion(const QString& nombre, F& f, QString& falla)
+      -> std::optional<std::decay_t<std::invoke_result_t<F&, UsuariosDB&>>>;
 
   Conexion conexion_;
   bool conectadoDB_ = false;
@@ -111,28 +122,30 @@ class TfraEnroll : public QWidget, public EnrollPersona, public EnrollBiometria,
   std::unique_ptr<TrabajoTerminales> trabajo_;
 };
 
+template <class F>
+auto TfraEnroll::EnConexion(const QString& nombre, F& f, QString& falla)
+    -> std::optional<std::decay_t<std::invoke_result_t<F&, UsuariosDB&>>> {
+  Conexion c(nombre);
+  const ResultadoConexion abierta = tornix::ConnectDB(c, textos_enroll::kEnroll);
+  if (!abierta.ok()) {
+    falla = kMsgConexionDB + QStringLiteral(": ") +
+            (abierta.falla == ResultadoConexion::Conexion     ? abierta.error
+             : abierta.falla == ResultadoConexion::SinArchivo ? kMsgSinIni
+                                                              : kMsgConfigDB);
+    return std::nullopt;
+  }
+  UsuariosDB db(c.db());
+  return f(db);
+}
+
 template <class F, class G>
 void TfraEnroll::EscribeDB(const QString& que, F escribe, G alTerminar) {
-  using T = std::decay_t<std::invoke_result_t<F&, UsuariosDB&>>;
   ++escrituras_;
   Ocupado(true);
   // The frame outlives its worker: the destructor ends the worker first.
   trabajo_->Envia([this, que, escribe = std::move(escribe), alTerminar = std::move(alTerminar)]() mutable {
-    std::optional<T> hecho;
     QString falla;
-    {
-      Conexion c(QStringLiteral("EnrollEscritura"));
-      const ResultadoConexion abierta = tornix::ConnectDB(c, textos_enroll::kEnroll);
-      if (abierta.ok()) {
-        UsuariosDB db(c.db());
-        hecho.emplace(escribe(db));
-      } else {
-        falla = kMsgConexionDB + QStringLiteral(": ") +
-                (abierta.falla == ResultadoConexion::Conexion     ? abierta.error
-                 : abierta.falla == ResultadoConexion::SinArchivo ? kMsgSinIni
-                                                                  : kMsgConfigDB);
-      }
-    }
+    auto hecho = EnConexion(QStringLiteral("EnrollEscritura"), escribe, falla);
     QMetaObject::invokeMethod(
         this,
         [this, que, hecho = std::move(hecho), falla, alTerminar = std::move(alTerminar)]() mutable {
@@ -143,6 +156,18 @@ void TfraEnroll::EscribeDB(const QString& que, F escribe, G alTerminar) {
           else
             FallaDB(que, falla);
         },
+        Qt::QueuedConnection);
+  });
+}
+
+template <class F, class G>
+void TfraEnroll::LeeDB(F lee, G alTerminar) {
+  trabajo_->Envia([this, lee = std::move(lee), alTerminar = std::move(alTerminar)]() mutable {
+    QString falla;
+    auto leido = EnConexion(QStringLiteral("EnrollLectura"), lee, falla);
+    if (!leido) leido.emplace(Error{falla});
+    QMetaObject::invokeMethod(
+        this, [leido = std::move(*leido), alTerminar = std::move(alTerminar)]() mutable { alTerminar(leido); },
         Qt::QueuedConnection);
   });
 }

@@ -354,20 +354,32 @@ void EnrollBiometria::TraeFoto(int id) {
   for (imagenes::FotoAparte& a : fotoAparte_) a.Olvida();
   fotoActiva_ = 0;
   pnlFotoActiva->setText(QStringLiteral("Foto Activa: 1"));
-  const auto r = fr().db().TraeFoto(id);
+  // Read on the frame's worker, after the writes queued there; another person
+  // chosen meanwhile drops it, and a slot changed here meanwhile keeps its photo.
+  const int pedido = ++pedidoFoto_;
+  ++lecturasFoto_;
+  fr().LeeDB([id](UsuariosDB& db) { return db.TraeFoto(id); },
+             [this, id, pedido, antes = cambiosFoto_](const Resultado<std::optional<Fotos>>& r) {
+               --lecturasFoto_;
+               if (pedido == pedidoFoto_) PonFotosLeidas(id, r, antes);
+             });
+}
+
+void EnrollBiometria::PonFotosLeidas(int id, const Resultado<std::optional<Fotos>>& r,
+                                     const std::array<int, 4>& antes) {
   if (!r || !*r) {
     if (!r) BitacoraFoto(id, r.error());
     return;
   }
   const Fotos& f = **r;
-  if (f.activa >= 1 && f.activa <= 3) {
+  if (f.activa >= 1 && f.activa <= 3 && antes[0] == cambiosFoto_[0]) {
     fotoActiva_ = f.activa;
     pnlFotoActiva->setText(QStringLiteral("Foto Activa: %1").arg(f.activa));
   }
   // Each photo shows once decoded off the window's thread; another person
   // chosen meanwhile drops them.
   for (int i = 0; i < 3; ++i) {
-    if (!f.hay[i]) continue;
+    if (!f.hay[i] || antes[i + 1] != cambiosFoto_[i + 1]) continue;
     const QByteArray jpeg = f.fotos[i];
     fotoAparte_[i].Pide(jpeg, [this, id, n = i + 1, jpeg](const imagenes::Decodificada& d) {
       if (!d.ok()) {
@@ -404,6 +416,8 @@ void EnrollBiometria::CargaFoto(int n, const QString& archivo) {
           BitacoraFoto(id, nombre + QStringLiteral(" no es JPEG"));
           return;
         }
+        ++cambiosFoto_[0];
+        ++cambiosFoto_[n];
         MuestraFoto(n, QPixmap::fromImage(d.imagen), bytes);
         PonFotoActiva(n);
         if (id <= 0) return;
@@ -430,6 +444,7 @@ void EnrollBiometria::EscribeFotos(int id, const QVector<int>& fotos, const QByt
 }
 
 void EnrollBiometria::imgFotoClick(int n) {
+  ++cambiosFoto_[0];
   PonFotoActiva(n);
   const int id = fr().IDActual();
   if (id <= 0) return;
@@ -461,6 +476,7 @@ void EnrollBiometria::mnuBorrarFotoClick() {
     imgFoto[n - 1]->PonImagen(fondo_);
     jpeg_[n - 1].clear();
     fotoAparte_[n - 1].Olvida();
+    ++cambiosFoto_[n];
     borradas << n;
   }
   if (!borradas.isEmpty()) EscribeFotos(id, borradas, QByteArray());

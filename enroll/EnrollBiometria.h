@@ -60,9 +60,9 @@ class EnrollBiometria {
   // A photo from a JPEG file into slot n (1-3), as the load button does after
   // its dialog: shown, made active and stored once decoded.
   void CargaFoto(int n, const QString& archivo);
-  // The photos asked for and not decoded yet (tests wait for 0).
+  // The photo reads and the photos asked for and not decoded yet (tests wait for 0).
   int FotosPendientes() const {
-    return fotoAparte_[0].Pendientes() + fotoAparte_[1].Pendientes() + fotoAparte_[2].Pendientes();
+    return lecturasFoto_ + fotoAparte_[0].Pendientes() + fotoAparte_[1].Pendientes() + fotoAparte_[2].Pendientes();
   }
 
   void btnSuprimeHuellaDBClick();
@@ -94,11 +94,18 @@ class EnrollBiometria {
   // Photos `fotos` (1-3) of person `id` and the employee's photo stored as
   // `jpeg`, or emptied when it is null; a refusal goes to the log.
   void EscribeFotos(int id, const QVector<int>& fotos, const QByteArray& jpeg);
+  // The photos read for person `id` into the slots not changed here since the
+  // read was asked for (`antes`: cambiosFoto_ then).
+  void PonFotosLeidas(int id, const Resultado<std::optional<Fotos>>& r, const std::array<int, 4>& antes);
 
   QPixmap fondo_;
   std::array<QByteArray, 3> jpeg_;  // the photos as stored
   int fotoActiva_ = 0;              // the slot shown as active, 0 when none
   std::array<imagenes::FotoAparte, 3> fotoAparte_;
+  int pedidoFoto_ = 0;    // the photo read whose answer is awaited
+  int lecturasFoto_ = 0;  // photo reads on the worker
+  // Changes made here to the active slot [0] and to slots 1-3.
+  std::array<int, 4> cambiosFoto_{};
 
  private:
   TfraEnroll& fr();

@@ -206,7 +206,7 @@ class TstVentanasEnroll : public QObject {
     QCOMPARE(f.edPassword->echoMode(), QLineEdit::Normal);
     QCOMPARE(f.gcUsuarios->modelo()->index(0, 2).data().toString(), MascaraClave(QStringLiteral("99")));
     QCOMPARE(f.lblDescripcionZH[1]->text(), QStringLiteral("Libre de lunes a viernes"));
-    QCOMPARE(f.pnlFotoActiva->text(), QStringLiteral("Foto Activa: 2"));
+    QTRY_COMPARE(f.pnlFotoActiva->text(), QStringLiteral("Foto Activa: 2"));  // read on the worker
 
     // Saving: the name, and the department taken from its picker's labels.
     f.TraeDepartamento(2);
