@@ -6,8 +6,10 @@
 #include "shared/TerminalEnroll.h"
 #include "shared/widgets/GridKit.h"
 
-#include <QHash>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,8 +18,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QCheckBox>
-#include <QComboBox>
 
 namespace tornix::enroll {
 
