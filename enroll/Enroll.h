@@ -74,6 +74,12 @@ class TfraEnroll : public QWidget, public EnrollPersona, public EnrollBiometria,
 
   bool ConnectDB();
 
+  // On the worker: `f(UsuariosDB&)` on a connection of its own named `nombre`;
+  // nullopt, and why in `falla`, when it does not open.
+  template <class F>
+  static auto EnConexion(const QString& nombre, F& f, QString& falla)
+      -> std::optional<std::decay_t<std::invoke_result_t<F&, UsuariosDB&>>>;
+
  signals:
   // Every text the frame writes on its status line.
   void Mensaje(const QString& texto);
@@ -109,11 +115,6 @@ class TfraEnroll : public QWidget, public EnrollPersona, public EnrollBiometria,
   template <class F, class G>
   void LeeDB(F lee, G alTerminar);
   UsuariosDB db() const { return UsuariosDB(conexion_.db()); }
-  // On the worker: `f(UsuariosDB&)` on a connection of its own named `nombre`;
-  // nullopt, and why in `falla`, when it does not open.
-  template <class F>
-  static auto EnConexion(const QString& nombre, F& f, QString& falla)
-      -> std::optional<std::decay_t<std::invoke_result_t<F&, UsuariosDB&>>>;
 
   Conexion conexion_;
   bool conectadoDB_ = false;

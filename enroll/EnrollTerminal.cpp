@@ -389,6 +389,42 @@ void EnrollTerminal::CZKEMHIDNum(quint32 cardNumber) {
       });
 }
 
+namespace {
+// What the database holds of a person for the terminal, read on the worker:
+// the fingers (empty when unreadable, as the frame shows them then) and the face.
+struct LecturaDB {
+  bool abierta = false;  // false: the connection did not open (`avisos` says why)
+  Huellas huellas;
+  std::optional<QString> rostro;  // read and asked for
+  Avisos avisos;
+};
+
+LecturaDB LeeParaTerminal(int id, bool huellas, bool rostro) {
+  LecturaDB l;
+  QString falla;
+  auto lee = [&](UsuariosDB& db) {
+    if (huellas) {
+      const auto h = db.TraeHuellas(id);
+      if (!h)
+        Bitacora(QStringLiteral("Enrol"), QStringLiteral("Error al leer los templates de la DB|Error: "), h.error());
+      else if (*h)
+        l.huellas = **h;
+    }
+    if (rostro) {
+      const auto r = db.TraeTemplateRostro(id);
+      if (r)
+        l.rostro = r->value_or(QString());
+      else
+        Bitacora(kTornixEnroll, QStringLiteral("Error al leer el template de rostro|Error: "), r.error());
+    }
+    return true;
+  };
+  l.abierta = TfraEnroll::EnConexion(QStringLiteral("EnrollLectura"), lee, falla).has_value();
+  if (!l.abierta) l.avisos << falla;
+  return l;
+}
+}  // namespace
+
 void EnrollTerminal::btnEscribeTerminalClick() {
   if (!isConnectedTerminal) {
     mensajes::Informacion(ventana(), kTornixServer, QStringLiteral("Necesita conectarse con una terminal"));
@@ -399,38 +435,37 @@ void EnrollTerminal::btnEscribeTerminalClick() {
                            fr().edRFID->text()};
   // An unreadable stored password is not sent: it would clear the terminal's.
   const bool conDatos = !(fr().passwordIlegible_ && fr().edPassword->text().isEmpty());
-  fr().TraeHuellas(id);
-  // The face as the database holds it (the grid keeps only its start).
-  std::optional<QString> rostro;
-  if (isIFace && id != 0) {
-    const auto r = fr().db().TraeTemplateRostro(id);
-    if (r) {
-      fr().TemplateFace = r->value_or(QString());
-      fr().MuestraRostro();
-      rostro = fr().TemplateFace;
-    } else {
-      Bitacora(kTornixEnroll, QStringLiteral("Error al leer el template de rostro|Error: "), r.error());
-    }
-  }
   const int grupo = numeroOUno(fr().lblClaveGrupo->text());
   const std::array<int, 3> zonas{numeroOUno(fr().lblClaveZH[0]->text()), numeroOUno(fr().lblClaveZH[1]->text()),
                                  numeroOUno(fr().lblClaveZH[2]->text())};
+  // The fingers and the face as the database holds them (the grid keeps only
+  // the face's start), read on the worker before the terminal is written.
   Opera(
-      [datos, conDatos, t9 = fr().Template9, t10 = fr().Template10, rostro, grupo, zonas](EnlaceEnroll& e) {
-        Avisos a;
+      [datos, conDatos, conRostro = isIFace && id != 0, grupo, zonas](EnlaceEnroll& e) {
+        LecturaDB l = LeeParaTerminal(datos.id, true, conRostro);
+        if (!l.abierta) return l;
+        Avisos& a = l.avisos;
         {
           Deshabilitado d(e.zk());
           PersonaTerminal p(e.zk(), e.Hechos());
           if (datos.id != 0 && conDatos) p.EscribeDatos(datos, a);
           if (!conDatos) a << kPasswordIlegible;
-          p.EscribeHuellas(datos.id, t9, t10);
-          if (rostro) p.EscribeRostro(datos.id, *rostro, a);
+          p.EscribeHuellas(datos.id, l.huellas.t9, l.huellas.t10);
+          if (l.rostro) p.EscribeRostro(datos.id, *l.rostro, a);
           p.EscribeAcceso(datos.id, grupo, zonas);
         }
         a << QStringLiteral("Se actualizarón los datos en la terminal del usuario selecconado");
-        return a;
+        return l;
       },
-      [this](const Avisos& a) { MuestraAvisos(a); });
+      [this, id](const LecturaDB& l) {
+        if (l.abierta && fr().IDActual() == id) {
+          fr().Template9 = l.huellas.t9;
+          fr().Template10 = l.huellas.t10;
+          fr().TemplateFace = l.rostro.value_or(l.huellas.face);
+          if (l.rostro) fr().MuestraRostro();
+        }
+        MuestraAvisos(l.avisos);
+      });
 }
 
 void EnrollTerminal::EscribeDatosTerminal() {
@@ -460,25 +495,26 @@ void EnrollTerminal::EscribeRostroTerminal() {
     fr().Status(QStringLiteral("Terminal actualizada con Template de Rostro"));
     return;
   }
-  const auto r = fr().db().TraeTemplateRostro(id);
-  if (!r) {
-    Bitacora(kTornixEnroll, QStringLiteral("Error al leer el template de rostro|Error: "), r.error());
-    return;
-  }
-  fr().TemplateFace = r->value_or(QString());
-  fr().MuestraRostro();
+  // The face as the database holds it, read on the worker; unreadable, nothing goes.
   Opera(
-      [id, rostro = fr().TemplateFace](EnlaceEnroll& e) {
-        Avisos a;
+      [id](EnlaceEnroll& e) {
+        LecturaDB l = LeeParaTerminal(id, false, true);
+        if (!l.rostro) return l;
         bool ok;
         {
           Deshabilitado d(e.zk());
-          ok = PersonaTerminal(e.zk(), e.Hechos()).EscribeRostro(id, rostro, a);
+          ok = PersonaTerminal(e.zk(), e.Hechos()).EscribeRostro(id, *l.rostro, l.avisos);
         }
-        if (ok) a << QStringLiteral("Terminal actualizada con Template de Rostro");
-        return a;
+        if (ok) l.avisos << QStringLiteral("Terminal actualizada con Template de Rostro");
+        return l;
       },
-      [this](const Avisos& a) { MuestraAvisos(a); });
+      [this, id](const LecturaDB& l) {
+        if (l.rostro && fr().IDActual() == id) {
+          fr().TemplateFace = *l.rostro;
+          fr().MuestraRostro();
+        }
+        MuestraAvisos(l.avisos);
+      });
 }
 
 void EnrollTerminal::btnEscribeRostroTerminalClick() {
