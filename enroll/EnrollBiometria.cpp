@@ -294,15 +294,19 @@ void EnrollBiometria::MuestraRostro() {
 }
 
 void EnrollBiometria::btnMostrarTemplateClick() {
-  const auto r = fr().db().TraeTemplateRostro(fr().IDActual());
-  if (!r) {
-    Bitacora(kTornixEnroll, QStringLiteral("Error al leer el template de rostro|Error: "), r.error());
-    return;
-  }
-  if (*r) {
-    TemplateFace = **r;
-    MuestraRostro();
-  }
+  // The whole face cell (the grid keeps only its start), read on the worker.
+  const int id = fr().IDActual();
+  fr().LeeDB([id](UsuariosDB& db) { return db.TraeTemplateRostro(id); },
+             [this, id](const Resultado<std::optional<QString>>& r) {
+               if (!r) {
+                 Bitacora(kTornixEnroll, QStringLiteral("Error al leer el template de rostro|Error: "), r.error());
+                 return;
+               }
+               if (*r && fr().IDActual() == id) {
+                 TemplateFace = **r;
+                 MuestraRostro();
+               }
+             });
 }
 
 void EnrollBiometria::MarcasTodas(const QColor& c) {

@@ -289,6 +289,23 @@ class TstVentanasEnroll : public QObject {
     QCOMPARE(f.shpDedo[2]->color(), QColor(166, 202, 240));
   }
 
+  // The face shows from the grid's short copy; "Mostrar Template completo"
+  // reads the whole cell, off the window's thread.
+  void rostroCompleto() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    QVERIFY(e.departamento(1, QStringLiteral("Ventas")));
+    QVERIFY(e.usuario(50, QStringLiteral("Rosa"), 1));
+    const QString cel = celda::Construye(test::kEncabezadoDB, test::rostro('r'));
+    QVERIFY(cel.size() > 1000 && e.ponRostro(50, cel));
+    TfraEnroll f;
+    QCOMPARE(f.IDActual(), 50);
+    QVERIFY(!f.memoTemplateRostro->toPlainText().isEmpty());
+    QVERIFY(!f.memoTemplateRostro->toPlainText().contains(celda::Plantilla(cel)));
+    clic(&f, "btnMostrarTemplate");
+    QTRY_VERIFY(f.memoTemplateRostro->toPlainText().contains(celda::Plantilla(cel)));
+  }
+
   // Photos are decoded off the window's thread: the person's fields and the
   // background at once, each photo once it arrives; one past the decoder's
   // bounds (stored, or from a file) refused later in the log, and a file's
