@@ -88,7 +88,7 @@ TfraEnroll::~TfraEnroll() {
   conexion_.cierra();
 }
 
-bool TfraEnroll::Corriendo() const { return trabajo_->Corriendo() || escrituras_ > 0; }
+bool TfraEnroll::Corriendo() const { return trabajo_->Corriendo() || escrituras_ > 0 || Recargas() > 0; }
 
 void TfraEnroll::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);

@@ -66,7 +66,7 @@ class TfraEnroll : public QWidget, public EnrollPersona, public EnrollBiometria,
   ~TfraEnroll() override;
 
   // A terminal operation (connecting included) is in progress on the worker,
-  // or a database write is on its way there.
+  // or a database write or a read of the grid is on its way there.
   bool Corriendo() const;
 
   QLabel* pnlMensaje = nullptr;  // the status line, lent by the main window

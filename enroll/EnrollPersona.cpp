@@ -300,8 +300,18 @@ bool EnrollPersona::OpenDataUsuarios() {
 
 void EnrollPersona::RecargaUsuarios() {
   if (!fr().conectadoDB_ || fr().enrolando_) return;
+  // Read on the worker after the writes queued there; shown unless an
+  // enrollment started meanwhile.
+  ++recargas_;
+  fr().LeeDB([](UsuariosDB& db) { return LeePersonas(db.base()); },
+             [this](const Resultado<QVector<PersonaEnroll>>& r) {
+               --recargas_;
+               if (!fr().enrolando_) PonPersonas(r);
+             });
+}
+
+void EnrollPersona::PonPersonas(const Resultado<QVector<PersonaEnroll>>& r) {
   const int id = IDActual();
-  const auto r = LeePersonas(fr().conexion_.db());
   if (!r) {
     Bitacora(kEnroll, QStringLiteral("Error al leer la tabla|Error: "), r.error());
     return;

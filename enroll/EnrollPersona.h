@@ -83,8 +83,10 @@ class EnrollPersona {
   GridKit* gcPerfilGrupo;
 
   bool OpenDataUsuarios();
-  // The grid read again, the focus kept on the same person.
+  // The grid read again on the frame's worker, the focus kept on the same person.
   void RecargaUsuarios();
+  // Grid reads on their way (the frame is Corriendo meanwhile).
+  int Recargas() const { return recargas_; }
   void CargaPersona();
 
   void btnGuardarClick();
@@ -121,9 +123,13 @@ class EnrollPersona {
   // failing, or another workstation's save of it and the grid read again.
   bool RegistroEscrito(const QString& que, const Resultado<Vigencia>& r);
 
+  // The grid's read people shown, the focus kept on the person shown before.
+  void PonPersonas(const Resultado<QVector<PersonaEnroll>>& r);
+
   ModeloLista<PersonaEnroll>* modelo_;
   QStandardItemModel* perfilPersonal_;
   QStandardItemModel* perfilGrupo_;
+  int recargas_ = 0;
 
  private:
   TfraEnroll& fr();

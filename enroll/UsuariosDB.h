@@ -51,6 +51,8 @@ enum class PerfilAcceso { Personal, Grupo };
 class UsuariosDB {
  public:
   explicit UsuariosDB(QSqlDatabase db) : db_(std::move(db)) {}
+  // The connection, for the readers of the family that take one (LeePersonas).
+  const QSqlDatabase& base() const { return db_; }
 
   // Identity and card (the password given in clear is stored protected under
   // the database's key; nullopt keeps the stored one), and the employee's
