@@ -1,10 +1,7 @@
 #include "BaseDatos.h"
 
 #include "shared/widgets/Mensajes.h"
-#include "shared/Transaccion.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardItemModel>
 
 namespace tornix::enroll {
@@ -16,32 +13,23 @@ bool ConectaDB(Conexion& c, const QString& contexto, QWidget* padre, const QStri
   return r.ok();
 }
 
-Resultado<> LlenaModelo(const QSqlDatabase& db, const QString& sql, const QStringList& cabeceras,
-                        QStandardItemModel* modelo, const LlenaCelda& celda) {
-  QVector<QList<QStandardItem*>> filas;
-  {
-    Transaccion t(db);
-    if (!t.iniciada()) return Error{t.error()};
-    QSqlQuery q(t.db());
-    if (!q.exec(sql)) return Error{q.lastError().text()};
-    while (q.next()) {
-      QList<QStandardItem*> fila;
-      for (int c = 0; c < cabeceras.size(); ++c) {
-        auto* it = new QStandardItem;
-        it->setEditable(false);
-        if (celda)
-          celda(c, q.value(c), it);
-        else
-          it->setText(q.value(c).toString());
-        fila << it;
-      }
-      filas << fila;
-    }
-  }
+void LlenaModelo(const QVector<QVariantList>& filas, const QStringList& cabeceras, QStandardItemModel* modelo,
+                 const LlenaCelda& celda) {
   modelo->clear();
   modelo->setHorizontalHeaderLabels(cabeceras);
-  for (const auto& f : filas) modelo->appendRow(f);
-  return {};
+  for (const QVariantList& valores : filas) {
+    QList<QStandardItem*> fila;
+    for (int c = 0; c < cabeceras.size(); ++c) {
+      auto* it = new QStandardItem;
+      it->setEditable(false);
+      if (celda)
+        celda(c, valores.value(c), it);
+      else
+        it->setText(valores.value(c).toString());
+      fila << it;
+    }
+    modelo->appendRow(fila);
+  }
 }
 
 }  // namespace tornix::enroll

@@ -1,12 +1,13 @@
 #pragma once
 // The database side of the enrollment family's windows: the window's own
-// connection by the Tornix.ini convention, and grids filled from a statement.
+// connection by the Tornix.ini convention, and grids filled from rows read by
+// the statements (UsuariosDB).
 
 #include "shared/Conexion.h"
-#include "shared/Resultado.h"
 
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 #include <functional>
 
@@ -20,11 +21,11 @@ namespace tornix::enroll {
 // connection shown as `texto` followed by two line breaks and the server's text.
 bool ConectaDB(Conexion& c, const QString& contexto, QWidget* padre, const QString& texto = kMsgConexionDB);
 
-// Each cell of a statement's rows into `modelo`, under the headers; `celda` sets
-// an item from the column and value (by default the value as text). On a failed
-// read the model keeps what it held.
+// The rows of a read into `modelo` in place of what it held, under the headers,
+// one cell per header; `celda` sets an item from the column and value (by
+// default the value as text).
 using LlenaCelda = std::function<void(int columna, const QVariant& valor, QStandardItem* item)>;
-Resultado<> LlenaModelo(const QSqlDatabase& db, const QString& sql, const QStringList& cabeceras,
-                        QStandardItemModel* modelo, const LlenaCelda& celda = {});
+void LlenaModelo(const QVector<QVariantList>& filas, const QStringList& cabeceras, QStandardItemModel* modelo,
+                 const LlenaCelda& celda = {});
 
 }  // namespace tornix::enroll

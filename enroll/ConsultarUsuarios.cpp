@@ -3,6 +3,7 @@
 #include "BaseDatos.h"
 #include "Navegador.h"
 #include "PersonaEnroll.h"
+#include "UsuariosDB.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/imagenes/FotosPorClave.h"
 #include "shared/Tools.h"
@@ -19,20 +20,6 @@ const QString kContexto = QStringLiteral("Consultar Usuarios");
 const QString kTitulo = QStringLiteral("Tornix Server Usuarios");
 constexpr int kColumnaFoto = 3;
 constexpr int kLadoFoto = 38;  // the photo's height in its row
-
-const QString kSql = QStringLiteral(
-    "Select U.ID, U.Nombre, U.RFID, "
-    "Case U.FotoActiva When 1 Then U.Foto1 When 2 Then U.Foto2 When 3 Then U.Foto3 Else Null End, "
-    "U.ClaveRol, R.DescripcionRol, U.ClaveDepartamento, D.DescripcionDepartamento, U.ClaveGrupo, "
-    "G.DescripcionGrupo, U.ClaveZH1, Z1.DescripcionZH, U.ClaveZH2, Z2.DescripcionZH, U.ClaveZH3, Z3.DescripcionZH "
-    "From TSUsuarios U "
-    "Left Join TSRoles R On R.ClaveRol = U.ClaveRol "
-    "Left Join Departamentos D On D.ClaveDepartamento = U.ClaveDepartamento "
-    "Left Join TSGrupos G On G.ClaveGrupo = U.ClaveGrupo "
-    "Left Join TSZonasHorarias Z1 On Z1.ClaveZH = U.ClaveZH1 "
-    "Left Join TSZonasHorarias Z2 On Z2.ClaveZH = U.ClaveZH2 "
-    "Left Join TSZonasHorarias Z3 On Z3.ClaveZH = U.ClaveZH3 "
-    "Order By U.ID");
 
 const char* const kColumnas[] = {"ID",
                                  "Nombre",
@@ -83,24 +70,24 @@ bool TfraConsultarUsuarios::OpenDataRegistros() {
   QStringList cabeceras;
   for (const char* c : kColumnas) cabeceras << QString::fromUtf8(c);
   // The photo stays as bytes, decoded by the grid's model when its cell shows.
-  int id = 0;
-  const auto r =
-      LlenaModelo(conexion_.db(), kSql, cabeceras, modelo_, [&id](int c, const QVariant& v, QStandardItem* it) {
-        if (c == 0) id = v.toInt();
-        if (c == kColumnaFoto) {
-          if (v.isNull() || v.toByteArray().isEmpty()) return;
-          it->setData(v.toByteArray(), imagenes::ModeloConFotos::kRolBytes);
-          it->setData(id, imagenes::ModeloConFotos::kRolClave);
-        } else if (c % 2 == 0 && c != 2) {
-          it->setData(v.toInt(), Qt::DisplayRole);
-        } else {
-          it->setText(v.toString());
-        }
-      });
+  const auto r = UsuariosDB(conexion_.db()).ConsultaUsuarios();
   if (!r) {
     Bitacora(kContexto, QStringLiteral("Error al leer la tabla|Error: "), r.error());
     return false;
   }
+  int id = 0;
+  LlenaModelo(*r, cabeceras, modelo_, [&id](int c, const QVariant& v, QStandardItem* it) {
+    if (c == 0) id = v.toInt();
+    if (c == kColumnaFoto) {
+      if (v.isNull() || v.toByteArray().isEmpty()) return;
+      it->setData(v.toByteArray(), imagenes::ModeloConFotos::kRolBytes);
+      it->setData(id, imagenes::ModeloConFotos::kRolClave);
+    } else if (c % 2 == 0 && c != 2) {
+      it->setData(v.toInt(), Qt::DisplayRole);
+    } else {
+      it->setText(v.toString());
+    }
+  });
   // The photo column is not measured: that would ask for the photos of rows not on screen.
   QTableView* t = gcUsuarios->tabla();
   for (int c = 0; c < modelo_->columnCount(); ++c)

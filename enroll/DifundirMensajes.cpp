@@ -1,6 +1,7 @@
 #include "DifundirMensajes.h"
 
 #include "AccesoTerminal.h"
+#include "UsuariosDB.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -49,15 +50,9 @@ TfrmDifundirMensajes::TfrmDifundirMensajes(QWidget* parent) : TfrmLoteAcceso(par
 TfrmDifundirMensajes::~TfrmDifundirMensajes() { TerminaCorrida(); }
 
 bool TfrmDifundirMensajes::CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) {
-  DefCatalogo d;
-  d.lista = QStringLiteral(
-      "SELECT U.ID, U.Nombre, U.ClaveRol, U.ClaveDepartamento, D.DescripcionDepartamento FROM TSUsuarios U "
-      "LEFT JOIN Departamentos D ON D.ClaveDepartamento = U.ClaveDepartamento ORDER BY U.ID");
-  d.contexto = t_.contexto;
-  d.errLista = QStringLiteral("Error al leer la tabla TSUsuarios");
   titulos = QStringList{QStringLiteral("ID"), QStringLiteral("Nombre"), QStringLiteral("Rol"),
                         QStringLiteral("ClaveDepartamento"), QStringLiteral("Departamento")};
-  const auto lista = CatalogoDB(conexion_.db(), d).Lista();
+  const auto lista = UsuariosDB(conexion_.db()).UsuariosMensajes(t_.contexto);
   if (lista) filas = *lista;
   return lista.ok();
 }
@@ -72,17 +67,17 @@ bool TfrmDifundirMensajes::AntesDeEntradas(PasoLote& p, CZKEM& zk, const HechosT
 
 bool TfrmDifundirMensajes::RecorreEntradas() const { return !publico_; }
 
-bool TfrmDifundirMensajes::EscribeEntrada(PasoLote& p, CZKEM& zk, const HechosTerminal& h, const FilaCatalogo& f,
-                                          int r, int n) {
+bool TfrmDifundirMensajes::EscribeEntrada(PasoLote& p, CZKEM& zk, const HechosTerminal& h, const FilaCatalogo& f, int r,
+                                          int n) {
   const int estacion = p.estacion;
   const QString& ip = p.ip;
   const int id = f.value(0).toInt();
   p.Status(QStringLiteral("Actualizando mensaje al usuario: %1, estación %2 en %3 registro %4 de %5")
-             .arg(id)
-             .arg(estacion)
-             .arg(ip)
-             .arg(r)
-             .arg(n - 1));
+               .arg(id)
+               .arg(estacion)
+               .arg(ip)
+               .arg(r)
+               .arg(n - 1));
   if (EnlazaMensaje(zk, h.isTFTMachine, id, ClaveSMS)) return true;
   Log(QStringLiteral("Error al escribir mensaje (posiblemente esta función no este soportada por la "
                      "terminal)|Estación:%1|%2")

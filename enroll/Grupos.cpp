@@ -3,6 +3,7 @@
 #include "EscribirGrupos.h"
 #include "Navegador.h"
 #include "SeleccionarCatalogo.h"
+#include "UsuariosDB.h"
 #include "ZH.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/Mensajes.h"
@@ -14,8 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -104,23 +103,21 @@ void TfraGrupos::AlNuevo() {
 }
 
 void TfraGrupos::TraeZH(int claveZH) {
-  QSqlQuery q(conexion_.db());
-  q.prepare(QStringLiteral("SELECT FIRST 1 ClaveZH, DescripcionZH FROM TSZonasHorarias WHERE ClaveZH = ?"));
-  q.addBindValue(claveZH);
-  if (!q.exec()) {
-    Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSZonasHorarias|Error: "), q.lastError().text());
+  const auto r = UsuariosDB(conexion_.db()).TraeZH(claveZH);
+  if (!r) {
+    Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSZonasHorarias|Error: "), r.error());
     return;
   }
   const int n = NumZH - 1;
-  if (!q.next()) {
+  if (!*r) {
     Bitacora(kContexto, QStringLiteral("La Zona Horaria %1 no existe").arg(claveZH));
     if (n >= 0 && n < 3) vaciaSlot(n);
     return;
   }
   if (n < 0 || n >= 3) return;
-  edClaveZH[n]->setValue(q.value(0).toInt());
-  lblClaveZH[n]->setText(q.value(0).toString());
-  lblDescripcionZH[n]->setText(q.value(1).toString());
+  edClaveZH[n]->setValue((*r)->clave);
+  lblClaveZH[n]->setText(QString::number((*r)->clave));
+  lblDescripcionZH[n]->setText((*r)->descripcion);
 }
 
 void TfraGrupos::CargaFila(const FilaCatalogo& f) {
@@ -135,14 +132,12 @@ void TfraGrupos::CargaFila(const FilaCatalogo& f) {
 int TfraGrupos::ClaveSlot(int n) const { return lblClaveZH[n - 1]->text().trimmed().toInt(); }
 
 std::optional<bool> TfraGrupos::ExisteZH(int claveZH) {
-  QSqlQuery q(conexion_.db());
-  q.prepare(QStringLiteral("SELECT COUNT(*) FROM TSZonasHorarias WHERE ClaveZH = ?"));
-  q.addBindValue(claveZH);
-  if (!q.exec() || !q.next()) {
-    Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSZonasHorarias|Error: "), q.lastError().text());
+  const auto r = UsuariosDB(conexion_.db()).ExisteZH(claveZH);
+  if (!r) {
+    Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSZonasHorarias|Error: "), r.error());
     return std::nullopt;
   }
-  return q.value(0).toInt() > 0;
+  return *r;
 }
 
 bool TfraGrupos::Valida() {
@@ -171,24 +166,12 @@ bool TfraGrupos::Valida() {
 QVariantList TfraGrupos::Valores() const { return {edDescripcion->text(), ClaveSlot(1), ClaveSlot(2), ClaveSlot(3)}; }
 
 bool TfraGrupos::TraePerfilHorario(int claveZH1, int claveZH2, int claveZH3) {
-  QSqlQuery q(conexion_.db());
-  q.prepare(QStringLiteral("SELECT ClaveZH, %1 FROM TSZonasHorarias WHERE ClaveZH = ? OR ClaveZH = ? OR ClaveZH = ? "
-                           "ORDER BY ClaveZH")
-                .arg(zh::ColumnasDiasSQL()));
-  q.addBindValue(claveZH1);
-  q.addBindValue(claveZH2);
-  q.addBindValue(claveZH3);
-  if (!q.exec()) {
-    Bitacora(kContexto, QStringLiteral("Error al leer la tabla de Zonas Horarias|Error: "), q.lastError().text());
+  const auto r = UsuariosDB(conexion_.db()).PerfilDias({claveZH1, claveZH2, claveZH3});
+  if (!r) {
+    Bitacora(kContexto, QStringLiteral("Error al leer la tabla de Zonas Horarias|Error: "), r.error());
     return false;
   }
-  QVector<FilaCatalogo> filas;
-  while (q.next()) {
-    FilaCatalogo f;
-    for (int c = 0; c < 8; ++c) f << q.value(c);
-    filas.push_back(f);
-  }
-  perfil_->ponFilas(filas);
+  perfil_->ponFilas(*r);
   cxPerfil->tabla()->resizeColumnsToContents();
   return true;
 }

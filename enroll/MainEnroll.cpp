@@ -2,6 +2,7 @@
 
 #include "shared/widgets/AnfitrionFrames.h"
 #include "shared/widgets/Ayuda.h"
+#include "shared/widgets/Controles.h"
 #include "shared/Instalacion.h"
 #include "shared/widgets/PanelEnlaces.h"
 #include "shared/widgets/Apariencia.h"
@@ -113,13 +114,8 @@ void TfrmMainEnroll::CreaNavegacion() {
 }
 
 void TfrmMainEnroll::CreaMenus() {
-  auto item = [](QMenu* m, const QString& caption, const QString& nombre) {
-    QAction* a = m->addAction(caption);
-    a->setObjectName(nombre);
-    return a;
-  };
-  auto registrado = [this, &item](QMenu* m, const QString& caption, const QString& nombre) {
-    QAction* a = item(m, caption, nombre);
+  auto registrado = [this](QMenu* m, const QString& caption, const QString& nombre) {
+    QAction* a = Accion(m, nombre, caption);
     a->setEnabled(fabricasDialogo().contains(nombre));
     connect(a, &QAction::triggered, this, [this, nombre] { AbreDialogo(nombre); });
   };
@@ -132,12 +128,12 @@ void TfrmMainEnroll::CreaMenus() {
   QMenu* archivo = menuBar()->addMenu(QStringLiteral("Archivo"));
   archivo->setObjectName(QStringLiteral("mnuArchivo"));
   registrado(archivo, QStringLiteral("Estaciones"), QStringLiteral("mnuEstaciones"));
-  connect(item(archivo, QStringLiteral("Salir"), QStringLiteral("mnuSalir")), &QAction::triggered, this,
+  connect(Accion(archivo, QStringLiteral("mnuSalir"), QStringLiteral("Salir")), &QAction::triggered, this,
           &TfrmMainEnroll::mnuSalirClick);
 
   QMenu* apariencia = menuBar()->addMenu(QStringLiteral("Apariencia"));
   apariencia->setObjectName(QStringLiteral("mnuApariencia"));
-  connect(item(apariencia, QStringLiteral("Skin"), QStringLiteral("mnuSkin")), &QAction::triggered, this,
+  connect(Accion(apariencia, QStringLiteral("mnuSkin"), QStringLiteral("Skin")), &QAction::triggered, this,
           &TfrmMainEnroll::mnuSkinClick);
   MenuPestanas(apariencia, PageControl, kRegistro);
 
@@ -160,9 +156,9 @@ void TfrmMainEnroll::CreaMenus() {
 
   QMenu* ayuda = menuBar()->addMenu(QStringLiteral("Ayuda"));
   ayuda->setObjectName(QStringLiteral("mnuAyuda"));
-  connect(item(ayuda, QStringLiteral("Contenido"), QStringLiteral("mnuContenido")), &QAction::triggered, this,
+  connect(Accion(ayuda, QStringLiteral("mnuContenido"), QStringLiteral("Contenido")), &QAction::triggered, this,
           [this] { tornix::ayuda::Abre(this, QStringLiteral("TornixEnroll"), {}); });
-  item(ayuda, QStringLiteral("Acerda de..."), QStringLiteral("mnuAcercaDe"));
+  Accion(ayuda, QStringLiteral("mnuAcercaDe"), QStringLiteral("Acerda de..."));
 }
 
 QWidget* TfrmMainEnroll::AbreFrame(const QString& tabName) {

@@ -39,24 +39,13 @@ TfrmPropagarAcceso::TfrmPropagarAcceso(QWidget* parent, const QString& caption, 
 }
 
 bool TfrmPropagarAcceso::CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) {
-  DefCatalogo u;
-  u.lista = QStringLiteral(
-                "SELECT U.ID, U.Nombre, U.ClaveDepartamento, D.DescripcionDepartamento, %1 FROM TSUsuarios U "
-                "LEFT JOIN Departamentos D ON D.ClaveDepartamento = U.ClaveDepartamento%2%3 ORDER BY U.ID")
-                .arg(d_.columnasUsuario, d_.joinUsuario, ID != 0 ? QStringLiteral(" WHERE U.ID = ?") : QString());
-  u.contexto = t_.contexto;
-  u.errLista = QStringLiteral("Error al leer la tabla TSUsuarios");
   titulos = QStringList{QStringLiteral("ID"), QStringLiteral("Nombre"), QStringLiteral("ClaveDepartamento"),
                         QStringLiteral("Departamento")} +
             d_.titulosUsuario;
-  const auto lista = CatalogoDB(conexion_.db(), u).Lista(ID != 0 ? QVariantList{ID} : QVariantList{});
+  UsuariosDB db(conexion_.db());
+  const auto lista = db.UsuariosPerfil(d_.perfil, ID, t_.contexto);
   if (lista) filas = *lista;
-
-  DefCatalogo z;
-  z.lista = d_.detalle;
-  z.contexto = t_.contexto;
-  z.errLista = QStringLiteral("Error al leer la tabla de Zonas Horarias");
-  const auto detalle = CatalogoDB(conexion_.db(), z).Lista();
+  const auto detalle = db.ZonasPerfil(d_.perfil, t_.contexto);
   if (!detalle) Log(QStringLiteral("Error al abrir la tabla de Zonas Horarias"));
   detalle_ = detalle ? *detalle : QVector<FilaCatalogo>{};
   return lista.ok();

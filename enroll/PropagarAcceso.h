@@ -3,6 +3,7 @@
 // users' grid with the zones that apply to the focused user below it.
 
 #include "LoteAcceso.h"
+#include "UsuariosDB.h"
 
 namespace tornix::enroll {
 
@@ -16,11 +17,9 @@ class TfrmPropagarAcceso : public TfrmLoteAcceso {
   GridKit* gcZonasHorarias;
 
   struct Def {
-    QString columnasUsuario;  // user columns after the department
-    QString joinUsuario;      // joins after Departamentos
-    QStringList titulosUsuario;
-    QString detalle;  // zone detail statement, user ID first
-    QStringList titulosDetalle;
+    PerfilAcceso perfil;
+    QStringList titulosUsuario;  // titles of the profile's user columns after the department
+    QStringList titulosDetalle;  // titles of the zone detail, user ID first
   };
 
  protected:

@@ -11,17 +11,9 @@ constexpr int kGrupo = 4, kExiste = 6;
 
 TfrmPropagarAcceso::Def def() {
   TfrmPropagarAcceso::Def d;
-  d.columnasUsuario = QStringLiteral(
-      "U.ClaveGrupo, G.DescripcionGrupo, CASE WHEN G.ClaveGrupo IS NULL THEN 0 ELSE 1 END AS GrupoExiste");
-  d.joinUsuario = QStringLiteral(" LEFT JOIN TSGrupos G ON G.ClaveGrupo = U.ClaveGrupo");
+  d.perfil = PerfilAcceso::Grupo;
   d.titulosUsuario =
       QStringList{QStringLiteral("ClaveGrupo"), QStringLiteral("DescripcionGrupo"), QStringLiteral("GrupoExiste")};
-  d.detalle = QStringLiteral(
-                  "SELECT U.ID, G.ClaveGrupo, Z.ClaveZH, Z.DescripcionZH, %1, Z.ZH FROM TSZonasHorarias Z "
-                  "LEFT OUTER JOIN TSGrupos G ON Z.ClaveZH = G.ClaveZH1 OR Z.ClaveZH = G.ClaveZH2 OR "
-                  "Z.ClaveZH = G.ClaveZH3 LEFT OUTER JOIN TSUsuarios U ON U.ClaveGrupo = G.ClaveGrupo "
-                  "ORDER BY U.ID, Z.ClaveZH")
-                  .arg(zh::ColumnasDiasSQL());
   d.titulosDetalle = QStringList{QStringLiteral("ID"), QStringLiteral("ClaveGrupo"), QStringLiteral("ClaveZH"),
                                  QStringLiteral("DescripcionZH")} +
                      zh::NombresDias() + QStringList{QStringLiteral("ZH")};

@@ -7,13 +7,8 @@ namespace tornix::enroll {
 namespace {
 TfrmPropagarAcceso::Def def() {
   TfrmPropagarAcceso::Def d;
-  d.columnasUsuario = QStringLiteral("U.ClaveZH1, U.ClaveZH2, U.ClaveZH3");
+  d.perfil = PerfilAcceso::Personal;
   d.titulosUsuario = QStringList{QStringLiteral("ClaveZH1"), QStringLiteral("ClaveZH2"), QStringLiteral("ClaveZH3")};
-  d.detalle = QStringLiteral(
-                  "SELECT U.ID, Z.ClaveZH, Z.DescripcionZH, %1, Z.ZH FROM TSZonasHorarias Z "
-                  "LEFT OUTER JOIN TSUsuarios U ON Z.ClaveZH = U.ClaveZH1 OR Z.ClaveZH = U.ClaveZH2 OR "
-                  "Z.ClaveZH = U.ClaveZH3 ORDER BY U.ID, Z.ClaveZH")
-                  .arg(zh::ColumnasDiasSQL());
   d.titulosDetalle = QStringList{QStringLiteral("ID"), QStringLiteral("ClaveZH"), QStringLiteral("DescripcionZH")} +
                      zh::NombresDias() + QStringList{QStringLiteral("ZH")};
   return d;

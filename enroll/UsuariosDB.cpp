@@ -1,5 +1,6 @@
 #include "UsuariosDB.h"
 
+#include "ZH.h"
 #include "attendance/db/LimiteEspera.h"
 #include "shared/CeldaBiometrica.h"
 #include "shared/Transaccion.h"
@@ -27,6 +28,17 @@ struct Lectura {
 };
 
 bool slotValido(int n) { return n >= 1 && n <= 3; }
+
+// A list of the transfer dialogs through the catalogue family's reader.
+Resultado<QVector<FilaCatalogo>> lista(const QSqlDatabase& db, const QString& sql, const QString& contexto,
+                                       const QString& error, const QVariantList& valores = {}) {
+  DefCatalogo d;
+  d.lista = sql;
+  d.contexto = contexto;
+  d.errLista = error;
+  return CatalogoDB(db, d).Lista(valores);
+}
+const QString kErrUsuarios = QStringLiteral("Error al leer la tabla TSUsuarios");
 }  // namespace
 
 Resultado<> UsuariosDB::ejecuta(const QString& sql, const QVariantList& valores, int* filas) {
@@ -47,8 +59,21 @@ Resultado<QString> UsuariosDB::ProtegePassword(const QString& password) {
   return usuarios::GuardaPassword(db_, password);
 }
 
+Resultado<> UsuariosDB::Acotada(const QSqlDatabase& db, const std::function<Resultado<>()>& unidad) {
+  QString conflicto;
+  const Resultado<> r = db::EscribeAcotado<void>(db, unidad, nullptr, &conflicto);
+  if (!r) return Error{db::RazonEscritura(r, conflicto), r.codigo()};
+  return r;
+}
+
+Resultado<QString> UsuariosDB::ClaroDePassword(const QString& guardado) { return usuarios::LeePassword(db_, guardado); }
+
 Resultado<QString> UsuariosDB::LeePassword(int id, const QString& guardado) {
-  return usuarios::LeePassword(db_, id, guardado);
+  return usuarios::LeePassword(db_, id, guardado, &UsuariosDB::Acotada);
+}
+
+Resultado<std::optional<QString>> UsuariosDB::MuevePassword(int id, const QString& guardado) {
+  return usuarios::MuevePassword(db_, id, guardado, &UsuariosDB::Acotada);
 }
 
 Resultado<Vigencia> UsuariosDB::UpdateDatos(FilaLeida& leida, int claveDepartamento, int privilegio,
@@ -216,6 +241,18 @@ Resultado<std::optional<ZonaHoraria>> UsuariosDB::TraeZH(int claveZH) {
   return std::optional<ZonaHoraria>(ZonaHoraria{l.q.value(0).toInt(), l.q.value(1).toString()});
 }
 
+Resultado<QVector<std::pair<int, QString>>> UsuariosDB::PerfilZonas(const std::array<int, 3>& claves) {
+  Lectura l(db_);
+  if (auto r = l.ejecuta(QStringLiteral("Select ClaveZH, ZH From TSZonasHorarias Where ClaveZH In (:Z1, :Z2, :Z3) "
+                                        "Order By ClaveZH"),
+                         {claves[0], claves[1], claves[2]});
+      !r)
+    return Error{r.error()};
+  QVector<std::pair<int, QString>> zonas;
+  while (l.q.next()) zonas.push_back({l.q.value(0).toInt(), l.q.value(1).toString()});
+  return zonas;
+}
+
 Resultado<std::optional<Grupo>> UsuariosDB::TraeGrupo(int claveGrupo) {
   Lectura l(db_);
   if (auto r = l.ejecuta(QStringLiteral("Select First 1 DescripcionGrupo, ClaveZH1, ClaveZH2, ClaveZH3 From TSGrupos "
@@ -239,6 +276,101 @@ Resultado<std::optional<QString>> UsuariosDB::TraeDepartamento(int claveDepartam
     return Error{r.error()};
   if (!l.q.next()) return std::optional<QString>();
   return std::optional<QString>(l.q.value(0).toString());
+}
+
+Resultado<bool> UsuariosDB::ExisteZH(int claveZH) {
+  Lectura l(db_);
+  if (auto r = l.ejecuta(QStringLiteral("Select Count(*) From TSZonasHorarias Where ClaveZH = :ClaveZH"), {claveZH});
+      !r)
+    return Error{r.error()};
+  if (!l.q.next()) return Error{l.q.lastError().text()};
+  return l.q.value(0).toInt() > 0;
+}
+
+Resultado<QVector<FilaCatalogo>> UsuariosDB::PerfilDias(const std::array<int, 3>& claves) {
+  Lectura l(db_);
+  if (auto r = l.ejecuta(QStringLiteral("Select ClaveZH, %1 From TSZonasHorarias Where ClaveZH = ? Or ClaveZH = ? Or "
+                                        "ClaveZH = ? Order By ClaveZH")
+                             .arg(zh::ColumnasDiasSQL()),
+                         {claves[0], claves[1], claves[2]});
+      !r)
+    return Error{r.error()};
+  QVector<FilaCatalogo> filas;
+  while (l.q.next()) {
+    FilaCatalogo f;
+    for (int c = 0; c < 8; ++c) f << l.q.value(c);
+    filas.push_back(f);
+  }
+  return filas;
+}
+
+Resultado<QVector<FilaCatalogo>> UsuariosDB::UsuariosPerfil(PerfilAcceso perfil, int id, const QString& contexto) {
+  const bool grupo = perfil == PerfilAcceso::Grupo;
+  const QString columnas =
+      grupo ? QStringLiteral(
+                  "U.ClaveGrupo, G.DescripcionGrupo, CASE WHEN G.ClaveGrupo IS NULL THEN 0 ELSE 1 END AS GrupoExiste")
+            : QStringLiteral("U.ClaveZH1, U.ClaveZH2, U.ClaveZH3");
+  const QString join = grupo ? QStringLiteral(" LEFT JOIN TSGrupos G ON G.ClaveGrupo = U.ClaveGrupo") : QString();
+  return lista(
+      db_,
+      QStringLiteral("SELECT U.ID, U.Nombre, U.ClaveDepartamento, D.DescripcionDepartamento, %1 FROM TSUsuarios U "
+                     "LEFT JOIN Departamentos D ON D.ClaveDepartamento = U.ClaveDepartamento%2%3 ORDER BY U.ID")
+          .arg(columnas, join, id != 0 ? QStringLiteral(" WHERE U.ID = ?") : QString()),
+      contexto, kErrUsuarios, id != 0 ? QVariantList{id} : QVariantList{});
+}
+
+Resultado<QVector<FilaCatalogo>> UsuariosDB::ZonasPerfil(PerfilAcceso perfil, const QString& contexto) {
+  const QString sql =
+      perfil == PerfilAcceso::Grupo
+          ? QStringLiteral(
+                "SELECT U.ID, G.ClaveGrupo, Z.ClaveZH, Z.DescripcionZH, %1, Z.ZH FROM TSZonasHorarias Z "
+                "LEFT OUTER JOIN TSGrupos G ON Z.ClaveZH = G.ClaveZH1 OR Z.ClaveZH = G.ClaveZH2 OR "
+                "Z.ClaveZH = G.ClaveZH3 LEFT OUTER JOIN TSUsuarios U ON U.ClaveGrupo = G.ClaveGrupo "
+                "ORDER BY U.ID, Z.ClaveZH")
+          : QStringLiteral(
+                "SELECT U.ID, Z.ClaveZH, Z.DescripcionZH, %1, Z.ZH FROM TSZonasHorarias Z "
+                "LEFT OUTER JOIN TSUsuarios U ON Z.ClaveZH = U.ClaveZH1 OR Z.ClaveZH = U.ClaveZH2 OR "
+                "Z.ClaveZH = U.ClaveZH3 ORDER BY U.ID, Z.ClaveZH");
+  return lista(db_, sql.arg(zh::ColumnasDiasSQL()), contexto,
+               QStringLiteral("Error al leer la tabla de Zonas Horarias"));
+}
+
+Resultado<QVector<FilaCatalogo>> UsuariosDB::UsuariosMensajes(const QString& contexto) {
+  return lista(db_,
+               QStringLiteral("SELECT U.ID, U.Nombre, U.ClaveRol, U.ClaveDepartamento, D.DescripcionDepartamento FROM "
+                              "TSUsuarios U LEFT JOIN Departamentos D ON D.ClaveDepartamento = U.ClaveDepartamento "
+                              "ORDER BY U.ID"),
+               contexto, kErrUsuarios);
+}
+
+Resultado<QVector<QVariantList>> UsuariosDB::Filas(const QString& sql, int columnas) {
+  Lectura l(db_);
+  if (auto r = l.ejecuta(sql, {}); !r) return Error{r.error()};
+  QVector<QVariantList> filas;
+  while (l.q.next()) {
+    QVariantList f;
+    for (int c = 0; c < columnas; ++c) f << l.q.value(c);
+    filas.push_back(std::move(f));
+  }
+  return filas;
+}
+
+Resultado<QVector<QVariantList>> UsuariosDB::ConsultaUsuarios() {
+  return Filas(
+      QStringLiteral("Select U.ID, U.Nombre, U.RFID, "
+                     "Case U.FotoActiva When 1 Then U.Foto1 When 2 Then U.Foto2 When 3 Then U.Foto3 Else Null End, "
+                     "U.ClaveRol, R.DescripcionRol, U.ClaveDepartamento, D.DescripcionDepartamento, U.ClaveGrupo, "
+                     "G.DescripcionGrupo, U.ClaveZH1, Z1.DescripcionZH, U.ClaveZH2, Z2.DescripcionZH, U.ClaveZH3, "
+                     "Z3.DescripcionZH "
+                     "From TSUsuarios U "
+                     "Left Join TSRoles R On R.ClaveRol = U.ClaveRol "
+                     "Left Join Departamentos D On D.ClaveDepartamento = U.ClaveDepartamento "
+                     "Left Join TSGrupos G On G.ClaveGrupo = U.ClaveGrupo "
+                     "Left Join TSZonasHorarias Z1 On Z1.ClaveZH = U.ClaveZH1 "
+                     "Left Join TSZonasHorarias Z2 On Z2.ClaveZH = U.ClaveZH2 "
+                     "Left Join TSZonasHorarias Z3 On Z3.ClaveZH = U.ClaveZH3 "
+                     "Order By U.ID"),
+      16);
 }
 
 Resultado<std::optional<int>> UsuariosDB::DepartamentoEmpleado(int claveEmpleado) {

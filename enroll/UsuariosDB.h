@@ -6,6 +6,7 @@
 // for the caller's log line (what another workstation kept out in Spanish with
 // what to do, db::TextoGuardadoImpedido), and the row keeps its previous values.
 
+#include "shared/Catalogo.h"
 #include "shared/FilaLeida.h"
 #include "shared/Resultado.h"
 #include "shared/UsuarioTerminal.h"
@@ -13,8 +14,10 @@
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVector>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace tornix::enroll {
@@ -42,9 +45,14 @@ struct Grupo {
   std::array<int, 3> zonas{};
 };
 
+// The access profile a propagation dialog sends: the user's own zones or his group's.
+enum class PerfilAcceso { Personal, Grupo };
+
 class UsuariosDB {
  public:
   explicit UsuariosDB(QSqlDatabase db) : db_(std::move(db)) {}
+  // The connection, for the readers of the family that take one (LeePersonas).
+  const QSqlDatabase& base() const { return db_; }
 
   // Identity and card (the password given in clear is stored protected under
   // the database's key; nullopt keeps the stored one), and the employee's
@@ -59,9 +67,17 @@ class UsuariosDB {
                                   const std::optional<QString>& password, const QString& nombre);
   // The stored form of a password, as UpdateDatos stores it (for the grid's masked cell).
   Resultado<QString> ProtegePassword(const QString& password);
+  // The clear password of a stored value; nothing written (a window's read).
+  Resultado<QString> ClaroDePassword(const QString& guardado);
   // The clear password of a person's stored value; one still under this
-  // installation's key moves under the database's key.
+  // installation's key moves under the database's key (MuevePassword).
   Resultado<QString> LeePassword(int id, const QString& guardado);
+  // A person's value still under this installation's key moved under the
+  // database's key while the row still holds it, bounded (db::EscribeAcotado);
+  // the value stored in its place when the row changed. A write: on a worker.
+  Resultado<std::optional<QString>> MuevePassword(int id, const QString& guardado);
+  // db::EscribeAcotado as the shared library's writes take it.
+  static Resultado<> Acotada(const QSqlDatabase& db, const std::function<Resultado<>()>& unidad);
   // ClaveZH1..ClaveZH3 (slot 1-3).
   Resultado<> UpdateZH(int id, int numZH, int claveZH);
   Resultado<> UpdateGrupo(int id, int claveGrupo);
@@ -89,8 +105,35 @@ class UsuariosDB {
   Resultado<std::optional<QString>> TraeTemplateRostro(int id);
 
   Resultado<std::optional<ZonaHoraria>> TraeZH(int claveZH);
+  // The key and day string (ZH) of each of the zones, by key.
+  Resultado<QVector<std::pair<int, QString>>> PerfilZonas(const std::array<int, 3>& claves);
   Resultado<std::optional<Grupo>> TraeGrupo(int claveGrupo);
   Resultado<std::optional<QString>> TraeDepartamento(int claveDepartamento);
+
+  // Whether a time zone exists.
+  Resultado<bool> ExisteZH(int claveZH);
+  // ClaveZH and the seven days as "HH:MM-HH:MM" of up to three zones, by key.
+  Resultado<QVector<FilaCatalogo>> PerfilDias(const std::array<int, 3>& claves);
+
+  // The lists of the transfer dialogs, a failure logged under `contexto`
+  // (CatalogoDB). The users by ID with department: ID, Nombre,
+  // ClaveDepartamento, DescripcionDepartamento, then for Personal ClaveZH1..3,
+  // for Grupo ClaveGrupo, DescripcionGrupo and whether the group exists (1/0);
+  // only user `id` when it is not 0.
+  Resultado<QVector<FilaCatalogo>> UsuariosPerfil(PerfilAcceso perfil, int id, const QString& contexto);
+  // The zones of every user's profile by user and zone: ID, (ClaveGrupo for
+  // Grupo), ClaveZH, DescripcionZH, the seven days, ZH.
+  Resultado<QVector<FilaCatalogo>> ZonasPerfil(PerfilAcceso perfil, const QString& contexto);
+  // The users a message goes to: ID, Nombre, ClaveRol, ClaveDepartamento, DescripcionDepartamento.
+  Resultado<QVector<FilaCatalogo>> UsuariosMensajes(const QString& contexto);
+
+  // Every user for the query screen: ID, Nombre, RFID, the active photo (null
+  // when none), ClaveRol, DescripcionRol, ClaveDepartamento,
+  // DescripcionDepartamento, ClaveGrupo, DescripcionGrupo and ClaveZH1..3 each
+  // with its DescripcionZH, by ID.
+  Resultado<QVector<QVariantList>> ConsultaUsuarios();
+  // The rows of a read statement of `columnas` columns, the values as read (nulls kept).
+  Resultado<QVector<QVariantList>> Filas(const QString& sql, int columnas);
 
   // The employee's department; nullopt when there is no such employee.
   Resultado<std::optional<int>> DepartamentoEmpleado(int claveEmpleado);

@@ -3,11 +3,9 @@
 #include "BaseDatos.h"
 #include "shared/CeldaBiometrica.h"
 #include "shared/stations/Estaciones.h"
-#include "shared/Transaccion.h"
+#include "UsuariosDB.h"
 #include "shared/UsuarioTerminal.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardItemModel>
 
 namespace tornix::enroll {
@@ -36,21 +34,23 @@ Resultado<> CargaUsuariosGrid(const QSqlDatabase& db, QStandardItemModel* modelo
   columnas << QStringLiteral("Substring(U.TemplateFace From 1 For 20)") << QStringLiteral("U.RFID");
   cabeceras << QStringLiteral("Template Rostro") << QStringLiteral("RFID");
 
-  return LlenaModelo(db,
-                     QStringLiteral("Select %1 From TSUsuarios U Left Join Departamentos D On D.ClaveDepartamento = "
-                                    "U.ClaveDepartamento Order By U.ID")
-                         .arg(columnas.join(QStringLiteral(", "))),
-                     cabeceras, modelo, [](int c, const QVariant& v, QStandardItem* it) {
-                       if (c == columna_usuarios::Password) {
-                         it->setData(v.toString(), Qt::UserRole);
-                         it->setText(MascaraClave(v.toString()));
-                       } else if (c == columna_usuarios::ID || c == columna_usuarios::Rol ||
-                                  c == columna_usuarios::ClaveDepartamento) {
-                         it->setData(v.toInt(), Qt::DisplayRole);
-                       } else {
-                         it->setText(v.toString());
-                       }
-                     });
+  const auto filas = UsuariosDB(db).Filas(
+      QStringLiteral("Select %1 From TSUsuarios U Left Join Departamentos D On D.ClaveDepartamento = "
+                     "U.ClaveDepartamento Order By U.ID")
+          .arg(columnas.join(QStringLiteral(", "))),
+      int(columnas.size()));
+  if (!filas) return Error{filas.error()};
+  LlenaModelo(*filas, cabeceras, modelo, [](int c, const QVariant& v, QStandardItem* it) {
+    if (c == columna_usuarios::Password) {
+      it->setData(v.toString(), Qt::UserRole);
+      it->setText(MascaraClave(v.toString()));
+    } else if (c == columna_usuarios::ID || c == columna_usuarios::Rol || c == columna_usuarios::ClaveDepartamento) {
+      it->setData(v.toInt(), Qt::DisplayRole);
+    } else {
+      it->setText(v.toString());
+    }
+  });
+  return {};
 }
 
 }  // namespace tornix::enroll

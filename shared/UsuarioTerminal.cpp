@@ -2,7 +2,6 @@
 
 #include "Secretos.h"
 #include "SecretosBase.h"
-#include "Transaccion.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -42,14 +41,36 @@ Resultado<QString> LeePassword(const QSqlDatabase& db, const QString& guardado) 
   return secretosbase::Lee(db, guardado);
 }
 
-Resultado<QString> LeePassword(const QSqlDatabase& db, int id, const QString& guardado) {
+bool PasswordPorMover(const QString& guardado) { return secretos::EsProtegido(guardado); }
+
+Resultado<std::optional<QString>> MuevePassword(const QSqlDatabase& db, int id, const QString& guardado,
+                                                const EscrituraAcotada& escribe) {
+  if (!PasswordPorMover(guardado)) return std::optional<QString>();
   const Resultado<QString> claro = LeePassword(db, guardado);
-  if (!claro || !secretos::EsProtegido(guardado)) return claro;
+  if (!claro) return Error{claro.error(), claro.codigo()};
+  // Protected before the unit: the database's key may have to be made first.
   const Resultado<QString> nuevo = GuardaPassword(db, *claro);
-  // The value stays readable here when it cannot be moved; the next read tries again.
-  if (nuevo)
-    (void)ejecutaEnTransaccion(db, QStringLiteral("Update TSUsuarios Set PasswordFB = ? Where ID = ? And PasswordFB = ?"),
-                               {*nuevo, id, guardado});
+  if (!nuevo) return Error{nuevo.error(), nuevo.codigo()};
+  bool movido = false;
+  const Resultado<> r = escribe(db, [&]() -> Resultado<> {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("Update TSUsuarios Set PasswordFB = ? Where ID = ? And PasswordFB = ?"));
+    q.addBindValue(*nuevo);
+    q.addBindValue(id);
+    q.addBindValue(guardado);
+    if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+    movido = q.numRowsAffected() > 0;
+    return {};
+  });
+  if (!r) return Error{r.error(), r.codigo()};
+  return movido ? std::optional<QString>(*nuevo) : std::nullopt;
+}
+
+Resultado<QString> LeePassword(const QSqlDatabase& db, int id, const QString& guardado,
+                               const EscrituraAcotada& escribe) {
+  const Resultado<QString> claro = LeePassword(db, guardado);
+  if (!claro || !PasswordPorMover(guardado)) return claro;
+  (void)MuevePassword(db, id, guardado, escribe);
   return claro;
 }
 

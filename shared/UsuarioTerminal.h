@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 namespace tornix::usuarios {
 
 inline constexpr int kDedos = 10;         // fingers 0..9, the last digit of the template columns
@@ -37,9 +40,25 @@ Resultado<QString> GuardaPassword(const QSqlDatabase& db, const QString& claro);
 // installation's key (the form of an earlier version), or clear text as an older
 // version stored it. A protected value that does not open is an error.
 Resultado<QString> LeePassword(const QSqlDatabase& db, const QString& guardado);
-// The same for the row of a person: a value still under this installation's key
-// is moved under the database's key (when the row still holds it), so that the
-// other installations read it too.
-Resultado<QString> LeePassword(const QSqlDatabase& db, int id, const QString& guardado);
+// Whether a stored value is still under this installation's key (the form of an
+// earlier version), to be moved under the database's key.
+bool PasswordPorMover(const QString& guardado);
+
+// Runs a unit of writing work on `db` in a transaction of its own with its wait
+// for other connections' locks bounded. This library cannot link the bound: the
+// programs give db::EscribeAcotado.
+using EscrituraAcotada = std::function<Resultado<>(const QSqlDatabase& db, const std::function<Resultado<>()>& unidad)>;
+
+// Moves a person's value still under this installation's key under the
+// database's key, so that the other installations read it too; only while the
+// row still holds `guardado`, through `escribe`. The value stored in its place
+// when the row changed; a value in another form changes nothing. A write, bounded: never on a window's
+// thread. The clear password goes in no error text.
+Resultado<std::optional<QString>> MuevePassword(const QSqlDatabase& db, int id, const QString& guardado,
+                                                const EscrituraAcotada& escribe);
+// LeePassword, then MuevePassword; a move that fails keeps the value readable
+// here and is tried again at the next read.
+Resultado<QString> LeePassword(const QSqlDatabase& db, int id, const QString& guardado,
+                               const EscrituraAcotada& escribe);
 
 }  // namespace tornix::usuarios

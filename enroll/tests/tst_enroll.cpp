@@ -16,6 +16,7 @@
 #include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
@@ -657,6 +658,92 @@ class TstEnroll : public QObject {
              QStringLiteral("No se pudo establecer la conexión con la terminal: la terminal no contesta en esa "
                             "dirección (Código de Error: -7)"));
     CZKEM::TiemposPorOmision(4000, 5000, 20000, 30000);
+  }
+  // A password an earlier version stored under this installation's key, while
+  // another workstation holds the person's row: the frame shows the person at
+  // once, the move under the database's key gives up within the bound on the
+  // worker and changes nothing; once the row is free the next read moves it and
+  // the grid follows, so that a save of the person still goes in.
+  void passwordMovidoConFilaTomada() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    QVERIFY(e.departamento(1, QStringLiteral("Ventas")));
+    const Resultado<QString> viejo = secretos::Protege(QStringLiteral("1357"));
+    QVERIFY2(viejo, qPrintable(viejo.error()));
+    QVERIFY(e.usuario(75, QStringLiteral("Elena"), 1, *viejo));
+    QVERIFY(usuarios::LlaveBase(e.c->db()));
+    auto otra = test::conecta(e.db.parametros());
+    QVERIFY(otra && otra->db().transaction());
+    QSqlQuery q(otra->db());
+    QVERIFY(q.exec(QStringLiteral("UPDATE TSUsuarios SET Nombre = Nombre WHERE ID = 75")));
+    db::FijaLimiteEsperaMs(300);
+    const auto restablece = qScopeGuard([] { db::FijaLimiteEsperaMs(0); });
+    TfraEnroll f;
+    QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
+    QCOMPARE(f.IDActual(), 75);
+    QCOMPARE(f.edPassword->text(), QStringLiteral("1357"));
+    QVERIFY(test::esperaFin(f));
+    QCOMPARE(e.celdaDe(75, QStringLiteral("PasswordFB")), *viejo);
+    QVERIFY(!textos(mensajes).join(QString()).contains(QStringLiteral("1357")));
+    q.finish();
+    QVERIFY(otra->db().rollback());
+
+    f.RecargaUsuarios();
+    QCOMPARE(f.edPassword->text(), QStringLiteral("1357"));
+    QVERIFY(test::esperaFin(f));
+    const QString movido = e.celdaDe(75, QStringLiteral("PasswordFB"));
+    QVERIFY(movido != *viejo && secretos::EsProtegidoCon(movido));
+    QCOMPARE(usuarios::LeePassword(e.c->db(), movido).valorO({}), QStringLiteral("1357"));
+    QCOMPARE(f.Persona(0).password, movido);
+    f.edNombre->setText(QStringLiteral("Elena M"));
+    f.btnGuardarClick();
+    QVERIFY(test::esperaFin(f));
+    QCOMPARE(e.celdaDe(75, QStringLiteral("Nombre")), QStringLiteral("Elena M"));
+  }
+
+  // The frame's parts wired to its controls: a person chosen in the grid and a
+  // finger on the hands, connected, enrolled, saved and disconnected by the
+  // buttons alone; the finger's mark and template show what was stored.
+  void enrolaPorClics() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    zk::EstadoTerminal u = test::unidad(Generacion::TFT, 10, false, QStringLiteral("SN-6"));
+    u.generaUsuarios(2, 60);
+    test::TerminalEmulada t(6, u);
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    QVERIFY(e.estacion(1, t.ip, QStringLiteral("SN-6")));
+    QVERIFY(e.departamento(1, QStringLiteral("Ventas")));
+    QVERIFY(e.usuario(60, QStringLiteral("Ana"), 1));
+    QVERIFY(e.usuario(61, QStringLiteral("Beto"), 1));
+    TfraEnroll f;
+    f.TraeEstacion(1);
+    enfoca(f, 61);
+    QCOMPARE(f.edNombre->text(), QStringLiteral("Beto"));
+    f.shpDedo[3]->click();
+    QCOMPARE(f.DedoActual(), 3);
+    f.btnConectar->click();
+    QVERIFY(test::esperaFin(f));
+    QVERIFY(f.isConnectedTerminal && f.btnIniciaEnroll->isEnabled());
+    f.btnIniciaEnroll->click();
+    QVERIFY(test::esperaFin(f));
+    QVERIFY(f.Enrolando() && t->enrolando());
+    QVERIFY(!f.btnSeleccionaEstaciones->isEnabled() && !f.imgManos->isEnabled());
+    QVERIFY(t->enrola({100, 100, 100}));
+    QTRY_VERIFY(!f.Enrolando());
+    QVERIFY(test::esperaFin(f));
+    const QString celda = e.celdaDe(61, celda::Columna(10, 3));
+    QVERIFY(!celda::Vacia(celda));
+    QCOMPARE(f.shpDedo[3]->color(), kColorDedoConHuella);
+    QCOMPARE(f.shpDedo[2]->color(), kColorDedoLibre);
+    QVERIFY(f.memoTemplate->toPlainText().contains(celda::Plantilla(celda)));
+    f.edNombre->setText(QStringLiteral("Beto R"));
+    f.btnGuardar->click();
+    QVERIFY(test::esperaFin(f));
+    QCOMPARE(e.celdaDe(61, QStringLiteral("Nombre")), QStringLiteral("Beto R"));
+    QCOMPARE(f.Persona(1).nombre, QStringLiteral("Beto R"));
+    f.btnDesconectar->click();
+    QTRY_COMPARE(t->sesiones(), 0);
+    QVERIFY(!f.btnIniciaEnroll->isEnabled() && f.btnConectar->isEnabled());
   }
 };
 

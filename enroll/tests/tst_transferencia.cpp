@@ -210,7 +210,8 @@ class TstTransferencia : public QObject {
     QVERIFY(secretos::EsProtegidoCon(e.celdaDe(5, QStringLiteral("PasswordFB"))));
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSUsuarios WHERE ID = 7")), 0);
     QCOMPARE(l.gcUsuarios->modelo()->rowCount(), 2);
-    // The open frame shows the new person at once, still on the one it was on.
+    // The open frame shows the new person once read on its worker, still on the one it was on.
+    QVERIFY(test::esperaFin(marco));
     QCOMPARE(marco.gcUsuarios->modelo()->rowCount(), 2);
     QCOMPARE(marco.Persona(0).nombre, QStringLiteral("Eva"));
     QCOMPARE(marco.IDActual(), 6);

@@ -206,7 +206,7 @@ class TstVentanasEnroll : public QObject {
     QCOMPARE(f.edPassword->echoMode(), QLineEdit::Normal);
     QCOMPARE(f.gcUsuarios->modelo()->index(0, 2).data().toString(), MascaraClave(QStringLiteral("99")));
     QCOMPARE(f.lblDescripcionZH[1]->text(), QStringLiteral("Libre de lunes a viernes"));
-    QCOMPARE(f.pnlFotoActiva->text(), QStringLiteral("Foto Activa: 2"));
+    QTRY_COMPARE(f.pnlFotoActiva->text(), QStringLiteral("Foto Activa: 2"));  // read on the worker
 
     // Saving: the name, and the department taken from its picker's labels.
     f.TraeDepartamento(2);
@@ -287,6 +287,23 @@ class TstVentanasEnroll : public QObject {
     f.cbDedosChange();
     QCOMPARE(f.shpDedo[4]->color(), QColor(128, 128, 128));
     QCOMPARE(f.shpDedo[2]->color(), QColor(166, 202, 240));
+  }
+
+  // The face shows from the grid's short copy; "Mostrar Template completo"
+  // reads the whole cell, off the window's thread.
+  void rostroCompleto() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    QVERIFY(e.departamento(1, QStringLiteral("Ventas")));
+    QVERIFY(e.usuario(50, QStringLiteral("Rosa"), 1));
+    const QString cel = celda::Construye(test::kEncabezadoDB, test::rostro('r'));
+    QVERIFY(cel.size() > 1000 && e.ponRostro(50, cel));
+    TfraEnroll f;
+    QCOMPARE(f.IDActual(), 50);
+    QVERIFY(!f.memoTemplateRostro->toPlainText().isEmpty());
+    QVERIFY(!f.memoTemplateRostro->toPlainText().contains(celda::Plantilla(cel)));
+    clic(&f, "btnMostrarTemplate");
+    QTRY_VERIFY(f.memoTemplateRostro->toPlainText().contains(celda::Plantilla(cel)));
   }
 
   // Photos are decoded off the window's thread: the person's fields and the
