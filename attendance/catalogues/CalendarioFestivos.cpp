@@ -8,6 +8,32 @@
 
 namespace tornix::db25 {
 
+namespace {
+Festivo festivo(const QSqlQuery& q) {
+  return {q.value(0).toDate(), q.value(1).toString(), q.value(2).toString().trimmed() == QLatin1String("S")};
+}
+}  // namespace
+
+Resultado<std::optional<Festivo>> LeeFestivo(const QSqlDatabase& db, const QDate& fecha) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral("Select Fecha,DescripcionFestivo,Oficial From Festivos Where Fecha=:Fecha "));
+  q.bindValue(QStringLiteral(":Fecha"), fecha);
+  if (!q.exec()) return Error{q.lastError().text()};
+  if (!q.next()) return std::optional<Festivo>();
+  return std::optional<Festivo>(festivo(q));
+}
+
+Resultado<QVector<Festivo>> LeeFestivos(const QSqlDatabase& db) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.exec(QStringLiteral("Select Fecha,DescripcionFestivo,Oficial From Festivos Order By Fecha ")))
+    return Error{q.lastError().text()};
+  QVector<Festivo> v;
+  while (q.next()) v.push_back(festivo(q));
+  return v;
+}
+
 bool ExisteDiaFestivo(const QSqlDatabase& db, const QDate& fecha) {
   QSqlQuery q(db);
   q.setForwardOnly(true);

@@ -4,12 +4,26 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVector>
+
+#include <optional>
 
 namespace tornix::db25 {
 
 class Contexto;
 
 inline const QString kMenuFestivos = QStringLiteral("mnuCalendarioDeDiasFestivos");
+
+// A stored holiday.
+struct Festivo {
+  QDate fecha;
+  QString descripcion;
+  bool oficial = false;
+};
+// The holiday of a date; nothing when the date holds none.
+Resultado<std::optional<Festivo>> LeeFestivo(const QSqlDatabase& db, const QDate& fecha);
+// Every holiday, by date.
+Resultado<QVector<Festivo>> LeeFestivos(const QSqlDatabase& db);
 
 // Whether a date holds a holiday.
 bool ExisteDiaFestivo(const QSqlDatabase& db, const QDate& fecha);

@@ -22,7 +22,6 @@
 #include <QProgressBar>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -228,13 +227,11 @@ void TfrmFestivos::btnNuevoClick() {
 
 void TfrmFestivos::TraeFestivo(const QDate& fecha) {
   dtFecha->setDate(fecha);
-  QSqlQuery q(main_.ctx().db());
-  q.prepare(QStringLiteral("Select * From Festivos Where Fecha=:Fecha "));
-  q.bindValue(QStringLiteral(":Fecha"), fecha);
-  if (q.exec() && q.next()) {
-    lblFecha->setText(FechaLarga(q.value(QStringLiteral("Fecha")).toDate()));
-    edDescripcionFestivo->setText(q.value(QStringLiteral("DescripcionFestivo")).toString());
-    cbOficial->setCurrentIndex(q.value(QStringLiteral("Oficial")).toString().trimmed() == QLatin1String("S") ? 0 : 1);
+  const auto f = LeeFestivo(main_.ctx().db(), fecha);
+  if (f && *f) {
+    lblFecha->setText(FechaLarga((*f)->fecha));
+    edDescripcionFestivo->setText((*f)->descripcion);
+    cbOficial->setCurrentIndex((*f)->oficial ? 0 : 1);
     return;
   }
   avisos::Informacion(QStringLiteral("Esta Fecha no ha sido registrada"));
