@@ -5,6 +5,7 @@
 #include "attendance/context/Accesos.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/context/Roles.h"
+#include "attendance/catalogues/Catalogo.h"
 #include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/shell/Main.h"
 #include "shared/widgets/Controles.h"
@@ -17,8 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -136,14 +135,12 @@ void TfrmUsuarios::Nuevo() {
 }
 
 void TfrmUsuarios::TraeUsuario(const QString& login) {
-  QSqlQuery q(main_.ctx().db());
-  q.prepare(QStringLiteral("Select * From Usuarios Where Login=:Login "));
-  q.bindValue(QStringLiteral(":Login"), login);
-  if (!q.exec()) {
-    avisos::Error(QStringLiteral("Error al leer el usuario.\n\nDetalle del motor: ") + q.lastError().text());
+  const auto r = LeeUsuario(main_.ctx().db(), login);
+  if (!r) {
+    avisos::Error(QStringLiteral("Error al leer el usuario.\n\nDetalle del motor: ") + r.error());
     return;
   }
-  if (!q.next()) {
+  if (!*r) {
     for (QLineEdit* e : {edNombre, edApellidoPaterno, edApellidoMaterno}) e->clear();
     for (QLabel* l :
          {lblLogin, lblClaveDepartamento, lblDescripcionDepartamento, lblClaveProyecto, lblDescripcionProyecto})
@@ -154,36 +151,39 @@ void TfrmUsuarios::TraeUsuario(const QString& login) {
     avisos::Simple(QStringLiteral("Este login no ha sido registrado"));
     return;
   }
-  const auto t = [&](const char* c) { return q.value(QString::fromLatin1(c)).toString().trimmed(); };
-  lblLogin->setText(t("Login"));
-  edLogin->setText(t("Login"));
-  edNombre->setText(t("Nombre"));
-  edApellidoPaterno->setText(t("ApellidoPaterno"));
-  edApellidoMaterno->setText(t("ApellidoMaterno"));
-  cbNivel->setCurrentIndex(q.value(QStringLiteral("Nivel")).toInt() != 0 ? 1 : 0);
-  accesos_ = t("Accesos");
-  const int departamento = q.value(QStringLiteral("ClaveDepartamento")).toInt();
-  const int proyecto = q.value(QStringLiteral("ClaveProyecto")).toInt();
-  q.finish();
-  edClaveDepartamento->setText(QString::number(departamento));
-  edClaveProyecto->setText(QString::number(proyecto));
+  const DatosUsuario& u = **r;
+  lblLogin->setText(u.login);
+  edLogin->setText(u.login);
+  edNombre->setText(u.nombre);
+  edApellidoPaterno->setText(u.apellidoPaterno);
+  edApellidoMaterno->setText(u.apellidoMaterno);
+  cbNivel->setCurrentIndex(u.nivel != 0 ? 1 : 0);
+  accesos_ = u.accesos;
+  edClaveDepartamento->setText(QString::number(u.claveDepartamento));
+  edClaveProyecto->setText(QString::number(u.claveProyecto));
   for (QLabel* l : {lblClaveDepartamento, lblDescripcionDepartamento, lblClaveProyecto, lblDescripcionProyecto})
     l->clear();
-  if (departamento > 0) TraeDepartamento(departamento);
-  if (proyecto > 0) TraeProyecto(proyecto);
+  if (u.claveDepartamento > 0) TraeDepartamento(u.claveDepartamento);
+  if (u.claveProyecto > 0) TraeProyecto(u.claveProyecto);
 }
+
+namespace {
+// The description of a catalogue's key, trimmed; nothing when the key has no row or cannot be read.
+std::optional<QString> descripcion(const QSqlDatabase& db, const tornix::DefCatalogo& def, int clave) {
+  const auto r = CatalogoDB(db, def).Lee(clave);
+  if (!r || !*r) return std::nullopt;
+  return (*r)->value(def.columnas.first()).toString().trimmed();
+}
+}  // namespace
 
 void TfrmUsuarios::TraeDepartamento(int clave) {
   if (clave == 0) {
     avisos::Informacion(QStringLiteral("La clave no puede ser cero"));
     return;
   }
-  QSqlQuery q(main_.ctx().db());
-  q.prepare(QStringLiteral("Select * From Departamentos Where ClaveDepartamento=:ClaveDepartamento "));
-  q.bindValue(QStringLiteral(":ClaveDepartamento"), clave);
-  if (q.exec() && q.next()) {
+  if (const auto d = descripcion(main_.ctx().db(), DefDepartamentos(), clave)) {
     lblClaveDepartamento->setText(QString::number(clave));
-    lblDescripcionDepartamento->setText(q.value(QStringLiteral("DescripcionDepartamento")).toString().trimmed());
+    lblDescripcionDepartamento->setText(*d);
     return;
   }
   lblClaveDepartamento->clear();
@@ -196,12 +196,9 @@ void TfrmUsuarios::TraeProyecto(int clave) {
     avisos::Informacion(QStringLiteral("La clave no puede ser cero"));
     return;
   }
-  QSqlQuery q(main_.ctx().db());
-  q.prepare(QStringLiteral("Select * From Proyectos Where ClaveProyecto=:ClaveProyecto "));
-  q.bindValue(QStringLiteral(":ClaveProyecto"), clave);
-  if (q.exec() && q.next()) {
+  if (const auto d = descripcion(main_.ctx().db(), DefProyectos(), clave)) {
     lblClaveProyecto->setText(QString::number(clave));
-    lblDescripcionProyecto->setText(q.value(QStringLiteral("DescripcionProyecto")).toString().trimmed());
+    lblDescripcionProyecto->setText(*d);
     return;
   }
   lblClaveProyecto->clear();

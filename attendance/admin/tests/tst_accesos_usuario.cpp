@@ -192,7 +192,10 @@ class TstAccesosUsuario : public QObject {
     f.sgAccesosDblClick();
     QCOMPARE(f.sgAccesos->item(0, 2)->text(), QStringLiteral("Si"));
     avisos.clear();
+    QSignalSpy guardado(&f, &TfrmAccesos::GuardadoMostrado);
     f.btnGuardarClick();
+    QVERIFY(f.Guardando());
+    QVERIFY(guardado.wait(30000));
     QCOMPARE(avisos, QStringList{"Los derechos del usuario han sido actualizados"});
     QSqlQuery q(m.ctx().db());
     QVERIFY(q.exec("Select Accesos From Usuarios Where Login='juan'") && q.next());
