@@ -3,16 +3,14 @@
 #include "Selectores.h"
 #include "DatosUsuarios.h"
 #include "attendance/context/Avisos.h"
-#include "attendance/context/LoginAparte.h"
+#include "EscrituraAparte.h"
 #include "attendance/shell/Main.h"
-#include "shared/Conflicto.h"
 #include "shared/widgets/Controles.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
@@ -165,34 +163,16 @@ void TfrmAccesos::btnGuardarClick() {
   if (Guardando()) return;
   const bool activo = btnGuardar->isEnabled();
   btnGuardar->setEnabled(false);
-  struct Salida {
-    QString conexion, bitacora;
-    Resultado<> r;
-  };
   trabajo_.Tarea(
       [login = LoginAparte::De(main_.ctx()), usuario = lblLogin->text(), accesos = CreaStrAcceso()](PasoTerminal&) {
-        Salida s;
-        const auto hecho = login.Con([&](Contexto& c) {
-          s.bitacora = c.RegistraBitacora(QStringLiteral("Accesos. Modificó: ") + usuario).error();
-          return GuardaAccesos(c.db(), usuario, accesos);
-        });
-        if (hecho)
-          s.r = *hecho;
-        else
-          s.conexion = hecho.error();
-        return s;
+        return EscribeConBitacora(login, QStringLiteral("Accesos. Modificó: ") + usuario,
+                                  [&](Contexto& c) { return GuardaAccesos(c.db(), usuario, accesos); });
       },
-      this, [this, activo](const Salida& s) {
+      this, [this, activo](const SalidaEscritura& s) {
         btnGuardar->setEnabled(activo);
-        const auto fin = qScopeGuard([this] { emit GuardadoMostrado(); });
-        if (!s.conexion.isEmpty()) return avisos::Error(TextoSinConexion(s.conexion));
-        if (!s.bitacora.isEmpty()) avisos::Error(s.bitacora);
-        if (!s.r.ok()) {
-          // Another workstation's locks or changes are told as such, with what to do.
-          if (EsConflicto(s.r)) return avisos::Advertencia(s.r.error());
-          return avisos::Error(QStringLiteral("Error al actualizar los datos \n\n") + s.r.error());
-        }
-        avisos::Informacion(QStringLiteral("Los derechos del usuario han sido actualizados"));
+        if (MuestraEscritura(s, QStringLiteral("Error al actualizar los datos \n\n")))
+          avisos::Informacion(QStringLiteral("Los derechos del usuario han sido actualizados"));
+        emit GuardadoMostrado();
       });
 }
 

@@ -20,14 +20,6 @@ Resultado<bool> cuentaMayorQueCero(const QSqlDatabase& db, const QString& sql, c
   return q.value(0).toInt() > 0;
 }
 
-// One statement bounded, a refusal by another workstation in its words.
-Resultado<> acotado(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
-  QString conflicto;
-  const Resultado<> r = db::EjecutaAcotado(db, sql, valores, &conflicto);
-  if (!r) return Error{db::RazonEscritura(r, conflicto), r.codigo()};
-  return r;
-}
-
 }  // namespace
 
 Resultado<std::unique_ptr<SesionLogins>> SesionLogins::Abre(const ParametrosDB& p, const QSqlDatabase& principal) {
@@ -133,19 +125,19 @@ Resultado<std::optional<DatosUsuario>> LeeUsuario(const QSqlDatabase& db, const 
 }
 
 Resultado<> GuardaAccesos(const QSqlDatabase& db, const QString& login, const QString& accesos) {
-  return acotado(db, QStringLiteral("Update Usuarios Set Accesos=:Accesos Where Login=:Login "), {accesos, login});
+  return db::EjecutaConRazon(db, QStringLiteral("Update Usuarios Set Accesos=:Accesos Where Login=:Login "), {accesos, login});
 }
 
 Resultado<> GuardaFila(const QSqlDatabase& db, const DatosUsuario& u, bool existe) {
   if (existe)
-    return acotado(
+    return db::EjecutaConRazon(
         db,
         QStringLiteral("Update Usuarios Set Nombre=:Nombre, Nivel=:Nivel, ApellidoPaterno=:ApellidoPaterno, "
                        "ApellidoMaterno=:ApellidoMaterno, Accesos=:Accesos, FechaUltimoAcceso=Current_TimeStamp, "
                        "ClaveDepartamento=:ClaveDepartamento, ClaveProyecto=:ClaveProyecto Where Login=:Login "),
         {u.nombre, u.nivel, u.apellidoPaterno, u.apellidoMaterno, u.accesos, u.claveDepartamento, u.claveProyecto,
          u.login});
-  return acotado(
+  return db::EjecutaConRazon(
       db,
       QStringLiteral("Insert Into Usuarios (Login,Nivel,Nombre,ApellidoPaterno,ApellidoMaterno,Accesos,"
                      "ClaveDepartamento,ClaveProyecto) Values (:Login,:Nivel,:Nombre,:ApellidoPaterno,"
@@ -155,7 +147,7 @@ Resultado<> GuardaFila(const QSqlDatabase& db, const DatosUsuario& u, bool exist
 }
 
 Resultado<> BorraFila(const QSqlDatabase& db, const QString& login) {
-  return acotado(db, QStringLiteral("Delete From Usuarios Where Login=:Login"), {login});
+  return db::EjecutaConRazon(db, QStringLiteral("Delete From Usuarios Where Login=:Login"), {login});
 }
 
 }  // namespace tornix::db25

@@ -157,6 +157,13 @@ Resultado<> EscribeConRazon(const QSqlDatabase& db, const std::function<Resultad
   return r;
 }
 
+Resultado<> EjecutaConRazon(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  QString conflicto;
+  const Resultado<> r = EjecutaAcotado(db, sql, valores, &conflicto);
+  if (!r) return Error{RazonEscritura(r, conflicto), r.codigo()};
+  return r;
+}
+
 Resultado<> EjecutaAcotado(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
                            QString* ultimoConflicto, int* filas) {
   return EscribeAcotado<void>(
