@@ -29,10 +29,14 @@ Resultado<QVector<Festivo>> LeeFestivos(const QSqlDatabase& db);
 bool ExisteDiaFestivo(const QSqlDatabase& db, const QDate& fecha);
 
 // Writes one holiday (an insert for a new date, else an update; "S" or "N" from
-// the first letter of the official text), then its audit row. The message of the
-// write ("El registro ha sido Añadido" / "Modificado"), or the server's error
-// (the window shows it after "Error al actualizar los datos ").
-Resultado<QString> GuardaFestivo(Contexto& ctx, const QString& descripcion, const QString& oficial, const QDate& fecha);
+// the first letter of the official text), bounded by db::EscribeAcotado, then
+// its audit row (its failure into `bitacora`). The message of the write ("El
+// registro ha sido Añadido" / "Modificado"), or the server's error or another
+// workstation's refusal (the window shows it after "Error al actualizar los datos ").
+Resultado<QString> GuardaFestivo(Contexto& ctx, const QString& descripcion, const QString& oficial, const QDate& fecha,
+                                 QString* bitacora = nullptr);
+// Deletes a date's holiday the same way, then its audit row.
+Resultado<> SuprimeFestivo(Contexto& ctx, const QDate& fecha, QString* bitacora = nullptr);
 
 // The message of a tab's save: "Un día Oficial ha sido registrado" or
 // "n días Oficiales han sido registrados" (the other days with "no Oficial"),
