@@ -4,6 +4,7 @@
 #include "Selectores.h"
 #include "attendance/context/Accesos.h"
 #include "attendance/context/Avisos.h"
+#include "attendance/context/LoginAparte.h"
 #include "attendance/context/Roles.h"
 #include "attendance/catalogues/Catalogo.h"
 #include "attendance/catalogues/widgets/Seleccionar.h"
@@ -224,27 +225,6 @@ void TfrmUsuarios::btnGuardarClick() {
     main_.SinAcceso();
     return;
   }
-  // Logins, their passwords and their roles are the server's, on the embedded
-  // engine too: the login checks the password against them.
-  const Resultado<std::unique_ptr<SesionLogins>> sesion = SesionLogins::Abre(main_.ctx().ParametrosConexion(), db);
-  if (!sesion) {
-    avisos::Error(kError + sesion.error());
-    return;
-  }
-  const QSqlDatabase logins = (*sesion)->db();
-  const Resultado<bool> existe = ExisteLoginEnServidor(logins, login);
-  if (!existe) {
-    avisos::Error(kError + TextoFalla(QStringLiteral("No se pudo consultar el login en el servidor."), existe.error()));
-    return;
-  }
-  const bool enServidor = *existe;
-  // A server login that is not one of ours is only taken over on request.
-  if (enServidor && !*fila &&
-      !avisos::Pregunta(QStringLiteral("El login %1 ya existe en el servidor y no es un usuario de Tornix.\n\n"
-                                       "¿Desea asignarle estos datos y este password?")
-                            .arg(login)))
-    return;
-
   DatosUsuario u;
   u.login = login;
   u.password = edPassword->text();
@@ -255,32 +235,91 @@ void TfrmUsuarios::btnGuardarClick() {
   u.claveDepartamento = numero(lblClaveDepartamento->text());
   u.claveProyecto = numero(lblClaveProyecto->text());
   u.accesos = !accesos_.isEmpty() ? accesos_ : u.nivel == 1 ? AccesosAdministrador() : AccesosNormal();
+  if (guardando_) return;
+  ponGuardando(true);
+  // Logins, their passwords and their roles are the server's, on the embedded
+  // engine too: the login checks the password against them. Both steps run on
+  // the worker on a context of its own; the question comes between them.
+  const LoginAparte aparte = LoginAparte::De(main_.ctx());
+  trabajo_.Tarea(
+      [aparte, login](PasoTerminal&) -> Resultado<bool> {
+        const auto r = aparte.Con([&](Contexto& c) -> Resultado<bool> {
+          const auto sesion = SesionLogins::Abre(aparte.parametros, c.db());
+          if (!sesion) return Error{kError + sesion.error()};
+          const Resultado<bool> existe = ExisteLoginEnServidor((*sesion)->db(), login);
+          if (!existe)
+            return Error{kError +
+                         TextoFalla(QStringLiteral("No se pudo consultar el login en el servidor."), existe.error())};
+          return *existe;
+        });
+        if (!r) return Error{TextoSinConexion(r.error())};
+        return *r;
+      },
+      this, [this, aparte, u, fila = *fila](const Resultado<bool>& existe) {
+        if (!existe) {
+          ponGuardando(false);
+          return avisos::Error(existe.error());
+        }
+        // A server login that is not one of ours is only taken over on request.
+        if (*existe && !fila &&
+            !avisos::Pregunta(QStringLiteral("El login %1 ya existe en el servidor y no es un usuario de Tornix.\n\n"
+                                             "¿Desea asignarle estos datos y este password?")
+                                  .arg(u.login)))
+          return ponGuardando(false);
+        escribeUsuario(aparte, u, fila, *existe);
+      });
+}
 
-  if (const Resultado<> r = PreparaRoles(logins); !r) {
-    avisos::Error(kError + TextoFalla(QStringLiteral("No se pudieron preparar los roles de la base de datos."),
-                                      r.error()));
-    return;
-  }
-  if (const Resultado<> r = GuardaLogin(logins, u, enServidor); !r) {
-    avisos::Error(kError + TextoFalla(enServidor ? QStringLiteral("El servidor no aceptó el cambio del login.")
-                                                 : QStringLiteral("El servidor no aceptó el login nuevo."),
-                                      r.error()));
-    return;
-  }
-  if (enServidor && !lblLogin->text().isEmpty()) edLogin->setText(lblLogin->text());
-  if (const Resultado<> r = AsignaRol(logins, login, u.nivel); !r) {
-    avisos::Error(kError + TextoFalla(QStringLiteral("No se pudo asignar el rol al login."), r.error()));
-    return;
-  }
-  if (const Resultado<> r = GuardaFila(db, u, *fila); !r) {
-    avisos::Error(kError + TextoFalla(QStringLiteral("No se pudo guardar el usuario."), r.error()));
-    return;
-  }
-  avisos::Informacion(QStringLiteral("La transacción ha sido completada"));
-  avisos::MuestraError(main_.ctx().RegistraBitacora(
-      (*fila ? QStringLiteral("Usuarios: Modificó: ") : QStringLiteral("Usuarios: Añadió: ")) + login));
-  lblLogin->setText(login);
-  accesos_ = u.accesos;
+namespace {
+// What a save or a delete of a user on the worker gave.
+struct SalidaUsuario {
+  QString error;            // the first step refused, as shown
+  bool loginGuardado = false;
+  QString bitacora;         // the audit row's failure
+};
+}  // namespace
+
+void TfrmUsuarios::escribeUsuario(const LoginAparte& aparte, const DatosUsuario& u, bool fila, bool enServidor) {
+  trabajo_.Tarea(
+      [aparte, u, fila, enServidor](PasoTerminal&) {
+        SalidaUsuario s;
+        const auto r = aparte.Con([&](Contexto& c) -> Resultado<> {
+          const auto sesion = SesionLogins::Abre(aparte.parametros, c.db());
+          if (!sesion) return Error{kError + sesion.error()};
+          const QSqlDatabase logins = (*sesion)->db();
+          if (const Resultado<> r = PreparaRoles(logins); !r)
+            return Error{kError + TextoFalla(QStringLiteral("No se pudieron preparar los roles de la base de datos."),
+                                             r.error())};
+          if (const Resultado<> r = GuardaLogin(logins, u, enServidor); !r)
+            return Error{kError + TextoFalla(enServidor ? QStringLiteral("El servidor no aceptó el cambio del login.")
+                                                        : QStringLiteral("El servidor no aceptó el login nuevo."),
+                                             r.error())};
+          s.loginGuardado = true;
+          if (const Resultado<> r = AsignaRol(logins, u.login, u.nivel); !r)
+            return Error{kError + TextoFalla(QStringLiteral("No se pudo asignar el rol al login."), r.error())};
+          if (const Resultado<> r = GuardaFila(c.db(), u, fila); !r)
+            return Error{kError + TextoFalla(QStringLiteral("No se pudo guardar el usuario."), r.error())};
+          s.bitacora = c.RegistraBitacora((fila ? QStringLiteral("Usuarios: Modificó: ")
+                                                : QStringLiteral("Usuarios: Añadió: ")) +
+                                          u.login)
+                           .error();
+          return {};
+        });
+        if (!r)
+          s.error = TextoSinConexion(r.error());
+        else if (!*r)
+          s.error = r->error();
+        return s;
+      },
+      this, [this, u, enServidor](const SalidaUsuario& s) {
+        ponGuardando(false);
+        if (s.loginGuardado && enServidor && !lblLogin->text().isEmpty()) edLogin->setText(lblLogin->text());
+        if (!s.error.isEmpty()) return avisos::Error(s.error);
+        avisos::Informacion(QStringLiteral("La transacción ha sido completada"));
+        if (!s.bitacora.isEmpty()) avisos::Error(s.bitacora);
+        lblLogin->setText(u.login);
+        accesos_ = u.accesos;
+      });
 }
 
 void TfrmUsuarios::btnSuprimirClick() {
@@ -293,39 +332,50 @@ void TfrmUsuarios::btnSuprimirClick() {
     avisos::Informacion(QStringLiteral("Seleccione un Usuario"));
     return;
   }
-  if (!avisos::Pregunta(QStringLiteral("¿Esta seguro de suprimir este registro?"))) return;
-  const QSqlDatabase db = main_.ctx().db();
-  const Resultado<std::unique_ptr<SesionLogins>> sesion = SesionLogins::Abre(main_.ctx().ParametrosConexion(), db);
-  if (!sesion) {
-    avisos::Error(kError + sesion.error());
-    return;
-  }
-  const QSqlDatabase logins = (*sesion)->db();
-  // Privileges go with the login.
-  if (const Resultado<> r = RevocaLogin(logins, login); !r) {
-    avisos::Error(kError + TextoFalla(QStringLiteral("No se pudieron retirar los privilegios del login."), r.error()));
-    return;
-  }
-  const Resultado<bool> existe = ExisteLoginEnServidor(logins, login);
-  if (!existe) {
-    avisos::Error(kError + TextoFalla(QStringLiteral("No se pudo consultar el login en el servidor."), existe.error()));
-    return;
-  }
-  if (*existe) {
-    if (const Resultado<> r = BorraLogin(logins, login); !r) {
-      avisos::Error(kError + TextoFalla(QStringLiteral("El servidor no aceptó suprimir el login."), r.error()));
-      return;
-    }
-  }
-  const Resultado<bool> fila = ExisteLoginEnTabla(db, login);
-  if (fila && *fila) {
-    if (const Resultado<> r = BorraFila(db, login); !r) {
-      avisos::Error(kError + r.error());
-      return;
-    }
-  }
-  avisos::Informacion(QStringLiteral("El registro ha sido Suprimido"));
-  Nuevo();
+  if (guardando_ || !avisos::Pregunta(QStringLiteral("¿Esta seguro de suprimir este registro?"))) return;
+  ponGuardando(true);
+  trabajo_.Tarea(
+      [aparte = LoginAparte::De(main_.ctx()), login](PasoTerminal&) {
+        SalidaUsuario s;
+        const auto r = aparte.Con([&](Contexto& c) -> Resultado<> {
+          const auto sesion = SesionLogins::Abre(aparte.parametros, c.db());
+          if (!sesion) return Error{kError + sesion.error()};
+          const QSqlDatabase logins = (*sesion)->db();
+          // Privileges go with the login.
+          if (const Resultado<> r = RevocaLogin(logins, login); !r)
+            return Error{kError + TextoFalla(QStringLiteral("No se pudieron retirar los privilegios del login."),
+                                             r.error())};
+          const Resultado<bool> existe = ExisteLoginEnServidor(logins, login);
+          if (!existe)
+            return Error{kError +
+                         TextoFalla(QStringLiteral("No se pudo consultar el login en el servidor."), existe.error())};
+          if (*existe) {
+            if (const Resultado<> r = BorraLogin(logins, login); !r)
+              return Error{kError + TextoFalla(QStringLiteral("El servidor no aceptó suprimir el login."), r.error())};
+          }
+          const Resultado<bool> fila = ExisteLoginEnTabla(c.db(), login);
+          if (fila && *fila) {
+            if (const Resultado<> r = BorraFila(c.db(), login); !r) return Error{kError + r.error()};
+          }
+          return {};
+        });
+        if (!r)
+          s.error = TextoSinConexion(r.error());
+        else if (!*r)
+          s.error = r->error();
+        return s;
+      },
+      this, [this](const SalidaUsuario& s) {
+        ponGuardando(false);
+        if (!s.error.isEmpty()) return avisos::Error(s.error);
+        avisos::Informacion(QStringLiteral("El registro ha sido Suprimido"));
+        Nuevo();
+      });
+}
+
+void TfrmUsuarios::ponGuardando(bool si) {
+  guardando_ = si;
+  if (!si) emit GuardadoMostrado();
 }
 
 void TfrmUsuarios::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Usuarios")); }
