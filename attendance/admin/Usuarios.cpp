@@ -277,6 +277,8 @@ struct SalidaUsuario {
   bool loginGuardado = false;
   QString bitacora;         // the audit row's failure
 };
+// What a run on a context of its own refused: the context, or its first step refused; empty when neither.
+QString fallaDe(const Resultado<Resultado<>>& r) { return !r ? TextoSinConexion(r.error()) : r->error(); }
 }  // namespace
 
 void TfrmUsuarios::escribeUsuario(const LoginAparte& aparte, const DatosUsuario& u, bool fila, bool enServidor) {
@@ -305,10 +307,7 @@ void TfrmUsuarios::escribeUsuario(const LoginAparte& aparte, const DatosUsuario&
                            .error();
           return {};
         });
-        if (!r)
-          s.error = TextoSinConexion(r.error());
-        else if (!*r)
-          s.error = r->error();
+        s.error = fallaDe(r);
         return s;
       },
       this, [this, u, enServidor](const SalidaUsuario& s) {
@@ -359,10 +358,7 @@ void TfrmUsuarios::btnSuprimirClick() {
           }
           return {};
         });
-        if (!r)
-          s.error = TextoSinConexion(r.error());
-        else if (!*r)
-          s.error = r->error();
+        s.error = fallaDe(r);
         return s;
       },
       this, [this](const SalidaUsuario& s) {
