@@ -2,6 +2,7 @@
 
 #include "BaseDatos.h"
 #include "Navegador.h"
+#include "attendance/db/LimiteEspera.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/stations/TerminalesLote.h"
@@ -75,6 +76,28 @@ TfraCatalogoEnroll::TfraCatalogoEnroll(QWidget* owner, const DefCatalogo& def, c
 }
 
 TfraCatalogoEnroll::~TfraCatalogoEnroll() = default;
+
+namespace {
+GanchosCatalogo acotados() {
+  GanchosCatalogo g;
+  g.escritura = db::EscribeConRazon;
+  return g;
+}
+}  // namespace
+
+CatalogoDB TfraCatalogoEnroll::db() const {
+  GanchosCatalogo g = acotados();
+  g.aparte = [this](TrabajoCatalogo enHilo, QObject* contexto, std::function<void()> alTerminar) {
+    return escritor_.Tarea(
+        [def = def_, enHilo = std::move(enHilo)](PasoTerminal& p) {
+          const CatalogoDB enEste(p.BaseDatos(def.contexto), def, acotados());
+          enHilo(&enEste, {});
+          return true;
+        },
+        contexto, [alTerminar = std::move(alTerminar)](bool) { alTerminar(); });
+  };
+  return CatalogoDB(conexion_.db(), def_, std::move(g));
+}
 
 bool TfraCatalogoEnroll::ConnectDB() { return ConectaDB(conexion_, def_.contexto, this); }
 
@@ -152,6 +175,8 @@ void TfraCatalogoEnroll::Mensaje(const QString& texto) {
 
 Aviso TfraCatalogoEnroll::AvisoDe(const CatalogoDB::DesenlaceGuardado& d) const {
   using G = CatalogoDB::Guardado;
+  // Another workstation's locks or changes, told as such with what to do.
+  if (d.conflicto != Conflicto::Ninguno) return Aviso::Advertencia(d.error);
   switch (d.estado) {
     case G::PideNuevo: return Aviso::Informacion(textos_.pideNuevo);
     case G::FaltaDescripcion: return Aviso::Informacion(textos_.faltaDescripcion);
@@ -172,6 +197,7 @@ Aviso TfraCatalogoEnroll::AvisoDe(const CatalogoDB::DesenlaceGuardado& d) const 
 
 Aviso TfraCatalogoEnroll::AvisoDe(const CatalogoDB::DesenlaceSupresion& d) const {
   using S = CatalogoDB::Supresion;
+  if (d.conflicto != Conflicto::Ninguno) return Aviso::Advertencia(d.error);
   switch (d.estado) {
     case S::PideClave: return Aviso::Informacion(textos_.pideClaveSuprimir);
     case S::NoExiste: return Aviso::Informacion(textos_.noExiste);

@@ -3,10 +3,13 @@
 // grid with the four exports, the editor with the key box, the key label and
 // the description, "Nuevo", "Guardar", "Suprimir" under it; the boxes captioned
 // "Tornix Server", the outcomes of a save and a delete in the host's status
-// line. A catalogue adds its own editor controls and gives its texts.
+// line; its saves and deletes bounded and on the frame's worker, each on a
+// connection of its own. A catalogue adds its own editor controls and gives
+// its texts.
 
 #include "CatalogoEnroll.h"
 #include "shared/Conexion.h"
+#include "shared/terminals/TrabajoTerminales.h"
 #include "shared/widgets/FrameCatalogo.h"
 #include "shared/widgets/ModeloLista.h"
 
@@ -76,7 +79,8 @@ class TfraCatalogoEnroll : public TfraCatalogo {
   // After Nuevo emptied the key label and the description.
   virtual void AlNuevo() {}
   void Mensaje(const QString& texto);
-  CatalogoDB db() const { return CatalogoDB(conexion_.db(), def_); }
+  // The family's class on the frame's connection, its writes on the worker.
+  CatalogoDB db() const;
 
   CatalogoDB Base() const override { return db(); }
   Aviso AvisoDe(const CatalogoDB::DesenlaceGuardado& d) const override;
@@ -100,6 +104,7 @@ class TfraCatalogoEnroll : public TfraCatalogo {
  private:
   void conectaSeleccion();
   ModeloLista<FilaCatalogo>* modelo_ = nullptr;
+  mutable TrabajoTerminales escritor_{QStringLiteral("CatalogoEnroll")};
 };
 
 }  // namespace tornix::enroll

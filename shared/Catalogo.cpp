@@ -33,7 +33,7 @@ Resultado<QVector<FilaCatalogo>> CatalogoDB::Lista(const QVariantList& valores) 
   for (const QVariant& v : valores) q.addBindValue(v);
   if (!ok || !q.exec()) {
     registra(def_.errLista, q.lastError().text());
-    return Error{q.lastError().text()};
+    return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
   }
   QVector<FilaCatalogo> filas;
   const int columnas = CamposConsulta(q).cuantos();
@@ -53,7 +53,7 @@ Resultado<int> CatalogoDB::Siguiente() const {
   q.setForwardOnly(true);
   if (!q.exec(QStringLiteral("Select Coalesce(Max(%1), 0) From %2 ").arg(def_.clave, def_.tabla)) || !q.next()) {
     registra(def_.errMax, q.lastError().text());
-    return Error{q.lastError().text()};
+    return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
   }
   return q.value(0).toInt() + 1;
 }
@@ -67,7 +67,7 @@ Resultado<bool> CatalogoDB::Busca(int clave) const {
   q.bindValue(QLatin1Char(':') + def_.clave, clave);
   if (!q.exec() || !q.next()) {
     registra(def_.errLeer, q.lastError().text());
-    return Error{q.lastError().text()};
+    return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
   }
   return q.value(0).toInt() > 0;
 }
@@ -81,7 +81,7 @@ Resultado<std::optional<QSqlRecord>> CatalogoDB::Lee(int clave) const {
   q.bindValue(QLatin1Char(':') + def_.clave, clave);
   if (!q.exec()) {
     registra(def_.errLeer, q.lastError().text());
-    return Error{q.lastError().text()};
+    return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
   }
   if (!q.next()) return std::optional<QSqlRecord>();
   return std::optional<QSqlRecord>(q.record());
@@ -108,24 +108,33 @@ QString CatalogoDB::actualizacion() const {
   return QStringLiteral("Update %1 Set %2 Where %3=:%3 ").arg(def_.tabla, sets.join(QStringLiteral(", ")), def_.clave);
 }
 
-Resultado<> CatalogoDB::escribe(const QString& sql, int clave, const QVariantMap* valores, const ExtraCatalogo& extra,
+Resultado<> CatalogoDB::unidad(const UnidadCatalogo& u) const {
+  const QSqlDatabase db = QSqlDatabase::database(conexion_, false);
+  if (g_.escritura) return g_.escritura(db, u);
+  Transaccion t(db);
+  if (!t.iniciada()) return Error{t.error()};
+  if (const Resultado<> r = u(); !r) return r;
+  return t.confirma();
+}
+
+Resultado<> CatalogoDB::sentencia(const QString& sql, int clave, const QVariantMap* valores, const ExtraCatalogo& extra,
+                                  const EstadoCatalogo& e) const {
+  const QSqlDatabase db = QSqlDatabase::database(conexion_, false);
+  {
+    QSqlQuery q(db);
+    q.prepare(sql);
+    q.bindValue(QLatin1Char(':') + def_.clave, clave);
+    if (valores)
+      for (const QString& c : def_.columnas) q.bindValue(QLatin1Char(':') + c, valores->value(c));
+    if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+  }
+  if (extra) return extra(db, clave, e);
+  return {};
+}
+
+Resultado<> CatalogoDB::escribe(const QString& sql, int clave, const QVariantMap* valores,
                                 const QString& error) const {
-  const Resultado<> r = [&]() -> Resultado<> {
-    Transaccion t(QSqlDatabase::database(conexion_, false));
-    if (!t.iniciada()) return Error{t.error()};
-    {
-      QSqlQuery q(t.db());
-      q.prepare(sql);
-      q.bindValue(QLatin1Char(':') + def_.clave, clave);
-      if (valores)
-        for (const QString& c : def_.columnas) q.bindValue(QLatin1Char(':') + c, valores->value(c));
-      if (!q.exec()) return Error{q.lastError().text()};
-    }
-    if (extra) {
-      if (const auto x = extra(t.db(), clave); !x) return x;
-    }
-    return t.confirma();
-  }();
+  const Resultado<> r = unidad([&] { return sentencia(sql, clave, valores, {}, EstadoCatalogo{}); });
   if (!r) registra(error, r.error());
   return r;
 }
@@ -138,16 +147,16 @@ QVariantMap CatalogoDB::valoresDe(const QVariantList& valores) const {
 
 bool CatalogoDB::Inserta(int clave, const QVariantList& valores) const {
   const QVariantMap m = valoresDe(valores);
-  return escribe(insercion(), clave, &m, {}, def_.errInsert).ok();
+  return escribe(insercion(), clave, &m, def_.errInsert).ok();
 }
 
 bool CatalogoDB::Actualiza(int clave, const QVariantList& valores) const {
   const QVariantMap m = valoresDe(valores);
-  return escribe(actualizacion(), clave, &m, {}, def_.errUpdate).ok();
+  return escribe(actualizacion(), clave, &m, def_.errUpdate).ok();
 }
 
 bool CatalogoDB::Suprime(int clave) const {
-  return escribe(QStringLiteral("Delete From %1 Where %2=:%2 ").arg(def_.tabla, def_.clave), clave, nullptr, {},
+  return escribe(QStringLiteral("Delete From %1 Where %2=:%2 ").arg(def_.tabla, def_.clave), clave, nullptr,
                  def_.errDelete)
       .ok();
 }
@@ -194,27 +203,51 @@ CatalogoDB::DesenlaceGuardado CatalogoDB::RevisaGuardado(const EstadoCatalogo& e
 }
 
 CatalogoDB::DesenlaceGuardado CatalogoDB::Guarda(const EstadoCatalogo& e) const {
-  DesenlaceGuardado r = RevisaGuardado(e);
+  const DesenlaceGuardado r = RevisaGuardado(e);
   if (r.estado != Guardado::Listo) return r;
-  int clave = r.clave;
-  const Resultado<bool> existe = Busca(clave);
-  if (!existe) return {Guardado::FallaLectura, clave, existe.error()};
-  bool inserta = !*existe;
-  if (def_.modo == ModoClave::SegunModo) {
-    if (e.nuevo && *existe) return {Guardado::Choque, clave};
-    if (!e.nuevo && !*existe) return {Guardado::Desaparecido, clave};
-    inserta = e.nuevo;
-    if (inserta && clave == 0 && def_.claveCeroEsNueva) {
-      const Resultado<int> s = Siguiente();
-      if (!s) return {Guardado::FallaLectura, clave, s.error()};
-      clave = *s;
+  return EscribeGuardado(e, r.clave);
+}
+
+CatalogoDB::DesenlaceGuardado CatalogoDB::EscribeGuardado(const EstadoCatalogo& e, int claveRevisada) const {
+  DesenlaceGuardado d{Guardado::Listo, claveRevisada};
+  bool inserta = false, leido = false;
+  const Resultado<> w = unidad([&]() -> Resultado<> {
+    // Each attempt reads the key again.
+    d = {Guardado::Listo, claveRevisada};
+    leido = false;
+    const Resultado<bool> existe = Busca(d.clave);
+    if (!existe) return Error{existe.error(), existe.codigo()};
+    inserta = !*existe;
+    if (def_.modo == ModoClave::SegunModo) {
+      if (e.nuevo && *existe) {
+        d.estado = Guardado::Choque;
+        return {};
+      }
+      if (!e.nuevo && !*existe) {
+        d.estado = Guardado::Desaparecido;
+        return {};
+      }
+      inserta = e.nuevo;
+      if (inserta && d.clave == 0 && def_.claveCeroEsNueva) {
+        const Resultado<int> s = Siguiente();
+        if (!s) return Error{s.error(), s.codigo()};
+        d.clave = *s;
+      }
     }
+    leido = true;
+    return sentencia(inserta ? insercion() : actualizacion(), d.clave, &e.valores, g_.alGuardar, e);
+  });
+  if (!w) {
+    d.estado = !leido ? Guardado::FallaLectura : inserta ? Guardado::FallaInsertar : Guardado::FallaActualizar;
+    d.error = w.error();
+    d.conflicto = ClaseConflicto(w);
+    if (leido) registra(inserta ? def_.errInsert : def_.errUpdate, w.error());
+    return d;
   }
-  const Resultado<> w = escribe(inserta ? insercion() : actualizacion(), clave, &e.valores, g_.alGuardar,
-                                inserta ? def_.errInsert : def_.errUpdate);
-  if (!w) return {inserta ? Guardado::FallaInsertar : Guardado::FallaActualizar, clave, w.error()};
-  if (g_.hecho) g_.hecho(inserta ? OperacionCatalogo::Anadir : OperacionCatalogo::Modificar, clave);
-  return {inserta ? Guardado::Insertado : Guardado::Actualizado, clave};
+  if (d.estado != Guardado::Listo) return d;
+  d.estado = inserta ? Guardado::Insertado : Guardado::Actualizado;
+  if (g_.hecho) d.bitacora = g_.hecho(inserta ? OperacionCatalogo::Anadir : OperacionCatalogo::Modificar, d.clave);
+  return d;
 }
 
 CatalogoDB::DesenlaceSupresion CatalogoDB::RevisaSupresion(const EstadoCatalogo& e) const {
@@ -231,13 +264,45 @@ CatalogoDB::DesenlaceSupresion CatalogoDB::RevisaSupresion(const EstadoCatalogo&
 }
 
 CatalogoDB::DesenlaceSupresion CatalogoDB::Suprime(const EstadoCatalogo& e) const {
-  DesenlaceSupresion r = RevisaSupresion(e);
+  const DesenlaceSupresion r = RevisaSupresion(e);
   if (r.estado != Supresion::Lista) return r;
-  const Resultado<> w = escribe(QStringLiteral("Delete From %1 Where %2=:%2 ").arg(def_.tabla, def_.clave), r.clave,
-                                nullptr, g_.alSuprimir, def_.errDelete);
-  if (!w) return {Supresion::Falla, r.clave, w.error()};
-  if (g_.hecho) g_.hecho(OperacionCatalogo::Suprimir, r.clave);
-  return {Supresion::Suprimido, r.clave};
+  return EscribeSupresion(e, r.clave);
+}
+
+CatalogoDB::DesenlaceSupresion CatalogoDB::EscribeSupresion(const EstadoCatalogo& e, int clave) const {
+  DesenlaceSupresion d{Supresion::Lista, clave};
+  bool leido = false;
+  const Resultado<> w = unidad([&]() -> Resultado<> {
+    d.estado = Supresion::Lista;
+    leido = false;
+    const Resultado<bool> existe = Busca(clave);
+    if (!existe) return Error{existe.error(), existe.codigo()};
+    if (!*existe) {
+      d.estado = Supresion::NoExiste;
+      return {};
+    }
+    leido = true;
+    return sentencia(QStringLiteral("Delete From %1 Where %2=:%2 ").arg(def_.tabla, def_.clave), clave, nullptr,
+                     g_.alSuprimir, e);
+  });
+  if (!w) {
+    d.estado = leido ? Supresion::Falla : Supresion::FallaLectura;
+    d.error = w.error();
+    d.conflicto = ClaseConflicto(w);
+    if (leido) registra(def_.errDelete, w.error());
+    return d;
+  }
+  if (d.estado != Supresion::Lista) return d;
+  d.estado = Supresion::Suprimido;
+  if (g_.hecho) d.bitacora = g_.hecho(OperacionCatalogo::Suprimir, clave);
+  return d;
+}
+
+bool CatalogoDB::Aparte(TrabajoCatalogo enHilo, QObject* contexto, std::function<void()> alTerminar) const {
+  if (g_.aparte) return g_.aparte(std::move(enHilo), contexto, std::move(alTerminar));
+  enHilo(this, {});
+  alTerminar();
+  return true;
 }
 
 CatalogoDB::Guardado CatalogoDB::Guarda(int clave, const QString& descripcion, const QVariantList& valores,

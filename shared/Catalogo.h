@@ -6,6 +6,7 @@
 // window asks before the call and shows what returned.
 
 #include "shared/Aviso.h"
+#include "shared/Conflicto.h"
 #include "shared/Resultado.h"
 
 #include <QSqlDatabase>
@@ -19,7 +20,11 @@
 #include <functional>
 #include <optional>
 
+class QObject;
+
 namespace tornix {
+
+class CatalogoDB;
 
 // The whole part of a key typed or shown as text; 0 when it holds no number.
 int ClaveDeTexto(const QString& texto);
@@ -62,14 +67,23 @@ struct EstadoCatalogo {
   int claveEdit = 0;    // the key edit
   QString etiqueta;     // the key label: the loaded record, empty when none
   QVariantMap valores;  // column -> value, for every written column
+  QVariant extra;       // the member's own values for its extra work, read with the rest
 };
 
 enum class OperacionCatalogo { Anadir, Modificar, Suprimir };
 
 // A member's own check: the refusal to show, or nothing to go on.
 using PruebaCatalogo = std::function<std::optional<Aviso>(const EstadoCatalogo& e)>;
-// A member's extra work inside the save's or the delete's transaction.
-using ExtraCatalogo = std::function<Resultado<>(const QSqlDatabase& db, int clave)>;
+// A member's extra work inside the save's or the delete's transaction, on
+// what the editor held.
+using ExtraCatalogo = std::function<Resultado<>(const QSqlDatabase& db, int clave, const EstadoCatalogo& e)>;
+// A unit of writing work: its statements on the connection, the transaction
+// begun and ended by whoever runs it.
+using UnidadCatalogo = std::function<Resultado<>()>;
+// The write of a save or a delete on a worker: the family's class on the
+// worker's own connection, its hooks bound there; null, and why, when no
+// connection opened.
+using TrabajoCatalogo = std::function<void(const CatalogoDB* catalogo, const QString& sinConexion)>;
 
 // A program's and a member's differences from the family's save and delete.
 struct GanchosCatalogo {
@@ -79,7 +93,15 @@ struct GanchosCatalogo {
   ExtraCatalogo alGuardar;                                  // after the row's insert or update
   PruebaCatalogo antesDeSuprimir;                           // after the delete's existence check
   ExtraCatalogo alSuprimir;                                 // after the row's delete
-  std::function<void(OperacionCatalogo, int clave)> hecho;  // after the commit (the audit row)
+  // After the commit (the audit row): a failure to tell the user, or empty.
+  std::function<QString(OperacionCatalogo, int clave)> hecho;
+  // How a unit of writing work runs on its connection, in a transaction of its
+  // own; unset: one transaction, its waits for locks unbounded.
+  std::function<Resultado<>(const QSqlDatabase& db, const UnidadCatalogo& unidad)> escritura;
+  // Runs `enHilo` off the caller's thread, then `alTerminar` on `contexto`'s
+  // thread; false when it could not start. Unset: both at once, on the
+  // caller's thread and connection.
+  std::function<bool(TrabajoCatalogo enHilo, QObject* contexto, std::function<void()> alTerminar)> aparte;
 };
 
 class CatalogoDB {
@@ -108,6 +130,8 @@ class CatalogoDB {
     int clave = 0;
     QString error;  // the server's text of a failure
     Aviso aviso;    // a member's refusal
+    Conflicto conflicto = Conflicto::Ninguno;  // the failure was another transaction's (error tells it)
+    QString bitacora;                          // the audit row's failure
   };
   using DesenlaceGuardado = DesenlaceDe<Guardado>;
   using DesenlaceSupresion = DesenlaceDe<Supresion>;
@@ -142,14 +166,24 @@ class CatalogoDB {
   // the description, the member's check after it), writing nothing: Listo, or
   // the refusal.
   DesenlaceGuardado RevisaGuardado(const EstadoCatalogo& e) const;
-  // The checks again, the key's existence by the mode, the write and the
-  // member's work in one transaction, then the audit hook.
+  // The checks again, then EscribeGuardado.
   DesenlaceGuardado Guarda(const EstadoCatalogo& e) const;
+  // The write of a reviewed save of `clave` (RevisaGuardado's): the key's
+  // existence by the mode, the write and the member's work as one unit of
+  // writing work, then the audit hook.
+  DesenlaceGuardado EscribeGuardado(const EstadoCatalogo& e, int clave) const;
   // The delete's checks (rights, the record, its existence, the member's
   // check): Lista, or the refusal. A window asks its question after it.
   DesenlaceSupresion RevisaSupresion(const EstadoCatalogo& e) const;
-  // The checks again, the delete and the member's work in one transaction, then the audit hook.
+  // The checks again, then EscribeSupresion.
   DesenlaceSupresion Suprime(const EstadoCatalogo& e) const;
+  // The write of a reviewed delete: the key's existence, the delete and the
+  // member's work as one unit of writing work, then the audit hook.
+  DesenlaceSupresion EscribeSupresion(const EstadoCatalogo& e, int clave) const;
+
+  // `enHilo` by the hook `aparte` (on this class and connection when unset),
+  // then `alTerminar` on `contexto`'s thread.
+  bool Aparte(TrabajoCatalogo enHilo, QObject* contexto, std::function<void()> alTerminar) const;
 
   // A save of a key: `valida` (when given) after the family's checks, then the
   // values taken (a check may change them) and written.
@@ -168,10 +202,13 @@ class CatalogoDB {
   QVariantMap valoresDe(const QVariantList& valores) const;
   QString insercion() const;
   QString actualizacion() const;
-  // One statement on the key (and the written columns), the extra work, the
-  // commit: all in one transaction; a failure logged with `error`.
-  Resultado<> escribe(const QString& sql, int clave, const QVariantMap* valores, const ExtraCatalogo& extra,
-                      const QString& error) const;
+  // A unit by the hook `escritura` (one transaction when unset).
+  Resultado<> unidad(const UnidadCatalogo& u) const;
+  // One statement on the key (and the written columns), then the extra work.
+  Resultado<> sentencia(const QString& sql, int clave, const QVariantMap* valores, const ExtraCatalogo& extra,
+                        const EstadoCatalogo& e) const;
+  // One statement as a unit; a failure logged with `error`.
+  Resultado<> escribe(const QString& sql, int clave, const QVariantMap* valores, const QString& error) const;
   void registra(const QString& mensaje, const QString& error) const;
 
   QString conexion_;

@@ -1,10 +1,11 @@
 #include "Accesos.h"
 
 #include "Selectores.h"
+#include "DatosUsuarios.h"
 #include "attendance/context/Avisos.h"
+#include "EscrituraAparte.h"
 #include "attendance/shell/Main.h"
 #include "shared/widgets/Controles.h"
-#include "shared/Transaccion.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -13,8 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -119,27 +118,24 @@ void TfrmAccesos::PintaGrid() {
 }
 
 void TfrmAccesos::TraeUsuario(const QString& login) {
-  QSqlQuery q(main_.ctx().db());
-  q.prepare(QStringLiteral("Select * From Usuarios Where Login=:Login "));
-  q.bindValue(QStringLiteral(":Login"), login);
-  if (!q.exec()) {
-    avisos::Error(QStringLiteral("Error: ") + q.lastError().text());
+  const auto r = LeeUsuario(main_.ctx().db(), login);
+  if (!r) {
+    avisos::Error(QStringLiteral("Error: ") + r.error());
     return;
   }
-  if (!q.next()) {
+  if (!*r) {
     lblLogin->clear();
     lblNivel->clear();
     lblNombre->clear();
     avisos::Simple(QStringLiteral("Este login no ha sido registrado"));
     return;
   }
-  auto t = [&](const char* c) { return q.value(QString::fromLatin1(c)).toString().trimmed(); };
-  lblLogin->setText(t("Login"));
-  edLogin->setText(t("Login"));
-  lblNombre->setText(QStringList{t("Nombre"), t("ApellidoPaterno"), t("ApellidoMaterno")}.join(QLatin1Char(' ')));
-  lblNivel->setText(q.value(QStringLiteral("Nivel")).toInt() != 0 ? QStringLiteral("Administrador")
-                                                                  : QStringLiteral("Normal"));
-  accesos_ = q.value(QStringLiteral("Accesos")).toString();
+  const DatosUsuario& u = **r;
+  lblLogin->setText(u.login);
+  edLogin->setText(u.login);
+  lblNombre->setText(QStringList{u.nombre, u.apellidoPaterno, u.apellidoMaterno}.join(QLatin1Char(' ')));
+  lblNivel->setText(u.nivel != 0 ? QStringLiteral("Administrador") : QStringLiteral("Normal"));
+  accesos_ = u.accesos;
   PoneAccesos();
 }
 
@@ -164,15 +160,20 @@ void TfrmAccesos::btnGuardarClick() {
     avisos::Informacion(QStringLiteral("Seleccione un usuario del sistema válido"));
     return;
   }
-  avisos::MuestraError(main_.ctx().RegistraBitacora(QStringLiteral("Accesos. Modificó: ") + lblLogin->text()));
-  const auto r =
-      ejecutaEnTransaccion(main_.ctx().db(), QStringLiteral("Update Usuarios Set Accesos=:Accesos Where Login=:Login "),
-                           {CreaStrAcceso(), lblLogin->text()});
-  if (!r.ok()) {
-    avisos::Error(QStringLiteral("Error al actualizar los datos \n\n") + r.error());
-    return;
-  }
-  avisos::Informacion(QStringLiteral("Los derechos del usuario han sido actualizados"));
+  if (Guardando()) return;
+  const bool activo = btnGuardar->isEnabled();
+  btnGuardar->setEnabled(false);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), usuario = lblLogin->text(), accesos = CreaStrAcceso()](PasoTerminal&) {
+        return EscribeConBitacora(login, QStringLiteral("Accesos. Modificó: ") + usuario,
+                                  [&](Contexto& c) { return GuardaAccesos(c.db(), usuario, accesos); });
+      },
+      this, [this, activo](const SalidaEscritura& s) {
+        btnGuardar->setEnabled(activo);
+        if (MuestraEscritura(s, QStringLiteral("Error al actualizar los datos \n\n")))
+          avisos::Informacion(QStringLiteral("Los derechos del usuario han sido actualizados"));
+        emit GuardadoMostrado();
+      });
 }
 
 void TfrmAccesos::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Accesos")); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Derechos.h"
+#include "shared/terminals/TrabajoTerminales.h"
 
 #include <QWidget>
 
@@ -25,6 +26,8 @@ class TfrmAccesos : public QWidget {
   void PoneAccesos();
   QString CreaStrAcceso() const { return derechos_.CreaStrAcceso(); }
   const TablaDerechos& Derechos() const { return derechos_; }
+  // A save was sent to the worker and its outcome has not been shown yet.
+  bool Guardando() const { return trabajo_.Corriendo(); }
 
   QLineEdit* edLogin;
   QLabel* lblLogin;
@@ -44,12 +47,17 @@ class TfrmAccesos : public QWidget {
   void sgAccesosDblClick();
   void mnuModificarClick();
 
+ signals:
+  // The outcome of a save was shown.
+  void GuardadoMostrado();
+
  private:
   void PintaGrid();
   TMainForm& main_;
   TablaDerechos derechos_;
   QString accesos_;
   bool edicion_ = false;
+  TrabajoTerminales trabajo_{QStringLiteral("Accesos")};
 };
 
 }  // namespace tornix::db25

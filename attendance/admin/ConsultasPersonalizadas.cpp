@@ -2,6 +2,7 @@
 
 #include "OrdenarEx.h"
 #include "Selectores.h"
+#include "EscrituraAparte.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/reports/engine/widgets/DisenadorReporte.h"
 #include "attendance/reports/engine/widgets/VistaPrevia.h"
@@ -21,7 +22,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,15 +29,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tornix::db25 {
 
@@ -246,26 +243,27 @@ void TfrmConsultasPersonalizadas::PonImagen(QTreeWidgetItem* nodo) {
 
 void TfrmConsultasPersonalizadas::TraeEstructura() {
   TreeView->clear();
-  QSqlQuery q(main_.ctx().db());
-  QHash<QString, QTreeWidgetItem*> tablas;
-  if (q.exec(QStringLiteral("Select Distinct Tabla From Diccionario Order By 1 ")))
-    while (q.next()) {
-      const QString t = q.value(0).toString().trimmed();
-      auto* it = new QTreeWidgetItem(TreeView, {t});
-      it->setData(0, Qt::UserRole, 0);
-      tablas.insert(t, it);
-    }
-  int campos = 0;
-  if (!tablas.isEmpty() && q.exec(QStringLiteral("Select Distinct Tabla,Campo From Diccionario Order By 1,2 ")))
-    while (q.next()) {
-      if (QTreeWidgetItem* padre = tablas.value(q.value(0).toString().trimmed())) {
-        auto* it = new QTreeWidgetItem(padre, {q.value(1).toString().trimmed()});
-        it->setData(0, Qt::UserRole, 1);
-        ++campos;
-      }
-    }
-  for (QTreeWidgetItemIterator it(TreeView); *it; ++it) PonImagen(*it);
-  if (tablas.isEmpty() || campos == 0) avisos::Error(QStringLiteral("Error: ¡El diccionario ha sido suprimido!"));
+  lecturas_.Tarea(
+      [login = LoginAparte::De(main_.ctx())](PasoTerminal&) {
+        const auto r = login.Con([](Contexto& c) { return EstructuraDiccionario(c.db()); });
+        return r ? r->valorO({}) : QVector<TablaDiccionario>();
+      },
+      this, [this](const QVector<TablaDiccionario>& tablas) {
+        int campos = 0;
+        for (const TablaDiccionario& t : tablas) {
+          auto* it = new QTreeWidgetItem(TreeView, {t.tabla});
+          it->setData(0, Qt::UserRole, 0);
+          for (const QString& c : t.campos) {
+            auto* campo = new QTreeWidgetItem(it, {c});
+            campo->setData(0, Qt::UserRole, 1);
+            ++campos;
+          }
+        }
+        for (QTreeWidgetItemIterator it(TreeView); *it; ++it) PonImagen(*it);
+        if (tablas.isEmpty() || campos == 0)
+          avisos::Error(QStringLiteral("Error: ¡El diccionario ha sido suprimido!"));
+        emit EstructuraLeida();
+      });
 }
 
 void TfrmConsultasPersonalizadas::TreeViewDblClick() {
@@ -282,7 +280,7 @@ void TfrmConsultasPersonalizadas::btnSeleccionaTablasYCamposClick() {
   if (it->data(0, Qt::UserRole).toInt() == 1)
     TreeViewDblClick();
   else
-    mmSQL->setPlainText(QStringLiteral("Select * From ") + it->text(0) + QStringLiteral(" "));
+    mmSQL->setPlainText(ConsultaDeTabla(it->text(0)));
 }
 
 void TfrmConsultasPersonalizadas::bbEjecutarClick() {
@@ -397,27 +395,40 @@ void TfrmConsultasPersonalizadas::btnGuardarClick() {
     avisos::Advertencia(QStringLiteral("Falta la descripción"));
     return;
   }
-  const QSqlDatabase db = main_.ctx().db();
   if (!nueva_) {
-    const auto e = ExisteClaveConsulta(db, clave_);
+    const auto e = ExisteClaveConsulta(main_.ctx().db(), clave_);
     if (e.ok() && !*e) {
       avisos::Informacion(QStringLiteral("La consulta ha sido suprimida por otro medio"));
       return;
     }
   }
-  avisos::MuestraError(main_.ctx().RegistraBitacora((nueva_ ? QStringLiteral("Consultas Personalizada. Añadió: ")
-                                                            : QStringLiteral("Consultas Personalizada. Modificó: ")) +
-                                                    QString::number(clave_)));
+  const bool nueva = nueva_;
   const Consulta c{clave_, edDescripcionConsulta->text(), main_.ctx().gUserName, QDate::currentDate(),
                    mmSQL->toPlainText()};
-  const auto r = GuardaConsulta(db, c, nueva_);
-  if (!r.ok()) {
-    avisos::Error(kError + r.error());
-    return;
-  }
-  avisos::Informacion(nueva_ ? QStringLiteral("El registro ha sido Añadido")
-                             : QStringLiteral("El registro ha sido Modificado"));
-  nueva_ = false;
+  escribe(
+      (nueva ? QStringLiteral("Consultas Personalizada. Añadió: ") : QStringLiteral("Consultas Personalizada. Modificó: ")) +
+          QString::number(clave_),
+      [c, nueva](Contexto& x) { return GuardaConsulta(x.db(), c, nueva); },
+      [this, nueva] {
+        avisos::Informacion(nueva ? QStringLiteral("El registro ha sido Añadido")
+                                  : QStringLiteral("El registro ha sido Modificado"));
+        nueva_ = false;
+      });
+}
+
+void TfrmConsultasPersonalizadas::escribe(const QString& bitacora, std::function<Resultado<>(Contexto&)> escritura,
+                                          std::function<void()> hecho) {
+  if (Guardando()) return;
+  for (QWidget* b : {static_cast<QWidget*>(btnGuardar), static_cast<QWidget*>(btnSuprimir)}) b->setEnabled(false);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), bitacora, escritura = std::move(escritura)](PasoTerminal&) {
+        return EscribeConBitacora(login, bitacora, escritura);
+      },
+      this, [this, hecho = std::move(hecho)](const SalidaEscritura& s) {
+        for (QWidget* b : {static_cast<QWidget*>(btnGuardar), static_cast<QWidget*>(btnSuprimir)}) b->setEnabled(true);
+        if (MuestraEscritura(s, kError)) hecho();
+        emit GuardadoMostrado();
+      });
 }
 
 void TfrmConsultasPersonalizadas::btnSuprimirClick() {
@@ -425,23 +436,21 @@ void TfrmConsultasPersonalizadas::btnSuprimirClick() {
     avisos::Informacion(QStringLiteral("Seleccione el Registro que desea Suprimir"));
     return;
   }
-  const QSqlDatabase db = main_.ctx().db();
-  const auto e = ExisteClaveConsulta(db, clave_);
+  const auto e = ExisteClaveConsulta(main_.ctx().db(), clave_);
   if (e.ok() && !*e) {
     avisos::Informacion(QStringLiteral("La consulta ha sido suprimida por otro medio"));
     return;
   }
-  if (!avisos::Pregunta(QStringLiteral("¿Esta seguro de suprimir este registro?"))) return;
-  avisos::MuestraError(
-      main_.ctx().RegistraBitacora(QStringLiteral("Consultas Personalizada. Suprimió: ") + QString::number(clave_)));
-  const auto r = SuprimeConsulta(db, clave_);
-  if (!r.ok()) {
-    avisos::Error(kError + r.error());
-    return;
-  }
-  avisos::Informacion(QStringLiteral("El registro ha sido Suprimido"));
-  nueva_ = false;
-  Nuevo();
+  if (Guardando() || !avisos::Pregunta(QStringLiteral("¿Esta seguro de suprimir este registro?"))) return;
+  const int clave = clave_;
+  escribe(
+      QStringLiteral("Consultas Personalizada. Suprimió: ") + QString::number(clave),
+      [clave](Contexto& x) { return SuprimeConsulta(x.db(), clave); },
+      [this] {
+        avisos::Informacion(QStringLiteral("El registro ha sido Suprimido"));
+        nueva_ = false;
+        Nuevo();
+      });
 }
 
 void TfrmConsultasPersonalizadas::sbSeleccionaConsultasClick() {
@@ -539,18 +548,14 @@ void TfrmConsultasPersonalizadas::mnuAbrirClick() {
     avisos::Simple(kArchivoInvalido);
     return;
   }
-  // The file is read on a worker; the editor takes it when it arrives.
-  auto* w = new QFutureWatcher<ArchivoLeido>(this);
-  connect(w, &QFutureWatcher<ArchivoLeido>::finished, this, [this, w] {
-    const ArchivoLeido a = w->result();
-    w->deleteLater();
+  // The file is read on the window's worker; the editor takes it when it arrives.
+  lecturas_.Tarea([ruta](PasoTerminal&) { return leeArchivo(ruta); }, this, [this](const ArchivoLeido& a) {
     if (!a.error.isEmpty()) {
       avisos::Error(a.error);
       return;
     }
     mmSQL->setPlainText(a.texto);
   });
-  w->setFuture(QtConcurrent::run(leeArchivo, ruta));
 }
 
 void TfrmConsultasPersonalizadas::mnuGuardarComoClick() {
@@ -561,13 +566,10 @@ void TfrmConsultasPersonalizadas::mnuGuardarComoClick() {
     return;
   }
   if (QFileInfo(ruta).suffix().isEmpty()) ruta += QStringLiteral(".sql");
-  auto* w = new QFutureWatcher<QString>(this);
-  connect(w, &QFutureWatcher<QString>::finished, this, [w] {
-    const QString error = w->result();
-    w->deleteLater();
-    if (!error.isEmpty()) avisos::Error(error);
-  });
-  w->setFuture(QtConcurrent::run(escribeArchivo, ruta, mmSQL->toPlainText()));
+  lecturas_.Tarea([ruta, texto = mmSQL->toPlainText()](PasoTerminal&) { return escribeArchivo(ruta, texto); }, this,
+                  [](const QString& error) {
+                    if (!error.isEmpty()) avisos::Error(error);
+                  });
 }
 
 }  // namespace tornix::db25

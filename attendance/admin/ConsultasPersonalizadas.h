@@ -1,5 +1,6 @@
 #pragma once
 #include "DatosConsultas.h"
+#include "shared/terminals/TrabajoTerminales.h"
 #include "shared/widgets/ModeloLista.h"
 
 #include <QPointer>
@@ -34,7 +35,10 @@ class TMainForm;
 // a template designed per query (the key is the report number) or as a table.
 // A statement runs on a thread of its own (CorridaConsulta) while the window
 // shows a progress line with "Cancelar"; at most kMaxFilasConsulta rows are
-// shown, with a notice when there were more.
+// shown, with a notice when there were more. A query is saved or deleted with
+// its audit row on the window's worker, the dictionary's tree read on another,
+// each on a context of its own of the window's login; statement files are read
+// and written on the second.
 class TfrmConsultasPersonalizadas : public QWidget {
   Q_OBJECT
  public:
@@ -58,6 +62,8 @@ class TfrmConsultasPersonalizadas : public QWidget {
 
   // Whether a statement is running.
   bool Ejecutando() const { return corrida_ != nullptr; }
+  // A save or a delete was sent to the worker and its outcome has not been shown yet.
+  bool Guardando() const { return trabajo_.Corriendo(); }
 
   QLineEdit* edDescripcionConsulta;
   EditorSQL* mmSQL;
@@ -104,7 +110,17 @@ class TfrmConsultasPersonalizadas : public QWidget {
   void mnuAbrirClick();
   void mnuGuardarComoClick();
 
+ signals:
+  // The dictionary's tree was filled.
+  void EstructuraLeida();
+  // The outcome of a save or a delete was shown.
+  void GuardadoMostrado();
+
  private:
+  // `escritura` after the audit row `bitacora` on the worker; `hecho` on this
+  // thread when it was done.
+  void escribe(const QString& bitacora, std::function<Resultado<>(class Contexto&)> escritura,
+               std::function<void()> hecho);
   void Termina();
   void Muestra(const nativo::Lectura& l);
   void EligeColor(int parte);
@@ -117,6 +133,8 @@ class TfrmConsultasPersonalizadas : public QWidget {
   QPointer<CorridaConsulta> corrida_;
   // The order chosen in the sort dialog, applied when the run it asked for ends.
   std::optional<QList<QPair<int, bool>>> ordenPendiente_;
+  TrabajoTerminales trabajo_{QStringLiteral("ConsultasPersonalizadas")};
+  TrabajoTerminales lecturas_{QStringLiteral("LecturasConsultas")};
 };
 
 }  // namespace tornix::db25

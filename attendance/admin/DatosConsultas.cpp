@@ -1,9 +1,11 @@
 #include "DatosConsultas.h"
 
 #include "attendance/context/LecturaSegura.h"
+#include "attendance/db/LimiteEspera.h"
 #include "shared/Transaccion.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -140,23 +142,46 @@ Resultado<std::optional<Consulta>> TraeConsulta(const QSqlDatabase& db, int clav
   return std::optional<Consulta>(c);
 }
 
+QString ConsultaDeTabla(const QString& tabla) { return QStringLiteral("Select * From ") + tabla + QStringLiteral(" "); }
+
+Resultado<QVector<TablaDiccionario>> EstructuraDiccionario(const QSqlDatabase& db) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.exec(QStringLiteral("Select Distinct Tabla From Diccionario Order By 1 "))) return Error{q.lastError().text()};
+  QVector<TablaDiccionario> tablas;
+  QHash<QString, int> indice;
+  while (q.next()) {
+    const QString t = q.value(0).toString().trimmed();
+    indice.insert(t, int(tablas.size()));
+    tablas.push_back({t, {}});
+  }
+  if (tablas.isEmpty()) return tablas;
+  if (!q.exec(QStringLiteral("Select Distinct Tabla,Campo From Diccionario Order By 1,2 ")))
+    return Error{q.lastError().text()};
+  while (q.next()) {
+    const auto i = indice.constFind(q.value(0).toString().trimmed());
+    if (i != indice.constEnd()) tablas[*i].campos << q.value(1).toString().trimmed();
+  }
+  return tablas;
+}
+
 Resultado<> GuardaConsulta(const QSqlDatabase& db, const Consulta& c, bool nueva) {
   // The moment of the save, date and time; the DATE column keeps its date.
   const QVariantList v{c.DescripcionConsulta.left(100), c.UserName.left(20), c.SQL.toUtf8(),
                        QDateTime::currentDateTime()};
   if (nueva)
-    return ejecutaEnTransaccion(
+    return db::EjecutaConRazon(
         db,
         QStringLiteral("Insert Into Consultas (ClaveConsulta,DescripcionConsulta,UserName,SQL,Fecha) "
                        "Values (?,?,?,?,?) "),
         QVariantList{c.ClaveConsulta} + v);
-  return ejecutaEnTransaccion(
+  return db::EjecutaConRazon(
       db, QStringLiteral("Update Consultas Set DescripcionConsulta=?,UserName=?,SQL=?,Fecha=? Where ClaveConsulta=? "),
       v + QVariantList{c.ClaveConsulta});
 }
 
 Resultado<> SuprimeConsulta(const QSqlDatabase& db, int clave) {
-  return ejecutaEnTransaccion(db, QStringLiteral("Delete From Consultas Where ClaveConsulta=:ClaveConsulta "), {clave});
+  return db::EjecutaConRazon(db, QStringLiteral("Delete From Consultas Where ClaveConsulta=:ClaveConsulta "), {clave});
 }
 
 }  // namespace tornix::db25

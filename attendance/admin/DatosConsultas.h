@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 #include <QTimer>
 
 #include <functional>
@@ -79,9 +81,20 @@ class CorridaConsulta : public QObject {
   bool corriendo_ = true;
 };
 
+// The statement the editor proposes for a whole table.
+QString ConsultaDeTabla(const QString& tabla);
+
+// The field dictionary's tables by name, each with its columns by name.
+struct TablaDiccionario {
+  QString tabla;
+  QStringList campos;
+};
+Resultado<QVector<TablaDiccionario>> EstructuraDiccionario(const QSqlDatabase& db);
+
 // The stored queries: the next key (largest + 1, 1 on an empty table), a key's
 // existence, a load by key (nothing when missing), the insert or update of one
-// query and its delete, each write in its own transaction.
+// query and its delete, each write in its own transaction bounded by
+// db::EscribeAcotado (another workstation's refusal in its words).
 Resultado<int> UltimaClaveConsulta(const QSqlDatabase& db);
 Resultado<bool> ExisteClaveConsulta(const QSqlDatabase& db, int clave);
 Resultado<std::optional<Consulta>> TraeConsulta(const QSqlDatabase& db, int clave);

@@ -2,6 +2,7 @@
 
 #include "attendance/context/Roles.h"
 #include "attendance/engine/InstaladorMotor.h"
+#include "attendance/db/LimiteEspera.h"
 #include "shared/Transaccion.h"
 
 #include <QSqlError>
@@ -101,16 +102,42 @@ Resultado<> BorraLogin(const QSqlDatabase& db, const QString& login) {
   return ejecutaEnTransaccion(db, QStringLiteral("DROP USER ") + motor::IdentificadorSQL(login));
 }
 
+Resultado<std::optional<DatosUsuario>> LeeUsuario(const QSqlDatabase& db, const QString& login) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral(
+      "Select Login,Nombre,ApellidoPaterno,ApellidoMaterno,Nivel,Accesos,ClaveDepartamento,ClaveProyecto From "
+      "Usuarios Where Login=:Login "));
+  q.bindValue(QStringLiteral(":Login"), login);
+  if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+  if (!q.next()) return std::optional<DatosUsuario>();
+  const auto t = [&q](int c) { return q.value(c).toString().trimmed(); };
+  DatosUsuario u;
+  u.login = t(0);
+  u.nombre = t(1);
+  u.apellidoPaterno = t(2);
+  u.apellidoMaterno = t(3);
+  u.nivel = q.value(4).toInt();
+  u.accesos = t(5);
+  u.claveDepartamento = q.value(6).toInt();
+  u.claveProyecto = q.value(7).toInt();
+  return std::optional<DatosUsuario>(std::move(u));
+}
+
+Resultado<> GuardaAccesos(const QSqlDatabase& db, const QString& login, const QString& accesos) {
+  return db::EjecutaConRazon(db, QStringLiteral("Update Usuarios Set Accesos=:Accesos Where Login=:Login "), {accesos, login});
+}
+
 Resultado<> GuardaFila(const QSqlDatabase& db, const DatosUsuario& u, bool existe) {
   if (existe)
-    return ejecutaEnTransaccion(
+    return db::EjecutaConRazon(
         db,
         QStringLiteral("Update Usuarios Set Nombre=:Nombre, Nivel=:Nivel, ApellidoPaterno=:ApellidoPaterno, "
                        "ApellidoMaterno=:ApellidoMaterno, Accesos=:Accesos, FechaUltimoAcceso=Current_TimeStamp, "
                        "ClaveDepartamento=:ClaveDepartamento, ClaveProyecto=:ClaveProyecto Where Login=:Login "),
         {u.nombre, u.nivel, u.apellidoPaterno, u.apellidoMaterno, u.accesos, u.claveDepartamento, u.claveProyecto,
          u.login});
-  return ejecutaEnTransaccion(
+  return db::EjecutaConRazon(
       db,
       QStringLiteral("Insert Into Usuarios (Login,Nivel,Nombre,ApellidoPaterno,ApellidoMaterno,Accesos,"
                      "ClaveDepartamento,ClaveProyecto) Values (:Login,:Nivel,:Nombre,:ApellidoPaterno,"
@@ -120,7 +147,7 @@ Resultado<> GuardaFila(const QSqlDatabase& db, const DatosUsuario& u, bool exist
 }
 
 Resultado<> BorraFila(const QSqlDatabase& db, const QString& login) {
-  return ejecutaEnTransaccion(db, QStringLiteral("Delete From Usuarios Where Login=:Login"), {login});
+  return db::EjecutaConRazon(db, QStringLiteral("Delete From Usuarios Where Login=:Login"), {login});
 }
 
 }  // namespace tornix::db25

@@ -58,8 +58,14 @@ Resultado<bool> ExisteLoginEnServidor(const QSqlDatabase& db, const QString& log
 Resultado<> GuardaLogin(const QSqlDatabase& db, const DatosUsuario& u, bool existe);
 Resultado<> BorraLogin(const QSqlDatabase& db, const QString& login);
 
-// Inserts or updates the Usuarios row in one transaction.
+// The Usuarios row of a login (no password); nothing when none has it.
+Resultado<std::optional<DatosUsuario>> LeeUsuario(const QSqlDatabase& db, const QString& login);
+
+// Inserts or updates the Usuarios row, each write in a transaction of its own
+// bounded by db::EscribeAcotado (another workstation's refusal in its words).
 Resultado<> GuardaFila(const QSqlDatabase& db, const DatosUsuario& u, bool existe);
 Resultado<> BorraFila(const QSqlDatabase& db, const QString& login);
+// The rights text of a login, the same way.
+Resultado<> GuardaAccesos(const QSqlDatabase& db, const QString& login, const QString& accesos);
 
 }  // namespace tornix::db25

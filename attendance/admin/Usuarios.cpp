@@ -4,7 +4,9 @@
 #include "Selectores.h"
 #include "attendance/context/Accesos.h"
 #include "attendance/context/Avisos.h"
+#include "attendance/context/LoginAparte.h"
 #include "attendance/context/Roles.h"
+#include "attendance/catalogues/Catalogo.h"
 #include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/shell/Main.h"
 #include "shared/widgets/Controles.h"
@@ -17,8 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -136,14 +136,12 @@ void TfrmUsuarios::Nuevo() {
 }
 
 void TfrmUsuarios::TraeUsuario(const QString& login) {
-  QSqlQuery q(main_.ctx().db());
-  q.prepare(QStringLiteral("Select * From Usuarios Where Login=:Login "));
-  q.bindValue(QStringLiteral(":Login"), login);
-  if (!q.exec()) {
-    avisos::Error(QStringLiteral("Error al leer el usuario.\n\nDetalle del motor: ") + q.lastError().text());
+  const auto r = LeeUsuario(main_.ctx().db(), login);
+  if (!r) {
+    avisos::Error(QStringLiteral("Error al leer el usuario.\n\nDetalle del motor: ") + r.error());
     return;
   }
-  if (!q.next()) {
+  if (!*r) {
     for (QLineEdit* e : {edNombre, edApellidoPaterno, edApellidoMaterno}) e->clear();
     for (QLabel* l :
          {lblLogin, lblClaveDepartamento, lblDescripcionDepartamento, lblClaveProyecto, lblDescripcionProyecto})
@@ -154,36 +152,39 @@ void TfrmUsuarios::TraeUsuario(const QString& login) {
     avisos::Simple(QStringLiteral("Este login no ha sido registrado"));
     return;
   }
-  const auto t = [&](const char* c) { return q.value(QString::fromLatin1(c)).toString().trimmed(); };
-  lblLogin->setText(t("Login"));
-  edLogin->setText(t("Login"));
-  edNombre->setText(t("Nombre"));
-  edApellidoPaterno->setText(t("ApellidoPaterno"));
-  edApellidoMaterno->setText(t("ApellidoMaterno"));
-  cbNivel->setCurrentIndex(q.value(QStringLiteral("Nivel")).toInt() != 0 ? 1 : 0);
-  accesos_ = t("Accesos");
-  const int departamento = q.value(QStringLiteral("ClaveDepartamento")).toInt();
-  const int proyecto = q.value(QStringLiteral("ClaveProyecto")).toInt();
-  q.finish();
-  edClaveDepartamento->setText(QString::number(departamento));
-  edClaveProyecto->setText(QString::number(proyecto));
+  const DatosUsuario& u = **r;
+  lblLogin->setText(u.login);
+  edLogin->setText(u.login);
+  edNombre->setText(u.nombre);
+  edApellidoPaterno->setText(u.apellidoPaterno);
+  edApellidoMaterno->setText(u.apellidoMaterno);
+  cbNivel->setCurrentIndex(u.nivel != 0 ? 1 : 0);
+  accesos_ = u.accesos;
+  edClaveDepartamento->setText(QString::number(u.claveDepartamento));
+  edClaveProyecto->setText(QString::number(u.claveProyecto));
   for (QLabel* l : {lblClaveDepartamento, lblDescripcionDepartamento, lblClaveProyecto, lblDescripcionProyecto})
     l->clear();
-  if (departamento > 0) TraeDepartamento(departamento);
-  if (proyecto > 0) TraeProyecto(proyecto);
+  if (u.claveDepartamento > 0) TraeDepartamento(u.claveDepartamento);
+  if (u.claveProyecto > 0) TraeProyecto(u.claveProyecto);
 }
+
+namespace {
+// The description of a catalogue's key, trimmed; nothing when the key has no row or cannot be read.
+std::optional<QString> descripcion(const QSqlDatabase& db, const tornix::DefCatalogo& def, int clave) {
+  const auto r = CatalogoDB(db, def).Lee(clave);
+  if (!r || !*r) return std::nullopt;
+  return (*r)->value(def.columnas.first()).toString().trimmed();
+}
+}  // namespace
 
 void TfrmUsuarios::TraeDepartamento(int clave) {
   if (clave == 0) {
     avisos::Informacion(QStringLiteral("La clave no puede ser cero"));
     return;
   }
-  QSqlQuery q(main_.ctx().db());
-  q.prepare(QStringLiteral("Select * From Departamentos Where ClaveDepartamento=:ClaveDepartamento "));
-  q.bindValue(QStringLiteral(":ClaveDepartamento"), clave);
-  if (q.exec() && q.next()) {
+  if (const auto d = descripcion(main_.ctx().db(), DefDepartamentos(), clave)) {
     lblClaveDepartamento->setText(QString::number(clave));
-    lblDescripcionDepartamento->setText(q.value(QStringLiteral("DescripcionDepartamento")).toString().trimmed());
+    lblDescripcionDepartamento->setText(*d);
     return;
   }
   lblClaveDepartamento->clear();
@@ -196,12 +197,9 @@ void TfrmUsuarios::TraeProyecto(int clave) {
     avisos::Informacion(QStringLiteral("La clave no puede ser cero"));
     return;
   }
-  QSqlQuery q(main_.ctx().db());
-  q.prepare(QStringLiteral("Select * From Proyectos Where ClaveProyecto=:ClaveProyecto "));
-  q.bindValue(QStringLiteral(":ClaveProyecto"), clave);
-  if (q.exec() && q.next()) {
+  if (const auto d = descripcion(main_.ctx().db(), DefProyectos(), clave)) {
     lblClaveProyecto->setText(QString::number(clave));
-    lblDescripcionProyecto->setText(q.value(QStringLiteral("DescripcionProyecto")).toString().trimmed());
+    lblDescripcionProyecto->setText(*d);
     return;
   }
   lblClaveProyecto->clear();
@@ -227,27 +225,6 @@ void TfrmUsuarios::btnGuardarClick() {
     main_.SinAcceso();
     return;
   }
-  // Logins, their passwords and their roles are the server's, on the embedded
-  // engine too: the login checks the password against them.
-  const Resultado<std::unique_ptr<SesionLogins>> sesion = SesionLogins::Abre(main_.ctx().ParametrosConexion(), db);
-  if (!sesion) {
-    avisos::Error(kError + sesion.error());
-    return;
-  }
-  const QSqlDatabase logins = (*sesion)->db();
-  const Resultado<bool> existe = ExisteLoginEnServidor(logins, login);
-  if (!existe) {
-    avisos::Error(kError + TextoFalla(QStringLiteral("No se pudo consultar el login en el servidor."), existe.error()));
-    return;
-  }
-  const bool enServidor = *existe;
-  // A server login that is not one of ours is only taken over on request.
-  if (enServidor && !*fila &&
-      !avisos::Pregunta(QStringLiteral("El login %1 ya existe en el servidor y no es un usuario de Tornix.\n\n"
-                                       "¿Desea asignarle estos datos y este password?")
-                            .arg(login)))
-    return;
-
   DatosUsuario u;
   u.login = login;
   u.password = edPassword->text();
@@ -258,32 +235,90 @@ void TfrmUsuarios::btnGuardarClick() {
   u.claveDepartamento = numero(lblClaveDepartamento->text());
   u.claveProyecto = numero(lblClaveProyecto->text());
   u.accesos = !accesos_.isEmpty() ? accesos_ : u.nivel == 1 ? AccesosAdministrador() : AccesosNormal();
+  if (guardando_) return;
+  ponGuardando(true);
+  // Logins, their passwords and their roles are the server's, on the embedded
+  // engine too: the login checks the password against them. Both steps run on
+  // the worker on a context of its own; the question comes between them.
+  const LoginAparte aparte = LoginAparte::De(main_.ctx());
+  trabajo_.Tarea(
+      [aparte, login](PasoTerminal&) -> Resultado<bool> {
+        const auto r = aparte.Con([&](Contexto& c) -> Resultado<bool> {
+          const auto sesion = SesionLogins::Abre(aparte.parametros, c.db());
+          if (!sesion) return Error{kError + sesion.error()};
+          const Resultado<bool> existe = ExisteLoginEnServidor((*sesion)->db(), login);
+          if (!existe)
+            return Error{kError +
+                         TextoFalla(QStringLiteral("No se pudo consultar el login en el servidor."), existe.error())};
+          return *existe;
+        });
+        if (!r) return Error{TextoSinConexion(r.error())};
+        return *r;
+      },
+      this, [this, aparte, u, fila = *fila](const Resultado<bool>& existe) {
+        if (!existe) {
+          ponGuardando(false);
+          return avisos::Error(existe.error());
+        }
+        // A server login that is not one of ours is only taken over on request.
+        if (*existe && !fila &&
+            !avisos::Pregunta(QStringLiteral("El login %1 ya existe en el servidor y no es un usuario de Tornix.\n\n"
+                                             "¿Desea asignarle estos datos y este password?")
+                                  .arg(u.login)))
+          return ponGuardando(false);
+        escribeUsuario(aparte, u, fila, *existe);
+      });
+}
 
-  if (const Resultado<> r = PreparaRoles(logins); !r) {
-    avisos::Error(kError + TextoFalla(QStringLiteral("No se pudieron preparar los roles de la base de datos."),
-                                      r.error()));
-    return;
-  }
-  if (const Resultado<> r = GuardaLogin(logins, u, enServidor); !r) {
-    avisos::Error(kError + TextoFalla(enServidor ? QStringLiteral("El servidor no aceptó el cambio del login.")
-                                                 : QStringLiteral("El servidor no aceptó el login nuevo."),
-                                      r.error()));
-    return;
-  }
-  if (enServidor && !lblLogin->text().isEmpty()) edLogin->setText(lblLogin->text());
-  if (const Resultado<> r = AsignaRol(logins, login, u.nivel); !r) {
-    avisos::Error(kError + TextoFalla(QStringLiteral("No se pudo asignar el rol al login."), r.error()));
-    return;
-  }
-  if (const Resultado<> r = GuardaFila(db, u, *fila); !r) {
-    avisos::Error(kError + TextoFalla(QStringLiteral("No se pudo guardar el usuario."), r.error()));
-    return;
-  }
-  avisos::Informacion(QStringLiteral("La transacción ha sido completada"));
-  avisos::MuestraError(main_.ctx().RegistraBitacora(
-      (*fila ? QStringLiteral("Usuarios: Modificó: ") : QStringLiteral("Usuarios: Añadió: ")) + login));
-  lblLogin->setText(login);
-  accesos_ = u.accesos;
+namespace {
+// What a save or a delete of a user on the worker gave.
+struct SalidaUsuario {
+  QString error;            // the first step refused, as shown
+  bool loginGuardado = false;
+  QString bitacora;         // the audit row's failure
+};
+// What a run on a context of its own refused: the context, or its first step refused; empty when neither.
+QString fallaDe(const Resultado<Resultado<>>& r) { return !r ? TextoSinConexion(r.error()) : r->error(); }
+}  // namespace
+
+void TfrmUsuarios::escribeUsuario(const LoginAparte& aparte, const DatosUsuario& u, bool fila, bool enServidor) {
+  trabajo_.Tarea(
+      [aparte, u, fila, enServidor](PasoTerminal&) {
+        SalidaUsuario s;
+        const auto r = aparte.Con([&](Contexto& c) -> Resultado<> {
+          const auto sesion = SesionLogins::Abre(aparte.parametros, c.db());
+          if (!sesion) return Error{kError + sesion.error()};
+          const QSqlDatabase logins = (*sesion)->db();
+          if (const Resultado<> r = PreparaRoles(logins); !r)
+            return Error{kError + TextoFalla(QStringLiteral("No se pudieron preparar los roles de la base de datos."),
+                                             r.error())};
+          if (const Resultado<> r = GuardaLogin(logins, u, enServidor); !r)
+            return Error{kError + TextoFalla(enServidor ? QStringLiteral("El servidor no aceptó el cambio del login.")
+                                                        : QStringLiteral("El servidor no aceptó el login nuevo."),
+                                             r.error())};
+          s.loginGuardado = true;
+          if (const Resultado<> r = AsignaRol(logins, u.login, u.nivel); !r)
+            return Error{kError + TextoFalla(QStringLiteral("No se pudo asignar el rol al login."), r.error())};
+          if (const Resultado<> r = GuardaFila(c.db(), u, fila); !r)
+            return Error{kError + TextoFalla(QStringLiteral("No se pudo guardar el usuario."), r.error())};
+          s.bitacora = c.RegistraBitacora((fila ? QStringLiteral("Usuarios: Modificó: ")
+                                                : QStringLiteral("Usuarios: Añadió: ")) +
+                                          u.login)
+                           .error();
+          return {};
+        });
+        s.error = fallaDe(r);
+        return s;
+      },
+      this, [this, u, enServidor](const SalidaUsuario& s) {
+        ponGuardando(false);
+        if (s.loginGuardado && enServidor && !lblLogin->text().isEmpty()) edLogin->setText(lblLogin->text());
+        if (!s.error.isEmpty()) return avisos::Error(s.error);
+        avisos::Informacion(QStringLiteral("La transacción ha sido completada"));
+        if (!s.bitacora.isEmpty()) avisos::Error(s.bitacora);
+        lblLogin->setText(u.login);
+        accesos_ = u.accesos;
+      });
 }
 
 void TfrmUsuarios::btnSuprimirClick() {
@@ -296,39 +331,47 @@ void TfrmUsuarios::btnSuprimirClick() {
     avisos::Informacion(QStringLiteral("Seleccione un Usuario"));
     return;
   }
-  if (!avisos::Pregunta(QStringLiteral("¿Esta seguro de suprimir este registro?"))) return;
-  const QSqlDatabase db = main_.ctx().db();
-  const Resultado<std::unique_ptr<SesionLogins>> sesion = SesionLogins::Abre(main_.ctx().ParametrosConexion(), db);
-  if (!sesion) {
-    avisos::Error(kError + sesion.error());
-    return;
-  }
-  const QSqlDatabase logins = (*sesion)->db();
-  // Privileges go with the login.
-  if (const Resultado<> r = RevocaLogin(logins, login); !r) {
-    avisos::Error(kError + TextoFalla(QStringLiteral("No se pudieron retirar los privilegios del login."), r.error()));
-    return;
-  }
-  const Resultado<bool> existe = ExisteLoginEnServidor(logins, login);
-  if (!existe) {
-    avisos::Error(kError + TextoFalla(QStringLiteral("No se pudo consultar el login en el servidor."), existe.error()));
-    return;
-  }
-  if (*existe) {
-    if (const Resultado<> r = BorraLogin(logins, login); !r) {
-      avisos::Error(kError + TextoFalla(QStringLiteral("El servidor no aceptó suprimir el login."), r.error()));
-      return;
-    }
-  }
-  const Resultado<bool> fila = ExisteLoginEnTabla(db, login);
-  if (fila && *fila) {
-    if (const Resultado<> r = BorraFila(db, login); !r) {
-      avisos::Error(kError + r.error());
-      return;
-    }
-  }
-  avisos::Informacion(QStringLiteral("El registro ha sido Suprimido"));
-  Nuevo();
+  if (guardando_ || !avisos::Pregunta(QStringLiteral("¿Esta seguro de suprimir este registro?"))) return;
+  ponGuardando(true);
+  trabajo_.Tarea(
+      [aparte = LoginAparte::De(main_.ctx()), login](PasoTerminal&) {
+        SalidaUsuario s;
+        const auto r = aparte.Con([&](Contexto& c) -> Resultado<> {
+          const auto sesion = SesionLogins::Abre(aparte.parametros, c.db());
+          if (!sesion) return Error{kError + sesion.error()};
+          const QSqlDatabase logins = (*sesion)->db();
+          // Privileges go with the login.
+          if (const Resultado<> r = RevocaLogin(logins, login); !r)
+            return Error{kError + TextoFalla(QStringLiteral("No se pudieron retirar los privilegios del login."),
+                                             r.error())};
+          const Resultado<bool> existe = ExisteLoginEnServidor(logins, login);
+          if (!existe)
+            return Error{kError +
+                         TextoFalla(QStringLiteral("No se pudo consultar el login en el servidor."), existe.error())};
+          if (*existe) {
+            if (const Resultado<> r = BorraLogin(logins, login); !r)
+              return Error{kError + TextoFalla(QStringLiteral("El servidor no aceptó suprimir el login."), r.error())};
+          }
+          const Resultado<bool> fila = ExisteLoginEnTabla(c.db(), login);
+          if (fila && *fila) {
+            if (const Resultado<> r = BorraFila(c.db(), login); !r) return Error{kError + r.error()};
+          }
+          return {};
+        });
+        s.error = fallaDe(r);
+        return s;
+      },
+      this, [this](const SalidaUsuario& s) {
+        ponGuardando(false);
+        if (!s.error.isEmpty()) return avisos::Error(s.error);
+        avisos::Informacion(QStringLiteral("El registro ha sido Suprimido"));
+        Nuevo();
+      });
+}
+
+void TfrmUsuarios::ponGuardando(bool si) {
+  guardando_ = si;
+  if (!si) emit GuardadoMostrado();
 }
 
 void TfrmUsuarios::btnAyudaClick() { main_.AyudaTema(QStringLiteral("Usuarios")); }

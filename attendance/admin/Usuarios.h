@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/terminals/TrabajoTerminales.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -9,15 +11,21 @@ class QToolButton;
 namespace tornix::db25 {
 
 class TMainForm;
+struct DatosUsuario;
+struct LoginAparte;
 
 // The users module: the people who may log in, each a server login and a row of
-// Usuarios kept in step, working through the role of their level.
+// Usuarios kept in step, working through the role of their level. The server's
+// logins are looked up and written, and the rows with them, on the window's
+// worker on a context of its own of the window's login.
 class TfrmUsuarios : public QWidget {
   Q_OBJECT
  public:
   explicit TfrmUsuarios(TMainForm& main, QWidget* parent = nullptr);
 
   void Nuevo();
+  // A save or a delete is on the worker (until its outcome is shown).
+  bool Guardando() const { return guardando_; }
   Q_INVOKABLE void TraeUsuario(const QString& login);
   Q_INVOKABLE void TraeDepartamento(int clave);
   Q_INVOKABLE void TraeProyecto(int clave);
@@ -54,11 +62,20 @@ class TfrmUsuarios : public QWidget {
   void btnSeleccionaProyectosClick();
   void mnuModificarClick();
 
+ signals:
+  // The outcome of a save or a delete was shown (or the save was given up at the question).
+  void GuardadoMostrado();
+
  private:
   void ModoEdicion(bool activo);
+  // The save's writes on the worker, after the question.
+  void escribeUsuario(const LoginAparte& aparte, const DatosUsuario& u, bool fila, bool enServidor);
+  void ponGuardando(bool si);
   TMainForm& main_;
   QString accesos_;
   bool edicion_ = false;
+  bool guardando_ = false;
+  TrabajoTerminales trabajo_{QStringLiteral("Usuarios")};
 };
 
 }  // namespace tornix::db25

@@ -95,14 +95,14 @@ const DefCatalogo& DefVacaciones() {
   return d;
 }
 
-Catalogo::Ganchos GanchosVacaciones(const std::function<DatosVacaciones()>& datos) {
+Catalogo::Ganchos GanchosVacaciones() {
   Catalogo::Ganchos g;
   g.antes = [](const EstadoCatalogo&) -> std::optional<Aviso> {
     if (!Regeneracion::EnCurso()) return std::nullopt;
     return Aviso::Informacion(Regeneracion::kEnCurso);
   };
-  g.alGuardar = [datos](const QSqlDatabase& db, int clave) -> Resultado<> {
-    const DatosVacaciones d = datos();
+  g.alGuardar = [](const QSqlDatabase& db, int clave, const EstadoCatalogo& e) -> Resultado<> {
+    const DatosVacaciones d = e.extra.value<DatosVacaciones>();
     QSqlQuery q(db);
     q.prepare(
         QStringLiteral("Delete From VacacionesDetalle Where Extract(Year from Fecha) Between :YearINI and "
@@ -110,22 +110,22 @@ Catalogo::Ganchos GanchosVacaciones(const std::function<DatosVacaciones()>& dato
     q.bindValue(QStringLiteral(":YearINI"), d.anio);
     q.bindValue(QStringLiteral(":YearFIN"), d.anio + 1);
     q.bindValue(QStringLiteral(":ClaveVacaciones"), clave);
-    if (!q.exec()) return Error{q.lastError().text()};
+    if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
     q.prepare(
         QStringLiteral("Insert Into VacacionesDetalle ( ClaveVacaciones, Fecha) Values ( :ClaveVacaciones, "
                        ":Fecha) "));
     for (const QDate& f : d.fechas) {
       q.bindValue(QStringLiteral(":ClaveVacaciones"), clave);
       q.bindValue(QStringLiteral(":Fecha"), f);
-      if (!q.exec()) return Error{q.lastError().text()};
+      if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
     }
     return {};
   };
-  g.alSuprimir = [](const QSqlDatabase& db, int clave) -> Resultado<> {
+  g.alSuprimir = [](const QSqlDatabase& db, int clave, const EstadoCatalogo&) -> Resultado<> {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("Delete From VacacionesDetalle Where ClaveVacaciones=:ClaveVacaciones "));
     q.bindValue(QStringLiteral(":ClaveVacaciones"), clave);
-    if (!q.exec()) return Error{q.lastError().text()};
+    if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
     return {};
   };
   return g;
@@ -140,7 +140,7 @@ Resultado<QVector<QDate>> LeeFechasVacaciones(const QSqlDatabase& db, int clave,
   q.bindValue(QStringLiteral(":YearINI"), desde);
   q.bindValue(QStringLiteral(":YearFIN"), hasta);
   q.bindValue(QStringLiteral(":ClaveVacaciones"), clave);
-  if (!q.exec()) return Error{q.lastError().text()};
+  if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
   QVector<QDate> v;
   while (q.next()) v << q.value(QStringLiteral("Fecha")).toDate();
   return v;

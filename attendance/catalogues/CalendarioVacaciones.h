@@ -58,7 +58,8 @@ struct DatosVacaciones {
   int anio = 0;
   QVector<QDate> fechas;
 };
-Catalogo::Ganchos GanchosVacaciones(const std::function<DatosVacaciones()>& datos);
+// The editor's extra is the DatosVacaciones of the save.
+Catalogo::Ganchos GanchosVacaciones();
 
 // The stored dates of a calendar in the years desde..hasta.
 Resultado<QVector<QDate>> LeeFechasVacaciones(const QSqlDatabase& db, int clave, int desde, int hasta);

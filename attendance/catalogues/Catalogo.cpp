@@ -2,6 +2,8 @@
 
 #include "attendance/context/Avisos.h"
 #include "attendance/context/Contexto.h"
+#include "attendance/context/LoginAparte.h"
+#include "attendance/db/LimiteEspera.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -50,13 +52,32 @@ CatalogoDB Catalogo::base() const {
     const QString verbo = op == OperacionCatalogo::Anadir      ? QStringLiteral("Añadió: ")
                           : op == OperacionCatalogo::Modificar ? QStringLiteral("Modificó: ")
                                                                : QStringLiteral("Suprimió: ");
-    avisos::MuestraError(ctx.RegistraBitacora(palabra + verbo + QString::number(clave)));
+    const Resultado<> r = ctx.RegistraBitacora(palabra + verbo + QString::number(clave));
+    return r ? QString() : r.error();
   };
+  g.escritura = db::EscribeConRazon;
+  if (ejecutor_) {
+    g.aparte = [ejecutor = ejecutor_, &ctx = ctx_, def = def_, miembro = g_](
+                   TrabajoCatalogo enHilo, QObject* contexto, std::function<void()> alTerminar) {
+      return ejecutor(
+          [login = LoginAparte::De(ctx), def, miembro, enHilo = std::move(enHilo)] {
+            const auto r = login.Con([&](Contexto& c) {
+              const CatalogoDB enEste = Catalogo(c, def, miembro).base();
+              enHilo(&enEste, {});
+              return true;
+            });
+            if (!r) enHilo(nullptr, TextoSinConexion(r.error()));
+          },
+          contexto, std::move(alTerminar));
+    };
+  }
   return CatalogoDB(ctx_.db(), def_, std::move(g));
 }
 
 Aviso Catalogo::AvisoDe(const CatalogoDB::DesenlaceGuardado& d) const {
   using G = CatalogoDB::Guardado;
+  // Another workstation's locks or changes, told as such with what to do.
+  if (d.conflicto != Conflicto::Ninguno) return Aviso::Advertencia(d.error);
   switch (d.estado) {
     case G::Listo: return {};
     case G::SinDerechos: return Aviso::Informacion(kSinDerechos);
@@ -77,6 +98,7 @@ Aviso Catalogo::AvisoDe(const CatalogoDB::DesenlaceGuardado& d) const {
 
 Aviso Catalogo::AvisoDe(const CatalogoDB::DesenlaceSupresion& d) const {
   using S = CatalogoDB::Supresion;
+  if (d.conflicto != Conflicto::Ninguno) return Aviso::Advertencia(d.error);
   switch (d.estado) {
     case S::Lista:
     case S::Cancelada: return {};
@@ -180,7 +202,7 @@ Resultado<> EscribeSupervisoresProyecto(const QSqlDatabase& db, int proyecto,
   QSqlQuery q(db);
   q.prepare(QStringLiteral("Delete From SupervisorProyecto Where ClaveProyecto=:ClaveProyecto "));
   q.bindValue(QStringLiteral(":ClaveProyecto"), proyecto);
-  if (!q.exec()) return Error{q.lastError().text()};
+  if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
   q.finish();
   q.prepare(QStringLiteral(
       "Insert Into SupervisorProyecto (ClaveProyecto,ClaveSupervisor) Values (:ClaveProyecto,:ClaveSupervisor) "));
@@ -188,7 +210,7 @@ Resultado<> EscribeSupervisoresProyecto(const QSqlDatabase& db, int proyecto,
     if (f.clave <= 0 || f.nombre.trimmed().isEmpty()) continue;
     q.bindValue(QStringLiteral(":ClaveProyecto"), proyecto);
     q.bindValue(QStringLiteral(":ClaveSupervisor"), f.clave);
-    if (!q.exec()) return Error{q.lastError().text()};
+    if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
   }
   return {};
 }
@@ -204,6 +226,27 @@ Resultado<QVector<SupervisorDeProyecto>> LeeSupervisoresProyecto(const QSqlDatab
   QVector<SupervisorDeProyecto> v;
   while (q.next()) v.push_back({q.value(0).toInt(), q.value(1).toString()});
   return v;
+}
+
+Catalogo::Ganchos GanchosProyectos() {
+  Catalogo::Ganchos g;
+  g.alGuardar = [](const QSqlDatabase& db, int clave, const EstadoCatalogo& e) {
+    return EscribeSupervisoresProyecto(db, clave, e.extra.value<QVector<SupervisorDeProyecto>>());
+  };
+  g.alSuprimir = [](const QSqlDatabase& db, int clave, const EstadoCatalogo&) -> Resultado<> {
+    return EscribeSupervisoresProyecto(db, clave, {});
+  };
+  return g;
+}
+
+Resultado<std::optional<QString>> NombreSupervisor(const QSqlDatabase& db, int clave) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral("Select Nombre From Supervisores Where ClaveSupervisor=:ClaveSupervisor "));
+  q.bindValue(QStringLiteral(":ClaveSupervisor"), clave);
+  if (!q.exec()) return Error{q.lastError().text()};
+  if (!q.next()) return std::optional<QString>();
+  return std::optional<QString>(q.value(0).toString());
 }
 
 }  // namespace tornix::db25

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+#include <optional>
+
 namespace tornix::db25 {
 
 class Contexto;
@@ -41,14 +44,20 @@ struct DefCatalogo : tornix::DefCatalogo {
 class Catalogo {
  public:
   using Ganchos = GanchosCatalogo;
+  // Runs `enHilo` on a worker, then `alTerminar` on `contexto`'s thread (the window's TrabajoTerminales).
+  using Ejecutor =
+      std::function<bool(std::function<void()> enHilo, QObject* contexto, std::function<void()> alTerminar)>;
 
   Catalogo(Contexto& ctx, DefCatalogo def, Ganchos ganchos = {});
+  // The writes of saves and deletes by `e`, each on a context of its own of the window's login.
+  void PonEjecutor(Ejecutor e) { ejecutor_ = std::move(e); }
 
   const DefCatalogo& def() const { return def_; }
   Contexto& ctx() const { return ctx_; }
 
   // The family's class on the context's connection, the member's hooks with
-  // the rights and the audit rows plugged in.
+  // the rights and the audit rows plugged in, every write bounded
+  // (db::EscribeConRazon) and, with an executor, run by it.
   CatalogoDB base() const;
 
   // What the window shows of an outcome.
@@ -59,6 +68,7 @@ class Catalogo {
   Contexto& ctx_;
   DefCatalogo def_;
   Ganchos g_;
+  Ejecutor ejecutor_;
 };
 
 // The seven simple catalogues.
@@ -79,5 +89,10 @@ struct SupervisorDeProyecto {
 Resultado<> EscribeSupervisoresProyecto(const QSqlDatabase& db, int proyecto,
                                         const QVector<SupervisorDeProyecto>& filas);
 Resultado<QVector<SupervisorDeProyecto>> LeeSupervisoresProyecto(const QSqlDatabase& db, int proyecto);
+// The project catalogue's hooks: the supervisors of the editor's extra (a
+// QVector<SupervisorDeProyecto>) written in its save, all removed in its delete.
+Catalogo::Ganchos GanchosProyectos();
+// A supervisor's name; nothing when no supervisor has the key.
+Resultado<std::optional<QString>> NombreSupervisor(const QSqlDatabase& db, int clave);
 
 }  // namespace tornix::db25

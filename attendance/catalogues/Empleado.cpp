@@ -330,6 +330,37 @@ Antiguedad CalculaAntiguedad(const QDateTime& hoyServidor, const QDateTime& inic
   return r;
 }
 
+Resultado<std::optional<QString>> DescripcionCalendario(const QSqlDatabase& db, int clave) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral("Select DescripcionCalendario From CalendarioMaestro Where ClaveCalendario=:ClaveCalendario "));
+  q.bindValue(QStringLiteral(":ClaveCalendario"), clave);
+  if (!q.exec()) return Error{q.lastError().text()};
+  if (!q.next()) return std::optional<QString>();
+  return std::optional<QString>(q.value(0).toString());
+}
+
+Resultado<std::optional<FichaEmpleado>> LeeFichaEmpleado(const QSqlDatabase& db, int clave) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral(
+      "Select * From Empleados E Left Outer Join Departamentos D ON (E.ClaveDepartamento=D.ClaveDepartamento) Left "
+      "Outer Join Puestos P ON (E.ClavePuesto=P.ClavePuesto) Left Outer Join Sucursales S ON "
+      "(E.ClaveSucursal=S.ClaveSucursal) Left Outer Join CentrosDeCosto CC ON "
+      "(E.ClaveCentroDeCosto=CC.ClaveCentroDeCosto) Left Outer Join CalendarioMaestro CA ON "
+      "(E.ClaveCalendario=CA.ClaveCalendario) Where E.ClaveEmpleado=:ClaveEmpleado "));
+  q.bindValue(QStringLiteral(":ClaveEmpleado"), clave);
+  if (!q.exec()) return Error{q.lastError().text()};
+  if (!q.next()) return std::optional<FichaEmpleado>();
+  const QSqlRecord r = q.record();
+  FichaEmpleado f;
+  for (int i = 0; i < r.count(); ++i) {
+    f.campos << NombreDeCampo(r.fieldName(i));
+    f.valores << q.value(i);
+  }
+  return std::optional<FichaEmpleado>(std::move(f));
+}
+
 Resultado<QVector<DiaCalendarioEmpleado>> LeeDiasCalendario(const QSqlDatabase& db, int clave) {
   QSqlQuery q(db);
   q.setForwardOnly(true);

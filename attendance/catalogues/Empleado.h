@@ -86,6 +86,17 @@ struct DiaCalendarioEmpleado {
   int salidaComidaTolerancia = 0;
   double horasEfectivas = 0;
 };
+// The description of an attendance calendar; nothing when no calendar has the key.
+Resultado<std::optional<QString>> DescripcionCalendario(const QSqlDatabase& db, int clave);
+// The employee card's row: the employee with its department, position, branch,
+// cost centre and calendar, each column by the name the server gives it;
+// nothing when no employee has the key.
+struct FichaEmpleado {
+  QStringList campos;
+  QVector<QVariant> valores;
+};
+Resultado<std::optional<FichaEmpleado>> LeeFichaEmpleado(const QSqlDatabase& db, int clave);
+
 // The day rows of a calendar in position order (empty when it has none).
 Resultado<QVector<DiaCalendarioEmpleado>> LeeDiasCalendario(const QSqlDatabase& db, int clave);
 // The derived columns: exits and lunch ends from their starts and lengths (on

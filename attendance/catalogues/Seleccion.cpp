@@ -1,5 +1,9 @@
 #include "Seleccion.h"
 
+#include "attendance/context/ModeloConsulta.h"
+
+#include <QSqlQuery>
+
 namespace tornix::db25 {
 
 QString ValorBusqueda(const QString& texto) {
@@ -7,6 +11,15 @@ QString ValorBusqueda(const QString& texto) {
   for (QChar& c : t)
     if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
   return QLatin1Char('%') + t + QLatin1Char('%');
+}
+
+Resultado<> LeeSeleccion(ModeloConsulta& modelo, const QSqlDatabase& db, const DefSeleccion& d, const QString& orden,
+                         int departamento, int proyecto, const QString& busqueda) {
+  return modelo.Lee(db, ConsultaSeleccion(d, orden, departamento, proyecto), [&](QSqlQuery& q) {
+    if (!d.parametro.isEmpty()) q.bindValue(QLatin1Char(':') + d.parametro, ValorBusqueda(busqueda));
+    if (d.alcance && departamento > 0) q.bindValue(QStringLiteral(":ClaveDepartamentoUsuario"), departamento);
+    if (d.alcance && proyecto > 0) q.bindValue(QStringLiteral(":ClaveProyectoUsuario"), proyecto);
+  });
 }
 
 DefSeleccion DefBase(const char* clase, const char* caption, const char* edicion, const char* vista, const char* sql,

@@ -150,6 +150,20 @@ QString TextoGuardadoImpedido(Conflicto c, const QString& detalle) {
                     detalle);
 }
 
+Resultado<> EscribeConRazon(const QSqlDatabase& db, const std::function<Resultado<>()>& unidad) {
+  QString conflicto;
+  const Resultado<> r = EscribeAcotado<void>(db, unidad, nullptr, &conflicto);
+  if (!r) return Error{RazonEscritura(r, conflicto), r.codigo()};
+  return r;
+}
+
+Resultado<> EjecutaConRazon(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  QString conflicto;
+  const Resultado<> r = EjecutaAcotado(db, sql, valores, &conflicto);
+  if (!r) return Error{RazonEscritura(r, conflicto), r.codigo()};
+  return r;
+}
+
 Resultado<> EjecutaAcotado(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
                            QString* ultimoConflicto, int* filas) {
   return EscribeAcotado<void>(

@@ -111,6 +111,12 @@ Resultado<T> EscribeAcotado(const QSqlDatabase& db, const std::function<Resultad
   return r;
 }
 
+// A unit of EscribeAcotado whose refusal by another workstation reads as
+// RazonEscritura tells it, the code kept (the catalogue family's writes).
+Resultado<> EscribeConRazon(const QSqlDatabase& db, const std::function<Resultado<>()>& unidad);
+// One statement the same way (EjecutaAcotado).
+Resultado<> EjecutaConRazon(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
+
 // One statement as a unit of EscribeAcotado, `valores` bound in order (to "?"
 // or to named placeholders); `filas` gets the rows it changed.
 Resultado<> EjecutaAcotado(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {},

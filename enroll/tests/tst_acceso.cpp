@@ -11,6 +11,8 @@
 #include "enroll/Mensajes.h"
 #include "enroll/ZH.h"
 #include "enroll/ZonasHorarias.h"
+#include "attendance/db/LimiteEspera.h"
+#include "shared/testsupport/PausaEventos.h"
 #include "shared/widgets/GridKit.h"
 
 #include <QAction>
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTimeEdit>
 
 using namespace tornix;
@@ -199,9 +203,11 @@ class TstAcceso : public QObject {
     for (const char* d : {"Lun", "Mar", "Mie", "Jue", "Vie", "Sab"})
       f.findChild<QPushButton*>(QStringLiteral("btnPermite") + QLatin1String(d))->click();
     f.btnGuardar->click();
+    QTRY_VERIFY(!f.Escribiendo());
     QCOMPARE(e.mensajes.value(0), QStringLiteral("Falta la descripción"));
     f.edDescripcion->setText(QStringLiteral("Nueva"));
     f.btnGuardar->click();
+    QTRY_VERIFY(!f.Escribiendo());
     QCOMPARE(estado.text(), QStringLiteral("Se actualizarón los datos"));
     QCOMPARE(e.valor(QStringLiteral("SELECT ZH FROM TSZonasHorarias WHERE ClaveZH = 7")), kZona3);
     QCOMPARE(f.Filas(), 7);
@@ -213,6 +219,7 @@ class TstAcceso : public QObject {
     f.edClave->setValue(4);
     f.edDescripcion->setText(QStringLiteral("Cuatro"));
     f.btnGuardar->click();
+    QTRY_VERIFY(!f.Escribiendo());
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSZonasHorarias")), 7);
     QCOMPARE(e.valor(QStringLiteral("SELECT DescripcionZH FROM TSZonasHorarias WHERE ClaveZH = 4")),
              QStringLiteral("Cuatro"));
@@ -227,12 +234,71 @@ class TstAcceso : public QObject {
     // Delete: No changes nothing; Yes removes the row.
     e.respuesta = mensajes::No;
     f.btnSuprimir->click();
+    QTRY_VERIFY(!f.Escribiendo());
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSZonasHorarias")), 7);
     e.respuesta = mensajes::Si;
     f.btnSuprimir->click();
+    QTRY_VERIFY(!f.Escribiendo());
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSZonasHorarias WHERE ClaveZH = 5")), 0);
     QCOMPARE(estado.text(), QStringLiteral("¡Se suprimió la Zona Horaria de la DB!"));
     QCOMPARE(f.Filas(), 6);
+  }
+
+  // A zone another workstation holds: the save or the delete runs on the tab's
+  // worker with the window's events going on, gives up at the bound on lock
+  // waits with its message, the stored zone and the grid as they were; once
+  // the zone is free the same click goes through.
+  void zonaRetenida_data() {
+    QTest::addColumn<bool>("suprime");
+    QTest::newRow("guardar") << false;
+    QTest::newRow("suprimir") << true;
+  }
+  void zonaRetenida() {
+    QFETCH(bool, suprime);
+    test::Entorno e;
+    QVERIFY(e.ok());
+    QLabel estado;
+    TfraZonasHorarias f(nullptr);
+    f.pnlMensaje = &estado;
+    f.EnfocaFila(1);
+    QCOMPARE(f.lblClave->text(), QStringLiteral("2"));
+    const QString antes = e.valor(QStringLiteral("SELECT DescripcionZH FROM TSZonasHorarias WHERE ClaveZH = 2"));
+    f.edDescripcion->setText(QStringLiteral("Cambiada"));
+    auto otra = test::conecta(e.db.parametros());
+    QVERIFY(otra && otra->db().transaction());
+    QSqlQuery q(otra->db());
+    QVERIFY(q.exec(QStringLiteral("UPDATE TSZonasHorarias SET DescripcionZH = DescripcionZH WHERE ClaveZH = 2")));
+    db::FijaLimiteEsperaMs(1000);
+    const auto restablece = qScopeGuard([] { db::FijaLimiteEsperaMs(0); });
+    e.respuesta = mensajes::Si;
+    const auto clic = [&] {
+      e.mensajes.clear();
+      QSignalSpy fin(&f, &TfraCatalogo::Escrito);
+      tornix::test::PausaEventos pausa;
+      (suprime ? f.btnSuprimir : f.btnGuardar)->click();
+      QVERIFY(f.Escribiendo() && !f.btnGuardar->isEnabled());
+      QVERIFY(fin.wait(30000));
+      QVERIFY2(pausa.mayor() < tornix::test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
+      QVERIFY(f.btnGuardar->isEnabled());
+    };
+    clic();
+    QCOMPARE(e.mensajes.value(e.mensajes.size() - 1), db::TextoGuardadoImpedido(Conflicto::Cancelada));
+    QCOMPARE(e.valor(QStringLiteral("SELECT DescripcionZH FROM TSZonasHorarias WHERE ClaveZH = 2")), antes);
+    QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSZonasHorarias")), 6);
+    QCOMPARE(f.Filas(), 6);
+    QCOMPARE(f.lblClave->text(), QStringLiteral("2"));
+    q.finish();
+    QVERIFY(otra->db().rollback());
+    clic();
+    QVERIFY(!e.mensajes.contains(db::TextoGuardadoImpedido(Conflicto::Cancelada)));
+    if (suprime) {
+      QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSZonasHorarias WHERE ClaveZH = 2")), 0);
+      QCOMPARE(f.Filas(), 5);
+    } else {
+      QCOMPARE(e.valor(QStringLiteral("SELECT DescripcionZH FROM TSZonasHorarias WHERE ClaveZH = 2")),
+               QStringLiteral("Cambiada"));
+      QCOMPARE(estado.text(), QStringLiteral("Se actualizarón los datos"));
+    }
   }
 
   // Opening the group tab runs no statement before its connection: no line
@@ -284,6 +350,7 @@ class TstAcceso : public QObject {
     f->edDescripcion->setText(QStringLiteral("Cambiada"));
     if (auto* m = qobject_cast<TfraMensajes*>(f.get())) m->dtFechaFIN->setDate(m->dtFechaINI->date().addDays(1));
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(f->Filas(), filas);
     QSet<int> claves;
     for (int r = 0; r < f->Filas(); ++r) claves.insert(f->Fila(r).value(0).toInt());
@@ -320,6 +387,7 @@ class TstAcceso : public QObject {
     f.TraeZH(6);
     f.edClaveZH[0]->setValue(2);
     f.btnGuardar->click();
+    QTRY_VERIFY(!f.Escribiendo());
     QCOMPARE(e.valor(QStringLiteral("SELECT ClaveZH1 || ':' || ClaveZH2 || ':' || ClaveZH3 FROM TSGrupos WHERE "
                                     "ClaveGrupo = 2")),
              QStringLiteral("2:5:6"));
@@ -327,6 +395,7 @@ class TstAcceso : public QObject {
     // A typed key that names no zone is refused with a message; nothing is saved.
     f.edClaveZH[1]->setValue(99);
     f.btnGuardar->click();
+    QTRY_VERIFY(!f.Escribiendo());
     QCOMPARE(e.mensajes.last(), QStringLiteral("La Zona Horaria 99 no existe"));
     QCOMPARE(e.valor(QStringLiteral("SELECT ClaveZH1 || ':' || ClaveZH2 || ':' || ClaveZH3 FROM TSGrupos WHERE "
                                     "ClaveGrupo = 2")),
@@ -334,6 +403,7 @@ class TstAcceso : public QObject {
     // A slot emptied by hand saves no zone.
     f.edClaveZH[1]->setValue(0);
     f.btnGuardar->click();
+    QTRY_VERIFY(!f.Escribiendo());
     QCOMPARE(e.valor(QStringLiteral("SELECT ClaveZH1 || ':' || ClaveZH2 || ':' || ClaveZH3 FROM TSGrupos WHERE "
                                     "ClaveGrupo = 2")),
              QStringLiteral("2:0:6"));
@@ -358,12 +428,14 @@ class TstAcceso : public QObject {
     f.dtFechaFIN->setDate(hoy);
     f.dtHoraFIN->setTime(QTime(9, 30, 10));
     f.btnGuardar->click();
+    QTRY_VERIFY(!f.Escribiendo());
     QCOMPARE(e.mensajes.value(0), QStringLiteral("La fecha final no puede ser igual o menor que la fecha inicial"));
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSSMS")), 0);
     f.btnDifundir->click();
     QCOMPARE(e.mensajes.value(1), QStringLiteral("Para difundir, registre primero el mensaje"));
     f.dtHoraFIN->setTime(QTime(11, 0, 30));
     f.btnGuardar->click();
+    QTRY_VERIFY(!f.Escribiendo());
     QCOMPARE(estado.text(), QStringLiteral("Se actualizarón los datos"));
     QCOMPARE(e.valor(QStringLiteral("SELECT EXTRACT(SECOND FROM FechaINI) || ' ' || EXTRACT(MINUTE FROM FechaFIN) "
                                     "FROM TSSMS WHERE ClaveSMS = 1")),

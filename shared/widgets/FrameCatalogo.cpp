@@ -10,6 +10,8 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 
+#include <memory>
+
 namespace tornix {
 
 namespace {
@@ -69,6 +71,28 @@ void TfraCatalogo::PonBotones(QAbstractButton* nuevo, QAbstractButton* guardar, 
   connect(nuevo, &QAbstractButton::clicked, this, &TfraCatalogo::btnNuevoClick);
   connect(guardar, &QAbstractButton::clicked, this, &TfraCatalogo::btnGuardarClick);
   connect(suprimir, &QAbstractButton::clicked, this, &TfraCatalogo::btnSuprimirClick);
+  guardar_ = guardar;
+  suprimir_ = suprimir;
+}
+
+bool TfraCatalogo::empiezaEscritura() {
+  if (escribiendo_) return false;
+  escribiendo_ = true;
+  if (guardar_) {
+    guardarActivo_ = guardar_->isEnabled();
+    guardar_->setEnabled(false);
+  }
+  if (suprimir_) {
+    suprimirActivo_ = suprimir_->isEnabled();
+    suprimir_->setEnabled(false);
+  }
+  return true;
+}
+
+void TfraCatalogo::terminaEscritura() {
+  escribiendo_ = false;
+  if (guardar_) guardar_->setEnabled(guardarActivo_);
+  if (suprimir_) suprimir_->setEnabled(suprimirActivo_);
 }
 
 QLineEdit* TfraCatalogo::Edit(const QString& control) const { return findChild<QLineEdit*>(control); }
@@ -128,25 +152,62 @@ void TfraCatalogo::btnNuevoClick() {
   if (QWidget* w = findChild<QWidget*>(diseno_.principal)) w->setFocus();
 }
 
+void TfraCatalogo::escribeAparte(const CatalogoDB& catalogo, std::function<void(const CatalogoDB&)> escribe,
+                                 std::function<void()> muestra) {
+  auto sinConexion = std::make_shared<QString>();
+  empiezaEscritura();
+  const bool iniciada = catalogo.Aparte(
+      [escribe = std::move(escribe), sinConexion](const CatalogoDB* c, const QString& razon) {
+        if (c)
+          escribe(*c);
+        else
+          *sinConexion = razon;
+      },
+      this,
+      [this, muestra = std::move(muestra), sinConexion] {
+        terminaEscritura();
+        if (sinConexion->isEmpty())
+          muestra();
+        else
+          Muestra(Aviso::Error(*sinConexion));
+        emit Escrito();
+      });
+  if (!iniciada) terminaEscritura();
+}
+
 void TfraCatalogo::btnGuardarClick() {
+  if (escribiendo_) return;
   const CatalogoDB catalogo = Base();
   const CatalogoDB::DesenlaceGuardado revision = catalogo.RevisaGuardado(Estado());
   if (revision.estado != CatalogoDB::Guardado::Listo) return Muestra(AvisoDe(revision));
   if (!Valida()) return;
   // The values as the member's check left them.
-  const CatalogoDB::DesenlaceGuardado d = catalogo.Guarda(Estado());
-  if (d.estado == CatalogoDB::Guardado::Insertado || d.estado == CatalogoDB::Guardado::Actualizado) AlGuardar(d);
-  Muestra(AvisoDe(d));
+  auto d = std::make_shared<CatalogoDB::DesenlaceGuardado>(revision);
+  escribeAparte(
+      catalogo, [e = Estado(), d](const CatalogoDB& c) { *d = c.EscribeGuardado(e, d->clave); },
+      [this, d] {
+        if (!d->bitacora.isEmpty()) Muestra(Aviso::Error(d->bitacora));
+        if (d->estado == CatalogoDB::Guardado::Insertado || d->estado == CatalogoDB::Guardado::Actualizado)
+          AlGuardar(*d);
+        Muestra(AvisoDe(*d));
+      });
 }
 
 void TfraCatalogo::btnSuprimirClick() {
+  if (escribiendo_) return;
   const EstadoCatalogo e = Estado();
-  const CatalogoDB::DesenlaceSupresion revision = Base().RevisaSupresion(e);
+  const CatalogoDB catalogo = Base();
+  const CatalogoDB::DesenlaceSupresion revision = catalogo.RevisaSupresion(e);
   if (revision.estado != CatalogoDB::Supresion::Lista) return Muestra(AvisoDe(revision));
   if (!Pregunta(PreguntaSupresion())) return;
-  const CatalogoDB::DesenlaceSupresion d = Base().Suprime(e);
-  if (d.estado == CatalogoDB::Supresion::Suprimido) AlSuprimir(d);
-  Muestra(AvisoDe(d));
+  auto d = std::make_shared<CatalogoDB::DesenlaceSupresion>(revision);
+  escribeAparte(
+      catalogo, [e, d](const CatalogoDB& c) { *d = c.EscribeSupresion(e, d->clave); },
+      [this, d] {
+        if (!d->bitacora.isEmpty()) Muestra(Aviso::Error(d->bitacora));
+        if (d->estado == CatalogoDB::Supresion::Suprimido) AlSuprimir(*d);
+        Muestra(AvisoDe(*d));
+      });
 }
 
 void TfraCatalogo::AlGuardar(const CatalogoDB::DesenlaceGuardado& d) {

@@ -49,6 +49,8 @@ class TfraCatalogo : public QWidget {
   explicit TfraCatalogo(const DisenoFrameCatalogo& diseno, QWidget* parent = nullptr);
 
   bool EsNuevo() const { return nuevo_; }
+  // A save or a delete was sent off and its outcome has not been shown yet.
+  bool Escribiendo() const { return escribiendo_; }
 
   QLabel* lblClave;
   QFormLayout* forma;      // the key row, then a row for each data edit; placed by the program
@@ -70,10 +72,15 @@ class TfraCatalogo : public QWidget {
   void UltimaClave();
   // New-record mode with the next key.
   virtual void btnNuevoClick();
-  // The family's checks, the member's own (Valida), the write; what came back is shown.
+  // The family's checks, the member's own (Valida), then the write by the
+  // hook `aparte`; its outcome is shown when it comes back.
   virtual void btnGuardarClick();
-  // The family's checks, the question, the delete; what came back is shown.
+  // The family's checks, the question, then the delete the same way.
   virtual void btnSuprimirClick();
+
+ signals:
+  // The outcome of a save or a delete was shown.
+  void Escrito();
 
  protected:
   // The key control as built.
@@ -82,6 +89,13 @@ class TfraCatalogo : public QWidget {
   // The program's buttons, wired to the operations.
   void PonBotones(QAbstractButton* nuevo, QAbstractButton* guardar, QAbstractButton* suprimir);
   void ponNuevo(bool si) { nuevo_ = si; }
+  // Guardar and Suprimir held off until the write comes back.
+  bool empiezaEscritura();
+  void terminaEscritura();
+  // `escribe` on the family's class by the hook `aparte`, then, on this
+  // thread, `muestra` (or the refusal of the worker's connection) and Escrito.
+  void escribeAparte(const CatalogoDB& catalogo, std::function<void(const CatalogoDB&)> escribe,
+                     std::function<void()> muestra);
 
   // The program's side: the family's class on its connection with its hooks,
   // its messages of the outcomes, its boxes and question.
@@ -109,7 +123,11 @@ class TfraCatalogo : public QWidget {
   DisenoFrameCatalogo diseno_;
   QLineEdit* edit_ = nullptr;
   QSpinBox* caja_ = nullptr;
+  QAbstractButton* guardar_ = nullptr;
+  QAbstractButton* suprimir_ = nullptr;
+  bool guardarActivo_ = true, suprimirActivo_ = true;
   bool nuevo_ = false;
+  bool escribiendo_ = false;
 };
 
 }  // namespace tornix

@@ -4,9 +4,11 @@
 #include "attendance/admin/Derechos.h"
 #include "attendance/context/Accesos.h"
 #include "attendance/context/Avisos.h"
+#include "attendance/db/LimiteEspera.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "attendance/shell/Main.h"
 #include "shared/Transaccion.h"
+#include "shared/testsupport/PausaEventos.h"
 #include "shared/testsupport/TestSupport.h"
 
 #include <QLabel>
@@ -192,13 +194,40 @@ class TstAccesosUsuario : public QObject {
     f.sgAccesosDblClick();
     QCOMPARE(f.sgAccesos->item(0, 2)->text(), QStringLiteral("Si"));
     avisos.clear();
+    QSignalSpy guardado(&f, &TfrmAccesos::GuardadoMostrado);
     f.btnGuardarClick();
+    QVERIFY(f.Guardando());
+    QVERIFY(guardado.wait(30000));
     QCOMPARE(avisos, QStringList{"Los derechos del usuario han sido actualizados"});
     QSqlQuery q(m.ctx().db());
     QVERIFY(q.exec("Select Accesos From Usuarios Where Login='juan'") && q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("8") + QString(79, QLatin1Char('0')));
     QVERIFY(q.exec("Select Count(*) From Bitacora Where Referencia='Accesos. Modificó: juan'") && q.next());
     QCOMPARE(q.value(0).toInt(), 1);
+
+    // The row held by another workstation: the save gives up at the bound with
+    // its message while the window's events go on; the stored rights stay.
+    {
+      auto otra = test::conecta(base.parametros());
+      QVERIFY(otra && otra->db().transaction());
+      QSqlQuery retiene(otra->db());
+      QVERIFY(retiene.exec("Update Usuarios Set Accesos=Accesos Where Login='juan'"));
+      db::FijaLimiteEsperaMs(1000);
+      const auto restablece = qScopeGuard([] { db::FijaLimiteEsperaMs(0); });
+      f.sgAccesos->setCurrentCell(1, 2);
+      f.sgAccesosDblClick();
+      avisos.clear();
+      tornix::test::PausaEventos pausa;
+      f.btnGuardarClick();
+      QVERIFY(f.Guardando() && !f.btnGuardar->isEnabled());
+      QVERIFY(guardado.wait(30000));
+      QVERIFY2(pausa.mayor() < tornix::test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
+      QCOMPARE(avisos, QStringList{db::TextoGuardadoImpedido(Conflicto::Cancelada)});
+      retiene.finish();
+      QVERIFY(otra->db().rollback());
+    }
+    QVERIFY(q.exec("Select Accesos From Usuarios Where Login='juan'") && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("8") + QString(79, QLatin1Char('0')));
 
     // A full text shows on the grid.
     QVERIFY(

@@ -61,6 +61,8 @@ struct Modulo {
     ok = m.ctx().Conecta(p).ok();
     m.ctx().gUserName = p.usuario;
     f = std::make_unique<TfrmConsultasPersonalizadas>(m);
+    QSignalSpy leida(f.get(), &TfrmConsultasPersonalizadas::EstructuraLeida);
+    leida.wait(30000);
     avisos.clear();
   }
   ~Modulo() {
@@ -359,7 +361,10 @@ class TstConsultas : public QObject {
     f.btnGuardarClick();
     f.edDescripcionConsulta->setText("Estados");
     f.mmSQL->setPlainText("Select * From Estados");
+    QSignalSpy guardado(&f, &TfrmConsultasPersonalizadas::GuardadoMostrado);
     f.btnGuardarClick();
+    QVERIFY(f.Guardando());
+    QVERIFY(guardado.wait(30000));
     QCOMPARE(avisos, (QStringList{"Seleccione el Registro que desea Modificar", "Falta la descripción",
                                   "El registro ha sido Añadido"}));
     QVERIFY(!f.EsNueva());

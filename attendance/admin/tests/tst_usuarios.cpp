@@ -156,6 +156,7 @@ class TstUsuarios : public QObject {
     f.edPassword->setText(password);
     f.edPasswordA->setText(confirmacion);
     f.btnGuardarClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Guardando(), 30000);
     QCOMPARE(avisos, QStringList{aviso});
     QCOMPARE(uno(m->ctx().db(), "Select Count(*) From Usuarios").toInt(), 0);
     QCOMPARE(uno(m->ctx().db(), "Select Count(*) From SEC$USERS Where SEC$USER_NAME <> 'SYSDBA'").toInt(), 0);
@@ -170,6 +171,7 @@ class TstUsuarios : public QObject {
       TfrmUsuarios f(*m);
       llena(f, QStringLiteral("juan"), clave, 0);
       f.btnGuardarClick();
+      QTRY_VERIFY_WITH_TIMEOUT(!f.Guardando(), 30000);
       QCOMPARE(avisos, QStringList{"La transacción ha sido completada"});
     }
     QCOMPARE(uno(db,
@@ -225,6 +227,7 @@ class TstUsuarios : public QObject {
       f.edPasswordA->setText(nueva);
       f.cbNivel->setCurrentIndex(1);
       f.btnGuardarClick();
+      QTRY_VERIFY_WITH_TIMEOUT(!f.Guardando(), 30000);
       QCOMPARE(avisos, QStringList{"La transacción ha sido completada"});
     }
     QCOMPARE(uno(db, "Select Nivel || '/' || Accesos From Usuarios Where Login = 'juan'").toString(),
@@ -249,14 +252,17 @@ class TstUsuarios : public QObject {
     {
       TfrmUsuarios f(*m);
       f.btnSuprimirClick();
+      QTRY_VERIFY_WITH_TIMEOUT(!f.Guardando(), 30000);
       QCOMPARE(avisos, QStringList{"Seleccione un Usuario"});
       f.TraeUsuario(QStringLiteral("juan"));
       respuesta = false;
       f.btnSuprimirClick();
+      QTRY_VERIFY_WITH_TIMEOUT(!f.Guardando(), 30000);
       QCOMPARE(uno(db, "Select Count(*) From Usuarios").toInt(), 1);
       respuesta = true;
       avisos.clear();
       f.btnSuprimirClick();
+      QTRY_VERIFY_WITH_TIMEOUT(!f.Guardando(), 30000);
       QCOMPARE(avisos, (QStringList{"¿Esta seguro de suprimir este registro?", "El registro ha sido Suprimido"}));
       QCOMPARE(f.lblLogin->text(), QString());
     }
@@ -315,6 +321,7 @@ class TstUsuarios : public QObject {
       TfrmUsuarios f(primero);
       llena(f, QStringLiteral("ana"), QStringLiteral("ana1"), 1);
       f.btnGuardarClick();
+      QTRY_VERIFY_WITH_TIMEOUT(!f.Guardando(), 30000);
       QCOMPARE(avisos, QStringList{"La transacción ha sido completada"});
     }
     {
@@ -328,6 +335,7 @@ class TstUsuarios : public QObject {
       TfrmUsuarios f(ana);
       llena(f, QStringLiteral("beto"), QStringLiteral("beto1"), 0);
       f.btnGuardarClick();
+      QTRY_VERIFY_WITH_TIMEOUT(!f.Guardando(), 30000);
       QCOMPARE(avisos.size(), 1);
       QVERIFY2(avisos[0].contains(QStringLiteral("no puede administrar los logins")), qPrintable(avisos[0]));
       QCOMPARE(uno(ana.ctx().db(), "Select Count(*) From Usuarios Where Login = 'beto'").toInt(), 0);
@@ -342,6 +350,7 @@ class TstUsuarios : public QObject {
       f.edPasswordA->setText(QStringLiteral("ana2"));
       f.cbNivel->setCurrentIndex(0);
       f.btnGuardarClick();
+      QTRY_VERIFY_WITH_TIMEOUT(!f.Guardando(), 30000);
       QCOMPARE(avisos, QStringList{"La transacción ha sido completada"});
     }
     {
@@ -369,6 +378,7 @@ class TstUsuarios : public QObject {
       TfrmUsuarios f(primero);
       llena(f, QStringLiteral("carla"), QStringLiteral("carla1"), 0);
       f.btnGuardarClick();
+      QTRY_VERIFY_WITH_TIMEOUT(!f.Guardando(), 30000);
       QCOMPARE(avisos.size(), 1);
       QVERIFY2(avisos[0].startsWith(
                    QStringLiteral("Error al actualizar los datos.\n\nEl servidor no aceptó el login nuevo.\n\n")),
@@ -381,6 +391,7 @@ class TstUsuarios : public QObject {
       TfrmUsuarios f(primero);
       f.TraeUsuario(QStringLiteral("ana"));
       f.btnSuprimirClick();
+      QTRY_VERIFY_WITH_TIMEOUT(!f.Guardando(), 30000);
       QCOMPARE(avisos.last(), QStringLiteral("El registro ha sido Suprimido"));
     }
     TMainForm otra;
@@ -410,6 +421,7 @@ class TstUsuarios : public QObject {
       TfrmUsuarios f(*m);
       llena(f, QStringLiteral("pedro"), QStringLiteral("mia"), 0);
       f.btnGuardarClick();
+      QTRY_VERIFY_WITH_TIMEOUT(!f.Guardando(), 30000);
       QCOMPARE(avisos.size(), 1);
       QVERIFY(avisos.first().contains(QStringLiteral("ya existe en el servidor")));
     }
@@ -424,6 +436,7 @@ class TstUsuarios : public QObject {
     TfrmUsuarios f(*m);
     llena(f, QStringLiteral("pedro"), QStringLiteral("mia"), 0);
     f.btnGuardarClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Guardando(), 30000);
     QCOMPARE(avisos.last(), QStringLiteral("La transacción ha sido completada"));
     QVERIFY(test::conecta(como(servidor, QStringLiteral("pedro"), QStringLiteral("mia"), kRolNormal)));
     QCOMPARE(uno(db, "Select Count(*) From Usuarios Where Login = 'pedro'").toInt(), 1);
@@ -438,6 +451,7 @@ class TstUsuarios : public QObject {
     TfrmUsuarios f(*m);
     llena(f, QStringLiteral("luis"), QStringLiteral("x"), 0);
     f.btnGuardarClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Guardando(), 30000);
     QCOMPARE(avisos, QStringList{"Usted no tiene derechos para esta opción"});
     QCOMPARE(uno(m->ctx().db(), "Select Count(*) From SEC$USERS Where SEC$USER_NAME = 'LUIS'").toInt(), 0);
     QVERIFY(ejecutaEnTransaccion(m->ctx().db(), "Insert Into Usuarios (Login, Nivel, Accesos) Values ('luis', 0, '')")
@@ -445,6 +459,7 @@ class TstUsuarios : public QObject {
     f.TraeUsuario(QStringLiteral("luis"));
     avisos.clear();
     f.btnSuprimirClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Guardando(), 30000);
     QCOMPARE(avisos, QStringList{"Usted no tiene derechos para esta opción"});
     QCOMPARE(uno(m->ctx().db(), "Select Count(*) From Usuarios").toInt(), 1);
   }

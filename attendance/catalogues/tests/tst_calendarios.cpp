@@ -39,14 +39,17 @@ class TstCalendarios : public QObject {
         QStringLiteral("La descripción corta FXR esta reservada para la falta automática por retardos acumulados");
     corta->setText(QStringLiteral("  fxr "));
     f->btnGuardar->click();  // before the missing description
+    QTRY_VERIFY(!f->Escribiendo());
     corta->setText(QStringLiteral("PER"));
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     desc->setText(QStringLiteral("Permiso"));
     f->cbAfectarDia->setChecked(false);
     f->cbAfectarDiaClick();
     f->cbEntrarTarde->setChecked(false);  // checked at first display
     f->cbSalirTemprano->setChecked(false);
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma(), (QStringList{fxr, "Falta la descripción de la Incidencia",
                                     "La Incidencia debe afectar un evento (entrar tarde o salir temprano)"}));
 
@@ -56,6 +59,7 @@ class TstCalendarios : public QObject {
     f->mmSQL[0]->setPlainText(QStringLiteral("Select 'V' as Valor From RDB$DATABASE\nWhere :ClaveEmpleado > 0"));
     f->mmSQL[1]->setPlainText(QStringLiteral("Delete From Empleados"));
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Añadido")});
     QCOMPARE(
         s.valor("Select EntrarTarde + SalirTemprano From CatalogoIncidencias Where ClaveIncidencia=?", {clave}).toInt(),
@@ -74,6 +78,7 @@ class TstCalendarios : public QObject {
     QCOMPARE(s.cuenta("Empleados"), 1);
     f->mmSQL[1]->clear();
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     s.toma();
     QVERIFY(reglas.ValidaReglasSQL(clave, 1, QDate::currentDate()).ok);
 
@@ -84,6 +89,7 @@ class TstCalendarios : public QObject {
                 .isEmpty());
     f->TraeIncidencia(clave + 1);
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma(), QStringList{fxr});
 
     // A type carried by a day as its second incidence stays; once free it goes.
@@ -93,9 +99,11 @@ class TstCalendarios : public QObject {
                       {clave})
                 .isEmpty());
     f->btnSuprimir->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma(), QStringList{QStringLiteral("¡ La Incidencia esta en uso y no puede suprimirse !")});
     QVERIFY(s.ejecuta("Delete From Asistencia").isEmpty());
     f->btnSuprimir->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma().last(), QStringLiteral("El registro ha sido Suprimido"));
     QCOMPARE(s.cuenta("CatalogoIncidencias", QStringLiteral("ClaveIncidencia=%1").arg(clave)), 0);
     const QString k = QString::number(clave);
@@ -127,6 +135,7 @@ class TstCalendarios : public QObject {
     QCOMPARE(f->sgFechas->item(0, 0)->text(), QStringLiteral("3"));
     f->cbAplicarCambiosAEmpleados->setChecked(false);
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Añadido")});
     QCOMPARE(s.cuenta("Asistencia"), 0);
     QVERIFY(s.ejecuta("Insert Into VacacionesDetalle (ClaveVacaciones, Fecha) Values (1, '2014-03-03')").isEmpty());
@@ -135,6 +144,7 @@ class TstCalendarios : public QObject {
     f->sgCalendario->setRangeSelected(QTableWidgetSelectionRange(1, 2, 1, 2), true);
     f->btnDesmarcarClick();
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Modificado")});
     QCOMPARE(s.cuenta("VacacionesDetalle"), 3);
     QCOMPARE(s.valor("Select Min(Fecha) From VacacionesDetalle").toDate(), QDate(2012, 1, 4));
@@ -184,8 +194,8 @@ class TstCalendarios : public QObject {
     QVERIFY(f->cbAplicarCambiosAEmpleados->isChecked());
     // The regeneration runs on the frame's worker after the save.
     f->btnGuardar->click();
-    QVERIFY(f->Actualizando() && !f->btnGuardar->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!f->Actualizando(), 30000);
+    QVERIFY(f->Escribiendo() && !f->btnGuardar->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Escribiendo() && !f->Actualizando(), 30000);
     QVERIFY(f->btnGuardar->isEnabled());
     QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Modificado")});
 

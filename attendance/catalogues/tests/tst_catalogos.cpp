@@ -1,11 +1,13 @@
 // The catalogue frames on a fresh company database: each member's save, change,
 // clash, delete and audit rows on one table of cases; the rights checked inside
 // the save and the delete; a refused write; the department's parent and the
-// project's supervisors.
+// project's supervisors; a write held by another workstation.
 #include "Sesion.h"
 #include "attendance/catalogues/widgets/Departamentos.h"
 #include "attendance/catalogues/widgets/FrameCatalogo.h"
 #include "attendance/catalogues/widgets/Proyectos.h"
+#include "attendance/db/LimiteEspera.h"
+#include "shared/testsupport/PausaEventos.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -109,14 +111,17 @@ class TstCatalogos : public QObject {
     f->btnNuevo->click();
     QCOMPARE(f->edClave->text(), QStringLiteral("1"));
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma(), QStringList{falta});
     desc->setText(QStringLiteral("Primero"));
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Añadido")});
     QCOMPARE(f->lblClave->text(), QStringLiteral("1"));
     QVERIFY(!f->EsNuevo());
     desc->setText(QStringLiteral("Primero cambiado"));
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Modificado")});
     QCOMPARE(
         s.valor(QStringLiteral("Select %1 From %2 Where %3=1").arg(f->catalogo().def().columnas.first(), tabla, clave))
@@ -131,17 +136,21 @@ class TstCatalogos : public QObject {
     s.toma();
     desc->setText(QStringLiteral("Otro"));
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma(), QStringList{QStringLiteral("La clave 1") + choque});
 
     // The record removed by another user.
     f->btnNuevo->click();
     desc->setText(QStringLiteral("Segundo"));
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     s.toma();
     QVERIFY(s.ejecuta(QStringLiteral("Delete From %1 Where %2=2").arg(tabla, clave)).isEmpty());
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma(), QStringList{f->catalogo().def().suprimido});
     f->btnSuprimir->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma(), QStringList{f->catalogo().def().suprimido});
 
     // Delete answered "No", then "Si".
@@ -149,9 +158,11 @@ class TstCatalogos : public QObject {
     s.toma();
     s.respuesta = false;
     f->btnSuprimir->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.cuenta(tabla), 1);
     s.respuesta = true;
     f->btnSuprimir->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma().last(), QStringLiteral("El registro ha sido Suprimido"));
     QCOMPARE(s.cuenta(tabla), 0);
     QCOMPARE(f->lblClave->text(), QString());
@@ -169,6 +180,7 @@ class TstCatalogos : public QObject {
     f->btnNuevo->click();
     f->Edit(QStringLiteral("edDescripcionSucursal"))->setText(QString(101, QLatin1Char('x')));
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     const QStringList m = s.toma();
     QCOMPARE(m.size(), 1);
     QVERIFY(m.first().startsWith(QStringLiteral("Error al actualizar los datos \n\n")));
@@ -177,6 +189,7 @@ class TstCatalogos : public QObject {
     QVERIFY(s.bitacora().isEmpty());
     f->Edit(QStringLiteral("edDescripcionSucursal"))->setText(QStringLiteral("   "));
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Añadido")});
   }
 
@@ -195,8 +208,11 @@ class TstCatalogos : public QObject {
     f->TraeClave(1);
     f->Edit(QStringLiteral("edDescripcionPuesto"))->setText(QStringLiteral("Cambiado"));
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     f->btnGuardarClick();
+    QTRY_VERIFY(!f->Escribiendo());
     f->btnSuprimirClick();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma(), QStringList(3, kSinDerechos));
     QCOMPARE(s.valor("Select DescripcionPuesto From Puestos").toString(), QStringLiteral("Uno"));
     QCOMPARE(s.cuenta("Puestos"), 1);
@@ -220,6 +236,7 @@ class TstCatalogos : public QObject {
       return true;
     });
     f->btnSuprimir->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(vistos, (QStringList{kPreguntaSuprimir, QStringLiteral("El Puesto ha sido suprimido por otro medio")}));
     QCOMPARE(f->lblClave->text(), QStringLiteral("1"));
 
@@ -245,11 +262,14 @@ class TstCatalogos : public QObject {
     f->btnNuevo->click();
     f->Edit(QStringLiteral("edDescripcionTipoTicket"))->setText(QStringLiteral("Vale"));
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     f->Edit(QStringLiteral("edDescripcionTipoTicket"))->setText(QStringLiteral("Vale de comida"));
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma(), (QStringList{"El registro ha sido Añadido", "El registro ha sido Modificado"}));
     QCOMPARE(s.valor("Select DescripcionTipoTicket From TipoTicket").toString(), QStringLiteral("Vale de comida"));
     f->btnSuprimir->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma(), (QStringList{"¿Esta seguro de suprimir este registro?", "El registro ha sido Suprimido"}));
     QCOMPARE(s.cuenta("TipoTicket"), 0);
   }
@@ -268,6 +288,7 @@ class TstCatalogos : public QObject {
     QCOMPARE(puestos->lblClave->text(), QStringLiteral("0"));
     puestos->Edit(QStringLiteral("edDescripcionPuesto"))->setText(QStringLiteral("x"));
     puestos->btnGuardar->click();
+    QTRY_VERIFY(!puestos->Escribiendo());
     QCOMPARE(s.toma(), QStringList{QStringLiteral("El Puesto ha sido suprimido por otro medio")});
 
     auto* sup = qobject_cast<FrameCatalogo*>(s.m->AbreModulo(QStringLiteral("mnuCatalogoDeSupervisores")));
@@ -334,6 +355,7 @@ class TstCatalogos : public QObject {
     QCOMPARE(s.toma(), QStringList{QStringLiteral("La clave 9 no ha sido registrada")});
     f->pgSupervisores->item(5, 1)->setText(QStringLiteral("1"));  // a key without its name
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.toma(), QStringList{QStringLiteral("El registro ha sido Añadido")});
     QCOMPARE(s.cuenta("SupervisorProyecto"), 3);
     QCOMPARE(s.cuenta("SupervisorProyecto", "ClaveSupervisor=2"), 2);
@@ -347,15 +369,94 @@ class TstCatalogos : public QObject {
     QCOMPARE(f->pgSupervisores->item(2, 1)->text(), QStringLiteral("2"));
     QCOMPARE(f->pgSupervisores->item(3, 1)->text(), QString());
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.cuenta("SupervisorProyecto"), 1);  // the nameless pair went with the save
     QVERIFY(s.ejecuta("Delete From SupervisorProyecto").isEmpty());
     f->TraeProyecto(1);
     QCOMPARE(s.toma().last(), QStringLiteral("El proyecto 1 no tiene Supervisores"));
     QVERIFY(f->TraeSupervisor(2, 1));
     f->btnGuardar->click();
+    QTRY_VERIFY(!f->Escribiendo());
     f->btnSuprimir->click();
+    QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(s.cuenta("Proyectos"), 0);
     QCOMPARE(s.cuenta("SupervisorProyecto"), 0);
+  }
+
+  // Rows another workstation holds: the save or the delete runs on the frame's
+  // worker with the window's events going on, gives up at the bound on lock
+  // waits with its message, and leaves every stored row as it was (the
+  // project's own row too when only its supervisors are held); once they are
+  // free the same click goes through.
+  void otraEstacion_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("retencion");
+    QTest::addColumn<bool>("suprime");
+    QTest::addColumn<QString>("hecho");
+    const QString puesto = "Update Puestos Set DescripcionPuesto=DescripcionPuesto Where ClavePuesto=1";
+    QTest::newRow("guardar") << "mnuCatalogoDePuestos" << puesto << false << "El registro ha sido Modificado";
+    QTest::newRow("suprimir") << "mnuCatalogoDePuestos" << puesto << true << "El registro ha sido Suprimido";
+    QTest::newRow("supervisores") << "mnuCatalogoDeProyectos"
+                                  << "Update SupervisorProyecto Set ClaveSupervisor=ClaveSupervisor"
+                                  << false << "El registro ha sido Modificado";
+  }
+  void otraEstacion() {
+    QFETCH(QString, menu);
+    QFETCH(QString, retencion);
+    QFETCH(bool, suprime);
+    QFETCH(QString, hecho);
+    Sesion s;
+    QVERIFY(s.ok);
+    for (const char* sql : {"Insert Into Puestos (ClavePuesto,DescripcionPuesto) Values (1,'Uno')",
+                            "Insert Into Proyectos (ClaveProyecto,DescripcionProyecto) Values (1,'Uno')",
+                            "Insert Into Supervisores (ClaveSupervisor,Nombre) Values (1,'Ana')",
+                            "Insert Into SupervisorProyecto (ClaveProyecto,ClaveSupervisor) Values (1,1)"})
+      QVERIFY(s.ejecuta(QString::fromLatin1(sql)).isEmpty());
+    const auto guardado = [&s] {
+      return s.valor("Select (Select DescripcionPuesto From Puestos)||'/'||(Select DescripcionProyecto From "
+                     "Proyectos)||'/'||(Select Count(*) From SupervisorProyecto) From RDB$DATABASE")
+          .toString();
+    };
+    auto* f = qobject_cast<FrameCatalogo*>(s.m->AbreModulo(menu));
+    QVERIFY(f);
+    f->TraeClave(1);
+    f->Edit(f->findChild<QLineEdit*>(QStringLiteral("edDescripcionPuesto")) ? QStringLiteral("edDescripcionPuesto")
+                                                                            : QStringLiteral("edDescripcionProyecto"))
+        ->setText(QStringLiteral("Cambiado"));
+    s.toma();
+    auto b = tornix::test::conecta(s.base.parametros());
+    QVERIFY(b);
+    tornix::db::FijaLimiteEsperaMs(1000);
+    const auto restablece = qScopeGuard([] { tornix::db::FijaLimiteEsperaMs(0); });
+    QVERIFY(b->db().transaction());
+    QSqlQuery retiene(b->db());
+    QVERIFY(retiene.exec(retencion));
+
+    const auto clic = [&] {
+      QSignalSpy fin(f, &tornix::TfraCatalogo::Escrito);
+      tornix::test::PausaEventos pausa;
+      (suprime ? f->btnSuprimir : f->btnGuardar)->click();
+      QVERIFY(f->Escribiendo() && !f->btnGuardar->isEnabled() && !f->btnSuprimir->isEnabled());
+      QVERIFY(fin.wait(30000));
+      QVERIFY2(pausa.mayor() < tornix::test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
+      QVERIFY(f->btnGuardar->isEnabled() && f->btnSuprimir->isEnabled());
+    };
+    clic();
+    QStringList esperado{tornix::db::TextoGuardadoImpedido(tornix::Conflicto::Cancelada)};
+    if (suprime) esperado.prepend(kPreguntaSuprimir);
+    QCOMPARE(s.toma(), esperado);
+    QCOMPARE(guardado(), QStringLiteral("Uno/Uno/1"));
+    QVERIFY(s.bitacora().isEmpty());
+    QCOMPARE(f->lblClave->text(), QStringLiteral("1"));
+
+    retiene.finish();
+    QVERIFY(b->db().rollback());
+    clic();
+    esperado = QStringList{hecho};
+    if (suprime) esperado.prepend(kPreguntaSuprimir);
+    QCOMPARE(s.toma(), esperado);
+    QCOMPARE(s.bitacora().size(), 1);
+    QVERIFY(guardado() != QStringLiteral("Uno/Uno/1"));
   }
 };
 

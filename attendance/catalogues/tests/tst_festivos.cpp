@@ -152,6 +152,7 @@ class TstFestivos : public QObject {
     QVERIFY(delegado);
     QTRY_COMPARE(delegado->displayText(celda->data(Qt::DisplayRole), QLocale()), FechaLarga(QDate(2025, 2, 5)));
     f->btnGuardar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Actualizando(), 30000);
     QCOMPARE(s.toma(), QStringList{QStringLiteral("7 días Oficiales han sido registrados")});
     QCOMPARE(s.cuenta("Festivos", "Fecha='2025-02-05'"), 1);
     QCOMPARE(s.cuenta("Festivos", "Fecha='2025-02-03'"), 0);
@@ -169,11 +170,14 @@ class TstFestivos : public QObject {
     const QDate dia(2025, 8, 4);
     f->dtFecha->setDate(dia);
     f->btnGuardar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Actualizando(), 30000);
     f->edDescripcionFestivo->setText(QStringLiteral("Aniversario"));
     f->cbOficial->setCurrentIndex(1);
     f->btnGuardar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Actualizando(), 30000);
     f->edDescripcionFestivo->setText(QStringLiteral("Aniversario de la empresa"));
     f->btnGuardar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Actualizando(), 30000);
     QCOMPARE(s.toma(), (QStringList{"Falta la descripción del Día Festivo", "El registro ha sido Añadido",
                                     "El registro ha sido Modificado"}));
     QCOMPARE(s.valor("Select DescripcionFestivo || Oficial From Festivos Where Fecha=?", {dia}).toString(),
@@ -186,11 +190,13 @@ class TstFestivos : public QObject {
     QVERIFY(s.ejecuta("Delete From Festivos Where Fecha='2025-09-16'").isEmpty());
     f->Nuevo();
     f->btnSuprimir->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Actualizando(), 30000);
     f->TraeFestivo(dia.addDays(1));
     f->TraeFestivo(dia);
     QCOMPARE(f->lblFecha->text(), FechaLarga(dia));
     QCOMPARE(f->cbOficial->currentText(), QStringLiteral("No"));
     f->btnSuprimir->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Actualizando(), 30000);
     QCOMPARE(s.toma(), (QStringList{"Seleccione el Registro que desea Suprimir", "Esta Fecha no ha sido registrada",
                                     "¿Esta seguro de suprimir este registro?", "El registro ha sido Suprimido"}));
     QCOMPARE(s.cuenta("Festivos"), 0);

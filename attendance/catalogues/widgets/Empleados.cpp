@@ -39,8 +39,6 @@
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
 #include <QSpinBox>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimeEdit>
@@ -1071,10 +1069,8 @@ void TfrmEmpleados::TraeCalendarioDeAsistencia(int clave) {
     limpiaCalendario();
     return;
   }
-  QSqlQuery q(main_.ctx().db());
-  q.prepare(QStringLiteral("Select * From CalendarioMaestro Where ClaveCalendario=:ClaveCalendario "));
-  q.bindValue(QStringLiteral(":ClaveCalendario"), clave);
-  if (!q.exec() || !q.next()) {
+  const auto descripcion = DescripcionCalendario(main_.ctx().db(), clave);
+  if (!descripcion || !*descripcion) {
     avisos::Simple(QStringLiteral("El calendario de asistencia con clave %1 no ha sido registrado").arg(clave));
     vacia();
     limpiaCalendario();
@@ -1082,7 +1078,7 @@ void TfrmEmpleados::TraeCalendarioDeAsistencia(int clave) {
   }
   edClaveCalendario->setText(QString::number(clave));
   lblClaveCalendario->setText(QString::number(clave));
-  lblDescripcionCalendario->setText(q.value(QStringLiteral("DescripcionCalendario")).toString());
+  lblDescripcionCalendario->setText(**descripcion);
   const auto leidos = LeeDiasCalendario(main_.ctx().db(), clave);
   if (!leidos || leidos->isEmpty()) {
     avisos::Simple(QStringLiteral("Error: La clave %1 no tiene días asignados").arg(clave));
@@ -1151,10 +1147,8 @@ void TfrmEmpleados::pintaPosicion() {
 }
 
 void TfrmEmpleados::TraeCalendarioDeVacaciones(int clave) {
-  QSqlQuery q(main_.ctx().db());
-  q.prepare(QStringLiteral("Select * From VacacionesMaestro Where ClaveVacaciones=:ClaveVacaciones "));
-  q.bindValue(QStringLiteral(":ClaveVacaciones"), clave);
-  if (!q.exec() || !q.next()) {
+  const auto calendario = CatalogoDB(main_.ctx().db(), DefVacaciones()).Lee(clave);
+  if (!calendario || !*calendario) {
     avisos::Simple(QStringLiteral("El calendario de vacaciones con clave %1 no ha sido registrado").arg(clave));
     sgVacaciones->setRowCount(1);
     lblClaveVacaciones->clear();
@@ -1162,15 +1156,10 @@ void TfrmEmpleados::TraeCalendarioDeVacaciones(int clave) {
     return;
   }
   lblClaveVacaciones->setText(QString::number(clave));
-  lbDescripcionVacaciones->setText(q.value(QStringLiteral("DescripcionVacaciones")).toString());
-  q.prepare(
-      QStringLiteral("Select * From VacacionesDetalle Where Extract(Year from Fecha) >= :YearINI and "
-                     "ClaveVacaciones=:ClaveVacaciones "));
-  q.bindValue(QStringLiteral(":YearINI"), QDate::currentDate().year());
-  q.bindValue(QStringLiteral(":ClaveVacaciones"), clave);
-  if (!q.exec()) return avisos::Error(q.lastError().text());
-  QVector<QDate> fechas;
-  while (q.next()) fechas << q.value(QStringLiteral("Fecha")).toDate();
+  lbDescripcionVacaciones->setText((*calendario)->value(QStringLiteral("DescripcionVacaciones")).toString());
+  const auto leidas = LeeFechasVacaciones(main_.ctx().db(), clave, QDate::currentDate().year(), 9999);
+  if (!leidas) return avisos::Error(leidas.error());
+  const QVector<QDate>& fechas = *leidas;
   if (fechas.isEmpty()) return;
   sgVacaciones->setRowCount(int(fechas.size()) + 1);
   sgVacaciones->setItem(0, 0, new QTableWidgetItem(QString::number(fechas.size())));
@@ -1428,33 +1417,24 @@ void TfrmEmpleados::sbAcquireClick() {
 
 // ------------------------------------------------------------- the card
 
-bool TfrmEmpleados::consultaTarjeta(QSqlQuery& q) {
+std::optional<FichaEmpleado> TfrmEmpleados::consultaTarjeta() {
   if (numero(lblClaveEmpleado) == 0) {
     avisos::Informacion(QStringLiteral("Seleccione un Empleado"));
-    return false;
+    return std::nullopt;
   }
-  q.prepare(QStringLiteral(
-      "Select * From Empleados E Left Outer Join Departamentos D ON (E.ClaveDepartamento=D.ClaveDepartamento) Left "
-      "Outer Join Puestos P ON (E.ClavePuesto=P.ClavePuesto) Left Outer Join Sucursales S ON "
-      "(E.ClaveSucursal=S.ClaveSucursal) Left Outer Join CentrosDeCosto CC ON "
-      "(E.ClaveCentroDeCosto=CC.ClaveCentroDeCosto) Left Outer Join CalendarioMaestro CA ON "
-      "(E.ClaveCalendario=CA.ClaveCalendario) Where E.ClaveEmpleado=:ClaveEmpleado "));
-  q.bindValue(QStringLiteral(":ClaveEmpleado"), numero(lblClaveEmpleado));
-  if (!q.exec()) {
-    avisos::Error(q.lastError().text());
-    return false;
+  const auto r = LeeFichaEmpleado(main_.ctx().db(), numero(lblClaveEmpleado));
+  if (!r) {
+    avisos::Error(r.error());
+    return std::nullopt;
   }
-  if (!q.next()) {
-    avisos::Error(QStringLiteral("¡Este empleado no ha sido registrado!"));
-    return false;
-  }
-  q.previous();
-  return true;
+  if (!*r) avisos::Error(QStringLiteral("¡Este empleado no ha sido registrado!"));
+  return *r;
 }
 
 namespace {
-std::unique_ptr<reportes::FuenteTabla> fuenteTarjeta(Contexto& ctx, QSqlQuery& q) {
-  auto f = reportes::FuenteTabla::desdeConsulta(q);
+std::unique_ptr<reportes::FuenteTabla> fuenteTarjeta(Contexto& ctx, const FichaEmpleado& ficha) {
+  auto f = std::make_unique<reportes::FuenteTabla>(ficha.campos);
+  f->agregaFila(ficha.valores);
   const QString empresa = ctx.gRFC + QLatin1Char(' ') + ctx.gEmpresa.RazonSocial;
   f->estableceVariables({QStringLiteral("Empresa")}, [empresa](const QString& n) {
     return n.compare(QLatin1String("Empresa"), Qt::CaseInsensitive) == 0 ? QVariant(empresa) : QVariant();
@@ -1465,16 +1445,16 @@ const QString kTarjeta = QStringLiteral("empleado");
 }  // namespace
 
 void TfrmEmpleados::mnuImprimirClick() {
-  QSqlQuery q(main_.ctx().db());
-  if (!consultaTarjeta(q)) return;
+  const auto ficha = consultaTarjeta();
+  if (!ficha) return;
   reportes::MuestraReporte(this, avisos::ValorO(main_.ctx().TraeReporte(-1), {}).value_or(QByteArray()), kTarjeta,
-                           fuenteTarjeta(main_.ctx(), q));
+                           fuenteTarjeta(main_.ctx(), *ficha));
 }
 
 void TfrmEmpleados::mnuDisenarReporteClick() {
-  QSqlQuery q(main_.ctx().db());
-  if (!consultaTarjeta(q)) return;
-  const auto fuente = fuenteTarjeta(main_.ctx(), q);
+  const auto ficha = consultaTarjeta();
+  if (!ficha) return;
+  const auto fuente = fuenteTarjeta(main_.ctx(), *ficha);
   QByteArray nueva;
   if (reportes::DisenaReporte(this, avisos::ValorO(main_.ctx().TraeReporte(-1), {}).value_or(QByteArray()), kTarjeta,
                               *fuente, &nueva))

@@ -1,4 +1,5 @@
 #pragma once
+#include "attendance/catalogues/CalendarioVacaciones.h"
 #include "attendance/catalogues/Empleado.h"
 #include "shared/imagenes/ImagenAcotada.h"
 #include "shared/terminals/TrabajoTerminales.h"
@@ -197,7 +198,8 @@ class TfrmEmpleados : public QWidget {
   void reglaSalidaAutomatica();
   void limpiaCalendario();
   void pintaPosicion();
-  bool consultaTarjeta(class QSqlQuery& q);
+  // The card's row of the loaded employee; nothing (after telling why) when there is none.
+  std::optional<FichaEmpleado> consultaTarjeta();
   void traeCatalogo(const DefCatalogo& def, int clave, const QString& noRegistrada, bool simple, QLineEdit* edicion,
                     QLabel* etiqueta, QLabel* descripcion, const char* columna);
 

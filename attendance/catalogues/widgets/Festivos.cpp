@@ -9,7 +9,6 @@
 #include "attendance/catalogues/Regeneracion.h"
 #include "Seleccionar.h"
 #include "attendance/shell/Main.h"
-#include "shared/Transaccion.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +21,6 @@
 #include <QProgressBar>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -228,13 +226,11 @@ void TfrmFestivos::btnNuevoClick() {
 
 void TfrmFestivos::TraeFestivo(const QDate& fecha) {
   dtFecha->setDate(fecha);
-  QSqlQuery q(main_.ctx().db());
-  q.prepare(QStringLiteral("Select * From Festivos Where Fecha=:Fecha "));
-  q.bindValue(QStringLiteral(":Fecha"), fecha);
-  if (q.exec() && q.next()) {
-    lblFecha->setText(FechaLarga(q.value(QStringLiteral("Fecha")).toDate()));
-    edDescripcionFestivo->setText(q.value(QStringLiteral("DescripcionFestivo")).toString());
-    cbOficial->setCurrentIndex(q.value(QStringLiteral("Oficial")).toString().trimmed() == QLatin1String("S") ? 0 : 1);
+  const auto f = LeeFestivo(main_.ctx().db(), fecha);
+  if (f && *f) {
+    lblFecha->setText(FechaLarga((*f)->fecha));
+    edDescripcionFestivo->setText((*f)->descripcion);
+    cbOficial->setCurrentIndex((*f)->oficial ? 0 : 1);
     return;
   }
   avisos::Informacion(QStringLiteral("Esta Fecha no ha sido registrada"));
@@ -319,34 +315,75 @@ void TfrmFestivos::GuardaEspecial() {
     return;
   }
   EsNuevo = !ExisteDiaFestivo(main_.ctx().db(), dtFecha->date());
-  const auto r = GuardaFestivo(main_.ctx(), edDescripcionFestivo->text(), cbOficial->currentText(), dtFecha->date());
-  if (!r) avisos::Error(TextoErrorActualizar(r.error()));
-  const QString aviso = r ? *r : QString();
-  const auto informa = [aviso] {
-    if (!aviso.trimmed().isEmpty()) avisos::Informacion(aviso);
-  };
-  if (cbAplicarCambiosAEmpleados->isChecked()) return ActualizaAsistencia(informa);
-  informa();
+  corre({{dtFecha->date(), edDescripcionFestivo->text(), cbOficial->currentText()}}, std::nullopt);
 }
 
 void TfrmFestivos::guardaLista(const QTableWidget* g, bool oficiales) {
-  int registrados = 0, fallidos = 0;
+  QVector<DiaAGuardar> dias;
   for (int f = 1; f < g->rowCount(); ++f) {
     const QDate fecha = fechaDe(g, f);
     if (!fecha.isValid()) continue;
-    const QString descripcion = g->item(f, 2) ? g->item(f, 2)->text() : QString();
-    const auto r =
-        GuardaFestivo(main_.ctx(), descripcion, oficiales ? QStringLiteral("Si") : QStringLiteral("No"), fecha);
-    if (!r) avisos::Error(TextoErrorActualizar(r.error()));
-    r ? ++registrados : ++fallidos;
+    dias.push_back({fecha, g->item(f, 2) ? g->item(f, 2)->text() : QString(),
+                    oficiales ? QStringLiteral("Si") : QStringLiteral("No")});
   }
-  const auto informa = [m = MensajeRegistrados(oficiales, registrados, fallidos)] { avisos::Informacion(m); };
-  if (cbAplicarCambiosAEmpleados->isChecked()) return ActualizaAsistencia(informa);
-  informa();
+  corre(dias, oficiales);
 }
 
 void TfrmFestivos::GuardaOficiales() { guardaLista(pgOficiales, true); }
 void TfrmFestivos::GuardaNoOficiales() { guardaLista(pgNoOficiales, false); }
+
+namespace {
+
+// What a run of the worker gave, in the order the window tells it.
+struct SalidaFestivos {
+  QString conexion;     // the context did not open
+  QStringList errores;  // each write's refusal or audit failure, in order
+  QString aviso;        // the write's own message (one holiday)
+  int registrados = 0, fallidos = 0;
+  bool suprimido = false;
+};
+
+}  // namespace
+
+void TfrmFestivos::corre(QVector<DiaAGuardar> dias, std::optional<bool> oficiales) {
+  if (trabajo_.Corriendo()) return;
+  btnGuardar->setEnabled(false);
+  btnSuprimir->setEnabled(false);
+  const bool aplica = cbAplicarCambiosAEmpleados->isChecked();
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), dias = std::move(dias), aplica](PasoTerminal& p) {
+        SalidaFestivos s;
+        Resultado<int> regenerado = 0;
+        const auto hecho = login.Con([&](Contexto& c) {
+          for (const DiaAGuardar& d : dias) {
+            QString bitacora;
+            const auto r = GuardaFestivo(c, d.descripcion, d.oficial, d.fecha, &bitacora);
+            if (!r) s.errores << TextoErrorActualizar(r.error());
+            if (!bitacora.isEmpty()) s.errores << bitacora;
+            r ? ++s.registrados : ++s.fallidos;
+            if (r) s.aviso = *r;
+          }
+          if (aplica)
+            regenerado = Regeneracion::Regenera(c.db(), std::nullopt,
+                                                [&p](int hecho, int total) { p.Dato(hecho, total); });
+          return true;
+        });
+        if (!hecho) s.conexion = hecho.error();
+        if (!regenerado) s.errores << TextoErrorActualizar(regenerado.error());
+        return s;
+      },
+      this, [this, oficiales](const SalidaFestivos& s) {
+        ProgressBar->setValue(ProgressBar->minimum());
+        btnGuardar->setEnabled(true);
+        btnSuprimir->setEnabled(true);
+        if (!s.conexion.isEmpty()) return avisos::Error(TextoSinConexion(s.conexion));
+        for (const QString& e : s.errores) avisos::Error(e);
+        if (oficiales)
+          avisos::Informacion(MensajeRegistrados(*oficiales, s.registrados, s.fallidos));
+        else if (!s.aviso.trimmed().isEmpty())
+          avisos::Informacion(s.aviso);
+      });
+}
 
 void TfrmFestivos::btnSuprimirClick() {
   if (!main_.ctx().TraeAcceso(kMenuFestivos).Suprimir) return avisos::Informacion(kSinDerechos);
@@ -355,41 +392,30 @@ void TfrmFestivos::btnSuprimirClick() {
   const QDate fecha = dtFecha->date();
   if (!ExisteDiaFestivo(main_.ctx().db(), fecha))
     return avisos::Informacion(QStringLiteral("El Día Festivo ha sido suprimido por otro medio"));
-  if (!avisos::Pregunta(QStringLiteral("¿Esta seguro de suprimir este registro?"))) return;
-  const auto r =
-      ejecutaEnTransaccion(main_.ctx().db(), QStringLiteral("Delete From Festivos Where Fecha=:Fecha "), {fecha});
-  if (!r) return avisos::Error(TextoErrorActualizar(r.error()));
-  avisos::Informacion(QStringLiteral("El registro ha sido Suprimido"));
-  avisos::MuestraError(main_.ctx().RegistraBitacora(QStringLiteral("Festivos. Suprimió: ") +
-                                                    fecha.toString(QStringLiteral("dd/MM/yyyy"))));
-  Nuevo();
-}
-
-void TfrmFestivos::ActualizaAsistencia(std::function<void()> despues) {
-  if (trabajo_.Corriendo()) return;
+  if (trabajo_.Corriendo() || !avisos::Pregunta(QStringLiteral("¿Esta seguro de suprimir este registro?"))) return;
   btnGuardar->setEnabled(false);
   btnSuprimir->setEnabled(false);
   trabajo_.Tarea(
-      [login = LoginAparte::De(main_.ctx())](PasoTerminal& p) -> Resultado<int> {
-        const auto ctx = login.Abre();
-        if (!ctx) return Error{ctx.error()};
-        Transaccion t((*ctx)->db());
-        if (!t.iniciada()) return Error{t.error()};
-        Resultado<int> r = Regeneracion::Regenera(t.db(), std::nullopt, [&p](int hecho, int total) {
-          p.Dato(hecho, total);
-        });
-        if (r) {
-          if (auto c = t.confirma(); !c) r = Error{c.error()};
-        }
-        return r;
+      [login = LoginAparte::De(main_.ctx()), fecha](PasoTerminal&) {
+        SalidaFestivos s;
+        QString bitacora;
+        const auto hecho = login.Con([&](Contexto& c) { return SuprimeFestivo(c, fecha, &bitacora); });
+        if (!hecho)
+          s.conexion = hecho.error();
+        else if (!*hecho)
+          s.errores << TextoErrorActualizar(hecho->error());
+        s.suprimido = hecho && hecho->ok();
+        if (!bitacora.isEmpty()) s.errores << bitacora;
+        return s;
       },
-      this,
-      [this, despues = std::move(despues)](const Resultado<int>& r) {
-        ProgressBar->setValue(ProgressBar->minimum());
+      this, [this](const SalidaFestivos& s) {
         btnGuardar->setEnabled(true);
         btnSuprimir->setEnabled(true);
-        if (!r) avisos::Error(TextoErrorActualizar(r.error()));
-        if (despues) despues();
+        if (!s.conexion.isEmpty()) return avisos::Error(TextoSinConexion(s.conexion));
+        if (!s.suprimido) return avisos::Error(s.errores.value(0));
+        avisos::Informacion(QStringLiteral("El registro ha sido Suprimido"));
+        for (const QString& e : s.errores) avisos::Error(e);
+        Nuevo();
       });
 }
 

@@ -2,9 +2,11 @@
 #include "shared/terminals/TrabajoTerminales.h"
 
 #include <QDate>
+#include <QVector>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -64,15 +66,22 @@ class TfrmFestivos : public QWidget {
   void GuardaOficiales();
   void GuardaNoOficiales();
   void btnSuprimirClick();
-  // Regenerates the employees' future days; `despues` runs once the outcome is shown.
-  void ActualizaAsistencia(std::function<void()> despues = {});
   void btnAyudaClick();
 
  public:
-  // A regeneration is running (until its outcome is shown).
+  // A save, a delete or the regeneration after a save is running on the
+  // worker (until its outcome is shown).
   bool Actualizando() const { return trabajo_.Corriendo(); }
 
  private:
+  struct DiaAGuardar {
+    QDate fecha;
+    QString descripcion, oficial;
+  };
+  // The holidays written on the worker on a context of its own, then the
+  // employees' future days generated again when asked; the outcome told as the
+  // one holiday's message, or the list's count (`oficiales` given).
+  void corre(QVector<DiaAGuardar> dias, std::optional<bool> oficiales);
   void guardaLista(const QTableWidget* grid, bool oficiales);
   bool puedeGuardar();
   TMainForm& main_;

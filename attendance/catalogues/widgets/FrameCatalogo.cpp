@@ -85,6 +85,14 @@ FrameCatalogo::FrameCatalogo(TMainForm& main, const DefCatalogo& def, const Dise
   v->addStretch();
 
   PonBotones(btnNuevo, btnGuardar, btnSuprimir);
+  catalogo_.PonEjecutor([this](std::function<void()> enHilo, QObject* contexto, std::function<void()> alTerminar) {
+    return escritor_.Tarea(
+        [enHilo = std::move(enHilo)](PasoTerminal&) {
+          enHilo();
+          return true;
+        },
+        contexto, [alTerminar = std::move(alTerminar)](bool) { alTerminar(); });
+  });
   connect(btnAyuda, &QToolButton::clicked, this, &FrameCatalogo::btnAyudaClick);
   connect(sbSelecciona, &QToolButton::clicked, this, &FrameCatalogo::sbSeleccionaClick);
   if (!diseno_.teclaSeleccion.isEmpty()) AtajoDeFrame(this, diseno_.teclaSeleccion, sbSelecciona);

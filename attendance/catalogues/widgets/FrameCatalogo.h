@@ -1,5 +1,6 @@
 #pragma once
 #include "attendance/catalogues/Catalogo.h"
+#include "shared/terminals/TrabajoTerminales.h"
 #include "shared/widgets/FrameCatalogo.h"
 
 #include <QKeySequence>
@@ -55,8 +56,9 @@ struct DisenoCatalogo {
 
 // TornixDB25's catalogue frames on the family's frame: the tool bar with
 // "Nuevo", "Guardar", "Suprimir" and "Ayuda", the key edit with its lookup
-// button, the messages through avisos, the rights and audit rows of Catalogo.
-// Members add their load method and their differences.
+// button, the messages through avisos, the rights and audit rows of Catalogo;
+// its saves and deletes on the frame's worker, each on a context of its own of
+// the window's login. Members add their load method and their differences.
 class FrameCatalogo : public TfraCatalogo {
   Q_OBJECT
  public:
@@ -96,6 +98,7 @@ class FrameCatalogo : public TfraCatalogo {
   TMainForm& main_;
   Catalogo catalogo_;
   DisenoCatalogo diseno_;
+  TrabajoTerminales escritor_{QStringLiteral("Catalogo")};
 };
 
 }  // namespace tornix::db25

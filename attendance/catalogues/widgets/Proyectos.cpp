@@ -12,27 +12,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace tornix::db25 {
-
-Catalogo::Ganchos TfrmProyectos::ganchos(TfrmProyectos* f) {
-  Catalogo::Ganchos g;
-  g.alGuardar = [f](const QSqlDatabase& db, int clave) {
-    return EscribeSupervisoresProyecto(db, clave, f->Renglones());
-  };
-  g.alSuprimir = [](const QSqlDatabase& db, int clave) -> Resultado<> {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("Delete From SupervisorProyecto Where ClaveProyecto=:ClaveProyecto "));
-    q.bindValue(QStringLiteral(":ClaveProyecto"), clave);
-    if (!q.exec()) return Error{q.lastError().text()};
-    return {};
-  };
-  return g;
-}
 
 TfrmProyectos::TfrmProyectos(TMainForm& main, QWidget* parent)
     : FrameCatalogo(main, DefProyectos(),
@@ -49,7 +32,7 @@ TfrmProyectos::TfrmProyectos(TMainForm& main, QWidget* parent)
                      QStringLiteral("ModificarProyectos"),
                      QKeySequence(),
                      QStringLiteral("Catálogo de Proyectos")},
-                    ganchos(this), parent) {
+                    GanchosProyectos(), parent) {
   setObjectName(QStringLiteral("frmProyectos"));
   pnlSupervisores =
       new QLabel(QStringLiteral("Supervisores  (F4 = Seleccionar Supervisor  F6 = Suprimir renglón)"), this);
@@ -124,6 +107,12 @@ void TfrmProyectos::Nuevo() {
   pgSupervisores->blockSignals(false);
 }
 
+EstadoCatalogo TfrmProyectos::Estado() const {
+  EstadoCatalogo e = FrameCatalogo::Estado();
+  e.extra = QVariant::fromValue(Renglones());
+  return e;
+}
+
 QVector<SupervisorDeProyecto> TfrmProyectos::Renglones() const {
   QVector<SupervisorDeProyecto> v;
   const int c = colClave(), n = colNombre();
@@ -161,21 +150,19 @@ void TfrmProyectos::TraeProyecto(int clave) {
 
 bool TfrmProyectos::TraeSupervisor(int clave, int renglon) {
   if (renglon < 1 || renglon > kRenglones) return false;
-  QSqlQuery q(main().ctx().db());
-  q.prepare(QStringLiteral("Select ClaveSupervisor,Nombre From Supervisores Where ClaveSupervisor=:ClaveSupervisor "));
-  q.bindValue(QStringLiteral(":ClaveSupervisor"), clave);
-  if (!q.exec()) {
-    avisos::Error(q.lastError().text());
+  const auto nombre = NombreSupervisor(main().ctx().db(), clave);
+  if (!nombre) {
+    avisos::Error(nombre.error());
     return false;
   }
-  if (!q.next()) {
+  if (!*nombre) {
     avisos::Informacion(QStringLiteral("La clave %1 no ha sido registrada").arg(clave));
     LimpiaRenglon(renglon);
     return false;
   }
   pgSupervisores->blockSignals(true);
   pgSupervisores->item(renglon, colClave())->setText(QString::number(clave));
-  pgSupervisores->item(renglon, colNombre())->setText(q.value(1).toString());
+  pgSupervisores->item(renglon, colNombre())->setText(**nombre);
   pgSupervisores->blockSignals(false);
   return true;
 }

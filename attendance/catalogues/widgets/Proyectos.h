@@ -19,6 +19,8 @@ class TfrmProyectos : public FrameCatalogo {
 
   // The supervisors of the grid, rows 1 to 39 in order.
   QVector<SupervisorDeProyecto> Renglones() const;
+  // The editor with the grid's supervisors as its extra.
+  EstadoCatalogo Estado() const override;
 
  public slots:
   void Nuevo() override;
@@ -37,7 +39,6 @@ class TfrmProyectos : public FrameCatalogo {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  static Catalogo::Ganchos ganchos(TfrmProyectos* f);
   int colClave() const;
   int colNombre() const;
 };

@@ -22,7 +22,6 @@
 #include <QMenu>
 #include <QSpinBox>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
@@ -197,14 +196,8 @@ void TfrmSeleccionar::bbBuscarClick() {
   Contexto& ctx = main_.ctx();
   DefSeleccion d = def_;
   if (d.sql.isEmpty()) d.sql = ConsultaIncidencias(ctx.gTipoNomina);
-  const Resultado<> r = modelo->Lee(
-      ctx.db(), ConsultaSeleccion(d, Orden, ctx.gClaveDepartamento, ctx.gClaveProyecto), [&](QSqlQuery& q) {
-        if (!d.parametro.isEmpty()) q.bindValue(QLatin1Char(':') + d.parametro, ValorBusqueda(edBusqueda->text()));
-        if (d.alcance && ctx.gClaveDepartamento > 0)
-          q.bindValue(QStringLiteral(":ClaveDepartamentoUsuario"), ctx.gClaveDepartamento);
-        if (d.alcance && ctx.gClaveProyecto > 0)
-          q.bindValue(QStringLiteral(":ClaveProyectoUsuario"), ctx.gClaveProyecto);
-      });
+  const Resultado<> r =
+      LeeSeleccion(*modelo, ctx.db(), d, Orden, ctx.gClaveDepartamento, ctx.gClaveProyecto, edBusqueda->text());
   if (!r) {
     avisos::Error(r.error());
     return;

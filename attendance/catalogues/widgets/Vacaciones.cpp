@@ -13,8 +13,9 @@
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include "attendance/catalogues/CalendarioFestivos.h"
+
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,7 +60,7 @@ TfrmVacaciones::TfrmVacaciones(TMainForm& main, QWidget* parent)
                      QStringLiteral("ModificarVacaciones"),
                      QKeySequence(Qt::CTRL | Qt::Key_B),
                      QStringLiteral("Calendario de Vacaciones")},
-                    GanchosVacaciones([this] { return DatosVacaciones{meses_.anio(), meses_.Fechas()}; }),
+                    GanchosVacaciones(),
                     parent) {
   setObjectName(QStringLiteral("frmVacaciones"));
   auto* panel = new QWidget(this);
@@ -134,6 +135,12 @@ bool TfrmVacaciones::Valida() {
   return true;
 }
 
+EstadoCatalogo TfrmVacaciones::Estado() const {
+  EstadoCatalogo e = FrameCatalogo::Estado();
+  e.extra = QVariant::fromValue(DatosVacaciones{meses_.anio(), meses_.Fechas()});
+  return e;
+}
+
 void TfrmVacaciones::AlGuardar(const CatalogoDB::DesenlaceGuardado& d) {
   FrameCatalogo::AlGuardar(d);
   if (cbAplicarCambiosAEmpleados->isChecked()) ActualizaAsistencia(d.clave);
@@ -167,12 +174,8 @@ void TfrmVacaciones::Nuevo() {
 }
 
 void TfrmVacaciones::Festivos() {
-  QSqlQuery q(main().ctx().db());
   QVector<QPair<QDate, QString>> festivos;
-  if (q.exec(QStringLiteral("Select * From Festivos Order By Fecha ")))
-    while (q.next())
-      festivos.push_back(
-          {q.value(QStringLiteral("Fecha")).toDate(), q.value(QStringLiteral("DescripcionFestivo")).toString()});
+  for (const Festivo& f : LeeFestivos(main().ctx().db()).valorO({})) festivos.push_back({f.fecha, f.descripcion});
   meses_.PonFestivos(festivos);
   pinta();
 }

@@ -41,6 +41,8 @@ class TfrmVacaciones : public FrameCatalogo {
 
  protected:
   bool Valida() override;
+  // The editor with the marked dates as its extra.
+  EstadoCatalogo Estado() const override;
   void AlGuardar(const CatalogoDB::DesenlaceGuardado& d) override;
 
  private:
