@@ -133,6 +133,7 @@ class TstDetector : public QObject {
     // "Suprimir" of the grid deletes the focused station.
     w.gcTerminales->tabla()->setCurrentIndex(w.gcTerminales->tabla()->model()->index(0, 0));
     w.mnuSuprimir->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Guardando(), kFin);
     QCOMPARE(w.Estaciones().size(), 0);
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSTerminales")), 0);
   }
