@@ -119,6 +119,8 @@ class TfrmMainTornixDetector : public QMainWindow {
   void Avanza();
   // The end of a search, once its terminals are registered: the grid, "Fin".
   void TerminaBusqueda();
+  // The next queued ping of the tab "Manual".
+  void Pinguea();
 
   bool iniciado_ = false;
   Conexion conn_{QStringLiteral("TornixDetector")};
@@ -138,7 +140,6 @@ class TfrmMainTornixDetector : public QMainWindow {
   // Pings of the tab "Manual", one after another.
   TrabajoTerminales ping_{QStringLiteral("DetectorPing")};
   QStringList pings_;
-  void Pinguea();
 };
 
 }  // namespace tornix::detector
