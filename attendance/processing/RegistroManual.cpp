@@ -299,27 +299,30 @@ QVector<QDateTime> RegistroManual::ChecadasDelDia(const HorarioDia& h) {
 }
 
 Resultado<> RegistroManual::RecorreHorario(const HorarioDia& h, int minutos, const ComentarioDia& comentario) {
-  const bool existe = ExisteComentario(comentario.empleado, comentario.fecha);
   const qint64 s = qint64(minutos) * 60;
-  Transaccion t(ctx_.db());
-  if (!t.iniciada()) return Error{t.error()};
-  {
-    QSqlQuery q(ctx_.db());
-    auto r = h.MinutosParaComida > 0
-                 ? Ejecuta(q,
-                           QStringLiteral("Update Asistencia Set Entrada=:Entrada, Salida=:Salida, "
-                                          "EntradaComida=:EntradaComida, SalidaComida=:SalidaComida "
-                                          "Where NumAsistencia=:NumAsistencia "),
-                           {h.Entrada.addSecs(s), h.Salida.addSecs(s), h.EntradaComida.addSecs(s),
-                            h.SalidaComida.addSecs(s), h.NumAsistencia})
-                 : Ejecuta(q,
-                           QStringLiteral("Update Asistencia Set Entrada=:Entrada, Salida=:Salida "
-                                          "Where NumAsistencia=:NumAsistencia "),
-                           {h.Entrada.addSecs(s), h.Salida.addSecs(s), h.NumAsistencia});
-    if (!r) return r;
-    if (r = EscribeComentario(ctx_.db(), comentario, existe, ctx_.gUserName); !r) return r;
-  }
-  return t.confirma();
+  QString conflicto;
+  const Resultado<> r = db::EscribeAcotado<void>(
+      ctx_.db(),
+      [&]() -> Resultado<> {
+        QSqlQuery q(ctx_.db());
+        auto e = h.MinutosParaComida > 0
+                     ? Ejecuta(q,
+                               QStringLiteral("Update Asistencia Set Entrada=:Entrada, Salida=:Salida, "
+                                              "EntradaComida=:EntradaComida, SalidaComida=:SalidaComida "
+                                              "Where NumAsistencia=:NumAsistencia "),
+                               {h.Entrada.addSecs(s), h.Salida.addSecs(s), h.EntradaComida.addSecs(s),
+                                h.SalidaComida.addSecs(s), h.NumAsistencia})
+                     : Ejecuta(q,
+                               QStringLiteral("Update Asistencia Set Entrada=:Entrada, Salida=:Salida "
+                                              "Where NumAsistencia=:NumAsistencia "),
+                               {h.Entrada.addSecs(s), h.Salida.addSecs(s), h.NumAsistencia});
+        if (!e) return e;
+        return EscribeComentario(ctx_.db(), comentario, ExisteComentario(comentario.empleado, comentario.fecha),
+                                 ctx_.gUserName);
+      },
+      nullptr, &conflicto);
+  if (!r) return Error{db::RazonEscritura(r, conflicto), r.codigo()};
+  return r;
 }
 
 Resultado<> RegistroManual::InitDia(int empleado, int dias) {

@@ -1,5 +1,6 @@
 #include "MainTornixDetector.h"
 
+#include "RegistroDetector.h"
 #include "shared/widgets/Apariencia.h"
 #include "shared/widgets/Controles.h"
 #include "shared/stations/Estaciones.h"
@@ -7,15 +8,12 @@
 #include "shared/widgets/Mensajes.h"
 #include "shared/Ping.h"
 #include "shared/Tools.h"
-#include "shared/Transaccion.h"
 #include "zkem/sdk/SesionTerminal.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHostAddress>
@@ -27,12 +25,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QtConcurrent>
+
+#include <algorithm>
+#include <utility>
 
 namespace tornix::detector {
 
@@ -175,7 +173,7 @@ TfrmMainTornixDetector::TfrmMainTornixDetector(QWidget* parent) : QMainWindow(pa
   FormCreate();
 }
 
-TfrmMainTornixDetector::~TfrmMainTornixDetector() { CancelaYEspera(kEsperaCierreMs); }
+TfrmMainTornixDetector::~TfrmMainTornixDetector() { CancelaYEspera(); }
 
 void TfrmMainTornixDetector::FormCreate() {
   setWindowTitle(kTitulo + TraeVersion());
@@ -215,52 +213,64 @@ bool TfrmMainTornixDetector::OpenData() {
 }
 
 void TfrmMainTornixDetector::Refresh() {
-  if (OpenData()) return;
-  mensajes::Error(this, QString(),
-                  QStringLiteral("Error al leer la tabla de Terminales (Ejecute Enlace o instale Tornix 2.5."));
-  close();
-  QCoreApplication::exit(1);
+  listaPendiente_ = true;
+  Avanza();
 }
 
-bool TfrmMainTornixDetector::ExisteSerial(const QString& serial) {
-  const Resultado<std::optional<DatosEstacion>> r = estacionesdb::TraePorSerial(conn_.db(), serial);
-  if (!r) {
-    Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSTerminales|Error: "), r.error());
-    return false;
-  }
-  return r->has_value();
+bool TfrmMainTornixDetector::Guardando() const {
+  return base_.Corriendo() || !registros_.isEmpty() || !supresiones_.isEmpty() || listaPendiente_ || finPendiente_;
 }
 
-int TfrmMainTornixDetector::MaxEstacion() { return EstacionesDB(conn_, kContexto).MaxEstacion(); }
-
-bool TfrmMainTornixDetector::InsertEstacion(const QString& ip, const QString& modelo, const QString& serial,
-                                            const QString& password) {
-  const int estacion = MaxEstacion();
-  if (estacion < 0) return false;
-  DatosEstacion e;
-  e.estacion = estacion;
-  e.descripcion = QStringLiteral("Estación %1").arg(estacion);
-  e.ip = ip;
-  e.modelo = modelo;
-  e.serial = serial;
-  e.password = password;
-  return EstacionesDB(conn_, kContexto).InsertEstacion(e);
-}
-
-bool TfrmMainTornixDetector::UpdateEstacion(const QString& serial, const QString& ip, const QString& modelo,
-                                            const QString& password) {
-  const Resultado<bool> r = estacionesdb::ActualizaPorSerial(conn_.db(), serial, ip, modelo, password);
-  if (r && *r) return true;
-  Bitacora(kContexto, QStringLiteral("Error al modificar la Estación en la DB|Error: "),
-           r ? QStringLiteral("La estación ya no existe") : r.error());
-  return false;
-}
-
-bool TfrmMainTornixDetector::DeleteEstacion(int estacion) {
-  const Resultado<bool> r = estacionesdb::Suprime(conn_.db(), estacion);
-  if (r) return true;
-  Bitacora(kContexto, QStringLiteral("Error al suprimir la Estación en la DB|Error: "), r.error());
-  return false;
+void TfrmMainTornixDetector::Avanza() {
+  if (base_.Corriendo()) return;
+  // The search's end waits for every probe; its list comes after its registrations.
+  const bool fin = finPendiente_ && activas_ == 0;
+  if (registros_.isEmpty() && supresiones_.isEmpty() && !listaPendiente_ && !fin) return;
+  struct Hecho {
+    QVector<int> suprimidas;
+    bool leida = false;  // the list was asked for
+    std::optional<QVector<DatosEstacion>> lista;
+  };
+  const bool leer = listaPendiente_ || fin;
+  QVector<ResultadoSonda> registros = std::exchange(registros_, {});
+  QVector<int> supresiones = std::exchange(supresiones_, {});
+  listaPendiente_ = false;
+  base_.Tarea(
+      [registros, supresiones, leer](PasoTerminal& p) {
+        Hecho h;
+        const QSqlDatabase db = p.BaseDatos(kContexto);
+        for (const ResultadoSonda& r : registros) RegistraPorSerial(db, r);
+        for (int e : supresiones)
+          if (SuprimeEstacion(db, e)) h.suprimidas << e;
+        h.leida = leer;
+        if (leer) h.lista = ListaEstaciones(db);
+        return h;
+      },
+      this,
+      [this, fin](const Hecho& h) {
+        if (!h.suprimidas.isEmpty() && !h.leida) {
+          QVector<DatosEstacion> filas = modelo_->filas();
+          filas.erase(std::remove_if(filas.begin(), filas.end(),
+                                     [&](const DatosEstacion& e) { return h.suprimidas.contains(e.estacion); }),
+                      filas.end());
+          modelo_->ponFilas(filas);
+        }
+        if (h.leida) {
+          if (!h.lista) {
+            mensajes::Error(
+                this, QString(),
+                QStringLiteral("Error al leer la tabla de Terminales (Ejecute Enlace o instale Tornix 2.5."));
+            close();
+            QCoreApplication::exit(1);
+            return;
+          }
+          modelo_->ponFilas(*h.lista);
+          gcTerminales->tabla()->resizeColumnsToContents();
+        }
+        if (fin) TerminaBusqueda();
+        // What was queued meanwhile.
+        QMetaObject::invokeMethod(this, [this] { Avanza(); }, Qt::QueuedConnection);
+      });
 }
 
 void TfrmMainTornixDetector::ActIPHasta() {
@@ -317,34 +327,39 @@ void TfrmMainTornixDetector::Busca(const QStringList& direcciones, int clave) {
 }
 
 void TfrmMainTornixDetector::LanzaSondas() {
-  while (!bCancelar && !pendientes_.isEmpty() && activas_.size() < kMaxSondas) {
-    auto* sonda = new TThreadPing;
-    sonda->FIP = pendientes_.takeFirst();
-    sonda->FPassword = claveBusqueda_;
-    connect(sonda, &TThreadPing::Termino, this, [this, sonda](const ResultadoSonda& r) { AlTerminarSonda(sonda, r); });
-    connect(sonda, &QThread::finished, sonda, &QObject::deleteLater);
-    activas_.insert(sonda);
-    sonda->start(QThread::HighPriority);
+  while (!bCancelar && !pendientes_.isEmpty() && activas_ < kMaxSondas) {
+    TrabajoTerminales* libre = nullptr;
+    for (const auto& t : sondas_)
+      if (!t->Corriendo()) {
+        libre = t.get();
+        break;
+      }
+    if (!libre) {
+      sondas_.push_back(std::make_unique<TrabajoTerminales>(QStringLiteral("Sonda")));
+      libre = sondas_.back().get();
+    }
+    const QString ip = pendientes_.takeFirst();
+    const int clave = claveBusqueda_;
+    if (!libre->Tarea([ip, clave](PasoTerminal& p) { return Sondea(ip, clave, [&p] { return p.Cancelado(); }); },
+                      this, [this](const ResultadoSonda& r) { AlTerminarSonda(r); }))
+      break;
+    ++activas_;
   }
 }
 
-void TfrmMainTornixDetector::AlTerminarSonda(TThreadPing* sonda, const ResultadoSonda& r) {
-  activas_.remove(sonda);
+void TfrmMainTornixDetector::AlTerminarSonda(const ResultadoSonda& r) {
+  --activas_;
   if (!r.mensaje.isEmpty()) EscribeBitacora(r.mensaje);
-  if (r.terminal && !bCancelar) RegistraTerminal(r);
+  if (r.terminal && !bCancelar) {
+    mmMensajes->appendPlainText(QStringLiteral("Respondiendo desde %1 en %2 msecs").arg(r.ip).arg(r.status));
+    if (!r.serial.trimmed().isEmpty()) {
+      registros_ << r;
+      Avanza();
+    }
+  }
   FinProceso();
   LanzaSondas();
-}
-
-void TfrmMainTornixDetector::RegistraTerminal(const ResultadoSonda& r) {
-  mmMensajes->appendPlainText(QStringLiteral("Respondiendo desde %1 en %2 msecs").arg(r.ip).arg(r.status));
-  const QString serial = r.serial.trimmed();
-  if (serial.isEmpty()) return;
-  const QString clave = QString::number(r.clave);
-  if (ExisteSerial(serial))
-    UpdateEstacion(serial, r.ip, r.modelo, clave);
-  else
-    InsertEstacion(r.ip, r.modelo, serial, clave);
+  Avanza();
 }
 
 void TfrmMainTornixDetector::FinProceso() {
@@ -354,8 +369,14 @@ void TfrmMainTornixDetector::FinProceso() {
     pnlStatus->setText(QStringLiteral("Por checar %1 nodos de %2").arg(Procesos).arg(TotalProcesos));
     return;
   }
+  // "Fin" once the terminals found are written and the grid read again.
+  finPendiente_ = true;
+  Avanza();
+}
+
+void TfrmMainTornixDetector::TerminaBusqueda() {
+  finPendiente_ = false;
   Buscando(false);
-  Refresh();
   ProgressBar->hide();
   pnlStatus->setText(QStringLiteral("Fin"));
 }
@@ -366,28 +387,25 @@ void TfrmMainTornixDetector::btnCancelarClick() {
   // Addresses not probed yet are dropped; the running probes are asked to stop.
   Procesos -= int(pendientes_.size());
   pendientes_.clear();
-  for (TThreadPing* s : std::as_const(activas_)) s->requestInterruption();
+  for (const auto& t : sondas_) t->Cancela();
   if (Procesos <= 0) {
     Procesos = 1;
     FinProceso();
   }
 }
 
-void TfrmMainTornixDetector::CancelaYEspera(int ms) {
+void TfrmMainTornixDetector::CancelaYEspera() {
   bCancelar = true;
   pendientes_.clear();
-  const QDeadlineTimer plazo(ms);
-  for (TThreadPing* s : std::as_const(activas_)) s->requestInterruption();
-  for (TThreadPing* s : std::as_const(activas_)) {
-    s->disconnect(this);
-    if (!s->wait(plazo)) Bitacora(kContexto, QStringLiteral("Sonda en curso al cerrar: ") + s->FIP);
-  }
-  activas_.clear();
+  for (const auto& t : sondas_) t->Cancela();
+  // Each probe ends within its own time-outs; the station work after it.
+  for (const auto& t : sondas_) t->EnHilo([] {});
+  base_.EnHilo([] {});
   Procesos = 0;
 }
 
 void TfrmMainTornixDetector::closeEvent(QCloseEvent* e) {
-  CancelaYEspera(kEsperaCierreMs);
+  CancelaYEspera();
   QMainWindow::closeEvent(e);
 }
 
@@ -396,10 +414,8 @@ void TfrmMainTornixDetector::closeEvent(QCloseEvent* e) {
 void TfrmMainTornixDetector::mnuSuprimirClick() {
   const int fila = gcTerminales->filaActual();
   if (fila < 0) return;
-  if (!DeleteEstacion(modelo_->fila(fila).estacion)) return;
-  QVector<DatosEstacion> filas = modelo_->filas();
-  filas.removeAt(fila);
-  modelo_->ponFilas(filas);
+  supresiones_ << modelo_->fila(fila).estacion;
+  Avanza();
 }
 
 void TfrmMainTornixDetector::mnuEstacionesClick() {
@@ -430,21 +446,23 @@ void TfrmMainTornixDetector::btnPingClick() {
       mmManual->appendPlainText(QStringLiteral("Desconocido Host ") + host);
       return;
     }
-    const QString ip = direccion.toString();
     mmManual->appendPlainText(QStringLiteral("Haciendo ping a %1 con 56 bytes de datos").arg(host));
-    auto* w = new QFutureWatcher<Resultado<int>>(this);
-    connect(w, &QFutureWatcher<Resultado<int>>::finished, this, [this, w, ip] {
-      const Resultado<int> r = w->result();
-      w->deleteLater();
-      if (r && *r >= 0)
-        mmManual->appendPlainText(QStringLiteral("Respuesta desde %1 bytes=56 tiempo=%2ms").arg(ip).arg(*r));
-      else if (r)
-        mmManual->appendPlainText(QStringLiteral("Respuesta desde %1: Host de destino inaccesible.").arg(ip));
-      else
-        mmManual->appendPlainText(
-            QStringLiteral("No se puede hacer ping con (%1) : %2. Status = -1").arg(ip, r.error()));
-    });
-    w->setFuture(QtConcurrent::run([ip] { return Ping(ip); }));
+    pings_ << direccion.toString();
+    Pinguea();
+  });
+}
+
+void TfrmMainTornixDetector::Pinguea() {
+  if (ping_.Corriendo() || pings_.isEmpty()) return;
+  const QString ip = pings_.takeFirst();
+  ping_.Tarea([ip](PasoTerminal&) { return Ping(ip); }, this, [this, ip](const Resultado<int>& r) {
+    if (r && *r >= 0)
+      mmManual->appendPlainText(QStringLiteral("Respuesta desde %1 bytes=56 tiempo=%2ms").arg(ip).arg(*r));
+    else if (r)
+      mmManual->appendPlainText(QStringLiteral("Respuesta desde %1: Host de destino inaccesible.").arg(ip));
+    else
+      mmManual->appendPlainText(QStringLiteral("No se puede hacer ping con (%1) : %2. Status = -1").arg(ip, r.error()));
+    QMetaObject::invokeMethod(this, [this] { Pinguea(); }, Qt::QueuedConnection);
   });
 }
 

@@ -2,15 +2,18 @@
 // TornixDetector: finds terminals over a range of addresses (one probe per
 // address, a bounded number at once) and registers them as stations by serial
 // number.
-#include "ThreadPing.h"
+#include "Sonda.h"
 #include "shared/Conexion.h"
+#include "shared/terminals/TrabajoTerminales.h"
 #include "shared/widgets/ModeloLista.h"
 #include "shared/stations/SeleccionarEstaciones.h"
 #include "shared/widgets/SelectSkins.h"
 
 #include <QMainWindow>
-#include <QSet>
 #include <QStringList>
+
+#include <memory>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -29,15 +32,11 @@ class GridKit;
 
 namespace tornix::detector {
 
-inline const QString kContexto = QStringLiteral("TornixDetector");
-
 class TfrmMainTornixDetector : public QMainWindow {
   Q_OBJECT
  public:
   // Probes running at once.
   static constexpr int kMaxSondas = 32;
-  // How long closing waits for the running probes.
-  static constexpr int kEsperaCierreMs = 15000;
 
   explicit TfrmMainTornixDetector(QWidget* parent = nullptr);
   ~TfrmMainTornixDetector() override;
@@ -83,16 +82,15 @@ class TfrmMainTornixDetector : public QMainWindow {
 
   bool ConnectDB();
   bool OpenData();
+  // The grid read again, on the stations' worker; a list that cannot be read
+  // ends the program.
   void Refresh();
-  bool ExisteSerial(const QString& serial);
-  int MaxEstacion();
-  bool InsertEstacion(const QString& ip, const QString& modelo, const QString& serial, const QString& password);
-  bool UpdateEstacion(const QString& serial, const QString& ip, const QString& modelo, const QString& password);
-  bool DeleteEstacion(int estacion);
   void ActIPHasta();
   void Menus(bool estado);
   // The stations the grid shows.
   const QVector<DatosEstacion>& Estaciones() const { return modelo_->filas(); }
+  // Station writes or reads are queued or running on the stations' worker.
+  bool Guardando() const;
 
  public slots:
   void btnBuscarClick();
@@ -111,11 +109,18 @@ class TfrmMainTornixDetector : public QMainWindow {
   void FormCreate();
   void Busca(const QStringList& direcciones, int clave);
   void LanzaSondas();
-  void AlTerminarSonda(TThreadPing* sonda, const ResultadoSonda& r);
-  void RegistraTerminal(const ResultadoSonda& r);
+  void AlTerminarSonda(const ResultadoSonda& r);
   void FinProceso();
-  void CancelaYEspera(int ms);
+  // Stops the search: no probe starts, the running ones end at their next step;
+  // returns once they and the station work have ended.
+  void CancelaYEspera();
   void Buscando(bool si);
+  // Starts the queued station work on its worker (after what runs there).
+  void Avanza();
+  // The end of a search, once its terminals are registered: the grid, "Fin".
+  void TerminaBusqueda();
+  // The next queued ping of the tab "Manual".
+  void Pinguea();
 
   bool iniciado_ = false;
   Conexion conn_{QStringLiteral("TornixDetector")};
@@ -123,7 +128,18 @@ class TfrmMainTornixDetector : public QMainWindow {
   ModeloLista<DatosEstacion>* modelo_;
   QStringList pendientes_;
   int claveBusqueda_ = 0;
-  QSet<TThreadPing*> activas_;
+  // The probes' workers, one probe each at a time, made as needed up to kMaxSondas.
+  std::vector<std::unique_ptr<TrabajoTerminales>> sondas_;
+  int activas_ = 0;
+  // Station work, in order on a worker of its own: found terminals, deletes, the grid's list.
+  TrabajoTerminales base_{QStringLiteral("DetectorEstaciones")};
+  QVector<ResultadoSonda> registros_;
+  QVector<int> supresiones_;
+  bool listaPendiente_ = false;
+  bool finPendiente_ = false;  // the search ends once its registrations are written
+  // Pings of the tab "Manual", one after another.
+  TrabajoTerminales ping_{QStringLiteral("DetectorPing")};
+  QStringList pings_;
 };
 
 }  // namespace tornix::detector

@@ -1,11 +1,13 @@
 #include "MainTornixMonitor.h"
 
+#include "PersonaMonitor.h"
 #include "shared/widgets/Apariencia.h"
 #include "shared/stations/Estaciones.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/imagenes/ImagenAcotada.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
+#include "shared/Transaccion.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,8 +17,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -89,6 +89,10 @@ TfrmMainTornixMonitor::TfrmMainTornixMonitor(QWidget* parent) : QMainWindow(pare
   mnuAyuda = MenuAyuda(menuBar(), this, QStringLiteral("TornixMonitor"));
 
   connect(Terminales, &TfraTerminalesMonitor::Identificacion, this, &TfrmMainTornixMonitor::CZKEMVerify);
+  connect(&trabajo_, &TrabajoTerminales::Dato, this, [this](int, int, const QVariant& persona) {
+    if (pendientes_.isEmpty()) return;
+    Muestra(pendientes_.takeFirst(), persona);
+  });
   Revision = new QTimer(this);
   Revision->setObjectName(QStringLiteral("Revision"));
   connect(Revision, &QTimer::timeout, Terminales, &TfraTerminalesMonitor::RevisaConexiones);
@@ -123,48 +127,88 @@ void TfrmMainTornixMonitor::CreaColumnas() {
   gcChecadas->tabla()->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
-void TfrmMainTornixMonitor::TraeID(int id) {
+void TfrmMainTornixMonitor::TraeID(int id) { Pide({id, QDateTime::currentDateTime(), false}); }
+
+void TfrmMainTornixMonitor::CZKEMVerify(int, int userID) { Pide({userID, QDateTime::currentDateTime(), true}); }
+
+void TfrmMainTornixMonitor::Pide(const Identificacion& i) {
+  pendientes_ << i;
+  {
+    const std::lock_guard g(cola_->m);
+    cola_->ids << i.id;
+  }
+  Lee();
+}
+
+void TfrmMainTornixMonitor::Lee() {
+  if (trabajo_.Corriendo()) return;
+  // One connection for what arrives while it reads; each person comes back as a value.
+  trabajo_.Tarea(
+      [cola = cola_](PasoTerminal& p) {
+        for (;;) {
+          int id = 0;
+          {
+            const std::lock_guard g(cola->m);
+            if (cola->ids.isEmpty()) return true;
+            id = cola->ids.takeFirst();
+          }
+          const QSqlDatabase db = p.BaseDatos(kContexto);
+          const Resultado<std::optional<PersonaMonitor>> r =
+              db.isOpen() ? TraePersona(db, id) : Resultado<std::optional<PersonaMonitor>>(Error{kMsgSinConexion});
+          QVariantList v;
+          if (!r)
+            v = {2, QString(), QByteArray(), r.error()};
+          else if (!*r)
+            v = {1};
+          else
+            v = {0, (*r)->nombre, (*r)->foto};
+          p.Dato(0, v);
+        }
+      },
+      this,
+      [this](bool) {
+        // Numbers asked after the worker found its queue empty.
+        const std::lock_guard g(cola_->m);
+        if (!cola_->ids.isEmpty()) QMetaObject::invokeMethod(this, [this] { Lee(); }, Qt::QueuedConnection);
+      });
+}
+
+void TfrmMainTornixMonitor::Muestra(const Identificacion& i, const QVariant& persona) {
+  const QVariantList v = persona.toList();
+  const int id = i.id;
   imgFoto->setPixmap(imgFotoFondo);
   foto_.Olvida();
   Nombre.clear();
-  QSqlQuery q(conn_.db());
-  q.prepare(QStringLiteral("SELECT Nombre, FotoActiva, Foto1, Foto2, Foto3 FROM TSUsuarios WHERE ID = ?"));
-  q.addBindValue(id);
   auto falla = [id](const QString& error) {
     Bitacora(kContexto, QStringLiteral("Formato de foto no soportado. Use JPG|ID: %1|Error").arg(id) + error);
   };
-  if (!q.exec()) {
-    falla(q.lastError().text());
-    return;
-  }
-  if (!q.next()) {
+  const int estado = v.value(0).toInt();
+  if (estado == 2) {
+    falla(v.value(3).toString());
+  } else if (estado == 1) {
     pnlNombre->setText(QStringLiteral("ID: %1 Nombre: ? ").arg(id));
     Nombre = QStringLiteral("?");
-    return;
+  } else {
+    const QString nombre = v.value(1).toString();
+    pnlNombre->setText(QStringLiteral("ID: %1 Nombre: ").arg(id) + nombre);
+    Nombre = nombre;
+    const QByteArray foto = v.value(2).toByteArray();
+    if (!foto.isEmpty())
+      // Decoded off the window's thread; the next identification drops it.
+      foto_.Pide(foto, [this, falla](const imagenes::Decodificada& d) {
+        if (!d.ok()) {
+          falla(QStringLiteral("La foto no es una imagen JPEG"));
+          return;
+        }
+        imgFoto->setPixmap(
+            QPixmap::fromImage(d.imagen).scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+      });
   }
-  const QString nombre = q.value(0).toString().trimmed();
-  pnlNombre->setText(QStringLiteral("ID: %1 Nombre: ").arg(id) + nombre);
-  Nombre = nombre;
-  const int activa = q.value(1).toInt();
-  const QVariant foto = q.value(activa == 2 ? 3 : activa == 3 ? 4 : 2);
-  if (foto.isNull() || foto.toByteArray().isEmpty()) return;
-  // Decoded off the window's thread; the next identification drops it.
-  foto_.Pide(foto.toByteArray(), [this, falla](const imagenes::Decodificada& d) {
-    if (!d.ok()) {
-      falla(QStringLiteral("La foto no es una imagen JPEG"));
-      return;
-    }
-    imgFoto->setPixmap(
-        QPixmap::fromImage(d.imagen).scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-  });
-}
-
-void TfrmMainTornixMonitor::CZKEMVerify(int, int userID) {
-  TraeID(userID);
+  if (!i.fila) return;
   QList<QStandardItem*> fila{new QStandardItem, new QStandardItem(Nombre), new QStandardItem};
-  fila[0]->setData(userID, Qt::DisplayRole);
-  fila[2]->setData(QDateTime::currentDateTime(), Qt::DisplayRole);
-  for (QStandardItem* i : fila) i->setEditable(false);
+  fila[0]->setData(id, Qt::DisplayRole);
+  fila[2]->setData(i.fecha, Qt::DisplayRole);
+  for (QStandardItem* it : fila) it->setEditable(false);
   cds->insertRow(0, fila);  // newest first
 }
 

@@ -4,11 +4,16 @@
 #include "TerminalesMonitor.h"
 #include "shared/Conexion.h"
 #include "shared/imagenes/ImagenAcotada.h"
+#include "shared/terminals/TrabajoTerminales.h"
 #include "shared/widgets/SelectSkins.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QMainWindow>
 #include <QPixmap>
+
+#include <memory>
+#include <mutex>
 
 class QLabel;
 class QStandardItemModel;
@@ -49,9 +54,12 @@ class TfrmMainTornixMonitor : public QMainWindow {
   QPixmap imgFotoFondo;  // shown for a person without photo
 
   bool ConnectDB();
-  // Shows the name of a user number and sets Nombre; the photo shows once
-  // decoded (Foto().Pendientes() is 0 then).
+  // Shows the name of a user number and sets Nombre, once read on the window's
+  // worker (Leyendo() false then); the photo shows once decoded
+  // (Foto().Pendientes() is 0 then). Numbers asked meanwhile are read in order.
   void TraeID(int id);
+  // Identifications still being read.
+  bool Leyendo() const { return !pendientes_.isEmpty(); }
   const imagenes::FotoAparte& Foto() const { return foto_; }
   void CreaColumnas();
 
@@ -64,6 +72,23 @@ class TfrmMainTornixMonitor : public QMainWindow {
 
  private:
   void FormCreate();
+  // An identification waiting for its person: shown, and with a row when `fila`.
+  struct Identificacion {
+    int id = 0;
+    QDateTime fecha;
+    bool fila = false;
+  };
+  void Pide(const Identificacion& i);
+  void Lee();
+  void Muestra(const Identificacion& i, const QVariant& persona);
+  QList<Identificacion> pendientes_;
+  // The numbers the worker takes, in order.
+  struct Cola {
+    std::mutex m;
+    QList<int> ids;
+  };
+  std::shared_ptr<Cola> cola_ = std::make_shared<Cola>();
+  TrabajoTerminales trabajo_{QStringLiteral("Identificaciones")};
 
   Conexion conn_{QStringLiteral("TornixMonitor")};
   GestorSkins skins_;

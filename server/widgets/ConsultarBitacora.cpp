@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tornix {
 
@@ -40,12 +39,10 @@ TfraConsultarBitacora::TfraConsultarBitacora(QWidget* owner) : QFrame(owner) {
   raiz->addWidget(mmBitacora, 1);
   connect(btnRefresh, &QPushButton::clicked, this, &TfraConsultarBitacora::btnRefreshClick);
   connect(btnAnteriores, &QPushButton::clicked, this, &TfraConsultarBitacora::btnAnterioresClick);
-  connect(&lectura_, &QFutureWatcherBase::finished, this, &TfraConsultarBitacora::AlLeer);
   LeeBitacora();
 }
 
 TfraConsultarBitacora::~TfraConsultarBitacora() {
-  lectura_.waitForFinished();  // one page: bounded
   if (Instancia == this) Instancia = nullptr;
 }
 
@@ -68,17 +65,16 @@ void TfraConsultarBitacora::Lee(qint64 hasta, bool anterior) {
     mensajes::Error(this, QStringLiteral("Tornix Server"), QStringLiteral("No se pudeo leer la bitacora: ") + archivo);
     return;
   }
-  anterior_ = anterior;
-  leyendo_ = true;
+  const bool empezo = trabajo_.Tarea(
+      [archivo, hasta](PasoTerminal&) { return server::LeePaginaBitacora(archivo, hasta); }, this,
+      [this, anterior](const Resultado<server::PaginaBitacora>& r) { AlLeer(r, anterior); });
+  if (!empezo) return;
   btnRefresh->setEnabled(false);
   btnAnteriores->setEnabled(false);
-  lectura_.setFuture(QtConcurrent::run([archivo, hasta] { return server::LeePaginaBitacora(archivo, hasta); }));
 }
 
-void TfraConsultarBitacora::AlLeer() {
-  leyendo_ = false;
+void TfraConsultarBitacora::AlLeer(const Resultado<server::PaginaBitacora>& r, bool anterior) {
   btnRefresh->setEnabled(true);
-  const Resultado<server::PaginaBitacora> r = lectura_.result();
   if (!r) {
     btnAnteriores->setEnabled(desde_ > 0);
     mensajes::Error(this, QStringLiteral("Tornix Server"),
@@ -86,7 +82,7 @@ void TfraConsultarBitacora::AlLeer() {
     return;
   }
   QScrollBar* barra = mmBitacora->verticalScrollBar();
-  if (anterior_) {
+  if (anterior) {
     // The older lines go above; the lines in view stay in view.
     const int desdeAbajo = barra->maximum() - barra->value();
     mmBitacora->setPlainText(r->texto + mmBitacora->toPlainText());

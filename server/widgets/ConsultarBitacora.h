@@ -1,8 +1,8 @@
 #pragma once
 #include <QFrame>
-#include <QFutureWatcher>
 
 #include "server/PaginasBitacora.h"
+#include "shared/terminals/TrabajoTerminales.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -29,7 +29,7 @@ class TfraConsultarBitacora : public QFrame {
   // The page before the first one shown, put above it.
   void LeeAnteriores();
   // A page is being read (until it is shown).
-  bool Corriendo() const { return leyendo_; }
+  bool Corriendo() const { return trabajo_.Corriendo(); }
 
  public slots:
   void btnRefreshClick();
@@ -38,12 +38,10 @@ class TfraConsultarBitacora : public QFrame {
  private:
   QString Archivo() const;
   void Lee(qint64 hasta, bool anterior);
-  void AlLeer();
+  void AlLeer(const Resultado<server::PaginaBitacora>& r, bool anterior);
 
-  QFutureWatcher<Resultado<server::PaginaBitacora>> lectura_;
-  bool leyendo_ = false;
-  bool anterior_ = false;  // the page being read goes above the text shown
-  qint64 desde_ = 0;       // offset of the first line shown
+  qint64 desde_ = 0;  // offset of the first line shown
+  TrabajoTerminales trabajo_{QStringLiteral("Bitacora")};
 };
 
 }  // namespace tornix

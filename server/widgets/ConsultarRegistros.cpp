@@ -12,9 +12,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QThread>
@@ -176,7 +173,7 @@ bool TfraConsultaPorFechas::OpenDataRegistros(const QDate& inicio, const QDate& 
   if (trabajo_.Corriendo()) return false;
   auto cancela = std::make_shared<db::CancelaSentencia>();
   cancela_ = cancela;
-  const QString consulta = Consulta();
+  const server::ListaPorFechas lista = Lista();
   const QStringList titulos = Titulos();
   const HazFila fila = Fila();
   const QDateTime desde(inicio, QTime(0, 0, 0, 1)), hasta(fin, QTime(23, 59, 59, 999));
@@ -187,27 +184,23 @@ bool TfraConsultaPorFechas::OpenDataRegistros(const QDate& inicio, const QDate& 
         if (!d.isOpen()) return {};
         db::VinculoCancelacion vinculo(*cancela, d);
         if (p.Cancelado()) return {};
-        QSqlQuery q(d);
-        q.setForwardOnly(true);
-        bool ok = q.prepare(consulta);
-        if (ok) {
-          q.addBindValue(desde);
-          q.addBindValue(hasta);
-          ok = q.exec();
-        }
         ModeloLeido m(new QStandardItemModel);
         m->setColumnCount(int(titulos.size()));
         m->setHorizontalHeaderLabels(titulos);
         Lectura l;
-        while (ok && q.next()) {
-          if (p.Cancelado()) return {};
-          m->appendRow(fila(q, l));
+        bool cancelada = false;
+        const Resultado<> r = server::LeePorFechas(d, lista, desde, hasta, [&](const server::FilaValores& v) {
+          if (p.Cancelado()) {
+            cancelada = true;
+            return false;
+          }
+          m->appendRow(fila(v, l));
           if (++l.fila % kFilasPorAvance == 0) p.Avance(QStringLiteral("Registros leídos: %1").arg(l.fila));
-        }
-        if (cancela->Cancelada() || p.Cancelado()) return {};
-        if (!ok || q.lastError().isValid()) {
-          Bitacora(QStringLiteral("TornixServer"), QStringLiteral("Error al leer la tabla|Error: "),
-                   q.lastError().text());
+          return true;
+        });
+        if (cancelada || cancela->Cancelada() || p.Cancelado()) return {};
+        if (!r) {
+          Bitacora(QStringLiteral("TornixServer"), QStringLiteral("Error al leer la tabla|Error: "), r.error());
           return {};
         }
         m->moveToThread(ventana);
@@ -262,29 +255,6 @@ TfraConsultarRegistros::~TfraConsultarRegistros() {
   if (Instancia == this) Instancia = nullptr;
 }
 
-QString TfraConsultarRegistros::Consulta() const {
-  return QStringLiteral(
-      "SELECT C.ID, U.Nombre, C.Fecha, TC.DescripcionTipoChecada, TV.DescripcionVerificacion, C.WorkCode, "
-      "CASE U.FotoActiva WHEN 1 THEN U.Foto1 WHEN 2 THEN U.Foto2 WHEN 3 THEN U.Foto3 END, "
-      "U.ClaveRol, R.DescripcionRol, U.ClaveDepartamento, D.DescripcionDepartamento, C.Serial, C.Modelo, C.IP, "
-      "U.ClaveZH1, Z1.DescripcionZH, U.ClaveZH2, Z2.DescripcionZH, U.ClaveZH3, Z3.DescripcionZH, "
-      "C.Envios, C.FechaEnvio, C.TipoEnvio, C.ID_Programa, C.ID_ProgramaDia, C.ID_Proceso, "
-      "PR.FechaINI, PR.FechaFIN, P.TipoProceso, TP.DescripcionTipoProceso, PR.TipoEjecucion "
-      "FROM TSChecadas C "
-      "LEFT JOIN TSUsuarios U ON U.ID = C.ID "
-      "LEFT JOIN TSTipoChecada TC ON TC.TipoChecada = C.TipoChecada "
-      "LEFT JOIN TSTipoVerificacion TV ON TV.Verificacion = C.Verificacion "
-      "LEFT JOIN TSRoles R ON R.ClaveRol = U.ClaveRol "
-      "LEFT JOIN Departamentos D ON D.ClaveDepartamento = U.ClaveDepartamento "
-      "LEFT JOIN TSZonasHorarias Z1 ON Z1.ClaveZH = U.ClaveZH1 "
-      "LEFT JOIN TSZonasHorarias Z2 ON Z2.ClaveZH = U.ClaveZH2 "
-      "LEFT JOIN TSZonasHorarias Z3 ON Z3.ClaveZH = U.ClaveZH3 "
-      "LEFT JOIN TSProcesos PR ON PR.ID_Proceso = C.ID_Proceso "
-      "LEFT JOIN TSProgramas P ON P.ID_Programa = C.ID_Programa "
-      "LEFT JOIN TSTipoProceso TP ON TP.TipoProceso = PR.TipoProceso "
-      "WHERE C.Fecha BETWEEN ? AND ? ORDER BY C.Fecha, C.NumChecada");
-}
-
 QStringList TfraConsultarRegistros::Titulos() const {
   return {QStringLiteral("ID"),
           QStringLiteral("Nombre"),
@@ -325,7 +295,7 @@ QStringList TfraConsultarRegistros::Titulos() const {
 }
 
 TfraConsultaPorFechas::HazFila TfraConsultarRegistros::Fila() const {
-  return [](const QSqlQuery& q, Lectura& l) -> QList<QStandardItem*> {
+  return [](const server::FilaValores& q, Lectura& l) -> QList<QStandardItem*> {
     QList<QStandardItem*> f{Celda(q.value(0)), Celda(q.value(1)), Celda(q.value(2)), Celda(q.value(3))};
     f << CeldasFecha(q.value(2).toDateTime());
     // The photo is the person's: one copy and one key per person.

@@ -1,5 +1,6 @@
 #pragma once
 #include "ConsultaServidor.h"
+#include "server/ConsultaChecadas.h"
 #include "shared/Conexion.h"
 #include "shared/imagenes/FotosPorClave.h"
 #include "shared/terminals/TrabajoTerminales.h"
@@ -13,7 +14,6 @@
 
 class QLabel;
 class QPushButton;
-class QSqlQuery;
 class QThread;
 class QStandardItem;
 class QStandardItemModel;
@@ -94,11 +94,11 @@ class TfraConsultaPorFechas : public TfraConsultaServidor {
     int fila = 0;
     QHash<int, QByteArray> fotosPorPersona;
   };
-  // One row of the grid from the current row of the result; runs on the worker.
-  using HazFila = QList<QStandardItem*> (*)(const QSqlQuery& q, Lectura& l);
+  // One row of the grid from the values of a row of the list; runs on the worker.
+  using HazFila = QList<QStandardItem*> (*)(const server::FilaValores& v, Lectura& l);
 
-  // The statement, with the range's two ends as its parameters.
-  virtual QString Consulta() const = 0;
+  // The list the frame shows.
+  virtual server::ListaPorFechas Lista() const = 0;
   virtual QStringList Titulos() const = 0;
   virtual HazFila Fila() const = 0;
   // Columns drawn as photos.
@@ -130,7 +130,7 @@ class TfraConsultarRegistros : public TfraConsultaPorFechas {
   static TfraConsultarRegistros* Instancia;
 
  protected:
-  QString Consulta() const override;
+  server::ListaPorFechas Lista() const override { return server::ListaPorFechas::Checadas; }
   QStringList Titulos() const override;
   HazFila Fila() const override;
   QList<int> ColumnasFoto() const override { return {11}; }

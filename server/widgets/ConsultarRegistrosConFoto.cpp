@@ -3,7 +3,6 @@
 #include "shared/widgets/GridKit.h"
 
 #include <QHeaderView>
-#include <QSqlQuery>
 #include <QStandardItem>
 #include <QTableView>
 
@@ -23,15 +22,6 @@ TfraConsultarRegistrosConFoto::~TfraConsultarRegistrosConFoto() {
   if (Instancia == this) Instancia = nullptr;
 }
 
-QString TfraConsultarRegistrosConFoto::Consulta() const {
-  return QStringLiteral(
-      "SELECT F.ID, U.Nombre, F.Fecha, F.Foto, U.ClaveDepartamento, D.DescripcionDepartamento "
-      "FROM RegFotoHuella F "
-      "LEFT JOIN TSUsuarios U ON U.ID = F.ID "
-      "LEFT JOIN Departamentos D ON D.ClaveDepartamento = U.ClaveDepartamento "
-      "WHERE F.Fecha BETWEEN ? AND ? ORDER BY F.Fecha, F.NumReg");
-}
-
 QStringList TfraConsultarRegistrosConFoto::Titulos() const {
   return {QStringLiteral("ID"),
           QStringLiteral("Nombre"),
@@ -47,7 +37,7 @@ QStringList TfraConsultarRegistrosConFoto::Titulos() const {
 }
 
 TfraConsultaPorFechas::HazFila TfraConsultarRegistrosConFoto::Fila() const {
-  return [](const QSqlQuery& q, Lectura& l) -> QList<QStandardItem*> {
+  return [](const server::FilaValores& q, Lectura& l) -> QList<QStandardItem*> {
     QList<QStandardItem*> f{Celda(q.value(0)), Celda(q.value(1)), Celda(q.value(2))};
     f << CeldasFecha(q.value(2).toDateTime());
     // Every pushed photo is its own picture.

@@ -12,7 +12,7 @@ class TfraConsultarRegistrosConFoto : public TfraConsultaPorFechas {
   static TfraConsultarRegistrosConFoto* Instancia;
 
  protected:
-  QString Consulta() const override;
+  server::ListaPorFechas Lista() const override { return server::ListaPorFechas::Fotos; }
   QStringList Titulos() const override;
   HazFila Fila() const override;
   QList<int> ColumnasFoto() const override { return {8}; }

@@ -1,6 +1,7 @@
 #include "LecturaArchivoZK.h"
 
 #include "server/ArchivoZK.h"
+#include "server/ConsultaChecadas.h"
 #include "shared/Instalacion.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
@@ -17,8 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -140,14 +139,12 @@ bool TfrmLecturaArchivoZK::ConnectDB() {
 }
 
 bool TfrmLecturaArchivoZK::LeeProcedimientos() {
-  QSqlQuery q(conexion_.db());
-  if (!q.exec(QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES ORDER BY 1"))) {
-    Bitacora(kContexto, QStringLiteral("Error al leer los procedimientos"), q.lastError().text());
+  const Resultado<QStringList> nombres = server::Procedimientos(conexion_.db());
+  if (!nombres) {
+    Bitacora(kContexto, QStringLiteral("Error al leer los procedimientos"), nombres.error());
     return false;
   }
-  QStringList nombres;
-  while (q.next()) nombres << q.value(0).toString();
-  mmProcedimientos->setPlainText(nombres.join(QLatin1Char('\n')));
+  mmProcedimientos->setPlainText(nombres->join(QLatin1Char('\n')));
   return true;
 }
 

@@ -1,15 +1,12 @@
 #include "Logs.h"
 
-#include "ProgramasDB.h"
+#include "server/LecturaManualDB.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/Tools.h"
-#include "shared/Transaccion.h"
 #include "zkem/sdk/SesionTerminal.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 
 namespace tornix {
@@ -30,15 +27,8 @@ TfrmTerminalesLote::Config config() {
   return c;
 }
 
-// Columns of TSLogs in the order of the grid; the description follows "Operacion".
-const QStringList& columnasLogs() {
-  static const QStringList c{QStringLiteral("NumLog"),   QStringLiteral("ID_Admin"), QStringLiteral("Fecha"),
-                             QStringLiteral("Estacion"), QStringLiteral("Serial"),   QStringLiteral("Modelo"),
-                             QStringLiteral("IP"),       QStringLiteral("ID_User"),  QStringLiteral("Operacion"),
-                             QStringLiteral("Params1"),  QStringLiteral("Params2"),  QStringLiteral("Params3"),
-                             QStringLiteral("Params4")};
-  return c;
-}
+// TSLogs' columns in the order of the grid; the description follows "Operacion".
+const QStringList& columnasLogs() { return server::ColumnasLogs(); }
 constexpr int kColOperacion = 8;
 }  // namespace
 
@@ -118,7 +108,16 @@ QString TfrmLogs::TraeDescripionOperacion(int operacion) {
   return operacion >= 0 && operacion < n ? QString::fromLatin1(textos[operacion]) : QString();
 }
 
-int TfrmLogs::ProcesaTerminal(PasoLote& p) { return LeeAttLogs(p); }
+int TfrmLogs::ProcesaTerminal(PasoLote& p) {
+  const int codigo = LeeAttLogs(p);
+  // After the last terminal the whole table is read here, for the grid.
+  if (p.paso().Indice() == terminales_ - 1 && !p.Cancelado()) {
+    std::optional<QVector<QVector<QVariant>>> filas = LeeLogs(p.db());
+    const std::lock_guard g(leidas_);
+    logsLeidos_ = std::move(filas);
+  }
+  return codigo;
+}
 
 int TfrmLogs::LeeAttLogs(PasoLote& p) {
   int& leidos = p.leidos;
@@ -170,16 +169,18 @@ int TfrmLogs::LeeAttLogs(PasoLote& p) {
 
 bool TfrmLogs::ExisteLog(const QSqlDatabase& db, int admin, const QString& serial, int operacion,
                          const QDateTime& fecha) {
-  const Resultado<int> n = LeeEntero(
-      db,
-      QStringLiteral("SELECT COUNT(*) FROM TSLogs WHERE ID_Admin = ? AND Fecha = ? AND Serial = ? AND Operacion = ?"),
-      {admin, fecha, serial, operacion});
+  server::EntradaLog e;
+  e.admin = admin;
+  e.serial = serial;
+  e.operacion = operacion;
+  e.fecha = fecha;
+  const Resultado<bool> n = server::ExisteLog(db, e);
   if (!n) Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSLogs|Error: "), n.error());
-  return n.valorO(0) > 0;
+  return n.valorO(false);
 }
 
 int TfrmLogs::MaxNumLog(const QSqlDatabase& db) {
-  const Resultado<int> n = LeeEntero(db, QStringLiteral("SELECT COALESCE(MAX(NumLog), 0) + 1 FROM TSLogs"));
+  const Resultado<int> n = server::SiguienteLog(db);
   if (!n) Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSLogs|Error: "), n.error());
   return n.valorO(-1);
 }
@@ -187,43 +188,57 @@ int TfrmLogs::MaxNumLog(const QSqlDatabase& db) {
 int TfrmLogs::InsertLog(const QSqlDatabase& db, int admin, int estacion, const QDateTime& fecha,
                         const QString& serial, const QString& modelo, const QString& ip, int usuario, int operacion,
                         int p1, int p2, int p3, int p4) {
-  const int num = MaxNumLog(db);
-  if (num <= 0) return num;
-  const Resultado<> r = ejecutaEnTransaccion(
-      db,
-      QStringLiteral("INSERT INTO TSLogs (NumLog, ID_Admin, Fecha, Estacion, Serial, Modelo, IP, ID_User, Operacion, "
-                     "Params1, Params2, Params3, Params4) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-      {num, admin, fecha, estacion, serial, modelo, ip, usuario, operacion, p1, p2, p3, p4});
+  const server::EntradaLog e{admin, estacion, usuario, operacion, fecha, serial, modelo, ip, p1, p2, p3, p4};
+  const Resultado<int> r = server::InsertaLog(db, e);
   if (!r) {
     Bitacora(kContexto, QStringLiteral("Error al actualizar la tabla TSLogs|Error: "), r.error());
     return -1;
   }
-  return num;
+  return *r;
+}
+
+std::optional<QVector<QVector<QVariant>>> TfrmLogs::LeeLogs(const QSqlDatabase& db) {
+  Resultado<QVector<QVector<QVariant>>> r = server::LeeLogs(db);
+  if (r) return std::move(*r);
+  Bitacora(kContexto, QStringLiteral("Error al leer la tabla|Error: "), r.error());
+  return std::nullopt;
+}
+
+void TfrmLogs::MuestraLogs(QVector<QVector<QVariant>> filas) {
+  modeloLogs_->ponFilas(std::move(filas));
+  gcLogs->tabla()->resizeColumnsToContents();
 }
 
 bool TfrmLogs::OpenDataLogs() {
-  QSqlQuery q(conexion_.db());
-  q.setForwardOnly(true);
-  if (!q.exec(QStringLiteral("SELECT ") + columnasLogs().join(QStringLiteral(", ")) +
-              QStringLiteral(" FROM TSLogs ORDER BY Estacion, Fecha, NumLog"))) {
-    Bitacora(kContexto, QStringLiteral("Error al leer la tabla|Error: "), q.lastError().text());
-    return false;
-  }
-  QVector<QVector<QVariant>> filas;
-  while (q.next()) {
-    QVector<QVariant> f;
-    for (int i = 0; i < columnasLogs().size(); ++i) f << q.value(i);
-    filas << f;
-  }
-  modeloLogs_->ponFilas(std::move(filas));
-  gcLogs->tabla()->resizeColumnsToContents();
-  return true;
+  return lecturaLogs_.Tarea([](PasoTerminal& p) { return LeeLogs(p.BaseDatos(kContexto)); }, this,
+                            [this](std::optional<QVector<QVector<QVariant>>> filas) {
+                              if (filas) MuestraLogs(std::move(*filas));
+                              emit LogsLeidos(filas.has_value());
+                            });
 }
 
 void TfrmLogs::RefreshDatos() { OpenDataLogs(); }
 
+bool TfrmLogs::AntesDeEjecutar() {
+  terminales_ = 0;
+  for (int fila = 0; fila < Registros(); ++fila)
+    if (Sel(fila)) ++terminales_;
+  const std::lock_guard g(leidas_);
+  logsLeidos_.reset();
+  return true;
+}
+
 void TfrmLogs::AlConcluir(bool, int) {
-  RefreshDatos();
+  std::optional<QVector<QVector<QVariant>>> filas;
+  {
+    const std::lock_guard g(leidas_);
+    filas.swap(logsLeidos_);
+  }
+  // Without a terminal the table is read now, off the window's thread.
+  if (filas)
+    MuestraLogs(std::move(*filas));
+  else if (terminales_ == 0)
+    RefreshDatos();
   bCancelar = false;
 }
 

@@ -1,5 +1,6 @@
 #include "MainServer.h"
 
+#include "shared/widgets/AnfitrionFrames.h"
 #include "shared/widgets/ChecaPassword.h"
 #include "shared/Instalacion.h"
 #include "shared/widgets/Ayuda.h"
@@ -42,15 +43,8 @@ namespace {
 const QString kTitulo = QStringLiteral("Tornix Server");
 const QString kRegistro = QStringLiteral("TornixServer");
 
-QHash<QString, TfrmMainServer::FabricaFrame>& fabricasFrame() {
-  static QHash<QString, TfrmMainServer::FabricaFrame> f;
-  return f;
-}
-
-QHash<QString, TfrmMainServer::FabricaDialogo>& fabricasDialogo() {
-  static QHash<QString, TfrmMainServer::FabricaDialogo> f;
-  return f;
-}
+auto& fabricasFrame() { return Registro<TfrmMainServer, TfrmMainServer::FabricaFrame>(); }
+auto& fabricasDialogo() { return Registro<TfrmMainServer, TfrmMainServer::FabricaDialogo>(); }
 
 QHash<int, NucleoServidor::Arrancador>& arrancadores() {
   static QHash<int, NucleoServidor::Arrancador> a;
@@ -132,6 +126,7 @@ TfrmMainServer::TfrmMainServer(Programador::Reloj reloj, QWidget* parent)
   Splitter->addWidget(PageControl);
   Splitter->setStretchFactor(1, 1);
   v->addWidget(Splitter, 1);
+  anfitrion_ = std::make_unique<AnfitrionFrames>(PageControl);
 
   auto* barra = new QWidget(central);
   auto* h = new QHBoxLayout(barra);
@@ -311,42 +306,28 @@ void TfrmMainServer::imgBotonServicioMouseLeave() {
 }
 
 void TfrmMainServer::AbreTab(QWidget* frame, const QString& name, const QString& caption) {
-  auto* tab = new QWidget;
-  tab->setObjectName(name);
-  auto* l = new QVBoxLayout(tab);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(frame);
-  frames_.insert(name, frame);
-  PageControl->setCurrentIndex(PageControl->addTab(tab, caption));
-  frame->show();
+  if (!anfitrion_) {  // closed
+    delete frame;
+    return;
+  }
+  QWidget* abierto = anfitrion_->Abre(name, caption, [frame] { return frame; });
+  if (abierto != frame) delete frame;  // the tab of that name was open already
 }
 
 QWidget* TfrmMainServer::AbreFrame(const QString& tabName, const QString& caption) {
-  for (int i = 0; i < PageControl->count(); ++i) {
-    if (PageControl->widget(i)->objectName() == tabName) {
-      PageControl->setTabVisible(i, true);
-      PageControl->setCurrentIndex(i);
-    }
-  }
-  QPointer<QWidget> existente = frames_.value(tabName);
-  if (existente) {
-    existente->show();
-    return existente;
-  }
-  const auto it = fabricasFrame().constFind(tabName);
-  if (it == fabricasFrame().constEnd()) return nullptr;
-  QWidget* frame = (*it)(this);
-  if (!frame) return nullptr;
-  AbreTab(frame, tabName, caption);
-  return frame;
+  if (!anfitrion_) return nullptr;
+  return anfitrion_->Abre(tabName, caption, [this, tabName]() -> QWidget* {
+    const auto it = fabricasFrame().constFind(tabName);
+    return it == fabricasFrame().constEnd() ? nullptr : (*it)(this);
+  });
+}
+
+QWidget* TfrmMainServer::Frame(const QString& tabName) const {
+  return anfitrion_ ? anfitrion_->Frame(tabName) : nullptr;
 }
 
 void TfrmMainServer::PageControlCloseBtnClick(int index) {
-  QWidget* tab = PageControl->widget(index);
-  if (!tab) return;
-  PageControl->removeTab(index);
-  if (QPointer<QWidget> f = frames_.take(tab->objectName())) delete f;
-  tab->deleteLater();
+  if (anfitrion_) anfitrion_->Cierra(index);
 }
 
 void TfrmMainServer::TrayIconDblClick() {
@@ -361,22 +342,13 @@ void TfrmMainServer::TrayIconDblClick() {
 }
 
 void TfrmMainServer::AbreDialogo(const QString& menuName) {
-  if (dialogo_) return;
   const auto it = fabricasDialogo().constFind(menuName);
-  if (it == fabricasDialogo().constEnd()) return;
-  QDialog* d = (*it)(this);
-  if (!d) return;
-  dialogo_ = d;
-  d->exec();
-  delete dialogo_.data();
+  if (it == fabricasDialogo().constEnd() || !anfitrion_) return;
+  anfitrion_->Ejecuta([this, it] { return (*it)(this); });
 }
 
 void TfrmMainServer::mnuPasswordClick() {
-  if (dialogo_) return;
-  auto* d = new TfrmPassword(this);
-  dialogo_ = d;
-  d->exec();
-  delete dialogo_.data();
+  if (anfitrion_) anfitrion_->Ejecuta([this] { return new TfrmPassword(this); });
 }
 
 void TfrmMainServer::mnuSkinClick() {
@@ -429,8 +401,8 @@ void TfrmMainServer::FormClose() {
   Timer->stop();
   if (TrayIcon) TrayIcon->hide();
   nucleo_.conexion().cierra();
-  for (auto it = frames_.begin(); it != frames_.end(); ++it) delete it.value().data();
-  frames_.clear();
+  // The frames go first (their workers end with them), then their sheets.
+  anfitrion_.reset();
   while (PageControl->count() > 0) {
     QWidget* t = PageControl->widget(0);
     PageControl->removeTab(0);

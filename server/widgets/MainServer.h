@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLocalServer;
@@ -18,6 +19,10 @@ class QTabWidget;
 class QTimer;
 class QDialog;
 class QToolButton;
+
+namespace tornix {
+class AnfitrionFrames;
+}
 
 namespace tornix::server {
 
@@ -66,7 +71,7 @@ class TfrmMainServer : public QMainWindow {
   void AbreTab(QWidget* frame, const QString& name, const QString& caption);
   // Opens (or selects) the registered frame of a tab name; the frame, or null.
   QWidget* AbreFrame(const QString& tabName, const QString& caption);
-  QWidget* Frame(const QString& tabName) const { return frames_.value(tabName); }
+  QWidget* Frame(const QString& tabName) const;
 
   NucleoServidor& nucleo() { return nucleo_; }
   GestorSkins& sSkinManager() { return skins_; }
@@ -122,9 +127,8 @@ class TfrmMainServer : public QMainWindow {
 
   NucleoServidor nucleo_;
   GestorSkins skins_;
-  QHash<QString, QPointer<QWidget>> frames_;
+  std::unique_ptr<AnfitrionFrames> anfitrion_;  // frames go before the window's own children
   QPointer<TfrmSelectSkins> selectSkins_;
-  QPointer<QDialog> dialogo_;
   bool cerrando_ = false;
   bool cerrado_ = false;
 };

@@ -1,14 +1,14 @@
 #include "RegistrosManual.h"
 
 #include "shared/widgets/GridKit.h"
+#include "server/ConsultaChecadas.h"
+#include "server/LecturaManualDB.h"
 #include "server/LecturaRegistros.h"
 #include "server/ThreadRegistros.h"
-#include "ProgramasDB.h"
 #include "shared/widgets/Mensajes.h"
 #include "zkem/sdk/SesionTerminal.h"
 #include "shared/Conflicto.h"
 #include "shared/Tools.h"
-#include "shared/Transaccion.h"
 
 #include <QApplication>
 #include <QMutex>
@@ -17,9 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -30,13 +27,6 @@ namespace tornix {
 
 namespace {
 const QString kContexto = QStringLiteral("Lectura de Registros Manual");
-
-// Whether the connection still answers (a refused punch may be the server's
-// refusal or a connection that is gone).
-bool ConexionViva(const QSqlDatabase& db) {
-  QSqlQuery q(db);
-  return q.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")) && q.next();
-}
 
 TfrmTerminalesLote::Config config() {
   TfrmTerminalesLote::Config c;
@@ -100,6 +90,13 @@ void TfrmRregistrosManual::Linea(int estacion, const QString& ip, const QString&
 }
 
 bool TfrmRregistrosManual::AntesDeEjecutar() {
+  terminales_ = 0;
+  for (int fila = 0; fila < Registros(); ++fila)
+    if (Sel(fila)) ++terminales_;
+  {
+    const std::lock_guard g(leidas_);
+    checadasLeidas_.clear();
+  }
   todos_ = cbLeerTodos->isChecked();
   if (todos_) return true;
   xFechaINI = QDateTime(dtFechaINI->date(), QTime(0, 0, 0, 1));
@@ -118,45 +115,28 @@ void TfrmRregistrosManual::PreparaCorrida(PasoLote& p) {
 }
 
 int TfrmRregistrosManual::MaxIDProgramaDia(const QSqlDatabase& db) {
-  const Resultado<int> n =
-      LeeEntero(db, QStringLiteral("SELECT COALESCE(MAX(ID_ProgramaDia), 0) + 1 FROM TSProgramaDia"));
+  const Resultado<int> n = server::SiguienteProgramaDia(db);
   if (n) return *n;
   Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSProgramaDia|Error: "), n.error());
   return -1;
 }
 
 int TfrmRregistrosManual::MaxIDProceso(const QSqlDatabase& db) {
-  const Resultado<int> n = LeeEntero(db, QStringLiteral("SELECT COALESCE(MAX(ID_Proceso), 0) + 1 FROM TSProcesos"));
+  const Resultado<int> n = server::SiguienteProceso(db);
   if (n) return *n;
   Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSProcesos"), n.error());
   return -1;
 }
 
 int TfrmRregistrosManual::InsertProgramaDia(const QSqlDatabase& db) {
-  QString error;
-  // Another program may take the same number between the read and the insert;
-  // the key then refuses the row and the next number is tried.
-  for (int intento = 0; intento < 3; ++intento) {
-    const int id = MaxIDProgramaDia(db);
-    if (id < 1) return -1;
-    const Resultado<> r = ejecutaEnTransaccion(
-        db,
-        QStringLiteral("INSERT INTO TSProgramaDia (ID_ProgramaDia, ID_Programa, TipoProceso, Status, Fecha) "
-                       "VALUES (:ID_ProgramaDia, 0, 2, 0, :Fecha)"),
-        {id, QDateTime::currentDateTime()});
-    if (r) return id;
-    error = r.error();
-  }
-  Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa Día|Error: "), error);
+  const Resultado<int> id = server::InsertaProgramaDiaManual(db);
+  if (id) return *id;
+  Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa Día|Error: "), id.error());
   return -1;
 }
 
 bool TfrmRregistrosManual::InsertProgramaTerminal(const QSqlDatabase& db, int estacion, const QDateTime& ahora) {
-  const Resultado<> r = ejecutaEnTransaccion(
-      db,
-      QStringLiteral("INSERT INTO TSProgramaTerminal (ID_Programa, Estacion, TipoProceso, Dia, Hora) "
-                     "VALUES (0, :Estacion, 2, :Dia, :Hora)"),
-      {estacion, ahora.date().dayOfWeek(), ahora.time()});
+  const Resultado<> r = server::InsertaProgramaTerminalManual(db, estacion, ahora);
   if (r) return true;
   Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa|Error: "), r.error());
   return false;
@@ -176,7 +156,7 @@ int TfrmRregistrosManual::InsertProceso(const QSqlDatabase& db, int idProgramaDi
   p.Modelo = modelo;
   p.Serial = serial;
   QMutexLocker candado(&server::CandadoProcesos());
-  return server::InsertProceso(db, p, [](server::FallaProceso f, const QString& error) {
+  return server::InsertaProcesoAcotado(db, p, [](server::FallaProceso f, const QString& error) {
     if (f == server::FallaProceso::Lectura)
       Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSProcesos"), error);
     else
@@ -185,39 +165,30 @@ int TfrmRregistrosManual::InsertProceso(const QSqlDatabase& db, int idProgramaDi
 }
 
 bool TfrmRregistrosManual::UpdateProceso(const QSqlDatabase& db, int idProceso, int status) {
-  const Resultado<> r = server::CierraProceso(db, idProceso, status);
+  const Resultado<> r = server::CierraProcesoAcotado(db, idProceso, status);
   if (r) return true;
   Bitacora(kContexto, QStringLiteral("Error al actualizar el Programa|Error: "), r.error());
   return false;
 }
 
 int TfrmRregistrosManual::Nuevos(const QSqlDatabase& db, int idProceso) {
-  const Resultado<int> n =
-      LeeEntero(db, QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID_Proceso = :ID_Proceso"), {idProceso});
+  const Resultado<int> n = server::ChecadasDeProceso(db, idProceso);
   if (n) return *n;
   Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSChecadas"), n.error());
   return 0;
 }
 
-bool TfrmRregistrosManual::OpenDataChecadas(int idProgramaDia) {
+QVector<QVector<QVariant>> TfrmRregistrosManual::LeeChecadasDeCorrida(const QSqlDatabase& db, int idProgramaDia,
+                                                                      bool* ok) {
+  const Resultado<QVector<server::FilaValores>> r = server::ChecadasDeCorrida(db, idProgramaDia);
+  if (ok) *ok = r.ok();
+  if (r) return *r;
+  Bitacora(kContexto, QStringLiteral("Error al leer la tabla|Error: "), r.error());
+  return {};
+}
+
+void TfrmRregistrosManual::OpenDataChecadas(const QVector<QVector<QVariant>>& filas) {
   modeloChecadas_->clear();
-  QSqlQuery q(QSqlDatabase::database(conexion_.nombre(), false));
-  q.setForwardOnly(true);
-  q.prepare(QStringLiteral(
-      "SELECT C.ID, U.Nombre, C.Fecha, TC.DescripcionTipoChecada, TV.DescripcionVerificacion, C.WorkCode, "
-      "C.Serial, C.Modelo, C.IP, C.ID_Programa, C.ID_ProgramaDia, P.TipoProceso, TP.DescripcionTipoProceso "
-      "FROM TSChecadas C "
-      "LEFT JOIN TSUsuarios U ON U.ID = C.ID "
-      "LEFT JOIN TSTipoChecada TC ON TC.TipoChecada = C.TipoChecada "
-      "LEFT JOIN TSTipoVerificacion TV ON TV.Verificacion = C.Verificacion "
-      "LEFT JOIN TSProgramas P ON P.ID_Programa = C.ID_Programa "
-      "LEFT JOIN TSTipoProceso TP ON TP.TipoProceso = P.TipoProceso "
-      "WHERE C.ID_ProgramaDia = :ID_ProgramaDia ORDER BY C.Modelo, C.ID, C.Fecha"));
-  q.bindValue(0, idProgramaDia);
-  if (!q.exec()) {
-    Bitacora(kContexto, QStringLiteral("Error al leer la tabla|Error: "), q.lastError().text());
-    return false;
-  }
   // Captions of the columns, in the order of the statement.
   static const QStringList titulos{QStringLiteral("ID"),
                                    QStringLiteral("Nombre"),
@@ -232,14 +203,14 @@ bool TfrmRregistrosManual::OpenDataChecadas(int idProgramaDia) {
                                    QStringLiteral("ID ProgramaDia"),
                                    QStringLiteral("Tipo Proceso"),
                                    QStringLiteral("Descripción Tipo Proceso")};
-  const int columnas = q.record().count();
+  const int columnas = int(titulos.size());
   modeloChecadas_->setColumnCount(columnas);
-  modeloChecadas_->setHorizontalHeaderLabels(titulos.mid(0, columnas));
-  while (q.next()) {
+  modeloChecadas_->setHorizontalHeaderLabels(titulos);
+  for (const QVector<QVariant>& valores : filas) {
     QList<QStandardItem*> fila;
     for (int i = 0; i < columnas; ++i) {
       auto* it = new QStandardItem;
-      const QVariant v = q.value(i);
+      const QVariant v = valores.value(i);
       if (!v.isNull()) it->setData(v, Qt::DisplayRole);
       it->setEditable(false);
       fila << it;
@@ -247,10 +218,18 @@ bool TfrmRregistrosManual::OpenDataChecadas(int idProgramaDia) {
     modeloChecadas_->appendRow(fila);
   }
   gcChecadas->tabla()->resizeColumnsToContents();
-  return true;
 }
 
-int TfrmRregistrosManual::ProcesaTerminal(PasoLote& p) { return LeeAttLogs(p, idProgramaDia_); }
+int TfrmRregistrosManual::ProcesaTerminal(PasoLote& p) {
+  const int codigo = LeeAttLogs(p, idProgramaDia_);
+  // After the last terminal the run's punches are read here, for the grid.
+  if (p.paso().Indice() == terminales_ - 1 && !p.Cancelado()) {
+    QVector<QVector<QVariant>> filas = LeeChecadasDeCorrida(p.db(), idProgramaDia_);
+    const std::lock_guard g(leidas_);
+    checadasLeidas_ = std::move(filas);
+  }
+  return codigo;
+}
 
 int TfrmRregistrosManual::LeeAttLogs(PasoLote& p, int idProgramaDia) {
   int& nuevos = p.nuevos;
@@ -323,7 +302,7 @@ int TfrmRregistrosManual::LeeAttLogs(PasoLote& p, int idProgramaDia) {
     const Conflicto c = ClaseConflicto(e);
     if (c == Conflicto::Ninguno) {
       Linea(estacion, ip, e.error());
-      if (ConexionViva(db)) continue;
+      if (server::ConexionViva(db)) continue;
       // Without the connection nothing more is written, not even the process row.
       restantes(i + 1, QStringLiteral("se perdió la conexión con la base de datos"));
       return lote::Falla;
@@ -347,7 +326,11 @@ int TfrmRregistrosManual::LeeAttLogs(PasoLote& p, int idProgramaDia) {
 }
 
 void TfrmRregistrosManual::AlConcluir(bool, int total) {
-  OpenDataChecadas(idProgramaDia_);
+  {
+    const std::lock_guard g(leidas_);
+    OpenDataChecadas(checadasLeidas_);
+    checadasLeidas_.clear();
+  }
   bCancelar = false;
   Status(QStringLiteral("Proceso concluido. Total de Registros Nuevos: ") + QString::number(total));
 }

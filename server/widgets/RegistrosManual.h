@@ -2,6 +2,11 @@
 #include "shared/stations/TerminalesLote.h"
 
 #include <QDateTime>
+#include <QVariant>
+#include <QVector>
+
+#include <atomic>
+#include <mutex>
 
 class QCheckBox;
 class QDateEdit;
@@ -41,7 +46,11 @@ class TfrmRregistrosManual : public TfrmTerminalesLote {
                            const QString& modelo, const QString& serial);
   static bool UpdateProceso(const QSqlDatabase& db, int idProceso, int status);
   static int Nuevos(const QSqlDatabase& db, int idProceso);
-  bool OpenDataChecadas(int idProgramaDia);
+  // The punches of the run `idProgramaDia` (on the worker; a failed read is logged).
+  static QVector<QVector<QVariant>> LeeChecadasDeCorrida(const QSqlDatabase& db, int idProgramaDia,
+                                                         bool* ok = nullptr);
+  // The grid of the run's punches, from the rows its last terminal read.
+  void OpenDataChecadas(const QVector<QVector<QVariant>>& filas);
 
   // Number of the last run (-1 before the first).
   int IDProgramaDia() const { return idProgramaDia_; }
@@ -60,6 +69,9 @@ class TfrmRregistrosManual : public TfrmTerminalesLote {
   QStandardItemModel* modeloChecadas_;
   std::atomic<int> idProgramaDia_{-1};  // taken by the worker, shown by the window
   bool todos_ = false;                  // "Leer todos" when the run started
+  int terminales_ = 0;                  // ticked when the run started
+  std::mutex leidas_;
+  QVector<QVector<QVariant>> checadasLeidas_;  // the run's punches, read after its last terminal
 };
 
 }  // namespace tornix

@@ -506,22 +506,54 @@ void TfrmChecadaManual::btnAplicarClick() {
     return;
   }
   if (!PuedeModificar(main_, kMenuRegistroManual)) return;
-  const auto h = registro_.TraeHorarioDelDia(clave, dtFecha->date());
-  if (!h) {
-    avisos::Simple(QStringLiteral("No se ha generado el calendario del empleado %1 del día %2")
-                       .arg(clave)
-                       .arg(dtFecha->date().toString(QStringLiteral("dd/MM/yyyy"))));
-    avisos::Simple(QStringLiteral("No hay un horario definido para este empleado"));
-    return;
+  if (Corriendo()) return;
+  // The day's read and its shift run on the worker: another workstation's
+  // rows hold the shift only for the bound, the window answering meanwhile.
+  struct Recorrido {
+    QString conexion;  // why the worker's connection did not open
+    bool sinHorario = false;
+    Resultado<> r;
+  };
+  const QDate fecha = dtFecha->date();
+  const ComentarioDia comentario{clave, fechaMostrada_, mmComentarios->toPlainText()};
+  const int minutos = seHoras->value() * 60 + seMinutos->value();
+  {
+    std::lock_guard g(enCurso_->m);
+    enCurso_->activa = true;
   }
-  const auto r = registro_.RecorreHorario(*h, seHoras->value() * 60 + seMinutos->value(),
-                                          {clave, fechaMostrada_, mmComentarios->toPlainText()});
-  if (!r) {
-    avisos::Error(QStringLiteral("Error al actualizar los datos \r\r") + r.error());
-    return;
-  }
-  TraeDia(clave);
-  pnlStatus->setText(QStringLiteral("Horario Modificado"));
+  btnAplicar->setEnabled(false);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), clave, fecha, comentario, minutos, enCurso = enCurso_](PasoTerminal&) {
+        const auto fin = qScopeGuard([&enCurso] { enCurso->Termina(); });
+        Recorrido c;
+        c.conexion = EnContextoPropio(login, *enCurso, [&](RegistroManual& rm, Contexto&) {
+          const auto h = rm.TraeHorarioDelDia(clave, fecha);
+          if (!h)
+            c.sinHorario = true;
+          else
+            c.r = rm.RecorreHorario(*h, minutos, comentario);
+        });
+        return c;
+      },
+      this,
+      [this, clave, fecha](const Recorrido& c) {
+        btnAplicar->setEnabled(true);
+        if (!c.conexion.isEmpty()) {
+          avisos::Error(kMsgConexionDB + QStringLiteral("\r\r") + c.conexion);
+        } else if (c.sinHorario) {
+          avisos::Simple(QStringLiteral("No se ha generado el calendario del empleado %1 del día %2")
+                             .arg(clave)
+                             .arg(fecha.toString(QStringLiteral("dd/MM/yyyy"))));
+          avisos::Simple(QStringLiteral("No hay un horario definido para este empleado"));
+        } else if (!c.r) {
+          avisos::Error(QStringLiteral("Error al actualizar los datos \r\r") + c.r.error());
+        } else if (ClaveActual() == clave && dtFecha->date() == fecha) {
+          // The day is shown again only while it is still the one on the screen.
+          TraeDia(clave);
+          pnlStatus->setText(QStringLiteral("Horario Modificado"));
+        }
+        emit HorarioRecorrido();
+      });
 }
 
 void TfrmChecadaManual::btnGuardarComentariosClick() {

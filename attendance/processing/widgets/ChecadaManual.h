@@ -107,7 +107,7 @@ class TfrmChecadaManual : public QWidget {
   TfraAvance* avance;
 
   int ClaveActual() const;
-  // A save or an import is running on the worker (until its end is shown).
+  // A save, an import or a shift is running on the worker (until its end is shown).
   bool Corriendo() const { return trabajo_.Corriendo(); }
 
  public slots:
@@ -125,6 +125,10 @@ class TfrmChecadaManual : public QWidget {
   void sbSeleccionaChecadasClick();
   void sbImportaChecadasClick();
   void btnAyudaClick();
+
+ signals:
+  // The outcome of "Aplicar" (the schedule's shift on the worker) was shown.
+  void HorarioRecorrido();
 
  private:
   // The employee's name and photo; false (key and name emptied) when refused.

@@ -2,12 +2,15 @@
 // listener on port 135 standing in for a computer on another, nothing on the rest.
 #include "companions/detector/MainTornixDetector.h"
 #include "server/widgets/tests/Entorno.h"
+#include "attendance/db/LimiteEspera.h"
+#include "shared/testsupport/PausaEventos.h"
 #include "shared/EstacionesDB.h"
 #include "zkem/emulator/TerminalEmulada.h"
 #include "zkem/protocol/Protocolo.h"
 #include "zkem/sdk/CZKEM.h"
 
 #include <QHostAddress>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <QLabel>
@@ -133,6 +136,7 @@ class TstDetector : public QObject {
     // "Suprimir" of the grid deletes the focused station.
     w.gcTerminales->tabla()->setCurrentIndex(w.gcTerminales->tabla()->model()->index(0, 0));
     w.mnuSuprimir->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Guardando(), kFin);
     QCOMPARE(w.Estaciones().size(), 0);
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSTerminales")), 0);
   }
@@ -162,6 +166,41 @@ class TstDetector : public QObject {
       w.close();
       QCOMPARE(w.Procesos, 0);
     }
+  }
+
+  // A found terminal whose station another workstation holds: its update gives
+  // up within the bound on the window's worker, the window answering, the search
+  // ends and the stored row stays as it was; a later search updates it.
+  void estacionOcupada() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    QVERIFY(e.estacion(5, QStringLiteral("10.0.0.5"), QStringLiteral("7"), QStringLiteral("SER-O")));
+    TerminalEmulada t(ip(11), zk::Generacion::TFT, 0, QStringLiteral("SER-O"), QStringLiteral("MO"));
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    auto otra = test::conecta(e.db.parametros());
+    QVERIFY(otra);
+    auto ocupa = std::make_unique<Transaccion>(otra->db());
+    QVERIFY(ocupa->iniciada());
+    {
+      QSqlQuery q(otra->db());
+      QVERIFY(q.exec(QStringLiteral("UPDATE TSTerminales SET Descripcion = Descripcion WHERE Estacion = 5")));
+    }
+    db::FijaLimiteEsperaMs(1000);
+    const auto restablece = qScopeGuard([] { db::FijaLimiteEsperaMs(0); });
+    TfrmMainTornixDetector w;
+    QVERIFY(w.iniciado());
+    ponRango(w, 11, 11);
+    test::PausaEventos pausa;
+    w.btnBuscar->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.pnlStatus->text(), QStringLiteral("Fin"), kFin);
+    QVERIFY2(pausa.mayor() < test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
+    QCOMPARE(e.home.bitacora().filter(QStringLiteral("Error al modificar la Estación en la DB")).size(), 1);
+    ocupa.reset();
+    QCOMPARE(e.valor(QStringLiteral("SELECT IP FROM TSTerminales WHERE Estacion = 5")), QStringLiteral("10.0.0.5"));
+    w.btnBuscar->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.pnlStatus->text(), QStringLiteral("Fin"), kFin);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Guardando(), kFin);
+    QCOMPARE(e.valor(QStringLiteral("SELECT IP FROM TSTerminales WHERE Estacion = 5")), ip(11));
   }
 
   // Without Tornix.ini the window reports it and does not start.

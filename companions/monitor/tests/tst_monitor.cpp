@@ -174,10 +174,10 @@ class TstMonitor : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(a->sesiones(), 0, kEspera);
   }
 
-  // The photo of an identification is decoded off the window's thread: the
-  // name and the background show at once, then the photo, or for a picture
-  // past the decoder's bounds the log line; the next identification drops a
-  // photo still coming.
+  // The person of an identification is read on the window's worker and the
+  // photo decoded off the window's thread: the name shows first, then the
+  // photo, or for a picture past the decoder's bounds the log line; the next
+  // identification drops a photo still coming.
   void fotoAparte() {
     test::Entorno e;
     QVERIFY(e.ok());
@@ -189,18 +189,17 @@ class TstMonitor : public QObject {
       return e.home.bitacora().filter(QStringLiteral("Formato de foto no soportado. Use JPG|ID: 8|")).size();
     };
     w.TraeID(7);
+    QTRY_VERIFY(!w.Leyendo());
     QCOMPARE(w.pnlNombre->text(), QStringLiteral("ID: 7 Nombre: Ana"));
-    QCOMPARE(w.imgFoto->pixmap().toImage(), fondo);
     QTRY_VERIFY(qRed(centro(w.imgFoto)) > 200 && qGreen(centro(w.imgFoto)) < 60);
     w.TraeID(8);
+    QTRY_VERIFY(!w.Leyendo());
     QCOMPARE(w.pnlNombre->text(), QStringLiteral("ID: 8 Nombre: Beto"));
-    QCOMPARE(w.imgFoto->pixmap().toImage(), fondo);
-    QCOMPARE(rechazo(), 0);
     QTRY_COMPARE(rechazo(), 1);
     QCOMPARE(w.imgFoto->pixmap().toImage(), fondo);
     w.TraeID(7);
     w.TraeID(8);
-    QTRY_COMPARE(w.Foto().Pendientes(), 0);
+    QTRY_VERIFY(!w.Leyendo() && w.Foto().Pendientes() == 0);
     QCOMPARE(w.imgFoto->pixmap().toImage(), fondo);
   }
 

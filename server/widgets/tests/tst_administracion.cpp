@@ -2,6 +2,8 @@
 // generations: operation logs, communication keys, log clearing and the
 // information grid.
 #include "Entorno.h"
+#include "attendance/db/LimiteEspera.h"
+#include "shared/testsupport/PausaEventos.h"
 #include "server/widgets/ClavesTerminales.h"
 #include "server/widgets/Informacion.h"
 #include "server/widgets/Logs.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 
 using namespace tornix;
@@ -94,6 +97,46 @@ class TstAdministracion : public QObject {
     QVERIFY(test::esperaFin(d));
     QCOMPARE(d.StatusDe(0), QStringLiteral("OK. Leidos: 3 Nuevos: 0"));
     QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSLogs")), 8);
+  }
+
+  // Another workstation's transaction holds the number the next entry takes
+  // (its insert not committed): each write of the run gives up within the
+  // bound, the dialog answering meanwhile, and nothing of the run is stored;
+  // once that transaction ends the next run stores every entry.
+  void logsNumeroOcupado() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    TerminalEmulada a(ip(1), zk::Generacion::TFT, 0, QStringLiteral("SNA"), QStringLiteral("MA"));
+    QVERIFY(a.ok());
+    a.emu.modifica([](zk::EstadoTerminal& s) {
+      s.operaciones = {operacion(1, 0, kInstante), operacion(1, 21, kInstante.addSecs(60))};
+    });
+    QVERIFY(e.estacion(1, ip(1)));
+    auto otra = test::conecta(e.db.parametros());
+    QVERIFY(otra);
+    auto ocupa = std::make_unique<Transaccion>(otra->db());
+    QVERIFY(ocupa->iniciada());
+    {
+      QSqlQuery q(otra->db());
+      QVERIFY(q.exec(QStringLiteral("INSERT INTO TSLogs (NumLog, Serial) VALUES (1, 'X')")));
+    }
+    db::FijaLimiteEsperaMs(1000);
+    const auto restablece = qScopeGuard([] { db::FijaLimiteEsperaMs(0); });
+    TfrmLogs d;
+    todas(d);
+    test::PausaEventos pausa;
+    d.Ejecuta();
+    QVERIFY(d.Corriendo());
+    QVERIFY(test::esperaFin(d));
+    QVERIFY2(pausa.mayor() < test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
+    QCOMPARE(d.StatusDe(0), QStringLiteral("OK. Leidos: 2 Nuevos: 0"));
+    QVERIFY(e.home.bitacora().filter(QStringLiteral("Error al actualizar la tabla TSLogs")).size() == 2);
+    ocupa.reset();
+    QCOMPARE(e.entero(QStringLiteral("SELECT COUNT(*) FROM TSLogs")), 0);
+    d.Ejecuta();
+    QVERIFY(test::esperaFin(d));
+    QCOMPARE(d.StatusDe(0), QStringLiteral("OK. Leidos: 2 Nuevos: 2"));
+    QCOMPARE(d.gcLogs->modelo()->rowCount(), 2);
   }
 
   void descripcionDeOperacion_data() {

@@ -421,6 +421,64 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(estado(), antes);
   }
 
+  // "Aplicar" while another workstation holds the day row: the shift runs on
+  // the worker, the window answering, and is refused within the bound with the
+  // reason that names the other workstation; the day and comments stay as stored.
+  // Once the rows are free the same shift moves the day.
+  void registroManualRecorreOcupado() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* f = s.abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
+    QVERIFY(f);
+    f->dtFecha->setDate(kLunes);
+    f->TraeEmpleado(1);
+    f->seHoras->setValue(1);
+    f->mmComentarios->setPlainText(QStringLiteral("turno movido"));
+    const auto entrada = [&] {
+      return s.valor("Select Min(Entrada) From Asistencia Where ClaveEmpleado=1 and Cast(Entrada as Date)=?",
+                     {kLunes})
+          .toDateTime();
+    };
+    const QDateTime antes = entrada();
+    QVERIFY(antes.isValid());
+    s.toma();
+    auto otra = tornix::test::conecta(s.base.parametros());
+    QVERIFY(otra);
+    auto bloqueo = std::make_unique<tornix::Transaccion>(otra->db());
+    QVERIFY(bloqueo->iniciada());
+    {
+      QSqlQuery q(otra->db());
+      QVERIFY(q.exec(QStringLiteral("Update Asistencia Set TiempoExtraAutorizado=TiempoExtraAutorizado "
+                                    "Where ClaveEmpleado=1")));
+      QVERIFY(q.numRowsAffected() > 0);
+    }
+    tornix::db::FijaLimiteEsperaMs(1000);
+    const auto restablece = qScopeGuard([] { tornix::db::FijaLimiteEsperaMs(0); });
+    QSignalSpy fin(f, &TfrmChecadaManual::HorarioRecorrido);
+    tornix::test::PausaEventos pausa;
+    f->btnAplicar->click();
+    QVERIFY(f->Corriendo() && !f->btnAplicar->isEnabled());
+    QVERIFY(fin.wait(30000));
+    QVERIFY2(pausa.mayor() < tornix::test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
+    const QStringList dicho = s.toma();
+    QCOMPARE(dicho.size(), 1);
+    QVERIFY2(dicho.first().startsWith(QStringLiteral("Error al actualizar los datos")) &&
+                 dicho.first().contains(tornix::db::TextoGuardadoImpedido(tornix::Conflicto::Cancelada)),
+             qPrintable(dicho.first()));
+    QVERIFY(f->pnlStatus->text().isEmpty() && f->btnAplicar->isEnabled());
+    bloqueo.reset();
+    QCOMPARE(entrada(), antes);
+    QCOMPARE(s.cuenta(QStringLiteral("Comentarios")), 0);
+    fin.clear();
+    f->btnAplicar->click();
+    QVERIFY(fin.wait(30000));
+    QCOMPARE(s.toma(), QStringList());
+    QCOMPARE(f->pnlStatus->text(), QStringLiteral("Horario Modificado"));
+    QCOMPARE(entrada(), antes.addSecs(3600));
+    QCOMPARE(s.valor("Select Comentario From Comentarios Where ClaveEmpleado=1").toString(),
+             QStringLiteral("turno movido"));
+  }
+
   // Some thousand punches of a file go through the window's worker: meanwhile
   // the window answers, shows "k de n" and starts no second import or save;
   // at the end every punch is stored and the summary shown.

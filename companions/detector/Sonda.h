@@ -1,10 +1,11 @@
 #pragma once
 // One probe of the terminal discovery: pings an address, rules out computers by
 // their open port 135, connects to a terminal and reads its model and serial
-// number. The result reaches the window once, as a queued signal.
+// number. It blocks: a window runs it on a worker (TrabajoTerminales).
 #include <QMetaType>
 #include <QString>
-#include <QThread>
+
+#include <functional>
 
 namespace tornix::detector {
 
@@ -21,27 +22,13 @@ struct ResultadoSonda {
   QString mensaje;
 };
 
-class TThreadPing : public QThread {
-  Q_OBJECT
- public:
-  explicit TThreadPing(QObject* parent = nullptr);
+// Probes `ip` (an address or a host name); `clave` is sent only to a terminal
+// that refuses the connection without one (0: none). `cancelado` is asked
+// between the steps: once it answers true the probe ends with what it has.
+ResultadoSonda Sondea(const QString& ip, int clave, const std::function<bool()>& cancelado = {});
 
-  QString FIP;        // address or host name
-  int FPassword = 0;  // key to send when the terminal asks for one; 0 = none
-
-  // Whether a TCP connection to the address on port 135 succeeds within 2 s.
-  static bool ChecaPuerto135(const QString& ip);
-
- signals:
-  // Emitted exactly once, at the end of the probe.
-  void Termino(const tornix::detector::ResultadoSonda& r);
-
- protected:
-  void run() override;
-
- private:
-  ResultadoSonda Execute();
-};
+// Whether a TCP connection to the address on port 135 succeeds within 2 s.
+bool ChecaPuerto135(const QString& ip);
 
 }  // namespace tornix::detector
 

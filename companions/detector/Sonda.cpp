@@ -1,4 +1,4 @@
-#include "ThreadPing.h"
+#include "Sonda.h"
 
 #include "shared/Ping.h"
 #include "shared/Tools.h"
@@ -10,9 +10,7 @@
 
 namespace tornix::detector {
 
-TThreadPing::TThreadPing(QObject* parent) : QThread(parent) { qRegisterMetaType<ResultadoSonda>(); }
-
-bool TThreadPing::ChecaPuerto135(const QString& ip) {
+bool ChecaPuerto135(const QString& ip) {
   QTcpSocket s;
   s.connectToHost(ip, kPuertoPC, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
   const bool conectado = s.waitForConnected(2000);
@@ -20,11 +18,10 @@ bool TThreadPing::ChecaPuerto135(const QString& ip) {
   return conectado;
 }
 
-void TThreadPing::run() { emit Termino(Execute()); }
-
-ResultadoSonda TThreadPing::Execute() {
+ResultadoSonda Sondea(const QString& ip, int clave, const std::function<bool()>& cancelado) {
+  const auto cancela = [&cancelado] { return cancelado && cancelado(); };
   ResultadoSonda r;
-  r.ip = FIP.trimmed();
+  r.ip = ip.trimmed();
   auto falla = [&r](const QString& error) {
     r.terminal = false;
     r.mensaje = SelloBitacora() + QStringLiteral("|Busqueda de Terminales|Error en Ping: |") + error;
@@ -40,23 +37,23 @@ ResultadoSonda TThreadPing::Execute() {
     if (QHostAddress(r.ip).isNull()) return r;  // an unknown name answers no ping
   }
 
-  for (int intento = 0; intento < 3 && !isInterruptionRequested(); ++intento) {
+  for (int intento = 0; intento < 3 && !cancela(); ++intento) {
     const Resultado<int> p = Ping(r.ip);
     if (!p) return falla(p.error());
     r.status = *p;
     if (r.status != -1) break;
   }
-  if (r.status == -1 || isInterruptionRequested() || ChecaPuerto135(r.ip)) return r;
+  if (r.status == -1 || cancela() || ChecaPuerto135(r.ip)) return r;
 
   // The key goes only to a terminal that refuses the connection without one.
   CZKEM zk;
   bool conectado = zk.Connect_Net(r.ip, kPuertoTerminal);
   int codigo = 0;
-  if (!conectado && zk.GetLastError(codigo) && codigo == CZKEM::ErrClave && FPassword > 0 &&
-      !isInterruptionRequested()) {
-    zk.SetCommPassword(FPassword);
+  if (!conectado && zk.GetLastError(codigo) && codigo == CZKEM::ErrClave && clave > 0 &&
+      !cancela()) {
+    zk.SetCommPassword(clave);
     conectado = zk.Connect_Net(r.ip, kPuertoTerminal);
-    if (conectado) r.clave = FPassword;
+    if (conectado) r.clave = clave;
   }
   if (conectado) {
     zk.GetProductCode(1, r.modelo);
