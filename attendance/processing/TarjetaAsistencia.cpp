@@ -173,6 +173,44 @@ const QStringList& ColumnasVista() {
 
 }  // namespace
 
+Resultado<DiaRegistro> TarjetaDB::TraeDiaRegistro(int empleado, const QDate& fecha) {
+  QSqlQuery q(ctx_.db());
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral(
+      "Select * From Asistencia A Left Outer Join TipoDia T ON (A.TipoDia=T.TipoDia) Where Cast(A.Entrada as "
+      "Date)=:Fecha and A.ClaveEmpleado=:ClaveEmpleado Order By A.Entrada "));
+  q.bindValue(0, fecha);
+  q.bindValue(1, empleado);
+  if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+  DiaRegistro r;
+  while (q.next()) {
+    ++r.filas;
+    const auto momento = [&](const char* c) { return q.value(QString::fromLatin1(c)).toDateTime(); };
+    const auto status = [&](const char* c) {
+      const QString s = q.value(QString::fromLatin1(c)).toString().trimmed();
+      return s.isEmpty() ? QChar('N') : s.at(0);
+    };
+    DiaTarjeta& d = r.dia;
+    d.NumAsistencia = q.value(QStringLiteral("NumAsistencia")).toInt();
+    d.TipoDia = q.value(QStringLiteral("TipoDia")).toInt();
+    d.Entrada = momento("Entrada");
+    d.EntradaComida = momento("EntradaComida");
+    d.SalidaComida = momento("SalidaComida");
+    d.Salida = momento("Salida");
+    d.RegistroEntrada = momento("RegistroEntrada");
+    d.RegistroEntradaComida = momento("RegistroEntradaComida");
+    d.RegistroSalidaComida = momento("RegistroSalidaComida");
+    d.RegistroSalida = momento("RegistroSalida");
+    d.StatusEntrada = status("StatusEntrada");
+    d.StatusEntradaComida = status("StatusEntradaComida");
+    d.StatusSalidaComida = status("StatusSalidaComida");
+    d.StatusSalida = status("StatusSalida");
+    d.MinutosParaComida = q.value(QStringLiteral("MinutosParaComida")).toInt();
+    r.tipoDia = q.value(QStringLiteral("DescripcionTipoDia")).toString().trimmed();
+  }
+  return r;
+}
+
 Resultado<QVector<DiaTarjeta>> TarjetaDB::TraeDias(int empleado, const QDate& fecha) {
   // The rows as shown and as stored, with the day's incidences, come from one
   // statement, so from one snapshot.

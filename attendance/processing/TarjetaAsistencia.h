@@ -104,6 +104,14 @@ struct DiasDisfrutados {
   int festivos = 0;
 };
 
+// The day rows of an employee's date as "Registro Manual" shows them: how many
+// there are and the last one, with its day type's description.
+struct DiaRegistro {
+  int filas = 0;
+  DiaTarjeta dia;  // the schedule, punches and statuses of the last row
+  QString tipoDia;
+};
+
 // The card's reads: the day rows of a date (through the general view, with the
 // stored columns a save checks, read in one statement), the punches of that
 // date and the next, and the year's vacation and holiday days.
@@ -113,6 +121,9 @@ class TarjetaDB {
   Resultado<QVector<DiaTarjeta>> TraeDias(int empleado, const QDate& fecha);
   Resultado<QVector<ChecadaTarjeta>> TraeChecadas(int empleado, const QDate& fecha);
   Resultado<DiasDisfrutados> CalculaVacacionesYFestivos(int empleado, int anio);
+  // The date's day rows as "Registro Manual" shows them (Asistencia with its
+  // TipoDia), the last one kept.
+  Resultado<DiaRegistro> TraeDiaRegistro(int empleado, const QDate& fecha);
 
  private:
   Contexto& ctx_;

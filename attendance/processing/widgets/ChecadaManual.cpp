@@ -2,6 +2,7 @@
 
 #include "Avance.h"
 #include "CabeceraEmpleado.h"
+#include "HorarioDia.h"
 #include "ListaConsulta.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/catalogues/Empleado.h"
@@ -27,8 +28,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -45,8 +44,6 @@ namespace tornix::db25 {
 namespace {
 
 const QString kMenuRegistroManual = QStringLiteral("mnuRegistroManualDeAsistencia");
-
-QString TextoMomento(const QDateTime& d) { return QLocale().toString(d, QStringLiteral("ddd dd 'de' MMM  hh:mm")); }
 
 // How long the window waits, as it closes, for the line or employee in
 // progress before interrupting its statement.
@@ -115,29 +112,14 @@ TfrmChecadaManual::TfrmChecadaManual(TMainForm& main, QWidget* parent)
   lblTipoDia = Etiqueta(tsEmpleado, "lblTipoDia", 160);
   ge->addWidget(cabecera, 0, 0, 2, 4);
   ge->addWidget(lblTipoDia, 2, 0, 1, 4);
-  auto* gbHorario = new QGroupBox(QStringLiteral("Horario"), tsEmpleado);
-  auto* gbRegistro = new QGroupBox(QStringLiteral("Registro"), tsEmpleado);
-  auto* gh = new QGridLayout(gbHorario);
-  auto* gr = new QGridLayout(gbRegistro);
-  const char* const filas[] = {"Entrada:", "Entrada a Comer:", "Salida de Comer:", "Salida:"};
-  lblEntrada = Etiqueta(gbHorario, "lblEntrada", 160);
-  lblEntradaComida = Etiqueta(gbHorario, "lblEntradaComida", 160);
-  lblSalidaComida = Etiqueta(gbHorario, "lblSalidaComida", 160);
-  lblSalida = Etiqueta(gbHorario, "lblSalida", 160);
-  lblRegistroEntrada = Etiqueta(gbRegistro, "lblRegistroEntrada", 160);
-  lblRegistroEntradaComida = Etiqueta(gbRegistro, "lblRegistroEntradaComida", 160);
-  lblRegistroSalidaComida = Etiqueta(gbRegistro, "lblRegistroSalidaComida", 160);
-  lblRegistroSalida = Etiqueta(gbRegistro, "lblRegistroSalida", 160);
-  QLabel* horario[] = {lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida};
-  QLabel* registro[] = {lblRegistroEntrada, lblRegistroEntradaComida, lblRegistroSalidaComida, lblRegistroSalida};
-  for (int i = 0; i < 4; ++i) {
-    gh->addWidget(new QLabel(QString::fromUtf8(filas[i]), gbHorario), i, 0);
-    gh->addWidget(horario[i], i, 1);
-    gr->addWidget(new QLabel(QString::fromUtf8(filas[i]), gbRegistro), i, 0);
-    gr->addWidget(registro[i], i, 1);
-  }
-  ge->addWidget(gbHorario, 3, 0, 1, 2);
-  ge->addWidget(gbRegistro, 3, 2, 1, 2);
+  horarioDia = new TfraHorarioDia({{"Entrada:", "Entrada a Comer:", "Salida de Comer:", "Salida:"},
+                                   160,
+                                   true,
+                                   "ddd dd 'de' MMM  hh:mm",
+                                   1,
+                                   [](const DiaTarjeta& d) { return d.Salida.date().year() <= 1909; }},
+                                  tsEmpleado);
+  ge->addWidget(horarioDia, 3, 0, 1, 4);
   imgFoto = new QLabel(tsEmpleado);
   imgFoto->setObjectName(QStringLiteral("imgFoto"));
   imgFoto->setFixedSize(120, 140);
@@ -265,10 +247,8 @@ TfrmChecadaManual::~TfrmChecadaManual() {
 int TfrmChecadaManual::ClaveActual() const { return lblClaveEmpleado->text().toInt(); }
 
 void TfrmChecadaManual::LimpiaDia() {
-  for (QLabel* l :
-       {lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida, lblRegistroEntrada, lblRegistroEntradaComida,
-        lblRegistroSalidaComida, lblRegistroSalida, lblTipoDia, pnlStatus, pnlIncidencia})
-    l->clear();
+  horarioDia->Limpia();
+  for (QLabel* l : {lblTipoDia, pnlStatus, pnlIncidencia}) l->clear();
 }
 
 void TfrmChecadaManual::Nuevo() {
@@ -337,47 +317,19 @@ void TfrmChecadaManual::AcceptDate() {
 bool TfrmChecadaManual::TraeDia(int clave) {
   LimpiaDia();
   mmComentarios->clear();
-  QSqlQuery q(main_.ctx().db());
-  q.prepare(QStringLiteral(
-      "Select * From Asistencia A Left Outer Join TipoDia T ON (A.TipoDia=T.TipoDia) Where Cast(A.Entrada as "
-      "Date)=:Fecha and A.ClaveEmpleado=:ClaveEmpleado Order By A.Entrada "));
-  q.bindValue(0, dtFecha->date());
-  q.bindValue(1, clave);
-  if (!q.exec()) {
-    avisos::Error(q.lastError().text());
+  const auto dia = TarjetaDB(main_.ctx()).TraeDiaRegistro(clave, dtFecha->date());
+  if (!dia) {
+    avisos::Error(dia.error());
     return false;
   }
-  int filas = 0;
-  QSqlRecord r;
-  while (q.next()) {
-    r = q.record();
-    ++filas;
-  }
-  if (filas == 0) {
+  if (dia->filas == 0) {
     pnlIncidencia->setText(QStringLiteral("Sin calendario."));
     return false;
   }
-  if (filas > 1)
+  if (dia->filas > 1)
     pnlIncidencia->setText(pnlIncidencia->text() + QStringLiteral(" Este día tiene mas de una asistencia."));
-  const auto fecha = [&](const char* c) { return r.value(QString::fromLatin1(c)).toDateTime(); };
-  lblEntrada->setText(TextoMomento(fecha("Entrada")));
-  if (r.value(QStringLiteral("MinutosParaComida")).toInt() >= 1) {
-    lblEntradaComida->setText(TextoMomento(fecha("EntradaComida")));
-    lblSalidaComida->setText(TextoMomento(fecha("SalidaComida")));
-  }
-  if (fecha("Salida").date().year() > 1909) lblSalida->setText(TextoMomento(fecha("Salida")));
-  const struct {
-    QLabel* l;
-    const char* registro;
-    const char* status;
-  } registros[] = {{lblRegistroEntrada, "RegistroEntrada", "StatusEntrada"},
-                   {lblRegistroEntradaComida, "RegistroEntradaComida", "StatusEntradaComida"},
-                   {lblRegistroSalidaComida, "RegistroSalidaComida", "StatusSalidaComida"},
-                   {lblRegistroSalida, "RegistroSalida", "StatusSalida"}};
-  for (const auto& x : registros)
-    if (r.value(QString::fromLatin1(x.status)).toString().trimmed() == QLatin1String("S"))
-      x.l->setText(TextoMomento(fecha(x.registro)));
-  lblTipoDia->setText(r.value(QStringLiteral("DescripcionTipoDia")).toString().trimmed());
+  horarioDia->Muestra(dia->dia);
+  lblTipoDia->setText(dia->tipoDia);
   mmComentarios->setPlainText(registro_.TraeComentario(clave, dtFecha->date()));
   return true;
 }

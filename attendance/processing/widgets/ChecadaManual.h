@@ -35,6 +35,7 @@ namespace tornix::db25 {
 class CabeceraEmpleado;
 class TMainForm;
 class TfraAvance;
+class TfraHorarioDia;
 class TfraListaConsulta;
 
 // "Registro Manual": typed punches for one employee or a listed group, whole
@@ -78,14 +79,7 @@ class TfrmChecadaManual : public QWidget {
   QLabel* lblClaveEmpleado;
   QLabel* lblNombre;
   QLabel* lblTipoDia;
-  QLabel* lblEntrada;
-  QLabel* lblEntradaComida;
-  QLabel* lblSalidaComida;
-  QLabel* lblSalida;
-  QLabel* lblRegistroEntrada;
-  QLabel* lblRegistroEntradaComida;
-  QLabel* lblRegistroSalidaComida;
-  QLabel* lblRegistroSalida;
+  TfraHorarioDia* horarioDia;  // the day's schedule and punches below
   QLabel* imgFoto;
   QSpinBox* seHoras;
   QSpinBox* seMinutos;

@@ -2,12 +2,14 @@
 
 #include "CabeceraEmpleado.h"
 #include "CambiarHorario.h"
+#include "HorarioDia.h"
 #include "ListaConsulta.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/catalogues/Empleado.h"
 #include "attendance/catalogues/widgets/FrameCatalogo.h"
 #include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/context/LoginAparte.h"
+#include "attendance/processing/AplicacionIncidencias.h"
 #include "attendance/processing/ImpresionTarjeta.h"
 #include "attendance/processing/RegistroManual.h"
 #include "attendance/reports/screens/widgets/AccionesPlantilla.h"
@@ -33,8 +35,6 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -164,35 +164,30 @@ TfrmTarjetaDeAsistencia::TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* paren
   gd->addWidget(btnCambiarHorario, 1, 1);
   gd->addWidget(lblMasDeUno, 1, 3);
   gd->addWidget(btnNext, 1, 4);
-  const char* const filas[] = {"Entrada", "Inicio comida", "Fin comida", "Salida"};
-  lblEntrada = Etiqueta(horario, "lblEntrada", 130);
-  lblEntradaComida = Etiqueta(horario, "lblEntradaComida", 130);
-  lblSalidaComida = Etiqueta(horario, "lblSalidaComida", 130);
-  lblSalida = Etiqueta(horario, "lblSalida", 130);
-  lblRegistroEntrada = Etiqueta(horario, "lblRegistroEntrada", 130);
-  lblRegistroEntradaComida = Etiqueta(horario, "lblRegistroEntradaComida", 130);
-  lblRegistroSalidaComida = Etiqueta(horario, "lblRegistroSalidaComida", 130);
-  lblRegistroSalida = Etiqueta(horario, "lblRegistroSalida", 130);
-  btnPoneEntrada = Boton(horario, "btnPoneEntrada", "Seleccionar uno");
-  btnPoneEntradaComida = Boton(horario, "btnPoneEntradaComida", "Seleccionar uno");
-  btnPoneSalidaComida = Boton(horario, "btnPoneSalidaComida", "Seleccionar uno");
-  btnPoneSalida = Boton(horario, "btnPoneSalida", "Seleccionar uno");
-  btnQuitaEntrada = Boton(horario, "btnQuitaEntrada", "Quitar uno");
-  btnQuitaEntradaComida = Boton(horario, "btnQuitaEntradaComida", "Quitar uno");
-  btnQuitaSalidaComida = Boton(horario, "btnQuitaSalidaComida", "Quitar uno");
-  btnQuitaSalida = Boton(horario, "btnQuitaSalida", "Quitar uno");
-  QLabel* programadas[] = {lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida};
+  horarioDia = new TfraHorarioDia({{"Entrada", "Inicio comida", "Fin comida", "Salida"},
+                                   130,
+                                   false,
+                                   "dddd hh:mm",
+                                   2,
+                                   [](const DiaTarjeta& d) { return d.Salida.date().year() < 1900 && !d.salida(); }},
+                                  horario);
+  btnPoneEntrada = Boton(horarioDia, "btnPoneEntrada", "Seleccionar uno");
+  btnPoneEntradaComida = Boton(horarioDia, "btnPoneEntradaComida", "Seleccionar uno");
+  btnPoneSalidaComida = Boton(horarioDia, "btnPoneSalidaComida", "Seleccionar uno");
+  btnPoneSalida = Boton(horarioDia, "btnPoneSalida", "Seleccionar uno");
+  btnQuitaEntrada = Boton(horarioDia, "btnQuitaEntrada", "Quitar uno");
+  btnQuitaEntradaComida = Boton(horarioDia, "btnQuitaEntradaComida", "Quitar uno");
+  btnQuitaSalidaComida = Boton(horarioDia, "btnQuitaSalidaComida", "Quitar uno");
+  btnQuitaSalida = Boton(horarioDia, "btnQuitaSalida", "Quitar uno");
   QPushButton* pone[] = {btnPoneEntrada, btnPoneEntradaComida, btnPoneSalidaComida, btnPoneSalida};
   QPushButton* quita[] = {btnQuitaEntrada, btnQuitaEntradaComida, btnQuitaSalidaComida, btnQuitaSalida};
   for (int i = 0; i < 4; ++i) {
-    gd->addWidget(new QLabel(QString::fromUtf8(filas[i]), horario), 2 + i, 0);
-    gd->addWidget(programadas[i], 2 + i, 1);
-    gd->addWidget(EtiquetaRegistro(kFilas[i]), 2 + i, 2, 1, 2);
-    gd->addWidget(pone[i], 2 + i, 4);
-    gd->addWidget(quita[i], 2 + i, 5);
+    horarioDia->rejilla->addWidget(pone[i], i, 4);
+    horarioDia->rejilla->addWidget(quita[i], i, 5);
     connect(pone[i], &QPushButton::clicked, this, [this, i] { PoneChecada(kFilas[i]); });
     connect(quita[i], &QPushButton::clicked, this, [this, i] { QuitaChecada(kFilas[i]); });
   }
+  gd->addWidget(horarioDia, 2, 0, 4, 6);
   lblTiempoLaborado = Etiqueta(horario, "lblTiempoLaborado");
   lblTiempoExtra = Etiqueta(horario, "lblTiempoExtra");
   seHorasExtra = new QSpinBox(horario);
@@ -397,15 +392,7 @@ TfrmTarjetaDeAsistencia::TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* paren
 
 int TfrmTarjetaDeAsistencia::ClaveEmpleado() const { return lblClaveEmpleado->text().toInt(); }
 
-QLabel* TfrmTarjetaDeAsistencia::EtiquetaRegistro(FilaTarjeta f) const {
-  switch (f) {
-    case FilaTarjeta::Entrada: return lblRegistroEntrada;
-    case FilaTarjeta::InicioComida: return lblRegistroEntradaComida;
-    case FilaTarjeta::FinComida: return lblRegistroSalidaComida;
-    case FilaTarjeta::Salida: break;
-  }
-  return lblRegistroSalida;
-}
+QLabel* TfrmTarjetaDeAsistencia::EtiquetaRegistro(FilaTarjeta f) const { return horarioDia->Registro(f); }
 
 void TfrmTarjetaDeAsistencia::Nuevo() {
   dia_ = DiaTarjeta{};
@@ -414,10 +401,9 @@ void TfrmTarjetaDeAsistencia::Nuevo() {
   dias_.clear();
   checadas_.clear();
   cabecera->Limpia();
-  for (QLabel* l :
-       {lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida, lblRegistroEntrada, lblRegistroEntradaComida,
-        lblRegistroSalidaComida, lblRegistroSalida, lblClaveIncidencia, lblDescripcionIncidencia, lblTiempoLaborado,
-        lblTiempoExtra, lblVacacionesDisfrutadas, lblDiasFestivosDisfrutados})
+  horarioDia->Limpia();
+  for (QLabel* l : {lblClaveIncidencia, lblDescripcionIncidencia, lblTiempoLaborado, lblTiempoExtra,
+                    lblVacacionesDisfrutadas, lblDiasFestivosDisfrutados})
     l->clear();
   cbTipoIncidencia->setCurrentIndex(0);
   cbPeriodo->setCurrentIndex(0);
@@ -450,11 +436,7 @@ void TfrmTarjetaDeAsistencia::TraeEmpleado(int clave, const QString& texto, int 
   TraeAsistencia(c, MonthCalendar->selectedDate());
 }
 
-void TfrmTarjetaDeAsistencia::LimpiaDia() {
-  for (QLabel* l : {lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida, lblRegistroEntrada,
-                    lblRegistroEntradaComida, lblRegistroSalidaComida, lblRegistroSalida})
-    l->clear();
-}
+void TfrmTarjetaDeAsistencia::LimpiaDia() { horarioDia->Limpia(); }
 
 void TfrmTarjetaDeAsistencia::TraeAsistencia(int empleado, const QDate& fecha) {
   const FlagsTarjeta flags = flags_;
@@ -495,14 +477,7 @@ void TfrmTarjetaDeAsistencia::TraeAsistencia(int empleado, const QDate& fecha) {
   TraeChecadas(empleado, fecha);
 }
 
-void TfrmTarjetaDeAsistencia::MuestraHorario() {
-  lblEntrada->setText(Dia(dia_.Entrada));
-  if (dia_.MinutosParaComida > 1) {
-    lblEntradaComida->setText(Dia(dia_.EntradaComida));
-    lblSalidaComida->setText(Dia(dia_.SalidaComida));
-  }
-  lblSalida->setText(dia_.Salida.date().year() < 1900 && !dia_.salida() ? QString() : Dia(dia_.Salida));
-}
+void TfrmTarjetaDeAsistencia::MuestraHorario() { horarioDia->MuestraHorario(dia_); }
 
 void TfrmTarjetaDeAsistencia::ActAsistencia() {
   LimpiaDia();
@@ -518,16 +493,7 @@ void TfrmTarjetaDeAsistencia::ActAsistencia() {
     lblDescripcionIncidencia->clear();
   }
   MuestraHorario();
-  const struct {
-    FilaTarjeta f;
-    const QDateTime& registro;
-    QChar status;
-  } registros[] = {{FilaTarjeta::Entrada, dia_.RegistroEntrada, dia_.StatusEntrada},
-                   {FilaTarjeta::InicioComida, dia_.RegistroEntradaComida, dia_.StatusEntradaComida},
-                   {FilaTarjeta::FinComida, dia_.RegistroSalidaComida, dia_.StatusSalidaComida},
-                   {FilaTarjeta::Salida, dia_.RegistroSalida, dia_.StatusSalida}};
-  for (const auto& r : registros)
-    if (r.status == QLatin1Char('S')) EtiquetaRegistro(r.f)->setText(Dia(r.registro));
+  horarioDia->MuestraRegistros(dia_);
   seHorasExtra->setValue(dia_.TiempoExtraAutorizado / 60);
   seMinutosExtra->setValue(dia_.TiempoExtraAutorizado % 60);
   ActTiempos();
@@ -539,8 +505,8 @@ void TfrmTarjetaDeAsistencia::ActTiempos() {
   flags_.descontarComidaIncompleta = cbDescontarComidaIncompleta->isChecked();
   ::tornix::db25::ActTiempos(dia_, flags_, seHorasExtra->value() * 60 + seMinutosExtra->value());
   if (!dia_.labor()) {
-    if (dia_.entrada()) lblEntrada->setText(Dia(dia_.Entrada));
-    if (dia_.salida()) lblSalida->setText(Dia(dia_.Salida));
+    if (dia_.entrada()) horarioDia->lblEntrada->setText(horarioDia->Texto(dia_.Entrada));
+    if (dia_.salida()) horarioDia->lblSalida->setText(horarioDia->Texto(dia_.Salida));
   }
   cbStatusAsistencia->setCurrentIndex(dia_.StatusAsistencia);
   lblTiempoLaborado->setText(TextoTiempo(dia_.tiempoLaborado));
@@ -575,19 +541,17 @@ void TfrmTarjetaDeAsistencia::TraeIncidencia(int clave) {
     lblDescripcionIncidencia->clear();
     return;
   }
-  QSqlQuery q(main_.ctx().db());
-  q.prepare(QStringLiteral("Select * From CatalogoIncidencias Where ClaveIncidencia=:ClaveIncidencia "));
-  q.bindValue(0, clave);
-  if (!q.exec()) {
-    avisos::Error(q.lastError().text());
+  const auto i = LeeIncidencia(main_.ctx().db(), clave);
+  if (!i) {
+    avisos::Error(i.error());
     return;
   }
-  if (!q.next()) {
-    avisos::Informacion(QStringLiteral("La clave de la Incidencia %1 no ha sido registrada").arg(clave));
+  if (!*i) {
+    avisos::Informacion(TextoIncidenciaNoRegistrada(clave));
     return;
   }
   lblClaveIncidencia->setText(QString::number(clave));
-  lblDescripcionIncidencia->setText(q.value(QStringLiteral("DescripcionIncidencia")).toString().trimmed());
+  lblDescripcionIncidencia->setText((*i)->descripcion);
 }
 
 void TfrmTarjetaDeAsistencia::btnNextClick() {
@@ -609,7 +573,7 @@ void TfrmTarjetaDeAsistencia::PoneChecada(FilaTarjeta f) {
   }
   AsignaChecada(dia_, f, c.Fecha);
   MuestraHorario();
-  EtiquetaRegistro(f)->setText(Dia(c.Fecha));
+  EtiquetaRegistro(f)->setText(horarioDia->Texto(c.Fecha));
   ActTiempos();
   EscribeTipoChecada(c.NumChecada, TipoChecadaDeFila(f));
 }
@@ -646,19 +610,7 @@ void TfrmTarjetaDeAsistencia::btnCambiarHorarioClick() {
   TfrmCambiarHorario dlg(this);
   dlg.Pon(dia_);
   if (dlg.exec() == QDialog::Accepted) AplicaHorario(dia_, dlg.Horario());
-  LimpiaDia();
-  MuestraHorario();
-  for (FilaTarjeta f : kFilas) {
-    const QDateTime& r = f == FilaTarjeta::Entrada        ? dia_.RegistroEntrada
-                         : f == FilaTarjeta::InicioComida ? dia_.RegistroEntradaComida
-                         : f == FilaTarjeta::FinComida    ? dia_.RegistroSalidaComida
-                                                          : dia_.RegistroSalida;
-    const QChar s = f == FilaTarjeta::Entrada        ? dia_.StatusEntrada
-                    : f == FilaTarjeta::InicioComida ? dia_.StatusEntradaComida
-                    : f == FilaTarjeta::FinComida    ? dia_.StatusSalidaComida
-                                                     : dia_.StatusSalida;
-    if (s == QLatin1Char('S')) EtiquetaRegistro(f)->setText(Dia(r));
-  }
+  horarioDia->Muestra(dia_);
   ActTiempos();
 }
 

@@ -28,6 +28,7 @@ namespace tornix::db25 {
 
 class CabeceraEmpleado;
 class TMainForm;
+class TfraHorarioDia;
 class TfraListaConsulta;
 class TfraGraficaPeriodos;
 
@@ -76,14 +77,7 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   QPushButton* btnCambiarHorario;
   QToolButton* btnNext;
   QLabel* lblMasDeUno;
-  QLabel* lblEntrada;
-  QLabel* lblEntradaComida;
-  QLabel* lblSalidaComida;
-  QLabel* lblSalida;
-  QLabel* lblRegistroEntrada;
-  QLabel* lblRegistroEntradaComida;
-  QLabel* lblRegistroSalidaComida;
-  QLabel* lblRegistroSalida;
+  TfraHorarioDia* horarioDia;  // the day's schedule and punches
   QPushButton* btnPoneEntrada;
   QPushButton* btnPoneEntradaComida;
   QPushButton* btnPoneSalidaComida;

@@ -14,6 +14,7 @@
 #include "attendance/processing/widgets/CalendarioDeAsistencia.h"
 #include "attendance/processing/widgets/ChecadaManual.h"
 #include "attendance/processing/widgets/GenerarCalendarios.h"
+#include "attendance/processing/widgets/HorarioDia.h"
 #include "attendance/processing/widgets/ListaConsulta.h"
 #include "attendance/processing/widgets/TarjetaDeAsistencia.h"
 #include "attendance/processing/widgets/VentanasProceso.h"
@@ -33,6 +34,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -341,7 +343,7 @@ class TstVentanasProceso : public QObject {
     f->dtFecha->setDate(kLunes);
     f->TraeEmpleado(1);
     QCOMPARE(f->lblNombre->text(), QStringLiteral("Ana Lopez Diaz"));
-    QVERIFY(!f->lblEntrada->text().isEmpty());
+    QVERIFY(!f->horarioDia->lblEntrada->text().isEmpty());
     f->dtHora->setTime(QTime(7, 55));
     f->mmComentarios->setPlainText(QStringLiteral("llegó a pie"));
     f->btnGuardar->click();
@@ -544,7 +546,7 @@ class TstVentanasProceso : public QObject {
     QVERIFY(f);
     f->dtFecha->setDate(kLunes);
     f->TraeEmpleado(1);
-    QVERIFY(!f->lblRegistroEntrada->text().isEmpty());
+    QVERIFY(!f->horarioDia->lblRegistroEntrada->text().isEmpty());
     const DefSeleccion& def = DefSeleccionar(QStringLiteral("TfrmSeleccionarEmpleados"));
     const auto modo = std::find_if(def.modos.begin(), def.modos.end(),
                                    [](const ModoSeleccion& m) { return m.nombre == QLatin1String("ChecadaManual"); });
@@ -554,8 +556,8 @@ class TstVentanasProceso : public QObject {
     elegido.setValue(0, 2);
     AplicaModo(f, *modo, elegido);
     QCOMPARE(f->lblNombre->text(), QStringLiteral("Beto Ruiz Paz"));
-    QVERIFY(!f->lblEntrada->text().isEmpty());
-    QVERIFY(f->lblRegistroEntrada->text().isEmpty());
+    QVERIFY(!f->horarioDia->lblEntrada->text().isEmpty());
+    QVERIFY(f->horarioDia->lblRegistroEntrada->text().isEmpty());
     QCOMPARE(s.toma(), QStringList());
   }
 
@@ -656,12 +658,12 @@ class TstVentanasProceso : public QObject {
     QVERIFY(f);
     QCOMPARE(f->dia().Entrada.date(), kLunes);
     QCOMPARE(f->pgChecadas->rowCount(), 2);
-    QVERIFY(!f->lblRegistroEntrada->text().isEmpty());
+    QVERIFY(!f->horarioDia->lblRegistroEntrada->text().isEmpty());
     const QDate martes = kLunes.addDays(1);
     f->MonthCalendar->setSelectedDate(martes);
     QCOMPARE(f->dia().Entrada.date(), martes);
     QCOMPARE(f->pgChecadas->rowCount(), 0);
-    QVERIFY(f->lblRegistroEntrada->text().isEmpty());
+    QVERIFY(f->horarioDia->lblRegistroEntrada->text().isEmpty());
     QCOMPARE(f->lblFechaTop->text(), QLocale().toString(martes, QLocale::LongFormat));
 
     QCOMPARE(f->cbStatusAsistencia->currentText(), QStringLiteral("Falta"));
@@ -673,6 +675,47 @@ class TstVentanasProceso : public QObject {
     const int num = f->dia().NumAsistencia;
     QCOMPARE(s.valor("Select TipoDia From Asistencia Where NumAsistencia=?", {num}).toInt(), 2);
     QCOMPARE(s.valor("Select StatusAsistencia From Asistencia Where NumAsistencia=?", {num}).toInt(), 0);
+  }
+
+  // "Registro Manual" and the time card show the same day on their one panel:
+  // the schedule with its meal and the punches registered, each window with
+  // its own captions and format, the labels under their names.
+  void horarioDiaEnAmbasVentanas() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* t = s.tarjetaDelLunes();
+    QVERIFY(t);
+    auto* c = s.abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
+    QVERIFY(c);
+    c->dtFecha->setDate(kLunes);
+    c->TraeEmpleado(1);
+    const DiaTarjeta d = t->dia();
+    QCOMPARE(d.Entrada, QDateTime(kLunes, QTime(8, 0)));
+    const struct {
+      QWidget* ventana;
+      TfraHorarioDia* panel;
+      QString formato;
+      QStringList titulos;
+    } ventanas[] = {
+        {t, t->horarioDia, QStringLiteral("dddd hh:mm"), {"Entrada", "Inicio comida", "Fin comida", "Salida"}},
+        {c, c->horarioDia, QStringLiteral("ddd dd 'de' MMM  hh:mm"),
+         {"Horario", "Registro", "Entrada:", "Entrada a Comer:", "Salida de Comer:", "Salida:"}}};
+    for (const auto& v : ventanas) {
+      const auto texto = [&](const QDateTime& m) { return QLocale().toString(m, v.formato); };
+      const TfraHorarioDia* p = v.panel;
+      QCOMPARE(p->lblEntrada->text(), texto(d.Entrada));
+      QCOMPARE(p->lblEntradaComida->text(), texto(QDateTime(kLunes, QTime(13, 0))));
+      QCOMPARE(p->lblSalidaComida->text(), texto(QDateTime(kLunes, QTime(14, 0))));
+      QCOMPARE(p->lblSalida->text(), texto(QDateTime(kLunes, QTime(17, 0))));
+      QCOMPARE(p->lblRegistroEntrada->text(), texto(d.RegistroEntrada));
+      QCOMPARE(p->lblRegistroSalida->text(), texto(d.RegistroSalida));
+      QVERIFY(p->lblRegistroEntradaComida->text().isEmpty());
+      QCOMPARE(v.ventana->findChild<QLabel*>(QStringLiteral("lblRegistroSalida")), p->lblRegistroSalida);
+      QStringList textos;
+      for (const QLabel* l : p->findChildren<QLabel*>()) textos << l->text();
+      for (const QGroupBox* g : p->findChildren<QGroupBox*>()) textos << g->title();
+      for (const QString& titulo : v.titulos) QVERIFY2(textos.contains(titulo), qPrintable(titulo));
+    }
   }
 
   // The next employee without a day row on the date shows no incidence: the
