@@ -18,7 +18,7 @@ namespace {
 Resultado<> Ejecuta(QSqlQuery& q, const QString& sql, const QVariantList& valores) {
   q.prepare(sql);
   for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
-  if (!q.exec()) return Error{q.lastError().text()};
+  if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
   return {};
 }
 
@@ -299,43 +299,51 @@ QVector<QDateTime> RegistroManual::ChecadasDelDia(const HorarioDia& h) {
 }
 
 Resultado<> RegistroManual::RecorreHorario(const HorarioDia& h, int minutos, const ComentarioDia& comentario) {
-  const bool existe = ExisteComentario(comentario.empleado, comentario.fecha);
   const qint64 s = qint64(minutos) * 60;
-  Transaccion t(ctx_.db());
-  if (!t.iniciada()) return Error{t.error()};
-  {
-    QSqlQuery q(ctx_.db());
-    auto r = h.MinutosParaComida > 0
-                 ? Ejecuta(q,
-                           QStringLiteral("Update Asistencia Set Entrada=:Entrada, Salida=:Salida, "
-                                          "EntradaComida=:EntradaComida, SalidaComida=:SalidaComida "
-                                          "Where NumAsistencia=:NumAsistencia "),
-                           {h.Entrada.addSecs(s), h.Salida.addSecs(s), h.EntradaComida.addSecs(s),
-                            h.SalidaComida.addSecs(s), h.NumAsistencia})
-                 : Ejecuta(q,
-                           QStringLiteral("Update Asistencia Set Entrada=:Entrada, Salida=:Salida "
-                                          "Where NumAsistencia=:NumAsistencia "),
-                           {h.Entrada.addSecs(s), h.Salida.addSecs(s), h.NumAsistencia});
-    if (!r) return r;
-    if (r = EscribeComentario(ctx_.db(), comentario, existe, ctx_.gUserName); !r) return r;
-  }
-  return t.confirma();
+  QString conflicto;
+  const Resultado<> r = db::EscribeAcotado<void>(
+      ctx_.db(),
+      [&]() -> Resultado<> {
+        const bool existe = ExisteComentario(comentario.empleado, comentario.fecha);
+        QSqlQuery q(ctx_.db());
+        const auto hecho =
+            h.MinutosParaComida > 0
+                ? Ejecuta(q,
+                          QStringLiteral("Update Asistencia Set Entrada=:Entrada, Salida=:Salida, "
+                                         "EntradaComida=:EntradaComida, SalidaComida=:SalidaComida "
+                                         "Where NumAsistencia=:NumAsistencia "),
+                          {h.Entrada.addSecs(s), h.Salida.addSecs(s), h.EntradaComida.addSecs(s),
+                           h.SalidaComida.addSecs(s), h.NumAsistencia})
+                : Ejecuta(q,
+                          QStringLiteral("Update Asistencia Set Entrada=:Entrada, Salida=:Salida "
+                                         "Where NumAsistencia=:NumAsistencia "),
+                          {h.Entrada.addSecs(s), h.Salida.addSecs(s), h.NumAsistencia});
+        if (!hecho) return hecho;
+        return EscribeComentario(ctx_.db(), comentario, existe, ctx_.gUserName);
+      },
+      nullptr, &conflicto);
+  if (!r) return Error{db::RazonEscritura(r, conflicto), r.codigo()};
+  return r;
 }
 
 Resultado<> RegistroManual::InitDia(int empleado, int dias) {
-  Transaccion t(ctx_.db());
-  if (!t.iniciada()) return Error{t.error()};
-  {
-    QSqlQuery q(ctx_.db());
-    if (auto r = Ejecuta(q, QStringLiteral("Select DiasAgregados From P_INIT_DIA(:ClaveEmpleado, :NumDias) "),
-                         {empleado, dias});
-        !r)
-      return r;
-    const auto fila = siguienteFila(q);
-    if (!fila) return Error{fila.error()};
-    if (!*fila) return Error{QStringLiteral("P_INIT_DIA no devolvió resultado")};
-  }
-  return t.confirma();
+  QString conflicto;
+  const Resultado<> r = db::EscribeAcotado<void>(
+      ctx_.db(),
+      [&]() -> Resultado<> {
+        QSqlQuery q(ctx_.db());
+        if (auto e = Ejecuta(q, QStringLiteral("Select DiasAgregados From P_INIT_DIA(:ClaveEmpleado, :NumDias) "),
+                             {empleado, dias});
+            !e)
+          return e;
+        const auto fila = siguienteFila(q);
+        if (!fila) return Error{fila.error(), fila.codigo()};
+        if (!*fila) return Error{QStringLiteral("P_INIT_DIA no devolvió resultado")};
+        return {};
+      },
+      nullptr, &conflicto);
+  if (!r) return Error{db::RazonEscritura(r, conflicto), r.codigo()};
+  return r;
 }
 
 bool RegistroManual::Integrado(int empleado, const QDateTime& hora) {

@@ -363,6 +363,45 @@ QString TfrmChecadaManual::EnContextoPropio(const LoginAparte& login, EnCurso& e
   return {};
 }
 
+template <class F, class G>
+void TfrmChecadaManual::Escribe(F enContexto, G alTerminar) {
+  using T = std::decay_t<std::invoke_result_t<F&, RegistroManual&>>;
+  struct Salida {
+    QString conexion;  // why the worker's connection did not open
+    T valor;
+  };
+  if (Corriendo()) return;
+  {
+    std::lock_guard g(enCurso_->m);
+    enCurso_->activa = true;
+  }
+  Ocupado(true);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), enCurso = enCurso_,
+       enContexto = std::move(enContexto)](PasoTerminal&) mutable {
+        // Marked as ended once its connection is closed.
+        const auto fin = qScopeGuard([&enCurso] { enCurso->Termina(); });
+        Salida s;
+        s.conexion =
+            EnContextoPropio(login, *enCurso, [&](RegistroManual& rm, Contexto&) { s.valor = enContexto(rm); });
+        return s;
+      },
+      this,
+      [this, alTerminar = std::move(alTerminar)](const Salida& s) mutable {
+        Ocupado(false);
+        if (!s.conexion.isEmpty()) {
+          avisos::Error(kMsgConexionDB + QStringLiteral("\r\r") + s.conexion);
+          return;
+        }
+        alTerminar(s.valor);
+      });
+}
+
+void TfrmChecadaManual::Ocupado(bool ocupado) {
+  for (QWidget* w : std::initializer_list<QWidget*>{btnGuardar, sbImportaChecadas, btnAplicar, btnGuardarComentarios})
+    w->setEnabled(!ocupado);
+}
+
 void TfrmChecadaManual::CorreChecadas(
     const PedidoChecadas& p, const QString& referencia,
     std::function<void(const ResultadoChecadas&, const Resultado<>& bitacora)> alTerminar) {
@@ -458,22 +497,39 @@ void TfrmChecadaManual::btnAplicarClick() {
     return;
   }
   if (!PuedeModificar(main_, kMenuRegistroManual)) return;
-  const auto h = registro_.TraeHorarioDelDia(clave, dtFecha->date());
-  if (!h) {
-    avisos::Simple(QStringLiteral("No se ha generado el calendario del empleado %1 del día %2")
-                       .arg(clave)
-                       .arg(dtFecha->date().toString(QStringLiteral("dd/MM/yyyy"))));
-    avisos::Simple(QStringLiteral("No hay un horario definido para este empleado"));
-    return;
-  }
-  const auto r = registro_.RecorreHorario(*h, seHoras->value() * 60 + seMinutos->value(),
-                                          {clave, fechaMostrada_, mmComentarios->toPlainText()});
-  if (!r) {
-    avisos::Error(QStringLiteral("Error al actualizar los datos \r\r") + r.error());
-    return;
-  }
-  TraeDia(clave);
-  pnlStatus->setText(QStringLiteral("Horario Modificado"));
+  struct Recorrido {
+    bool sinHorario = false;
+    Resultado<> r;
+  };
+  const QDate fecha = dtFecha->date();
+  Escribe(
+      [clave, fecha, minutos = seHoras->value() * 60 + seMinutos->value(),
+       comentario = ComentarioDia{clave, fechaMostrada_, mmComentarios->toPlainText()}](RegistroManual& rm) {
+        Recorrido x;
+        const auto h = rm.TraeHorarioDelDia(clave, fecha);
+        if (!h)
+          x.sinHorario = true;
+        else
+          x.r = rm.RecorreHorario(*h, minutos, comentario);
+        return x;
+      },
+      [this, clave, fecha](const Recorrido& x) {
+        if (x.sinHorario) {
+          avisos::Simple(QStringLiteral("No se ha generado el calendario del empleado %1 del día %2")
+                             .arg(clave)
+                             .arg(fecha.toString(QStringLiteral("dd/MM/yyyy"))));
+          avisos::Simple(QStringLiteral("No hay un horario definido para este empleado"));
+          return;
+        }
+        if (!x.r) {
+          avisos::Error(QStringLiteral("Error al actualizar los datos \r\r") + x.r.error());
+          return;
+        }
+        // The day is shown again only while it is still the one on the screen.
+        if (ClaveActual() != clave || dtFecha->date() != fecha) return;
+        TraeDia(clave);
+        pnlStatus->setText(QStringLiteral("Horario Modificado"));
+      });
 }
 
 void TfrmChecadaManual::btnGuardarComentariosClick() {
@@ -501,15 +557,20 @@ void TfrmChecadaManual::btnGuardarComentariosClick() {
       return;
     empleados = lista->Claves();
   }
-  for (int e : empleados) {
-    const auto r = registro_.GuardaComentario({e, dtFecha->date(), mmComentarios->toPlainText()});
-    if (!r) {
-      avisos::Simple(QStringLiteral("Error al actualizar los datos.\r\r") + r.error());
-      return;
-    }
-  }
-  lblComentario->setText(QStringLiteral("Guardando Comentario..."));
-  QTimer::singleShot(200, lblComentario, &QLabel::clear);
+  Escribe(
+      [empleados, fecha = dtFecha->date(), texto = mmComentarios->toPlainText()](RegistroManual& rm) -> Resultado<> {
+        for (int e : empleados)
+          if (auto r = rm.GuardaComentario({e, fecha, texto}); !r) return r;
+        return {};
+      },
+      [this](const Resultado<>& r) {
+        if (!r) {
+          avisos::Simple(QStringLiteral("Error al actualizar los datos.\r\r") + r.error());
+          return;
+        }
+        lblComentario->setText(QStringLiteral("Guardando Comentario..."));
+        QTimer::singleShot(200, lblComentario, &QLabel::clear);
+      });
 }
 
 void TfrmChecadaManual::bbBuscarClick() {

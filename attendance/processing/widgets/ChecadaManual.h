@@ -127,6 +127,12 @@ class TfrmChecadaManual : public QWidget {
   // outcome to `alTerminar` on the window's thread.
   void CorreChecadas(const PedidoChecadas& p, const QString& referencia,
                      std::function<void(const ResultadoChecadas&, const Resultado<>& bitacora)> alTerminar);
+  // `enContexto(RegistroManual&)` on the worker, on a context of its own
+  // (EnContextoPropio), then `alTerminar` with its value on the window; the
+  // writes' buttons off meanwhile; nothing while another run is on the worker.
+  template <class F, class G>
+  void Escribe(F enContexto, G alTerminar);
+  void Ocupado(bool ocupado);
   // The progress and the buttons of a run on the worker.
   void IniciaCorrida(int total, bool importacion);
   void TerminaCorrida();

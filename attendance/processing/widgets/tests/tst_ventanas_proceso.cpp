@@ -109,6 +109,14 @@ struct Proceso : Sesion {
   F* abre(const char* menu) {
     return qobject_cast<F*>(m->AbreModulo(QString::fromLatin1(menu)));
   }
+  // "Registro Manual" showing employee 1's day of kLunes.
+  TfrmChecadaManual* registroDelLunes() {
+    auto* f = abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
+    if (!f) return nullptr;
+    f->dtFecha->setDate(kLunes);
+    f->TraeEmpleado(1);
+    return f;
+  }
   // Punches 07:55 and 17:05 on kLunes; the time card showing employee 1, the
   // calendar on kLunes.
   // "Aplicar Incidencias" with incidence 5 (a whole-day permit), employee 1
@@ -338,10 +346,8 @@ class TstVentanasProceso : public QObject {
   void registroManual() {
     Proceso s;
     QVERIFY(s.listo);
-    auto* f = s.abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
+    auto* f = s.registroDelLunes();
     QVERIFY(f);
-    f->dtFecha->setDate(kLunes);
-    f->TraeEmpleado(1);
     QCOMPARE(f->lblNombre->text(), QStringLiteral("Ana Lopez Diaz"));
     QVERIFY(!f->horarioDia->lblEntrada->text().isEmpty());
     f->dtHora->setTime(QTime(7, 55));
@@ -373,6 +379,39 @@ class TstVentanasProceso : public QObject {
              QStringLiteral("llegó a pie"));
   }
 
+  // The schedule's shift ("Aplicar") and the day's comment are written on the
+  // window's worker: the click returns with nothing shown yet and the
+  // window's writes off; then the day shows its schedule an hour later.
+  void registroManualRecorreHorario() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* f = s.registroDelLunes();
+    QVERIFY(f);
+    const QString entrada = f->horarioDia->lblEntrada->text();
+    f->seHoras->setValue(1);
+    f->mmComentarios->setPlainText(QStringLiteral("turno corrido"));
+    f->btnAplicar->click();
+    QVERIFY(f->Corriendo());
+    QVERIFY(!f->btnAplicar->isEnabled() && !f->btnGuardar->isEnabled());
+    QVERIFY(f->pnlStatus->text().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Corriendo(), 30000);
+    QCOMPARE(s.toma(), QStringList());
+    QCOMPARE(f->pnlStatus->text(), QStringLiteral("Horario Modificado"));
+    QVERIFY(f->btnAplicar->isEnabled() && f->btnGuardar->isEnabled());
+    QCOMPARE(s.valor("Select Entrada From Asistencia Where ClaveEmpleado=1 and Cast(Entrada as Date)=?", {kLunes})
+                 .toDateTime(),
+             QDateTime(kLunes, QTime(9, 0)));
+    QVERIFY(f->horarioDia->lblEntrada->text() != entrada);
+    QCOMPARE(f->mmComentarios->toPlainText(), QStringLiteral("turno corrido"));
+
+    f->mmComentarios->setPlainText(QStringLiteral("otro"));
+    f->btnGuardarComentarios->click();
+    QVERIFY(f->Corriendo());
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Corriendo(), 30000);
+    QCOMPARE(s.toma(), QStringList());
+    QCOMPARE(s.valor("Select Comentario From Comentarios Where ClaveEmpleado=1").toString(), QStringLiteral("otro"));
+  }
+
   // Without the right to modify manual punches, none of the window's writes
   // runs: the save, the schedule's shift ("Aplicar"), the comment, the file.
   void registroManualSinDerechoDeModificar_data() {
@@ -393,10 +432,8 @@ class TstVentanasProceso : public QObject {
     archivo.close();
     s.ctx().gUserName = QStringLiteral("CAPTURISTA");
     s.m->PoneAccesos(AccesosNormal());  // manual punches: access alone
-    auto* f = s.abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
+    auto* f = s.registroDelLunes();
     QVERIFY(f);
-    f->dtFecha->setDate(kLunes);
-    f->TraeEmpleado(1);
     f->dtHora->setTime(QTime(7, 55));
     f->seHoras->setValue(1);
     f->mmComentarios->setPlainText(QStringLiteral("llegó a pie"));
@@ -542,10 +579,8 @@ class TstVentanasProceso : public QObject {
     Proceso s;
     QVERIFY(s.listo && s.empleado(2, "Beto"));
     QVERIFY(RegistroManual(s.ctx()).ChecaAsistencia(1, QDateTime(kLunes, QTime(7, 55))).ok());
-    auto* f = s.abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
+    auto* f = s.registroDelLunes();
     QVERIFY(f);
-    f->dtFecha->setDate(kLunes);
-    f->TraeEmpleado(1);
     QVERIFY(!f->horarioDia->lblRegistroEntrada->text().isEmpty());
     const DefSeleccion& def = DefSeleccionar(QStringLiteral("TfrmSeleccionarEmpleados"));
     const auto modo = std::find_if(def.modos.begin(), def.modos.end(),
@@ -685,10 +720,8 @@ class TstVentanasProceso : public QObject {
     QVERIFY(s.listo);
     auto* t = s.tarjetaDelLunes();
     QVERIFY(t);
-    auto* c = s.abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
+    auto* c = s.registroDelLunes();
     QVERIFY(c);
-    c->dtFecha->setDate(kLunes);
-    c->TraeEmpleado(1);
     const DiaTarjeta d = t->dia();
     QCOMPARE(d.Entrada, QDateTime(kLunes, QTime(8, 0)));
     const struct {
