@@ -1,5 +1,7 @@
 #include "TarjetaAsistencia.h"
 
+#include "RegistroManual.h"
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -209,6 +211,29 @@ Resultado<DiaRegistro> TarjetaDB::TraeDiaRegistro(int empleado, const QDate& fec
     r.tipoDia = q.value(QStringLiteral("DescripcionTipoDia")).toString().trimmed();
   }
   return r;
+}
+
+Resultado<DiaLeido> TarjetaDB::TraeDiaTarjeta(int empleado, const QDate& fecha) {
+  auto dias = TraeDias(empleado, fecha);
+  if (!dias) return Error{dias.error(), dias.codigo()};
+  DiaLeido d;
+  if (dias->isEmpty()) return d;
+  d.dias = std::move(*dias);
+  const DiaTarjeta primero = d.dias.first();
+  const bool conIncidencia = primero.ClaveIncidencia > 0;
+  for (DiaTarjeta& x : d.dias) {
+    x.ClaveIncidencia = conIncidencia ? primero.ClaveIncidencia : 0;
+    x.MinutosEntrarTarde = conIncidencia ? primero.MinutosEntrarTarde : 0;
+    x.MinutosSalirTemprano = conIncidencia ? primero.MinutosSalirTemprano : 0;
+    x.Folio = conIncidencia ? primero.Folio : QString();
+    x.Observaciones = conIncidencia ? primero.Observaciones : QString();
+  }
+  d.comentario = RegistroManual(ctx_).TraeComentario(empleado, primero.Entrada.date());
+  if (auto c = TraeChecadas(empleado, fecha))
+    d.checadas = std::move(*c);
+  else
+    d.falloChecadas = c.error();
+  return d;
 }
 
 Resultado<QVector<DiaTarjeta>> TarjetaDB::TraeDias(int empleado, const QDate& fecha) {

@@ -11,7 +11,6 @@
 #include "attendance/context/LoginAparte.h"
 #include "attendance/processing/AplicacionIncidencias.h"
 #include "attendance/processing/ImpresionTarjeta.h"
-#include "attendance/processing/RegistroManual.h"
 #include "attendance/reports/screens/widgets/AccionesPlantilla.h"
 #include "attendance/reports/screens/widgets/GraficaPeriodos.h"
 #include "attendance/shell/DerechoModificar.h"
@@ -57,14 +56,20 @@ const QString kMenuTarjeta = QStringLiteral("mnuTarjetaDeAsistencia");
 template <class F, class G>
 void TfrmTarjetaDeAsistencia::Escribe(F enContexto, G alTerminar) {
   using T = std::decay_t<std::invoke_result_t<F&, Contexto&>>;
-  if (Guardando()) return;
+  if (Trabajando()) return;
   Ocupado(true);
   trabajo_.Tarea([login = LoginAparte::De(main_.ctx()),
                   enContexto = std::move(enContexto)](PasoTerminal&) mutable { return login.Con(enContexto); },
                  this,
                  [this, alTerminar = std::move(alTerminar)](const Resultado<T>& r) mutable {
                    Ocupado(false);
-                   const auto fin = qScopeGuard([this] { emit GuardadoMostrado(); });
+                   const auto fin = qScopeGuard([this] {
+                     if (pedido_ && !Trabajando()) LanzaLectura();
+                     if (Trabajando())
+                       avisaAlLeer_ = true;
+                     else
+                       emit GuardadoMostrado();
+                   });
                    if (!r) {
                      avisos::Error(TextoSinConexion(r.error()));
                      return;
@@ -73,9 +78,11 @@ void TfrmTarjetaDeAsistencia::Escribe(F enContexto, G alTerminar) {
                  });
 }
 
-void TfrmTarjetaDeAsistencia::Ocupado(bool ocupado) {
-  // Nothing that changes the day shown, or writes, while a write runs.
-  for (QWidget* w : std::initializer_list<QWidget*>{btnGuardar, cabecera, tsTarjeta}) w->setEnabled(!ocupado);
+void TfrmTarjetaDeAsistencia::Ocupado(bool ocupado, bool empleado) {
+  // Nothing that changes the day shown, or writes, while a write runs; nothing
+  // that writes while the day is read (another employee may be asked for).
+  for (QWidget* w : std::initializer_list<QWidget*>{btnGuardar, tsTarjeta}) w->setEnabled(!ocupado);
+  if (empleado || !ocupado) cabecera->setEnabled(!ocupado);
 }
 
 TfrmTarjetaDeAsistencia::TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* parent) : QWidget(parent), main_(main) {
@@ -438,7 +445,9 @@ void TfrmTarjetaDeAsistencia::TraeEmpleado(int clave, const QString& texto, int 
 
 void TfrmTarjetaDeAsistencia::LimpiaDia() { horarioDia->Limpia(); }
 
-void TfrmTarjetaDeAsistencia::TraeAsistencia(int empleado, const QDate& fecha) {
+void TfrmTarjetaDeAsistencia::TraeAsistencia(int empleado, const QDate& fecha) { LeeDia(empleado, fecha, 0); }
+
+void TfrmTarjetaDeAsistencia::LeeDia(int empleado, const QDate& fecha, int numAsistencia) {
   const FlagsTarjeta flags = flags_;
   dia_ = DiaTarjeta{};
   fechaCargada_ = fecha;
@@ -452,29 +461,67 @@ void TfrmTarjetaDeAsistencia::TraeAsistencia(int empleado, const QDate& fecha) {
   mmComentarios->clear();
   seHorasExtra->setValue(0);
   seMinutosExtra->setValue(0);
+  pgChecadas->setRowCount(0);
+  checadas_.clear();
   flags_ = flags;
-  const auto dias = TarjetaDB(main_.ctx()).TraeDias(empleado, fecha);
-  if (!dias) {
-    avisos::Error(dias.error());
-    return;
-  }
-  if (dias->isEmpty()) return;
-  dias_ = *dias;
-  // The day's incidence is the first row's, whichever row is shown.
-  const DiaTarjeta& primero = dias_.first();
-  for (DiaTarjeta& d : dias_) {
-    d.ClaveIncidencia = primero.ClaveIncidencia > 0 ? primero.ClaveIncidencia : 0;
-    d.MinutosEntrarTarde = primero.ClaveIncidencia > 0 ? primero.MinutosEntrarTarde : 0;
-    d.MinutosSalirTemprano = primero.ClaveIncidencia > 0 ? primero.MinutosSalirTemprano : 0;
-    d.Folio = primero.ClaveIncidencia > 0 ? primero.Folio : QString();
-    d.Observaciones = primero.ClaveIncidencia > 0 ? primero.Observaciones : QString();
-  }
+  pedido_ = PedidoDia{empleado, fecha, numAsistencia};
+  if (!Trabajando()) LanzaLectura();
+}
+
+void TfrmTarjetaDeAsistencia::LanzaLectura() {
+  const PedidoDia p = *pedido_;
+  Ocupado(true, false);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), p](PasoTerminal&) {
+        return login.Con([&p](Contexto& ctx) { return TarjetaDB(ctx).TraeDiaTarjeta(p.empleado, p.fecha); });
+      },
+      this,
+      [this, p](const Resultado<Resultado<DiaLeido>>& r) {
+        Ocupado(false);
+        // A later day was asked meanwhile: that one is read, this one not shown.
+        if (pedido_ != p) {
+          if (pedido_) LanzaLectura();
+          return;
+        }
+        pedido_.reset();
+        if (!r)
+          avisos::Error(TextoSinConexion(r.error()));
+        else if (!*r)
+          avisos::Error(r->error());
+        else
+          MuestraDia(**r, p.numAsistencia);
+        if (std::exchange(avisaAlLeer_, false)) emit GuardadoMostrado();
+        emit DiaMostrado();
+      });
+}
+
+void TfrmTarjetaDeAsistencia::MuestraDia(const DiaLeido& d, int numAsistencia) {
+  if (d.dias.isEmpty()) return;
+  dias_ = d.dias;
   btnNext->setVisible(dias_.size() > 1);
   lblMasDeUno->setVisible(dias_.size() > 1);
   dia_ = dias_.first();
   ActAsistencia();
-  mmComentarios->setPlainText(RegistroManual(main_.ctx()).TraeComentario(empleado, dia_.Entrada.date()));
-  TraeChecadas(empleado, fecha);
+  mmComentarios->setPlainText(d.comentario);
+  checadas_ = d.checadas;
+  pgChecadas->setRowCount(int(checadas_.size()));
+  for (int r = 0; r < checadas_.size(); ++r) {
+    const ChecadaTarjeta& x = checadas_[r];
+    const QString v[] = {CodigoTipoChecada(x.TipoChecada), Dia(x.Fecha), TextoOrigen(x.Origen),
+                         QString::number(x.NumChecada)};
+    for (int k = 0; k < 4; ++k) {
+      auto* it = new QTableWidgetItem(v[k]);
+      it->setTextAlignment(k == 3 ? (Qt::AlignRight | Qt::AlignVCenter) : Qt::AlignCenter);
+      pgChecadas->setItem(r, k, it);
+    }
+  }
+  if (!d.falloChecadas.isEmpty()) avisos::Error(d.falloChecadas);
+  for (int i = 1; i < dias_.size(); ++i) {
+    if (dias_[i].NumAsistencia != numAsistencia) continue;
+    indice_ = i;
+    dia_ = dias_[i];
+    ActAsistencia();
+  }
 }
 
 void TfrmTarjetaDeAsistencia::MuestraHorario() { horarioDia->MuestraHorario(dia_); }
@@ -513,28 +560,6 @@ void TfrmTarjetaDeAsistencia::ActTiempos() {
   lblTiempoExtra->setText(TextoTiempo(dia_.TiempoExtra));
 }
 
-void TfrmTarjetaDeAsistencia::TraeChecadas(int empleado, const QDate& fecha) {
-  pgChecadas->setRowCount(0);
-  checadas_.clear();
-  const auto c = TarjetaDB(main_.ctx()).TraeChecadas(empleado, fecha);
-  if (!c) {
-    avisos::Error(c.error());
-    return;
-  }
-  checadas_ = *c;
-  pgChecadas->setRowCount(int(checadas_.size()));
-  for (int r = 0; r < checadas_.size(); ++r) {
-    const ChecadaTarjeta& x = checadas_[r];
-    const QString v[] = {CodigoTipoChecada(x.TipoChecada), Dia(x.Fecha), TextoOrigen(x.Origen),
-                         QString::number(x.NumChecada)};
-    for (int k = 0; k < 4; ++k) {
-      auto* it = new QTableWidgetItem(v[k]);
-      it->setTextAlignment(k == 3 ? (Qt::AlignRight | Qt::AlignVCenter) : Qt::AlignCenter);
-      pgChecadas->setItem(r, k, it);
-    }
-  }
-}
-
 void TfrmTarjetaDeAsistencia::TraeIncidencia(int clave) {
   if (clave == 0) {
     lblClaveIncidencia->clear();
@@ -563,7 +588,7 @@ void TfrmTarjetaDeAsistencia::btnNextClick() {
 
 void TfrmTarjetaDeAsistencia::PoneChecada(FilaTarjeta f) {
   const int r = pgChecadas->currentRow();
-  if (r < 0 || r >= checadas_.size() || Guardando()) return;
+  if (r < 0 || r >= checadas_.size() || Trabajando()) return;
   // The punch's type is written at once.
   if (!PuedeModificar(main_, kMenuTarjeta)) return;
   const ChecadaTarjeta& c = checadas_[r];
@@ -601,7 +626,7 @@ void TfrmTarjetaDeAsistencia::QuitaChecada(FilaTarjeta f) {
 
 void TfrmTarjetaDeAsistencia::InvalidarChecada1Click() {
   const int r = pgChecadas->currentRow();
-  if (r < 0 || r >= checadas_.size() || Guardando()) return;
+  if (r < 0 || r >= checadas_.size() || Trabajando()) return;
   if (!PuedeModificar(main_, kMenuTarjeta)) return;
   EscribeTipoChecada(checadas_[r].NumChecada, 0);
 }
@@ -645,17 +670,11 @@ void TfrmTarjetaDeAsistencia::btnGuardarClick() {
 }
 
 void TfrmTarjetaDeAsistencia::RecargaDia(int numAsistencia) {
-  TraeAsistencia(ClaveEmpleado(), MonthCalendar->selectedDate());
-  for (int i = 1; i < dias_.size(); ++i) {
-    if (dias_[i].NumAsistencia != numAsistencia) continue;
-    indice_ = i;
-    dia_ = dias_[i];
-    ActAsistencia();
-  }
+  LeeDia(ClaveEmpleado(), MonthCalendar->selectedDate(), numAsistencia);
 }
 
 void TfrmTarjetaDeAsistencia::btnGuardarComentariosClick() {
-  if (Guardando() || !PuedeModificar(main_, kMenuTarjeta)) return;
+  if (Trabajando() || !PuedeModificar(main_, kMenuTarjeta)) return;
   if (ClaveEmpleado() == 0) {
     avisos::Simple(QStringLiteral("Seleccione un empleado"));
     return;

@@ -80,6 +80,11 @@ bool guarda(TfrmTarjetaDeAsistencia* f, const std::function<void()>& accion = {}
   return !fin.isEmpty() || fin.wait(30000);
 }
 
+// Waits, bounded, for the time card's read or write on its worker to be shown.
+bool muestra(TfrmTarjetaDeAsistencia* f) {
+  return QTest::qWaitFor([f] { return !f->Trabajando(); }, 30000);
+}
+
 struct Proceso : Sesion {
   bool listo = false;
   Proceso() : Sesion(registraProceso) {
@@ -145,6 +150,7 @@ struct Proceso : Sesion {
     if (!f) return nullptr;
     f->TraeEmpleado(1, QString(), 0);
     f->MonthCalendar->setSelectedDate(kLunes);  // as a click does
+    if (!muestra(f)) return nullptr;
     toma();
     return f;
   }
@@ -666,6 +672,7 @@ class TstVentanasProceso : public QObject {
     auto* f = s.tarjetaDelLunes();
     QVERIFY(f);
     f->TraeAsistencia(1, kLunes);
+    QVERIFY(muestra(f));
     QVERIFY(f->dia().NumAsistencia > 0);
     QCOMPARE(f->pgChecadas->rowCount(), 2);
     QCOMPARE(f->lblTiempoLaborado->text(), QStringLiteral("9:05"));
@@ -696,6 +703,14 @@ class TstVentanasProceso : public QObject {
     QVERIFY(!f->horarioDia->lblRegistroEntrada->text().isEmpty());
     const QDate martes = kLunes.addDays(1);
     f->MonthCalendar->setSelectedDate(martes);
+    // Read on the worker: the click returns with the card emptied and its day
+    // page off until the day arrives.
+    QVERIFY(f->Trabajando());
+    QCOMPARE(f->dia().NumAsistencia, 0);
+    QVERIFY(f->horarioDia->lblEntrada->text().isEmpty() && !f->tsTarjeta->isEnabled());
+    QSignalSpy mostrado(f, &TfrmTarjetaDeAsistencia::DiaMostrado);
+    QVERIFY(mostrado.wait(30000));
+    QVERIFY(f->tsTarjeta->isEnabled());
     QCOMPARE(f->dia().Entrada.date(), martes);
     QCOMPARE(f->pgChecadas->rowCount(), 0);
     QVERIFY(f->horarioDia->lblRegistroEntrada->text().isEmpty());
@@ -771,6 +786,7 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(f->edClaveIncidencia->value(), 5);
     QCOMPARE(f->lblClaveIncidencia->text(), QStringLiteral("5"));
     f->TraeEmpleado(3, QString(), 0);
+    QVERIFY(muestra(f));
     QCOMPARE(f->dia().NumAsistencia, 0);
     QCOMPARE(f->edClaveIncidencia->value(), 0);
     QVERIFY(f->lblClaveIncidencia->text().isEmpty());
@@ -830,7 +846,7 @@ class TstVentanasProceso : public QObject {
     f->seMinutosExtra->setValue(0);
     QSignalSpy fin(f, &TfrmTarjetaDeAsistencia::GuardadoMostrado);
     f->btnGuardar->click();
-    QVERIFY(f->Guardando());
+    QVERIFY(f->Trabajando());
     QCOMPARE(s.toma(), QStringList());
     QVERIFY(!f->btnGuardar->isEnabled() && !f->tsTarjeta->isEnabled() && !f->edClaveEmpleado->isEnabled());
     QVERIFY(fin.wait(30000));
@@ -897,7 +913,7 @@ class TstVentanasProceso : public QObject {
       default: f->btnGuardarComentarios->click(); break;
     }
     QCOMPARE(s.toma(), QStringList{"Usted no tiene derechos para esta opción"});
-    QVERIFY(!f->Guardando());  // no write on its way either
+    QVERIFY(!f->Trabajando());  // no write on its way either
     QCOMPARE(estado(), antes);
     QCOMPARE(f->pgChecadas->item(1, 0)->text(), mostrado);
     // With the right the same punch is invalidated.
@@ -951,6 +967,7 @@ class TstVentanasProceso : public QObject {
       return QStringList{f->lblVacacionesDisfrutadas->text(), f->lblDiasFestivosDisfrutados->text()};
     };
     f->TraeEmpleado(1, QString(), 0);
+    QVERIFY(muestra(f));
     s.toma();
     f->seAnio->setValue(kLunes.year() - 1);
     f->btnCalculaIncidenciasHistorial->click();
@@ -967,6 +984,7 @@ class TstVentanasProceso : public QObject {
     // Loading the employee again empties them; the next run counts the year shown.
     f->cbPeriodo->setCurrentIndex(2);
     f->TraeEmpleado(1, QString(), 0);
+    QVERIFY(muestra(f));
     s.toma();
     QCOMPARE(cuentas(), (QStringList{"", ""}));
     QCOMPARE(f->cbPeriodo->currentIndex(), 0);
