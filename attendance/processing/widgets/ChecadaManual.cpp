@@ -52,7 +52,7 @@ constexpr std::chrono::milliseconds kEsperaAlCerrar{200};
 }  // namespace
 
 TfrmChecadaManual::TfrmChecadaManual(TMainForm& main, QWidget* parent)
-    : QWidget(parent), main_(main), registro_(main.ctx()) {
+    : QWidget(parent), main_(main) {
   setObjectName(QStringLiteral("frmChecadaManual"));
   auto* v = new QVBoxLayout(this);
   PonBarra(this, CreaBarraFrame(this));
@@ -299,11 +299,7 @@ void TfrmChecadaManual::TraeEmpleado(int clave) {
   if (!CargaEmpleado(clave)) return;
   fechaMostrada_ = dtFecha->date();
   lblFecha->setText(QLocale().toString(fechaMostrada_, QLocale::LongFormat));
-  if (!TraeDia(clave)) {
-    if (const auto r = registro_.InitDia(clave); !r && !r.error().isEmpty())
-      avisos::Simple(QStringLiteral("Error al actualizar los datos.\r\r") + r.error());
-    TraeDia(clave);
-  }
+  LeeDia(clave, true);
 }
 
 void TfrmChecadaManual::AcceptDate() {
@@ -314,24 +310,74 @@ void TfrmChecadaManual::AcceptDate() {
   if (ClaveActual() > 0) TraeEmpleado(ClaveActual());
 }
 
-bool TfrmChecadaManual::TraeDia(int clave) {
+void TfrmChecadaManual::TraeDia(int clave) { LeeDia(clave, false); }
+
+void TfrmChecadaManual::LeeDia(int clave, bool genera) {
   LimpiaDia();
   mmComentarios->clear();
-  const auto dia = TarjetaDB(main_.ctx()).TraeDiaRegistro(clave, dtFecha->date());
-  if (!dia) {
-    avisos::Error(dia.error());
-    return false;
+  pedido_ = PedidoDia{clave, dtFecha->date(), genera};
+  if (!Corriendo()) LanzaLectura();
+}
+
+void TfrmChecadaManual::LanzaLectura() {
+  struct Lectura {
+    QString conexion;  // why the worker's connection did not open
+    Resultado<> generado;
+    Resultado<DiaRegistro> dia = Error{QString()};
+    QString comentario;
+  };
+  const PedidoDia p = *pedido_;
+  {
+    std::lock_guard g(enCurso_->m);
+    enCurso_->activa = true;
   }
-  if (dia->filas == 0) {
-    pnlIncidencia->setText(QStringLiteral("Sin calendario."));
-    return false;
-  }
-  if (dia->filas > 1)
-    pnlIncidencia->setText(pnlIncidencia->text() + QStringLiteral(" Este día tiene mas de una asistencia."));
-  horarioDia->Muestra(dia->dia);
-  lblTipoDia->setText(dia->tipoDia);
-  mmComentarios->setPlainText(registro_.TraeComentario(clave, dtFecha->date()));
-  return true;
+  Ocupado(true);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), p, enCurso = enCurso_](PasoTerminal&) {
+        // Marked as ended once its connection is closed.
+        const auto fin = qScopeGuard([&enCurso] { enCurso->Termina(); });
+        Lectura l;
+        l.conexion = EnContextoPropio(login, *enCurso, [&](RegistroManual& rm, Contexto& ctx) {
+          TarjetaDB t(ctx);
+          l.dia = t.TraeDiaRegistro(p.clave, p.fecha);
+          if (p.genera && (!l.dia || l.dia->filas == 0)) {
+            l.generado = rm.InitDia(p.clave);
+            l.dia = t.TraeDiaRegistro(p.clave, p.fecha);
+          }
+          if (l.dia && l.dia->filas > 0) l.comentario = rm.TraeComentario(p.clave, p.fecha);
+        });
+        return l;
+      },
+      this,
+      [this, p](const Lectura& l) {
+        Ocupado(false);
+        // A later day was asked meanwhile: that one is read, this one not shown.
+        if (pedido_ != p) {
+          if (pedido_) LanzaLectura();
+          return;
+        }
+        pedido_.reset();
+        const auto fin = qScopeGuard([this] { emit DiaMostrado(); });
+        if (!l.conexion.isEmpty()) {
+          avisos::Error(kMsgConexionDB + QStringLiteral("\r\r") + l.conexion);
+          return;
+        }
+        if (!l.generado && !l.generado.error().isEmpty())
+          avisos::Simple(QStringLiteral("Error al actualizar los datos.\r\r") + l.generado.error());
+        if (!l.dia) {
+          avisos::Error(l.dia.error());
+          return;
+        }
+        if (l.dia->filas == 0) {
+          pnlIncidencia->setText(QStringLiteral("Sin calendario."));
+          return;
+        }
+        if (l.dia->filas > 1)
+          pnlIncidencia->setText(pnlIncidencia->text() + QStringLiteral(" Este día tiene mas de una asistencia."));
+        horarioDia->Muestra(l.dia->dia);
+        lblTipoDia->setText(l.dia->tipoDia);
+        mmComentarios->setPlainText(l.comentario);
+      });
 }
 
 void TfrmChecadaManual::IniciaCorrida(int total, bool importacion) {
@@ -351,6 +397,13 @@ void TfrmChecadaManual::TerminaCorrida() {
   avance->Termina();
   btnGuardar->setEnabled(true);
   sbImportaChecadas->setEnabled(true);
+  // A day asked during the run is read once the run's outcome is shown.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (pedido_ && !Corriendo()) LanzaLectura();
+      },
+      Qt::QueuedConnection);
 }
 
 QString TfrmChecadaManual::EnContextoPropio(const LoginAparte& login, EnCurso& enCurso,
@@ -389,6 +442,9 @@ void TfrmChecadaManual::Escribe(F enContexto, G alTerminar) {
       this,
       [this, alTerminar = std::move(alTerminar)](const Salida& s) mutable {
         Ocupado(false);
+        const auto pendiente = qScopeGuard([this] {
+          if (pedido_ && !Corriendo()) LanzaLectura();
+        });
         if (!s.conexion.isEmpty()) {
           avisos::Error(kMsgConexionDB + QStringLiteral("\r\r") + s.conexion);
           return;

@@ -120,7 +120,7 @@ struct Proceso : Sesion {
     if (!f) return nullptr;
     f->dtFecha->setDate(kLunes);
     f->TraeEmpleado(1);
-    return f;
+    return QTest::qWaitFor([f] { return !f->Corriendo(); }, 30000) ? f : nullptr;
   }
   // Punches 07:55 and 17:05 on kLunes; the time card showing employee 1, the
   // calendar on kLunes.
@@ -580,7 +580,8 @@ class TstVentanasProceso : public QObject {
   }
 
   // The employee chosen in the lookup comes with his own day, as one typed with
-  // Enter does: never the day of the employee shown before.
+  // Enter does: never the day of the employee shown before. The day is read on
+  // the window's worker: the choice returns with the name and no day yet.
   void registroManualBusqueda() {
     Proceso s;
     QVERIFY(s.listo && s.empleado(2, "Beto"));
@@ -597,6 +598,11 @@ class TstVentanasProceso : public QObject {
     elegido.setValue(0, 2);
     AplicaModo(f, *modo, elegido);
     QCOMPARE(f->lblNombre->text(), QStringLiteral("Beto Ruiz Paz"));
+    // The day is read on the worker: none shown until it arrives.
+    QVERIFY(f->Corriendo());
+    QVERIFY(f->horarioDia->lblEntrada->text().isEmpty());
+    QSignalSpy mostrado(f, &TfrmChecadaManual::DiaMostrado);
+    QVERIFY(mostrado.wait(30000));
     QVERIFY(!f->horarioDia->lblEntrada->text().isEmpty());
     QVERIFY(f->horarioDia->lblRegistroEntrada->text().isEmpty());
     QCOMPARE(s.toma(), QStringList());
@@ -643,7 +649,7 @@ class TstVentanasProceso : public QObject {
     teclea("1", Qt::Key_Return);
     QCOMPARE(nombre->text(), QStringLiteral("Ana Lopez Diaz"));
     QCOMPARE(lblClave->text(), QStringLiteral("1"));
-    if (dia) QVERIFY(!f->findChild<QLabel*>(QStringLiteral("lblEntrada"))->text().isEmpty());
+    if (dia) QTRY_VERIFY_WITH_TIMEOUT(!f->findChild<QLabel*>(QStringLiteral("lblEntrada"))->text().isEmpty(), 30000);
     teclea("2", Qt::Key_Tab);
     QVERIFY(!clave->hasFocus());
     QCOMPARE(nombre->text(), QStringLiteral("Ana Lopez Diaz"));
