@@ -148,7 +148,7 @@ TfrmAplicarIncidencias::TfrmAplicarIncidencias(TMainForm& main, QWidget* parent)
   auto* vi = new QVBoxLayout(tsIndividual);
   cabecera = new CabeceraEmpleado(
       main_.ctx(), QStringLiteral("Seleccionar Empleados (Ctrl+B)"),
-      CabeceraEmpleado::Busqueda{{"tbBusquedaPorRFC", "tbBusquedaPorCURP", "tbBusquedaPorReferencia"}, false},
+      CabeceraEmpleado::Busqueda{{"tbBusquedaPorRFC", "tbBusquedaPorCURP", "tbBusquedaPorReferencia"}, false, &trabajo_},
       tsIndividual);
   edClaveEmpleado = cabecera->edClaveEmpleado;
   sbSeleccionaEmpleado = cabecera->sbSeleccionaEmpleado;

@@ -99,7 +99,7 @@ TfrmTarjetaDeAsistencia::TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* paren
   v->addWidget(spnlTop);
 
   cabecera = new CabeceraEmpleado(main_.ctx(), QStringLiteral("Seleccionar Empleados (Ctrl+B)"),
-                                  CabeceraEmpleado::Busqueda{{"tbRFC", "tbCURP", "tbReferencia"}, true}, this);
+                                  CabeceraEmpleado::Busqueda{{"tbRFC", "tbCURP", "tbReferencia"}, true, &trabajo_}, this);
   edClaveEmpleado = cabecera->edClaveEmpleado;
   sbSeleccionaEmpleado = cabecera->sbSeleccionaEmpleado;
   lblClaveEmpleado = cabecera->lblClaveEmpleado;

@@ -611,7 +611,7 @@ class TstVentanasProceso : public QObject {
   // The employee header of three windows: Enter in the key box loads the
   // employee (the manual punch window with the shown date's day), leaving the
   // box with Tab does not; Enter on a value of the RFC search loads the
-  // employee who has it.
+  // employee who has it, the search's values read on the window's worker.
   void cabeceraEmpleado_data() {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("rfc");  // the RFC toggle, none without the search
@@ -662,7 +662,8 @@ class TstVentanasProceso : public QObject {
     auto* valores = f->findChild<QComboBox*>(QStringLiteral("cbClaves"));
     QVERIFY(boton && valores);
     QTest::mouseClick(boton, Qt::LeftButton);
-    QCOMPARE(valores->count(), 1);  // employee 1 has none
+    QVERIFY(valores->count() == 0);  // read on the worker
+    QTRY_COMPARE_WITH_TIMEOUT(valores->count(), 1, 30000);  // employee 1 has none
     valores->setFocus();
     QTest::keyClicks(valores->lineEdit(), QStringLiteral("RUPB800101BBB"));
     QTest::keyClick(valores->lineEdit(), Qt::Key_Return);
