@@ -252,6 +252,7 @@ void TfrmChecadaManual::LimpiaDia() {
 }
 
 void TfrmChecadaManual::Nuevo() {
+  pedido_.reset();  // a day on its way is not shown
   lblArchivoChecadas->clear();
   lblStatusChecadas->clear();
   cabecera->Limpia();
@@ -293,7 +294,8 @@ bool TfrmChecadaManual::CargaEmpleado(int clave) {
 
 void TfrmChecadaManual::TraeEmpleado(int clave) {
   // Never the previous employee's day under this one's name: a refused key
-  // empties it, an accepted one loads its own.
+  // empties it (a day on its way is not shown), an accepted one loads its own.
+  pedido_.reset();
   LimpiaDia();
   mmComentarios->clear();
   if (!CargaEmpleado(clave)) return;

@@ -402,6 +402,7 @@ int TfrmTarjetaDeAsistencia::ClaveEmpleado() const { return lblClaveEmpleado->te
 QLabel* TfrmTarjetaDeAsistencia::EtiquetaRegistro(FilaTarjeta f) const { return horarioDia->Registro(f); }
 
 void TfrmTarjetaDeAsistencia::Nuevo() {
+  pedido_.reset();  // a day on its way is not shown
   dia_ = DiaTarjeta{};
   fechaCargada_ = QDate();
   flags_ = FlagsTarjeta{};
@@ -478,18 +479,22 @@ void TfrmTarjetaDeAsistencia::LanzaLectura() {
       this,
       [this, p](const Resultado<Resultado<DiaLeido>>& r) {
         Ocupado(false);
-        // A later day was asked meanwhile: that one is read, this one not shown.
+        // A later day was asked meanwhile (that one is read), or the card was
+        // emptied: this one is not shown.
         if (pedido_ != p) {
-          if (pedido_) LanzaLectura();
-          return;
+          if (pedido_) {
+            LanzaLectura();
+            return;
+          }
+        } else {
+          pedido_.reset();
+          if (!r)
+            avisos::Error(TextoSinConexion(r.error()));
+          else if (!*r)
+            avisos::Error(r->error());
+          else
+            MuestraDia(**r, p.numAsistencia);
         }
-        pedido_.reset();
-        if (!r)
-          avisos::Error(TextoSinConexion(r.error()));
-        else if (!*r)
-          avisos::Error(r->error());
-        else
-          MuestraDia(**r, p.numAsistencia);
         if (std::exchange(avisaAlLeer_, false)) emit GuardadoMostrado();
         emit DiaMostrado();
       });

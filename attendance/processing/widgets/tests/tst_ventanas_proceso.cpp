@@ -774,7 +774,8 @@ class TstVentanasProceso : public QObject {
   }
 
   // The next employee without a day row on the date shows no incidence: the
-  // spin box does not keep the previous employee's number.
+  // spin box does not keep the previous employee's number, nor the card the
+  // day of the employee read before.
   void tarjetaSinDia() {
     Proceso s;
     QVERIFY(s.listo);
@@ -796,6 +797,18 @@ class TstVentanasProceso : public QObject {
     QVERIFY(muestra(f));
     QCOMPARE(f->dia().NumAsistencia, 0);
     QCOMPARE(f->edClaveIncidencia->value(), 0);
+    QVERIFY(f->lblClaveIncidencia->text().isEmpty());
+    // Another employee asked while a day is on its way: that day is never shown
+    // under him.
+    f->TraeEmpleado(1, QString(), 0);
+    QVERIFY(muestra(f));
+    f->MonthCalendar->setSelectedDate(kLunes);
+    QVERIFY(f->Trabajando());
+    f->TraeEmpleado(3, QString(), 0);
+    QVERIFY(muestra(f));
+    QCOMPARE(f->lblClaveEmpleado->text(), QStringLiteral("3"));
+    QCOMPARE(f->dia().NumAsistencia, 0);
+    QCOMPARE(f->pgChecadas->rowCount(), 0);
     QVERIFY(f->lblClaveIncidencia->text().isEmpty());
   }
 
