@@ -81,7 +81,8 @@ void TfrmTarjetaDeAsistencia::Escribe(F enContexto, G alTerminar) {
 void TfrmTarjetaDeAsistencia::Ocupado(bool ocupado, bool empleado) {
   // Nothing that changes the day shown, or writes, while a write runs; nothing
   // that writes while the day is read (another employee may be asked for).
-  for (QWidget* w : std::initializer_list<QWidget*>{btnGuardar, tsTarjeta}) w->setEnabled(!ocupado);
+  for (QWidget* w : std::initializer_list<QWidget*>{btnGuardar, tsTarjeta, btnCalculaIncidenciasHistorial})
+    w->setEnabled(!ocupado);
   if (empleado || !ocupado) cabecera->setEnabled(!ocupado);
 }
 
@@ -740,8 +741,7 @@ void TfrmTarjetaDeAsistencia::Disena(int reporte) {
 
 void TfrmTarjetaDeAsistencia::Original(int reporte) { OriginalPlantilla(main_, Plantilla(reporte)); }
 
-void TfrmTarjetaDeAsistencia::CalculaVacacionesYFestivos() {
-  const auto d = TarjetaDB(main_.ctx()).CalculaVacacionesYFestivos(ClaveEmpleado(), seAnio->value());
+void TfrmTarjetaDeAsistencia::MuestraDisfrutados(const Resultado<DiasDisfrutados>& d) {
   if (!d) {
     avisos::Error(d.error());
     return;
@@ -759,13 +759,41 @@ void TfrmTarjetaDeAsistencia::btnCalculaIncidenciasHistorialClick() {
     avisos::Advertencia(*aviso);
     return;
   }
-  // Taken once per loaded employee, for the year shown at this first run.
-  if (lblVacacionesDisfrutadas->text().trimmed().isEmpty()) CalculaVacacionesYFestivos();
+  if (Trabajando()) return;
   c.medida = Medida(cbTipoIncidencia->currentIndex());
   c.periodo = Periodo(cbPeriodo->currentIndex());
   c.anio = seAnio->value();
   c.quitarIncidencias = cbQuitarIncidencias->isChecked();
-  historial->Calcula(main_.ctx().db(), c);  // the card leaves the chart's title empty
+  struct Historial {
+    std::optional<Resultado<DiasDisfrutados>> disfrutados;
+    Resultado<TablaEstadistica> tabla = Error{QString()};
+  };
+  Ocupado(true, false);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), c,
+       // Taken once per loaded employee, for the year shown at this first run.
+       disfrutados = lblVacacionesDisfrutadas->text().trimmed().isEmpty()](PasoTerminal&) {
+        return login.Con([&](Contexto& ctx) {
+          Historial h;
+          if (disfrutados) h.disfrutados = TarjetaDB(ctx).CalculaVacacionesYFestivos(c.clave, c.anio);
+          h.tabla = CalculaEstadistica(ctx.db(), c);
+          return h;
+        });
+      },
+      this,
+      [this](const Resultado<Historial>& r) {
+        Ocupado(false);
+        if (pedido_) LanzaLectura();
+        if (!r) {
+          avisos::Error(TextoSinConexion(r.error()));
+          return;
+        }
+        if (r->disfrutados) MuestraDisfrutados(*r->disfrutados);
+        if (!r->tabla)
+          avisos::Error(r->tabla.error());
+        else
+          historial->Muestra(*r->tabla);  // the card leaves the chart's title empty
+      });
 }
 
 void TfrmTarjetaDeAsistencia::bbBuscarClick() {

@@ -45,7 +45,8 @@ class TfrmTarjetaDeAsistencia : public QWidget {
 
   const DiaTarjeta& dia() const { return dia_; }
   int ClaveEmpleado() const;
-  // A read of the day or a write is on the worker (until its outcome is shown).
+  // A read (the day, the history) or a write is on the worker (until its
+  // outcome is shown).
   bool Trabajando() const { return trabajo_.Corriendo(); }
 
   QWidget* spnlTop;
@@ -138,7 +139,6 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   void Disena(int reporte);
   void Original(int reporte);
   void btnCalculaIncidenciasHistorialClick();
-  void CalculaVacacionesYFestivos();
   void bbBuscarClick();
   // "Seleccionar uno" / "Quitar uno" of a row of the day table.
   void PoneChecada(FilaTarjeta f);
@@ -154,6 +154,8 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   void LeeDia(int empleado, const QDate& fecha, int numAsistencia);
   void LanzaLectura();
   void MuestraDia(const DiaLeido& d, int numAsistencia);
+  // The year's vacation and holiday days taken (TarjetaDB::CalculaVacacionesYFestivos).
+  void MuestraDisfrutados(const Resultado<DiasDisfrutados>& d);
   void LimpiaDia();
   // What a save of the card as it stands hands over.
   GuardadoTarjeta Guardado() const;

@@ -968,8 +968,9 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(s.toma(), QStringList{"Seleccione un Empleado"});
   }
 
-  // The card's history: the year's vacation and holiday counts are taken at the
-  // first run after the employee was loaded, for the year shown then.
+  // The card's history, run on the window's worker: the year's vacation and
+  // holiday counts are taken at the first run after the employee was loaded,
+  // for the year shown then.
   void historial() {
     Proceso s;
     QVERIFY(s.listo);
@@ -982,6 +983,7 @@ class TstVentanasProceso : public QObject {
     auto* f = s.abre<TfrmTarjetaDeAsistencia>("mnuTarjetaDeAsistencia");
     QVERIFY(f);
     f->btnCalculaIncidenciasHistorial->click();
+    QVERIFY(!f->Trabajando());
     QCOMPARE(s.toma(), QStringList{"Seleccione un empleado"});
     const auto cuentas = [f] {
       return QStringList{f->lblVacacionesDisfrutadas->text(), f->lblDiasFestivosDisfrutados->text()};
@@ -991,9 +993,13 @@ class TstVentanasProceso : public QObject {
     s.toma();
     f->seAnio->setValue(kLunes.year() - 1);
     f->btnCalculaIncidenciasHistorial->click();
+    QVERIFY(muestra(f));
     QCOMPARE(cuentas(), (QStringList{"0", "0"}));
     f->seAnio->setValue(kLunes.year());
     f->btnCalculaIncidenciasHistorial->click();
+    QVERIFY(f->Trabajando() && !f->btnCalculaIncidenciasHistorial->isEnabled());
+    QVERIFY(muestra(f));
+    QVERIFY(f->btnCalculaIncidenciasHistorial->isEnabled());
     QCOMPARE(cuentas(), (QStringList{"0", "0"}));
     QCOMPARE(f->pgIncidencias->rowCount(), 13);  // twelve months and the total
     const int faltas = s.cuenta("Asistencia",
@@ -1009,6 +1015,7 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(cuentas(), (QStringList{"", ""}));
     QCOMPARE(f->cbPeriodo->currentIndex(), 0);
     f->btnCalculaIncidenciasHistorial->click();
+    QVERIFY(muestra(f));
     QCOMPARE(cuentas(), (QStringList{"2", "1"}));
     QCOMPARE(s.toma(), QStringList());
   }
