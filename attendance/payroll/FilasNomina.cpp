@@ -1,6 +1,7 @@
 #include "FilasNomina.h"
 
 #include "attendance/context/Herramientas.h"
+#include "attendance/context/ModeloConsulta.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -38,6 +39,22 @@ void AgregaPeriodo(Sentencia& s, const QDate& ini, const QDate& fin) {
   s.sql += QStringLiteral("and A.Entrada >= :FechaINI and A.Entrada < :FechaFIN ");
   s.valores.append({QStringLiteral(":FechaINI"), desde});
   s.valores.append({QStringLiteral(":FechaFIN"), hasta});
+}
+
+Resultado<> LeeEnModelo(db25::ModeloConsulta& m, const QSqlDatabase& db, const Sentencia& s) {
+  return m.Lee(db, s.sql, [&s](QSqlQuery& q) {
+    for (const auto& [n, v] : s.valores) q.bindValue(n, v);
+  });
+}
+
+QString SentenciaCatalogo(CatalogoDestino c) {
+  switch (c) {
+    case CatalogoDestino::Empleados: return QStringLiteral("Select * From Empleados Order By ClaveEmpleado");
+    case CatalogoDestino::Departamentos: return QStringLiteral("Select * From Departamentos Order By ClaveDepartamento");
+    case CatalogoDestino::Puestos: return QStringLiteral("Select * From Puestos Order By ClavePuesto");
+    case CatalogoDestino::Incidencias: break;
+  }
+  return QStringLiteral("Select * From CatalogoIncidencias Order By ClaveIncidencia");
 }
 
 Sentencia SeleccionEmpleados(const FiltroEmpleados& f, const QString& orden, bool conReferencia) {

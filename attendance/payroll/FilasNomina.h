@@ -8,6 +8,10 @@
 #include <QVariant>
 #include <QVector>
 
+namespace tornix::db25 {
+class ModeloConsulta;
+}
+
 // The day rows that the payroll exports read, the employee filters they share
 // and the grid they fill.
 namespace tornix::nomina {
@@ -36,6 +40,12 @@ void AgregaPeriodo(Sentencia& s, const QDate& ini, const QDate& fin);
 // The employee preview list of the four frames (active employees), ordered by
 // the sort list when it is not blank. `conReferencia` adds Referencia and RFC.
 Sentencia SeleccionEmpleados(const FiltroEmpleados& f, const QString& orden, bool conReferencia);
+// The statement's rows read into a list's model (ModeloConsulta::Lee).
+Resultado<> LeeEnModelo(db25::ModeloConsulta& m, const QSqlDatabase& db, const Sentencia& s);
+
+// The catalogues an import writes, each listed whole beside its source table.
+enum class CatalogoDestino { Empleados, Departamentos, Puestos, Incidencias };
+QString SentenciaCatalogo(CatalogoDestino c);
 
 // One day row as the payroll statements select it; absent columns stay 0 or empty.
 struct FilaAsistencia {

@@ -36,6 +36,30 @@ Resultado<int> Llama(const QSqlDatabase& db, const QString& sql, const QVariantL
 
 }  // namespace
 
+Resultado<std::optional<IncidenciaCatalogo>> LeeIncidencia(const QSqlDatabase& db, int clave) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral("Select * From CatalogoIncidencias Where ClaveIncidencia=:ClaveIncidencia "));
+  q.bindValue(0, clave);
+  if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+  if (!q.next()) return std::optional<IncidenciaCatalogo>();
+  const auto flag = [&](const char* c) { return q.value(QString::fromLatin1(c)).toInt() == 1; };
+  IncidenciaCatalogo i;
+  i.clave = q.value(QStringLiteral("ClaveIncidencia")).toInt();
+  i.descripcion = q.value(QStringLiteral("DescripcionIncidencia")).toString().trimmed();
+  i.afectarDia = flag("AfectarDia");
+  i.entrarTarde = flag("EntrarTarde");
+  i.salirTemprano = flag("SalirTemprano");
+  i.conGoceDeSueldo = flag("ConGoceDeSueldo");
+  i.sancion = flag("Sancion");
+  i.esFalta = flag("EsFalta");
+  return std::optional<IncidenciaCatalogo>(std::move(i));
+}
+
+QString TextoIncidenciaNoRegistrada(int clave) {
+  return QStringLiteral("La clave de la Incidencia %1 no ha sido registrada").arg(clave);
+}
+
 QVector<QDate> DiasDelPeriodo(const QDate& desde, const QDate& hasta) {
   QVector<QDate> v{desde};
   for (QDate d = desde.addDays(1); d <= hasta; d = d.addDays(1)) v << d;

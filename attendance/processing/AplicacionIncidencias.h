@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 namespace tornix::db25 {
 
@@ -30,6 +31,22 @@ struct ParametrosIncidencia {
   double porCienIMSS = 0;
   bool detallesNomina = true;  // the details written on the row applied
 };
+
+// An incidence type of the catalogue as the processing windows show it.
+struct IncidenciaCatalogo {
+  int clave = 0;
+  QString descripcion;  // trimmed
+  bool afectarDia = false;
+  bool entrarTarde = false;
+  bool salirTemprano = false;
+  bool conGoceDeSueldo = false;
+  bool sancion = false;
+  bool esFalta = false;
+};
+// The incidence type of a key; none when the key is not registered.
+Resultado<std::optional<IncidenciaCatalogo>> LeeIncidencia(const QSqlDatabase& db, int clave);
+// "La clave de la Incidencia <clave> no ha sido registrada".
+QString TextoIncidenciaNoRegistrada(int clave);
 
 // The days of a period from its first day, which is always processed.
 QVector<QDate> DiasDelPeriodo(const QDate& desde, const QDate& hasta);

@@ -137,7 +137,8 @@ class RegistroManual {
   // bounded and a conflict tried again (db::EscribeAcotado), what another
   // workstation still kept out told with db::TextoGuardadoImpedido.
   Resultado<> RecorreHorario(const HorarioDia& h, int minutos, const ComentarioDia& comentario);
-  // The engine's generation of `dias` missing days from the calendar position.
+  // The engine's generation of `dias` missing days from the calendar position,
+  // bounded and tried again as the schedule's shift.
   Resultado<> InitDia(int empleado, int dias = 30);
 
   // Whether the punch is stored at that exact second.

@@ -1,5 +1,6 @@
 #include "Reprocesos.h"
 
+#include "attendance/context/ModeloConsulta.h"
 #include "shared/Transaccion.h"
 
 #include <QSqlError>
@@ -90,6 +91,12 @@ void AgregaOrden(Consulta& c, const QString& orden) {
 }
 
 }  // namespace
+
+Resultado<> LeeEnModelo(ModeloConsulta& m, const QSqlDatabase& db, const Consulta& c) {
+  return m.Lee(db, c.sql, [&c](QSqlQuery& q) {
+    for (int i = 0; i < c.valores.size(); ++i) q.bindValue(i, c.valores[i]);
+  });
+}
 
 Consulta ConsultaEmpleadosReproceso(const FiltroEmpleados& f, const Contexto& ctx) {
   Consulta c = SelectEmpleados(QString());

@@ -38,6 +38,10 @@ struct Consulta {
   QVariantList valores;
 };
 
+class ModeloConsulta;
+// The statement's rows read into a list's model (ModeloConsulta::Lee).
+Resultado<> LeeEnModelo(ModeloConsulta& m, const QSqlDatabase& db, const Consulta& c);
+
 // The active employees to reprocess, within the user's department and project.
 Consulta ConsultaEmpleadosReproceso(const FiltroEmpleados& f, const Contexto& ctx);
 // The active employees of a group run within the user's scope, with further

@@ -1,5 +1,7 @@
 #include "TarjetaAsistencia.h"
 
+#include "RegistroManual.h"
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -172,6 +174,67 @@ const QStringList& ColumnasVista() {
 }
 
 }  // namespace
+
+Resultado<DiaRegistro> TarjetaDB::TraeDiaRegistro(int empleado, const QDate& fecha) {
+  QSqlQuery q(ctx_.db());
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral(
+      "Select * From Asistencia A Left Outer Join TipoDia T ON (A.TipoDia=T.TipoDia) Where Cast(A.Entrada as "
+      "Date)=:Fecha and A.ClaveEmpleado=:ClaveEmpleado Order By A.Entrada "));
+  q.bindValue(0, fecha);
+  q.bindValue(1, empleado);
+  if (!q.exec()) return Error{q.lastError().text(), q.lastError().nativeErrorCode()};
+  DiaRegistro r;
+  while (q.next()) {
+    ++r.filas;
+    const auto momento = [&](const char* c) { return q.value(QString::fromLatin1(c)).toDateTime(); };
+    const auto status = [&](const char* c) {
+      const QString s = q.value(QString::fromLatin1(c)).toString().trimmed();
+      return s.isEmpty() ? QChar('N') : s.at(0);
+    };
+    DiaTarjeta& d = r.dia;
+    d.NumAsistencia = q.value(QStringLiteral("NumAsistencia")).toInt();
+    d.TipoDia = q.value(QStringLiteral("TipoDia")).toInt();
+    d.Entrada = momento("Entrada");
+    d.EntradaComida = momento("EntradaComida");
+    d.SalidaComida = momento("SalidaComida");
+    d.Salida = momento("Salida");
+    d.RegistroEntrada = momento("RegistroEntrada");
+    d.RegistroEntradaComida = momento("RegistroEntradaComida");
+    d.RegistroSalidaComida = momento("RegistroSalidaComida");
+    d.RegistroSalida = momento("RegistroSalida");
+    d.StatusEntrada = status("StatusEntrada");
+    d.StatusEntradaComida = status("StatusEntradaComida");
+    d.StatusSalidaComida = status("StatusSalidaComida");
+    d.StatusSalida = status("StatusSalida");
+    d.MinutosParaComida = q.value(QStringLiteral("MinutosParaComida")).toInt();
+    r.tipoDia = q.value(QStringLiteral("DescripcionTipoDia")).toString().trimmed();
+  }
+  return r;
+}
+
+Resultado<DiaLeido> TarjetaDB::TraeDiaTarjeta(int empleado, const QDate& fecha) {
+  auto dias = TraeDias(empleado, fecha);
+  if (!dias) return Error{dias.error(), dias.codigo()};
+  DiaLeido d;
+  if (dias->isEmpty()) return d;
+  d.dias = std::move(*dias);
+  const DiaTarjeta primero = d.dias.first();
+  const bool conIncidencia = primero.ClaveIncidencia > 0;
+  for (DiaTarjeta& x : d.dias) {
+    x.ClaveIncidencia = conIncidencia ? primero.ClaveIncidencia : 0;
+    x.MinutosEntrarTarde = conIncidencia ? primero.MinutosEntrarTarde : 0;
+    x.MinutosSalirTemprano = conIncidencia ? primero.MinutosSalirTemprano : 0;
+    x.Folio = conIncidencia ? primero.Folio : QString();
+    x.Observaciones = conIncidencia ? primero.Observaciones : QString();
+  }
+  d.comentario = RegistroManual(ctx_).TraeComentario(empleado, primero.Entrada.date());
+  if (auto c = TraeChecadas(empleado, fecha))
+    d.checadas = std::move(*c);
+  else
+    d.falloChecadas = c.error();
+  return d;
+}
 
 Resultado<QVector<DiaTarjeta>> TarjetaDB::TraeDias(int empleado, const QDate& fecha) {
   // The rows as shown and as stored, with the day's incidences, come from one

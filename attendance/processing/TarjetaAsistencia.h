@@ -104,6 +104,24 @@ struct DiasDisfrutados {
   int festivos = 0;
 };
 
+// The day rows of an employee's date as "Registro Manual" shows them: how many
+// there are and the last one, with its day type's description.
+struct DiaRegistro {
+  int filas = 0;
+  DiaTarjeta dia;  // the schedule, punches and statuses of the last row
+  QString tipoDia;
+};
+
+// The card's day as its window shows it: the date's rows, each with the day's
+// incidence (the first row's), the day's comment and the punches of the date
+// and the next; nothing but the rows when the date has none.
+struct DiaLeido {
+  QVector<DiaTarjeta> dias;
+  QString comentario;
+  QVector<ChecadaTarjeta> checadas;
+  QString falloChecadas;  // the server's text when the punches could not be read
+};
+
 // The card's reads: the day rows of a date (through the general view, with the
 // stored columns a save checks, read in one statement), the punches of that
 // date and the next, and the year's vacation and holiday days.
@@ -113,6 +131,10 @@ class TarjetaDB {
   Resultado<QVector<DiaTarjeta>> TraeDias(int empleado, const QDate& fecha);
   Resultado<QVector<ChecadaTarjeta>> TraeChecadas(int empleado, const QDate& fecha);
   Resultado<DiasDisfrutados> CalculaVacacionesYFestivos(int empleado, int anio);
+  Resultado<DiaLeido> TraeDiaTarjeta(int empleado, const QDate& fecha);
+  // The date's day rows as "Registro Manual" shows them (Asistencia with its
+  // TipoDia), the last one kept.
+  Resultado<DiaRegistro> TraeDiaRegistro(int empleado, const QDate& fecha);
 
  private:
   Contexto& ctx_;

@@ -32,7 +32,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -259,9 +258,7 @@ FiltroEmpleados FrameNomina::Filtro() const {
 
 void FrameNomina::bbBuscarClick() {
   const Sentencia s = SeleccionEmpleados(Filtro(), ordenarPor_, conReferencia_);
-  const Resultado<> r = modeloEmpleados_->Lee(main_.ctx().db(), s.sql, [&s](QSqlQuery& q) {
-    for (const auto& [n, v] : s.valores) q.bindValue(n, v);
-  });
+  const Resultado<> r = LeeEnModelo(*modeloEmpleados_, main_.ctx().db(), s);
   if (!r) {
     db25::avisos::Error(r.error());
     return;
@@ -443,18 +440,18 @@ void MuestraOrigen(QTableView* v, const TablaOrigen& t) {
   }
 }
 
-void MuestraDestino(QTableView* v, const QSqlDatabase& db, const QString& sql) {
+void MuestraDestino(QTableView* v, const QSqlDatabase& db, CatalogoDestino lista) {
   auto* m = qobject_cast<db25::ModeloConsulta*>(v->model());
   if (!m) {
     m = new db25::ModeloConsulta(v);
     v->setModel(m);
   }
   // A refusal is told by DestinoAbierto.
-  (void)m->Lee(db, sql);
+  (void)m->Lee(db, SentenciaCatalogo(lista));
 }
 
 bool DestinoAbierto(const QTableView* v) {
-  const auto* m = qobject_cast<const QSqlQueryModel*>(v->model());
+  const auto* m = qobject_cast<const db25::ModeloConsulta*>(v->model());
   return m && m->query().isActive() && !m->lastError().isValid();
 }
 
@@ -521,7 +518,7 @@ void FrameNomina::Guarda(std::function<Resultado<>()> escribe, std::function<voi
                  });
 }
 
-void FrameNomina::Importa(const PaginaImportacion& p, int filas, const QString& lista, Importacion importa) {
+void FrameNomina::Importa(const PaginaImportacion& p, int filas, CatalogoDestino lista, Importacion importa) {
   if (trabajo_.Corriendo()) return;
   QProgressBar* barra = p.progreso;
   barra->setRange(0, filas);

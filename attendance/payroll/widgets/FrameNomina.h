@@ -128,7 +128,7 @@ class FrameNomina : public QWidget {
   // boxes after it; a stop shows its message and leaves the bar; at the end the
   // bar hides and the attendance list is read again.
   using Importacion = std::function<ResultadoImportacion(db25::Contexto&, const Avance&, QStringList& errores)>;
-  void Importa(const PaginaImportacion& p, int filas, const QString& lista, Importacion importa);
+  void Importa(const PaginaImportacion& p, int filas, CatalogoDestino lista, Importacion importa);
   db25::TMainForm& main_;
   QString ordenarPor_ = QStringLiteral("Nombre");
   bool conReferencia_ = true;  // the selection lists Referencia and RFC
@@ -191,7 +191,7 @@ constexpr int kMaxFilasOrigen = 10000;
 // The source rows on the left of an import page (at most kMaxFilasOrigen, with a
 // notice of the rest); the attendance table on the right.
 void MuestraOrigen(QTableView* v, const TablaOrigen& t);
-void MuestraDestino(QTableView* v, const QSqlDatabase& db, const QString& sql);
+void MuestraDestino(QTableView* v, const QSqlDatabase& db, CatalogoDestino lista);
 // Whether the attendance list of the view is open (read without error).
 bool DestinoAbierto(const QTableView* v);
 // A file name from a save dialog; empty when cancelled or blank.

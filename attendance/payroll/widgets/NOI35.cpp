@@ -30,9 +30,7 @@ namespace tornix::nomina {
 
 namespace {
 
-const char* kListas[3] = {"Select * From Empleados Order By ClaveEmpleado",
-                          "Select * From Departamentos Order By ClaveDepartamento",
-                          "Select * From Puestos Order By ClavePuesto"};
+const CatalogoDestino kListas[3] = {CatalogoDestino::Empleados, CatalogoDestino::Departamentos, CatalogoDestino::Puestos};
 
 }  // namespace
 
@@ -118,7 +116,7 @@ TfrmNOI35::TfrmNOI35(db25::TMainForm& main, QWidget* parent)
   for (int p = 0; p < 3; ++p) {
     paginas_[p] = NuevaPaginaImportacion(sPageControl, nombres[p][0], titulos[p], nombres[p][1], nombres[p][2],
                                          nombres[p][3], nombres[p][4]);
-    MuestraDestino(paginas_[p].destino, main_.ctx().db(), QString::fromLatin1(kListas[p]));
+    MuestraDestino(paginas_[p].destino, main_.ctx().db(), kListas[p]);
     connect(paginas_[p].abrir, &QPushButton::clicked, this, [this, p] { abre(p); });
     connect(paginas_[p].importar, &QPushButton::clicked, this, [this, p] { importa(p); });
   }
@@ -244,7 +242,7 @@ void TfrmNOI35::importa(int p) {
   // The import pages are shown for NOI 4 alone.
   if (Corriendo() || !PuedeModificar(main_, QStringLiteral("mnuNOI4"))) return;
   const TablaOrigen& t = tablas_[p];
-  Importa(paginas_[p], int(t.filas.size()), QString::fromLatin1(kListas[p]),
+  Importa(paginas_[p], int(t.filas.size()), kListas[p],
           [p, t](db25::Contexto& ctx, const Avance& avance, QStringList&) {
             const QSqlDatabase db = ctx.db();
             return p == 0   ? ImportaEmpleadosNoi(db, t, Paquete::Noi4, {}, avance)

@@ -34,9 +34,7 @@ namespace tornix::nomina {
 namespace {
 
 const QString kClave = QStringLiteral("Tornix");
-const char* kListas[4] = {
-    "Select * From CatalogoIncidencias Order By ClaveIncidencia", "Select * From Empleados Order By ClaveEmpleado",
-    "Select * From Departamentos Order By ClaveDepartamento", "Select * From Puestos Order By ClavePuesto"};
+const CatalogoDestino kListas[4] = {CatalogoDestino::Incidencias, CatalogoDestino::Empleados, CatalogoDestino::Departamentos, CatalogoDestino::Puestos};
 
 QSpinBox* entero(const char* nombre, int valor) {
   auto* s = Nombrado(new QSpinBox, nombre);
@@ -130,7 +128,7 @@ TfrmNOI5::TfrmNOI5(db25::TMainForm& main, QWidget* parent)
     paginas_[p].abrir->hide();
     combos[p] = Nombrado(new QComboBox, nombres[p][1]);
     static_cast<QBoxLayout*>(paginas_[p].pagina->layout()->itemAt(0)->layout())->insertWidget(0, combos[p], 1);
-    MuestraDestino(paginas_[p].destino, main_.ctx().db(), QString::fromLatin1(kListas[p]));
+    MuestraDestino(paginas_[p].destino, main_.ctx().db(), kListas[p]);
     connect(combos[p], &QComboBox::textActivated, this, [this, p] { eligeTabla(p); });
     connect(paginas_[p].importar, &QPushButton::clicked, this, [this, p] { importa(p); });
   }
@@ -313,7 +311,7 @@ void TfrmNOI5::importa(int p) {
   if (Corriendo() || !PuedeModificar(main_, QStringLiteral("mnuNOI5"))) return;
   const TablaOrigen& t = tablas_[p];
   const QString status = edStatusEmpleado->text();
-  Importa(paginas_[p], int(t.filas.size()), QString::fromLatin1(kListas[p]),
+  Importa(paginas_[p], int(t.filas.size()), kListas[p],
           [p, t, status](db25::Contexto& ctx, const Avance& avance, QStringList& errores) {
             const QSqlDatabase db = ctx.db();
             switch (p) {

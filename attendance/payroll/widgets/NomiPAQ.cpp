@@ -32,9 +32,7 @@ namespace tornix::nomina {
 
 namespace {
 
-const char* kListas[4] = {
-    "Select * From Empleados Order By ClaveEmpleado", "Select * From Departamentos Order By ClaveDepartamento",
-    "Select * From Puestos Order By ClavePuesto", "Select * From CatalogoIncidencias Order By ClaveIncidencia"};
+const CatalogoDestino kListas[4] = {CatalogoDestino::Empleados, CatalogoDestino::Departamentos, CatalogoDestino::Puestos, CatalogoDestino::Incidencias};
 const char* kArchivos[4] = {"NOM10001.db", "NOM10003.db", "NOM10006.db", "NOM10022.db"};
 
 }  // namespace
@@ -193,7 +191,7 @@ FrameNomiPaq::FrameNomiPaq(db25::TMainForm& main, bool contpaq, QWidget* parent)
     paginas_[p].abrir->setToolTip(QStringLiteral("Abre la tabla de %1 de NomiPAQ").arg(QLatin1String(hints[p])));
     paginas_[p].importar->setToolTip(
         QStringLiteral("Integra la tabla de %1 de NomiPAQ a Tornix").arg(QLatin1String(hints[p])));
-    MuestraDestino(paginas_[p].destino, main_.ctx().db(), QString::fromLatin1(kListas[p]));
+    MuestraDestino(paginas_[p].destino, main_.ctx().db(), kListas[p]);
     connect(paginas_[p].abrir, &QPushButton::clicked, this, [this, p] { abre(p); });
     connect(paginas_[p].importar, &QPushButton::clicked, this, [this, p] { importa(p); });
   }
@@ -212,7 +210,7 @@ FrameNomiPaq::FrameNomiPaq(db25::TMainForm& main, bool contpaq, QWidget* parent)
 void FrameNomiPaq::sPageControlChange() {
   for (int p = 0; p < 4; ++p)
     if (!DestinoAbierto(paginas_[p].destino))
-      MuestraDestino(paginas_[p].destino, main_.ctx().db(), QString::fromLatin1(kListas[p]));
+      MuestraDestino(paginas_[p].destino, main_.ctx().db(), kListas[p]);
 }
 
 FrameNomiPaq::~FrameNomiPaq() {
@@ -400,7 +398,7 @@ void FrameNomiPaq::importa(int p) {
     return;
   const TablaOrigen& t = tablas_[p];
   const Paquete paquete = contpaq_ ? Paquete::ContPaq : Paquete::NomiPaq;
-  Importa(paginas_[p], int(t.filas.size()), QString::fromLatin1(kListas[p]),
+  Importa(paginas_[p], int(t.filas.size()), kListas[p],
           [p, t, paquete](db25::Contexto& ctx, const Avance& avance, QStringList&) {
             const QSqlDatabase db = ctx.db();
             switch (p) {

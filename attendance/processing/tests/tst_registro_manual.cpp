@@ -186,6 +186,49 @@ class TstRegistroManual : public QObject {
     QCOMPARE(e.rm.TraeComentario(1, kLunes), QStringLiteral("Turno adelantado"));
   }
 
+  // Another workstation holds the day row: the schedule shift waits for it no
+  // longer than the bound and gives up with the Spanish reason, nothing of it
+  // written (its comment neither); once the row is free it goes in.
+  void recorreHorarioAnteBloqueo() {
+    tornix::test::TestHome home;
+    tornix::test::ServidorFirebird fb;
+    QVERIFY2(fb.ok(), qPrintable(fb.error()));
+    Empresa e(&fb);
+    QVERIFY2(e.ok, qPrintable(e.f.error()));
+    const auto h = e.rm.TraeHorarioDelDia(1, kLunes);
+    QVERIFY(h);
+    const ComentarioDia comentario{1, kLunes, QStringLiteral("Turno corrido")};
+    auto otra = tornix::test::conecta(e.f.parametros());
+    QVERIFY(otra && otra->db().transaction());
+    QSqlQuery q(otra->db());
+    QVERIFY(q.exec(QStringLiteral("Update Asistencia Set MinutosTrabajados = MinutosTrabajados Where "
+                                  "NumAsistencia = %1")
+                       .arg(h->NumAsistencia)));
+    tornix::db::FijaLimiteEsperaMs(1000);
+    const QString impedido = tornix::db::TextoGuardadoImpedido(tornix::Conflicto::Cancelada);
+    // On a thread and a connection of its own, so that the wait stays bounded here.
+    auto recorre = std::async(std::launch::async, [&]() -> tornix::Resultado<> {
+      Contexto ctx;
+      if (!ctx.Conecta(e.f.parametros())) return tornix::Error{QStringLiteral("sin conexión")};
+      return RegistroManual(ctx).RecorreHorario(*h, 60, comentario);
+    });
+    const bool acotada = recorre.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    otra->db().rollback();
+    tornix::db::FijaLimiteEsperaMs(0);
+    QVERIFY(acotada);
+    const tornix::Resultado<> r = recorre.get();
+    QVERIFY(!r);
+    QCOMPARE(r.error(), impedido);
+    const auto entrada = [&] {
+      return e.f.valor("Select Entrada From Asistencia Where NumAsistencia=?", {h->NumAsistencia}).toDateTime();
+    };
+    QCOMPARE(entrada(), h->Entrada);
+    QVERIFY(!e.rm.ExisteComentario(1, kLunes));
+    QVERIFY(e.rm.RecorreHorario(*h, 60, comentario).ok());
+    QCOMPARE(entrada(), h->Entrada.addSecs(3600));
+    QCOMPARE(e.rm.TraeComentario(1, kLunes), comentario.texto);
+  }
+
   // Every line is read and counted: punches stored already are not registered
   // again, employees out of the user's scope are skipped, a manual station
   // stays manual, and each unreadable line is refused with its number and

@@ -30,8 +30,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTimer>
@@ -150,7 +148,7 @@ TfrmAplicarIncidencias::TfrmAplicarIncidencias(TMainForm& main, QWidget* parent)
   auto* vi = new QVBoxLayout(tsIndividual);
   cabecera = new CabeceraEmpleado(
       main_.ctx(), QStringLiteral("Seleccionar Empleados (Ctrl+B)"),
-      CabeceraEmpleado::Busqueda{{"tbBusquedaPorRFC", "tbBusquedaPorCURP", "tbBusquedaPorReferencia"}, false},
+      CabeceraEmpleado::Busqueda{{"tbBusquedaPorRFC", "tbBusquedaPorCURP", "tbBusquedaPorReferencia"}, false, &trabajo_},
       tsIndividual);
   edClaveEmpleado = cabecera->edClaveEmpleado;
   sbSeleccionaEmpleado = cabecera->sbSeleccionaEmpleado;
@@ -304,15 +302,13 @@ void TfrmAplicarIncidencias::Nuevo() {
 }
 
 void TfrmAplicarIncidencias::TraeIncidencia(int clave) {
-  QSqlQuery q(main_.ctx().db());
-  q.prepare(QStringLiteral("Select * From CatalogoIncidencias Where ClaveIncidencia=:ClaveIncidencia "));
-  q.bindValue(0, clave);
-  if (!q.exec()) {
-    avisos::Error(q.lastError().text());
+  const auto i = LeeIncidencia(main_.ctx().db(), clave);
+  if (!i) {
+    avisos::Error(i.error());
     return;
   }
-  if (!q.next()) {
-    avisos::Informacion(QStringLiteral("La clave de la Incidencia %1 no ha sido registrada").arg(clave));
+  if (!*i) {
+    avisos::Informacion(TextoIncidenciaNoRegistrada(clave));
     lblClaveIncidencia->clear();
     lblDescripcionIncidencia->clear();
     cbAfectarDia->setChecked(true);
@@ -321,16 +317,16 @@ void TfrmAplicarIncidencias::TraeIncidencia(int clave) {
     avisos::Simple(QStringLiteral("Esta clave no ha sido registrada"));
     return;
   }
-  const auto flag = [&](const char* c) { return q.value(QString::fromLatin1(c)).toInt() == 1; };
-  lblClaveIncidencia->setText(QString::number(q.value(QStringLiteral("ClaveIncidencia")).toInt()));
-  lblDescripcionIncidencia->setText(q.value(QStringLiteral("DescripcionIncidencia")).toString().trimmed());
-  cbAfectarDia->setChecked(flag("AfectarDia"));
-  cbEntrarTarde->setChecked(flag("EntrarTarde"));
-  cbSalirTemprano->setChecked(flag("SalirTemprano"));
-  cbConGoceDeSueldo->setChecked(flag("ConGoceDeSueldo"));
-  cbSancion->setChecked(flag("Sancion"));
+  const IncidenciaCatalogo& c = **i;
+  lblClaveIncidencia->setText(QString::number(c.clave));
+  lblDescripcionIncidencia->setText(c.descripcion);
+  cbAfectarDia->setChecked(c.afectarDia);
+  cbEntrarTarde->setChecked(c.entrarTarde);
+  cbSalirTemprano->setChecked(c.salirTemprano);
+  cbConGoceDeSueldo->setChecked(c.conGoceDeSueldo);
+  cbSancion->setChecked(c.sancion);
   MuestraAplicar();
-  gbNOI->setVisible(main_.ctx().gTipoNomina == 0 && flag("EsFalta"));
+  gbNOI->setVisible(main_.ctx().gTipoNomina == 0 && c.esFalta);
 }
 
 void TfrmAplicarIncidencias::TraeEmpleado(int clave, const QString& texto, int tipo) {

@@ -1,6 +1,9 @@
 #include "CabeceraEmpleado.h"
 
 #include "attendance/catalogues/Empleado.h"
+#include "attendance/context/Avisos.h"
+#include "attendance/context/LoginAparte.h"
+#include "shared/terminals/TrabajoTerminales.h"
 #include "shared/widgets/Controles.h"
 
 #include <QComboBox>
@@ -18,9 +21,9 @@ QString NombreCompleto(const QSqlRecord& e) {
          e.value(QStringLiteral("ApellidoMaterno")).toString().trimmed();
 }
 
-BusquedaPorClave::BusquedaPorClave(Contexto& ctx, QWidget* padre, QGridLayout* g, int fila,
-                                   const char* const nombres[3], bool conservaSinValores)
-    : QObject(padre), ctx_(ctx), conserva_(conservaSinValores) {
+BusquedaPorClave::BusquedaPorClave(Contexto& ctx, TrabajoTerminales& trabajo, QWidget* padre, QGridLayout* g,
+                                   int fila, const char* const nombres[3], bool conservaSinValores)
+    : QObject(padre), ctx_(ctx), trabajo_(trabajo), conserva_(conservaSinValores) {
   const char* const textos[] = {"RFC", "CURP", "Ref"};
   const char* const hints[] = {"Busqueda por RFC", "Busqueda por CURP", "Busqueda por Referencia"};
   for (int i = 0; i < 3; ++i) {
@@ -46,7 +49,23 @@ void BusquedaPorClave::Pulsado(int i) {
   if (!botones[i]->isChecked()) return;
   for (int k = 0; k < 3; ++k)
     if (k != i) botones[k]->setChecked(false);
-  const QStringList valores = ValoresBusqueda(ctx_, BusquedaEmpleado(i + 1));
+  // The worker ends before the window's children go: the answer finds this object.
+  trabajo_.Envia([this, i, login = LoginAparte::De(ctx_)] {
+    auto v = login.Con([i](Contexto& c) { return ValoresBusqueda(c, BusquedaEmpleado(i + 1)); });
+    QMetaObject::invokeMethod(
+        this,
+        [this, i, v = std::move(v)] {
+          if (!v)
+            avisos::Error(TextoSinConexion(v.error()));
+          else
+            MuestraValores(i, *v);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void BusquedaPorClave::MuestraValores(int i, const QStringList& valores) {
+  if (!botones[i]->isChecked()) return;
   if (valores.isEmpty() && conserva_) return;
   cbClaves->clear();
   cbClaves->addItems(valores);
@@ -79,7 +98,7 @@ CabeceraEmpleado::CabeceraEmpleado(Contexto& ctx, const QString& hintSeleccion, 
   lblNombre = Etiqueta(this, "lblNombre", 240);
   rejilla->addWidget(lblClaveEmpleado, 0, 3);
   rejilla->addWidget(lblNombre, 0, 4, 1, 6);
-  busqueda = new BusquedaPorClave(ctx, this, rejilla, 1, b->nombres, b->conservaSinValores);
+  busqueda = new BusquedaPorClave(ctx, *b->trabajo, this, rejilla, 1, b->nombres, b->conservaSinValores);
   connect(busqueda, &BusquedaPorClave::elegido, this,
           [this](const QString& texto, int tipo) { emit pedido(0, texto, tipo); });
   lblRFC = Etiqueta(this, "lblRFC");

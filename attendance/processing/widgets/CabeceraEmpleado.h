@@ -10,6 +10,10 @@ class QSpinBox;
 class QSqlRecord;
 class QToolButton;
 
+namespace tornix {
+class TrabajoTerminales;
+}
+
 namespace tornix::db25 {
 
 class Contexto;
@@ -18,15 +22,17 @@ class Contexto;
 QString NombreCompleto(const QSqlRecord& empleado);
 
 // The search of an employee by RFC, CURP or reference: three grouped toggles
-// ("RFC", "CURP", "Ref") that fill the value list `cbClaves` when pressed;
-// choosing a value (or Enter in it) with a toggle down asks for that employee.
+// ("RFC", "CURP", "Ref") that fill the value list `cbClaves` when pressed, the
+// values read on the window's worker on a context of its own of the window's
+// login; choosing a value (or Enter in it) with a toggle down asks for that
+// employee.
 class BusquedaPorClave : public QObject {
   Q_OBJECT
  public:
   // The toggles go into row `fila` of `g`, columns 0-2, the list into column 3.
   // `conservaSinValores`: a toggle that finds no values leaves the list as it was.
-  BusquedaPorClave(Contexto& ctx, QWidget* padre, QGridLayout* g, int fila, const char* const nombres[3],
-                   bool conservaSinValores);
+  BusquedaPorClave(Contexto& ctx, TrabajoTerminales& trabajo, QWidget* padre, QGridLayout* g, int fila,
+                   const char* const nombres[3], bool conservaSinValores);
 
   QToolButton* botones[3];
   QComboBox* cbClaves;
@@ -37,7 +43,10 @@ class BusquedaPorClave : public QObject {
 
  private:
   void Pulsado(int i);
+  // The values read for toggle `i`, shown while it is still down.
+  void MuestraValores(int i, const QStringList& valores);
   Contexto& ctx_;
+  TrabajoTerminales& trabajo_;
   bool conserva_;
 };
 
@@ -51,6 +60,7 @@ class CabeceraEmpleado : public QWidget {
   struct Busqueda {
     const char* nombres[3];   // the toggles' names
     bool conservaSinValores;  // see BusquedaPorClave
+    TrabajoTerminales* trabajo;  // the window's worker, where the values are read
   };
   // Without `busqueda` the name goes under the key.
   CabeceraEmpleado(Contexto& ctx, const QString& hintSeleccion, std::optional<Busqueda> busqueda, QWidget* padre);

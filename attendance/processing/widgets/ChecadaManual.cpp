@@ -2,6 +2,7 @@
 
 #include "Avance.h"
 #include "CabeceraEmpleado.h"
+#include "HorarioDia.h"
 #include "ListaConsulta.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/catalogues/Empleado.h"
@@ -27,8 +28,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -46,8 +45,6 @@ namespace {
 
 const QString kMenuRegistroManual = QStringLiteral("mnuRegistroManualDeAsistencia");
 
-QString TextoMomento(const QDateTime& d) { return QLocale().toString(d, QStringLiteral("ddd dd 'de' MMM  hh:mm")); }
-
 // How long the window waits, as it closes, for the line or employee in
 // progress before interrupting its statement.
 constexpr std::chrono::milliseconds kEsperaAlCerrar{200};
@@ -55,7 +52,7 @@ constexpr std::chrono::milliseconds kEsperaAlCerrar{200};
 }  // namespace
 
 TfrmChecadaManual::TfrmChecadaManual(TMainForm& main, QWidget* parent)
-    : QWidget(parent), main_(main), registro_(main.ctx()) {
+    : QWidget(parent), main_(main) {
   setObjectName(QStringLiteral("frmChecadaManual"));
   auto* v = new QVBoxLayout(this);
   PonBarra(this, CreaBarraFrame(this));
@@ -115,29 +112,14 @@ TfrmChecadaManual::TfrmChecadaManual(TMainForm& main, QWidget* parent)
   lblTipoDia = Etiqueta(tsEmpleado, "lblTipoDia", 160);
   ge->addWidget(cabecera, 0, 0, 2, 4);
   ge->addWidget(lblTipoDia, 2, 0, 1, 4);
-  auto* gbHorario = new QGroupBox(QStringLiteral("Horario"), tsEmpleado);
-  auto* gbRegistro = new QGroupBox(QStringLiteral("Registro"), tsEmpleado);
-  auto* gh = new QGridLayout(gbHorario);
-  auto* gr = new QGridLayout(gbRegistro);
-  const char* const filas[] = {"Entrada:", "Entrada a Comer:", "Salida de Comer:", "Salida:"};
-  lblEntrada = Etiqueta(gbHorario, "lblEntrada", 160);
-  lblEntradaComida = Etiqueta(gbHorario, "lblEntradaComida", 160);
-  lblSalidaComida = Etiqueta(gbHorario, "lblSalidaComida", 160);
-  lblSalida = Etiqueta(gbHorario, "lblSalida", 160);
-  lblRegistroEntrada = Etiqueta(gbRegistro, "lblRegistroEntrada", 160);
-  lblRegistroEntradaComida = Etiqueta(gbRegistro, "lblRegistroEntradaComida", 160);
-  lblRegistroSalidaComida = Etiqueta(gbRegistro, "lblRegistroSalidaComida", 160);
-  lblRegistroSalida = Etiqueta(gbRegistro, "lblRegistroSalida", 160);
-  QLabel* horario[] = {lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida};
-  QLabel* registro[] = {lblRegistroEntrada, lblRegistroEntradaComida, lblRegistroSalidaComida, lblRegistroSalida};
-  for (int i = 0; i < 4; ++i) {
-    gh->addWidget(new QLabel(QString::fromUtf8(filas[i]), gbHorario), i, 0);
-    gh->addWidget(horario[i], i, 1);
-    gr->addWidget(new QLabel(QString::fromUtf8(filas[i]), gbRegistro), i, 0);
-    gr->addWidget(registro[i], i, 1);
-  }
-  ge->addWidget(gbHorario, 3, 0, 1, 2);
-  ge->addWidget(gbRegistro, 3, 2, 1, 2);
+  horarioDia = new TfraHorarioDia({{"Entrada:", "Entrada a Comer:", "Salida de Comer:", "Salida:"},
+                                   160,
+                                   true,
+                                   "ddd dd 'de' MMM  hh:mm",
+                                   1,
+                                   [](const DiaTarjeta& d) { return d.Salida.date().year() <= 1909; }},
+                                  tsEmpleado);
+  ge->addWidget(horarioDia, 3, 0, 1, 4);
   imgFoto = new QLabel(tsEmpleado);
   imgFoto->setObjectName(QStringLiteral("imgFoto"));
   imgFoto->setFixedSize(120, 140);
@@ -265,13 +247,12 @@ TfrmChecadaManual::~TfrmChecadaManual() {
 int TfrmChecadaManual::ClaveActual() const { return lblClaveEmpleado->text().toInt(); }
 
 void TfrmChecadaManual::LimpiaDia() {
-  for (QLabel* l :
-       {lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida, lblRegistroEntrada, lblRegistroEntradaComida,
-        lblRegistroSalidaComida, lblRegistroSalida, lblTipoDia, pnlStatus, pnlIncidencia})
-    l->clear();
+  horarioDia->Limpia();
+  for (QLabel* l : {lblTipoDia, pnlStatus, pnlIncidencia}) l->clear();
 }
 
 void TfrmChecadaManual::Nuevo() {
+  pedido_.reset();  // a day on its way is not shown
   lblArchivoChecadas->clear();
   lblStatusChecadas->clear();
   cabecera->Limpia();
@@ -313,17 +294,14 @@ bool TfrmChecadaManual::CargaEmpleado(int clave) {
 
 void TfrmChecadaManual::TraeEmpleado(int clave) {
   // Never the previous employee's day under this one's name: a refused key
-  // empties it, an accepted one loads its own.
+  // empties it (a day on its way is not shown), an accepted one loads its own.
+  pedido_.reset();
   LimpiaDia();
   mmComentarios->clear();
   if (!CargaEmpleado(clave)) return;
   fechaMostrada_ = dtFecha->date();
   lblFecha->setText(QLocale().toString(fechaMostrada_, QLocale::LongFormat));
-  if (!TraeDia(clave)) {
-    if (const auto r = registro_.InitDia(clave); !r && !r.error().isEmpty())
-      avisos::Simple(QStringLiteral("Error al actualizar los datos.\r\r") + r.error());
-    TraeDia(clave);
-  }
+  LeeDia(clave, true);
 }
 
 void TfrmChecadaManual::AcceptDate() {
@@ -334,52 +312,74 @@ void TfrmChecadaManual::AcceptDate() {
   if (ClaveActual() > 0) TraeEmpleado(ClaveActual());
 }
 
-bool TfrmChecadaManual::TraeDia(int clave) {
+void TfrmChecadaManual::TraeDia(int clave) { LeeDia(clave, false); }
+
+void TfrmChecadaManual::LeeDia(int clave, bool genera) {
   LimpiaDia();
   mmComentarios->clear();
-  QSqlQuery q(main_.ctx().db());
-  q.prepare(QStringLiteral(
-      "Select * From Asistencia A Left Outer Join TipoDia T ON (A.TipoDia=T.TipoDia) Where Cast(A.Entrada as "
-      "Date)=:Fecha and A.ClaveEmpleado=:ClaveEmpleado Order By A.Entrada "));
-  q.bindValue(0, dtFecha->date());
-  q.bindValue(1, clave);
-  if (!q.exec()) {
-    avisos::Error(q.lastError().text());
-    return false;
+  pedido_ = PedidoDia{clave, dtFecha->date(), genera};
+  if (!Corriendo()) LanzaLectura();
+}
+
+void TfrmChecadaManual::LanzaLectura() {
+  struct Lectura {
+    QString conexion;  // why the worker's connection did not open
+    Resultado<> generado;
+    Resultado<DiaRegistro> dia = Error{QString()};
+    QString comentario;
+  };
+  const PedidoDia p = *pedido_;
+  {
+    std::lock_guard g(enCurso_->m);
+    enCurso_->activa = true;
   }
-  int filas = 0;
-  QSqlRecord r;
-  while (q.next()) {
-    r = q.record();
-    ++filas;
-  }
-  if (filas == 0) {
-    pnlIncidencia->setText(QStringLiteral("Sin calendario."));
-    return false;
-  }
-  if (filas > 1)
-    pnlIncidencia->setText(pnlIncidencia->text() + QStringLiteral(" Este día tiene mas de una asistencia."));
-  const auto fecha = [&](const char* c) { return r.value(QString::fromLatin1(c)).toDateTime(); };
-  lblEntrada->setText(TextoMomento(fecha("Entrada")));
-  if (r.value(QStringLiteral("MinutosParaComida")).toInt() >= 1) {
-    lblEntradaComida->setText(TextoMomento(fecha("EntradaComida")));
-    lblSalidaComida->setText(TextoMomento(fecha("SalidaComida")));
-  }
-  if (fecha("Salida").date().year() > 1909) lblSalida->setText(TextoMomento(fecha("Salida")));
-  const struct {
-    QLabel* l;
-    const char* registro;
-    const char* status;
-  } registros[] = {{lblRegistroEntrada, "RegistroEntrada", "StatusEntrada"},
-                   {lblRegistroEntradaComida, "RegistroEntradaComida", "StatusEntradaComida"},
-                   {lblRegistroSalidaComida, "RegistroSalidaComida", "StatusSalidaComida"},
-                   {lblRegistroSalida, "RegistroSalida", "StatusSalida"}};
-  for (const auto& x : registros)
-    if (r.value(QString::fromLatin1(x.status)).toString().trimmed() == QLatin1String("S"))
-      x.l->setText(TextoMomento(fecha(x.registro)));
-  lblTipoDia->setText(r.value(QStringLiteral("DescripcionTipoDia")).toString().trimmed());
-  mmComentarios->setPlainText(registro_.TraeComentario(clave, dtFecha->date()));
-  return true;
+  Ocupado(true);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), p, enCurso = enCurso_](PasoTerminal&) {
+        // Marked as ended once its connection is closed.
+        const auto fin = qScopeGuard([&enCurso] { enCurso->Termina(); });
+        Lectura l;
+        l.conexion = EnContextoPropio(login, *enCurso, [&](RegistroManual& rm, Contexto& ctx) {
+          TarjetaDB t(ctx);
+          l.dia = t.TraeDiaRegistro(p.clave, p.fecha);
+          if (p.genera && (!l.dia || l.dia->filas == 0)) {
+            l.generado = rm.InitDia(p.clave);
+            l.dia = t.TraeDiaRegistro(p.clave, p.fecha);
+          }
+          if (l.dia && l.dia->filas > 0) l.comentario = rm.TraeComentario(p.clave, p.fecha);
+        });
+        return l;
+      },
+      this,
+      [this, p](const Lectura& l) {
+        Ocupado(false);
+        // A later day was asked meanwhile: that one is read, this one not shown.
+        if (pedido_ != p) {
+          if (pedido_) LanzaLectura();
+          return;
+        }
+        pedido_.reset();
+        const auto fin = qScopeGuard([this] { emit DiaMostrado(); });
+        if (!l.conexion.isEmpty()) {
+          avisos::Error(kMsgConexionDB + QStringLiteral("\r\r") + l.conexion);
+          return;
+        }
+        if (!l.generado && !l.generado.error().isEmpty())
+          avisos::Simple(QStringLiteral("Error al actualizar los datos.\r\r") + l.generado.error());
+        if (!l.dia) {
+          avisos::Error(l.dia.error());
+          return;
+        }
+        if (l.dia->filas == 0) {
+          pnlIncidencia->setText(QStringLiteral("Sin calendario."));
+          return;
+        }
+        if (l.dia->filas > 1)
+          pnlIncidencia->setText(pnlIncidencia->text() + QStringLiteral(" Este día tiene mas de una asistencia."));
+        horarioDia->Muestra(l.dia->dia);
+        lblTipoDia->setText(l.dia->tipoDia);
+        mmComentarios->setPlainText(l.comentario);
+      });
 }
 
 void TfrmChecadaManual::IniciaCorrida(int total, bool importacion) {
@@ -399,6 +399,13 @@ void TfrmChecadaManual::TerminaCorrida() {
   avance->Termina();
   btnGuardar->setEnabled(true);
   sbImportaChecadas->setEnabled(true);
+  // A day asked during the run is read once the run's outcome is shown.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (pedido_ && !Corriendo()) LanzaLectura();
+      },
+      Qt::QueuedConnection);
 }
 
 QString TfrmChecadaManual::EnContextoPropio(const LoginAparte& login, EnCurso& enCurso,
@@ -409,6 +416,48 @@ QString TfrmChecadaManual::EnContextoPropio(const LoginAparte& login, EnCurso& e
   RegistroManual rm(**ctx);
   f(rm, **ctx);
   return {};
+}
+
+template <class F, class G>
+void TfrmChecadaManual::Escribe(F enContexto, G alTerminar) {
+  using T = std::decay_t<std::invoke_result_t<F&, RegistroManual&>>;
+  struct Salida {
+    QString conexion;  // why the worker's connection did not open
+    T valor;
+  };
+  if (Corriendo()) return;
+  {
+    std::lock_guard g(enCurso_->m);
+    enCurso_->activa = true;
+  }
+  Ocupado(true);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), enCurso = enCurso_,
+       enContexto = std::move(enContexto)](PasoTerminal&) mutable {
+        // Marked as ended once its connection is closed.
+        const auto fin = qScopeGuard([&enCurso] { enCurso->Termina(); });
+        Salida s;
+        s.conexion =
+            EnContextoPropio(login, *enCurso, [&](RegistroManual& rm, Contexto&) { s.valor = enContexto(rm); });
+        return s;
+      },
+      this,
+      [this, alTerminar = std::move(alTerminar)](const Salida& s) mutable {
+        Ocupado(false);
+        const auto pendiente = qScopeGuard([this] {
+          if (pedido_ && !Corriendo()) LanzaLectura();
+        });
+        if (!s.conexion.isEmpty()) {
+          avisos::Error(kMsgConexionDB + QStringLiteral("\r\r") + s.conexion);
+          return;
+        }
+        alTerminar(s.valor);
+      });
+}
+
+void TfrmChecadaManual::Ocupado(bool ocupado) {
+  for (QWidget* w : std::initializer_list<QWidget*>{btnGuardar, sbImportaChecadas, btnAplicar, btnGuardarComentarios})
+    w->setEnabled(!ocupado);
 }
 
 void TfrmChecadaManual::CorreChecadas(
@@ -506,53 +555,39 @@ void TfrmChecadaManual::btnAplicarClick() {
     return;
   }
   if (!PuedeModificar(main_, kMenuRegistroManual)) return;
-  if (Corriendo()) return;
-  // The day's read and its shift run on the worker: another workstation's
-  // rows hold the shift only for the bound, the window answering meanwhile.
   struct Recorrido {
-    QString conexion;  // why the worker's connection did not open
     bool sinHorario = false;
     Resultado<> r;
   };
   const QDate fecha = dtFecha->date();
-  const ComentarioDia comentario{clave, fechaMostrada_, mmComentarios->toPlainText()};
-  const int minutos = seHoras->value() * 60 + seMinutos->value();
-  {
-    std::lock_guard g(enCurso_->m);
-    enCurso_->activa = true;
-  }
-  btnAplicar->setEnabled(false);
-  trabajo_.Tarea(
-      [login = LoginAparte::De(main_.ctx()), clave, fecha, comentario, minutos, enCurso = enCurso_](PasoTerminal&) {
-        const auto fin = qScopeGuard([&enCurso] { enCurso->Termina(); });
-        Recorrido c;
-        c.conexion = EnContextoPropio(login, *enCurso, [&](RegistroManual& rm, Contexto&) {
-          const auto h = rm.TraeHorarioDelDia(clave, fecha);
-          if (!h)
-            c.sinHorario = true;
-          else
-            c.r = rm.RecorreHorario(*h, minutos, comentario);
-        });
-        return c;
+  Escribe(
+      [clave, fecha, minutos = seHoras->value() * 60 + seMinutos->value(),
+       comentario = ComentarioDia{clave, fechaMostrada_, mmComentarios->toPlainText()}](RegistroManual& rm) {
+        Recorrido x;
+        const auto h = rm.TraeHorarioDelDia(clave, fecha);
+        if (!h)
+          x.sinHorario = true;
+        else
+          x.r = rm.RecorreHorario(*h, minutos, comentario);
+        return x;
       },
-      this,
-      [this, clave, fecha](const Recorrido& c) {
-        btnAplicar->setEnabled(true);
-        if (!c.conexion.isEmpty()) {
-          avisos::Error(kMsgConexionDB + QStringLiteral("\r\r") + c.conexion);
-        } else if (c.sinHorario) {
+      [this, clave, fecha](const Recorrido& x) {
+        const auto hecho = qScopeGuard([this] { emit HorarioRecorrido(); });
+        if (x.sinHorario) {
           avisos::Simple(QStringLiteral("No se ha generado el calendario del empleado %1 del día %2")
                              .arg(clave)
                              .arg(fecha.toString(QStringLiteral("dd/MM/yyyy"))));
           avisos::Simple(QStringLiteral("No hay un horario definido para este empleado"));
-        } else if (!c.r) {
-          avisos::Error(QStringLiteral("Error al actualizar los datos \r\r") + c.r.error());
-        } else if (ClaveActual() == clave && dtFecha->date() == fecha) {
-          // The day is shown again only while it is still the one on the screen.
-          TraeDia(clave);
-          pnlStatus->setText(QStringLiteral("Horario Modificado"));
+          return;
         }
-        emit HorarioRecorrido();
+        if (!x.r) {
+          avisos::Error(QStringLiteral("Error al actualizar los datos \r\r") + x.r.error());
+          return;
+        }
+        // The day is shown again only while it is still the one on the screen.
+        if (ClaveActual() != clave || dtFecha->date() != fecha) return;
+        TraeDia(clave);
+        pnlStatus->setText(QStringLiteral("Horario Modificado"));
       });
 }
 
@@ -581,15 +616,20 @@ void TfrmChecadaManual::btnGuardarComentariosClick() {
       return;
     empleados = lista->Claves();
   }
-  for (int e : empleados) {
-    const auto r = registro_.GuardaComentario({e, dtFecha->date(), mmComentarios->toPlainText()});
-    if (!r) {
-      avisos::Simple(QStringLiteral("Error al actualizar los datos.\r\r") + r.error());
-      return;
-    }
-  }
-  lblComentario->setText(QStringLiteral("Guardando Comentario..."));
-  QTimer::singleShot(200, lblComentario, &QLabel::clear);
+  Escribe(
+      [empleados, fecha = dtFecha->date(), texto = mmComentarios->toPlainText()](RegistroManual& rm) -> Resultado<> {
+        for (int e : empleados)
+          if (auto r = rm.GuardaComentario({e, fecha, texto}); !r) return r;
+        return {};
+      },
+      [this](const Resultado<>& r) {
+        if (!r) {
+          avisos::Simple(QStringLiteral("Error al actualizar los datos.\r\r") + r.error());
+          return;
+        }
+        lblComentario->setText(QStringLiteral("Guardando Comentario..."));
+        QTimer::singleShot(200, lblComentario, &QLabel::clear);
+      });
 }
 
 void TfrmChecadaManual::bbBuscarClick() {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class QCheckBox;
 class QDateEdit;
@@ -35,6 +36,7 @@ namespace tornix::db25 {
 class CabeceraEmpleado;
 class TMainForm;
 class TfraAvance;
+class TfraHorarioDia;
 class TfraListaConsulta;
 
 // "Registro Manual": typed punches for one employee or a listed group, whole
@@ -78,14 +80,7 @@ class TfrmChecadaManual : public QWidget {
   QLabel* lblClaveEmpleado;
   QLabel* lblNombre;
   QLabel* lblTipoDia;
-  QLabel* lblEntrada;
-  QLabel* lblEntradaComida;
-  QLabel* lblSalidaComida;
-  QLabel* lblSalida;
-  QLabel* lblRegistroEntrada;
-  QLabel* lblRegistroEntradaComida;
-  QLabel* lblRegistroSalidaComida;
-  QLabel* lblRegistroSalida;
+  TfraHorarioDia* horarioDia;  // the day's schedule and punches below
   QLabel* imgFoto;
   QSpinBox* seHoras;
   QSpinBox* seMinutos;
@@ -110,12 +105,17 @@ class TfrmChecadaManual : public QWidget {
   // A save, an import or a shift is running on the worker (until its end is shown).
   bool Corriendo() const { return trabajo_.Corriendo(); }
 
+ signals:
+  // The day asked last was shown (or why it could not be read).
+  void DiaMostrado();
+
  public slots:
   void Nuevo();
-  // The employee and the shown date's day (generated when missing): the
-  // lookup's choice and Enter in the key edit alike.
+  // The employee and the shown date's day (generated when missing, read on
+  // the worker): the lookup's choice and Enter in the key edit alike.
   void TraeEmpleado(int clave);
-  bool TraeDia(int clave);
+  // The shown date's day of `clave`, read on the worker.
+  void TraeDia(int clave);
   void AcceptDate();
   void btnGuardarClick();
   void btnAplicarClick();
@@ -137,13 +137,30 @@ class TfrmChecadaManual : public QWidget {
   // outcome to `alTerminar` on the window's thread.
   void CorreChecadas(const PedidoChecadas& p, const QString& referencia,
                      std::function<void(const ResultadoChecadas&, const Resultado<>& bitacora)> alTerminar);
+  // `enContexto(RegistroManual&)` on the worker, on a context of its own
+  // (EnContextoPropio), then `alTerminar` with its value on the window; the
+  // writes' buttons off meanwhile; nothing while another run is on the worker.
+  template <class F, class G>
+  void Escribe(F enContexto, G alTerminar);
+  void Ocupado(bool ocupado);
+  // The day of `clave` and the shown date on the worker, its days generated
+  // first when it has none and `genera`; a read asked while the worker is busy
+  // follows, the one before it not shown.
+  void LeeDia(int clave, bool genera);
+  void LanzaLectura();
+  struct PedidoDia {
+    int clave = 0;
+    QDate fecha;
+    bool genera = false;
+    bool operator==(const PedidoDia&) const = default;
+  };
+  std::optional<PedidoDia> pedido_;  // the day asked and not shown yet
   // The progress and the buttons of a run on the worker.
   void IniciaCorrida(int total, bool importacion);
   void TerminaCorrida();
   void LimpiaDia();
   void PaginaCambiada();
   TMainForm& main_;
-  RegistroManual registro_;
   QDate fechaMostrada_;
   // The latest progress of the run, written by the worker.
   struct Progreso {

@@ -14,8 +14,6 @@
 #include <QBoxLayout>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
 
@@ -68,9 +66,7 @@ void TfraListaConsulta::PonAyuda(std::function<void()> ayuda) {
 }
 
 bool TfraListaConsulta::Carga(const Consulta& c) {
-  const Resultado<> r = modelo->Lee(main_.ctx().db(), c.sql, [&c](QSqlQuery& q) {
-    for (int i = 0; i < c.valores.size(); ++i) q.bindValue(i, c.valores[i]);
-  });
+  const Resultado<> r = LeeEnModelo(*modelo, main_.ctx().db(), c);
   if (!r) {
     avisos::Error(r.error());
     Cierra();

@@ -2,14 +2,15 @@
 
 #include "CabeceraEmpleado.h"
 #include "CambiarHorario.h"
+#include "HorarioDia.h"
 #include "ListaConsulta.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/catalogues/Empleado.h"
 #include "attendance/catalogues/widgets/FrameCatalogo.h"
 #include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/context/LoginAparte.h"
+#include "attendance/processing/AplicacionIncidencias.h"
 #include "attendance/processing/ImpresionTarjeta.h"
-#include "attendance/processing/RegistroManual.h"
 #include "attendance/reports/screens/widgets/AccionesPlantilla.h"
 #include "attendance/reports/screens/widgets/GraficaPeriodos.h"
 #include "attendance/shell/DerechoModificar.h"
@@ -33,8 +34,6 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -57,14 +56,20 @@ const QString kMenuTarjeta = QStringLiteral("mnuTarjetaDeAsistencia");
 template <class F, class G>
 void TfrmTarjetaDeAsistencia::Escribe(F enContexto, G alTerminar) {
   using T = std::decay_t<std::invoke_result_t<F&, Contexto&>>;
-  if (Guardando()) return;
+  if (Trabajando()) return;
   Ocupado(true);
   trabajo_.Tarea([login = LoginAparte::De(main_.ctx()),
                   enContexto = std::move(enContexto)](PasoTerminal&) mutable { return login.Con(enContexto); },
                  this,
                  [this, alTerminar = std::move(alTerminar)](const Resultado<T>& r) mutable {
                    Ocupado(false);
-                   const auto fin = qScopeGuard([this] { emit GuardadoMostrado(); });
+                   const auto fin = qScopeGuard([this] {
+                     if (pedido_ && !Trabajando()) LanzaLectura();
+                     if (Trabajando())
+                       avisaAlLeer_ = true;
+                     else
+                       emit GuardadoMostrado();
+                   });
                    if (!r) {
                      avisos::Error(TextoSinConexion(r.error()));
                      return;
@@ -73,9 +78,12 @@ void TfrmTarjetaDeAsistencia::Escribe(F enContexto, G alTerminar) {
                  });
 }
 
-void TfrmTarjetaDeAsistencia::Ocupado(bool ocupado) {
-  // Nothing that changes the day shown, or writes, while a write runs.
-  for (QWidget* w : std::initializer_list<QWidget*>{btnGuardar, cabecera, tsTarjeta}) w->setEnabled(!ocupado);
+void TfrmTarjetaDeAsistencia::Ocupado(bool ocupado, bool empleado) {
+  // Nothing that changes the day shown, or writes, while a write runs; nothing
+  // that writes while the day is read (another employee may be asked for).
+  for (QWidget* w : std::initializer_list<QWidget*>{btnGuardar, tsTarjeta, btnCalculaIncidenciasHistorial})
+    w->setEnabled(!ocupado);
+  if (empleado || !ocupado) cabecera->setEnabled(!ocupado);
 }
 
 TfrmTarjetaDeAsistencia::TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* parent) : QWidget(parent), main_(main) {
@@ -92,7 +100,7 @@ TfrmTarjetaDeAsistencia::TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* paren
   v->addWidget(spnlTop);
 
   cabecera = new CabeceraEmpleado(main_.ctx(), QStringLiteral("Seleccionar Empleados (Ctrl+B)"),
-                                  CabeceraEmpleado::Busqueda{{"tbRFC", "tbCURP", "tbReferencia"}, true}, this);
+                                  CabeceraEmpleado::Busqueda{{"tbRFC", "tbCURP", "tbReferencia"}, true, &trabajo_}, this);
   edClaveEmpleado = cabecera->edClaveEmpleado;
   sbSeleccionaEmpleado = cabecera->sbSeleccionaEmpleado;
   lblClaveEmpleado = cabecera->lblClaveEmpleado;
@@ -164,35 +172,30 @@ TfrmTarjetaDeAsistencia::TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* paren
   gd->addWidget(btnCambiarHorario, 1, 1);
   gd->addWidget(lblMasDeUno, 1, 3);
   gd->addWidget(btnNext, 1, 4);
-  const char* const filas[] = {"Entrada", "Inicio comida", "Fin comida", "Salida"};
-  lblEntrada = Etiqueta(horario, "lblEntrada", 130);
-  lblEntradaComida = Etiqueta(horario, "lblEntradaComida", 130);
-  lblSalidaComida = Etiqueta(horario, "lblSalidaComida", 130);
-  lblSalida = Etiqueta(horario, "lblSalida", 130);
-  lblRegistroEntrada = Etiqueta(horario, "lblRegistroEntrada", 130);
-  lblRegistroEntradaComida = Etiqueta(horario, "lblRegistroEntradaComida", 130);
-  lblRegistroSalidaComida = Etiqueta(horario, "lblRegistroSalidaComida", 130);
-  lblRegistroSalida = Etiqueta(horario, "lblRegistroSalida", 130);
-  btnPoneEntrada = Boton(horario, "btnPoneEntrada", "Seleccionar uno");
-  btnPoneEntradaComida = Boton(horario, "btnPoneEntradaComida", "Seleccionar uno");
-  btnPoneSalidaComida = Boton(horario, "btnPoneSalidaComida", "Seleccionar uno");
-  btnPoneSalida = Boton(horario, "btnPoneSalida", "Seleccionar uno");
-  btnQuitaEntrada = Boton(horario, "btnQuitaEntrada", "Quitar uno");
-  btnQuitaEntradaComida = Boton(horario, "btnQuitaEntradaComida", "Quitar uno");
-  btnQuitaSalidaComida = Boton(horario, "btnQuitaSalidaComida", "Quitar uno");
-  btnQuitaSalida = Boton(horario, "btnQuitaSalida", "Quitar uno");
-  QLabel* programadas[] = {lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida};
+  horarioDia = new TfraHorarioDia({{"Entrada", "Inicio comida", "Fin comida", "Salida"},
+                                   130,
+                                   false,
+                                   "dddd hh:mm",
+                                   2,
+                                   [](const DiaTarjeta& d) { return d.Salida.date().year() < 1900 && !d.salida(); }},
+                                  horario);
+  btnPoneEntrada = Boton(horarioDia, "btnPoneEntrada", "Seleccionar uno");
+  btnPoneEntradaComida = Boton(horarioDia, "btnPoneEntradaComida", "Seleccionar uno");
+  btnPoneSalidaComida = Boton(horarioDia, "btnPoneSalidaComida", "Seleccionar uno");
+  btnPoneSalida = Boton(horarioDia, "btnPoneSalida", "Seleccionar uno");
+  btnQuitaEntrada = Boton(horarioDia, "btnQuitaEntrada", "Quitar uno");
+  btnQuitaEntradaComida = Boton(horarioDia, "btnQuitaEntradaComida", "Quitar uno");
+  btnQuitaSalidaComida = Boton(horarioDia, "btnQuitaSalidaComida", "Quitar uno");
+  btnQuitaSalida = Boton(horarioDia, "btnQuitaSalida", "Quitar uno");
   QPushButton* pone[] = {btnPoneEntrada, btnPoneEntradaComida, btnPoneSalidaComida, btnPoneSalida};
   QPushButton* quita[] = {btnQuitaEntrada, btnQuitaEntradaComida, btnQuitaSalidaComida, btnQuitaSalida};
   for (int i = 0; i < 4; ++i) {
-    gd->addWidget(new QLabel(QString::fromUtf8(filas[i]), horario), 2 + i, 0);
-    gd->addWidget(programadas[i], 2 + i, 1);
-    gd->addWidget(EtiquetaRegistro(kFilas[i]), 2 + i, 2, 1, 2);
-    gd->addWidget(pone[i], 2 + i, 4);
-    gd->addWidget(quita[i], 2 + i, 5);
+    horarioDia->rejilla->addWidget(pone[i], i, 4);
+    horarioDia->rejilla->addWidget(quita[i], i, 5);
     connect(pone[i], &QPushButton::clicked, this, [this, i] { PoneChecada(kFilas[i]); });
     connect(quita[i], &QPushButton::clicked, this, [this, i] { QuitaChecada(kFilas[i]); });
   }
+  gd->addWidget(horarioDia, 2, 0, 4, 6);
   lblTiempoLaborado = Etiqueta(horario, "lblTiempoLaborado");
   lblTiempoExtra = Etiqueta(horario, "lblTiempoExtra");
   seHorasExtra = new QSpinBox(horario);
@@ -397,27 +400,19 @@ TfrmTarjetaDeAsistencia::TfrmTarjetaDeAsistencia(TMainForm& main, QWidget* paren
 
 int TfrmTarjetaDeAsistencia::ClaveEmpleado() const { return lblClaveEmpleado->text().toInt(); }
 
-QLabel* TfrmTarjetaDeAsistencia::EtiquetaRegistro(FilaTarjeta f) const {
-  switch (f) {
-    case FilaTarjeta::Entrada: return lblRegistroEntrada;
-    case FilaTarjeta::InicioComida: return lblRegistroEntradaComida;
-    case FilaTarjeta::FinComida: return lblRegistroSalidaComida;
-    case FilaTarjeta::Salida: break;
-  }
-  return lblRegistroSalida;
-}
+QLabel* TfrmTarjetaDeAsistencia::EtiquetaRegistro(FilaTarjeta f) const { return horarioDia->Registro(f); }
 
 void TfrmTarjetaDeAsistencia::Nuevo() {
+  pedido_.reset();  // a day on its way is not shown
   dia_ = DiaTarjeta{};
   fechaCargada_ = QDate();
   flags_ = FlagsTarjeta{};
   dias_.clear();
   checadas_.clear();
   cabecera->Limpia();
-  for (QLabel* l :
-       {lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida, lblRegistroEntrada, lblRegistroEntradaComida,
-        lblRegistroSalidaComida, lblRegistroSalida, lblClaveIncidencia, lblDescripcionIncidencia, lblTiempoLaborado,
-        lblTiempoExtra, lblVacacionesDisfrutadas, lblDiasFestivosDisfrutados})
+  horarioDia->Limpia();
+  for (QLabel* l : {lblClaveIncidencia, lblDescripcionIncidencia, lblTiempoLaborado, lblTiempoExtra,
+                    lblVacacionesDisfrutadas, lblDiasFestivosDisfrutados})
     l->clear();
   cbTipoIncidencia->setCurrentIndex(0);
   cbPeriodo->setCurrentIndex(0);
@@ -450,13 +445,11 @@ void TfrmTarjetaDeAsistencia::TraeEmpleado(int clave, const QString& texto, int 
   TraeAsistencia(c, MonthCalendar->selectedDate());
 }
 
-void TfrmTarjetaDeAsistencia::LimpiaDia() {
-  for (QLabel* l : {lblEntrada, lblEntradaComida, lblSalidaComida, lblSalida, lblRegistroEntrada,
-                    lblRegistroEntradaComida, lblRegistroSalidaComida, lblRegistroSalida})
-    l->clear();
-}
+void TfrmTarjetaDeAsistencia::LimpiaDia() { horarioDia->Limpia(); }
 
-void TfrmTarjetaDeAsistencia::TraeAsistencia(int empleado, const QDate& fecha) {
+void TfrmTarjetaDeAsistencia::TraeAsistencia(int empleado, const QDate& fecha) { LeeDia(empleado, fecha, 0); }
+
+void TfrmTarjetaDeAsistencia::LeeDia(int empleado, const QDate& fecha, int numAsistencia) {
   const FlagsTarjeta flags = flags_;
   dia_ = DiaTarjeta{};
   fechaCargada_ = fecha;
@@ -470,39 +463,74 @@ void TfrmTarjetaDeAsistencia::TraeAsistencia(int empleado, const QDate& fecha) {
   mmComentarios->clear();
   seHorasExtra->setValue(0);
   seMinutosExtra->setValue(0);
+  pgChecadas->setRowCount(0);
+  checadas_.clear();
   flags_ = flags;
-  const auto dias = TarjetaDB(main_.ctx()).TraeDias(empleado, fecha);
-  if (!dias) {
-    avisos::Error(dias.error());
-    return;
-  }
-  if (dias->isEmpty()) return;
-  dias_ = *dias;
-  // The day's incidence is the first row's, whichever row is shown.
-  const DiaTarjeta& primero = dias_.first();
-  for (DiaTarjeta& d : dias_) {
-    d.ClaveIncidencia = primero.ClaveIncidencia > 0 ? primero.ClaveIncidencia : 0;
-    d.MinutosEntrarTarde = primero.ClaveIncidencia > 0 ? primero.MinutosEntrarTarde : 0;
-    d.MinutosSalirTemprano = primero.ClaveIncidencia > 0 ? primero.MinutosSalirTemprano : 0;
-    d.Folio = primero.ClaveIncidencia > 0 ? primero.Folio : QString();
-    d.Observaciones = primero.ClaveIncidencia > 0 ? primero.Observaciones : QString();
-  }
+  pedido_ = PedidoDia{empleado, fecha, numAsistencia};
+  if (!Trabajando()) LanzaLectura();
+}
+
+void TfrmTarjetaDeAsistencia::LanzaLectura() {
+  const PedidoDia p = *pedido_;
+  Ocupado(true, false);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), p](PasoTerminal&) {
+        return login.Con([&p](Contexto& ctx) { return TarjetaDB(ctx).TraeDiaTarjeta(p.empleado, p.fecha); });
+      },
+      this,
+      [this, p](const Resultado<Resultado<DiaLeido>>& r) {
+        Ocupado(false);
+        // A later day was asked meanwhile (that one is read), or the card was
+        // emptied: this one is not shown.
+        if (pedido_ != p) {
+          if (pedido_) {
+            LanzaLectura();
+            return;
+          }
+        } else {
+          pedido_.reset();
+          if (!r)
+            avisos::Error(TextoSinConexion(r.error()));
+          else if (!*r)
+            avisos::Error(r->error());
+          else
+            MuestraDia(**r, p.numAsistencia);
+        }
+        if (std::exchange(avisaAlLeer_, false)) emit GuardadoMostrado();
+        emit DiaMostrado();
+      });
+}
+
+void TfrmTarjetaDeAsistencia::MuestraDia(const DiaLeido& d, int numAsistencia) {
+  if (d.dias.isEmpty()) return;
+  dias_ = d.dias;
   btnNext->setVisible(dias_.size() > 1);
   lblMasDeUno->setVisible(dias_.size() > 1);
   dia_ = dias_.first();
   ActAsistencia();
-  mmComentarios->setPlainText(RegistroManual(main_.ctx()).TraeComentario(empleado, dia_.Entrada.date()));
-  TraeChecadas(empleado, fecha);
+  mmComentarios->setPlainText(d.comentario);
+  checadas_ = d.checadas;
+  pgChecadas->setRowCount(int(checadas_.size()));
+  for (int r = 0; r < checadas_.size(); ++r) {
+    const ChecadaTarjeta& x = checadas_[r];
+    const QString v[] = {CodigoTipoChecada(x.TipoChecada), Dia(x.Fecha), TextoOrigen(x.Origen),
+                         QString::number(x.NumChecada)};
+    for (int k = 0; k < 4; ++k) {
+      auto* it = new QTableWidgetItem(v[k]);
+      it->setTextAlignment(k == 3 ? (Qt::AlignRight | Qt::AlignVCenter) : Qt::AlignCenter);
+      pgChecadas->setItem(r, k, it);
+    }
+  }
+  if (!d.falloChecadas.isEmpty()) avisos::Error(d.falloChecadas);
+  for (int i = 1; i < dias_.size(); ++i) {
+    if (dias_[i].NumAsistencia != numAsistencia) continue;
+    indice_ = i;
+    dia_ = dias_[i];
+    ActAsistencia();
+  }
 }
 
-void TfrmTarjetaDeAsistencia::MuestraHorario() {
-  lblEntrada->setText(Dia(dia_.Entrada));
-  if (dia_.MinutosParaComida > 1) {
-    lblEntradaComida->setText(Dia(dia_.EntradaComida));
-    lblSalidaComida->setText(Dia(dia_.SalidaComida));
-  }
-  lblSalida->setText(dia_.Salida.date().year() < 1900 && !dia_.salida() ? QString() : Dia(dia_.Salida));
-}
+void TfrmTarjetaDeAsistencia::MuestraHorario() { horarioDia->MuestraHorario(dia_); }
 
 void TfrmTarjetaDeAsistencia::ActAsistencia() {
   LimpiaDia();
@@ -518,16 +546,7 @@ void TfrmTarjetaDeAsistencia::ActAsistencia() {
     lblDescripcionIncidencia->clear();
   }
   MuestraHorario();
-  const struct {
-    FilaTarjeta f;
-    const QDateTime& registro;
-    QChar status;
-  } registros[] = {{FilaTarjeta::Entrada, dia_.RegistroEntrada, dia_.StatusEntrada},
-                   {FilaTarjeta::InicioComida, dia_.RegistroEntradaComida, dia_.StatusEntradaComida},
-                   {FilaTarjeta::FinComida, dia_.RegistroSalidaComida, dia_.StatusSalidaComida},
-                   {FilaTarjeta::Salida, dia_.RegistroSalida, dia_.StatusSalida}};
-  for (const auto& r : registros)
-    if (r.status == QLatin1Char('S')) EtiquetaRegistro(r.f)->setText(Dia(r.registro));
+  horarioDia->MuestraRegistros(dia_);
   seHorasExtra->setValue(dia_.TiempoExtraAutorizado / 60);
   seMinutosExtra->setValue(dia_.TiempoExtraAutorizado % 60);
   ActTiempos();
@@ -539,34 +558,12 @@ void TfrmTarjetaDeAsistencia::ActTiempos() {
   flags_.descontarComidaIncompleta = cbDescontarComidaIncompleta->isChecked();
   ::tornix::db25::ActTiempos(dia_, flags_, seHorasExtra->value() * 60 + seMinutosExtra->value());
   if (!dia_.labor()) {
-    if (dia_.entrada()) lblEntrada->setText(Dia(dia_.Entrada));
-    if (dia_.salida()) lblSalida->setText(Dia(dia_.Salida));
+    if (dia_.entrada()) horarioDia->lblEntrada->setText(horarioDia->Texto(dia_.Entrada));
+    if (dia_.salida()) horarioDia->lblSalida->setText(horarioDia->Texto(dia_.Salida));
   }
   cbStatusAsistencia->setCurrentIndex(dia_.StatusAsistencia);
   lblTiempoLaborado->setText(TextoTiempo(dia_.tiempoLaborado));
   lblTiempoExtra->setText(TextoTiempo(dia_.TiempoExtra));
-}
-
-void TfrmTarjetaDeAsistencia::TraeChecadas(int empleado, const QDate& fecha) {
-  pgChecadas->setRowCount(0);
-  checadas_.clear();
-  const auto c = TarjetaDB(main_.ctx()).TraeChecadas(empleado, fecha);
-  if (!c) {
-    avisos::Error(c.error());
-    return;
-  }
-  checadas_ = *c;
-  pgChecadas->setRowCount(int(checadas_.size()));
-  for (int r = 0; r < checadas_.size(); ++r) {
-    const ChecadaTarjeta& x = checadas_[r];
-    const QString v[] = {CodigoTipoChecada(x.TipoChecada), Dia(x.Fecha), TextoOrigen(x.Origen),
-                         QString::number(x.NumChecada)};
-    for (int k = 0; k < 4; ++k) {
-      auto* it = new QTableWidgetItem(v[k]);
-      it->setTextAlignment(k == 3 ? (Qt::AlignRight | Qt::AlignVCenter) : Qt::AlignCenter);
-      pgChecadas->setItem(r, k, it);
-    }
-  }
 }
 
 void TfrmTarjetaDeAsistencia::TraeIncidencia(int clave) {
@@ -575,19 +572,17 @@ void TfrmTarjetaDeAsistencia::TraeIncidencia(int clave) {
     lblDescripcionIncidencia->clear();
     return;
   }
-  QSqlQuery q(main_.ctx().db());
-  q.prepare(QStringLiteral("Select * From CatalogoIncidencias Where ClaveIncidencia=:ClaveIncidencia "));
-  q.bindValue(0, clave);
-  if (!q.exec()) {
-    avisos::Error(q.lastError().text());
+  const auto i = LeeIncidencia(main_.ctx().db(), clave);
+  if (!i) {
+    avisos::Error(i.error());
     return;
   }
-  if (!q.next()) {
-    avisos::Informacion(QStringLiteral("La clave de la Incidencia %1 no ha sido registrada").arg(clave));
+  if (!*i) {
+    avisos::Informacion(TextoIncidenciaNoRegistrada(clave));
     return;
   }
   lblClaveIncidencia->setText(QString::number(clave));
-  lblDescripcionIncidencia->setText(q.value(QStringLiteral("DescripcionIncidencia")).toString().trimmed());
+  lblDescripcionIncidencia->setText((*i)->descripcion);
 }
 
 void TfrmTarjetaDeAsistencia::btnNextClick() {
@@ -599,7 +594,7 @@ void TfrmTarjetaDeAsistencia::btnNextClick() {
 
 void TfrmTarjetaDeAsistencia::PoneChecada(FilaTarjeta f) {
   const int r = pgChecadas->currentRow();
-  if (r < 0 || r >= checadas_.size() || Guardando()) return;
+  if (r < 0 || r >= checadas_.size() || Trabajando()) return;
   // The punch's type is written at once.
   if (!PuedeModificar(main_, kMenuTarjeta)) return;
   const ChecadaTarjeta& c = checadas_[r];
@@ -609,7 +604,7 @@ void TfrmTarjetaDeAsistencia::PoneChecada(FilaTarjeta f) {
   }
   AsignaChecada(dia_, f, c.Fecha);
   MuestraHorario();
-  EtiquetaRegistro(f)->setText(Dia(c.Fecha));
+  EtiquetaRegistro(f)->setText(horarioDia->Texto(c.Fecha));
   ActTiempos();
   EscribeTipoChecada(c.NumChecada, TipoChecadaDeFila(f));
 }
@@ -637,7 +632,7 @@ void TfrmTarjetaDeAsistencia::QuitaChecada(FilaTarjeta f) {
 
 void TfrmTarjetaDeAsistencia::InvalidarChecada1Click() {
   const int r = pgChecadas->currentRow();
-  if (r < 0 || r >= checadas_.size() || Guardando()) return;
+  if (r < 0 || r >= checadas_.size() || Trabajando()) return;
   if (!PuedeModificar(main_, kMenuTarjeta)) return;
   EscribeTipoChecada(checadas_[r].NumChecada, 0);
 }
@@ -646,19 +641,7 @@ void TfrmTarjetaDeAsistencia::btnCambiarHorarioClick() {
   TfrmCambiarHorario dlg(this);
   dlg.Pon(dia_);
   if (dlg.exec() == QDialog::Accepted) AplicaHorario(dia_, dlg.Horario());
-  LimpiaDia();
-  MuestraHorario();
-  for (FilaTarjeta f : kFilas) {
-    const QDateTime& r = f == FilaTarjeta::Entrada        ? dia_.RegistroEntrada
-                         : f == FilaTarjeta::InicioComida ? dia_.RegistroEntradaComida
-                         : f == FilaTarjeta::FinComida    ? dia_.RegistroSalidaComida
-                                                          : dia_.RegistroSalida;
-    const QChar s = f == FilaTarjeta::Entrada        ? dia_.StatusEntrada
-                    : f == FilaTarjeta::InicioComida ? dia_.StatusEntradaComida
-                    : f == FilaTarjeta::FinComida    ? dia_.StatusSalidaComida
-                                                     : dia_.StatusSalida;
-    if (s == QLatin1Char('S')) EtiquetaRegistro(f)->setText(Dia(r));
-  }
+  horarioDia->Muestra(dia_);
   ActTiempos();
 }
 
@@ -693,17 +676,11 @@ void TfrmTarjetaDeAsistencia::btnGuardarClick() {
 }
 
 void TfrmTarjetaDeAsistencia::RecargaDia(int numAsistencia) {
-  TraeAsistencia(ClaveEmpleado(), MonthCalendar->selectedDate());
-  for (int i = 1; i < dias_.size(); ++i) {
-    if (dias_[i].NumAsistencia != numAsistencia) continue;
-    indice_ = i;
-    dia_ = dias_[i];
-    ActAsistencia();
-  }
+  LeeDia(ClaveEmpleado(), MonthCalendar->selectedDate(), numAsistencia);
 }
 
 void TfrmTarjetaDeAsistencia::btnGuardarComentariosClick() {
-  if (Guardando() || !PuedeModificar(main_, kMenuTarjeta)) return;
+  if (Trabajando() || !PuedeModificar(main_, kMenuTarjeta)) return;
   if (ClaveEmpleado() == 0) {
     avisos::Simple(QStringLiteral("Seleccione un empleado"));
     return;
@@ -764,8 +741,7 @@ void TfrmTarjetaDeAsistencia::Disena(int reporte) {
 
 void TfrmTarjetaDeAsistencia::Original(int reporte) { OriginalPlantilla(main_, Plantilla(reporte)); }
 
-void TfrmTarjetaDeAsistencia::CalculaVacacionesYFestivos() {
-  const auto d = TarjetaDB(main_.ctx()).CalculaVacacionesYFestivos(ClaveEmpleado(), seAnio->value());
+void TfrmTarjetaDeAsistencia::MuestraDisfrutados(const Resultado<DiasDisfrutados>& d) {
   if (!d) {
     avisos::Error(d.error());
     return;
@@ -783,13 +759,41 @@ void TfrmTarjetaDeAsistencia::btnCalculaIncidenciasHistorialClick() {
     avisos::Advertencia(*aviso);
     return;
   }
-  // Taken once per loaded employee, for the year shown at this first run.
-  if (lblVacacionesDisfrutadas->text().trimmed().isEmpty()) CalculaVacacionesYFestivos();
+  if (Trabajando()) return;
   c.medida = Medida(cbTipoIncidencia->currentIndex());
   c.periodo = Periodo(cbPeriodo->currentIndex());
   c.anio = seAnio->value();
   c.quitarIncidencias = cbQuitarIncidencias->isChecked();
-  historial->Calcula(main_.ctx().db(), c);  // the card leaves the chart's title empty
+  struct Historial {
+    std::optional<Resultado<DiasDisfrutados>> disfrutados;
+    Resultado<TablaEstadistica> tabla = Error{QString()};
+  };
+  Ocupado(true, false);
+  trabajo_.Tarea(
+      [login = LoginAparte::De(main_.ctx()), c,
+       // Taken once per loaded employee, for the year shown at this first run.
+       disfrutados = lblVacacionesDisfrutadas->text().trimmed().isEmpty()](PasoTerminal&) {
+        return login.Con([&](Contexto& ctx) {
+          Historial h;
+          if (disfrutados) h.disfrutados = TarjetaDB(ctx).CalculaVacacionesYFestivos(c.clave, c.anio);
+          h.tabla = CalculaEstadistica(ctx.db(), c);
+          return h;
+        });
+      },
+      this,
+      [this](const Resultado<Historial>& r) {
+        Ocupado(false);
+        if (pedido_) LanzaLectura();
+        if (!r) {
+          avisos::Error(TextoSinConexion(r.error()));
+          return;
+        }
+        if (r->disfrutados) MuestraDisfrutados(*r->disfrutados);
+        if (!r->tabla)
+          avisos::Error(r->tabla.error());
+        else
+          historial->Muestra(*r->tabla);  // the card leaves the chart's title empty
+      });
 }
 
 void TfrmTarjetaDeAsistencia::bbBuscarClick() {

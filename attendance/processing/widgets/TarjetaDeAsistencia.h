@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCalendarWidget;
@@ -28,14 +29,15 @@ namespace tornix::db25 {
 
 class CabeceraEmpleado;
 class TMainForm;
+class TfraHorarioDia;
 class TfraListaConsulta;
 class TfraGraficaPeriodos;
 
 // The employee's time card: one day's schedule, registered punches, minutes,
-// incidence and comment, with its corrections and their save. Its writes (the
-// save, a punch's type, the comment) run on the window's worker, on a context
-// of its own of the window's login, the card's day page and its buttons
-// disabled meanwhile; their outcome comes back queued.
+// incidence and comment, with its corrections and their save. The day's read
+// and its writes (the save, a punch's type, the comment) run on the window's
+// worker, on a context of its own of the window's login, the card's day page
+// and its buttons disabled meanwhile; their outcome comes back queued.
 class TfrmTarjetaDeAsistencia : public QWidget {
   Q_OBJECT
  public:
@@ -43,8 +45,9 @@ class TfrmTarjetaDeAsistencia : public QWidget {
 
   const DiaTarjeta& dia() const { return dia_; }
   int ClaveEmpleado() const;
-  // A write is on the worker (until its outcome is shown).
-  bool Guardando() const { return trabajo_.Corriendo(); }
+  // A read (the day, the history) or a write is on the worker (until its
+  // outcome is shown).
+  bool Trabajando() const { return trabajo_.Corriendo(); }
 
   QWidget* spnlTop;
   QToolButton* btnNuevo;
@@ -76,14 +79,7 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   QPushButton* btnCambiarHorario;
   QToolButton* btnNext;
   QLabel* lblMasDeUno;
-  QLabel* lblEntrada;
-  QLabel* lblEntradaComida;
-  QLabel* lblSalidaComida;
-  QLabel* lblSalida;
-  QLabel* lblRegistroEntrada;
-  QLabel* lblRegistroEntradaComida;
-  QLabel* lblRegistroSalidaComida;
-  QLabel* lblRegistroSalida;
+  TfraHorarioDia* horarioDia;  // the day's schedule and punches
   QPushButton* btnPoneEntrada;
   QPushButton* btnPoneEntradaComida;
   QPushButton* btnPoneSalidaComida;
@@ -120,8 +116,10 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   TfraListaConsulta* listaIncidencias;
 
  signals:
-  // The outcome of a write was shown.
+  // The outcome of a write was shown (with the day read again after it).
   void GuardadoMostrado();
+  // The day asked last was shown (or why it could not be read).
+  void DiaMostrado();
 
  public slots:
   void Nuevo();
@@ -141,7 +139,6 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   void Disena(int reporte);
   void Original(int reporte);
   void btnCalculaIncidenciasHistorialClick();
-  void CalculaVacacionesYFestivos();
   void bbBuscarClick();
   // "Seleccionar uno" / "Quitar uno" of a row of the day table.
   void PoneChecada(FilaTarjeta f);
@@ -151,7 +148,14 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   void ActAsistencia();
   void ActTiempos();
   void MuestraHorario();
-  void TraeChecadas(int empleado, const QDate& fecha);
+  // The day of `empleado` and `fecha` read on the worker, its row
+  // `numAsistencia` shown when there is one; a read asked while another runs
+  // follows it, the one before not shown.
+  void LeeDia(int empleado, const QDate& fecha, int numAsistencia);
+  void LanzaLectura();
+  void MuestraDia(const DiaLeido& d, int numAsistencia);
+  // The year's vacation and holiday days taken (TarjetaDB::CalculaVacacionesYFestivos).
+  void MuestraDisfrutados(const Resultado<DiasDisfrutados>& d);
   void LimpiaDia();
   // What a save of the card as it stands hands over.
   GuardadoTarjeta Guardado() const;
@@ -161,7 +165,8 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   // while another write runs.
   template <class F, class G>
   void Escribe(F enContexto, G alTerminar);
-  void Ocupado(bool ocupado);
+  // The card's writes and day page (with `empleado`, its header too) off while busy.
+  void Ocupado(bool ocupado, bool empleado = true);
   // A punch's engine type written on the worker; the punch list shows it once stored.
   void EscribeTipoChecada(int numChecada, int tipo);
   // The day as stored now, showing the row `numAsistencia` when it is still there.
@@ -176,6 +181,14 @@ class TfrmTarjetaDeAsistencia : public QWidget {
   int indice_ = 0;
   QDate fechaCargada_;  // the date whose day rows are shown
   QVector<ChecadaTarjeta> checadas_;
+  struct PedidoDia {
+    int empleado = 0;
+    QDate fecha;
+    int numAsistencia = 0;
+    bool operator==(const PedidoDia&) const = default;
+  };
+  std::optional<PedidoDia> pedido_;  // the day asked and not shown yet
+  bool avisaAlLeer_ = false;         // GuardadoMostrado once the day read after a write is shown
   imagenes::FotoAparte foto_{this};  // the employee's photo, decoded off the window's thread
   TrabajoTerminales trabajo_{QStringLiteral("TarjetaDeAsistencia")};
 };

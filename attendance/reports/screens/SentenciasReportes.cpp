@@ -2,6 +2,8 @@
 
 #include "attendance/context/Herramientas.h"
 
+#include <QSqlQuery>
+
 namespace tornix::db25 {
 
 namespace {
@@ -299,6 +301,15 @@ Sentencia SentenciaResumenIncidencias(const FiltroPeriodo& f) {
                      "E.ClaveDepartamento, E.ClaveCalendario, E.ClaveSucursal "));
   AgregaOrden(s, f.orden);
   return s;
+}
+
+QStringList TiposChecada(const QSqlDatabase& db) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  QStringList tipos;
+  if (q.exec(QStringLiteral("Select * From TipoChecada Order By TipoChecada ")))
+    while (q.next()) tipos << q.value(0).toString() + QLatin1Char('-') + q.value(1).toString().trimmed();
+  return tipos;
 }
 
 Sentencia SentenciaChecadas(const FiltroChecadas& f) {

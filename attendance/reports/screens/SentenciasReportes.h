@@ -56,6 +56,9 @@ struct FiltroChecadas {
   QString orden;
 };
 Sentencia SentenciaChecadas(const FiltroChecadas& f);
+// The punch types as the punch report's list offers them: "<type>-<description>"
+// in the order of the type; none when the read is refused.
+QStringList TiposChecada(const QSqlDatabase& db);
 // The type number of a punch-type item ("3-Salida"): the number before the
 // first "-", 0 when it is not a number.
 int TipoDeElemento(const QString& elemento);

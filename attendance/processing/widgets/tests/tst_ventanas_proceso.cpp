@@ -14,6 +14,7 @@
 #include "attendance/processing/widgets/CalendarioDeAsistencia.h"
 #include "attendance/processing/widgets/ChecadaManual.h"
 #include "attendance/processing/widgets/GenerarCalendarios.h"
+#include "attendance/processing/widgets/HorarioDia.h"
 #include "attendance/processing/widgets/ListaConsulta.h"
 #include "attendance/processing/widgets/TarjetaDeAsistencia.h"
 #include "attendance/processing/widgets/VentanasProceso.h"
@@ -33,6 +34,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -78,6 +80,11 @@ bool guarda(TfrmTarjetaDeAsistencia* f, const std::function<void()>& accion = {}
   return !fin.isEmpty() || fin.wait(30000);
 }
 
+// Waits, bounded, for the time card's read or write on its worker to be shown.
+bool muestra(TfrmTarjetaDeAsistencia* f) {
+  return QTest::qWaitFor([f] { return !f->Trabajando(); }, 30000);
+}
+
 struct Proceso : Sesion {
   bool listo = false;
   Proceso() : Sesion(registraProceso) {
@@ -107,6 +114,14 @@ struct Proceso : Sesion {
   F* abre(const char* menu) {
     return qobject_cast<F*>(m->AbreModulo(QString::fromLatin1(menu)));
   }
+  // "Registro Manual" showing employee 1's day of kLunes.
+  TfrmChecadaManual* registroDelLunes() {
+    auto* f = abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
+    if (!f) return nullptr;
+    f->dtFecha->setDate(kLunes);
+    f->TraeEmpleado(1);
+    return QTest::qWaitFor([f] { return !f->Corriendo(); }, 30000) ? f : nullptr;
+  }
   // Punches 07:55 and 17:05 on kLunes; the time card showing employee 1, the
   // calendar on kLunes.
   // "Aplicar Incidencias" with incidence 5 (a whole-day permit), employee 1
@@ -135,6 +150,7 @@ struct Proceso : Sesion {
     if (!f) return nullptr;
     f->TraeEmpleado(1, QString(), 0);
     f->MonthCalendar->setSelectedDate(kLunes);  // as a click does
+    if (!muestra(f)) return nullptr;
     toma();
     return f;
   }
@@ -336,12 +352,10 @@ class TstVentanasProceso : public QObject {
   void registroManual() {
     Proceso s;
     QVERIFY(s.listo);
-    auto* f = s.abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
+    auto* f = s.registroDelLunes();
     QVERIFY(f);
-    f->dtFecha->setDate(kLunes);
-    f->TraeEmpleado(1);
     QCOMPARE(f->lblNombre->text(), QStringLiteral("Ana Lopez Diaz"));
-    QVERIFY(!f->lblEntrada->text().isEmpty());
+    QVERIFY(!f->horarioDia->lblEntrada->text().isEmpty());
     f->dtHora->setTime(QTime(7, 55));
     f->mmComentarios->setPlainText(QStringLiteral("llegó a pie"));
     f->btnGuardar->click();
@@ -371,6 +385,39 @@ class TstVentanasProceso : public QObject {
              QStringLiteral("llegó a pie"));
   }
 
+  // The schedule's shift ("Aplicar") and the day's comment are written on the
+  // window's worker: the click returns with nothing shown yet and the
+  // window's writes off; then the day shows its schedule an hour later.
+  void registroManualRecorreHorario() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* f = s.registroDelLunes();
+    QVERIFY(f);
+    const QString entrada = f->horarioDia->lblEntrada->text();
+    f->seHoras->setValue(1);
+    f->mmComentarios->setPlainText(QStringLiteral("turno corrido"));
+    f->btnAplicar->click();
+    QVERIFY(f->Corriendo());
+    QVERIFY(!f->btnAplicar->isEnabled() && !f->btnGuardar->isEnabled());
+    QVERIFY(f->pnlStatus->text().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Corriendo(), 30000);
+    QCOMPARE(s.toma(), QStringList());
+    QCOMPARE(f->pnlStatus->text(), QStringLiteral("Horario Modificado"));
+    QVERIFY(f->btnAplicar->isEnabled() && f->btnGuardar->isEnabled());
+    QCOMPARE(s.valor("Select Entrada From Asistencia Where ClaveEmpleado=1 and Cast(Entrada as Date)=?", {kLunes})
+                 .toDateTime(),
+             QDateTime(kLunes, QTime(9, 0)));
+    QVERIFY(f->horarioDia->lblEntrada->text() != entrada);
+    QCOMPARE(f->mmComentarios->toPlainText(), QStringLiteral("turno corrido"));
+
+    f->mmComentarios->setPlainText(QStringLiteral("otro"));
+    f->btnGuardarComentarios->click();
+    QVERIFY(f->Corriendo());
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Corriendo(), 30000);
+    QCOMPARE(s.toma(), QStringList());
+    QCOMPARE(s.valor("Select Comentario From Comentarios Where ClaveEmpleado=1").toString(), QStringLiteral("otro"));
+  }
+
   // Without the right to modify manual punches, none of the window's writes
   // runs: the save, the schedule's shift ("Aplicar"), the comment, the file.
   void registroManualSinDerechoDeModificar_data() {
@@ -391,10 +438,8 @@ class TstVentanasProceso : public QObject {
     archivo.close();
     s.ctx().gUserName = QStringLiteral("CAPTURISTA");
     s.m->PoneAccesos(AccesosNormal());  // manual punches: access alone
-    auto* f = s.abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
+    auto* f = s.registroDelLunes();
     QVERIFY(f);
-    f->dtFecha->setDate(kLunes);
-    f->TraeEmpleado(1);
     f->dtHora->setTime(QTime(7, 55));
     f->seHoras->setValue(1);
     f->mmComentarios->setPlainText(QStringLiteral("llegó a pie"));
@@ -428,10 +473,8 @@ class TstVentanasProceso : public QObject {
   void registroManualRecorreOcupado() {
     Proceso s;
     QVERIFY(s.listo);
-    auto* f = s.abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
+    auto* f = s.registroDelLunes();
     QVERIFY(f);
-    f->dtFecha->setDate(kLunes);
-    f->TraeEmpleado(1);
     f->seHoras->setValue(1);
     f->mmComentarios->setPlainText(QStringLiteral("turno movido"));
     const auto entrada = [&] {
@@ -593,16 +636,15 @@ class TstVentanasProceso : public QObject {
   }
 
   // The employee chosen in the lookup comes with his own day, as one typed with
-  // Enter does: never the day of the employee shown before.
+  // Enter does: never the day of the employee shown before. The day is read on
+  // the window's worker: the choice returns with the name and no day yet.
   void registroManualBusqueda() {
     Proceso s;
     QVERIFY(s.listo && s.empleado(2, "Beto"));
     QVERIFY(RegistroManual(s.ctx()).ChecaAsistencia(1, QDateTime(kLunes, QTime(7, 55))).ok());
-    auto* f = s.abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
+    auto* f = s.registroDelLunes();
     QVERIFY(f);
-    f->dtFecha->setDate(kLunes);
-    f->TraeEmpleado(1);
-    QVERIFY(!f->lblRegistroEntrada->text().isEmpty());
+    QVERIFY(!f->horarioDia->lblRegistroEntrada->text().isEmpty());
     const DefSeleccion& def = DefSeleccionar(QStringLiteral("TfrmSeleccionarEmpleados"));
     const auto modo = std::find_if(def.modos.begin(), def.modos.end(),
                                    [](const ModoSeleccion& m) { return m.nombre == QLatin1String("ChecadaManual"); });
@@ -612,15 +654,20 @@ class TstVentanasProceso : public QObject {
     elegido.setValue(0, 2);
     AplicaModo(f, *modo, elegido);
     QCOMPARE(f->lblNombre->text(), QStringLiteral("Beto Ruiz Paz"));
-    QVERIFY(!f->lblEntrada->text().isEmpty());
-    QVERIFY(f->lblRegistroEntrada->text().isEmpty());
+    // The day is read on the worker: none shown until it arrives.
+    QVERIFY(f->Corriendo());
+    QVERIFY(f->horarioDia->lblEntrada->text().isEmpty());
+    QSignalSpy mostrado(f, &TfrmChecadaManual::DiaMostrado);
+    QVERIFY(mostrado.wait(30000));
+    QVERIFY(!f->horarioDia->lblEntrada->text().isEmpty());
+    QVERIFY(f->horarioDia->lblRegistroEntrada->text().isEmpty());
     QCOMPARE(s.toma(), QStringList());
   }
 
   // The employee header of three windows: Enter in the key box loads the
   // employee (the manual punch window with the shown date's day), leaving the
   // box with Tab does not; Enter on a value of the RFC search loads the
-  // employee who has it.
+  // employee who has it, the search's values read on the window's worker.
   void cabeceraEmpleado_data() {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("rfc");  // the RFC toggle, none without the search
@@ -658,7 +705,7 @@ class TstVentanasProceso : public QObject {
     teclea("1", Qt::Key_Return);
     QCOMPARE(nombre->text(), QStringLiteral("Ana Lopez Diaz"));
     QCOMPARE(lblClave->text(), QStringLiteral("1"));
-    if (dia) QVERIFY(!f->findChild<QLabel*>(QStringLiteral("lblEntrada"))->text().isEmpty());
+    if (dia) QTRY_VERIFY_WITH_TIMEOUT(!f->findChild<QLabel*>(QStringLiteral("lblEntrada"))->text().isEmpty(), 30000);
     teclea("2", Qt::Key_Tab);
     QVERIFY(!clave->hasFocus());
     QCOMPARE(nombre->text(), QStringLiteral("Ana Lopez Diaz"));
@@ -671,7 +718,8 @@ class TstVentanasProceso : public QObject {
     auto* valores = f->findChild<QComboBox*>(QStringLiteral("cbClaves"));
     QVERIFY(boton && valores);
     QTest::mouseClick(boton, Qt::LeftButton);
-    QCOMPARE(valores->count(), 1);  // employee 1 has none
+    QVERIFY(valores->count() == 0);  // read on the worker
+    QTRY_COMPARE_WITH_TIMEOUT(valores->count(), 1, 30000);  // employee 1 has none
     valores->setFocus();
     QTest::keyClicks(valores->lineEdit(), QStringLiteral("RUPB800101BBB"));
     QTest::keyClick(valores->lineEdit(), Qt::Key_Return);
@@ -687,6 +735,7 @@ class TstVentanasProceso : public QObject {
     auto* f = s.tarjetaDelLunes();
     QVERIFY(f);
     f->TraeAsistencia(1, kLunes);
+    QVERIFY(muestra(f));
     QVERIFY(f->dia().NumAsistencia > 0);
     QCOMPARE(f->pgChecadas->rowCount(), 2);
     QCOMPARE(f->lblTiempoLaborado->text(), QStringLiteral("9:05"));
@@ -714,12 +763,20 @@ class TstVentanasProceso : public QObject {
     QVERIFY(f);
     QCOMPARE(f->dia().Entrada.date(), kLunes);
     QCOMPARE(f->pgChecadas->rowCount(), 2);
-    QVERIFY(!f->lblRegistroEntrada->text().isEmpty());
+    QVERIFY(!f->horarioDia->lblRegistroEntrada->text().isEmpty());
     const QDate martes = kLunes.addDays(1);
     f->MonthCalendar->setSelectedDate(martes);
+    // Read on the worker: the click returns with the card emptied and its day
+    // page off until the day arrives.
+    QVERIFY(f->Trabajando());
+    QCOMPARE(f->dia().NumAsistencia, 0);
+    QVERIFY(f->horarioDia->lblEntrada->text().isEmpty() && !f->tsTarjeta->isEnabled());
+    QSignalSpy mostrado(f, &TfrmTarjetaDeAsistencia::DiaMostrado);
+    QVERIFY(mostrado.wait(30000));
+    QVERIFY(f->tsTarjeta->isEnabled());
     QCOMPARE(f->dia().Entrada.date(), martes);
     QCOMPARE(f->pgChecadas->rowCount(), 0);
-    QVERIFY(f->lblRegistroEntrada->text().isEmpty());
+    QVERIFY(f->horarioDia->lblRegistroEntrada->text().isEmpty());
     QCOMPARE(f->lblFechaTop->text(), QLocale().toString(martes, QLocale::LongFormat));
 
     QCOMPARE(f->cbStatusAsistencia->currentText(), QStringLiteral("Falta"));
@@ -733,8 +790,48 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(s.valor("Select StatusAsistencia From Asistencia Where NumAsistencia=?", {num}).toInt(), 0);
   }
 
+  // "Registro Manual" and the time card show the same day on their one panel:
+  // the schedule with its meal and the punches registered, each window with
+  // its own captions and format, the labels under their names.
+  void horarioDiaEnAmbasVentanas() {
+    Proceso s;
+    QVERIFY(s.listo);
+    auto* t = s.tarjetaDelLunes();
+    QVERIFY(t);
+    auto* c = s.registroDelLunes();
+    QVERIFY(c);
+    const DiaTarjeta d = t->dia();
+    QCOMPARE(d.Entrada, QDateTime(kLunes, QTime(8, 0)));
+    const struct {
+      QWidget* ventana;
+      TfraHorarioDia* panel;
+      QString formato;
+      QStringList titulos;
+    } ventanas[] = {
+        {t, t->horarioDia, QStringLiteral("dddd hh:mm"), {"Entrada", "Inicio comida", "Fin comida", "Salida"}},
+        {c, c->horarioDia, QStringLiteral("ddd dd 'de' MMM  hh:mm"),
+         {"Horario", "Registro", "Entrada:", "Entrada a Comer:", "Salida de Comer:", "Salida:"}}};
+    for (const auto& v : ventanas) {
+      const auto texto = [&](const QDateTime& m) { return QLocale().toString(m, v.formato); };
+      const TfraHorarioDia* p = v.panel;
+      QCOMPARE(p->lblEntrada->text(), texto(d.Entrada));
+      QCOMPARE(p->lblEntradaComida->text(), texto(QDateTime(kLunes, QTime(13, 0))));
+      QCOMPARE(p->lblSalidaComida->text(), texto(QDateTime(kLunes, QTime(14, 0))));
+      QCOMPARE(p->lblSalida->text(), texto(QDateTime(kLunes, QTime(17, 0))));
+      QCOMPARE(p->lblRegistroEntrada->text(), texto(d.RegistroEntrada));
+      QCOMPARE(p->lblRegistroSalida->text(), texto(d.RegistroSalida));
+      QVERIFY(p->lblRegistroEntradaComida->text().isEmpty());
+      QCOMPARE(v.ventana->findChild<QLabel*>(QStringLiteral("lblRegistroSalida")), p->lblRegistroSalida);
+      QStringList textos;
+      for (const QLabel* l : p->findChildren<QLabel*>()) textos << l->text();
+      for (const QGroupBox* g : p->findChildren<QGroupBox*>()) textos << g->title();
+      for (const QString& titulo : v.titulos) QVERIFY2(textos.contains(titulo), qPrintable(titulo));
+    }
+  }
+
   // The next employee without a day row on the date shows no incidence: the
-  // spin box does not keep the previous employee's number.
+  // spin box does not keep the previous employee's number, nor the card the
+  // day of the employee read before.
   void tarjetaSinDia() {
     Proceso s;
     QVERIFY(s.listo);
@@ -753,8 +850,21 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(f->edClaveIncidencia->value(), 5);
     QCOMPARE(f->lblClaveIncidencia->text(), QStringLiteral("5"));
     f->TraeEmpleado(3, QString(), 0);
+    QVERIFY(muestra(f));
     QCOMPARE(f->dia().NumAsistencia, 0);
     QCOMPARE(f->edClaveIncidencia->value(), 0);
+    QVERIFY(f->lblClaveIncidencia->text().isEmpty());
+    // Another employee asked while a day is on its way: that day is never shown
+    // under him.
+    f->TraeEmpleado(1, QString(), 0);
+    QVERIFY(muestra(f));
+    f->MonthCalendar->setSelectedDate(kLunes);
+    QVERIFY(f->Trabajando());
+    f->TraeEmpleado(3, QString(), 0);
+    QVERIFY(muestra(f));
+    QCOMPARE(f->lblClaveEmpleado->text(), QStringLiteral("3"));
+    QCOMPARE(f->dia().NumAsistencia, 0);
+    QCOMPARE(f->pgChecadas->rowCount(), 0);
     QVERIFY(f->lblClaveIncidencia->text().isEmpty());
   }
 
@@ -812,7 +922,7 @@ class TstVentanasProceso : public QObject {
     f->seMinutosExtra->setValue(0);
     QSignalSpy fin(f, &TfrmTarjetaDeAsistencia::GuardadoMostrado);
     f->btnGuardar->click();
-    QVERIFY(f->Guardando());
+    QVERIFY(f->Trabajando());
     QCOMPARE(s.toma(), QStringList());
     QVERIFY(!f->btnGuardar->isEnabled() && !f->tsTarjeta->isEnabled() && !f->edClaveEmpleado->isEnabled());
     QVERIFY(fin.wait(30000));
@@ -879,7 +989,7 @@ class TstVentanasProceso : public QObject {
       default: f->btnGuardarComentarios->click(); break;
     }
     QCOMPARE(s.toma(), QStringList{"Usted no tiene derechos para esta opción"});
-    QVERIFY(!f->Guardando());  // no write on its way either
+    QVERIFY(!f->Trabajando());  // no write on its way either
     QCOMPARE(estado(), antes);
     QCOMPARE(f->pgChecadas->item(1, 0)->text(), mostrado);
     // With the right the same punch is invalidated.
@@ -914,8 +1024,9 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(s.toma(), QStringList{"Seleccione un Empleado"});
   }
 
-  // The card's history: the year's vacation and holiday counts are taken at the
-  // first run after the employee was loaded, for the year shown then.
+  // The card's history, run on the window's worker: the year's vacation and
+  // holiday counts are taken at the first run after the employee was loaded,
+  // for the year shown then.
   void historial() {
     Proceso s;
     QVERIFY(s.listo);
@@ -928,17 +1039,23 @@ class TstVentanasProceso : public QObject {
     auto* f = s.abre<TfrmTarjetaDeAsistencia>("mnuTarjetaDeAsistencia");
     QVERIFY(f);
     f->btnCalculaIncidenciasHistorial->click();
+    QVERIFY(!f->Trabajando());
     QCOMPARE(s.toma(), QStringList{"Seleccione un empleado"});
     const auto cuentas = [f] {
       return QStringList{f->lblVacacionesDisfrutadas->text(), f->lblDiasFestivosDisfrutados->text()};
     };
     f->TraeEmpleado(1, QString(), 0);
+    QVERIFY(muestra(f));
     s.toma();
     f->seAnio->setValue(kLunes.year() - 1);
     f->btnCalculaIncidenciasHistorial->click();
+    QVERIFY(muestra(f));
     QCOMPARE(cuentas(), (QStringList{"0", "0"}));
     f->seAnio->setValue(kLunes.year());
     f->btnCalculaIncidenciasHistorial->click();
+    QVERIFY(f->Trabajando() && !f->btnCalculaIncidenciasHistorial->isEnabled());
+    QVERIFY(muestra(f));
+    QVERIFY(f->btnCalculaIncidenciasHistorial->isEnabled());
     QCOMPARE(cuentas(), (QStringList{"0", "0"}));
     QCOMPARE(f->pgIncidencias->rowCount(), 13);  // twelve months and the total
     const int faltas = s.cuenta("Asistencia",
@@ -949,10 +1066,12 @@ class TstVentanasProceso : public QObject {
     // Loading the employee again empties them; the next run counts the year shown.
     f->cbPeriodo->setCurrentIndex(2);
     f->TraeEmpleado(1, QString(), 0);
+    QVERIFY(muestra(f));
     s.toma();
     QCOMPARE(cuentas(), (QStringList{"", ""}));
     QCOMPARE(f->cbPeriodo->currentIndex(), 0);
     f->btnCalculaIncidenciasHistorial->click();
+    QVERIFY(muestra(f));
     QCOMPARE(cuentas(), (QStringList{"2", "1"}));
     QCOMPARE(s.toma(), QStringList());
   }

@@ -122,10 +122,17 @@ class TstViajes : public QObject {
     auto* f = qobject_cast<TfrmTarjetaDeAsistencia*>(r.s.m->AbreModulo(QStringLiteral("mnuTarjetaDeAsistencia")));
     QVERIFY(f);
     f->MonthCalendar->setSelectedDate(kLunes);
-    const int cargar = r.viajes([&] { f->TraeEmpleado(1, QString(), 0); });
+    const auto muestra = [f] { QVERIFY(QTest::qWaitFor([f] { return !f->Trabajando(); }, 30000)); };
+    const int cargar = r.viajes([&] {
+      f->TraeEmpleado(1, QString(), 0);
+      muestra();
+    });
     QVERIFY2(cargar < kMaximoViajes, qPrintable(QString::number(cargar)));
     for (int d = 1; d < 5; ++d) {
-      const int n = r.viajes([&] { f->MonthCalendar->setSelectedDate(kLunes.addDays(d)); });
+      const int n = r.viajes([&] {
+        f->MonthCalendar->setSelectedDate(kLunes.addDays(d));
+        muestra();
+      });
       qInfo("tarjeta: cargar %d viajes, fecha %d", cargar, n);
       QCOMPARE(f->dia().Entrada.date(), kLunes.addDays(d));
       QCOMPARE(f->pgChecadas->rowCount(), d < 4 ? 4 : 2);  // the date's and the next day's

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QSqlQuery>
 #include <QTimeEdit>
 
 #include <unistd.h>
@@ -46,10 +45,7 @@ TfrmReporteChecadas::TfrmReporteChecadas(TMainForm& main, QWidget* parent)
 }
 
 void TfrmReporteChecadas::TraeTipos() {
-  QSqlQuery q(main_.ctx().db());
-  QStringList tipos;
-  if (q.exec(QStringLiteral("Select * From TipoChecada Order By TipoChecada ")))
-    while (q.next()) tipos << q.value(0).toString() + QLatin1Char('-') + q.value(1).toString().trimmed();
+  const QStringList tipos = TiposChecada(main_.ctx().db());
   if (tipos.isEmpty()) {
     avisos::Informacion(QStringLiteral("Error: Se han suprido los tipos de checada"));
     return;
