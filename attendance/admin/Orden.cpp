@@ -1,7 +1,6 @@
 #include "Orden.h"
 
-#include "attendance/context/ModeloConsulta.h"
-#include "attendance/shell/Main.h"
+#include "shared/RolesCampo.h"
 
 #include <QAbstractProxyModel>
 #include <QComboBox>
@@ -14,6 +13,15 @@
 #include <QVBoxLayout>
 
 namespace tornix::db25 {
+
+namespace {
+std::function<void(const QString&)>& avisoOrden() {
+  static std::function<void(const QString&)> aviso;
+  return aviso;
+}
+}  // namespace
+
+void PonAvisoOrden(std::function<void(const QString&)> aviso) { avisoOrden() = std::move(aviso); }
 
 QString TextoOrden(const Orden& orden) {
   QStringList partes;
@@ -103,7 +111,7 @@ void DialogoOrden::btnAceptarClick() {
     o << CriterioOrden{c.campo, c.columna, cbDireccion[i]->currentIndex() == 2};
   }
   respuesta_ = o;
-  if (TMainForm* m = TMainForm::MainForm()) m->ctx().OrdenarPor = TextoOrden(o);
+  if (avisoOrden()) avisoOrden()(TextoOrden(o));
   accept();
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 class QAbstractItemModel;
@@ -35,6 +36,10 @@ using Orden = QVector<CriterioOrden>;
 // descending, joined by ", " ("3 Desc, 1"); empty for no key.
 QString TextoOrden(const Orden& orden);
 
+// The program's listener of every "Aceptar" of a sort dialog, told its keys' TextoOrden
+// (TornixDB25 keeps it as its OrdenarPor); none: no one is told.
+void PonAvisoOrden(std::function<void(const QString&)> aviso);
+
 // The sortable columns of a model shown through a header, in the header's
 // visual order, hidden sections left out. Through any proxies down to a query
 // model, each column names its query field and position (a column of no field,
@@ -44,8 +49,8 @@ QVector<ColumnaOrden> ColumnasOrdenables(const QAbstractItemModel* modelo, const
 
 // The sort dialog "Ordenar": up to three columns of a list, each with a
 // direction. "Aceptar" answers the keys of the rows with a column chosen, in
-// row order and becomes the program's OrdenarPor (TextoOrden); any other close
-// answers nothing and leaves OrdenarPor as it was.
+// row order and tells the program's listener (PonAvisoOrden); any other close
+// answers nothing and tells no one.
 class DialogoOrden : public QDialog {
   Q_OBJECT
  public:

@@ -123,6 +123,9 @@ void registraAdmin() {
   TMainForm::RegistraModulo(QStringLiteral("tsUsuarios"), [](TMainForm& m) -> QWidget* { return new TfrmUsuarios(m); });
   registraSelecciones();
   TfrmSeleccionar::RegistraOrdenar(&TfrmOrdenarEx::EjecutaTexto);
+  PonAvisoOrden([](const QString& orden) {
+    if (TMainForm* m = TMainForm::MainForm()) m->ctx().OrdenarPor = orden;
+  });
 
   TMainForm::RegistraDialogo(
       QStringLiteral("btnTerminales"),

@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/Resultado.h"
+#include "shared/RolesCampo.h"
 
 #include <QHash>
 #include <QSqlQueryModel>
@@ -15,13 +16,12 @@ enum class TipoCampo { Cadena, Entero, EnteroCorto, Flotante, Fecha, Hora, Fecha
 // Display formats of a column: dd/mm/yy, dd/mm/yy hh:nn, hh:nn and ###,###,##0.00.
 enum class FormatoCampo { Ninguno, Fecha, FechaHora, Hora, Numero };
 
-// Header roles through which a list's model tells its columns' fields.
-enum RolCampo {
-  RolNombreCampo = Qt::UserRole + 40,  // the bound field's name; none: no field
-  RolTipoCampo,                        // TipoCampo as int
-  RolTamanoCampo,                      // data size of the field
-  RolFormatoCampo,                     // FormatoCampo as int (settable)
-};
+// The header roles of a list's columns, as this namespace's code names them.
+using tornix::RolCampo;
+using tornix::RolFormatoCampo;
+using tornix::RolNombreCampo;
+using tornix::RolTamanoCampo;
+using tornix::RolTipoCampo;
 
 // The model of a list screen over one query: its columns are the query's fields,
 // answering the header roles above, and each column shows its values in the
