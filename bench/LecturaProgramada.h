@@ -5,7 +5,7 @@
 // its pending day row, the reading itself and the checks of what it stored.
 #include "attendance/engine/tests/FixtureEmpresa.h"
 #include "server/Servidor.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "zkem/emulator/Emulador.h"
 #include "Medidas.h"
 

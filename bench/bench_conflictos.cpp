@@ -14,7 +14,7 @@
 #include "server/ProgramaDia.h"
 #include "server/Servidor.h"
 #include "server/ThreadRegistros.h"
-#include "shared/testsupport/ServidorFirebird.h"
+#include "testsupport/ServidorFirebird.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

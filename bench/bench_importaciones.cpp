@@ -10,8 +10,8 @@
 #include "attendance/processing/RegistroManual.h"
 #include "server/ArchivoZK.h"
 #include "server/ImportacionKerdo.h"
-#include "shared/testsupport/Memoria.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/Memoria.h"
+#include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -19,7 +19,7 @@
 #include "attendance/db/CreaBaseDeDatos.h"
 #include "attendance/engine/tests/FixtureEmpresa.h"
 #include "shared/Transaccion.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "Medidas.h"
 
 #include <QCoreApplication>

@@ -15,7 +15,7 @@
 #include "server/ServidorPush.h"
 #include "server/ThreadRegistros.h"
 #include "server/tests/TerminalPush.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "Medidas.h"
 
 #include <QBuffer>

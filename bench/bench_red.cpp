@@ -32,7 +32,7 @@
 #include "attendance/setup/CreacionEmpresa.h"
 #include "server/ProgramaDia.h"
 #include "server/ThreadRegistros.h"
-#include "shared/testsupport/ServidorFirebird.h"
+#include "testsupport/ServidorFirebird.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -3,8 +3,8 @@
 // employees x 31 days, composed and written to PDF; prints pages per second and
 // the peak resident memory.
 //   bench_reportes [employees] [output.pdf]
-#include "attendance/reports/engine/Maquetador.h"
-#include "attendance/reports/engine/Plantilla.h"
+#include "reports/Maquetador.h"
+#include "reports/Plantilla.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -5,9 +5,9 @@
 // window's thread and how long the work took.
 //   bench_ventanas [terminals] [repetitions of the run]   default 4 3
 #include "companions/monitor/SesionMonitor.h"
-#include "shared/terminals/TrabajoTerminales.h"
-#include "shared/testsupport/PausaEventos.h"
-#include "zkem/emulator/TerminalEmulada.h"
+#include "terminales/TrabajoTerminales.h"
+#include "testsupport/PausaEventos.h"
+#include "testsupport/TerminalEmulada.h"
 #include "zkem/sdk/SesionTerminal.h"
 
 #include <QApplication>

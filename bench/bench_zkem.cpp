@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "bench/ClienteMinimo.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "zkem/emulator/Emulador.h"
 #include "zkem/protocol/Biometria.h"
 #include "zkem/sdk/CZKEM.h"

@@ -35,7 +35,7 @@ endfunction()
 # A Qt Test executable run headless against the project's embedded engine.
 function(tornix_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/shared/testsupport/MotorDePrueba.cpp)
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/testsupport/MotorDePrueba.cpp)
   target_link_libraries(${name} PRIVATE Qt6::Test tornix_testsupport ${T_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})

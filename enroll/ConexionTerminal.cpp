@@ -1,8 +1,8 @@
 #include "ConexionTerminal.h"
 
-#include "shared/TerminalEnroll.h"
+#include "terminales/TerminalEnroll.h"
 #include "shared/Tools.h"
-#include "shared/UsuarioTerminal.h"
+#include "terminales/UsuarioTerminal.h"
 
 namespace tornix::enroll {
 

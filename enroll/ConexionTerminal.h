@@ -4,9 +4,9 @@
 // connection, the outcome texts of the batch writers, and the template and face
 // calls chosen by machine kind, firmware number and algorithm.
 
-#include "shared/CeldaBiometrica.h"
+#include "terminales/CeldaBiometrica.h"
 #include "shared/Resultado.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 #include "zkem/sdk/SesionTerminal.h"
 
 #include <QSqlDatabase>

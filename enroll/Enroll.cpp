@@ -3,7 +3,7 @@
 #include "BaseDatos.h"
 #include "Foto.h"
 #include "Navegador.h"
-#include "shared/TerminalEnroll.h"
+#include "terminales/TerminalEnroll.h"
 #include "shared/widgets/GridKit.h"
 
 #include <QCheckBox>

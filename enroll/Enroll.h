@@ -24,7 +24,7 @@
 #include "UsuariosDB.h"
 #include "shared/Conexion.h"
 #include "shared/Tools.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 
 #include <QLabel>
 #include <QMetaObject>

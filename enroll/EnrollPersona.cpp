@@ -3,7 +3,7 @@
 #include "Enroll.h"
 #include "Foto.h"
 #include "Navegador.h"
-#include "shared/stations/Estaciones.h"
+#include "terminales/widgets/Estaciones.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/Mensajes.h"
 

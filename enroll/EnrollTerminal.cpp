@@ -1,8 +1,8 @@
 #include "EnrollTerminal.h"
 
 #include "Enroll.h"
-#include "shared/TerminalEnroll.h"
-#include "shared/stations/Estaciones.h"
+#include "terminales/TerminalEnroll.h"
+#include "terminales/widgets/Estaciones.h"
 #include "shared/widgets/EtiquetaRecortada.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/Mensajes.h"

@@ -8,8 +8,8 @@
 
 #include "ConexionTerminal.h"
 #include "PersonaTerminal.h"
-#include "shared/CeldaBiometrica.h"
-#include "shared/stations/SeleccionarEstaciones.h"
+#include "terminales/CeldaBiometrica.h"
+#include "terminales/widgets/SeleccionarEstaciones.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 #include "shared/widgets/ColumnaSelClic.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/Mensajes.h"
-#include "shared/EstacionesDB.h"
+#include "terminales/EstacionesDB.h"
 #include "shared/Tools.h"
 
 #include <QCheckBox>

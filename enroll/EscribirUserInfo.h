@@ -5,7 +5,7 @@
 #include "ConexionTerminal.h"
 #include "UsuariosDB.h"
 #include "shared/Conexion.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 
 #include <QDialog>
 

@@ -5,7 +5,7 @@
 #include "attendance/db/LimiteEspera.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/Mensajes.h"
-#include "shared/stations/TerminalesLote.h"
+#include "terminales/widgets/TerminalesLote.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

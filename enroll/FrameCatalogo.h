@@ -9,7 +9,7 @@
 
 #include "CatalogoEnroll.h"
 #include "shared/Conexion.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 #include "shared/widgets/FrameCatalogo.h"
 #include "shared/widgets/ModeloLista.h"
 

@@ -7,9 +7,9 @@
 #include "CatalogoEnroll.h"
 #include "ConexionTerminal.h"
 #include "shared/Conexion.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 #include "shared/widgets/ModeloLista.h"
-#include "shared/stations/SeleccionarEstaciones.h"
+#include "terminales/widgets/SeleccionarEstaciones.h"
 
 #include <QDialog>
 

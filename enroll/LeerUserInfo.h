@@ -8,8 +8,8 @@
 #include "ConexionTerminal.h"
 #include "UsuariosDB.h"
 #include "shared/Conexion.h"
-#include "shared/stations/SeleccionarEstaciones.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/widgets/SeleccionarEstaciones.h"
+#include "terminales/TrabajoTerminales.h"
 
 #include <QDialog>
 

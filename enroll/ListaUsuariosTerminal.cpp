@@ -1,8 +1,8 @@
 #include "ListaUsuariosTerminal.h"
 
-#include "shared/stations/Estaciones.h"
+#include "terminales/widgets/Estaciones.h"
 #include "shared/Tools.h"
-#include "shared/UsuarioTerminal.h"
+#include "terminales/UsuarioTerminal.h"
 
 #include <algorithm>
 

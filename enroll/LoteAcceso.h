@@ -8,7 +8,7 @@
 
 #include "CatalogoEnroll.h"
 #include "ConexionTerminal.h"
-#include "shared/stations/TerminalesLote.h"
+#include "terminales/widgets/TerminalesLote.h"
 
 class QCheckBox;
 

@@ -1,6 +1,6 @@
 #include "MarcasDedos.h"
 
-#include "shared/UsuarioTerminal.h"
+#include "terminales/UsuarioTerminal.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #include "PanelEstacion.h"
 
 #include "shared/widgets/Mensajes.h"
-#include "shared/stations/SeleccionarEstaciones.h"
+#include "terminales/widgets/SeleccionarEstaciones.h"
 
 #include <QGridLayout>
 #include <QLabel>

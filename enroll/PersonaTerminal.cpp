@@ -1,7 +1,7 @@
 #include "PersonaTerminal.h"
 
 #include "shared/Tools.h"
-#include "shared/UsuarioTerminal.h"
+#include "terminales/UsuarioTerminal.h"
 
 namespace tornix::enroll {
 

@@ -2,7 +2,7 @@
 
 #include "ZH.h"
 #include "attendance/db/LimiteEspera.h"
-#include "shared/CeldaBiometrica.h"
+#include "terminales/CeldaBiometrica.h"
 #include "shared/Transaccion.h"
 
 #include <QSqlError>

@@ -9,7 +9,7 @@
 #include "shared/Catalogo.h"
 #include "shared/FilaLeida.h"
 #include "shared/Resultado.h"
-#include "shared/UsuarioTerminal.h"
+#include "terminales/UsuarioTerminal.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>

@@ -1,10 +1,10 @@
 #include "UsuariosGrid.h"
 
 #include "BaseDatos.h"
-#include "shared/CeldaBiometrica.h"
-#include "shared/stations/Estaciones.h"
+#include "terminales/CeldaBiometrica.h"
+#include "terminales/widgets/Estaciones.h"
 #include "UsuariosDB.h"
-#include "shared/UsuarioTerminal.h"
+#include "terminales/UsuarioTerminal.h"
 
 #include <QStandardItemModel>
 

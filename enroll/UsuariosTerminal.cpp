@@ -8,7 +8,7 @@
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
-#include "shared/UsuarioTerminal.h"
+#include "terminales/UsuarioTerminal.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 
 #include "ConexionTerminal.h"
 #include "shared/Conexion.h"
-#include "shared/stations/SeleccionarEstaciones.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/widgets/SeleccionarEstaciones.h"
+#include "terminales/TrabajoTerminales.h"
 
 #include <QDialog>
 

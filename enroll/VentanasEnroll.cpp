@@ -6,7 +6,7 @@
 #include "LeerUserInfo.h"
 #include "MainEnroll.h"
 #include "UsuariosTerminal.h"
-#include "shared/stations/Estaciones.h"
+#include "terminales/widgets/Estaciones.h"
 
 namespace tornix::enroll {
 

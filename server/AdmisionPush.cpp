@@ -1,7 +1,7 @@
 #include "AdmisionPush.h"
 
 #include "ServidorPush.h"
-#include "shared/EstacionesDB.h"
+#include "terminales/EstacionesDB.h"
 #include "shared/Tools.h"
 
 #include <optional>

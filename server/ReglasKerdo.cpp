@@ -1,6 +1,6 @@
 #include "ReglasKerdo.h"
 
-#include "shared/EstacionesDB.h"
+#include "terminales/EstacionesDB.h"
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"
 

@@ -1,6 +1,6 @@
 #include "Servidor.h"
 
-#include "shared/EstacionesDB.h"
+#include "terminales/EstacionesDB.h"
 #include "shared/Instalacion.h"
 #include "zkem/sdk/SesionTerminal.h"
 #include "CorridasAbiertas.h"

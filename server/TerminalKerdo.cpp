@@ -1,6 +1,6 @@
 #include "TerminalKerdo.h"
 
-#include "shared/EstacionesDB.h"
+#include "terminales/EstacionesDB.h"
 #include "zkem/sdk/SesionTerminal.h"
 
 namespace tornix::server {

@@ -15,7 +15,7 @@
 #include "attendance/shell/Main.h"
 #include "attendance/shell/RegistroShell.h"
 #include "shared/Instalacion.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "shared/widgets/Ayuda.h"
 #include "shared/widgets/Mensajes.h"
 

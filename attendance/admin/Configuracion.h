@@ -1,6 +1,6 @@
 #pragma once
 #include "DatosEmpresa.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 
 #include <QDialog>
 #include <QHash>

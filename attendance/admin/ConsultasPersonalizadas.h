@@ -1,6 +1,6 @@
 #pragma once
 #include "DatosConsultas.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 #include "shared/widgets/ModeloLista.h"
 
 #include <QPointer>

@@ -3,15 +3,15 @@
 #include "Accesos.h"
 #include "Configuracion.h"
 #include "ConsultasPersonalizadas.h"
-#include "OrdenarEx.h"
+#include "shared/widgets/OrdenarEx.h"
 #include "Selectores.h"
 #include "Usuarios.h"
 #include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/context/LoginAparte.h"
 #include "attendance/shell/Main.h"
-#include "shared/EstacionesDB.h"
-#include "shared/stations/Estaciones.h"
+#include "terminales/EstacionesDB.h"
+#include "terminales/widgets/Estaciones.h"
 #include "shared/widgets/SelectSkins.h"
 
 namespace tornix::db25 {

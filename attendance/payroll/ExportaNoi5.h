@@ -1,6 +1,6 @@
 #pragma once
 #include "FilasNomina.h"
-#include "shared/LibroXls.h"
+#include "shared/xls/LibroXls.h"
 
 // The absence and overtime workbooks of the NOI 5 payroll package.
 namespace tornix::nomina::noi5 {

@@ -1,6 +1,6 @@
 #pragma once
 #include "attendance/context/Contexto.h"
-#include "attendance/reports/engine/FuenteDatos.h"
+#include "reports/FuenteDatos.h"
 
 #include <QDate>
 #include <QString>

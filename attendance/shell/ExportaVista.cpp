@@ -2,7 +2,7 @@
 
 #include "attendance/context/Avisos.h"
 #include "shared/ArchivoPrivado.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 #include "shared/widgets/GridKit.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "RegistroDetector.h"
 #include "shared/widgets/Apariencia.h"
 #include "shared/widgets/Controles.h"
-#include "shared/stations/Estaciones.h"
+#include "terminales/widgets/Estaciones.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/Ping.h"

@@ -4,9 +4,9 @@
 // number.
 #include "Sonda.h"
 #include "shared/Conexion.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 #include "shared/widgets/ModeloLista.h"
-#include "shared/stations/SeleccionarEstaciones.h"
+#include "terminales/widgets/SeleccionarEstaciones.h"
 #include "shared/widgets/SelectSkins.h"
 
 #include <QMainWindow>

@@ -5,7 +5,7 @@
 // is bounded (db::LimiteEspera); failures write one log line under the
 // detector's context, as the station statements of the server family do.
 #include "Sonda.h"
-#include "shared/EstacionesDB.h"
+#include "terminales/EstacionesDB.h"
 
 #include <QSqlDatabase>
 

@@ -10,10 +10,10 @@
 #include "server/widgets/SincronizarManual.h"
 #include "server/widgets/Terminales.h"
 #include "shared/widgets/Apariencia.h"
-#include "shared/stations/Estaciones.h"
+#include "terminales/widgets/Estaciones.h"
 #include "shared/Instalacion.h"
 #include "shared/Tools.h"
-#include "shared/stations/TerminalesLote.h"
+#include "terminales/widgets/TerminalesLote.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "PersonaMonitor.h"
 #include "shared/widgets/Apariencia.h"
-#include "shared/stations/Estaciones.h"
+#include "terminales/widgets/Estaciones.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/imagenes/ImagenAcotada.h"
 #include "shared/widgets/Mensajes.h"

@@ -4,7 +4,7 @@
 #include "TerminalesMonitor.h"
 #include "shared/Conexion.h"
 #include "shared/imagenes/ImagenAcotada.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 #include "shared/widgets/SelectSkins.h"
 
 #include <QDateTime>

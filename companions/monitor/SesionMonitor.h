@@ -5,7 +5,7 @@
 // owner's thread queued; a terminal that stops answering holds only its own
 // thread.
 
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 
 #include <QObject>
 

@@ -4,7 +4,7 @@
 // keeps, one per station, registered for the terminals' real-time events. The
 // passes run on the grid's worker; each session on a thread of its own.
 #include "SesionMonitor.h"
-#include "shared/stations/TerminalesLote.h"
+#include "terminales/widgets/TerminalesLote.h"
 
 #include <map>
 #include <memory>

@@ -3,9 +3,9 @@
 // folder, fresh company database, Tornix.ini, message boxes answered), with the
 // rows the enrollment windows work on and emulated terminals of each kind.
 #include "server/widgets/tests/Entorno.h"
-#include "shared/CeldaBiometrica.h"
-#include "shared/UsuarioTerminal.h"
-#include "zkem/emulator/TerminalEmulada.h"
+#include "terminales/CeldaBiometrica.h"
+#include "terminales/UsuarioTerminal.h"
+#include "testsupport/TerminalEmulada.h"
 #include "zkem/protocol/Biometria.h"
 
 namespace tornix::test {

@@ -12,7 +12,7 @@
 #include "enroll/ZH.h"
 #include "enroll/ZonasHorarias.h"
 #include "attendance/db/LimiteEspera.h"
-#include "shared/testsupport/PausaEventos.h"
+#include "testsupport/PausaEventos.h"
 #include "shared/widgets/GridKit.h"
 
 #include <QAction>

@@ -6,8 +6,8 @@
 #include "enroll/Enroll.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/Secretos.h"
-#include "shared/TerminalEnroll.h"
-#include "shared/testsupport/PausaEventos.h"
+#include "terminales/TerminalEnroll.h"
+#include "testsupport/PausaEventos.h"
 #include "zkem/sdk/CZKEM.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // TornixEnroll's main window with the windows of the user transfer, each driven
 // through its named controls.
 #include "EntornoEnroll.h"
-#include "shared/testsupport/JpegBarridos.h"
-#include "shared/testsupport/Ventanas.h"
+#include "testsupport/JpegBarridos.h"
+#include "testsupport/Ventanas.h"
 #include "enroll/ConsultarUsuarios.h"
 #include "shared/imagenes/FotosPorClave.h"
 #include "enroll/Enroll.h"
@@ -13,10 +13,10 @@
 #include "enroll/UsuariosTerminal.h"
 #include "enroll/VentanasEnroll.h"
 #include "shared/widgets/ColumnaSelClic.h"
-#include "shared/stations/Estaciones.h"
+#include "terminales/widgets/Estaciones.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/Instalacion.h"
-#include "shared/stations/SeleccionarEstaciones.h"
+#include "terminales/widgets/SeleccionarEstaciones.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // Server tests that run each case against the embedded engine and a private
 // database server: `modos()` as the cases' data, `parametros` for a database file.
 #include "attendance/db/testsupport/TestDb.h"
-#include "shared/testsupport/ServidorFirebird.h"
+#include "testsupport/ServidorFirebird.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 // names, lines of the exchange file and the log read without its time stamps.
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/Transaccion.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QDebug>
 #include <QFile>

@@ -12,9 +12,9 @@
 #include "server/Servidor.h"
 #include "server/ThreadRegistros.h"
 #include "shared/Conflicto.h"
-#include "shared/testsupport/ServidorFirebird.h"
-#include "shared/testsupport/TestSupport.h"
-#include "zkem/emulator/TerminalEmulada.h"
+#include "testsupport/ServidorFirebird.h"
+#include "testsupport/TestSupport.h"
+#include "testsupport/TerminalEmulada.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

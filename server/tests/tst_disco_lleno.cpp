@@ -7,7 +7,7 @@
 // database could not store stays on the terminal, and once the disk has room
 // again the next scheduled run, or the upload sent again, stores every punch
 // without a restart.
-#include "zkem/emulator/TerminalEmulada.h"
+#include "testsupport/TerminalEmulada.h"
 #include "server/PeticionPush.h"
 #include "server/Servidor.h"
 #include "server/ThreadRegistros.h"
@@ -15,7 +15,7 @@
 #include "AyudaBD.h"
 #include "TerminalPush.h"
 #include "attendance/db/testsupport/TestDb.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -5,8 +5,8 @@
 #include "attendance/db/testsupport/TestDb.h"
 #include "server/Servidor.h"
 #include "shared/Ping.h"
-#include "shared/testsupport/TestSupport.h"
-#include "zkem/emulator/TerminalEmulada.h"
+#include "testsupport/TestSupport.h"
+#include "testsupport/TerminalEmulada.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -3,7 +3,7 @@
 // once and counted as new; the same file again adds nothing.
 #include "attendance/engine/tests/FixtureEmpresa.h"
 #include "server/ArchivoZK.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QtTest>

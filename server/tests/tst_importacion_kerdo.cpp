@@ -5,8 +5,8 @@
 // generations over loopback.
 #include "FixtureKerdo.h"
 #include "server/ImportacionKerdo.h"
-#include "shared/testsupport/Memoria.h"
-#include "zkem/emulator/TerminalEmulada.h"
+#include "testsupport/Memoria.h"
+#include "testsupport/TerminalEmulada.h"
 #include "zkem/sdk/CZKEM.h"
 
 #include <QFileInfo>

@@ -5,9 +5,9 @@
 #include "AyudaBD.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "server/ThreadRegistros.h"
-#include "shared/testsupport/Memoria.h"
-#include "shared/testsupport/TestSupport.h"
-#include "zkem/emulator/TerminalEmulada.h"
+#include "testsupport/Memoria.h"
+#include "testsupport/TestSupport.h"
+#include "testsupport/TerminalEmulada.h"
 #include "zkem/sdk/CZKEM.h"
 
 #include <QElapsedTimer>

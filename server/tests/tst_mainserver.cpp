@@ -7,8 +7,8 @@
 #include "shared/widgets/Mensajes.h"
 #include "shared/widgets/Password.h"
 #include "attendance/db/testsupport/TestDb.h"
-#include "shared/testsupport/ServidorFirebird.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/ServidorFirebird.h"
+#include "testsupport/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The scheduler tick driven by an injected clock over a weekly schedule kept in memory.
 #include "server/Programador.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QTest>
 

@@ -2,15 +2,15 @@
 // database: the NumDias window, the outcomes per terminal, re-reading, a
 // connection cut mid-transfer, refused punches, a run of 20 terminals and the
 // server's one writer of punches; the loopback block given up when taken.
-#include "zkem/emulator/TerminalEmulada.h"
+#include "testsupport/TerminalEmulada.h"
 #include "server/Servidor.h"
 #include "AyudaBD.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "server/EscritorChecadas.h"
 #include "attendance/db/LimiteEspera.h"
 #include "server/ThreadRegistros.h"
-#include "shared/testsupport/ServidorFirebird.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/ServidorFirebird.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QScopeGuard>

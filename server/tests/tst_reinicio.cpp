@@ -7,8 +7,8 @@
 // waits, it ends by itself and frees its single-instance lock.
 #include "AyudaBD.h"
 #include "attendance/db/testsupport/TestDb.h"
-#include "zkem/emulator/TerminalEmulada.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TerminalEmulada.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QProcess>

@@ -13,8 +13,8 @@
 #include "shared/Instalacion.h"
 #include "shared/Secretos.h"
 #include "shared/Transaccion.h"
-#include "shared/testsupport/ServidorFirebird.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/ServidorFirebird.h"
+#include "testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QSettings>

@@ -5,7 +5,7 @@
 #include "shared/widgets/Password.h"
 #include "shared/Secretos.h"
 #include "shared/widgets/SelectSkins.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -11,8 +11,8 @@
 #include "server/EscritorChecadas.h"
 #include "server/ThreadRegistros.h"
 #include "shared/Conexion.h"
-#include "shared/testsupport/ServidorFirebird.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/ServidorFirebird.h"
+#include "testsupport/TestSupport.h"
 #include "zkem/emulator/Emulador.h"
 
 #include <QSettings>

@@ -5,12 +5,12 @@
 #include "attendance/db/LimiteEspera.h"
 #include "server/PeticionPush.h"
 #include "server/widgets/tests/Entorno.h"
-#include "shared/testsupport/JpegBarridos.h"
-#include "shared/testsupport/Memoria.h"
+#include "testsupport/JpegBarridos.h"
+#include "testsupport/Memoria.h"
 #include "TerminalPush.h"
 #include "AyudaBD.h"
 #include "ReservaTablas.h"
-#include "shared/testsupport/ServidorFirebird.h"
+#include "testsupport/ServidorFirebird.h"
 
 #include <QElapsedTimer>
 #include <QImageReader>

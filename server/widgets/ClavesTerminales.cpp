@@ -1,6 +1,6 @@
 #include "ClavesTerminales.h"
 
-#include "shared/stations/Estaciones.h"
+#include "terminales/widgets/Estaciones.h"
 #include "shared/widgets/Mensajes.h"
 #include "zkem/sdk/SesionTerminal.h"
 

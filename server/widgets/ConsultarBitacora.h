@@ -2,7 +2,7 @@
 #include <QFrame>
 
 #include "server/PaginasBitacora.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 
 class QPlainTextEdit;
 class QPushButton;

@@ -3,7 +3,7 @@
 #include "server/ConsultaChecadas.h"
 #include "shared/Conexion.h"
 #include "shared/imagenes/FotosPorClave.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 
 #include <QDate>
 #include <QDateEdit>

@@ -23,7 +23,7 @@
 #include "MainServer.h"
 #include "server/ProgramaDia.h"
 #include "server/ThreadKerdo.h"
-#include "shared/stations/Estaciones.h"
+#include "terminales/widgets/Estaciones.h"
 
 namespace tornix {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/stations/TerminalesLote.h"
+#include "terminales/widgets/TerminalesLote.h"
 
 namespace tornix {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "Programas.h"
 #include "server/ImportacionKerdo.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "shared/Conexion.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/stations/TerminalesLote.h"
+#include "terminales/widgets/TerminalesLote.h"
 #include "shared/widgets/ModeloLista.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "ProgramasDB.h"
 
 #include "server/ProgramaDia.h"
-#include "shared/EstacionesDB.h"
+#include "terminales/EstacionesDB.h"
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"
 

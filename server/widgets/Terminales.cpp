@@ -2,15 +2,15 @@
 
 #include "InformeTerminal.h"
 #include "ProgramasDB.h"
-#include "shared/stations/Estaciones.h"
+#include "terminales/widgets/Estaciones.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/imagenes/ImagenAcotada.h"
 #include "shared/Instalacion.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/Tools.h"
-#include "shared/EstacionesDB.h"
-#include "shared/stations/TerminalesLote.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/EstacionesDB.h"
+#include "terminales/widgets/TerminalesLote.h"
+#include "terminales/TrabajoTerminales.h"
 #include "zkem/sdk/SesionTerminal.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "shared/Conexion.h"
 #include "shared/Secretos.h"
 #include "attendance/db/testsupport/TestDb.h"
-#include "shared/testsupport/ServidorFirebird.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/ServidorFirebird.h"
+#include "testsupport/TestSupport.h"
 #include "shared/Transaccion.h"
 
 #include <QCoreApplication>

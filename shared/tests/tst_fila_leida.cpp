@@ -4,7 +4,7 @@
 
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/Transaccion.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QDateTime>
 #include <QSqlQuery>

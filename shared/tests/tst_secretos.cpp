@@ -3,7 +3,7 @@
 #include "shared/Secretos.h"
 #include "shared/SeguridadEmbebida.h"
 #include "shared/Tools.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QSettings>

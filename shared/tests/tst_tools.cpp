@@ -1,5 +1,5 @@
 #include "shared/ArchivoPrivado.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "shared/Tools.h"
 
 #include <QDir>

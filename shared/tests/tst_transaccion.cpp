@@ -3,7 +3,7 @@
 
 #include "attendance/db/LimiteEspera.h"
 #include "attendance/db/testsupport/TestDb.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -8,8 +8,8 @@
 #include "attendance/db/testsupport/TestDb.h"
 #include "attendance/shell/Main.h"
 #include "shared/Transaccion.h"
-#include "shared/testsupport/PausaEventos.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/PausaEventos.h"
+#include "testsupport/TestSupport.h"
 
 #include <QLabel>
 #include <QMultiHash>

@@ -12,8 +12,8 @@
 #include "shared/widgets/GridKit.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/Transaccion.h"
-#include "shared/testsupport/TestSupport.h"
-#include "shared/testsupport/Ventanas.h"
+#include "testsupport/TestSupport.h"
+#include "testsupport/Ventanas.h"
 
 #include <QColorDialog>
 #include <QElapsedTimer>

@@ -11,10 +11,10 @@
 #include "attendance/shell/Main.h"
 #include "shared/FilaLeida.h"
 #include "shared/Transaccion.h"
-#include "shared/stations/Estaciones.h"
-#include "shared/testsupport/TestSupport.h"
+#include "terminales/widgets/Estaciones.h"
+#include "testsupport/TestSupport.h"
 #include "shared/widgets/GridKit.h"
-#include "zkem/emulator/TerminalEmulada.h"
+#include "testsupport/TerminalEmulada.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 // The sort dialogs: the order text of an answer, the columns they offer from a
 // grid (shown order, hidden and field-less columns left out, positions of the
 // query's fields) and a close without "Aceptar".
-#include "attendance/admin/Ordenar.h"
-#include "attendance/admin/OrdenarEx.h"
+#include "shared/widgets/Ordenar.h"
+#include "shared/widgets/OrdenarEx.h"
 #include "attendance/context/ModeloConsulta.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/widgets/GridKit.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -15,7 +15,7 @@
 #include "shared/widgets/SelectSkins.h"
 #include "shared/Instalacion.h"
 #include "shared/Transaccion.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -16,8 +16,8 @@
 #include "attendance/setup/CreacionEmpresa.h"
 #include "attendance/shell/Main.h"
 #include "shared/Transaccion.h"
-#include "shared/testsupport/ServidorFirebird.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/ServidorFirebird.h"
+#include "testsupport/TestSupport.h"
 
 #include <QComboBox>
 #include <QLabel>

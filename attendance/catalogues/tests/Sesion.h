@@ -6,7 +6,7 @@
 #include "attendance/db/testsupport/TestDb.h"
 #include "attendance/shell/Main.h"
 #include "shared/Transaccion.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -7,7 +7,7 @@
 #include "attendance/catalogues/widgets/FrameCatalogo.h"
 #include "attendance/catalogues/widgets/Proyectos.h"
 #include "attendance/db/LimiteEspera.h"
-#include "shared/testsupport/PausaEventos.h"
+#include "testsupport/PausaEventos.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -7,9 +7,9 @@
 #include "attendance/catalogues/Catalogo.h"
 #include "FrameCatalogo.h"
 #include "Seleccionar.h"
-#include "attendance/reports/engine/widgets/DisenadorReporte.h"
-#include "attendance/reports/engine/FuenteDatos.h"
-#include "attendance/reports/engine/widgets/VistaPrevia.h"
+#include "reports/widgets/DisenadorReporte.h"
+#include "reports/FuenteDatos.h"
+#include "reports/widgets/VistaPrevia.h"
 #include "attendance/shell/Main.h"
 
 #include <QBuffer>

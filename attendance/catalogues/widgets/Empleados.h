@@ -2,7 +2,7 @@
 #include "attendance/catalogues/CalendarioVacaciones.h"
 #include "attendance/catalogues/Empleado.h"
 #include "shared/imagenes/ImagenAcotada.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 
 #include <QPixmap>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 #include "attendance/catalogues/Catalogo.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 #include "shared/widgets/FrameCatalogo.h"
 
 #include <QKeySequence>

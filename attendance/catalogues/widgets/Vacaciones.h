@@ -1,7 +1,7 @@
 #pragma once
 #include "attendance/catalogues/CalendarioVacaciones.h"
 #include "FrameCatalogo.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 
 class QCheckBox;
 class QProgressBar;

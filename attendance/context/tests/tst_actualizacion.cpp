@@ -4,11 +4,11 @@
 #include "attendance/context/Actualizacion.h"
 #include "attendance/context/IngresoSistema.h"
 #include "attendance/engine/InstaladorMotor.h"
-#include "shared/EstacionesDB.h"
+#include "terminales/EstacionesDB.h"
 #include "shared/Secretos.h"
 #include "shared/SecretosBase.h"
-#include "shared/UsuarioTerminal.h"
-#include "shared/testsupport/TestSupport.h"
+#include "terminales/UsuarioTerminal.h"
+#include "testsupport/TestSupport.h"
 
 #include <QtTest>
 

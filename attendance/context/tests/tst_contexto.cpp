@@ -4,7 +4,7 @@
 #include "BaseContexto.h"
 #include "attendance/context/ModeloConsulta.h"
 #include "attendance/context/Nativo.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QSqlRecord>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // duplicate test and the pass phrase taken from the installation settings.
 #include "attendance/context/ListaEmpresas.h"
 #include "shared/Secretos.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QRegularExpression>

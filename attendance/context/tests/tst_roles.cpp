@@ -5,12 +5,12 @@
 // users' reads only reads, and no secret.
 #include "attendance/context/Roles.h"
 #include "attendance/db/testsupport/TestDb.h"
-#include "shared/EstacionesDB.h"
+#include "terminales/EstacionesDB.h"
 #include "shared/Secretos.h"
 #include "shared/SecretosBase.h"
 #include "shared/Transaccion.h"
-#include "shared/UsuarioTerminal.h"
-#include "shared/testsupport/TestSupport.h"
+#include "terminales/UsuarioTerminal.h"
+#include "testsupport/TestSupport.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -4,7 +4,7 @@
 // connection tied interrupts nothing.
 #include "attendance/db/CancelaSentencia.h"
 #include "attendance/db/testsupport/TestDb.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>

@@ -4,7 +4,7 @@
 #include "attendance/db/CreaBaseDeDatos.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/Transaccion.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

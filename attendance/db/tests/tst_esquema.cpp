@@ -2,7 +2,7 @@
 // the behaviour of its defaults, seeds, generators, roles and keys.
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/Transaccion.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -7,8 +7,8 @@
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/Conflicto.h"
 #include "shared/Transaccion.h"
-#include "shared/testsupport/ServidorFirebird.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/ServidorFirebird.h"
+#include "testsupport/TestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QSqlError>

@@ -1,7 +1,7 @@
 #include "FixtureEmpresa.h"
 
 #include "shared/Transaccion.h"
-#include "shared/testsupport/ServidorFirebird.h"
+#include "testsupport/ServidorFirebird.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 #include "attendance/db/testsupport/TestDb.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -5,8 +5,8 @@
 #include "attendance/payroll/ExportaNoi35.h"
 #include "attendance/payroll/ExportaNoi5.h"
 #include "attendance/payroll/ExportaNomiPaq.h"
-#include "shared/testsupport/LectorXls.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/LectorXls.h"
+#include "testsupport/TestSupport.h"
 
 #include <QJsonArray>
 #include <QtTest>

@@ -11,9 +11,9 @@
 #include "attendance/payroll/widgets/NOI35.h"
 #include "attendance/payroll/widgets/NOI5.h"
 #include "attendance/payroll/widgets/NomiPAQ.h"
-#include "attendance/reports/engine/widgets/VistaPrevia.h"
+#include "reports/widgets/VistaPrevia.h"
 #include "shared/widgets/GridKit.h"
-#include "shared/testsupport/Ventanas.h"
+#include "testsupport/Ventanas.h"
 
 #include <QCheckBox>
 #include <QComboBox>

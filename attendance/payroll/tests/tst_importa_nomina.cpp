@@ -7,8 +7,8 @@
 #include "attendance/payroll/ImportaCatalogos.h"
 #include "attendance/payroll/ImportaPegado.h"
 #include "attendance/payroll/TablaParadox.h"
-#include "shared/testsupport/JpegBarridos.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/JpegBarridos.h"
+#include "testsupport/TestSupport.h"
 
 #include <QBuffer>
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
 #include "FrameNomina.h"
 
-#include "attendance/admin/Orden.h"
-#include "attendance/admin/Ordenar.h"
+#include "shared/widgets/Orden.h"
+#include "shared/widgets/Ordenar.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/context/ModeloConsulta.h"
 #include "attendance/catalogues/widgets/Seleccionar.h"
-#include "attendance/reports/engine/widgets/VistaPrevia.h"
+#include "reports/widgets/VistaPrevia.h"
 #include "attendance/shell/ExportaVista.h"
 #include "attendance/shell/Main.h"
 #include "shared/ArchivoPrivado.h"
@@ -270,8 +270,8 @@ void FrameNomina::bbBuscarClick() {
 }
 
 void FrameNomina::btnOrdenarClick() {
-  if (const auto orden = db25::TfrmOrdenar::Ejecuta(this, DBGEmpleados->tabla())) {
-    ordenarPor_ = db25::TextoOrden(*orden);
+  if (const auto orden = tornix::TfrmOrdenar::Ejecuta(this, DBGEmpleados->tabla())) {
+    ordenarPor_ = tornix::TextoOrden(*orden);
     bbBuscarClick();
   }
 }

@@ -3,7 +3,7 @@
 #include "attendance/payroll/ImportaCatalogos.h"
 #include "attendance/payroll/Importacion.h"
 #include "attendance/context/LoginAparte.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 
 #include <QPointer>
 #include <QWidget>

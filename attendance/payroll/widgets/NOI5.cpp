@@ -5,7 +5,7 @@
 #include "attendance/shell/Main.h"
 #include "shared/Conexion.h"
 #include "shared/Instalacion.h"
-#include "shared/LibroXls.h"
+#include "shared/xls/LibroXls.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 #include "attendance/catalogues/Regeneracion.h"
 #include "attendance/db/LimiteEspera.h"
 #include "attendance/processing/CalendarioAsistencia.h"
-#include "shared/testsupport/ServidorFirebird.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/ServidorFirebird.h"
+#include "testsupport/TestSupport.h"
 
 #include <QSqlQuery>
 #include <QtTest>

@@ -12,8 +12,8 @@
 #include "attendance/processing/CorreccionTarjeta.h"
 #include "attendance/processing/RegistroManual.h"
 #include "attendance/processing/tests/SondaTransaccion.h"
-#include "shared/testsupport/ServidorFirebird.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/ServidorFirebird.h"
+#include "testsupport/TestSupport.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>

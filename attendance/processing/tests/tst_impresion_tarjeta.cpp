@@ -3,8 +3,8 @@
 // refusal of a date without rows, and both built-in templates printed to PDF.
 #include "attendance/context/tests/BaseContexto.h"
 #include "attendance/processing/ImpresionTarjeta.h"
-#include "attendance/reports/engine/Maquetador.h"
-#include "attendance/reports/engine/PlantillasIncluidas.h"
+#include "reports/Maquetador.h"
+#include "reports/PlantillasIncluidas.h"
 
 #include <QFile>
 #include <QTemporaryDir>

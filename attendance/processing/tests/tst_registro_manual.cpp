@@ -7,9 +7,9 @@
 #include "attendance/processing/RegistroManual.h"
 
 #include "attendance/db/LimiteEspera.h"
-#include "shared/testsupport/Memoria.h"
-#include "shared/testsupport/ServidorFirebird.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/Memoria.h"
+#include "testsupport/ServidorFirebird.h"
+#include "testsupport/TestSupport.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>

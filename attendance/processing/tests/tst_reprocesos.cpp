@@ -7,7 +7,7 @@
 #include "attendance/processing/RegistroManual.h"
 #include "attendance/processing/Reprocesos.h"
 #include "attendance/processing/tests/SondaTransaccion.h"
-#include "shared/testsupport/ServidorFirebird.h"
+#include "testsupport/ServidorFirebird.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

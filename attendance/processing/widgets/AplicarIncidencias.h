@@ -1,6 +1,6 @@
 #pragma once
-#include "attendance/admin/Orden.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "shared/widgets/Orden.h"
+#include "terminales/TrabajoTerminales.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "attendance/catalogues/Empleado.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/context/LoginAparte.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 #include "shared/widgets/Controles.h"
 
 #include <QComboBox>

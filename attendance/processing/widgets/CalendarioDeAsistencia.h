@@ -1,6 +1,6 @@
 #pragma once
 #include "attendance/processing/CalendarioAsistencia.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 
 #include <QWidget>
 

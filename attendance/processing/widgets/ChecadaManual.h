@@ -2,7 +2,7 @@
 #include "attendance/db/CancelaSentencia.h"
 #include "attendance/processing/CorridaManual.h"
 #include "attendance/processing/RegistroManual.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 #include "shared/widgets/FotoEscalada.h"
 
 #include <QDateTime>

@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "attendance/admin/Orden.h"
+#include "shared/widgets/Orden.h"
 #include "attendance/processing/Reprocesos.h"
 #include "shared/widgets/FrameConsulta.h"
 

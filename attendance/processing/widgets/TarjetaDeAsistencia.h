@@ -1,7 +1,7 @@
 #pragma once
 #include "attendance/processing/CorreccionTarjeta.h"
 #include "attendance/reports/screens/ProtocoloPlantilla.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 #include "shared/widgets/FotoEscalada.h"
 
 #include <QDate>

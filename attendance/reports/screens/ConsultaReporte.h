@@ -1,6 +1,6 @@
 #pragma once
 #include "attendance/context/ModeloConsulta.h"
-#include "attendance/reports/engine/FuenteDatos.h"
+#include "reports/FuenteDatos.h"
 #include "shared/Resultado.h"
 
 #include <QAbstractTableModel>

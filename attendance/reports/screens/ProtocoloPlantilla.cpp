@@ -2,7 +2,7 @@
 
 #include "attendance/context/Avisos.h"
 #include "attendance/context/Contexto.h"
-#include "attendance/reports/engine/PlantillasIncluidas.h"
+#include "reports/PlantillasIncluidas.h"
 
 #include <QFile>
 #include <QLocale>

@@ -1,5 +1,5 @@
 #pragma once
-#include "attendance/reports/engine/FuenteDatos.h"
+#include "reports/FuenteDatos.h"
 
 #include <QStringList>
 

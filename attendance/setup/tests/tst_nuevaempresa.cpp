@@ -6,7 +6,7 @@
 #include "shared/widgets/Mensajes.h"
 #include "shared/Secretos.h"
 #include "shared/SeguridadEmbebida.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "attendance/shell/Main.h"
 #include "shared/Conexion.h"
 #include "shared/Instalacion.h"
-#include "shared/terminals/TrabajoTerminales.h"
+#include "terminales/TrabajoTerminales.h"
 #include "shared/widgets/Ayuda.h"
 #include "shared/widgets/Mensajes.h"
 

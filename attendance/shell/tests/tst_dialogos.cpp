@@ -7,7 +7,7 @@
 #include "attendance/shell/RegistroShell.h"
 #include "shared/Instalacion.h"
 #include "shared/widgets/Mensajes.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

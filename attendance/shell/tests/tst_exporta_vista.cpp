@@ -2,8 +2,8 @@
 // export's own while the window goes on, and the outcome comes queued.
 #include "attendance/context/Avisos.h"
 #include "attendance/shell/ExportaVista.h"
-#include "shared/testsupport/PausaEventos.h"
-#include "shared/testsupport/Ventanas.h"
+#include "testsupport/PausaEventos.h"
+#include "testsupport/Ventanas.h"
 #include "shared/widgets/GridKit.h"
 
 #include <QFile>

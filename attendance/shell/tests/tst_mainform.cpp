@@ -4,7 +4,7 @@
 #include "attendance/shell/Main.h"
 #include "shared/Instalacion.h"
 #include "shared/widgets/Mensajes.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QAction>
 #include <QDialog>

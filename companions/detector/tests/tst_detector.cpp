@@ -3,9 +3,9 @@
 #include "companions/detector/MainTornixDetector.h"
 #include "server/widgets/tests/Entorno.h"
 #include "attendance/db/LimiteEspera.h"
-#include "shared/testsupport/PausaEventos.h"
-#include "shared/EstacionesDB.h"
-#include "zkem/emulator/TerminalEmulada.h"
+#include "testsupport/PausaEventos.h"
+#include "terminales/EstacionesDB.h"
+#include "testsupport/TerminalEmulada.h"
 #include "zkem/protocol/Protocolo.h"
 #include "zkem/sdk/CZKEM.h"
 

@@ -4,8 +4,8 @@
 #include "companions/enlace/MainEnlace.h"
 #include "shared/widgets/Mensajes.h"
 #include "shared/Secretos.h"
-#include "shared/testsupport/ServidorFirebird.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/ServidorFirebird.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>

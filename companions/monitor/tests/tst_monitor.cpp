@@ -2,10 +2,10 @@
 // photo, sessions kept by station, a dropped terminal shown and picked up again.
 #include "companions/monitor/MainTornixMonitor.h"
 #include "server/widgets/tests/Entorno.h"
-#include "shared/testsupport/JpegBarridos.h"
-#include "shared/testsupport/PausaEventos.h"
+#include "testsupport/JpegBarridos.h"
+#include "testsupport/PausaEventos.h"
 #include "shared/widgets/GridKit.h"
-#include "zkem/emulator/TerminalEmulada.h"
+#include "testsupport/TerminalEmulada.h"
 #include "zkem/sdk/CZKEM.h"
 
 #include <QBuffer>

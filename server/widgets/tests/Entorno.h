@@ -4,9 +4,9 @@
 // boxes answered and recorded.
 #include "shared/widgets/Mensajes.h"
 #include "shared/Transaccion.h"
-#include "shared/EstacionesDB.h"
+#include "terminales/EstacionesDB.h"
 #include "attendance/db/testsupport/TestDb.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

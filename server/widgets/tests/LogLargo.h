@@ -2,7 +2,7 @@
 // An emulated terminal whose log holds thousands of punches, registered as a
 // station: its manual reading writes long enough for a test to act meanwhile.
 #include "Entorno.h"
-#include "zkem/emulator/TerminalEmulada.h"
+#include "testsupport/TerminalEmulada.h"
 
 namespace tornix::test {
 

@@ -3,14 +3,14 @@
 // information grid.
 #include "Entorno.h"
 #include "attendance/db/LimiteEspera.h"
-#include "shared/testsupport/PausaEventos.h"
+#include "testsupport/PausaEventos.h"
 #include "server/widgets/ClavesTerminales.h"
 #include "server/widgets/Informacion.h"
 #include "server/widgets/Logs.h"
 #include "server/widgets/Mantenimiento.h"
-#include "shared/stations/Estaciones.h"
+#include "terminales/widgets/Estaciones.h"
 #include "shared/widgets/GridKit.h"
-#include "zkem/emulator/TerminalEmulada.h"
+#include "testsupport/TerminalEmulada.h"
 #include "zkem/protocol/Protocolo.h"
 
 #include <QCheckBox>

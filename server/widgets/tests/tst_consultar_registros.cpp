@@ -5,8 +5,8 @@
 #include "server/widgets/ConsultarRegistros.h"
 #include "server/widgets/ConsultarRegistrosConFoto.h"
 #include "server/tests/TerminalPush.h"
-#include "shared/testsupport/JpegBarridos.h"
-#include "shared/testsupport/PausaEventos.h"
+#include "testsupport/JpegBarridos.h"
+#include "testsupport/PausaEventos.h"
 #include "shared/widgets/GridKit.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "server/ArchivoZK.h"
 #include "server/ThreadRegistros.h"
 #include "server/widgets/LecturaArchivoZK.h"
-#include "shared/testsupport/Memoria.h"
+#include "testsupport/Memoria.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,8 +1,8 @@
 #include "Entorno.h"
 #include "LogLargo.h"
 #include "server/ThreadRegistros.h"
-#include "shared/testsupport/PausaEventos.h"
-#include "zkem/emulator/TerminalEmulada.h"
+#include "testsupport/PausaEventos.h"
+#include "testsupport/TerminalEmulada.h"
 #include "shared/widgets/GridKit.h"
 #include "server/widgets/RegistrosManual.h"
 

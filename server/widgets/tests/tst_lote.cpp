@@ -1,10 +1,10 @@
 #include "Entorno.h"
 #include "server/widgets/Informacion.h"
-#include "shared/stations/TerminalesLote.h"
-#include "shared/testsupport/PausaEventos.h"
-#include "shared/testsupport/Ventanas.h"
+#include "terminales/widgets/TerminalesLote.h"
+#include "testsupport/PausaEventos.h"
+#include "testsupport/Ventanas.h"
 #include "shared/widgets/GridKit.h"
-#include "zkem/emulator/TerminalEmulada.h"
+#include "testsupport/TerminalEmulada.h"
 #include "zkem/sdk/CZKEM.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "server/widgets/SincronizarManual.h"
 #include "server/widgets/TestManual.h"
 #include "shared/Ping.h"
-#include "zkem/emulator/TerminalEmulada.h"
+#include "testsupport/TerminalEmulada.h"
 #include "zkem/protocol/Protocolo.h"
 #include "zkem/sdk/CZKEM.h"
 

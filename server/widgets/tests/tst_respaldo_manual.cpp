@@ -5,7 +5,7 @@
 #include "server/widgets/RespaldoManual.h"
 #include "server/tests/ArchivoRespaldo.h"
 #include "shared/Secretos.h"
-#include "shared/testsupport/PausaEventos.h"
+#include "testsupport/PausaEventos.h"
 
 #include <QCheckBox>
 #include <QDir>

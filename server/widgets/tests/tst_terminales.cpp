@@ -3,13 +3,13 @@
 #include "Entorno.h"
 #include "server/widgets/InformeTerminal.h"
 #include "server/widgets/Terminales.h"
-#include "shared/stations/Estaciones.h"
+#include "terminales/widgets/Estaciones.h"
 #include "shared/widgets/GridKit.h"
-#include "zkem/emulator/TerminalEmulada.h"
+#include "testsupport/TerminalEmulada.h"
 #include "zkem/protocol/Protocolo.h"
 #include "zkem/sdk/SesionTerminal.h"
-#include "shared/testsupport/JpegBarridos.h"
-#include "shared/testsupport/PausaEventos.h"
+#include "testsupport/JpegBarridos.h"
+#include "testsupport/PausaEventos.h"
 
 #include <QAction>
 #include <QBuffer>

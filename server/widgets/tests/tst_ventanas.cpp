@@ -1,12 +1,12 @@
 // The frames and dialogs of the server frames library opened from TornixServer's
 // main window, each driven through its named controls.
 #include "Entorno.h"
-#include "shared/stations/Estaciones.h"
+#include "terminales/widgets/Estaciones.h"
 #include "shared/Instalacion.h"
 #include "shared/widgets/SelectSkins.h"
 #include "server/widgets/MainServer.h"
 #include "server/widgets/FramesServidor.h"
-#include "zkem/emulator/TerminalEmulada.h"
+#include "testsupport/TerminalEmulada.h"
 #include "server/widgets/ClavesTerminales.h"
 #include "server/widgets/ConsultarRegistros.h"
 #include "server/widgets/ConsultarRegistrosConFoto.h"

@@ -3,7 +3,7 @@
 // reason; off the caller's thread the answer comes back to the receiver's thread,
 // only the last one asked for, and none once the receiver is gone; a list's
 // photo column decoded the same way, cell by cell.
-#include "shared/testsupport/JpegBarridos.h"
+#include "testsupport/JpegBarridos.h"
 #include "shared/imagenes/FotosPorClave.h"
 #include "shared/imagenes/ImagenAcotada.h"
 

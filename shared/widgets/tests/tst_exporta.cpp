@@ -1,5 +1,5 @@
 #include "shared/widgets/ExportaGrid.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

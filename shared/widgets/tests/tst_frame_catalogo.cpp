@@ -5,8 +5,8 @@
 #include "attendance/db/LimiteEspera.h"
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/Conexion.h"
-#include "shared/testsupport/PausaEventos.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/PausaEventos.h"
+#include "testsupport/TestSupport.h"
 #include "shared/widgets/FrameCatalogo.h"
 
 #include <QLabel>

@@ -3,8 +3,8 @@
 // database (not a missing Tornix.ini) is shown.
 #include "shared/widgets/FrameConsulta.h"
 #include "shared/widgets/Mensajes.h"
-#include "shared/testsupport/TestSupport.h"
-#include "shared/testsupport/Ventanas.h"
+#include "testsupport/TestSupport.h"
+#include "testsupport/Ventanas.h"
 
 #include <QtTest>
 

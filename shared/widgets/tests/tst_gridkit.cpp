@@ -1,6 +1,6 @@
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/MenuResumen.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QDateTime>
 #include <QFont>

@@ -2,7 +2,7 @@
 // hundred lines, or one line without blanks) is cut in the box and shown whole
 // in its details; a short text is the box's text as it stands; an error never
 // shows an empty box.
-#include "shared/testsupport/Ventanas.h"
+#include "testsupport/Ventanas.h"
 #include "shared/widgets/Mensajes.h"
 
 #include <QMessageBox>

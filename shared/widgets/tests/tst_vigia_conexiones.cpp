@@ -2,7 +2,7 @@
 // private database server stopped and started by the test.
 #include "attendance/db/testsupport/TestDb.h"
 #include "shared/Conexion.h"
-#include "shared/testsupport/ServidorFirebird.h"
+#include "testsupport/ServidorFirebird.h"
 #include "shared/widgets/VigiaConexiones.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The terminal emulator over real loopback sockets (the process's own block),
 // driven with the protocol library; and its JSON state.
 
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "ClientePrueba.h"
 #include "zkem/emulator/Emulador.h"
 

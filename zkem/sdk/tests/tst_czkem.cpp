@@ -9,9 +9,9 @@
 #include "zkem/protocol/Biometria.h"
 #include "zkem/protocol/Traza.h"
 #include "zkem/sdk/CZKEM.h"
-#include "zkem/emulator/TerminalEmulada.h"
+#include "testsupport/TerminalEmulada.h"
 #include "zkem/sdk/SesionTerminal.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 using namespace tornix;
 using namespace tornix::zk;

@@ -18,7 +18,7 @@
 #include "attendance/processing/widgets/ListaConsulta.h"
 #include "attendance/processing/widgets/TarjetaDeAsistencia.h"
 #include "attendance/processing/widgets/VentanasProceso.h"
-#include "shared/testsupport/PausaEventos.h"
+#include "testsupport/PausaEventos.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/MenuResumen.h"
 

@@ -8,8 +8,8 @@
 #include "attendance/processing/RegistroManual.h"
 #include "attendance/processing/widgets/TarjetaDeAsistencia.h"
 #include "attendance/processing/widgets/VentanasProceso.h"
-#include "shared/testsupport/RelevoViajes.h"
-#include "shared/testsupport/ServidorFirebird.h"
+#include "testsupport/RelevoViajes.h"
+#include "testsupport/ServidorFirebird.h"
 
 #include <QCalendarWidget>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include "attendance/reports/screens/widgets/RegistroReportes.h"
 #include "attendance/shell/Main.h"
 #include "shared/Transaccion.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QDateTime>
 #include <QSqlQuery>

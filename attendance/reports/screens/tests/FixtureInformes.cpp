@@ -1,7 +1,7 @@
 #include "FixtureInformes.h"
 
 #include "shared/Transaccion.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 namespace tornix::db25::test {
 

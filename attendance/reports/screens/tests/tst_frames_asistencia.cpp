@@ -13,13 +13,13 @@
 #include "attendance/reports/screens/widgets/ReporteAsistencia.h"
 #include "attendance/reports/screens/TiempoExtraAsistencia.h"
 #include "attendance/processing/widgets/VentanasProceso.h"
-#include "attendance/reports/engine/widgets/DisenadorReporte.h"
-#include "attendance/reports/engine/Maquetador.h"
-#include "attendance/reports/engine/PlantillasIncluidas.h"
-#include "attendance/reports/engine/tests/Fixtures.h"
+#include "reports/widgets/DisenadorReporte.h"
+#include "reports/Maquetador.h"
+#include "reports/PlantillasIncluidas.h"
+#include "reports/tests/Fixtures.h"
 #include "shared/widgets/GridKit.h"
 #include "attendance/shell/Main.h"
-#include "shared/testsupport/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

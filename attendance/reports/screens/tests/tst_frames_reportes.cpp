@@ -10,9 +10,9 @@
 #include "attendance/reports/screens/widgets/ReporteEmpleados.h"
 #include "attendance/reports/screens/widgets/ReporteIncidencias.h"
 #include "attendance/reports/screens/widgets/ReportePuntualidad.h"
-#include "attendance/reports/engine/Maquetador.h"
-#include "attendance/reports/engine/PlantillasIncluidas.h"
-#include "attendance/reports/engine/tests/Fixtures.h"
+#include "reports/Maquetador.h"
+#include "reports/PlantillasIncluidas.h"
+#include "reports/tests/Fixtures.h"
 #include "shared/widgets/GridKit.h"
 
 #include <QCheckBox>

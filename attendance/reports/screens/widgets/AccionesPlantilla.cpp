@@ -1,10 +1,10 @@
 #include "AccionesPlantilla.h"
 
 #include "attendance/context/Avisos.h"
-#include "attendance/reports/engine/widgets/DisenadorReporte.h"
-#include "attendance/reports/engine/FuenteDatos.h"
-#include "attendance/reports/engine/PlantillasIncluidas.h"
-#include "attendance/reports/engine/widgets/VistaPrevia.h"
+#include "reports/widgets/DisenadorReporte.h"
+#include "reports/FuenteDatos.h"
+#include "reports/PlantillasIncluidas.h"
+#include "reports/widgets/VistaPrevia.h"
 #include "attendance/shell/Main.h"
 
 namespace tornix::db25 {

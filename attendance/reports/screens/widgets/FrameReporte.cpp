@@ -2,10 +2,10 @@
 
 #include "AccionesPlantilla.h"
 
-#include "attendance/admin/OrdenarEx.h"
+#include "shared/widgets/OrdenarEx.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/catalogues/widgets/Empleados.h"
-#include "attendance/reports/engine/FuenteDatos.h"
+#include "reports/FuenteDatos.h"
 #include "attendance/shell/ExportaVista.h"
 #include "attendance/shell/Main.h"
 #include "shared/widgets/Controles.h"

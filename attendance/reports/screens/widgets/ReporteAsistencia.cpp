@@ -5,7 +5,7 @@
 #include "attendance/reports/screens/TiempoExtraAsistencia.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/catalogues/widgets/SeleccionarColumnas.h"
-#include "attendance/reports/engine/FuenteDatos.h"
+#include "reports/FuenteDatos.h"
 #include "attendance/shell/Main.h"
 #include "shared/ArchivoPrivado.h"
 #include "shared/widgets/GridKit.h"

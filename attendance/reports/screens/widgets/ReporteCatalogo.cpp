@@ -2,8 +2,8 @@
 
 #include "attendance/catalogues/widgets/Festivos.h"
 #include "attendance/catalogues/widgets/FrameCatalogo.h"
-#include "attendance/reports/engine/FuenteDatos.h"
-#include "attendance/reports/engine/widgets/VistaPrevia.h"
+#include "reports/FuenteDatos.h"
+#include "reports/widgets/VistaPrevia.h"
 #include "attendance/shell/Main.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/TeclaEnter.h"

@@ -1,8 +1,8 @@
 #include "ReporteDiasIncompletos.h"
 
 #include "attendance/context/Avisos.h"
-#include "attendance/reports/engine/FuenteDatos.h"
-#include "attendance/reports/engine/widgets/VistaPrevia.h"
+#include "reports/FuenteDatos.h"
+#include "reports/widgets/VistaPrevia.h"
 #include "attendance/shell/Main.h"
 #include "shared/widgets/GridKit.h"
 
