@@ -3,6 +3,7 @@
 #include "BaseDatos.h"
 #include "Navegador.h"
 #include "attendance/db/LimiteEspera.h"
+#include "shared/widgets/Controles.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/Mensajes.h"
 #include "terminales/widgets/TerminalesLote.h"
@@ -45,15 +46,10 @@ TfraCatalogoEnroll::TfraCatalogoEnroll(QWidget* owner, const DefCatalogo& def, c
   auto* izquierda = new QVBoxLayout;
   izquierda->addLayout(editor);
   botones = new QHBoxLayout;
-  btnNuevo = new QPushButton(QStringLiteral("Nuevo"));
-  btnNuevo->setObjectName(QStringLiteral("btnNuevo"));
-  btnGuardar = new QPushButton(QStringLiteral("Guardar"));
-  btnGuardar->setObjectName(QStringLiteral("btnGuardar"));
-  btnSuprimir = new QPushButton(QStringLiteral("Suprimir"));
-  btnSuprimir->setObjectName(QStringLiteral("btnSuprimir"));
-  botones->addWidget(btnNuevo);
-  botones->addWidget(btnGuardar);
-  botones->addWidget(btnSuprimir);
+  const BarraCatalogo barra = BotonesCatalogo(this, botones);
+  btnNuevo = barra.nuevo;
+  btnGuardar = barra.guardar;
+  btnSuprimir = barra.suprimir;
   botones->addStretch();
   izquierda->addLayout(botones);
   izquierda->addStretch();
