@@ -36,12 +36,8 @@ QVariantList argumentos(const Checada& c, const OrigenChecada& o) {
           o.Modelo, o.IP,    o.Estacion,    o.IDPrograma,   o.IDProgramaDia, o.IDProceso};
 }
 
-// A punch that another workstation's transaction kept out at first and that a
-// later attempt stored: logged with the attempt that stored it, how many times
-// the engine refused the punch itself (none for one that only waited for the
-// employee's punch before it) and the engine's text of the last refusal.
+// ChecadasTrasConflicto, EsperasVencidasChecadas.
 std::atomic<qint64> trasConflicto{0};
-
 QMutex esperasM;
 EsperasVencidas esperas;
 void AnotaEsperaVencida(qint64 ms) {
@@ -50,6 +46,10 @@ void AnotaEsperaVencida(qint64 ms) {
   esperas.ultimaMs = ms;
 }
 
+// A punch that another workstation's transaction kept out at first and that a
+// later attempt stored: logged with the attempt that stored it, how many times
+// the engine refused the punch itself (none for one that only waited for the
+// employee's punch before it) and the engine's text of the last refusal.
 void AvisaReintentada(const Checada& c, const OrigenChecada& o, int intentos, int rechazos, const QString& detalle) {
   ++trasConflicto;
   Bitacora(QStringLiteral("Checadas"),
