@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <mutex>
 
@@ -35,11 +36,22 @@ QVariantList argumentos(const Checada& c, const OrigenChecada& o) {
           o.Modelo, o.IP,    o.Estacion,    o.IDPrograma,   o.IDProgramaDia, o.IDProceso};
 }
 
+// ChecadasTrasConflicto, EsperasVencidasChecadas.
+std::atomic<qint64> trasConflicto{0};
+QMutex esperasM;
+EsperasVencidas esperas;
+void AnotaEsperaVencida(qint64 ms) {
+  QMutexLocker candado(&esperasM);
+  ++esperas.veces;
+  esperas.ultimaMs = ms;
+}
+
 // A punch that another workstation's transaction kept out at first and that a
 // later attempt stored: logged with the attempt that stored it, how many times
 // the engine refused the punch itself (none for one that only waited for the
 // employee's punch before it) and the engine's text of the last refusal.
 void AvisaReintentada(const Checada& c, const OrigenChecada& o, int intentos, int rechazos, const QString& detalle) {
+  ++trasConflicto;
   Bitacora(QStringLiteral("Checadas"),
            QStringLiteral("PR:%1|IP: %2|Estación: %3|Checada guardada tras esperar a otra estación de trabajo "
                           "(%4 intentos, %5 rechazos por conflicto)|ID:%6|Fecha:%7")
@@ -126,6 +138,13 @@ bool LlamaLote(Sentencia& s, const QSqlDatabase& db, const QVector<Checada>& lis
 
 const QString& LlamadaChecada() { return kLlamada; }
 
+qint64 ChecadasTrasConflicto() { return trasConflicto.load(); }
+
+EsperasVencidas EsperasVencidasChecadas() {
+  QMutexLocker candado(&esperasM);
+  return esperas;
+}
+
 QVariantList ArgumentosChecada(const Checada& c, const OrigenChecada& o) { return argumentos(c, o); }
 
 Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const OrigenChecada& o) {
@@ -143,7 +162,10 @@ Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const Orig
         qint64 ms = 0;
         const bool ok = Llama(q, db, c, o, e, vencio, ms);
         // Rolled back, never committed: the cancel may have undone part of the call.
-        if (vencio) return Error{db::TextoEsperaMedida(ms, ok ? QString() : e.texto), kCodigoCancelada};
+        if (vencio) {
+          AnotaEsperaVencida(ms);
+          return Error{db::TextoEsperaMedida(ms, ok ? QString() : e.texto), kCodigoCancelada};
+        }
         if (!ok) {
           if (EsConflicto(e.texto, e.codigo)) detalle = e.texto;
           return e;
@@ -487,6 +509,7 @@ bool Registra(const QSqlDatabase& db, const QVector<Checada>& lista, const Orige
         if (t.vencida || intento > 1) resto = t.pendientes;
         for (const QVector<qsizetype>& e : std::as_const(aplazadas)) resto += e;
         if (t.vencida) {
+          AnotaEsperaVencida(t.esperaMs);
           // Another workstation holds the rows: what is left of the reading
           // stays on the terminal for the next run.
           std::sort(resto.begin(), resto.end());

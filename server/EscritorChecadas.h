@@ -63,6 +63,19 @@ QVariantList ArgumentosChecada(const Checada& c, const OrigenChecada& o);
 // them.
 Resultado<> RegistraChecada(const QSqlDatabase& db, const Checada& c, const OrigenChecada& o);
 
+// How many punches the process stored only after another workstation's
+// transaction kept them out at first (RegistraChecada's and RegistraChecadas'
+// tries again; each of them logged).
+qint64 ChecadasTrasConflicto();
+// The calls of punches the process gave up because another workstation held
+// the rows for the whole bound on lock waits (RegistraChecada's, and once for
+// each reading of RegistraChecadas), and how long the last of them waited.
+struct EsperasVencidas {
+  qint64 veces = 0;
+  qint64 ultimaMs = 0;
+};
+EsperasVencidas EsperasVencidasChecadas();
+
 // How many punches the run `idProceso` stored (TSChecadas.ID_Proceso), read in
 // a transaction of its own.
 Resultado<int> ChecadasDelProceso(const QSqlDatabase& db, int idProceso);

@@ -158,6 +158,8 @@ EscritorGrupos::Juntas EscritorGrupos::EscribeJuntas(std::vector<Subida>& grupo,
     if (vencioEn < grupo.size()) {
       t.revierte();
       vencida = reloj.elapsed();
+      cont_.esperaMs = *vencida;
+      ++cont_.vencidas;
       // What this transaction wrote before the bound passed goes again in a
       // new one (once); the rest is written alone, or kept by the terminals.
       hasta = otraVez ? vencioEn : 0;

@@ -80,6 +80,8 @@ struct Contadores {
   std::atomic<qint64> rechazadas{0};    // closed over a limit or for lack of room
   std::atomic<qint64> checadas{0};      // punches handed to the engine
   std::atomic<qint64> fotos{0};         // photos stored
+  std::atomic<qint64> vencidas{0};      // group writes given up at the bound on lock waits
+  std::atomic<qint64> esperaMs{0};      // how long the last of them had run
   // Bytes held from now on (fewer when negative), the most ever kept up to date.
   void retiene(qint64 bytes) {
     const qint64 total = retenidos += bytes;

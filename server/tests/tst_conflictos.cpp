@@ -146,6 +146,7 @@ class TstConflictos : public QObject {
     }
     QCOMPARE(int(dias.size()), kEmpleados * 5);
 
+    const qint64 trasConflicto = ChecadasTrasConflicto();
     std::atomic<bool> fin{false};
     std::atomic<int> cambios{0};
     std::thread otra([&] {
@@ -176,8 +177,8 @@ class TstConflictos : public QObject {
     QCOMPARE(f->valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT ID, Fecha FROM TSChecadas GROUP BY ID, Fecha)"))
                  .toInt(),
              int(lista.size()));
-    // The other workstation's changes did refuse punches, and those were logged.
-    QVERIFY2(lineasBitacora(kGuardadaTrasEsperar) > 0, qPrintable(bitacora()));
+    // The other workstation's changes did refuse punches, stored when tried again.
+    QVERIFY(ChecadasTrasConflicto() > trasConflicto);
     QVERIFY(cambios > 20);
   }
 
@@ -232,10 +233,12 @@ class TstConflictos : public QObject {
 
     OtraEstacion otra(f->parametros());
     QVERIFY(otra.retiene(2));
+    const EsperasVencidas antes = EsperasVencidasChecadas();
     const QPair<int, int> primera = corrida(1, {});
+    const EsperasVencidas vencidas = EsperasVencidasChecadas();
     const int esperaron = lineasBitacora(QStringLiteral(" s). Detalle: "));
-    const QList<double> esperas = server::pruebas::esperasEnBitacora(home->bitacora());
     const int ocupados = lineasBitacora(kOcupados);
+    const int conEspera = lineasBitacora(db::TextoEsperaMedida(vencidas.ultimaMs));
     const int guardadas = f->cuenta(QStringLiteral("TSChecadas"));
     const int deOtros = f->valor(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID <> 1")).toInt();
     // The second run is stopped while its call waits: the stop ends within the bound.
@@ -248,11 +251,13 @@ class TstConflictos : public QObject {
     QCOMPARE(primera, qMakePair(int(kConErrores), int(kTerminadoConErrores)));
     QCOMPARE(guardadas, 20);  // employee 1's, written before
     QCOMPARE(deOtros, 0);
-    // The punch that waited, with the engine's text as detail, and every one
-    // after it, each with how long the punch waited (the bound).
+    // One call waited, for the bound; the reading gave up on it.
+    QCOMPARE(vencidas.veces, antes.veces + 1);
+    QVERIFY2(vencidas.ultimaMs >= 950 && vencidas.ultimaMs < 2050, qPrintable(QString::number(vencidas.ultimaMs)));
+    // Its log line carries the engine's text as detail; it and every one after
+    // it tell how long that call waited.
     QCOMPARE(esperaron, 1);
-    QCOMPARE(esperas.size(), ocupados);
-    for (const double s : esperas) QVERIFY2(s >= 1.0 && s <= 2.0, qPrintable(bitacora()));
+    QCOMPARE(conEspera, ocupados);
     QVERIFY2(ocupados == total - 20, qPrintable(bitacora()));
     QVERIFY(bitacora().contains(QStringLiteral("|ID:2|")));
     QVERIFY(esperaba);
@@ -360,6 +365,7 @@ class TstConflictos : public QObject {
 
     OtraEstacion otra(f->parametros());
     QVERIFY(otra.retiene(1));
+    const qint64 trasConflicto = ChecadasTrasConflicto();
     auto primera = registra(entrada);
     const bool esperaba = llamadaEnCurso(f->parametros(), 30000);
     QVERIFY(otra.c->db().commit());
@@ -368,6 +374,9 @@ class TstConflictos : public QObject {
     QVERIFY(aTiempo);
     const Resultado<> r1 = primera.get();
     QVERIFY2(r1, qPrintable(r1.error()));
+    QCOMPARE(ChecadasTrasConflicto(), trasConflicto + 1);
+    QCOMPARE(f->cuenta(QStringLiteral("TSChecadas")), 1);
+    // The log tells which punch waited and how often the engine refused it.
     QCOMPARE(lineasBitacora(kGuardadaTrasEsperar +
                             QStringLiteral(" (2 intentos, 1 rechazos por conflicto)|ID:1|Fecha:02/03/2026 07:58:00")),
              1);

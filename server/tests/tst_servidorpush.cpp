@@ -712,10 +712,11 @@ class TstServidorPush : public QObject {
     QVERIFY2(tardo < 5000, qPrintable(QString::number(tardo)));
     QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID = 31")), 0);
     QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM RegFotoHuella WHERE ID = 31")), 0);
-    const QStringList lineas = s.lineas(QStringLiteral("Otra estación de trabajo tiene ocupados los registros"));
-    const QList<double> esperas = server::pruebas::esperasEnBitacora(lineas);
-    QCOMPARE(esperas.size(), 1);
-    QVERIFY2(esperas[0] >= 1.0 && esperas[0] <= 2.0, qPrintable(lineas.join(QLatin1Char('\n'))));
+    QCOMPARE(s.s.contadores().vencidas.load(), 1);
+    const qint64 espera = s.s.contadores().esperaMs.load();
+    QVERIFY2(espera >= 950 && espera < 2050, qPrintable(QString::number(espera)));
+    // The log line tells how long it waited.
+    QCOMPARE(s.lineas(db::TextoEsperaMedida(espera)).size(), 1);
 
     QCOMPARE(s.pide(ip(2), subida), QByteArray("OK\r\n"));
     QCOMPARE(s.e.entero(QStringLiteral("SELECT COUNT(*) FROM TSChecadas WHERE ID = 31")), 1);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTableView>
 
@@ -77,9 +78,13 @@ class TstKerdo : public QObject {
     QTest::mouseClick(f.btnCancelar, Qt::LeftButton);
     QVERIFY(test::esperaFin(f));
     QCOMPARE(e.mensajes, QStringList{QStringLiteral("Importación cancelada, consulte la bitácora")});
-    const QStringList log = sinSello(e.home.bitacora());
-    QVERIFY(log.contains(QStringLiteral("Kerdo lectura manual|Importación cancelada por el usuario")));
-    QVERIFY(log.size() < 20000);
+    // The frame tells how many rows were read: past the grid's, in its file label.
+    static const QRegularExpression deTotal(QStringLiteral(" \\(se muestran \\d+ de (\\d+) registros\\)$"));
+    const QRegularExpressionMatch total = deTotal.match(f.lblArchivo->text());
+    const qint64 leidas = total.hasMatch() ? total.captured(1).toLongLong() : f.filas().rowCount();
+    QVERIFY2(leidas < 20000, qPrintable(f.lblArchivo->text()));
+    QVERIFY(sinSello(e.home.bitacora())
+                .contains(QStringLiteral("Kerdo lectura manual|Importación cancelada por el usuario")));
     QVERIFY(f.btnLecturaManual->isEnabled());
   }
 
