@@ -1,15 +1,19 @@
 #include "RegistroManual.h"
 
 #include "attendance/db/LimiteEspera.h"
+#include "shared/ArchivoPrivado.h"
 #include "shared/Conflicto.h"
 #include "shared/LectorLineas.h"
 #include "shared/Tools.h"
 #include "shared/Transaccion.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <unistd.h>
 
 namespace tornix::db25 {
 
@@ -118,6 +122,23 @@ QByteArray EscribeLineaChecada(const LineaChecada& l) {
       .arg(l.Fecha.toString(QStringLiteral("ddMMyyyyHHmmss")))
       .arg(l.Origen)
       .toLatin1();
+}
+
+Resultado<> AnexaArchivoChecadas(const QString& archivo, const QVector<LineaChecada>& lineas) {
+  QDir().mkpath(QFileInfo(archivo).path());
+  QString error;
+  const int fd = AbreParaAnexar(archivo, &error);
+  QFile f;
+  if (fd < 0 || !f.open(fd, QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+    if (fd >= 0) ::close(fd);
+    return Error{fd < 0 ? error : f.errorString()};
+  }
+  for (const LineaChecada& l : lineas) f.write(EscribeLineaChecada(l));
+  f.close();
+  if (f.error() != QFileDevice::NoError)
+    return Error{QStringLiteral("No se pudo escribir el archivo %1: %2")
+                     .arg(QDir::toNativeSeparators(archivo), f.errorString())};
+  return {};
 }
 
 QDateTime UltimaChecada(const QDate& hoy) { return QDateTime(hoy.addDays(2), QTime(0, 0)).addMSecs(-1); }

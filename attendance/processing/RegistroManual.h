@@ -33,6 +33,10 @@ struct LineaChecada {
   bool procesable() const { return Motivo.isEmpty(); }
 };
 QByteArray EscribeLineaChecada(const LineaChecada& l);
+// Appends the lines to a punch file, its folder made when missing; the file is
+// its owner's only (created 0600, never through a link). The error text when it
+// cannot be opened or written. Any thread.
+Resultado<> AnexaArchivoChecadas(const QString& archivo, const QVector<LineaChecada>& lineas);
 
 // The moments a punch file may carry: from 1 January 2000 to the end of the day
 // after `hoy` (a clock a day ahead still fits); anything else is refused.

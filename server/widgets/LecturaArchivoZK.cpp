@@ -113,11 +113,7 @@ TfrmLecturaArchivoZK::TfrmLecturaArchivoZK(QWidget* parent) : QDialog(parent), c
   dtFechaFIN->setDate(ahora.date());
   dtFechaINI->setDate(ahora.addSecs(-240 * 3600).date());
   conectado_ = ConnectDB();
-  if (conectado_ && LeeProcedimientos() &&
-      !mmProcedimientos->toPlainText().split(QLatin1Char('\n')).contains(QStringLiteral("P_R_ASISTENCIA")))
-    mensajes::Informacion(this, kTitulo,
-                          QStringLiteral("Para que esta opción funcione correctamente, deberá actualizar su versión "
-                                         "con el programa Administrador de Tornix"));
+  if (conectado_) LeeProcedimientos();
   lblTiempo->clear();
 }
 
@@ -138,14 +134,27 @@ bool TfrmLecturaArchivoZK::ConnectDB() {
   return r.ok();
 }
 
-bool TfrmLecturaArchivoZK::LeeProcedimientos() {
-  const Resultado<QStringList> nombres = server::Procedimientos(conexion_.db());
-  if (!nombres) {
-    Bitacora(kContexto, QStringLiteral("Error al leer los procedimientos"), nombres.error());
-    return false;
-  }
-  mmProcedimientos->setPlainText(nombres->join(QLatin1Char('\n')));
-  return true;
+void TfrmLecturaArchivoZK::LeeProcedimientos() {
+  btnIniciarProceso->setEnabled(false);
+  trabajo_.Tarea(
+      [](PasoTerminal& p) -> Resultado<QStringList> {
+        const QSqlDatabase db = p.BaseDatos(kContexto);
+        if (!db.isValid()) return Error{kMsgConexionDB};
+        return server::Procedimientos(db);
+      },
+      this,
+      [this](const Resultado<QStringList>& nombres) {
+        btnIniciarProceso->setEnabled(true);
+        if (!nombres) {
+          Bitacora(kContexto, QStringLiteral("Error al leer los procedimientos"), nombres.error());
+          return;
+        }
+        mmProcedimientos->setPlainText(nombres->join(QLatin1Char('\n')));
+        if (!nombres->contains(QStringLiteral("P_R_ASISTENCIA")))
+          mensajes::Informacion(this, kTitulo,
+                                QStringLiteral("Para que esta opción funcione correctamente, deberá actualizar su "
+                                               "versión con el programa Administrador de Tornix"));
+      });
 }
 
 void TfrmLecturaArchivoZK::btnArchivoClick() {
@@ -155,6 +164,7 @@ void TfrmLecturaArchivoZK::btnArchivoClick() {
 }
 
 void TfrmLecturaArchivoZK::btnIniciarProcesoClick() {
+  if (Corriendo()) return;
   const QString archivo = FilenameEdit->text().trimmed();
   if (archivo.isEmpty()) {
     mensajes::Informacion(this, kTitulo, QStringLiteral("Seleccione un archivo"));

@@ -41,10 +41,12 @@ class TfrmLecturaArchivoZK : public QDialog {
   QPlainTextEdit* mmProcedimientos;
 
   bool ConnectDB();
-  // The database's stored procedures into mmProcedimientos; false when the list cannot be read.
-  bool LeeProcedimientos();
+  // Reads the database's stored procedures on the worker; once back they fill
+  // mmProcedimientos ("Iniciar proceso" waits for them), and a database without
+  // the attendance engine's is told. An unreadable list is logged.
+  void LeeProcedimientos();
   bool conectado() const { return conectado_; }
-  // An import is running (until its end is shown).
+  // The procedure list is being read, or an import is running (until its end is shown).
   bool Corriendo() const { return trabajo_.Corriendo(); }
 
  public slots:

@@ -13,6 +13,7 @@
 #include "attendance/payroll/widgets/NomiPAQ.h"
 #include "reports/widgets/VistaPrevia.h"
 #include "shared/widgets/GridKit.h"
+#include "testsupport/PausaEventos.h"
 #include "testsupport/Ventanas.h"
 
 #include <QCheckBox>
@@ -34,6 +35,17 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 using namespace tornix::nomina;
 using tornix::db25::test::Sesion;
 
@@ -52,6 +64,57 @@ struct SesionNomina : Sesion {
     m->PoneAccesos(tornix::db25::AccesosAdministrador());
   }
 };
+// A server that takes connections on `ip`:`puerto` and answers nothing until
+// released (or ten seconds have passed), then drops them and refuses any other:
+// a client waits for it as for a server that does not answer.
+class ServidorMudo {
+ public:
+  ServidorMudo(const QString& ip, quint16 puerto) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(puerto);
+    ::inet_pton(AF_INET, ip.toLatin1().constData(), &a.sin_addr);
+    const int si = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 4) != 0) return;
+    ok_ = true;
+    hilo_ = std::thread([this] { atiende(); });
+  }
+  ~ServidorMudo() {
+    Suelta();
+    if (hilo_.joinable())
+      hilo_.join();
+    else if (fd_ >= 0)
+      ::close(fd_);
+  }
+  bool ok() const { return ok_; }
+  // Clients connected so far.
+  int Atendidos() const { return atendidos_.load(); }
+  void Suelta() { suelto_.store(true); }
+
+ private:
+  void atiende() {
+    std::vector<int> clientes;
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!suelto_.load() && std::chrono::steady_clock::now() < fin) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      if (const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC); c >= 0) {
+        clientes.push_back(c);
+        ++atendidos_;
+      }
+    }
+    ::close(fd_);
+    for (int c : clientes) ::close(c);
+  }
+  int fd_ = -1;
+  bool ok_ = false;
+  std::atomic<bool> suelto_{false};
+  std::atomic<int> atendidos_{0};
+  std::thread hilo_;
+};
+
 // The frame's run on its worker ended and its outcome reached the window.
 template <class F>
 bool Termina(const F* f) {
@@ -231,6 +294,7 @@ class TstFramesNomina : public QObject {
     s.toma();
     f->edServidor->setText(QStringLiteral("  "));
     f->btnConectarClick();
+    QVERIFY(Termina(f));
     const QStringList avisos = s.toma();
     QCOMPARE(avisos.size(), 4);
     QCOMPARE(avisos.mid(0, 3),
@@ -267,6 +331,7 @@ class TstFramesNomina : public QObject {
     s.toma();
     f->findChild<QPushButton*>(QStringLiteral("btnGenerarConexion"))->click();
     QCOMPARE(f->edUsuario->text(), QStringLiteral("sa"));
+    QVERIFY(Termina(f));
     const QStringList avisos = s.toma();
     QCOMPARE(avisos.size(), 1);
     QVERIFY(avisos[0].startsWith(QStringLiteral("¡ Error al conectarse !\r\r")));
@@ -281,10 +346,85 @@ class TstFramesNomina : public QObject {
       d->accept();
     });
     f->btnGenerarConexionClick();
+    QVERIFY(Termina(f));
     const QStringList sinUsuario = s.toma();
     QCOMPARE(sinUsuario.size(), 2);
     QCOMPARE(sinUsuario[0], QStringLiteral("Falta el usuario"));
     QVERIFY(sinUsuario[1].startsWith(QStringLiteral("¡ Error al conectarse !\r\r")));
+  }
+
+  // "Conectar" of NOI 5 (Firebird) and of CONTPAQ i (SQL Server through ODBC)
+  // waits for its server on the frame's worker: the window goes on meanwhile and
+  // the refusal shows once it comes back.
+  void conectarNoEsperaAlServidor_data() {
+    QTest::addColumn<QString>("modulo");
+    QTest::addColumn<int>("tipoNomina");
+    QTest::addColumn<int>("puerto");
+    QTest::addColumn<QString>("servidor");  // after the address
+    QTest::addColumn<QString>("rechazo");
+    QTest::newRow("NOI 5") << "mnuNOI5" << 0 << 3050 << ""
+                           << "Error en el acceso al sistema \r\r";
+    QTest::newRow("CONTPAQ i") << "mnuContpaqINominas" << 2 << 1433 << ",1433"
+                               << "¡ Error al conectarse !\r\r";
+  }
+  void conectarNoEsperaAlServidor() {
+    QFETCH(QString, modulo);
+    QFETCH(int, tipoNomina);
+    QFETCH(int, puerto);
+    QFETCH(QString, servidor);
+    QFETCH(QString, rechazo);
+    SesionNomina s(tipoNomina);
+    QVERIFY(s.ok);
+    auto* f = qobject_cast<FrameNomina*>(s.m->AbreModulo(modulo));
+    QVERIFY(f);
+    f->findChild<QComboBox*>(QStringLiteral("cbExportaImporta"))->setCurrentIndex(1);
+    const QString ip = tornix::test::IpLoopback(5);
+    ServidorMudo mudo(ip, quint16(puerto));
+    QVERIFY(mudo.ok());
+    f->findChild<QLineEdit*>(QStringLiteral("edServidor"))->setText(ip + servidor);
+    f->findChild<QLineEdit*>(QStringLiteral("edDataBase"))->setText(QStringLiteral("nomina"));
+    f->findChild<QLineEdit*>(QStringLiteral("edUsuario"))->setText(QStringLiteral("sa"));
+    s.toma();
+    tornix::test::PausaEventos pausa;
+    f->findChild<QPushButton*>(QStringLiteral("btnConectar"))->click();
+    QVERIFY(f->Corriendo());
+    QTRY_VERIFY_WITH_TIMEOUT(mudo.Atendidos() > 0, 10000);
+    QVERIFY(s.toma().isEmpty());
+    mudo.Suelta();
+    QVERIFY(Termina(f));
+    QVERIFY2(pausa.mayor() < tornix::test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
+    const QStringList avisos = s.toma();
+    QCOMPARE(avisos.size(), 1);
+    QVERIFY2(avisos[0].startsWith(rechazo) && avisos[0].size() > rechazo.size(), qPrintable(avisos[0]));
+    QCOMPARE(f->findChild<QLabel*>(QStringLiteral("lblDBConexion"))->text(), QStringLiteral("Sin conexión"));
+  }
+
+  // NOI 5 connected: the tables found fill each page's list and the first one
+  // of a page is read into its source grid.
+  void noi5ConectaYLeeSusTablas() {
+    SesionNomina s(0);
+    QVERIFY(s.ok);
+    QVERIFY(s.ejecuta("Create Table DEPTOS01 (NUMDEPTO Integer, NOMBRE Varchar(30))").isEmpty());
+    QVERIFY(s.ejecuta("Insert Into DEPTOS01 (NUMDEPTO, NOMBRE) Values (4, 'Ventas')").isEmpty());
+    auto* f = qobject_cast<TfrmNOI5*>(s.m->AbreModulo(QStringLiteral("mnuNOI5")));
+    QVERIFY(f);
+    const tornix::ParametrosDB p = s.base.parametros();
+    f->edServidor->setText(p.servidor);
+    f->edDataBase->setText(p.baseDatos);
+    f->edUsuario->setText(p.usuario);
+    f->edClave->setText(p.password);
+    s.toma();
+    f->btnConectarClick();
+    QVERIFY(f->Corriendo());
+    QVERIFY(Termina(f));
+    QVERIFY2(s.toma().isEmpty(), qPrintable(s.avisos.join('\n')));
+    QCOMPARE(f->lblDBConexion->text(), QStringLiteral("Conectado"));
+    QCOMPARE(f->combos[2]->currentText(), QStringLiteral("DEPTOS01"));
+    QTableView* origen =
+        f->findChild<QWidget*>(QStringLiteral("tsImportaDepartamentos"))->findChildren<QTableView*>().value(0);
+    QVERIFY(origen && origen->model());
+    QCOMPARE(origen->model()->rowCount(), 1);
+    QCOMPARE(origen->model()->index(0, 1).data().toString(), QStringLiteral("Ventas"));
   }
 
   // CONTPAQ i: a change of page opens again the attendance lists that are

@@ -129,6 +129,9 @@ class FrameNomina : public QWidget {
   // bar hides and the attendance list is read again.
   using Importacion = std::function<ResultadoImportacion(db25::Contexto&, const Avance&, QStringList& errores)>;
   void Importa(const PaginaImportacion& p, int filas, CatalogoDestino lista, Importacion importa);
+  // The frame's worker, for a member's own work there (its outside connections
+  // live on its thread).
+  TrabajoTerminales& trabajo() { return trabajo_; }
   db25::TMainForm& main_;
   QString ordenarPor_ = QStringLiteral("Nombre");
   bool conReferencia_ = true;  // the selection lists Referencia and RFC

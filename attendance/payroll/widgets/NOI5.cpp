@@ -45,12 +45,22 @@ QSpinBox* entero(const char* nombre, int valor) {
 
 }  // namespace
 
+struct TfrmNOI5::ConexionNoi {
+  std::unique_ptr<Conexion> c;
+  // Made at first use, on the worker.
+  Conexion& conexion() {
+    if (!c) c = std::make_unique<Conexion>(QStringLiteral("NOI5"));
+    return *c;
+  }
+  QSqlDatabase db() const { return c ? c->db() : QSqlDatabase(); }
+};
+
 TfrmNOI5::TfrmNOI5(db25::TMainForm& main, QWidget* parent)
     : FrameNomina(main,
                   {QStringLiteral("NOI5"), QStringLiteral("Empleados Seleccinados NOI"), "sbImprimir",
                    QStringLiteral("NOI 5.0")},
                   parent),
-      noi_(std::make_unique<Conexion>(QStringLiteral("NOI5"))) {
+      noi_(std::make_shared<ConexionNoi>()) {
   setObjectName(QStringLiteral("TfrmNOI5"));
   BarraDeModo(&cbExportaImporta, &lblDBConexion);
 
@@ -147,7 +157,10 @@ TfrmNOI5::TfrmNOI5(db25::TMainForm& main, QWidget* parent)
   cbExportaImportaChange();
 }
 
-TfrmNOI5::~TfrmNOI5() = default;
+TfrmNOI5::~TfrmNOI5() {
+  // Closed on its thread, after the run in progress.
+  trabajo().Envia([noi = noi_] { noi->c.reset(); });
+}
 
 void TfrmNOI5::DataBase() {
   const auto r = registro(kClave);
@@ -256,6 +269,7 @@ void TfrmNOI5::btnGuardarClick() {
 }
 
 void TfrmNOI5::btnConectarClick() {
+  if (Corriendo()) return;
   lblDBConexion->setText(QStringLiteral("Sin conexión"));
   {
     const auto r = registro(kClave);
@@ -269,33 +283,70 @@ void TfrmNOI5::btnConectarClick() {
   p.baseDatos = edDataBase->text().trimmed();
   p.usuario = edUsuario->text();
   p.password = edClave->text();
-  const auto c = noi_->abre(p);
-  if (!c.ok()) {
-    db25::avisos::Error(QStringLiteral("Error en el acceso al sistema \r\r") + c.error());
-    return;
-  }
-  lblDBConexion->setText(QStringLiteral("Conectado"));
-  const auto tablas = TablasDeUsuario(noi_->db());
-  if (!tablas.ok()) {
-    db25::avisos::Error(tablas.error());
-    return;
-  }
-  descubiertas_ = ClasificaTablasNoi5(*tablas);
-  const QStringList* listas[4] = {&descubiertas_.faltas, &descubiertas_.empleados, &descubiertas_.departamentos,
-                                  &descubiertas_.puestos};
-  for (int p = 0; p < 4; ++p) {
-    combos[p]->clear();
-    combos[p]->addItems(*listas[p]);
-    if (!listas[p]->isEmpty()) eligeTabla(p);
-  }
+  // What the worker brings back: the refusal of the connection or of its table
+  // list, else the tables found and the first one of each page read.
+  struct Conectado {
+    bool abierta = false, listada = false;
+    QString error;
+    TablasNoi5 tablas;
+    std::optional<Resultado<TablaOrigen>> primeras[4];
+  };
+  trabajo().Tarea(
+      [noi = noi_, p](PasoTerminal&) {
+        Conectado r;
+        const auto c = noi->conexion().abre(p);
+        if (!c.ok()) {
+          r.error = c.error();
+          return r;
+        }
+        r.abierta = true;
+        const auto tablas = TablasDeUsuario(noi->db());
+        if (!tablas.ok()) {
+          r.error = tablas.error();
+          return r;
+        }
+        r.listada = true;
+        r.tablas = ClasificaTablasNoi5(*tablas);
+        const QStringList todas = r.tablas.faltas + r.tablas.empleados + r.tablas.departamentos + r.tablas.puestos;
+        const QStringList* listas[4] = {&r.tablas.faltas, &r.tablas.empleados, &r.tablas.departamentos,
+                                        &r.tablas.puestos};
+        for (int k = 0; k < 4; ++k)
+          if (!listas[k]->isEmpty() && !listas[k]->first().trimmed().isEmpty())
+            r.primeras[k] = LeeTablaDescubierta(noi->db(), listas[k]->first(), todas);
+        return r;
+      },
+      this,
+      [this](const Conectado& r) {
+        if (!r.abierta) {
+          db25::avisos::Error(QStringLiteral("Error en el acceso al sistema \r\r") + r.error);
+          return;
+        }
+        lblDBConexion->setText(QStringLiteral("Conectado"));
+        if (!r.listada) {
+          db25::avisos::Error(r.error);
+          return;
+        }
+        descubiertas_ = r.tablas;
+        const QStringList* listas[4] = {&descubiertas_.faltas, &descubiertas_.empleados, &descubiertas_.departamentos,
+                                        &descubiertas_.puestos};
+        for (int k = 0; k < 4; ++k) {
+          combos[k]->clear();
+          combos[k]->addItems(*listas[k]);
+          if (r.primeras[k]) muestraTabla(k, *r.primeras[k]);
+        }
+      });
 }
 
 void TfrmNOI5::eligeTabla(int p) {
   const QString nombre = combos[p]->currentText();
-  if (nombre.trimmed().isEmpty()) return;
+  if (nombre.trimmed().isEmpty() || Corriendo()) return;
   const QStringList todas =
       descubiertas_.faltas + descubiertas_.empleados + descubiertas_.departamentos + descubiertas_.puestos;
-  const auto t = LeeTablaDescubierta(noi_->db(), nombre, todas);
+  trabajo().Tarea([noi = noi_, nombre, todas](PasoTerminal&) { return LeeTablaDescubierta(noi->db(), nombre, todas); },
+                  this, [this, p](const Resultado<TablaOrigen>& t) { muestraTabla(p, t); });
+}
+
+void TfrmNOI5::muestraTabla(int p, const Resultado<TablaOrigen>& t) {
   if (!t.ok()) {
     db25::avisos::Error(t.error());
     abiertas_[p] = false;

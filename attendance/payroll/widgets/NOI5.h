@@ -9,14 +9,10 @@ class QCheckBox;
 class QDateEdit;
 class QButtonGroup;
 
-namespace tornix {
-class Conexion;
-}
-
 namespace tornix::nomina {
 
 // NOI 5: the absence and overtime workbooks, and the catalogue import from its
-// Firebird database.
+// Firebird database, which is opened and read on the frame's worker.
 class TfrmNOI5 : public FrameNomina {
   Q_OBJECT
  public:
@@ -44,6 +40,8 @@ class TfrmNOI5 : public FrameNomina {
 
  private:
   void DataBase();
+  // A table read for page `pagina` shown in its source grid, or its error.
+  void muestraTabla(int pagina, const Resultado<TablaOrigen>& t);
   // Alignments, formats and widths of the absence or the overtime grid.
   void formatoRejilla(bool faltas);
   noi5::Opciones opciones() const;
@@ -53,7 +51,9 @@ class TfrmNOI5 : public FrameNomina {
   TablaOrigen tablas_[4];
   bool abiertas_[4] = {false, false, false, false};
   TablasNoi5 descubiertas_;
-  std::unique_ptr<Conexion> noi_;
+  // The NOI database's connection: made, used and freed on the frame's worker.
+  struct ConexionNoi;
+  std::shared_ptr<ConexionNoi> noi_;
 };
 
 }  // namespace tornix::nomina

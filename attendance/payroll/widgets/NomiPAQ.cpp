@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSqlDatabase>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QUuid>
@@ -34,6 +35,12 @@ namespace {
 
 const CatalogoDestino kListas[4] = {CatalogoDestino::Empleados, CatalogoDestino::Departamentos, CatalogoDestino::Puestos, CatalogoDestino::Incidencias};
 const char* kArchivos[4] = {"NOM10001.db", "NOM10003.db", "NOM10006.db", "NOM10022.db"};
+
+// The ODBC connection `nombre` of the calling thread (the frame's worker), made at first use.
+QSqlDatabase odbcDelHilo(const QString& nombre) {
+  if (!QSqlDatabase::contains(nombre)) return QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nombre);
+  return QSqlDatabase::database(nombre, false);
+}
 
 }  // namespace
 
@@ -169,8 +176,7 @@ FrameNomiPaq::FrameNomiPaq(db25::TMainForm& main, bool contpaq, QWidget* parent)
     connect(btnGenerarConexion, &QPushButton::clicked, this, &FrameNomiPaq::btnGenerarConexionClick);
     BarraDeModo(&cbExportaImporta, &lblDBConexion);
     connect(cbExportaImporta, &QComboBox::currentIndexChanged, this, &FrameNomiPaq::cbExportaImportaChange);
-    odbc_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"),
-                                      QStringLiteral("contpaq-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    odbc_ = QStringLiteral("contpaq-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
   }
   const char* nombres[4][5] = {
       {"tsImportaEmpleados", "sbSeleccionaEmpleadosNOI", "lblArchivoEmpleados", "sbImportaEmpleados",
@@ -215,10 +221,12 @@ void FrameNomiPaq::sPageControlChange() {
 
 FrameNomiPaq::~FrameNomiPaq() {
   if (!contpaq_) return;
-  const QString nombre = odbc_.connectionName();
-  odbc_.close();
-  odbc_ = QSqlDatabase();
-  QSqlDatabase::removeDatabase(nombre);
+  // Closed and dropped on its thread, after the run in progress.
+  trabajo().Envia([nombre = odbc_] {
+    if (!QSqlDatabase::contains(nombre)) return;
+    QSqlDatabase::database(nombre, false).close();
+    QSqlDatabase::removeDatabase(nombre);
+  });
 }
 
 void FrameNomiPaq::Nuevo() {
@@ -310,6 +318,7 @@ void FrameNomiPaq::btnGuardarClick() {
 }
 
 void FrameNomiPaq::btnConectarClick() {
+  if (Corriendo()) return;
   conexion_ = contpaq::DatosConexion{conexion_ ? conexion_->controlador : contpaq::kControlador, edServidor->text(),
                                      edDataBase->text(), edUsuario->text(), edClave->text()};
   Conectar();
@@ -318,10 +327,14 @@ void FrameNomiPaq::btnConectarClick() {
 void FrameNomiPaq::cierraConexion() {
   lblDBConexion->setText(QStringLiteral("Sin conexión"));
   for (bool& a : abiertas_) a = false;
-  odbc_.close();
+  conectado_ = false;
+  trabajo().Envia([nombre = odbc_] {
+    if (QSqlDatabase::contains(nombre)) QSqlDatabase::database(nombre, false).close();
+  });
 }
 
 void FrameNomiPaq::btnGenerarConexionClick() {
+  if (Corriendo()) return;
   cierraConexion();
   const contpaq::DatosConexion actual =
       conexion_ ? *conexion_
@@ -338,33 +351,48 @@ void FrameNomiPaq::btnGenerarConexionClick() {
 }
 
 void FrameNomiPaq::Conectar() {
-  if (!conexion_) return;
+  if (!conexion_ || Corriendo()) return;
   // What is missing is told; the connection is tried all the same, so that the
   // user sees the server's own refusal.
   for (const QString& f : contpaq::Faltantes(*conexion_)) db25::avisos::Simple(f);
   cierraConexion();
-  const auto c = contpaq::Conecta(odbc_, contpaq::TextoConexion(*conexion_));
-  if (!c.ok()) {
-    db25::avisos::Error(QStringLiteral("¡ Error al conectarse !\r\r") + c.error());
-    return;
-  }
-  lblDBConexion->setText(QStringLiteral("Conectado"));
+  trabajo().Tarea(
+      [nombre = odbc_, texto = contpaq::TextoConexion(*conexion_)](PasoTerminal&) {
+        QSqlDatabase db = odbcDelHilo(nombre);
+        return contpaq::Conecta(db, texto);
+      },
+      this,
+      [this](const Resultado<>& c) {
+        if (!c.ok()) {
+          db25::avisos::Error(QStringLiteral("¡ Error al conectarse !\r\r") + c.error());
+          return;
+        }
+        conectado_ = true;
+        lblDBConexion->setText(QStringLiteral("Conectado"));
+      });
 }
 
 void FrameNomiPaq::abre(int p) {
   if (contpaq_) {
-    if (!odbc_.isOpen()) {
+    if (!conectado_) {
       db25::avisos::Simple(QStringLiteral("No se ha establecido una conexión"));
       return;
     }
+    if (Corriendo()) return;
     const contpaq::Tabla tabla = contpaq::Tabla(p);
-    const auto t = contpaq::LeeTabla(odbc_, tabla);
-    if (!t.ok()) {
-      db25::avisos::Error(t.error());
-      return;
-    }
-    tablas_[p] = *t;
-    paginas_[p].archivo->setText(QStringLiteral("Tabla ") + contpaq::NombreTabla(tabla));
+    trabajo().Tarea([nombre = odbc_,
+                     tabla](PasoTerminal&) { return contpaq::LeeTabla(QSqlDatabase::database(nombre, false), tabla); },
+                    this,
+                    [this, p, tabla](const Resultado<TablaOrigen>& t) {
+                      if (!t.ok()) {
+                        db25::avisos::Error(t.error());
+                        return;
+                      }
+                      tablas_[p] = *t;
+                      paginas_[p].archivo->setText(QStringLiteral("Tabla ") + contpaq::NombreTabla(tabla));
+                      abiertas_[p] = true;
+                      MuestraOrigen(paginas_[p].origen, tablas_[p]);
+                    });
   } else {
     paginas_[p].archivo->clear();
     const QString nombre = QString::fromLatin1(kArchivos[p]);
@@ -385,10 +413,7 @@ void FrameNomiPaq::abre(int p) {
       abiertas_[p] = true;
       MuestraOrigen(paginas_[p].origen, tablas_[p]);
     });
-    return;
   }
-  abiertas_[p] = true;
-  MuestraOrigen(paginas_[p].origen, tablas_[p]);
 }
 
 void FrameNomiPaq::importa(int p) {

@@ -2,8 +2,6 @@
 #include "attendance/payroll/ConexionContpaq.h"
 #include "FrameNomina.h"
 
-#include <QSqlDatabase>
-
 #include <optional>
 
 class QCheckBox;
@@ -13,7 +11,8 @@ class QButtonGroup;
 namespace tornix::nomina {
 
 // The movement and vacation files of NomiPAQ and CONTPAQ i, and the imports
-// from their tables (Paradox files for NomiPAQ, SQL Server for CONTPAQ i).
+// from their tables (Paradox files for NomiPAQ, SQL Server for CONTPAQ i). The
+// SQL Server connection is opened and read on the frame's worker.
 class FrameNomiPaq : public FrameNomina {
   Q_OBJECT
  public:
@@ -43,8 +42,8 @@ class FrameNomiPaq : public FrameNomina {
   void btnGuardarClick();
   // The four values become the kept connection, then Conectar.
   void btnConectarClick();
-  // Opens the kept connection; what is missing is told first, and a refusal
-  // shows the server's text.
+  // Opens the kept connection on the worker; what is missing is told first, and
+  // a refusal shows the server's text once it comes back.
   void Conectar();
   // Closes the connection and edits the kept one; confirmed, Conectar.
   void btnGenerarConexionClick();
@@ -61,7 +60,8 @@ class FrameNomiPaq : public FrameNomina {
   TablaOrigen tablas_[4];
   bool abiertas_[4] = {false, false, false, false};
   QWidget* tsDBContpaq_ = nullptr;
-  QSqlDatabase odbc_;
+  QString odbc_;  // the name of the ODBC connection, which lives on the worker's thread
+  bool conectado_ = false;
   std::optional<contpaq::DatosConexion> conexion_;  // in memory only, for the frame's life
 };
 

@@ -28,8 +28,10 @@ QString archivo(const test::Entorno& e, const QString& nombre, const QByteArray&
   return ruta;
 }
 
-// Starts the import and waits for its end, as the user does.
+// Starts the import once the dialog's opening read is back and waits for its
+// end, as the user does.
 void inicia(TfrmLecturaArchivoZK& d) {
+  QVERIFY(test::esperaFin(d));
   QTest::mouseClick(d.btnIniciarProceso, Qt::LeftButton);
   QVERIFY(test::esperaFin(d));
 }
@@ -113,6 +115,12 @@ class TstLecturaArchivoZK : public QObject {
     QCOMPARE(d.dtFechaFIN->date(), QDate::currentDate());
     QCOMPARE(d.dtFechaINI->date(), QDateTime::currentDateTime().addSecs(-240 * 3600).date());
     QVERIFY(d.mmProcedimientos->isHidden());
+    // The procedure list is read on the worker; "Iniciar proceso" waits for it.
+    QVERIFY(d.Corriendo());
+    QVERIFY(!d.btnIniciarProceso->isEnabled());
+    QVERIFY(test::esperaFin(d));
+    QVERIFY(d.btnIniciarProceso->isEnabled());
+    QVERIFY(d.mmProcedimientos->toPlainText().split(QLatin1Char('\n')).contains(QStringLiteral("P_R_ASISTENCIA")));
     QVERIFY(e.mensajes.isEmpty());
     QVERIFY(d.lblTiempo->text().isEmpty());
     d.FilenameEdit->setText(ruta);

@@ -14,6 +14,7 @@
 #include "reports/PlantillasIncluidas.h"
 #include "reports/tests/Fixtures.h"
 #include "shared/widgets/GridKit.h"
+#include "testsupport/PausaEventos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -290,7 +291,13 @@ class TestFramesReportes : public QObject {
     f->bbBuscarClick();
     QCOMPARE(f->modelo->rowCount(), 3);
     f->cxView->setFiltro(f->resultado().columna(QStringLiteral("Origen")), QStringLiteral("o"));  // Reloj, TornixServer
+    // The file is written on the frame's worker; the outcome comes back queued.
+    tornix::test::PausaEventos pausa;
     f->mnuExportaChecadasClick();
+    QVERIFY(f->Corriendo());
+    QVERIFY(e->toma().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Corriendo(), 20000);
+    QVERIFY2(pausa.mayor() < tornix::test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
     QVERIFY(f->ultimoArchivo().startsWith(e->home.ruta() + QStringLiteral("/Checadas/")));
     QVERIFY(f->ultimoArchivo().endsWith(QStringLiteral("_Checadas.dat")));
     QCOMPARE(e->toma(), QStringList{QStringLiteral("Se generó el archivo: ") + f->ultimoArchivo()});

@@ -3,17 +3,14 @@
 #include "attendance/context/Avisos.h"
 #include "attendance/processing/RegistroManual.h"
 #include "attendance/shell/Main.h"
-#include "shared/Instalacion.h"
 #include "shared/widgets/GridKit.h"
+#include "terminales/TrabajoTerminales.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QFile>
 #include <QMenu>
 #include <QTimeEdit>
-
-#include <unistd.h>
 
 namespace tornix::db25 {
 
@@ -22,7 +19,8 @@ TfrmReporteChecadas::TfrmReporteChecadas(TMainForm& main, QWidget* parent)
           main,
           {-9, QStringLiteral("checadas"), QStringLiteral("Reporte de checadas"), QStringLiteral("Reporte de Checadas"),
            QStringLiteral("1"), QStringLiteral("pnlTop"), QStringLiteral("cxViewChecadas")},
-          parent) {
+          parent),
+      trabajo_(new TrabajoTerminales(QStringLiteral("Checadas"), this)) {
   setObjectName(QStringLiteral("frmReporteChecadas"));
   CreaFiltrosEmpleados(true);
   dtHoraINI = new QTimeEdit(QTime(0, 0), pnlMenosTop);
@@ -72,37 +70,36 @@ Resultado<Sentencia> TfrmReporteChecadas::Construye() {
 
 void TfrmReporteChecadas::DespuesDeBuscar() { Cuenta(QStringLiteral("NumChecada")); }
 
+bool TfrmReporteChecadas::Corriendo() const { return trabajo_->Corriendo(); }
+
+// The rows are taken from the grid here; the file is written on the worker (a
+// click while one is written is ignored).
 void TfrmReporteChecadas::mnuExportaChecadasClick() {
+  if (Corriendo()) return;
   const QVector<int> filas = cxView->filasFiltradas();
   if (filas.isEmpty()) {
     avisos::Informacion(QStringLiteral("Seleccione un conjunto de checadas"));
     return;
   }
-  const QString carpeta = main_.ctx().gDirectorio + QStringLiteral("Checadas");
-  QDir().mkpath(carpeta);
-  archivo_ = carpeta + QLatin1Char('/') + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")) +
-             QStringLiteral("_Checadas.dat");
-  // Punches are personal data: the file is its owner's only.
-  QString error;
-  const int fd = AbreParaAnexar(archivo_, &error);
-  QFile f;
-  if (fd < 0 || !f.open(fd, QIODevice::Append, QFileDevice::AutoCloseHandle)) {
-    if (fd >= 0) ::close(fd);
-    avisos::Error(fd < 0 ? error : f.errorString());
-    return;
-  }
+  archivo_ = main_.ctx().gDirectorio + QStringLiteral("Checadas/") +
+             QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")) + QStringLiteral("_Checadas.dat");
   const TablaReporte& t = resultado();
+  QVector<LineaChecada> lineas;
+  lineas.reserve(filas.size());
   for (int r : filas)
-    f.write(EscribeLineaChecada(
-        {t.valor(r, QStringLiteral("ClaveEmpleado")).toInt(), t.valor(r, QStringLiteral("Estacion")).toInt(),
-         t.valor(r, QStringLiteral("Fecha")).toDateTime(), t.valor(r, QStringLiteral("NumOrigen")).toInt()}));
-  f.close();
-  if (f.error() != QFileDevice::NoError) {
-    avisos::Error(QStringLiteral("No se pudo escribir el archivo %1: %2")
-                      .arg(QDir::toNativeSeparators(archivo_), f.errorString()));
-    return;
-  }
-  avisos::Informacion(QStringLiteral("Se generó el archivo: ") + QDir::toNativeSeparators(archivo_));
+    lineas.push_back({t.valor(r, QStringLiteral("ClaveEmpleado")).toInt(),
+                      t.valor(r, QStringLiteral("Estacion")).toInt(), t.valor(r, QStringLiteral("Fecha")).toDateTime(),
+                      t.valor(r, QStringLiteral("NumOrigen")).toInt()});
+  trabajo_->Tarea(
+      [archivo = archivo_, lineas = std::move(lineas)](PasoTerminal&) { return AnexaArchivoChecadas(archivo, lineas); },
+      this,
+      [this, archivo = archivo_](const Resultado<>& r) {
+        if (!r) {
+          avisos::Error(r.error());
+          return;
+        }
+        avisos::Informacion(QStringLiteral("Se generó el archivo: ") + QDir::toNativeSeparators(archivo));
+      });
 }
 
 }  // namespace tornix::db25

@@ -4,10 +4,15 @@
 class QComboBox;
 class QTimeEdit;
 
+namespace tornix {
+class TrabajoTerminales;
+}
+
 namespace tornix::db25 {
 
 // The punches report (-9): punches between two instants by type, and their
-// export to a punch file another installation imports.
+// export to a punch file another installation imports, written on the frame's
+// worker with the outcome queued.
 class TfrmReporteChecadas : public TfrmReporte {
   Q_OBJECT
  public:
@@ -19,6 +24,8 @@ class TfrmReporteChecadas : public TfrmReporte {
   QAction* mnuExportaChecadas;
   // The file the last punch export wrote.
   QString ultimoArchivo() const { return archivo_; }
+  // A punch file is being written.
+  bool Corriendo() const;
 
  public slots:
   void mnuExportaChecadasClick();
@@ -30,6 +37,7 @@ class TfrmReporteChecadas : public TfrmReporte {
  private:
   void TraeTipos();
   QString archivo_;
+  TrabajoTerminales* trabajo_;
 };
 
 }  // namespace tornix::db25
