@@ -56,8 +56,6 @@ class TfrmMainTornixMonitor : public QMainWindow {
   // The start-up check of the connection, on the window's worker on a
   // connection of its own; a refused one is told when the answer comes.
   void ConnectDB();
-  // The start-up check or identifications are on the worker.
-  bool Ocupado() const { return trabajo_.Corriendo(); }
   // Shows the name of a user number and sets Nombre, once read on the window's
   // worker (Leyendo() false then); the photo shows once decoded
   // (Foto().Pendientes() is 0 then). Numbers asked meanwhile are read in order.
