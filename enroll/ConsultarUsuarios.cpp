@@ -10,8 +10,11 @@
 
 #include <QHeaderView>
 #include <QLayout>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+
+#include <utility>
 
 namespace tornix::enroll {
 
@@ -67,16 +70,34 @@ TfraConsultarUsuarios::TfraConsultarUsuarios(QWidget* parent)
 }
 
 bool TfraConsultarUsuarios::OpenDataRegistros() {
+  if (lector_.Corriendo()) {
+    otraLectura_ = true;
+    return true;
+  }
+  Botones(false);
+  // The photo stays as bytes, decoded by the grid's model when its cell shows.
+  return lector_.Tarea(
+      [](PasoTerminal& p) { return UsuariosDB(p.BaseDatos(kContexto)).ConsultaUsuarios(); }, this,
+      [this](const Resultado<QVector<QVariantList>>& r) {
+        Botones(true);
+        if (r)
+          Muestra(*r);
+        else
+          Bitacora(kContexto, QStringLiteral("Error al leer la tabla|Error: "), r.error());
+        if (std::exchange(otraLectura_, false)) OpenDataRegistros();
+      });
+}
+
+void TfraConsultarUsuarios::Botones(bool activos) {
+  for (QPushButton* b : {btnRefresh, btnExportaExcel, btnExportaXLM, btnExportaTXT, btnExportaHTML})
+    b->setEnabled(activos);
+}
+
+void TfraConsultarUsuarios::Muestra(const QVector<QVariantList>& filas) {
   QStringList cabeceras;
   for (const char* c : kColumnas) cabeceras << QString::fromUtf8(c);
-  // The photo stays as bytes, decoded by the grid's model when its cell shows.
-  const auto r = UsuariosDB(conexion_.db()).ConsultaUsuarios();
-  if (!r) {
-    Bitacora(kContexto, QStringLiteral("Error al leer la tabla|Error: "), r.error());
-    return false;
-  }
   int id = 0;
-  LlenaModelo(*r, cabeceras, modelo_, [&id](int c, const QVariant& v, QStandardItem* it) {
+  LlenaModelo(filas, cabeceras, modelo_, [&id](int c, const QVariant& v, QStandardItem* it) {
     if (c == 0) id = v.toInt();
     if (c == kColumnaFoto) {
       if (v.isNull() || v.toByteArray().isEmpty()) return;
@@ -93,7 +114,6 @@ bool TfraConsultarUsuarios::OpenDataRegistros() {
   for (int c = 0; c < modelo_->columnCount(); ++c)
     if (c != kColumnaFoto) t->resizeColumnToContents(c);
   t->setColumnWidth(kColumnaFoto, qMax(t->horizontalHeader()->sectionSizeHint(kColumnaFoto), kLadoFoto * 4 / 3));
-  return true;
 }
 
 }  // namespace tornix::enroll

@@ -49,12 +49,16 @@ TfrmDifundirMensajes::TfrmDifundirMensajes(QWidget* parent) : TfrmLoteAcceso(par
 
 TfrmDifundirMensajes::~TfrmDifundirMensajes() { TerminaCorrida(); }
 
-bool TfrmDifundirMensajes::CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) {
-  titulos = QStringList{QStringLiteral("ID"), QStringLiteral("Nombre"), QStringLiteral("Rol"),
-                        QStringLiteral("ClaveDepartamento"), QStringLiteral("Departamento")};
-  const auto lista = UsuariosDB(conexion_.db()).UsuariosMensajes(t_.contexto);
-  if (lista) filas = *lista;
-  return lista.ok();
+TfrmLoteAcceso::LecturaEntradas TfrmDifundirMensajes::LeeEntradas() const {
+  return [contexto = t_.contexto](const QSqlDatabase& db) {
+    ListaEntradas l;
+    l.titulos = QStringList{QStringLiteral("ID"), QStringLiteral("Nombre"), QStringLiteral("Rol"),
+                            QStringLiteral("ClaveDepartamento"), QStringLiteral("Departamento")};
+    const auto lista = UsuariosDB(db).UsuariosMensajes(contexto);
+    l.ok = lista.ok();
+    if (lista) l.filas = *lista;
+    return l;
+  };
 }
 
 void TfrmDifundirMensajes::AlIniciar() { publico_ = cbPublico->isChecked(); }

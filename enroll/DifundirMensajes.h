@@ -23,7 +23,7 @@ class TfrmDifundirMensajes : public TfrmLoteAcceso {
   QCheckBox* cbPublico;
 
  protected:
-  bool CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) override;
+  LecturaEntradas LeeEntradas() const override;
   bool AntesDeEntradas(PasoLote& p, CZKEM& zk, const HechosTerminal& h) override;
   void AlIniciar() override;
   bool RecorreEntradas() const override;

@@ -66,8 +66,8 @@ TfraEnroll::TfraEnroll(QWidget* parent)
   LimpiaPerfiles();
   isIFace = false;
   NumZH = 1;
-  if (ConnectDB() && !OpenDataUsuarios())
-    Bitacora(kTornixEnroll, QStringLiteral("Error al abrir la tabla de TSUsuarios"));
+  // The grid fills once its read on the worker comes back.
+  if (ConnectDB()) RecargaUsuarios(true);
   if (const auto ini = enrol::LeeDefaultDeviceEnroll()) {
     Estacion = ini->estacion;
     IP = ini->ip;

@@ -283,30 +283,16 @@ QWidget* EnrollPersona::CreaPerfilGrupo() {
   return w;
 }
 
-bool EnrollPersona::OpenDataUsuarios() {
-  const auto r = LeePersonas(fr().conexion_.db());
-  if (!r) {
-    Bitacora(kEnroll, QStringLiteral("Error al leer la tabla|Error: "), r.error());
-    return false;
-  }
-  bEditing = true;
-  modelo_->ponFilas(*r);
-  bEditing = false;
-  gcUsuarios->tabla()->resizeColumnsToContents();
-  EnfocaPrimeraFila(gcUsuarios);
-  CargaPersona();
-  return true;
-}
-
-void EnrollPersona::RecargaUsuarios() {
+void EnrollPersona::RecargaUsuarios(bool primera) {
   if (!fr().conectadoDB_ || fr().enrolando_) return;
   // Read on the worker after the writes queued there; shown unless an
   // enrollment started meanwhile.
   ++recargas_;
   fr().LeeDB([](UsuariosDB& db) { return LeePersonas(db.base()); },
-             [this](const Resultado<QVector<PersonaEnroll>>& r) {
+             [this, primera](const Resultado<QVector<PersonaEnroll>>& r) {
                --recargas_;
                if (!fr().enrolando_) PonPersonas(r);
+               if (primera && !r) Bitacora(kTornixEnroll, QStringLiteral("Error al abrir la tabla de TSUsuarios"));
              });
 }
 

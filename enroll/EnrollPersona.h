@@ -82,9 +82,10 @@ class EnrollPersona {
   QPushButton *btnVerPerfilGrupo, *btnPropagarGrupo;
   GridKit* gcPerfilGrupo;
 
-  bool OpenDataUsuarios();
-  // The grid read again on the frame's worker, the focus kept on the same person.
-  void RecargaUsuarios();
+  // The grid read (again) on the frame's worker, the focus kept on the same
+  // person; `primera`: the frame's first read, a failure also logged as the
+  // list that could not be opened.
+  void RecargaUsuarios(bool primera = false);
   // Grid reads on their way (the frame is Corriendo meanwhile).
   int Recargas() const { return recargas_; }
   void CargaPersona();

@@ -23,14 +23,7 @@ TfrmLoteAcceso::Textos textos() {
 
 TfrmEscribirGrupos::TfrmEscribirGrupos(QWidget* parent) : TfrmLoteAcceso(parent, textos()) {}
 
-bool TfrmEscribirGrupos::CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) {
-  DefCatalogo d = DefGrupos(ClaveGrupo);
-  d.contexto = t_.contexto;
-  titulos = d.titulos;
-  const auto lista = CatalogoDB(conexion_.db(), d).Lista();
-  if (lista) filas = *lista;
-  return lista.ok();
-}
+TfrmLoteAcceso::LecturaEntradas TfrmEscribirGrupos::LeeEntradas() const { return LecturaCatalogo(DefGrupos(ClaveGrupo)); }
 
 bool TfrmEscribirGrupos::EscribeEntrada(PasoLote& p, CZKEM& zk, const HechosTerminal& h, const FilaCatalogo& f,
                                         int r, int n) {

@@ -15,7 +15,7 @@ class TfrmEscribirGrupos : public TfrmLoteAcceso {
   int ClaveGrupo = 0;  // 0: every group
 
  protected:
-  bool CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) override;
+  LecturaEntradas LeeEntradas() const override;
   bool EscribeEntrada(PasoLote& p, CZKEM& zk, const HechosTerminal& h, const FilaCatalogo& f, int r, int n) override;
   void showEvent(QShowEvent* e) override;
 };

@@ -21,14 +21,7 @@ TfrmLoteAcceso::Textos textos() {
 
 TfrmEscribirZonasHorarias::TfrmEscribirZonasHorarias(QWidget* parent) : TfrmLoteAcceso(parent, textos()) {}
 
-bool TfrmEscribirZonasHorarias::CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) {
-  DefCatalogo d = DefZonasHorarias(ClaveZH);
-  d.contexto = t_.contexto;
-  titulos = d.titulos;
-  const auto lista = CatalogoDB(conexion_.db(), d).Lista();
-  if (lista) filas = *lista;
-  return lista.ok();
-}
+TfrmLoteAcceso::LecturaEntradas TfrmEscribirZonasHorarias::LeeEntradas() const { return LecturaCatalogo(DefZonasHorarias(ClaveZH)); }
 
 bool TfrmEscribirZonasHorarias::EscribeEntrada(PasoLote& p, CZKEM& zk, const HechosTerminal&, const FilaCatalogo& f,
                                                int r, int n) {

@@ -14,7 +14,7 @@ class TfrmEscribirZonasHorarias : public TfrmLoteAcceso {
   int ClaveZH = 0;  // 0: every zone
 
  protected:
-  bool CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) override;
+  LecturaEntradas LeeEntradas() const override;
   bool EscribeEntrada(PasoLote& p, CZKEM& zk, const HechosTerminal& h, const FilaCatalogo& f, int r, int n) override;
 };
 

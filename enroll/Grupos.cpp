@@ -1,5 +1,6 @@
 #include "Grupos.h"
 
+#include "Enroll.h"
 #include "EscribirGrupos.h"
 #include "Navegador.h"
 #include "SeleccionarCatalogo.h"
@@ -41,7 +42,9 @@ TfraCatalogoEnroll::Textos textos() {
 }
 }  // namespace
 
-TfraGrupos::TfraGrupos(QWidget* owner) : TfraCatalogoEnroll(owner, DefGrupos(), textos()) {
+TfraGrupos::TfraGrupos(QWidget* owner)
+    : TfraCatalogoEnroll(owner, DefGrupos(), textos()),
+      lector_(std::make_unique<TrabajoTerminales>(QStringLiteral("Grupos"))) {
   for (int n = 0; n < 3; ++n) {
     auto* fila = new QHBoxLayout;
     edClaveZH[n] = new QSpinBox;
@@ -102,13 +105,35 @@ void TfraGrupos::AlNuevo() {
   for (int n = 0; n < 3; ++n) vaciaSlot(n);
 }
 
+template <class F, class G>
+void TfraGrupos::Lee(F lee, G muestra) {
+  ++lecturas_;
+  // The frame outlives its reader: the destructor ends the reader first.
+  lector_->Envia([this, vuelta = vuelta_, lee = std::move(lee), muestra = std::move(muestra)]() mutable {
+    QString falla;
+    auto leido = TfraEnroll::EnConexion(QStringLiteral("GruposLectura"), lee, falla);
+    if (!leido) Bitacora(kContexto, falla);
+    QMetaObject::invokeMethod(
+        this,
+        [this, vuelta, leido = std::move(leido), muestra = std::move(muestra)]() mutable {
+          --lecturas_;
+          if (leido && vuelta == vuelta_) muestra(std::move(*leido));
+        },
+        Qt::QueuedConnection);
+  });
+}
+
 void TfraGrupos::TraeZH(int claveZH) {
-  const auto r = UsuariosDB(conexion_.db()).TraeZH(claveZH);
+  if (NumZH >= 1 && NumZH <= 3) elegida_[NumZH - 1] = true;
+  PonZona(NumZH, claveZH, UsuariosDB(conexion_.db()).TraeZH(claveZH));
+}
+
+void TfraGrupos::PonZona(int slot, int claveZH, const Resultado<std::optional<ZonaHoraria>>& r) {
   if (!r) {
     Bitacora(kContexto, QStringLiteral("Error al leer la tabla TSZonasHorarias|Error: "), r.error());
     return;
   }
-  const int n = NumZH - 1;
+  const int n = slot - 1;
   if (!*r) {
     Bitacora(kContexto, QStringLiteral("La Zona Horaria %1 no existe").arg(claveZH));
     if (n >= 0 && n < 3) vaciaSlot(n);
@@ -120,13 +145,22 @@ void TfraGrupos::TraeZH(int claveZH) {
   lblDescripcionZH[n]->setText((*r)->descripcion);
 }
 
+TfraGrupos::~TfraGrupos() { lector_.reset(); }
+
 void TfraGrupos::CargaFila(const FilaCatalogo& f) {
-  for (int n = 1; n <= 3; ++n) {
-    NumZH = n;
-    TraeZH(f.value(n + 1).toInt());
-  }
-  NumZH = 1;
+  ++vuelta_;
+  elegida_ = {};
   perfil_->ponFilas({});
+  using Zonas = std::array<Resultado<std::optional<ZonaHoraria>>, 3>;
+  const std::array<int, 3> claves{f.value(2).toInt(), f.value(3).toInt(), f.value(4).toInt()};
+  Lee(
+      [claves](UsuariosDB& db) {
+        return Zonas{db.TraeZH(claves[0]), db.TraeZH(claves[1]), db.TraeZH(claves[2])};
+      },
+      [this, claves](const Zonas& zonas) {
+        for (int n = 1; n <= 3; ++n)
+          if (!elegida_[n - 1]) PonZona(n, claves[n - 1], zonas[n - 1]);
+      });
 }
 
 int TfraGrupos::ClaveSlot(int n) const { return lblClaveZH[n - 1]->text().trimmed().toInt(); }
@@ -141,6 +175,10 @@ std::optional<bool> TfraGrupos::ExisteZH(int claveZH) {
 }
 
 bool TfraGrupos::Valida() {
+  if (Leyendo()) {
+    Mensaje(QStringLiteral("Espere a que termine la operación en curso y vuelva a guardar"));
+    return false;
+  }
   for (int n = 1; n <= 3; ++n) {
     const int tecleada = edClaveZH[n - 1]->value();
     if (tecleada == ClaveSlot(n)) continue;
@@ -165,15 +203,16 @@ bool TfraGrupos::Valida() {
 
 QVariantList TfraGrupos::Valores() const { return {edDescripcion->text(), ClaveSlot(1), ClaveSlot(2), ClaveSlot(3)}; }
 
-bool TfraGrupos::TraePerfilHorario(int claveZH1, int claveZH2, int claveZH3) {
-  const auto r = UsuariosDB(conexion_.db()).PerfilDias({claveZH1, claveZH2, claveZH3});
-  if (!r) {
-    Bitacora(kContexto, QStringLiteral("Error al leer la tabla de Zonas Horarias|Error: "), r.error());
-    return false;
-  }
-  perfil_->ponFilas(*r);
-  cxPerfil->tabla()->resizeColumnsToContents();
-  return true;
+void TfraGrupos::TraePerfilHorario(int claveZH1, int claveZH2, int claveZH3) {
+  Lee([claves = std::array<int, 3>{claveZH1, claveZH2, claveZH3}](UsuariosDB& db) { return db.PerfilDias(claves); },
+      [this](const Resultado<QVector<FilaCatalogo>>& r) {
+        if (!r) {
+          Bitacora(kContexto, QStringLiteral("Error al leer la tabla de Zonas Horarias|Error: "), r.error());
+          return;
+        }
+        perfil_->ponFilas(*r);
+        cxPerfil->tabla()->resizeColumnsToContents();
+      });
 }
 
 int TfraGrupos::FilasPerfil() const { return perfil_->rowCount(); }

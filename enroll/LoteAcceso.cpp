@@ -52,27 +52,43 @@ TfrmLoteAcceso::~TfrmLoteAcceso() { TerminaCorrida(); }
 
 void TfrmLoteAcceso::InitDatos() {
   if (!ConnectDB()) return;
-  QStringList titulos;
-  QVector<FilaCatalogo> filas;
-  const bool ok = CargaEntradas(titulos, filas);
-  QVector<ModeloLista<FilaCatalogo>::Columna> columnas;
-  for (int c = 0; c < titulos.size(); ++c)
-    columnas.push_back({titulos[c], [c](const FilaCatalogo& f) { return f.value(c); }});
-  delete entradas_;
-  entradas_ = new ModeloLista<FilaCatalogo>(columnas, this);
-  entradas_->ponFilas(filas);
-  selEntradas_->setSourceModel(entradas_);
-  gcEntradas->setModel(selEntradas_);
-  selEntradas_->marcaTodos(true);
-  gcEntradas->tabla()->resizeColumnsToContents();
-  AlCargarEntradas();
-  if (!ok) Log(t_.errAbrir);
+  btnAccion->setEnabled(false);
+  lector_.Tarea([lee = LeeEntradas(), contexto = t_.contexto](PasoTerminal& p) { return lee(p.BaseDatos(contexto)); },
+                this, [this](const ListaEntradas& l) { MuestraEntradas(l); });
   if (!OpenDataTerminales()) {
     Log(QStringLiteral("Error al abrir la tabla de TSTerminales"));
     return;
   }
   for (int i = 0; i < Registros(); ++i) PonSel(i, false);
   gcTerminales->tabla()->resizeColumnsToContents();
+}
+
+TfrmLoteAcceso::LecturaEntradas TfrmLoteAcceso::LecturaCatalogo(DefCatalogo def) const {
+  def.contexto = t_.contexto;
+  return [def](const QSqlDatabase& db) {
+    ListaEntradas l;
+    l.titulos = def.titulos;
+    const auto lista = CatalogoDB(db, def).Lista();
+    l.ok = lista.ok();
+    if (lista) l.filas = *lista;
+    return l;
+  };
+}
+
+void TfrmLoteAcceso::MuestraEntradas(const ListaEntradas& l) {
+  QVector<ModeloLista<FilaCatalogo>::Columna> columnas;
+  for (int c = 0; c < l.titulos.size(); ++c)
+    columnas.push_back({l.titulos[c], [c](const FilaCatalogo& f) { return f.value(c); }});
+  delete entradas_;
+  entradas_ = new ModeloLista<FilaCatalogo>(columnas, this);
+  entradas_->ponFilas(l.filas);
+  selEntradas_->setSourceModel(entradas_);
+  gcEntradas->setModel(selEntradas_);
+  selEntradas_->marcaTodos(true);
+  gcEntradas->tabla()->resizeColumnsToContents();
+  AlCargarEntradas(l);
+  if (!l.ok) Log(t_.errAbrir);
+  btnAccion->setEnabled(true);
 }
 
 int TfrmLoteAcceso::Entradas() const { return entradas_ ? entradas_->rowCount() : 0; }
@@ -85,6 +101,7 @@ void TfrmLoteAcceso::cbSelEntradasClick() { selEntradas_->marcaTodos(cbSelEntrad
 void TfrmLoteAcceso::Log(const QString& mensaje, const QString& error) const { Bitacora(t_.contexto, mensaje, error); }
 
 bool TfrmLoteAcceso::AntesDeEjecutar() {
+  if (Leyendo()) return false;
   if (mensajes::Pregunta(this, QStringLiteral("Tornix Server"), t_.pregunta) != mensajes::Si) return false;
   if (Entradas() == 0) {
     mensajes::Informacion(this, t_.tituloSinEntradas, t_.sinEntradas);

@@ -4,11 +4,16 @@
 // every ticked terminal, one terminal at a time, each connected by the
 // enrollment family's convention and always enabled again and disconnected.
 // The entries ticked when the run starts go to the run's worker; "Cancelar"
-// also stops between the entries of a terminal.
+// also stops between the entries of a terminal. The entry list is read on
+// the dialog's reader, on a connection of its own; the grid fills when the
+// rows arrive and the action waits for them.
 
 #include "CatalogoEnroll.h"
 #include "ConexionTerminal.h"
+#include "terminales/TrabajoTerminales.h"
 #include "terminales/widgets/TerminalesLote.h"
+
+#include <functional>
 
 class QCheckBox;
 
@@ -35,7 +40,10 @@ class TfrmLoteAcceso : public TfrmTerminalesLote {
   TfrmLoteAcceso(QWidget* parent, const Textos& t);
   ~TfrmLoteAcceso() override;
 
+  // The connection, the entry list's read started, the terminals.
   void InitDatos();
+  // The entry list is on its way.
+  bool Leyendo() const { return lector_.Corriendo(); }
 
   // Entry rows and their ticks.
   int Entradas() const;
@@ -50,10 +58,22 @@ class TfrmLoteAcceso : public TfrmTerminalesLote {
   void cbSelEntradasClick();
 
  protected:
-  // The entry list: column titles and rows (false when it cannot be read, logged by the reader).
-  virtual bool CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) = 0;
-  // After the entry grid was filled.
-  virtual void AlCargarEntradas() {}
+  // The entry list as read: column titles, rows (`ok` false when it cannot be
+  // read, logged by the reader) and a member's own rows read with them.
+  struct ListaEntradas {
+    QStringList titulos;
+    QVector<FilaCatalogo> filas;
+    bool ok = false;
+    QVector<FilaCatalogo> detalle;
+  };
+  using LecturaEntradas = std::function<ListaEntradas(const QSqlDatabase&)>;
+  // The entry list's read: taken on the window (what it needs copied in), run
+  // on the reader's thread; it touches no control.
+  virtual LecturaEntradas LeeEntradas() const = 0;
+  // The read of a catalogue's list (`def`'s titles and rows) under this dialog's log context.
+  LecturaEntradas LecturaCatalogo(DefCatalogo def) const;
+  // After the entry grid was filled, with what was read.
+  virtual void AlCargarEntradas(const ListaEntradas&) {}
   // On the run's worker, before the entries of a connected terminal; false ends
   // the terminal with an error.
   virtual bool AntesDeEntradas(PasoLote&, CZKEM&, const HechosTerminal&) { return true; }
@@ -77,6 +97,8 @@ class TfrmLoteAcceso : public TfrmTerminalesLote {
   int totalEntradas_ = 0;
   ModeloLista<FilaCatalogo>* entradas_ = nullptr;
   ColumnaSelClic* selEntradas_;
+  void MuestraEntradas(const ListaEntradas& l);
+  TrabajoTerminales lector_{QStringLiteral("EntradasLote")};
 };
 
 }  // namespace tornix::enroll

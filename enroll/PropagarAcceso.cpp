@@ -1,6 +1,7 @@
 #include "PropagarAcceso.h"
 
 #include "ZH.h"
+#include "shared/Tools.h"
 #include "shared/widgets/GridKit.h"
 
 #include <QItemSelectionModel>
@@ -38,20 +39,28 @@ TfrmPropagarAcceso::TfrmPropagarAcceso(QWidget* parent, const QString& caption, 
   pnlArriba->addWidget(gcZonasHorarias);
 }
 
-bool TfrmPropagarAcceso::CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) {
-  titulos = QStringList{QStringLiteral("ID"), QStringLiteral("Nombre"), QStringLiteral("ClaveDepartamento"),
-                        QStringLiteral("Departamento")} +
-            d_.titulosUsuario;
-  UsuariosDB db(conexion_.db());
-  const auto lista = db.UsuariosPerfil(d_.perfil, ID, t_.contexto);
-  if (lista) filas = *lista;
-  const auto detalle = db.ZonasPerfil(d_.perfil, t_.contexto);
-  if (!detalle) Log(QStringLiteral("Error al abrir la tabla de Zonas Horarias"));
-  detalle_ = detalle ? *detalle : QVector<FilaCatalogo>{};
-  return lista.ok();
+TfrmLoteAcceso::LecturaEntradas TfrmPropagarAcceso::LeeEntradas() const {
+  return [perfil = d_.perfil, titulosUsuario = d_.titulosUsuario, id = ID,
+          contexto = t_.contexto](const QSqlDatabase& base) {
+    ListaEntradas l;
+    l.titulos = QStringList{QStringLiteral("ID"), QStringLiteral("Nombre"), QStringLiteral("ClaveDepartamento"),
+                            QStringLiteral("Departamento")} +
+                titulosUsuario;
+    UsuariosDB db(base);
+    const auto lista = db.UsuariosPerfil(perfil, id, contexto);
+    l.ok = lista.ok();
+    if (lista) l.filas = *lista;
+    const auto detalle = db.ZonasPerfil(perfil, contexto);
+    if (detalle)
+      l.detalle = *detalle;
+    else
+      Bitacora(contexto, QStringLiteral("Error al abrir la tabla de Zonas Horarias"));
+    return l;
+  };
 }
 
-void TfrmPropagarAcceso::AlCargarEntradas() {
+void TfrmPropagarAcceso::AlCargarEntradas(const ListaEntradas& l) {
+  detalle_ = l.detalle;
   connect(gcEntradas->tabla()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &TfrmPropagarAcceso::muestraDetalle, Qt::UniqueConnection);
   if (Entradas() > 0) gcEntradas->tabla()->setCurrentIndex(gcEntradas->proxy()->index(0, 1));

@@ -24,8 +24,8 @@ class TfrmPropagarAcceso : public TfrmLoteAcceso {
 
  protected:
   TfrmPropagarAcceso(QWidget* parent, const QString& caption, const Def& d);
-  bool CargaEntradas(QStringList& titulos, QVector<FilaCatalogo>& filas) override;
-  void AlCargarEntradas() override;
+  LecturaEntradas LeeEntradas() const override;
+  void AlCargarEntradas(const ListaEntradas& l) override;
   QString Sitio(int estacion, const QString& ip) const { return QStringLiteral("|%1|%2").arg(estacion).arg(ip); }
   void Progreso(PasoLote& p, int id, int r, int n);
 

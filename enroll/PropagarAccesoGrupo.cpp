@@ -24,8 +24,8 @@ TfrmPropagarAcceso::Def def() {
 TfrmPropagarAccesoGrupo::TfrmPropagarAccesoGrupo(QWidget* parent)
     : TfrmPropagarAcceso(parent, QStringLiteral("Propagar Perfil de Acceso por Grupo"), def()) {}
 
-void TfrmPropagarAccesoGrupo::AlCargarEntradas() {
-  TfrmPropagarAcceso::AlCargarEntradas();
+void TfrmPropagarAccesoGrupo::AlCargarEntradas(const ListaEntradas& l) {
+  TfrmPropagarAcceso::AlCargarEntradas(l);
   gcEntradas->ocultaColumna(1 + kExiste, true);  // after "Sel"
 }
 

@@ -14,7 +14,7 @@ class TfrmPropagarAccesoGrupo : public TfrmPropagarAcceso {
 
  protected:
   bool EscribeEntrada(PasoLote& p, CZKEM& zk, const HechosTerminal& h, const FilaCatalogo& f, int r, int n) override;
-  void AlCargarEntradas() override;
+  void AlCargarEntradas(const ListaEntradas& l) override;
 };
 
 }  // namespace tornix::enroll

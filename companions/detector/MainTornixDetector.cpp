@@ -188,10 +188,8 @@ void TfrmMainTornixDetector::FormCreate() {
                     QStringLiteral("Error al conectarse con la DB, hay más detalles en la bitácora") + kEnlace);
     return;
   }
-  iniciado_ = OpenData();
-  if (!iniciado_)
-    mensajes::Error(this, QString(),
-                    QStringLiteral("Error al leer la tabla de Terminales (Ejecute Enlace o instale Tornix 2.5."));
+  iniciado_ = true;
+  OpenData();
 }
 
 bool TfrmMainTornixDetector::ConnectDB() {
@@ -201,15 +199,23 @@ bool TfrmMainTornixDetector::ConnectDB() {
   return r.ok();
 }
 
-bool TfrmMainTornixDetector::OpenData() {
-  const Resultado<QVector<DatosEstacion>> lista = EstacionesDB(conn_, kContexto).Lista();
-  if (!lista) {
-    Bitacora(kContexto, QStringLiteral("Error al leer la tabla|Error: "), lista.error());
-    return false;
-  }
-  modelo_->ponFilas(*lista);
-  gcTerminales->tabla()->resizeColumnsToContents();
-  return true;
+void TfrmMainTornixDetector::OpenData() {
+  base_.Tarea([](PasoTerminal& p) { return ListaEstaciones(p.BaseDatos(kContexto)); }, this,
+              [this](const std::optional<QVector<DatosEstacion>>& lista) {
+                if (!lista) return ListaIlegible();
+                modelo_->ponFilas(*lista);
+                gcTerminales->tabla()->resizeColumnsToContents();
+                // What was queued meanwhile.
+                Avanza();
+              });
+}
+
+void TfrmMainTornixDetector::ListaIlegible() {
+  iniciado_ = false;
+  mensajes::Error(this, QString(),
+                  QStringLiteral("Error al leer la tabla de Terminales (Ejecute Enlace o instale Tornix 2.5."));
+  close();
+  QCoreApplication::exit(1);
 }
 
 void TfrmMainTornixDetector::Refresh() {
@@ -256,14 +262,7 @@ void TfrmMainTornixDetector::Avanza() {
           modelo_->ponFilas(filas);
         }
         if (h.leida) {
-          if (!h.lista) {
-            mensajes::Error(
-                this, QString(),
-                QStringLiteral("Error al leer la tabla de Terminales (Ejecute Enlace o instale Tornix 2.5."));
-            close();
-            QCoreApplication::exit(1);
-            return;
-          }
+          if (!h.lista) return ListaIlegible();
           modelo_->ponFilas(*h.lista);
           gcTerminales->tabla()->resizeColumnsToContents();
         }

@@ -41,7 +41,8 @@ class TfrmMainTornixDetector : public QMainWindow {
   explicit TfrmMainTornixDetector(QWidget* parent = nullptr);
   ~TfrmMainTornixDetector() override;
 
-  // False when the start could not connect or read the stations (the program ends).
+  // False when the start could not connect (the program ends). A first list
+  // that cannot be read, once it comes back, is told and ends the program.
   bool iniciado() const { return iniciado_; }
 
   int Procesos = 0;
@@ -81,7 +82,8 @@ class TfrmMainTornixDetector : public QMainWindow {
   QMenu* mnuAyuda;
 
   bool ConnectDB();
-  bool OpenData();
+  // The first list, read on the stations' worker; the grid fills when it arrives.
+  void OpenData();
   // The grid read again, on the stations' worker; a list that cannot be read
   // ends the program.
   void Refresh();
@@ -119,6 +121,8 @@ class TfrmMainTornixDetector : public QMainWindow {
   void Avanza();
   // The end of a search, once its terminals are registered: the grid, "Fin".
   void TerminaBusqueda();
+  // The stations' list could not be read: told, and the program ends.
+  void ListaIlegible();
   // The next queued ping of the tab "Manual".
   void Pinguea();
 

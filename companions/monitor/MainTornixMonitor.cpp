@@ -113,11 +113,19 @@ void TfrmMainTornixMonitor::FormCreate() {
   Revision->start(kRevisionMs);
 }
 
-bool TfrmMainTornixMonitor::ConnectDB() {
-  const ResultadoConexion r = tornix::ConnectDB(conn_, kContexto);
-  if (r.falla == ResultadoConexion::Conexion)
-    mensajes::Error(this, QString(), kMsgConexionDB + QStringLiteral(" \n\n") + r.error);
-  return r.ok();
+void TfrmMainTornixMonitor::ConnectDB() {
+  trabajo_.Tarea(
+      [](PasoTerminal&) {
+        Conexion c(QStringLiteral("TornixMonitor"));
+        return tornix::ConnectDB(c, kContexto);
+      },
+      this,
+      [this](const ResultadoConexion& r) {
+        if (r.falla == ResultadoConexion::Conexion)
+          mensajes::Error(this, QString(), kMsgConexionDB + QStringLiteral(" \n\n") + r.error);
+        // Identifications that came meanwhile.
+        if (!pendientes_.isEmpty()) QMetaObject::invokeMethod(this, [this] { Lee(); }, Qt::QueuedConnection);
+      });
 }
 
 void TfrmMainTornixMonitor::CreaColumnas() {

@@ -53,7 +53,9 @@ class TfrmMainTornixMonitor : public QMainWindow {
   QMenu* mnuAyuda;
   QPixmap imgFotoFondo;  // shown for a person without photo
 
-  bool ConnectDB();
+  // The start-up check of the connection, on the window's worker on a
+  // connection of its own; a refused one is told when the answer comes.
+  void ConnectDB();
   // Shows the name of a user number and sets Nombre, once read on the window's
   // worker (Leyendo() false then); the photo shows once decoded
   // (Foto().Pendientes() is 0 then). Numbers asked meanwhile are read in order.
@@ -90,7 +92,6 @@ class TfrmMainTornixMonitor : public QMainWindow {
   std::shared_ptr<Cola> cola_ = std::make_shared<Cola>();
   TrabajoTerminales trabajo_{QStringLiteral("Identificaciones")};
 
-  Conexion conn_{QStringLiteral("TornixMonitor")};
   GestorSkins skins_;
   imagenes::FotoAparte foto_{this, {}, "jpeg"};
 };

@@ -349,6 +349,7 @@ class TstAcceso : public QObject {
     f->edClave->setValue(2);
     f->edDescripcion->setText(QStringLiteral("Cambiada"));
     if (auto* m = qobject_cast<TfraMensajes*>(f.get())) m->dtFechaFIN->setDate(m->dtFechaINI->date().addDays(1));
+    if (auto* g = qobject_cast<TfraGrupos*>(f.get())) QTRY_VERIFY(!g->Leyendo());  // the focused group's zones
     f->btnGuardar->click();
     QTRY_VERIFY(!f->Escribiendo());
     QCOMPARE(f->Filas(), filas);
@@ -370,14 +371,17 @@ class TstAcceso : public QObject {
     QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSGrupos VALUES (2, 'Mixto', 4, 5, 0)")));
     TfraGrupos f(nullptr);
     QCOMPARE(f.Filas(), 2);
+    QTRY_VERIFY(!f.Leyendo());  // the focused group's zones
     QCOMPARE(f.ClaveSlot(3), 3);
     f.EnfocaFila(1);
+    QTRY_VERIFY(!f.Leyendo());
     QCOMPARE(f.ClaveSlot(1), 4);
     QCOMPARE(f.lblDescripcionZH[1]->text(), QStringLiteral("Al salir turno mixto de lunes a viernes"));
     QVERIFY(f.lblClaveZH[2]->text().isEmpty());
     QVERIFY(e.home.bitacora().filter(QStringLiteral("|Grupos|La Zona Horaria 0 no existe")).size() >= 1);
 
     f.btnVerPerfilDeAccesoPersonal->click();
+    QTRY_VERIFY(!f.Leyendo());
     QCOMPARE(f.FilasPerfil(), 2);
     QCOMPARE(f.FilaPerfil(0).value(0).toInt(), 4);
     QCOMPARE(f.FilaPerfil(1).value(2).toString(), QStringLiteral("13:30-19:30"));  // zone 5, Monday

@@ -83,12 +83,14 @@ class TstAccesoTerminal : public QObject {
     {
       TfrmEscribirZonasHorarias z;
       z.InitDatos();
+      QTRY_VERIFY_WITH_TIMEOUT(!z.Leyendo(), 20000);  // the entry list
       QCOMPARE(z.Entradas(), 7);
       ejecuta(z);
       QCOMPARE(status(z), QStringList({"Actualizada", "Actualizada"}));
       QCOMPARE(z.pnlStatus->text(), QStringLiteral("Proceso concluido"));
       TfrmEscribirGrupos g;
       g.InitDatos();
+      QTRY_VERIFY_WITH_TIMEOUT(!g.Leyendo(), 20000);  // the entry list
       ejecuta(g);
       QCOMPARE(status(g), QStringList({"Actualizada", "Actualizada"}));
     }
@@ -167,6 +169,7 @@ class TstAccesoTerminal : public QObject {
     TfrmEscribirZonasHorarias z;
     z.ClaveZH = 4;
     z.InitDatos();
+    QTRY_VERIFY_WITH_TIMEOUT(!z.Leyendo(), 20000);  // the entry list
     QCOMPARE(z.Entradas(), 1);
     QCOMPARE(z.Registros(), 5);  // no USB station
     ejecuta(z);
@@ -203,6 +206,7 @@ class TstAccesoTerminal : public QObject {
     t[1]->emu.ponRetardo(50);  // the second terminal is slow enough to be cancelled during
     TfrmEscribirZonasHorarias z;
     z.InitDatos();
+    QTRY_VERIFY_WITH_TIMEOUT(!z.Leyendo(), 20000);  // the entry list
     int corridas = 0;
     connect(z.gcTerminales->modelo(), &QAbstractItemModel::dataChanged, &z, [&] {
       if (z.StatusDe(1) == QLatin1String("Actualizando...") && !z.bCancelar) {
@@ -235,6 +239,7 @@ class TstAccesoTerminal : public QObject {
       d.Minutos = 90;
       d.cbPublico->setChecked(publico);
       d.InitDatos();
+      QTRY_VERIFY_WITH_TIMEOUT(!d.Leyendo(), 20000);  // the entry list
     };
     {
       TfrmDifundirMensajes d;
@@ -289,6 +294,7 @@ class TstAccesoTerminal : public QObject {
     {
       TfrmPropagarAccesoPersonal p;
       p.InitDatos();
+      QTRY_VERIFY_WITH_TIMEOUT(!p.Leyendo(), 20000);  // the entry list
       QCOMPARE(p.Entradas(), 3);
       ejecuta(p);
       QCOMPARE(status(p), QStringList({"Actualizada (hubo errores, consulte la bitácora)",
@@ -309,6 +315,7 @@ class TstAccesoTerminal : public QObject {
     {
       TfrmPropagarAccesoGrupo g;
       g.InitDatos();
+      QTRY_VERIFY_WITH_TIMEOUT(!g.Leyendo(), 20000);  // the entry list
       ejecuta(g);
       QCOMPARE(status(g), QStringList({"Actualizada (hubo errores, consulte la bitácora)",
                                        "Actualizada (hubo errores, consulte la bitácora)"}));
@@ -324,11 +331,13 @@ class TstAccesoTerminal : public QObject {
     TfrmPropagarAccesoPersonal uno;
     uno.ID = 11;
     uno.InitDatos();
+    QTRY_VERIFY_WITH_TIMEOUT(!uno.Leyendo(), 20000);  // the entry list
     QCOMPARE(uno.Entradas(), 1);
     QCOMPARE(uno.ZonasDe(11).size(), 2);
     TfrmPropagarAccesoGrupo porGrupo;
     porGrupo.ID = 11;
     porGrupo.InitDatos();
+    QTRY_VERIFY_WITH_TIMEOUT(!porGrupo.Leyendo(), 20000);  // the entry list
     QCOMPARE(porGrupo.ZonasDe(11).size(), 2);  // zones 4 and 5 of group 2
   }
 };

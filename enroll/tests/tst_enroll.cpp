@@ -4,6 +4,7 @@
 #include "enroll/ConexionTerminal.h"
 #include "attendance/db/LimiteEspera.h"
 #include "enroll/Enroll.h"
+#include "enroll/PropagarAccesoPersonal.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/Secretos.h"
 #include "terminales/TerminalEnroll.h"
@@ -72,6 +73,7 @@ class TstEnroll : public QObject {
     QVERIFY(e.ok());
     QVERIFY(e.usuario(71, QStringLiteral("Marta"), 0, {}, 0, QStringLiteral("11")));
     TfraEnroll f;
+    QVERIFY(test::esperaFin(f));  // the grid's first read
     enfoca(f, 71);
     QCOMPARE(f.IDActual(), 71);
     QVERIFY(e.ejecuta(QStringLiteral("UPDATE TSUsuarios SET Nombre = 'Marta Ruiz' WHERE ID = 71")));
@@ -136,6 +138,7 @@ class TstEnroll : public QObject {
     QVERIFY(e.ponRostro(72, celda::Construye(test::kEncabezadoDB, test::rostro('r'))));
     QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSGrupos VALUES (4, 'Cuatro', 1, 0, 0)")));
     TfraEnroll f;
+    QVERIFY(test::esperaFin(f));  // the grid's first read
     QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
     enfoca(f, 72);
     QCOMPARE(f.IDActual(), 72);
@@ -198,6 +201,7 @@ class TstEnroll : public QObject {
     QVERIFY(e.estacion(2, t.ip, QStringLiteral("SN-1"), QStringLiteral("999")));
     QVERIFY(e.estacion(3, t.ip, QStringLiteral("SN-1"), QStringLiteral(" 4321 ")));
     TfraEnroll f;
+    QVERIFY(test::esperaFin(f));  // the grid's first read
     QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
     f.TraeEstacion(1);
     f.btnConectarClick();
@@ -250,6 +254,7 @@ class TstEnroll : public QObject {
     QVERIFY(e.usuario(90, QStringLiteral("Ana"), 1));
     QVERIFY(e.usuario(91, QStringLiteral("Beto"), 1));
     TfraEnroll f;
+    QVERIFY(test::esperaFin(f));  // the grid's first read
     QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
     f.TraeEstacion(1);
     f.btnConectarClick();
@@ -330,6 +335,7 @@ class TstEnroll : public QObject {
     QVERIFY(e.ponRostro(70, celda::Construye(test::kEncabezadoDB, cara)));
 
     TfraEnroll f;
+    QVERIFY(test::esperaFin(f));  // the grid's first read
     QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
     f.TraeEstacion(1);
     f.btnConectarClick();
@@ -428,6 +434,7 @@ class TstEnroll : public QObject {
     const QString guardada = celda::Construye(test::kEncabezadoDB, test::plantilla(10, 9));
     QVERIFY(e.ponCelda(60, QStringLiteral("Template102"), guardada));
     TfraEnroll f;
+    QVERIFY(test::esperaFin(f));  // the grid's first read
     QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
     f.TraeEstacion(1);
     f.btnConectarClick();
@@ -471,6 +478,7 @@ class TstEnroll : public QObject {
     QVERIFY(e.departamento(1, QStringLiteral("Ventas")));
     QVERIFY(e.usuario(61, QStringLiteral("Eva"), 1));
     TfraEnroll f;
+    QVERIFY(test::esperaFin(f));  // the grid's first read
     QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
     f.TraeEstacion(1);
     f.btnConectarClick();
@@ -508,6 +516,7 @@ class TstEnroll : public QObject {
     QVERIFY(e.ejecuta(QStringLiteral("UPDATE TSUsuarios SET ClaveZH1 = 3 WHERE ID = 80")));
     QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSGrupos VALUES (4, 'Cuatro', 1, 0, 0)")));
     TfraEnroll f;
+    QVERIFY(test::esperaFin(f));  // the grid's first read
     QCOMPARE(f.IDActual(), 80);
     QCOMPARE(f.edZH[0]->text(), QStringLiteral("3"));
     f.edZH[0]->setText(QStringLiteral("99"));
@@ -565,6 +574,7 @@ class TstEnroll : public QObject {
     }
 
     TfraEnroll f;
+    QVERIFY(test::esperaFin(f));  // the grid's first read
     QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
     f.TraeEstacion(1);
     f.btnConectarClick();
@@ -617,6 +627,7 @@ class TstEnroll : public QObject {
         e.ejecuta(QStringLiteral("CREATE TRIGGER NombreRechazado FOR TSUsuarios BEFORE UPDATE AS BEGIN IF "
                                  "(NEW.Nombre = 'Carolina') THEN EXCEPTION NombreRechazado; END")));
     TfraEnroll f;
+    QVERIFY(test::esperaFin(f));  // the grid's first read
     QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
     enfoca(f, 70);
     QCOMPARE(f.IDActual(), 70);
@@ -645,6 +656,7 @@ class TstEnroll : public QObject {
     t->ponRetardo(60000);
     QVERIFY(e.estacion(1, t.ip, QStringLiteral("SN-6")));
     TfraEnroll f;
+    QVERIFY(test::esperaFin(f));  // the grid's first read
     QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
     f.TraeEstacion(1);
     test::PausaEventos pausa;
@@ -679,6 +691,7 @@ class TstEnroll : public QObject {
     db::FijaLimiteEsperaMs(300);
     const auto restablece = qScopeGuard([] { db::FijaLimiteEsperaMs(0); });
     TfraEnroll f;
+    QVERIFY(test::esperaFin(f));  // the grid's first read
     QSignalSpy mensajes(&f, &TfraEnroll::Mensaje);
     QCOMPARE(f.IDActual(), 75);
     QCOMPARE(f.edPassword->text(), QStringLiteral("1357"));
@@ -716,6 +729,7 @@ class TstEnroll : public QObject {
     QVERIFY(e.usuario(60, QStringLiteral("Ana"), 1));
     QVERIFY(e.usuario(61, QStringLiteral("Beto"), 1));
     TfraEnroll f;
+    QVERIFY(test::esperaFin(f));  // the grid's first read
     f.TraeEstacion(1);
     enfoca(f, 61);
     QCOMPARE(f.edNombre->text(), QStringLiteral("Beto"));
@@ -744,6 +758,40 @@ class TstEnroll : public QObject {
     f.btnDesconectar->click();
     QTRY_COMPARE(t->sesiones(), 0);
     QVERIFY(!f.btnIniciaEnroll->isEnabled() && f.btnConectar->isEnabled());
+  }
+
+  // A long user list: the enrollment frame and a propagation dialog read it on
+  // their workers, the window answering throughout; every row is there once
+  // the read is in, the first one focused, and the dialog's action waits for it.
+  void listaLargaAparte() {
+    test::EntornoEnroll e;
+    QVERIFY(e.ok());
+    constexpr int n = 50000;
+    QVERIFY(e.ejecuta(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+        "INSERT INTO Empleados (ClaveEmpleado, Nombre, ClaveDepartamento) VALUES (:I, 'Empleado ' || :I, 0); "
+        "INSERT INTO TSUsuarios (ID, Nombre, ClaveDepartamento, ClaveRol) VALUES (:I, 'Usuario ' || :I, 0, 0); "
+        "I = I + 1; END END")
+                          .arg(n)));
+    {
+      test::PausaEventos pausa;
+      TfraEnroll f;
+      QVERIFY(f.Corriendo());
+      QVERIFY(test::esperaFin(f));
+      QVERIFY2(pausa.mayor() < test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
+      QCOMPARE(f.gcUsuarios->modelo()->rowCount(), n);
+      QCOMPARE(f.IDActual(), 1);
+      QCOMPARE(f.edNombre->text(), QStringLiteral("Usuario 1"));
+      QCOMPARE(f.Persona(n - 1).nombre, QStringLiteral("Usuario %1").arg(n));
+    }
+    TfrmPropagarAccesoPersonal d;
+    test::PausaEventos pausa;
+    d.InitDatos();
+    QVERIFY(d.Leyendo() && !d.btnAccion->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!d.Leyendo(), 20000);
+    QVERIFY2(pausa.mayor() < test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
+    QCOMPARE(d.Entradas(), n);
+    QVERIFY(d.EntradaMarcada(n - 1) && d.btnAccion->isEnabled());
   }
 };
 

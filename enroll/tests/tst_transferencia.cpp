@@ -185,6 +185,7 @@ class TstTransferencia : public QObject {
 
     // The enrollment frame is open meanwhile, on the only user it lists.
     TfraEnroll marco;
+    QVERIFY(test::esperaFin(marco));
     QCOMPARE(marco.gcUsuarios->modelo()->rowCount(), 1);
     QCOMPARE(marco.IDActual(), 6);
     TfrmLeerUserInfo l;

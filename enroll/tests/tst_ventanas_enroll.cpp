@@ -194,6 +194,7 @@ class TstVentanasEnroll : public QObject {
       ini.setValue(QStringLiteral("Enrol/IP"), QStringLiteral("10.0.0.7"));
     }
     TfraEnroll f;
+    QVERIFY(test::esperaFin(f));  // the grid's first read
     f.resize(900, 600);
     f.show();
     QVERIFY(e.home.bitacora().last().endsWith(QStringLiteral("|Enroll|La estación 7 no existe")));
@@ -299,6 +300,7 @@ class TstVentanasEnroll : public QObject {
     const QString cel = celda::Construye(test::kEncabezadoDB, test::rostro('r'));
     QVERIFY(cel.size() > 1000 && e.ponRostro(50, cel));
     TfraEnroll f;
+    QVERIFY(test::esperaFin(f));  // the grid's first read
     QCOMPARE(f.IDActual(), 50);
     QVERIFY(!f.memoTemplateRostro->toPlainText().isEmpty());
     QVERIFY(!f.memoTemplateRostro->toPlainText().contains(celda::Plantilla(cel)));
@@ -332,6 +334,7 @@ class TstVentanasEnroll : public QObject {
           .size();
     };
     TfraEnroll f;
+    QVERIFY(test::esperaFin(f));  // the grid's first read
     QCOMPARE(f.lblID->text(), QStringLiteral("40"));
     QCOMPARE(f.pnlFotoActiva->text(), QStringLiteral("Foto Activa: 1"));
     const QImage fondo = f.imgFoto[2]->imagen().toImage();
@@ -380,6 +383,7 @@ class TstVentanasEnroll : public QObject {
                                  QStringLiteral("UPDATE TSUsuarios SET Foto1 = ?, FotoActiva = 1 WHERE ID = 4"),
                                  {test::JpegDeBarridos(2040, 2040, 60000)}));
     TfraConsultarUsuarios f;
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Leyendo(), 20000);
     const QAbstractItemModel* m = f.gcUsuarios->modelo();
     QCOMPARE(m->rowCount(), 3);
     QCOMPARE(m->index(0, 0).data().toInt(), 1);
@@ -397,6 +401,8 @@ class TstVentanasEnroll : public QObject {
     QVERIFY(!m->index(2, 3).data(Qt::DecorationRole).isValid());
     QVERIFY(e.usuario(3, QStringLiteral("Luz"), 1));
     clic(&f, "btnRefresh");
+    QVERIFY(f.Leyendo() && !f.btnRefresh->isEnabled() && !f.btnExportaHTML->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Leyendo(), 20000);
     QCOMPARE(f.gcUsuarios->modelo()->rowCount(), 4);
     QCOMPARE(f.gcUsuarios->modelo()->index(2, 1).data().toString(), QStringLiteral("Luz"));
     enElModal<QFileDialog>([](QFileDialog* d) { d->reject(); });

@@ -68,6 +68,7 @@ class TstDetector : public QObject {
 
     TfrmMainTornixDetector w;
     QVERIFY(w.iniciado());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Guardando(), kFin);  // the first list
     QCOMPARE(w.Estaciones().size(), 2);
     ponRango(w, 1, 8);
     w.edPasswordGeneral->setText(QStringLiteral("1234"));

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 
 #include <memory>
@@ -244,6 +245,25 @@ class TstMonitor : public QObject {
     QVERIFY2(pausa.mayor() < test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
     w.close();
     QTRY_COMPARE_WITH_TIMEOUT(a->sesiones(), 0, kEspera);
+  }
+
+  // A refused connection at start-up: the window's check runs on its worker,
+  // the window built meanwhile, and is told once the answer comes (the
+  // terminals tab tells its own).
+  void sinConexion() {
+    test::TestHome home;
+    home.escribeTornixIni(test::TestDb::embebida(home.ruta(QStringLiteral("no-existe.fdb"))));
+    const QString propio = kMsgConexionDB + QStringLiteral(" \n\n");
+    QStringList mensajes;
+    mensajes::EstableceInterceptor([&](mensajes::Tipo, const QString&, const QString& texto) {
+      if (texto.startsWith(propio)) mensajes << texto;
+      return mensajes::Aceptar;
+    });
+    const auto quita = qScopeGuard([] { mensajes::EstableceInterceptor({}); });
+    TfrmMainTornixMonitor w;
+    QVERIFY(mensajes.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(mensajes.size(), 1, kEspera);
+    QVERIFY2(mensajes[0].contains(QStringLiteral("no-existe.fdb")), qPrintable(mensajes[0]));
   }
 };
 
