@@ -182,6 +182,7 @@ class TstSeleccion : public QObject {
     QVERIFY(s.ok);
     siembra(s);
     TfrmSeleccionar d(*s.m, DefSeleccionar(clase));
+    QTRY_VERIFY_WITH_TIMEOUT(!d.Buscando(), 30000);
     QCOMPARE(d.Filas(), 1);
     Pantalla p(d.def());
     d.Opcion = modo;
@@ -210,6 +211,7 @@ class TstSeleccion : public QObject {
       TfrmSeleccionarEmpleados d(*s.m);
       d.edBusqueda->setText(texto);
       d.bbBuscarClick();
+      if (!QTest::qWaitFor([&d] { return !d.Buscando(); }, 30000)) return QList<int>{-1};
       QList<int> v;
       for (int r = 0; r < d.Filas(); ++r) v << d.modelo->record(r).value(0).toInt();
       // The list shown holds no transaction of the connection open.
@@ -237,10 +239,12 @@ class TstSeleccion : public QObject {
     QVERIFY(s.ejecuta("Insert Into Puestos (ClavePuesto) Values (2)").isEmpty());
     QVERIFY(s.ejecuta("Insert Into Puestos (ClavePuesto,DescripcionPuesto) Values (3,'Chofer')").isEmpty());
     TfrmSeleccionarPuestos d(*s.m);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.Buscando(), 30000);
     QCOMPARE(d.Filas(), 1);
     QVERIFY(d.lista->spnlBarraIzquierda->isEnabled());
     d.edBusqueda->setText(QStringLiteral("zzz"));
     d.bbBuscarClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!d.Buscando(), 30000);
     QCOMPARE(d.Filas(), 0);
     QVERIFY(!d.lista->spnlBarraIzquierda->isEnabled());
     QVERIFY(d.lista->bbBuscar->isEnabled() && d.edBusqueda->isEnabled());
@@ -273,10 +277,12 @@ class TstSeleccion : public QObject {
                 .isEmpty());
     s.ctx().gTipoNomina = 0;
     TfrmSeleccionarIncidencias a(*s.m);
+    QTRY_VERIFY_WITH_TIMEOUT(!a.Buscando(), 30000);
     QCOMPARE(a.Filas(), 1);
     QCOMPARE(a.modelo->record(0).value(QStringLiteral("Es Falta")).toString().trimmed(), QStringLiteral("Si"));
     s.ctx().gTipoNomina = 3;
     TfrmSeleccionarIncidencias b(*s.m);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.Buscando(), 30000);
     QCOMPARE(b.modelo->record().indexOf(QStringLiteral("PTU")), -1);
     QVERIFY(s.toma().isEmpty());
   }
