@@ -6,6 +6,7 @@
 #include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/catalogues/widgets/SeleccionarColumnas.h"
 #include "shared/widgets/GridKit.h"
+#include "testsupport/PausaEventos.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -254,6 +255,42 @@ class TstSeleccion : public QObject {
     d.cxViewDblClick();
     QCOMPARE(d.result(), 0);
     QVERIFY(p.textos().isEmpty());
+  }
+
+  // A long list is read with the window's thread free, and every row comes; a
+  // search asked while another is on its way shows only its own rows.
+  void listaLargaAparte() {
+    Sesion s;
+    QVERIFY(s.ok);
+    constexpr int n = 40000;
+    QVERIFY(s.ejecuta(QStringLiteral("Execute Block As Declare I Integer = 1; Begin While (I <= %1) Do Begin "
+                                     "Insert Into Empleados (ClaveEmpleado, Nombre, ApellidoPaterno) Values (:I, "
+                                     "'Nombre ' || :I, 'Apellido'); I = I + 1; End End")
+                          .arg(n))
+                  .isEmpty());
+    tornix::test::PausaEventos pausa;
+    TfrmSeleccionarEmpleados d(*s.m);
+    QVERIFY(d.Buscando());
+    QTRY_VERIFY_WITH_TIMEOUT(!d.Buscando(), 60000);
+    const qint64 mayor = pausa.mayor();
+    QVERIFY2(mayor < tornix::test::kPausaTolerada, qPrintable(QString::number(mayor)));
+    QCOMPARE(d.Filas(), n);
+    QSet<int> claves;
+    for (int r = 0; r < d.Filas(); ++r) {
+      const QSqlRecord fila = d.modelo->record(r);
+      QCOMPARE(fila.value(QStringLiteral("Nombre")).toString(), QStringLiteral("Nombre %1").arg(r + 1));
+      claves << fila.value(QStringLiteral("ClaveEmpleado")).toInt();
+    }
+    QCOMPARE(claves.size(), n);
+
+    QSignalSpy mostradas(&d, &TfrmSeleccionar::Buscado);
+    d.edBusqueda->setText(QStringLiteral("nombre"));
+    d.bbBuscarClick();
+    d.edBusqueda->setText(QStringLiteral("nombre 12"));
+    d.bbBuscarClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!d.Buscando(), 60000);
+    QCOMPARE(mostradas.size(), 1);
+    QCOMPARE(d.Filas(), 1111);  // 12, 120-129, 1200-1299, 12000-12999
   }
 
   // The statement: scope as bound parameters, the order clause only for a
