@@ -1,7 +1,5 @@
 #include "Seleccion.h"
 
-#include "attendance/context/ModeloConsulta.h"
-
 #include <QSqlQuery>
 
 namespace tornix::db25 {
@@ -13,9 +11,9 @@ QString ValorBusqueda(const QString& texto) {
   return QLatin1Char('%') + t + QLatin1Char('%');
 }
 
-Resultado<> LeeSeleccion(ModeloConsulta& modelo, const QSqlDatabase& db, const DefSeleccion& d, const QString& orden,
-                         int departamento, int proyecto, const QString& busqueda) {
-  return modelo.Lee(db, ConsultaSeleccion(d, orden, departamento, proyecto), [&](QSqlQuery& q) {
+Resultado<FilasConsulta> LeeSeleccion(const QSqlDatabase& db, const DefSeleccion& d, const QString& orden,
+                                      int departamento, int proyecto, const QString& busqueda) {
+  return LeeFilas(db, ConsultaSeleccion(d, orden, departamento, proyecto), [&](QSqlQuery& q) {
     if (!d.parametro.isEmpty()) q.bindValue(QLatin1Char(':') + d.parametro, ValorBusqueda(busqueda));
     if (d.alcance && departamento > 0) q.bindValue(QStringLiteral(":ClaveDepartamentoUsuario"), departamento);
     if (d.alcance && proyecto > 0) q.bindValue(QStringLiteral(":ClaveProyectoUsuario"), proyecto);

@@ -1,4 +1,5 @@
 #pragma once
+#include "attendance/context/ModeloConsulta.h"
 #include "shared/Resultado.h"
 
 #include <QHash>
@@ -8,8 +9,6 @@
 #include <QVector>
 
 namespace tornix::db25 {
-
-class ModeloConsulta;
 
 // One write of a lookup's choice into the asking screen.
 struct AccionModo {
@@ -67,10 +66,10 @@ struct DefSeleccion {
 QString ConsultaSeleccion(const DefSeleccion& d, const QString& orden, int departamento, int proyecto);
 // The search value: "%" + the text with a to z upper-cased + "%".
 QString ValorBusqueda(const QString& texto);
-// A search read into `modelo`: ConsultaSeleccion with its parameter bound to
-// ValorBusqueda(busqueda) and the user's scope to its keys.
-Resultado<> LeeSeleccion(ModeloConsulta& modelo, const QSqlDatabase& db, const DefSeleccion& d, const QString& orden,
-                         int departamento, int proyecto, const QString& busqueda);
+// A search's rows: ConsultaSeleccion with its parameter bound to
+// ValorBusqueda(busqueda) and the user's scope to its keys (LeeFilas).
+Resultado<FilasConsulta> LeeSeleccion(const QSqlDatabase& db, const DefSeleccion& d, const QString& orden,
+                                      int departamento, int proyecto, const QString& busqueda);
 
 // A member's definition from its texts (UTF-8): the grid and level named after
 // the view ("cxViewPuestos" -> "cxGridPuestos", "cxLevelPuestos"); no modes.

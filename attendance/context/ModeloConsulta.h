@@ -2,8 +2,11 @@
 #include "shared/Resultado.h"
 #include "shared/RolesCampo.h"
 
+#include <QAbstractTableModel>
 #include <QHash>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QVector>
 
 #include <functional>
 
@@ -54,6 +57,53 @@ class ModeloConsulta : public QSqlQueryModel {
   void queryChange() override;
 
  private:
+  QHash<int, FormatoCampo> formatos_;
+};
+
+// A statement's rows read whole, on whatever thread owns the connection: its
+// fields (names and driver types, no values) and each row's values as the
+// driver gave them.
+struct FilasConsulta {
+  QSqlRecord campos;
+  QVector<QVector<QVariant>> filas;
+};
+
+// Reads every row of `sql` on `db` as ModeloConsulta::Lee does: in a read
+// transaction of its own, ended once the rows are fetched (one the connection
+// already holds is left to its owner); the server's text on a refusal.
+Resultado<FilasConsulta> LeeFilas(const QSqlDatabase& db, const QString& sql,
+                                  const std::function<void(QSqlQuery&)>& valores = {});
+
+// The model of a list screen over rows read elsewhere (LeeFilas on a worker):
+// the columns, header roles, titles and display formats ModeloConsulta gives
+// over the same statement, its record() and record(row) read by field name.
+class ModeloFilasConsulta : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  // Shows `f` in place of what was shown; titles and formats set by hand go.
+  void ponFilas(FilasConsulta f);
+  void clear() { ponFilas({}); }
+  const FilasConsulta& filas() const { return f_; }
+  QSqlRecord record() const { return f_.campos; }
+  QSqlRecord record(int fila) const;
+
+  int rowCount(const QModelIndex& padre = {}) const override;
+  int columnCount(const QModelIndex& padre = {}) const override;
+  QVariant data(const QModelIndex& item, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+  bool setHeaderData(int section, Qt::Orientation o, const QVariant& value, int role = Qt::EditRole) override;
+
+  TipoCampo tipo(int columna) const;
+  int tamano(int columna) const;
+  int escala(int columna) const;
+  void setFormato(int columna, FormatoCampo f);
+  FormatoCampo formato(int columna) const { return formatos_.value(columna, FormatoCampo::Ninguno); }
+
+ private:
+  FilasConsulta f_;
+  QHash<int, QVariant> titulos_;  // headers set by hand (display role)
   QHash<int, FormatoCampo> formatos_;
 };
 

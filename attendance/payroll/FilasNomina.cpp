@@ -1,7 +1,6 @@
 #include "FilasNomina.h"
 
 #include "attendance/context/Herramientas.h"
-#include "attendance/context/ModeloConsulta.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -41,8 +40,8 @@ void AgregaPeriodo(Sentencia& s, const QDate& ini, const QDate& fin) {
   s.valores.append({QStringLiteral(":FechaFIN"), hasta});
 }
 
-Resultado<> LeeEnModelo(db25::ModeloConsulta& m, const QSqlDatabase& db, const Sentencia& s) {
-  return m.Lee(db, s.sql, [&s](QSqlQuery& q) {
+Resultado<db25::FilasConsulta> LeeLista(const QSqlDatabase& db, const Sentencia& s) {
+  return db25::LeeFilas(db, s.sql, [&s](QSqlQuery& q) {
     for (const auto& [n, v] : s.valores) q.bindValue(n, v);
   });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "attendance/context/ModeloConsulta.h"
 #include "shared/Resultado.h"
 
 #include <QDate>
@@ -8,9 +9,6 @@
 #include <QVariant>
 #include <QVector>
 
-namespace tornix::db25 {
-class ModeloConsulta;
-}
 
 // The day rows that the payroll exports read, the employee filters they share
 // and the grid they fill.
@@ -40,8 +38,8 @@ void AgregaPeriodo(Sentencia& s, const QDate& ini, const QDate& fin);
 // The employee preview list of the four frames (active employees), ordered by
 // the sort list when it is not blank. `conReferencia` adds Referencia and RFC.
 Sentencia SeleccionEmpleados(const FiltroEmpleados& f, const QString& orden, bool conReferencia);
-// The statement's rows read into a list's model (ModeloConsulta::Lee).
-Resultado<> LeeEnModelo(db25::ModeloConsulta& m, const QSqlDatabase& db, const Sentencia& s);
+// The statement's rows, read whole (db25::LeeFilas).
+Resultado<db25::FilasConsulta> LeeLista(const QSqlDatabase& db, const Sentencia& s);
 
 // The catalogues an import writes, each listed whole beside its source table.
 enum class CatalogoDestino { Empleados, Departamentos, Puestos, Incidencias };

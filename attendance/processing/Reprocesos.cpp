@@ -1,6 +1,5 @@
 #include "Reprocesos.h"
 
-#include "attendance/context/ModeloConsulta.h"
 #include "shared/Transaccion.h"
 
 #include <QSqlError>
@@ -92,8 +91,8 @@ void AgregaOrden(Consulta& c, const QString& orden) {
 
 }  // namespace
 
-Resultado<> LeeEnModelo(ModeloConsulta& m, const QSqlDatabase& db, const Consulta& c) {
-  return m.Lee(db, c.sql, [&c](QSqlQuery& q) {
+Resultado<FilasConsulta> LeeLista(const QSqlDatabase& db, const Consulta& c) {
+  return LeeFilas(db, c.sql, [&c](QSqlQuery& q) {
     for (int i = 0; i < c.valores.size(); ++i) q.bindValue(i, c.valores[i]);
   });
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "attendance/context/Contexto.h"
+#include "attendance/context/ModeloConsulta.h"
 #include "shared/Conflicto.h"
 #include "shared/Resultado.h"
 
@@ -38,9 +39,8 @@ struct Consulta {
   QVariantList valores;
 };
 
-class ModeloConsulta;
-// The statement's rows read into a list's model (ModeloConsulta::Lee).
-Resultado<> LeeEnModelo(ModeloConsulta& m, const QSqlDatabase& db, const Consulta& c);
+// The statement's rows, read whole (LeeFilas).
+Resultado<FilasConsulta> LeeLista(const QSqlDatabase& db, const Consulta& c);
 
 // The active employees to reprocess, within the user's department and project.
 Consulta ConsultaEmpleadosReproceso(const FiltroEmpleados& f, const Contexto& ctx);

@@ -38,17 +38,28 @@ QVector<ColumnaOrden> ColumnasOrdenables(const QAbstractItemModel* modelo, const
     if (!p->sourceModel()) break;
     base = p->sourceModel();
   }
+  // A query model, or a model over rows read from one that names each column's
+  // field: a column's position is that of its field.
   const auto* consulta = qobject_cast<const QSqlQueryModel*>(base);
+  const bool campos = consulta || (base->columnCount() > 0 &&
+                                   base->headerData(0, Qt::Horizontal, RolNombreCampo).isValid());
+  const auto posicion = [&](const QString& campo) {
+    if (consulta) return consulta->record().indexOf(campo) + 1;
+    for (int c = 0; c < base->columnCount(); ++c)
+      if (base->headerData(c, Qt::Horizontal, RolNombreCampo).toString().compare(campo, Qt::CaseInsensitive) == 0)
+        return c + 1;
+    return 0;
+  };
   const int n = modelo->columnCount();
   for (int visual = 0; visual < n; ++visual) {
     const int col = cabecera ? cabecera->logicalIndex(visual) : visual;
     if (col < 0 || (cabecera && cabecera->isSectionHidden(col))) continue;
     ColumnaOrden c;
     c.titulo = modelo->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
-    if (consulta) {
+    if (campos) {
       c.campo = modelo->headerData(col, Qt::Horizontal, RolNombreCampo).toString();
       if (c.campo.isEmpty()) continue;
-      c.columna = consulta->record().indexOf(c.campo) + 1;
+      c.columna = posicion(c.campo);
       if (c.columna == 0) continue;
     } else {
       c.campo = c.titulo;

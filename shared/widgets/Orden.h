@@ -42,9 +42,10 @@ void PonAvisoOrden(std::function<void(const QString&)> aviso);
 
 // The sortable columns of a model shown through a header, in the header's
 // visual order, hidden sections left out. Through any proxies down to a query
-// model, each column names its query field and position (a column of no field,
-// such as a tick column, is left out); over any other model the position is
-// the column's own.
+// model (or one over a query's rows that names its columns' fields), each
+// column names its query field and position (a column of no field, such as a
+// tick column, is left out); over any other model the position is the
+// column's own.
 QVector<ColumnaOrden> ColumnasOrdenables(const QAbstractItemModel* modelo, const QHeaderView* cabecera);
 
 // The sort dialog "Ordenar": up to three columns of a list, each with a

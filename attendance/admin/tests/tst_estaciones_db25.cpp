@@ -328,7 +328,7 @@ class TstEstacionesDB25 : public QObject {
     bool herramientas = false, busqueda = false;
     QTimer::singleShot(0, this, [&] {
       auto* d = qobject_cast<TfrmSeleccionar*>(QApplication::activeModalWidget());
-      if (!d) return;
+      if (!d || !QTest::qWaitFor([d] { return !d->Buscando(); }, 30000)) return;
       auto* modelo = d->cxView->tabla()->model();
       filas = d->Filas();
       // The search box "Descripción" shows; Enter in it lists again, whatever it holds.
@@ -338,6 +338,7 @@ class TstEstacionesDB25 : public QObject {
       ejecuta(QStringLiteral("Insert Into TSTerminales (Estacion, Descripcion, IP) Values (9, 'Patio', '10.0.0.9')"));
       d->edBusqueda->setText(QStringLiteral("nada"));
       enter(d->edBusqueda);
+      if (!QTest::qWaitFor([d] { return !d->Buscando(); }, 30000)) return;
       tras = d->Filas();
       modelo = d->cxView->tabla()->model();
       columnas = modelo->columnCount();

@@ -117,13 +117,19 @@ class TstOrdenar : public QObject {
     auto cx = test::conecta(base.parametros());
     QVERIFY(cx && cx->abierta());
     QSqlDatabase db = cx->db();
-    {
-      ModeloConsulta modelo;
-      modelo.setQuery(
-          QSqlQuery(QStringLiteral("Select ClaveEstado, Estado, EstadoAbreviado From Estados Order By 1"), db));
-      QVERIFY(!modelo.lastError().isValid());
+    // A query model, and a model over the same query's rows read whole.
+    const QString sql = QStringLiteral("Select ClaveEstado, Estado, EstadoAbreviado From Estados Order By 1");
+    ModeloConsulta consulta;
+    consulta.setQuery(QSqlQuery(sql, db));
+    QVERIFY(!consulta.lastError().isValid());
+    ModeloFilasConsulta filas;
+    auto leidas = LeeFilas(db, sql);
+    QVERIFY(leidas);
+    filas.ponFilas(std::move(*leidas));
+    QAbstractItemModel* modelos[] = {&consulta, &filas};
+    for (QAbstractItemModel* modelo : modelos) {
       ColumnaSel sel;
-      sel.setSourceModel(&modelo);
+      sel.setSourceModel(modelo);
       GridKit vista;
       vista.setModel(&sel);
       QHeaderView* h = vista.tabla()->horizontalHeader();

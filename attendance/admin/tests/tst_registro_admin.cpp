@@ -93,6 +93,7 @@ class TstRegistroAdmin : public QObject {
     auto* lblEstado = new QLabel(&pantalla);
     lblEstado->setObjectName(QStringLiteral("lblEstado"));
     TfrmSeleccionar d(*m, DefSeleccionar(QStringLiteral("TfrmSeleccionarEstados")));
+    QTRY_VERIFY_WITH_TIMEOUT(!d.Buscando(), 30000);
     QCOMPARE(d.windowTitle(), QStringLiteral("Seleccionar Estados"));
     QCOMPARE(d.Filas(), 32);
     QCOMPARE(celda(d, 0, 1), QStringLiteral("AGUASCALIENTES"));
@@ -100,9 +101,11 @@ class TstRegistroAdmin : public QObject {
     QVERIFY(!d.lista->btnOrdenar->isHidden());
     d.Orden = QStringLiteral("1 Desc");
     d.bbBuscarClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!d.Buscando(), 30000);
     QCOMPARE(celda(d, 0, 0), QStringLiteral("32"));
     d.Orden = QStringLiteral("1");
     d.bbBuscarClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!d.Buscando(), 30000);
     d.Opcion = QStringLiteral("Configuracion");
     d.ptr_Form = &pantalla;
     elige(d, 8);
@@ -121,9 +124,11 @@ class TstRegistroAdmin : public QObject {
       QVERIFY(ejecutaEnTransaccion(db, QString::fromUtf8(sql)).ok());
     TfrmAccesos accesos(*m);
     TfrmSeleccionar d(*m, DefSeleccionar(QStringLiteral("TfrmSeleccionarUsuarios")));
+    QTRY_VERIFY_WITH_TIMEOUT(!d.Buscando(), 30000);
     QCOMPARE(d.Filas(), 3);
     d.edBusqueda->setText(QStringLiteral("ez"));
     d.bbBuscarClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!d.Buscando(), 30000);
     QCOMPARE(d.Filas(), 2);
     QCOMPARE(celda(d, 0, 0), QStringLiteral("alfa"));
     QCOMPARE(celda(d, 0, 1), QStringLiteral("Administrador"));
@@ -136,6 +141,7 @@ class TstRegistroAdmin : public QObject {
 
     TfrmUsuarios usuarios(*m);
     TfrmSeleccionar u(*m, DefSeleccionar(QStringLiteral("TfrmSeleccionarUsuarios")));
+    QTRY_VERIFY_WITH_TIMEOUT(!u.Buscando(), 30000);
     u.Opcion = QStringLiteral("Usuarios");
     u.ptr_Form = &usuarios;
     elige(u, 0);
@@ -180,6 +186,7 @@ class TstRegistroAdmin : public QObject {
     TfrmSeleccionar d(*m, DefSeleccionar(QStringLiteral("TfrmSeleccionarConsultas")));
     d.edBusqueda->setText(QStringLiteral("ACTIV"));
     d.bbBuscarClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!d.Buscando(), 30000);
     QCOMPARE(d.Filas(), 1);
     d.Opcion = QStringLiteral("ConsultasPersonalizadas");
     d.ptr_Form = &f;

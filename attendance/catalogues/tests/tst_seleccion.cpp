@@ -6,6 +6,7 @@
 #include "attendance/catalogues/widgets/Seleccionar.h"
 #include "attendance/catalogues/widgets/SeleccionarColumnas.h"
 #include "shared/widgets/GridKit.h"
+#include "testsupport/PausaEventos.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -182,6 +183,7 @@ class TstSeleccion : public QObject {
     QVERIFY(s.ok);
     siembra(s);
     TfrmSeleccionar d(*s.m, DefSeleccionar(clase));
+    QTRY_VERIFY_WITH_TIMEOUT(!d.Buscando(), 30000);
     QCOMPARE(d.Filas(), 1);
     Pantalla p(d.def());
     d.Opcion = modo;
@@ -210,6 +212,7 @@ class TstSeleccion : public QObject {
       TfrmSeleccionarEmpleados d(*s.m);
       d.edBusqueda->setText(texto);
       d.bbBuscarClick();
+      if (!QTest::qWaitFor([&d] { return !d.Buscando(); }, 30000)) return QList<int>{-1};
       QList<int> v;
       for (int r = 0; r < d.Filas(); ++r) v << d.modelo->record(r).value(0).toInt();
       // The list shown holds no transaction of the connection open.
@@ -237,10 +240,12 @@ class TstSeleccion : public QObject {
     QVERIFY(s.ejecuta("Insert Into Puestos (ClavePuesto) Values (2)").isEmpty());
     QVERIFY(s.ejecuta("Insert Into Puestos (ClavePuesto,DescripcionPuesto) Values (3,'Chofer')").isEmpty());
     TfrmSeleccionarPuestos d(*s.m);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.Buscando(), 30000);
     QCOMPARE(d.Filas(), 1);
     QVERIFY(d.lista->spnlBarraIzquierda->isEnabled());
     d.edBusqueda->setText(QStringLiteral("zzz"));
     d.bbBuscarClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!d.Buscando(), 30000);
     QCOMPARE(d.Filas(), 0);
     QVERIFY(!d.lista->spnlBarraIzquierda->isEnabled());
     QVERIFY(d.lista->bbBuscar->isEnabled() && d.edBusqueda->isEnabled());
@@ -250,6 +255,42 @@ class TstSeleccion : public QObject {
     d.cxViewDblClick();
     QCOMPARE(d.result(), 0);
     QVERIFY(p.textos().isEmpty());
+  }
+
+  // A long list is read with the window's thread free, and every row comes; a
+  // search asked while another is on its way shows only its own rows.
+  void listaLargaAparte() {
+    Sesion s;
+    QVERIFY(s.ok);
+    constexpr int n = 40000;
+    QVERIFY(s.ejecuta(QStringLiteral("Execute Block As Declare I Integer = 1; Begin While (I <= %1) Do Begin "
+                                     "Insert Into Empleados (ClaveEmpleado, Nombre, ApellidoPaterno) Values (:I, "
+                                     "'Nombre ' || :I, 'Apellido'); I = I + 1; End End")
+                          .arg(n))
+                  .isEmpty());
+    tornix::test::PausaEventos pausa;
+    TfrmSeleccionarEmpleados d(*s.m);
+    QVERIFY(d.Buscando());
+    QTRY_VERIFY_WITH_TIMEOUT(!d.Buscando(), 60000);
+    const qint64 mayor = pausa.mayor();
+    QVERIFY2(mayor < tornix::test::kPausaTolerada, qPrintable(QString::number(mayor)));
+    QCOMPARE(d.Filas(), n);
+    QSet<int> claves;
+    for (int r = 0; r < d.Filas(); ++r) {
+      const QSqlRecord fila = d.modelo->record(r);
+      QCOMPARE(fila.value(QStringLiteral("Nombre")).toString(), QStringLiteral("Nombre %1").arg(r + 1));
+      claves << fila.value(QStringLiteral("ClaveEmpleado")).toInt();
+    }
+    QCOMPARE(claves.size(), n);
+
+    QSignalSpy mostradas(&d, &TfrmSeleccionar::Buscado);
+    d.edBusqueda->setText(QStringLiteral("nombre"));
+    d.bbBuscarClick();
+    d.edBusqueda->setText(QStringLiteral("nombre 12"));
+    d.bbBuscarClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!d.Buscando(), 60000);
+    QCOMPARE(mostradas.size(), 1);
+    QCOMPARE(d.Filas(), 1111);  // 12, 120-129, 1200-1299, 12000-12999
   }
 
   // The statement: scope as bound parameters, the order clause only for a
@@ -273,10 +314,12 @@ class TstSeleccion : public QObject {
                 .isEmpty());
     s.ctx().gTipoNomina = 0;
     TfrmSeleccionarIncidencias a(*s.m);
+    QTRY_VERIFY_WITH_TIMEOUT(!a.Buscando(), 30000);
     QCOMPARE(a.Filas(), 1);
     QCOMPARE(a.modelo->record(0).value(QStringLiteral("Es Falta")).toString().trimmed(), QStringLiteral("Si"));
     s.ctx().gTipoNomina = 3;
     TfrmSeleccionarIncidencias b(*s.m);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.Buscando(), 30000);
     QCOMPARE(b.modelo->record().indexOf(QStringLiteral("PTU")), -1);
     QVERIFY(s.toma().isEmpty());
   }

@@ -6,6 +6,7 @@
 #include "reports/FuenteDatos.h"
 #include "reports/widgets/VistaPrevia.h"
 #include "attendance/shell/ExportaVista.h"
+#include "attendance/shell/LecturaLista.h"
 #include "attendance/shell/Main.h"
 #include "shared/widgets/FrameConsulta.h"
 #include "shared/widgets/GridKit.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QSqlError>
 #include <QTableView>
@@ -170,7 +172,8 @@ TfrmSeleccionar::TfrmSeleccionar(TMainForm& main, const DefSeleccion& def, QWidg
   cxView = lista->cxView;
   cxView->tabla()->setSelectionBehavior(QAbstractItemView::SelectRows);
   cxView->tabla()->installEventFilter(this);
-  modelo = new ModeloConsulta(this);
+  modelo = new ModeloFilasConsulta(this);
+  lectura_ = new LecturaLista(QStringLiteral("Seleccionar"), this);
 
   auto* menu = new MenuResumen(cxView);
   PopupMenu = menu;
@@ -193,17 +196,29 @@ TfrmSeleccionar::TfrmSeleccionar(TMainForm& main, const DefSeleccion& def, QWidg
 TfrmSeleccionar::~TfrmSeleccionar() = default;
 
 void TfrmSeleccionar::bbBuscarClick() {
-  Contexto& ctx = main_.ctx();
+  const Contexto& ctx = main_.ctx();
   DefSeleccion d = def_;
   if (d.sql.isEmpty()) d.sql = ConsultaIncidencias(ctx.gTipoNomina);
-  const Resultado<> r =
-      LeeSeleccion(*modelo, ctx.db(), d, Orden, ctx.gClaveDepartamento, ctx.gClaveProyecto, edBusqueda->text());
+  lectura_->Lee(
+      LoginAparte::De(ctx),
+      [d, orden = Orden, departamento = ctx.gClaveDepartamento, proyecto = ctx.gClaveProyecto,
+       busqueda = edBusqueda->text()](Contexto& aparte) {
+        return LeeSeleccion(aparte.db(), d, orden, departamento, proyecto, busqueda);
+      },
+      [this](Resultado<FilasConsulta> r) { Muestra(std::move(r)); });
+}
+
+bool TfrmSeleccionar::Buscando() const { return lectura_->Leyendo(); }
+
+void TfrmSeleccionar::Muestra(Resultado<FilasConsulta> r) {
+  const auto fin = qScopeGuard([this] { emit Buscado(); });
   if (!r) {
     avisos::Error(r.error());
     return;
   }
+  modelo->ponFilas(std::move(*r));
   cxView->setModel(modelo);
-  ctx.Diccionario.AplicaTitulos(*modelo);
+  main_.ctx().Diccionario.AplicaTitulos(*modelo);
   cxView->tabla()->resizeColumnsToContents();
   const int resumen = modelo->record().indexOf(def_.resumen);
   if (resumen >= 0) cxView->setResumen(resumen, GridKit::Resumen::Cuenta);
@@ -221,6 +236,11 @@ std::optional<QSqlRecord> TfrmSeleccionar::Focalizada() const {
 }
 
 void TfrmSeleccionar::cxViewDblClick() {
+  // The choice is made among the rows of the latest search.
+  if (Buscando()) {
+    lectura_->AlTener([this] { cxViewDblClick(); });
+    return;
+  }
   const auto fila = Focalizada();
   if (!fila) return;
   if (ptr_Form) {
@@ -250,6 +270,10 @@ void TfrmSeleccionar::btnOrdenarClick() {
 }
 
 void TfrmSeleccionar::btnImprimirClick() {
+  if (Buscando()) {
+    lectura_->AlTener([this] { btnImprimirClick(); });
+    return;
+  }
   reportes::OpcionesTabla o;
   o.titulo = def_.tituloImpresion;
   reportes::MuestraTabla(this, reportes::FuenteTabla::desdeModelo(*modelo), o);

@@ -22,7 +22,8 @@ class GridKit;
 
 namespace tornix::db25 {
 
-class ModeloConsulta;
+class LecturaLista;
+class ModeloFilasConsulta;
 class TMainForm;
 
 // Writes a value into a control of a screen by the kind of write (a number
@@ -59,7 +60,7 @@ class TfrmSeleccionar : public QDialog {
   QLabel* lblBusqueda;
   QLineEdit* edBusqueda;  // named after the member's search edit
   GridKit* cxView;        // the member's view
-  ModeloConsulta* modelo;
+  ModeloFilasConsulta* modelo;
   QMenu* PopupMenu;  // the grid's summary menu
   QAction* mnuSumario;
   QAction* mnuSumarioGrupo;
@@ -69,11 +70,18 @@ class TfrmSeleccionar : public QDialog {
   std::optional<QSqlRecord> Focalizada() const;
   // Number of rows of the last search.
   int Filas() const;
+  // A search's rows are on their way (read on the dialog's worker, on a context
+  // of its own of the window's login); the grid is filled when they come.
+  bool Buscando() const;
 
   // Opens a member in a mode for a screen: placed below the button (centred on
   // the screen's window without one), shown modally, freed afterwards.
   static void Abre(TMainForm& main, const QString& clase, const QString& modo, QWidget* pantalla,
                    QAbstractButton* boton);
+
+ signals:
+  // A search's rows (or its error) were shown.
+  void Buscado();
 
  public slots:
   void bbBuscarClick();
@@ -86,8 +94,11 @@ class TfrmSeleccionar : public QDialog {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  void Muestra(Resultado<FilasConsulta> r);
+
   TMainForm& main_;
   const DefSeleccion def_;
+  LecturaLista* lectura_;
 };
 
 // The twelve members: each the base over its own definition.

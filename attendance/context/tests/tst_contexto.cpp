@@ -286,6 +286,22 @@ class TstContexto : public QObject {
     QCOMPARE(m.index(0, 1).data().toString(), QStringLiteral("04/03/25 08:05"));
     QCOMPARE(m.index(0, 3).data().toString(), QStringLiteral("1,234.50"));
     QCOMPARE(m.index(0, 0).data().toInt(), 7);
+    // The same rows read whole show as the query model shows them.
+    ModeloFilasConsulta leidas;
+    auto r = LeeFilas(b.ctx.db(), m.query().lastQuery());
+    QVERIFY2(r, qPrintable(r.error()));
+    leidas.ponFilas(std::move(*r));
+    b.ctx.Diccionario.AplicaTitulos(leidas);
+    QCOMPARE(leidas.rowCount(), 1);
+    QCOMPARE(leidas.columnCount(), m.columnCount());
+    for (int c = 0; c < m.columnCount(); ++c) {
+      for (int rol : {int(Qt::DisplayRole), int(RolNombreCampo), int(RolTipoCampo), int(RolTamanoCampo),
+                      int(RolFormatoCampo)})
+        QCOMPARE(leidas.headerData(c, Qt::Horizontal, rol), m.headerData(c, Qt::Horizontal, rol));
+      QCOMPARE(leidas.index(0, c).data(), m.index(0, c).data());
+      QCOMPARE(leidas.index(0, c).data(Qt::EditRole), m.index(0, c).data(Qt::EditRole));
+      QCOMPARE(leidas.record(0).value(c), m.record(0).value(c));
+    }
 
     QVector<TDic> filas = LeeFilasDiccionario(b.ctx.db()).valorO({});
     QCOMPARE(filas.size(), 4);

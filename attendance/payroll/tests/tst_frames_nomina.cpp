@@ -156,6 +156,7 @@ class TstFramesNomina : public QObject {
     auto* f = qobject_cast<TfrmContPAQiNominas*>(s.m->AbreModulo(QStringLiteral("mnuContpaqINominas")));
     QVERIFY(f);
     f->bbBuscarClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Buscando(), 30000);
     QVERIFY(!f->spnlBarraIzquierda->isEnabled());
     QVERIFY(s.ejecuta("Insert Into Empleados (ClaveEmpleado, Nombre, ApellidoPaterno, ApellidoMaterno) "
                       "Values (1, 'Ana', 'Pérez', 'Mora')")
@@ -164,6 +165,7 @@ class TstFramesNomina : public QObject {
                       "Values (2, 'Baja', 'X', 'Y', 1)")
                 .isEmpty());
     f->bbBuscarClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Buscando(), 30000);
     QVERIFY(f->spnlBarraIzquierda->isEnabled());
     QCOMPARE(f->DBGEmpleados->modelo()->rowCount(), 1);
 

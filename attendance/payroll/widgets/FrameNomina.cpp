@@ -4,6 +4,7 @@
 #include "shared/widgets/Ordenar.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/context/ModeloConsulta.h"
+#include "attendance/shell/LecturaLista.h"
 #include "attendance/catalogues/widgets/Seleccionar.h"
 #include "reports/widgets/VistaPrevia.h"
 #include "attendance/shell/ExportaVista.h"
@@ -175,8 +176,9 @@ FrameNomina::FrameNomina(TMainForm& main, DefFrameNomina def, QWidget* parent)
   DBGEmpleados->tabla()->setSortingEnabled(false);
   DBGEmpleados->tabla()->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGEmpleados->tabla()->setSelectionBehavior(QAbstractItemView::SelectRows);
-  modeloEmpleados_ = new db25::ModeloConsulta(this);
+  modeloEmpleados_ = new db25::ModeloFilasConsulta(this);
   DBGEmpleados->setModel(modeloEmpleados_);
+  lecturaEmpleados_ = new db25::LecturaLista(QStringLiteral("NominaEmpleados"), this);
   lista->addWidget(DBGEmpleados, 1);
   cuerpo->addLayout(lista, 1);
   connect(bbBuscar, &QPushButton::clicked, this, &FrameNomina::bbBuscarClick);
@@ -257,12 +259,22 @@ FiltroEmpleados FrameNomina::Filtro() const {
 }
 
 void FrameNomina::bbBuscarClick() {
-  const Sentencia s = SeleccionEmpleados(Filtro(), ordenarPor_, conReferencia_);
-  const Resultado<> r = LeeEnModelo(*modeloEmpleados_, main_.ctx().db(), s);
+  lecturaEmpleados_->Lee(
+      db25::LoginAparte::De(main_.ctx()),
+      [s = SeleccionEmpleados(Filtro(), ordenarPor_, conReferencia_)](db25::Contexto& ctx) {
+        return LeeLista(ctx.db(), s);
+      },
+      [this](Resultado<db25::FilasConsulta> r) { MuestraEmpleados(std::move(r)); });
+}
+
+bool FrameNomina::Buscando() const { return lecturaEmpleados_->Leyendo(); }
+
+void FrameNomina::MuestraEmpleados(Resultado<db25::FilasConsulta> r) {
   if (!r) {
     db25::avisos::Error(r.error());
     return;
   }
+  modeloEmpleados_->ponFilas(std::move(*r));
   DBGEmpleados->setModel(modeloEmpleados_);
   main_.ctx().Diccionario.AplicaTitulos(*modeloEmpleados_);
   DBGEmpleados->tabla()->resizeColumnsToContents();
@@ -277,6 +289,10 @@ void FrameNomina::btnOrdenarClick() {
 }
 
 void FrameNomina::btnImprimirClick() {
+  if (Buscando()) {
+    lecturaEmpleados_->AlTener([this] { btnImprimirClick(); });
+    return;
+  }
   reportes::OpcionesTabla o;
   o.titulo = def_.tituloImpresion;
   reportes::MuestraTabla(this, reportes::FuenteTabla::desdeModelo(*modeloEmpleados_), o);
@@ -288,6 +304,10 @@ const QString kTituloExporta = QStringLiteral("Catálogo de Empleados");
 
 void FrameNomina::Exporta(db25::TipoExporta tipo) {
   if (Corriendo()) return;
+  if (Buscando()) {
+    lecturaEmpleados_->AlTener([this, tipo] { Exporta(tipo); });
+    return;
+  }
   const QString archivo = db25::ArchivoExportacion(DBGEmpleados, tipo);
   if (archivo.isEmpty()) return;
   Guarda(
@@ -308,6 +328,7 @@ void FrameNomina::Nuevo() {
        {lblClaveDepartamento, lblClaveCalendario, lblClavePuesto, lblClaveSucursal, lblDescripcionDepartamento,
         lblDescripcionCalendario, lblDescripcionPuesto, lblDescripcionSucursal, lblArchivo})
     l->clear();
+  lecturaEmpleados_->Olvida();
   modeloEmpleados_->clear();
   spnlBarraIzquierda->setEnabled(false);
 }

@@ -32,7 +32,8 @@ class GridKit;
 }
 namespace tornix::db25 {
 class TMainForm;
-class ModeloConsulta;
+class LecturaLista;
+class ModeloFilasConsulta;
 enum class TipoExporta;
 }  // namespace tornix::db25
 
@@ -77,6 +78,9 @@ class FrameNomina : public QWidget {
   FiltroEmpleados Filtro() const;
   // A calculation, a file's write or an import is running on the frame's worker.
   bool Corriendo() const { return trabajo_.Corriendo(); }
+  // The employee list's rows are on their way (read on a worker of the list's
+  // own, on a context of its own of the window's login).
+  bool Buscando() const;
 
   QTabWidget* sPageControl;
   QWidget* tsEmpleados;
@@ -141,7 +145,9 @@ class FrameNomina : public QWidget {
   void Exporta(db25::TipoExporta tipo);
   void claveIntro(QSpinBox* ed, QLabel* clave, QLabel* descripcion, const QString& que);
   QWidget* barra_;
-  db25::ModeloConsulta* modeloEmpleados_;
+  void MuestraEmpleados(Resultado<db25::FilasConsulta> r);
+  db25::ModeloFilasConsulta* modeloEmpleados_;
+  db25::LecturaLista* lecturaEmpleados_;
   DefFrameNomina def_;
   QPointer<QProgressBar> barraEnCurso_;  // the progress bar of the import in progress
   TrabajoTerminales trabajo_{QStringLiteral("Nomina")};

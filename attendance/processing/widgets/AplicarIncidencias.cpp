@@ -362,6 +362,7 @@ ParametrosIncidencia TfrmAplicarIncidencias::Parametros() const {
 
 void TfrmAplicarIncidencias::Corre(bool aplicar) {
   QWidget* pagina = sPageControl->currentWidget();
+  if (pagina != tsIndividual && listaEmpleados->EsperaFilas([this, aplicar] { Corre(aplicar); })) return;
   if (pagina == tsIncidencia || (aplicar && pagina == tsResultados)) {
     avisos::Informacion(kFicha);
     return;
@@ -470,6 +471,7 @@ void TfrmAplicarIncidencias::bbBuscarClick() {
 }
 
 void TfrmAplicarIncidencias::btnGuardarComentariosClick() {
+  if (listaIncidencias->EsperaFilas([this] { btnGuardarComentariosClick(); })) return;
   const auto r = listaIncidencias->Actual();
   if (!r) {
     avisos::Simple(QStringLiteral("Seleccione un empleado con con incidencias"));
@@ -496,7 +498,7 @@ void TfrmAplicarIncidencias::btnGuardarComentariosClick() {
           lblComentario->setText(QStringLiteral("Guardando..."));
           QTimer::singleShot(200, lblComentario, &QLabel::clear);
           btnBuscarIncidenciasClick();
-          listaIncidencias->seleccionaFila(fila);
+          listaIncidencias->AlCargar([this, fila] { listaIncidencias->seleccionaFila(fila); });
         }
         emit Terminado();
       });

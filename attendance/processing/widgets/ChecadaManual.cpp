@@ -504,6 +504,7 @@ void TfrmChecadaManual::btnGuardarClick() {
     return;
   }
   if (Corriendo()) return;
+  if (sPageControl->currentWidget() != tsEmpleado && lista->EsperaFilas([this] { btnGuardarClick(); })) return;
   PedidoChecadas p;
   p.diaCompleto = cbGenerarAsistenciaDelDia->isChecked();
   p.hora = HoraChecadaTecleada(dtFecha->date(), dtHora->time());
@@ -597,6 +598,8 @@ void TfrmChecadaManual::btnGuardarComentariosClick() {
     return;
   }
   if (!PuedeModificar(main_, kMenuRegistroManual)) return;
+  if (sPageControl->currentWidget() != tsEmpleado && lista->EsperaFilas([this] { btnGuardarComentariosClick(); }))
+    return;
   if (mmComentarios->toPlainText().trimmed().isEmpty() &&
       !avisos::Pregunta(QStringLiteral("No hay comentarios, ¿desea dejar en blanco el comentario?")))
     return;

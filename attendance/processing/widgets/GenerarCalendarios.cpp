@@ -160,6 +160,7 @@ void TfrmGenerarCalendarios::bbBuscarClick() {
 
 void TfrmGenerarCalendarios::btnGuardarClick() {
   if (Corriendo()) return;
+  if (lista->EsperaFilas([this] { btnGuardarClick(); })) return;
   CorridaReproceso c;
   c.opcion = Reproceso(Opcion());
   c.desde = dtFechaINI->date();

@@ -7,6 +7,7 @@
 #include "reports/ModoTabla.h"
 #include "reports/widgets/VistaPrevia.h"
 #include "attendance/shell/ExportaVista.h"
+#include "attendance/shell/LecturaLista.h"
 #include "attendance/shell/Main.h"
 #include "shared/widgets/Controles.h"
 #include "shared/widgets/GridKit.h"
@@ -14,6 +15,7 @@
 #include <QBoxLayout>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
 
@@ -52,8 +54,9 @@ TfraListaConsulta::TfraListaConsulta(TMainForm& main, const QString& sufijo, std
   barra_->addStretch();
   spnlBarraIzquierda->setEnabled(false);
   cxView = grid_;
-  modelo = new ModeloConsulta(this);
+  modelo = new ModeloFilasConsulta(this);
   cxView->setModel(modelo);
+  lectura_ = new LecturaLista(QStringLiteral("Lista") + sufijo, this);
   connect(btnOrdenar, &QToolButton::clicked, this, &TfraListaConsulta::btnOrdenarClick);
   connect(sbFiltro, &QToolButton::clicked, this, &TfraListaConsulta::sbFiltroClick);
   connect(btnImprimir, &QToolButton::clicked, this, &TfraListaConsulta::btnImprimirClick);
@@ -65,13 +68,30 @@ void TfraListaConsulta::PonAyuda(std::function<void()> ayuda) {
   btnAyuda->show();
 }
 
-bool TfraListaConsulta::Carga(const Consulta& c) {
-  const Resultado<> r = LeeEnModelo(*modelo, main_.ctx().db(), c);
+void TfraListaConsulta::Carga(const Consulta& c) {
+  lectura_->Lee(
+      LoginAparte::De(main_.ctx()), [c](Contexto& ctx) { return LeeLista(ctx.db(), c); },
+      [this](Resultado<FilasConsulta> r) { Muestra(std::move(r)); });
+}
+
+bool TfraListaConsulta::Leyendo() const { return lectura_->Leyendo(); }
+
+void TfraListaConsulta::AlCargar(std::function<void()> f) { lectura_->AlTener(std::move(f)); }
+
+bool TfraListaConsulta::EsperaFilas(std::function<void()> f) {
+  if (!Leyendo()) return false;
+  lectura_->AlTener(std::move(f));
+  return true;
+}
+
+void TfraListaConsulta::Muestra(Resultado<FilasConsulta> r) {
+  const auto fin = qScopeGuard([this] { emit Cargada(); });
   if (!r) {
     avisos::Error(r.error());
     Cierra();
-    return false;
+    return;
   }
+  modelo->ponFilas(std::move(*r));
   cxView->setModel(modelo);
   main_.ctx().Diccionario.AplicaTitulos(*modelo);
   cxView->tabla()->resizeColumnsToContents();
@@ -82,10 +102,10 @@ bool TfraListaConsulta::Carga(const Consulta& c) {
   connect(cxView->tabla()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &TfraListaConsulta::filaCambiada, Qt::UniqueConnection);
   emit filaCambiada();
-  return true;
 }
 
 void TfraListaConsulta::Cierra() {
+  lectura_->Olvida();
   modelo->clear();
   spnlBarraIzquierda->setEnabled(false);
 }
@@ -96,7 +116,7 @@ QVector<int> TfraListaConsulta::Claves(const QString& campo) const {
   QVector<int> v;
   const int c = modelo->record().indexOf(campo);
   if (c < 0) return v;
-  for (int r = 0; r < modelo->rowCount(); ++r) v << modelo->record(r).value(c).toInt();
+  for (const QVector<QVariant>& fila : modelo->filas().filas) v << fila.value(c).toInt();
   return v;
 }
 
@@ -122,11 +142,15 @@ void TfraListaConsulta::btnOrdenarClick() {
 void TfraListaConsulta::sbFiltroClick() { cxView->muestraFiltros(sbFiltro->isChecked()); }
 
 void TfraListaConsulta::btnImprimirClick() {
+  if (EsperaFilas([this] { btnImprimirClick(); })) return;
   reportes::OpcionesTabla o;
   o.titulo = Titulo();
   reportes::MuestraTabla(this, reportes::FuenteTabla::desdeModelo(*modelo), o);
 }
 
-void TfraListaConsulta::Exporta(Exportacion formato) { ExportaVista(cxView, formato, Titulo()); }
+void TfraListaConsulta::Exporta(Exportacion formato) {
+  if (EsperaFilas([this, formato] { Exporta(formato); })) return;
+  ExportaVista(cxView, formato, Titulo());
+}
 
 }  // namespace tornix::db25

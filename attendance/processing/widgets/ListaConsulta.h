@@ -13,14 +13,16 @@ class QToolButton;
 
 namespace tornix::db25 {
 
-class ModeloConsulta;
+class LecturaLista;
+class ModeloFilasConsulta;
 class TMainForm;
 
 // A list of the attendance screens: the left tool bar ("Ordenar", "Imprimir",
 // "Exportar a Excel" with the other exports, the group and filter toggle),
-// disabled while the list is empty, beside a grid view over one query on the
-// main window's connection whose columns take the field dictionary's captions;
-// ClaveEmpleado counts the rows.
+// disabled while the list is empty, beside a grid view over one query whose
+// columns take the field dictionary's captions; ClaveEmpleado counts the rows.
+// The query is read on the list's worker, on a context of its own of the
+// window's login; the grid is filled when its rows come back.
 class TfraListaConsulta : public TfraConsulta {
   Q_OBJECT
  public:
@@ -33,9 +35,17 @@ class TfraListaConsulta : public TfraConsulta {
   std::optional<Orden> orden;
   std::function<void()> alOrdenar;
 
-  // Runs the statement and shows its rows; false after its error was shown.
-  bool Carga(const Consulta& c);
+  // Reads the statement's rows and shows them when they come (its error shown
+  // instead); a later Carga or Cierra drops the rows of an earlier one.
+  void Carga(const Consulta& c);
   void Cierra();
+  // A Carga's rows are on their way.
+  bool Leyendo() const;
+  // `f` at once when no rows are on their way, else once they are shown.
+  void AlCargar(std::function<void()> f);
+  // True while rows are on their way, `f` then running once they are shown
+  // (a button that needs the rows waits for them so); false otherwise.
+  bool EsperaFilas(std::function<void()> f);
   int Filas() const;
   // A column's values in the query's order.
   QVector<int> Claves(const QString& campo = QStringLiteral("ClaveEmpleado")) const;
@@ -53,10 +63,12 @@ class TfraListaConsulta : public TfraConsulta {
   QToolButton* btnExportaExcel;
   QToolButton* btnAyuda;  // hidden unless PonAyuda
   GridKit* cxView;
-  ModeloConsulta* modelo;
+  ModeloFilasConsulta* modelo;
 
  signals:
   void filaCambiada();
+  // A Carga's rows (or its error) were shown.
+  void Cargada();
 
  public slots:
   void btnOrdenarClick();
@@ -68,7 +80,10 @@ class TfraListaConsulta : public TfraConsulta {
   void Exporta(Exportacion formato) override;
 
  private:
+  void Muestra(Resultado<FilasConsulta> r);
+
   TMainForm& main_;
+  LecturaLista* lectura_;
 };
 
 }  // namespace tornix::db25

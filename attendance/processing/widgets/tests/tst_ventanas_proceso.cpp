@@ -268,6 +268,7 @@ class TstVentanasProceso : public QObject {
     auto* f = s.abre<TfrmGenerarCalendarios>("mnuGenerarCalendarios");
     QVERIFY(f);
     f->bbBuscar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->lista->Leyendo(), 30000);
     QCOMPARE(f->lista->Filas(), 1);
     f->opciones->button(1)->click();  // "Tiempo Extra"
     f->dtFechaINI->setDate(kLunes);
@@ -284,6 +285,7 @@ class TstVentanasProceso : public QObject {
                        "If (Old.ClaveEmpleado In (2, 3)) Then Exception E_PRUEBA; End"),
              QString());
     f->bbBuscar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->lista->Leyendo(), 30000);
     QCOMPARE(f->lista->Filas(), 3);
     f->opciones->button(0)->click();  // "Checadas sin recalcular calendarios"
     QVERIFY(corre(f, f->btnGuardar));
@@ -316,6 +318,7 @@ class TstVentanasProceso : public QObject {
     auto* f = s.abre<TfrmGenerarCalendarios>("mnuGenerarCalendarios");
     QVERIFY(f);
     f->bbBuscar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->lista->Leyendo(), 30000);
     QCOMPARE(f->lista->Filas(), 4);
     f->opciones->button(0)->click();  // "Checadas sin recalcular calendarios"
     f->dtFechaINI->setDate(kLunes);
@@ -374,6 +377,7 @@ class TstVentanasProceso : public QObject {
     f->mmComentarios->setPlainText(QStringLiteral("otro"));
     f->sPageControl->setCurrentWidget(f->tsBloque);
     f->bbBuscar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->lista->Leyendo(), 30000);
     QCOMPARE(f->lista->Filas(), 1);
     QCOMPARE(f->PopupMenu->parent(), static_cast<QObject*>(f->lista->cxView));  // the list's summary menu
     f->dtHora->setTime(QTime(17, 5));
@@ -600,6 +604,7 @@ class TstVentanasProceso : public QObject {
     } else {
       f->sPageControl->setCurrentWidget(f->tsBloque);
       f->bbBuscar->click();
+      QTRY_VERIFY_WITH_TIMEOUT(!f->lista->Leyendo(), 30000);
       QCOMPARE(f->lista->Filas(), 3);
       f->dtFecha->setDate(kLunes);
       f->dtHora->setTime(QTime(7, 55));
@@ -1085,9 +1090,11 @@ class TstVentanasProceso : public QObject {
     QCOMPARE(f->lblNombre->text(), QStringLiteral("Ana Lopez Diaz"));
     QVERIFY(corre(f, f->btnGuardar));
     QVERIFY(f->mmResultados->toPlainText().contains("Procesada = > Empleado: 1 Fecha: 03/03/25 Incidencia: 5"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->listaIncidencias->Leyendo(), 30000);
     QCOMPARE(f->listaIncidencias->Filas(), 1);
     QVERIFY(corre(f, f->btnGuardar));
     QVERIFY(f->mmResultados->toPlainText().contains("No se proceso debido a que ya hay una incidencia igual = > "));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->listaIncidencias->Leyendo(), 30000);
     QCOMPARE(f->sPageControl->currentWidget(), f->tsResultados);
     // The observations of the listed incidence, written only with the right to modify.
     f->sPageControl->setCurrentWidget(f->tsIndividual);
@@ -1157,6 +1164,7 @@ class TstVentanasProceso : public QObject {
     QCOMPARE((QStringList{f->lblPorAsistir->text(), f->lblYaLlegaron->text(), f->lblNoHanLlegado->text(),
                           f->lblYaNoLlegaron->text()}),
              (QStringList{"1", "0", "1", "1"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->lstNoLlegaron->Leyendo(), 30000);
     QCOMPARE(f->lstNoLlegaron->Filas(), 1);
     QVERIFY(!f->lstYaLlegaron->spnlBarraIzquierda->isEnabled());
     // The minute timer runs from creation, also while another tab is shown, and
@@ -1174,6 +1182,7 @@ class TstVentanasProceso : public QObject {
     QCOMPARE((QStringList{f->lblPorAsistir->text(), f->lblYaLlegaron->text(), f->lblNoHanLlegado->text(),
                           f->lblYaNoLlegaron->text()}),
              (QStringList{"1", "1", "0", "0"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->lstYaLlegaron->Leyendo(), 30000);
     QCOMPARE(f->lstYaLlegaron->Filas(), 1);
     QVERIFY(f->Timer->isActive());
   }
