@@ -5,6 +5,7 @@
 // the user dataset, its exports written from the rows the grid shows, its four
 // templates (print groups and their level, the overtime lines printed to PDF,
 // design and file storing), the schedule panel and the time card of a row.
+#include "BuscaReporte.h"
 #include "FixtureInformes.h"
 #include "attendance/context/Avisos.h"
 #include "attendance/catalogues/widgets/FramesCatalogos.h"
@@ -112,7 +113,7 @@ class TstFramesAsistencia : public QObject {
     f->dtFechaFIN->setDate(QDate(2025, 3, 31));
     f->edClaveEmpleadoINI->setText("5");
     f->edClaveEmpleadoFIN->setText("5");
-    f->bbBuscarClick();
+    if (!test::Busca(*f)) return nullptr;
     return f;
   }
   void cleanupTestCase() {
@@ -208,7 +209,7 @@ class TstFramesAsistencia : public QObject {
     QVERIFY(!f.spnlBarraIzquierda->isEnabled());
     f.dtFechaINI->setDate(QDate(2024, 1, 15));
     f.dtFechaFIN->setDate(QDate(2024, 1, 15));
-    f.bbBuscarClick();
+    QVERIFY(test::Busca(f));
     QCOMPARE(f.Filas().size(), 1);
     QVERIFY(f.spnlBarraIzquierda->isEnabled());
     QCOMPARE(f.mdAsistencia->columnCount(), 70);
@@ -256,9 +257,10 @@ class TstFramesAsistencia : public QObject {
     f.cxView->ocultaColumna(int(Col::Nombre), true);
     f.mnuGuardarConfiguracionClick();
     f.cxView->ocultaColumna(int(Col::Nombre), false);
-    f.bbBuscarClick();
+    QVERIFY(test::Busca(f));
     QVERIFY(f.cxView->columnaOculta(int(Col::Nombre)));
     f.mnuMostrarTodasClick();
+    QVERIFY(test::EsperaBusqueda(f));
     QVERIFY(f.MostrarTodas);
     QVERIFY(!f.cxView->columnaOculta(int(Col::Nombre)));
     QFile::remove(home.ruta("GeneralDeAsistencia.ini"));
@@ -267,13 +269,13 @@ class TstFramesAsistencia : public QObject {
     m->ctx().gClaveDepartamento = 4;
     f.dtFechaINI->setDate(QDate(2024, 1, 1));
     f.dtFechaFIN->setDate(QDate(2024, 3, 31));
-    f.bbBuscarClick();
+    QVERIFY(test::Busca(f));
     m->ctx().gClaveDepartamento = 0;
     QCOMPARE(f.Filas().size(), 1);
     QCOMPARE(f.Filas().at(0).entero(Col::ClaveEmpleado), 2);
     f.dtFechaINI->setDate(QDate(2030, 1, 1));
     f.dtFechaFIN->setDate(QDate(2030, 1, 1));
-    f.bbBuscarClick();
+    QVERIFY(test::Busca(f));
     QVERIFY(!f.spnlBarraIzquierda->isEnabled());
   }
 
@@ -327,6 +329,7 @@ class TstFramesAsistencia : public QObject {
   // The overtime template over the report's rows, printed to PDF.
   void tiempoExtraEnPdf() {
     const auto f = asistenciaDe5();
+    QVERIFY(f);
     QCOMPARE(f->Filas().size(), 3);
     const auto fuente = f->FuenteDe(f->plantillaTiempoExtra());
     const auto plantilla =
@@ -364,6 +367,7 @@ class TstFramesAsistencia : public QObject {
   void disenoYArchivo() {
     m->ctx().gNivel = 1;
     const auto f = asistenciaDe5();
+    QVERIFY(f);
     const QByteArray diseno = tornix::reportes::TextoIncluido(QStringLiteral("asistenciatarjeta"))
                                   .replace("Tarjeta de Asistencia", "Tarjeta rediseñada");
     const auto disena = [&](bool guardar) {
@@ -407,6 +411,7 @@ class TstFramesAsistencia : public QObject {
   // the row's employee and day, reusing an open one.
   void horarioYTarjeta() {
     const auto f = asistenciaDe5();
+    QVERIFY(f);
     f->show();
     QVERIFY(!f->pnlHorarios->isVisible());
     f->mnuHorariosClick();

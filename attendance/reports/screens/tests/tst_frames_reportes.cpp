@@ -1,6 +1,7 @@
 // The report frames in TornixDB25's main window: search and action bar, the
 // template protocol and its level, the employee opening, and the punctuality
 // template printed to PDF.
+#include "BuscaReporte.h"
 #include "EmpresaReportes.h"
 #include "attendance/catalogues/widgets/Empleados.h"
 #include "attendance/catalogues/widgets/FrameCatalogo.h"
@@ -79,22 +80,22 @@ class TestFramesReportes : public QObject {
     QCOMPARE(e->m->AbreModulo(QStringLiteral("mnuReporteDePuntualidad")), f);  // one instance
     QVERIFY(!f->spnlBarraIzquierda->isEnabled());
     QCOMPARE(f->modelo->rowCount(), 0);  // nothing searched at creation
-    f->bbBuscarClick();
+    QVERIFY(test::Busca(*f));
     QCOMPARE(f->modelo->rowCount(), 4);
     QVERIFY(f->spnlBarraIzquierda->isEnabled());
     QCOMPARE(f->resultado().valor(0, QStringLiteral("Nombre")).toString(), QStringLiteral("Ana Lopez X"));
 
     f->edNombre->setText(QStringLiteral("zz"));
-    f->bbBuscarClick();
+    QVERIFY(test::Busca(*f));
     QCOMPARE(f->modelo->rowCount(), 0);
     QVERIFY(!f->spnlBarraIzquierda->isEnabled());
 
     // A refused search leaves the grid and the bar as they were.
     f->edNombre->clear();
-    f->bbBuscarClick();
+    QVERIFY(test::Busca(*f));
     marca(f->clbRango, QStringLiteral("0000000"));
     e->toma();
-    f->bbBuscarClick();
+    QVERIFY(test::Busca(*f));
     QCOMPARE(e->toma(), QStringList{QStringLiteral("Seleccione un rango")});
     QCOMPARE(f->modelo->rowCount(), 4);
     QVERIFY(f->spnlBarraIzquierda->isEnabled());
@@ -107,7 +108,7 @@ class TestFramesReportes : public QObject {
     QVERIFY(f && f->mnuSumarioGrupo);
     f->dtFechaINI->setDate(QDate(2026, 3, 2));
     f->dtFechaFIN->setDate(QDate(2026, 3, 6));
-    f->bbBuscarClick();
+    QVERIFY(test::Busca(*f));
     QVERIFY(f->modelo->rowCount() > 0);
     f->cxView->agrupaPor(f->resultado().columna(QStringLiteral("Origen")));
     QVERIFY(f->mnuSumarioGrupo->isChecked());
@@ -185,7 +186,7 @@ class TestFramesReportes : public QObject {
     QCOMPARE(e->ejecuta("Update Empleados Set Salario=16250.50 Where ClaveEmpleado=2"), QString());
     auto* f = qobject_cast<TfrmReporteEmpleados*>(e->m->AbreModulo(QStringLiteral("mnuEmpleadosReporteGeneral")));
     QVERIFY(f);
-    f->bbBuscarClick();
+    QVERIFY(test::Busca(*f));
     QCOMPARE(f->modelo->rowCount(), 2);
     const int salario = f->resultado().columna(QStringLiteral("Salario"));
     QVERIFY(salario >= 0);
@@ -199,7 +200,7 @@ class TestFramesReportes : public QObject {
     auto* f = abrePuntualidad(*e);
     f->cxViewEmpleadosDblClick();  // no row: nothing
     QVERIFY(!e->m->Frame(QStringLiteral("tsEmpleados")));
-    f->bbBuscarClick();
+    QVERIFY(test::Busca(*f));
     f->cxView->tabla()->selectRow(2);
     const int clave = f->resultado().valor(f->cxView->filaActual(), QStringLiteral("ClaveEmpleado")).toInt();
     f->cxViewEmpleadosDblClick();
@@ -213,7 +214,7 @@ class TestFramesReportes : public QObject {
   void plantillaEnPdf() {
     auto* f = abrePuntualidad(*e);
     marca(f->clbRango, QStringLiteral("1111111"));
-    f->bbBuscarClick();
+    QVERIFY(test::Busca(*f));
     QCOMPARE(f->modelo->rowCount(), 5);
     const auto fuente = f->Fuente();
     const auto plantilla = tornix::reportes::test::Lee(tornix::reportes::TextoIncluido(QStringLiteral("puntualidad")));
@@ -255,7 +256,7 @@ class TestFramesReportes : public QObject {
           "mnuBitacora", "mnuReporteCatalogoDePuestos", "mnuReporteCatalogoDeSupervisores"}) {
       auto* f = qobject_cast<TfrmReporte*>(e->m->AbreModulo(QString::fromLatin1(menu)));
       QVERIFY2(f, menu);
-      f->bbBuscarClick();
+      QVERIFY(test::Busca(*f));
       QVERIFY2(e->toma().isEmpty(), menu);
     }
     // The summaries answer the period in words; the other reports do not know it.
@@ -277,6 +278,36 @@ class TestFramesReportes : public QObject {
     QCOMPARE(f->OrdenarPor, QStringLiteral("4,1,6"));
   }
 
+  // A search over many rows reads them on the frame's worker: the window's loop
+  // keeps answering, the action bar waits for the rows, a search asked for while
+  // one runs supersedes it, and the grid holds the statement's own rows.
+  void busquedaGrande() {
+    QCOMPARE(e->ejecuta(QStringLiteral(
+                 "Insert Into Checadas (NumChecada, ClaveEmpleado, Fecha, TipoChecada, Origen, Estacion) "
+                 "With Recursive n (i) As (Select 0 From RDB$Database Union All Select i + 1 From n Where i < 199) "
+                 "Select 100 + a.i * 200 + b.i, 1 + Mod(b.i, 2), "
+                 "DateAdd(a.i * 200 + b.i Second To Timestamp '2026-03-05 00:00:00'), 1, 0, 2 From n a Cross Join n b")),
+             QString());
+    auto* f = qobject_cast<TfrmReporteChecadas*>(e->m->AbreModulo(QStringLiteral("mnuReporteChecadas")));
+    f->dtFechaINI->setDate(QDate(2026, 3, 2));
+    f->dtFechaFIN->setDate(QDate(2026, 3, 6));
+    f->dtHoraFIN->setTime(QTime(23, 59, 59));
+    tornix::test::PausaEventos pausa;
+    f->bbBuscarClick();
+    QVERIFY(f->Buscando());
+    QVERIFY(!f->spnlBarraIzquierda->isEnabled());
+    f->edNombre->setText(QStringLiteral("ana"));
+    QVERIFY(test::Busca(*f));
+    QVERIFY2(pausa.mayor() < tornix::test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
+    QVERIFY(f->spnlBarraIzquierda->isEnabled());
+    const auto esperado = EjecutaSentencia(e->ctx().db(), f->ultimaSentencia());
+    QVERIFY2(esperado, qPrintable(esperado.error()));
+    QCOMPARE(esperado->filas.size(), 20002);  // Ana's: the block's and the fixture's two
+    QCOMPARE(f->resultado().filas, esperado->filas);
+    QCOMPARE(f->modelo->Campos().size(), esperado->columnas.size());
+    QCOMPARE(e->toma(), QStringList());
+  }
+
   // The punch file holds the rows that pass the grid's filter, in the fixed
   // columns the punch import reads.
   void archivoDeChecadas() {
@@ -288,7 +319,7 @@ class TestFramesReportes : public QObject {
     f->dtFechaINI->setDate(QDate(2026, 3, 2));
     f->dtFechaFIN->setDate(QDate(2026, 3, 6));
     f->dtHoraFIN->setTime(QTime(23, 59, 59));
-    f->bbBuscarClick();
+    QVERIFY(test::Busca(*f));
     QCOMPARE(f->modelo->rowCount(), 3);
     f->cxView->setFiltro(f->resultado().columna(QStringLiteral("Origen")), QStringLiteral("o"));  // Reloj, TornixServer
     // The file is written on the frame's worker; the outcome comes back queued.
@@ -324,8 +355,7 @@ class TestFramesReportes : public QObject {
     const auto busca = [&](const char* menu, const QString& texto) {
       auto* f = qobject_cast<TfrmReporteCatalogo*>(e->m->AbreModulo(QString::fromLatin1(menu)));
       f->edDescripcion->setText(texto);
-      f->bbBuscarClick();
-      return f;
+      return test::Busca(*f) ? f : nullptr;
     };
     // Case counts except for supervisors; key 0 is never listed.
     QCOMPARE(busca("mnuReporteCatalogoDePuestos", QStringLiteral("Chofer"))->modelo->rowCount(), 1);

@@ -4,6 +4,7 @@
 
 #include "shared/widgets/OrdenarEx.h"
 #include "attendance/context/Avisos.h"
+#include "attendance/context/LoginAparte.h"
 #include "attendance/catalogues/widgets/Empleados.h"
 #include "reports/FuenteDatos.h"
 #include "attendance/shell/ExportaVista.h"
@@ -12,6 +13,7 @@
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/MenuResumen.h"
 #include "shared/widgets/TeclaEnter.h"
+#include "terminales/TrabajoTerminales.h"
 
 #include <QDateEdit>
 #include <QDoubleValidator>
@@ -26,6 +28,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tornix::db25 {
 
 TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
@@ -34,7 +38,8 @@ TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
       OrdenarPor(d.orden),
       main_(main),
       def_(std::move(d)),
-      plantilla_(main.ctx(), def_.numero, def_.plantilla, def_.disenoParaTodos) {
+      plantilla_(main.ctx(), def_.numero, def_.plantilla, def_.disenoParaTodos),
+      trabajo_(new TrabajoTerminales(QStringLiteral("Reporte"), this)) {
   layout()->setContentsMargins(2, 2, 2, 2);
   pnlMenosTop = panelBusqueda;
   pnlMenosTop->setObjectName(def_.panel);
@@ -63,6 +68,8 @@ TfrmReporte::TfrmReporte(TMainForm& main, DefinicionReporte d, QWidget* parent)
     return QFileDialog::getOpenFileName(this, QString(), QStringLiteral("*.rep"), QStringLiteral("*.rep"));
   };
 
+  // A search asked for while the worker was busy starts when its run ends.
+  connect(trabajo_, &TrabajoTerminales::Concluido, this, [this] { LanzaBusqueda(); });
   connect(bbBuscar, &QToolButton::clicked, this, &TfrmReporte::bbBuscarClick);
   connect(btnOrdenar, &QToolButton::clicked, this, &TfrmReporte::btnOrdenarClick);
   connect(mnuImprimir, &QAction::triggered, this, &TfrmReporte::mnuImprimirClick);
@@ -169,32 +176,65 @@ FiltroPeriodo TfrmReporte::Filtro() const {
   return f;
 }
 
-bool TfrmReporte::Busca() {
+Resultado<TfrmReporte::Lectura> TfrmReporte::Busca() {
   const Resultado<Sentencia> s = Construye();
-  if (!s) {
-    avisos::Simple(s.error());
-    return false;
-  }
+  if (!s) return Error{s.error()};
   ultima_ = *s;
-  auto r = EjecutaSentencia(main_.ctx().db(), *s);
-  if (!r) {
-    // The query stays closed: no rows, the action bar as it was.
-    modelo->limpia();
-    cxView->setModel(modelo);
-    avisos::Error(r.error());
-    return false;
-  }
-  modelo->ponTabla(std::move(*r));
-  return true;
+  return Lectura([s = *s, m = modelo](Contexto& ctx) -> Resultado<PonFilas> {
+    auto r = EjecutaSentencia(ctx.db(), s);
+    if (!r) return Error{r.error()};
+    return PonFilas([m, t = std::move(*r)]() mutable { m->ponTabla(std::move(t)); });
+  });
+}
+
+void TfrmReporte::SinFilas() {
+  modelo->limpia();
+  cxView->setModel(modelo);
 }
 
 void TfrmReporte::bbBuscarClick() {
-  if (!Busca()) return;
+  auto l = Busca();
+  if (!l) {
+    avisos::Simple(l.error());
+    return;
+  }
+  if (!buscando_) barra_ = spnlBarraIzquierda->isEnabled();
+  buscando_ = true;
+  ++numero_;
+  pendiente_ = std::move(*l);
+  spnlBarraIzquierda->setEnabled(false);  // the rows it acts on are on their way
+  LanzaBusqueda();
+}
+
+void TfrmReporte::LanzaBusqueda() {
+  if (!pendiente_ || trabajo_->Corriendo()) return;
+  trabajo_->Tarea(
+      [login = LoginAparte::De(main_.ctx()), lee = std::exchange(pendiente_, {})](PasoTerminal&) -> Resultado<PonFilas> {
+        auto r = login.Con(lee);
+        if (!r) return Error{r.error(), r.codigo()};
+        return std::move(*r);
+      },
+      this, [this, n = numero_](Resultado<PonFilas> r) { Recibe(n, std::move(r)); });
+}
+
+void TfrmReporte::Recibe(int numero, Resultado<PonFilas> r) {
+  if (numero != numero_) return;  // a newer search was asked for
+  buscando_ = false;
+  if (!r) {
+    // The query stays closed: no rows, the action bar as it was.
+    SinFilas();
+    spnlBarraIzquierda->setEnabled(barra_);
+    avisos::Error(r.error());
+    emit Buscado();
+    return;
+  }
+  (*r)();
   const int filas = datos_->rowCount();
   spnlBarraIzquierda->setEnabled(filas > 0);
   MuestraModelo();
   if (filas > 0) cxView->tabla()->selectRow(0);
   DespuesDeBuscar();
+  emit Buscado();
 }
 
 void TfrmReporte::btnOrdenarClick() {

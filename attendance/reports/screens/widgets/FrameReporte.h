@@ -20,6 +20,7 @@ class QToolButton;
 
 namespace tornix {
 class GridKit;
+class TrabajoTerminales;
 }
 namespace tornix::reportes {
 class FuenteDatos;
@@ -27,6 +28,7 @@ class FuenteDatos;
 
 namespace tornix::db25 {
 
+class Contexto;
 class TMainForm;
 
 // What tells one report frame from another: its report number and built-in
@@ -47,9 +49,12 @@ struct DefinicionReporte {
 
 // The report frame: a search list whose top panel holds the member's filters;
 // the action bar on the left is disabled until a search returns rows. A search
-// builds the member's statement, runs it and rebuilds the grid; the rows that
-// pass the grid's filters feed the report template (print, design, original)
-// and the exports.
+// builds the member's statement on the window's thread, reads its rows on the
+// frame's worker (a context of its own, of the window's login) and, queued,
+// puts them into the grid's model and rebuilds the grid; a newer search
+// supersedes one still running, and the action bar waits for the rows. The rows
+// that pass the grid's filters feed the report template (print, design,
+// original) and the exports.
 class TfrmReporte : public TfraListaBusqueda {
   Q_OBJECT
  public:
@@ -62,6 +67,10 @@ class TfrmReporte : public TfraListaBusqueda {
   const TablaReporte& resultado() const;
   // The statement of the last search that ran.
   const Sentencia& ultimaSentencia() const { return ultima_; }
+  // A search was asked for and its rows have not reached the grid yet.
+  bool Buscando() const { return buscando_; }
+  // The frame's worker: its searches and the member's own work, one at a time.
+  TrabajoTerminales& trabajo() { return *trabajo_; }
   // The printed rows: the query's own rows that pass the grid's filters, in the
   // grid's order (shared with the model, not copied), with the user dataset.
   std::unique_ptr<reportes::FuenteDatos> Fuente() const;
@@ -97,6 +106,10 @@ class TfrmReporte : public TfraListaBusqueda {
   QLineEdit* edClaveEmpleadoINI = nullptr;
   QLineEdit* edClaveEmpleadoFIN = nullptr;
 
+ signals:
+  // The last search asked for ended: its rows are in the grid, or the user was told why not.
+  void Buscado();
+
  public slots:
   void bbBuscarClick();
   void btnOrdenarClick();
@@ -113,9 +126,17 @@ class TfrmReporte : public TfraListaBusqueda {
   void Exporta(Exportacion formato) override;
   // The member's statement; an error text is shown in a plain box and nothing runs.
   virtual Resultado<Sentencia> Construye() = 0;
-  // Runs the search into the grid's model; false when nothing ran (the user was
-  // told why). By default the statement of Construye into modelo.
-  virtual bool Busca();
+  // What a search's read brings back: puts its rows into the grid's model, on
+  // the window's thread.
+  using PonFilas = std::function<void()>;
+  // A search's read, on the frame's worker, on a context of its own.
+  using Lectura = std::function<Resultado<PonFilas>(Contexto&)>;
+  // The member's read, built on the window's thread from the filters as set
+  // now; an error text is shown in a plain box and nothing runs. By default the
+  // statement of Construye into modelo.
+  virtual Resultado<Lectura> Busca();
+  // The grid's model emptied after a failed read.
+  virtual void SinFilas();
   // Run after each grid rebuild (summaries and the like).
   virtual void DespuesDeBuscar() {}
   // The grid shows a model of the member's in place of modelo.
@@ -163,8 +184,16 @@ class TfrmReporte : public TfraListaBusqueda {
  private:
   DefinicionReporte def_;
   ProtocoloPlantilla plantilla_;
+  void LanzaBusqueda();
+  void Recibe(int numero, Resultado<PonFilas> r);
+
   Sentencia ultima_;
   ModeloFilas* datos_;
+  TrabajoTerminales* trabajo_;
+  Lectura pendiente_;  // the read of the last search asked for, until it starts
+  int numero_ = 0;     // the last search asked for; older ones' rows are dropped
+  bool buscando_ = false;
+  bool barra_ = false;  // the action bar's state before the search
   QHBoxLayout* filtros_;  // the row filters are added to
   QVector<QHBoxLayout*> filasFiltros_;
 };

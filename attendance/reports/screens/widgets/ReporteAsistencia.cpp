@@ -296,21 +296,16 @@ Resultado<Sentencia> TfrmReporteAsistencia::Construye() {
   return r;
 }
 
-bool TfrmReporteAsistencia::Busca() {
-  if (const auto s = Construye(); !s) {
-    avisos::Simple(s.error());
-    return false;
-  }
-  auto r = ConsultaAsistencia::Filas(main_.ctx().db(), Filtro(), Alcance());
-  if (!r) {
-    // The query stays closed: no rows, the action bar as it was.
-    mdAsistencia->ponFilas({});
-    avisos::Error(r.error());
-    return false;
-  }
-  mdAsistencia->ponFilas(std::move(*r));
-  return true;
+Resultado<TfrmReporte::Lectura> TfrmReporteAsistencia::Busca() {
+  if (const auto s = Construye(); !s) return Error{s.error()};
+  return Lectura([f = Filtro(), a = Alcance(), m = mdAsistencia](Contexto& ctx) -> Resultado<PonFilas> {
+    auto r = ConsultaAsistencia::Filas(ctx.db(), f, a);
+    if (!r) return Error{r.error()};
+    return PonFilas([m, filas = std::move(*r)]() mutable { m->ponFilas(std::move(filas)); });
+  });
 }
+
+void TfrmReporteAsistencia::SinFilas() { mdAsistencia->ponFilas({}); }
 
 void TfrmReporteAsistencia::DespuesDeBuscar() {
   for (int c = 0; c < kColumnasAsistencia; ++c) cxView->ocultaColumna(c, false);
@@ -449,6 +444,7 @@ Resultado<> TfrmReporteAsistencia::Escribe(const QString& archivo, const QByteAr
   return EscribePrivado(archivo, contenido);
 }
 void TfrmReporteAsistencia::btnExportarKERDOClick() {
+  if (Buscando()) return;  // the rows it exports are on their way
   int tipo = 2;
   for (int i = 0; i < 4; ++i)
     if (rgTipoNomina[i]->isChecked()) tipo = i;

@@ -83,7 +83,8 @@ class TfrmReporteAsistencia : public TfrmReporte {
   void hideEvent(QHideEvent* e) override;
   void showEvent(QShowEvent* e) override;
   Resultado<Sentencia> Construye() override;
-  bool Busca() override;
+  Resultado<Lectura> Busca() override;
+  void SinFilas() override;
   void DespuesDeBuscar() override;
   void Imprime(ProtocoloPlantilla& p) override;
 

@@ -19,8 +19,7 @@ TfrmReporteChecadas::TfrmReporteChecadas(TMainForm& main, QWidget* parent)
           main,
           {-9, QStringLiteral("checadas"), QStringLiteral("Reporte de checadas"), QStringLiteral("Reporte de Checadas"),
            QStringLiteral("1"), QStringLiteral("pnlTop"), QStringLiteral("cxViewChecadas")},
-          parent),
-      trabajo_(new TrabajoTerminales(QStringLiteral("Checadas"), this)) {
+          parent) {
   setObjectName(QStringLiteral("frmReporteChecadas"));
   CreaFiltrosEmpleados(true);
   dtHoraINI = new QTimeEdit(QTime(0, 0), pnlMenosTop);
@@ -70,8 +69,6 @@ Resultado<Sentencia> TfrmReporteChecadas::Construye() {
 
 void TfrmReporteChecadas::DespuesDeBuscar() { Cuenta(QStringLiteral("NumChecada")); }
 
-bool TfrmReporteChecadas::Corriendo() const { return trabajo_->Corriendo(); }
-
 // The rows are taken from the grid here; the file is written on the worker (a
 // click while one is written is ignored).
 void TfrmReporteChecadas::mnuExportaChecadasClick() {
@@ -90,10 +87,11 @@ void TfrmReporteChecadas::mnuExportaChecadasClick() {
     lineas.push_back({t.valor(r, QStringLiteral("ClaveEmpleado")).toInt(),
                       t.valor(r, QStringLiteral("Estacion")).toInt(), t.valor(r, QStringLiteral("Fecha")).toDateTime(),
                       t.valor(r, QStringLiteral("NumOrigen")).toInt()});
-  trabajo_->Tarea(
+  escribe_ = trabajo().Tarea(
       [archivo = archivo_, lineas = std::move(lineas)](PasoTerminal&) { return AnexaArchivoChecadas(archivo, lineas); },
       this,
       [this, archivo = archivo_](const Resultado<>& r) {
+        escribe_ = false;
         if (!r) {
           avisos::Error(r.error());
           return;

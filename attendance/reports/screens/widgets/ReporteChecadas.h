@@ -4,15 +4,11 @@
 class QComboBox;
 class QTimeEdit;
 
-namespace tornix {
-class TrabajoTerminales;
-}
-
 namespace tornix::db25 {
 
 // The punches report (-9): punches between two instants by type, and their
 // export to a punch file another installation imports, written on the frame's
-// worker with the outcome queued.
+// worker (after a search running there) with the outcome queued.
 class TfrmReporteChecadas : public TfrmReporte {
   Q_OBJECT
  public:
@@ -25,7 +21,7 @@ class TfrmReporteChecadas : public TfrmReporte {
   // The file the last punch export wrote.
   QString ultimoArchivo() const { return archivo_; }
   // A punch file is being written.
-  bool Corriendo() const;
+  bool Corriendo() const { return escribe_; }
 
  public slots:
   void mnuExportaChecadasClick();
@@ -37,7 +33,7 @@ class TfrmReporteChecadas : public TfrmReporte {
  private:
   void TraeTipos();
   QString archivo_;
-  TrabajoTerminales* trabajo_;
+  bool escribe_ = false;
 };
 
 }  // namespace tornix::db25
