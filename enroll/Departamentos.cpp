@@ -1,12 +1,11 @@
 #include "Departamentos.h"
 
-#include "shared/Tools.h"
-
 namespace tornix::enroll {
 
 namespace {
 TfraCatalogoEnroll::Textos textos() {
   TfraCatalogoEnroll::Textos t;
+  t.contextoAbrir = QStringLiteral("Error al abrir la tabla de Departamentos");
   t.clave = QStringLiteral("ClaveDepartamento");
   t.descripcion = QStringLiteral("edDescripcionDepartamento");
   t.grid = QStringLiteral("gcDepartamentos");
@@ -23,8 +22,7 @@ TfraCatalogoEnroll::Textos textos() {
 }  // namespace
 
 TfraDepartamentos::TfraDepartamentos(QWidget* owner) : TfraCatalogoEnroll(owner, DefDepartamentos(), textos()) {
-  if (ConnectDB() && !OpenData())
-    Bitacora(QStringLiteral("TornixEnroll"), QStringLiteral("Error al abrir la tabla de Departamentos"));
+  if (ConnectDB()) OpenData();
 }
 
 }  // namespace tornix::enroll

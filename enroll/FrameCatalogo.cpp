@@ -6,6 +6,7 @@
 #include "shared/widgets/Controles.h"
 #include "shared/widgets/GridKit.h"
 #include "shared/widgets/Mensajes.h"
+#include "shared/Tools.h"
 #include "terminales/widgets/TerminalesLote.h"
 
 #include <QFormLayout>
@@ -98,7 +99,31 @@ CatalogoDB TfraCatalogoEnroll::db() const {
 bool TfraCatalogoEnroll::ConnectDB() { return ConectaDB(conexion_, def_.contexto, this); }
 
 bool TfraCatalogoEnroll::OpenData() {
-  const Resultado<QVector<FilaCatalogo>> lista = db().Lista();
+  const int vuelta = ++vueltaLista_;
+  vigente_->store(vuelta);
+  ++lecturas_;
+  // On the worker after the write in progress, on a connection of its own; a
+  // newer read supersedes this one, before it starts and when its rows arrive.
+  escritor_.Envia([this, vuelta, vigente = vigente_, def = def_] {
+    Resultado<QVector<FilaCatalogo>> lista = QVector<FilaCatalogo>{};
+    if (vigente->load() == vuelta) {
+      Conexion c(def.tabla + QStringLiteral("Lista"));
+      const ResultadoConexion r = tornix::ConnectDB(c, def.contexto);
+      lista = r.ok() ? CatalogoDB(c.db(), def, acotados()).Lista()
+                     : Resultado<QVector<FilaCatalogo>>(Error{r.error.isEmpty() ? kMsgConexionDB : r.error});
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, vuelta, lista = std::move(lista)] {
+          --lecturas_;
+          if (vuelta == vueltaLista_) MuestraLista(lista);
+        },
+        Qt::QueuedConnection);
+  });
+  return true;
+}
+
+void TfraCatalogoEnroll::MuestraLista(const Resultado<QVector<FilaCatalogo>>& lista) {
   QVector<ModeloLista<FilaCatalogo>::Columna> columnas;
   for (int c = 0; c < def_.titulos.size(); ++c)
     columnas.push_back({def_.titulos[c], [c](const FilaCatalogo& f) {
@@ -114,10 +139,12 @@ bool TfraCatalogoEnroll::OpenData() {
   delete viejo;
   conectaSeleccion();
   grid->tabla()->resizeColumnsToContents();
-  if (!lista) return false;
+  if (!lista) {
+    if (!textos_.contextoAbrir.isEmpty()) Bitacora(QStringLiteral("TornixEnroll"), textos_.contextoAbrir);
+    return;
+  }
   if (Filas() > 0) EnfocaFila(0);
   RefreshData();
-  return true;
 }
 
 void TfraCatalogoEnroll::conectaSeleccion() {

@@ -13,6 +13,9 @@
 #include "shared/widgets/FrameCatalogo.h"
 #include "shared/widgets/ModeloLista.h"
 
+#include <atomic>
+#include <memory>
+
 class QPushButton;
 class QVBoxLayout;
 
@@ -29,7 +32,7 @@ class TfraCatalogoEnroll : public TfraCatalogo {
     QString clave;          // key control names: "ClaveZH" gives edClaveZH, lblClaveZH
     QString descripcion;    // description box name ("edDescripcionZH")
     QString grid;           // grid name ("gcZonasHorarias")
-    QString contextoAbrir;  // log line of a list that cannot be opened, under "TornixEnroll"
+    QString contextoAbrir;  // log line of a list that cannot be read, under "TornixEnroll"
     QString pideNuevo, faltaDescripcion = QStringLiteral("Falta la descripción"), errModificar, errAnadir;
     QString pideClaveSuprimir, noExiste, suprimido, errSuprimir;
     QString tituloExporta;
@@ -44,7 +47,12 @@ class TfraCatalogoEnroll : public TfraCatalogo {
   bool bEditing = false;
 
   bool ConnectDB();
+  // Reads the list on the frame's worker, on a connection of its own; the grid
+  // fills when the rows arrive, the first row focused. A newer read supersedes
+  // an older one.
   bool OpenData();
+  // The list is on its way.
+  bool LeyendoLista() const { return lecturas_ > 0; }
   void RefreshData();
   int Max();
   // The editor's key (Guardar's step 1).
@@ -103,7 +111,11 @@ class TfraCatalogoEnroll : public TfraCatalogo {
 
  private:
   void conectaSeleccion();
+  void MuestraLista(const Resultado<QVector<FilaCatalogo>>& lista);
   ModeloLista<FilaCatalogo>* modelo_ = nullptr;
+  int lecturas_ = 0;  // list reads on their way
+  int vueltaLista_ = 0;    // the newest list read: rows of an older one are dropped
+  std::shared_ptr<std::atomic<int>> vigente_ = std::make_shared<std::atomic<int>>(0);
   mutable TrabajoTerminales escritor_{QStringLiteral("CatalogoEnroll")};
 };
 

@@ -26,6 +26,7 @@ const QString kContexto = QStringLiteral("Grupos");
 
 TfraCatalogoEnroll::Textos textos() {
   TfraCatalogoEnroll::Textos t;
+  t.contextoAbrir = QStringLiteral("Error al abrir la tabla de Grupos");
   t.clave = QStringLiteral("ClaveGrupo");
   t.descripcion = QStringLiteral("edDescripcionGrupo");
   t.grid = QStringLiteral("gcGrupos");
@@ -90,8 +91,7 @@ TfraGrupos::TfraGrupos(QWidget* owner)
   edDescripcion->clear();
   AlNuevo();
   edClave->setValue(0);
-  if (ConnectDB() && !OpenData())
-    Bitacora(QStringLiteral("TornixEnroll"), QStringLiteral("Error al abrir la tabla de Grupos"));
+  if (ConnectDB()) OpenData();
   NumZH = 1;
 }
 

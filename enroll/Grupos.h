@@ -24,8 +24,8 @@ class TfraGrupos : public TfraCatalogoEnroll {
   // The profile of the zones, read on the reader; shown when it arrives unless
   // another group was focused meanwhile.
   void TraePerfilHorario(int claveZH1, int claveZH2, int claveZH3);
-  // The focused group's zones or its profile are on their way.
-  bool Leyendo() const { return lecturas_ > 0; }
+  // The list, the focused group's zones or its profile are on their way.
+  bool Leyendo() const { return lecturas_ > 0 || LeyendoLista(); }
   int FilasPerfil() const;
   const FilaCatalogo& FilaPerfil(int r) const;
   // The key a slot holds for saving (its label; 0 when empty).

@@ -28,6 +28,7 @@ TfrmTerminalesLote::Config config(const TfrmLoteAcceso::Textos& t) {
   c.textoProgreso = QStringLiteral("Actualizando...");
   c.textoCancelado = kCancelado;
   c.sinUSB = true;
+  c.errorTabla = QStringLiteral("Error al abrir la tabla de TSTerminales");
   return c;
 }
 
@@ -46,21 +47,18 @@ TfrmLoteAcceso::TfrmLoteAcceso(QWidget* parent, const Textos& t) : TfrmTerminale
   connect(gcEntradas->tabla(), &QAbstractItemView::clicked, this,
           [this](const QModelIndex& i) { selEntradas_->Clic(gcEntradas, i); });
   resize(900, 640);
+  // The action waits for both lists.
+  connect(this, &TfrmTerminalesLote::TerminalesLeidas, this, [this] { btnAccion->setEnabled(!Leyendo()); });
 }
 
 TfrmLoteAcceso::~TfrmLoteAcceso() { TerminaCorrida(); }
 
 void TfrmLoteAcceso::InitDatos() {
-  if (!ConnectDB()) return;
   btnAccion->setEnabled(false);
-  lector_.Tarea([lee = LeeEntradas(), contexto = t_.contexto](PasoTerminal& p) { return lee(p.BaseDatos(contexto)); },
-                this, [this](const ListaEntradas& l) { MuestraEntradas(l); });
-  if (!OpenDataTerminales()) {
-    Log(QStringLiteral("Error al abrir la tabla de TSTerminales"));
-    return;
-  }
-  for (int i = 0; i < Registros(); ++i) PonSel(i, false);
-  gcTerminales->tabla()->resizeColumnsToContents();
+  if (!lector_.Corriendo())
+    lector_.Tarea([lee = LeeEntradas(), contexto = t_.contexto](PasoTerminal& p) { return lee(p.BaseDatos(contexto)); },
+                  this, [this](const ListaEntradas& l) { MuestraEntradas(l); });
+  TfrmTerminalesLote::InitDatos();
 }
 
 TfrmLoteAcceso::LecturaEntradas TfrmLoteAcceso::LecturaCatalogo(DefCatalogo def) const {
@@ -88,7 +86,7 @@ void TfrmLoteAcceso::MuestraEntradas(const ListaEntradas& l) {
   gcEntradas->tabla()->resizeColumnsToContents();
   AlCargarEntradas(l);
   if (!l.ok) Log(t_.errAbrir);
-  btnAccion->setEnabled(true);
+  btnAccion->setEnabled(!Leyendo());
 }
 
 int TfrmLoteAcceso::Entradas() const { return entradas_ ? entradas_->rowCount() : 0; }

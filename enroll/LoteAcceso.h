@@ -40,10 +40,10 @@ class TfrmLoteAcceso : public TfrmTerminalesLote {
   TfrmLoteAcceso(QWidget* parent, const Textos& t);
   ~TfrmLoteAcceso() override;
 
-  // The connection, the entry list's read started, the terminals.
+  // The entry list's read and the terminals' started.
   void InitDatos();
-  // The entry list is on its way.
-  bool Leyendo() const { return lector_.Corriendo(); }
+  // The entry list or the terminal list is on its way.
+  bool Leyendo() const { return lector_.Corriendo() || LeyendoTerminales(); }
 
   // Entry rows and their ticks.
   int Entradas() const;

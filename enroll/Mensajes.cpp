@@ -19,6 +19,7 @@ const QString kTitulo = QStringLiteral("Tornix Server");
 
 TfraCatalogoEnroll::Textos textos() {
   TfraCatalogoEnroll::Textos t;
+  t.contextoAbrir = QStringLiteral("Error al abrir la tabla de TSSMS");
   t.clave = QStringLiteral("ClaveSMS");
   t.descripcion = QStringLiteral("edMensaje");
   t.etiquetaDescripcion = QStringLiteral("Mensaje");
@@ -60,8 +61,7 @@ TfraMensajes::TfraMensajes(QWidget* owner) : TfraCatalogoEnroll(owner, DefMensaj
   botones->insertWidget(3, btnDifundir);
   connect(btnDifundir, &QPushButton::clicked, this, &TfraMensajes::btnDifundirClick);
   AlNuevo();
-  if (ConnectDB() && !OpenData())
-    Bitacora(QStringLiteral("TornixEnroll"), QStringLiteral("Error al abrir la tabla de TSSMS"));
+  if (ConnectDB()) OpenData();
 }
 
 QDateTime TfraMensajes::Inicio() const { return minuto(dtFechaINI->date(), dtHoraINI->time()); }

@@ -19,6 +19,7 @@ namespace {
 
 TfraCatalogoEnroll::Textos textos() {
   TfraCatalogoEnroll::Textos t;
+  t.contextoAbrir = QStringLiteral("Error al abrir la tabla de Zonas Horarias");
   t.clave = QStringLiteral("ClaveZH");
   t.descripcion = QStringLiteral("edDescripcionZH");
   t.grid = QStringLiteral("gcZonasHorarias");
@@ -75,8 +76,7 @@ TfraZonasHorarias::TfraZonasHorarias(QWidget* owner) : TfraCatalogoEnroll(owner,
   botones->insertWidget(3, btnPropagaZH);
   connect(btnPropagaZH, &QPushButton::clicked, this, &TfraZonasHorarias::btnPropagaZHClick);
 
-  if (ConnectDB() && !OpenData())
-    Bitacora(QStringLiteral("TornixEnroll"), QStringLiteral("Error al abrir la tabla de Zonas Horarias"));
+  if (ConnectDB()) OpenData();
 }
 
 zh::Horas TfraZonasHorarias::Horas() const {

@@ -24,6 +24,12 @@ inline void clic(QWidget* w, const char* nombre) {
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// Waits until a terminal batch dialog's list, read on its worker, has come in.
+template <class Ventana>
+bool esperaTerminales(Ventana& v, int ms = 20000) {
+  return QTest::qWaitFor([&v] { return !v.LeyendoTerminales(); }, ms);
+}
+
 // Runs `f` on the next modal window once it is shown, then closes it when `f` left it open.
 template <class Ventana>
 void enElModal(std::function<void(Ventana*)> f) {

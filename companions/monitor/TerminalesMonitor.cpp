@@ -48,6 +48,11 @@ TfraTerminalesMonitor::TfraTerminalesMonitor(QWidget* parent) : TfrmTerminalesLo
   connect(btnDesconectar, &QPushButton::clicked, this, &TfraTerminalesMonitor::btnDesconectarClick);
   connect(btnRefresh, &QPushButton::clicked, this, &TfraTerminalesMonitor::btnRefreshClick);
   connect(this, &TfrmTerminalesLote::Concluida, this, &TfraTerminalesMonitor::AlConcluirPasada);
+  // The sessions belong to their stations: a list read again shows them again.
+  connect(this, &TfrmTerminalesLote::TerminalesLeidas, this, [this] {
+    for (const auto& [estacion, s] : sesiones_)
+      PonStatusEstacion(estacion, s->Perdida() ? kPerdida : TextoStatus(Codigo::Conectada, 0, 0));
+  });
   InitDatos();
 }
 
@@ -107,12 +112,7 @@ void TfraTerminalesMonitor::AlConcluirPasada() {
   gcTerminales->tabla()->resizeColumnsToContents();
 }
 
-void TfraTerminalesMonitor::btnRefreshClick() {
-  InitDatos();
-  // The sessions belong to their stations: a refreshed list shows them again.
-  for (const auto& [estacion, s] : sesiones_)
-    PonStatusEstacion(estacion, s->Perdida() ? kPerdida : TextoStatus(Codigo::Conectada, 0, 0));
-}
+void TfraTerminalesMonitor::btnRefreshClick() { InitDatos(); }
 
 int TfraTerminalesMonitor::ProcesaTerminal(PasoLote& p) {
   const auto it = enPasada_.find(p.estacion);

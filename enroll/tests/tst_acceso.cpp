@@ -186,6 +186,7 @@ class TstAcceso : public QObject {
     QVERIFY(e.ok());
     QLabel estado;
     TfraZonasHorarias f(nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.LeyendoLista(), 20000);  // the list
     f.pnlMensaje = &estado;
     QCOMPARE(f.Filas(), 6);
     QCOMPARE(f.lblClave->text(), QStringLiteral("1"));
@@ -259,6 +260,7 @@ class TstAcceso : public QObject {
     QVERIFY(e.ok());
     QLabel estado;
     TfraZonasHorarias f(nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.LeyendoLista(), 20000);  // the list
     f.pnlMensaje = &estado;
     f.EnfocaFila(1);
     QCOMPARE(f.lblClave->text(), QStringLiteral("2"));
@@ -307,6 +309,7 @@ class TstAcceso : public QObject {
     test::Entorno e;
     QVERIFY(e.ok());
     TfraGrupos f(nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.LeyendoLista(), 20000);  // the list
     for (const QString& l : e.home.bitacora()) QVERIFY2(!l.endsWith(QStringLiteral("Error: ")), qPrintable(l));
     f.btnNuevo->click();
     QCOMPARE(f.edClave->value(), 1);
@@ -314,6 +317,30 @@ class TstAcceso : public QObject {
 
   // "Nuevo", then a key that exists, then "Guardar": that row shows the saved
   // values, every key once, no other row lost; in each catalogue.
+  // A long list: read on the tab's worker, the window answering throughout; a
+  // second read asked meanwhile supersedes the first, and once it is in every
+  // row is there with the first one in the editor.
+  void listaLargaAparte() {
+    test::Entorno e;
+    QVERIFY(e.ok());
+    constexpr int n = 100000;
+    QVERIFY(e.ejecuta(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                                     "INSERT INTO TSSMS (ClaveSMS, Mensaje, FechaINI, FechaFIN) VALUES "
+                                     "(:I, 'Mensaje ' || :I, '2030-01-01 08:00:00', '2030-01-01 09:00:00'); "
+                                     "I = I + 1; END END")
+                          .arg(n)));
+    tornix::test::PausaEventos pausa;
+    TfraMensajes f(nullptr);
+    QVERIFY(f.LeyendoLista());
+    f.OpenData();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.LeyendoLista(), 30000);
+    QVERIFY2(pausa.mayor() < tornix::test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
+    QCOMPARE(f.Filas(), n);
+    QCOMPARE(f.Fila(n - 1).value(1).toString(), QStringLiteral("Mensaje %1").arg(n));
+    QCOMPARE(f.FilaActual(), 0);
+    QCOMPARE(f.edDescripcion->text(), QStringLiteral("Mensaje 1"));
+  }
+
   void nuevoConClaveExistente_data() {
     QTest::addColumn<QString>("catalogo");
     QTest::newRow("zonas") << "zonas";
@@ -341,6 +368,7 @@ class TstAcceso : public QObject {
     if (catalogo == QLatin1String("grupos")) f = std::make_unique<TfraGrupos>(nullptr);
     if (catalogo == QLatin1String("departamentos")) f = std::make_unique<TfraDepartamentos>(nullptr);
     if (catalogo == QLatin1String("mensajes")) f = std::make_unique<TfraMensajes>(nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!f->LeyendoLista(), 20000);  // the list
     const int filas = f->Filas();
     QVERIFY(filas >= 2);
     f->EnfocaFila(0);
@@ -370,6 +398,7 @@ class TstAcceso : public QObject {
     QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSGrupos VALUES (1, 'Tres', 1, 2, 3)")));
     QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSGrupos VALUES (2, 'Mixto', 4, 5, 0)")));
     TfraGrupos f(nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.LeyendoLista(), 20000);  // the list
     QCOMPARE(f.Filas(), 2);
     QTRY_VERIFY(!f.Leyendo());  // the focused group's zones
     QCOMPARE(f.ClaveSlot(3), 3);
@@ -422,6 +451,7 @@ class TstAcceso : public QObject {
     QVERIFY(e.ok());
     QLabel estado;
     TfraMensajes f(nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.LeyendoLista(), 20000);  // the list
     f.pnlMensaje = &estado;
     f.btnNuevo->click();
     QCOMPARE(f.edClave->value(), 1);

@@ -126,7 +126,6 @@ int PasoLote::ConectaTerminal(SesionTerminal& sesion) {
 
 TfrmTerminalesLote::TfrmTerminalesLote(QWidget* parent, const Config& cfg)
     : QDialog(parent),
-      conexion_(QStringLiteral("Lote")),
       cfg_(cfg),
       trabajo_(std::make_unique<TrabajoTerminales>(QStringLiteral("Lote ") + cfg.contexto)) {
   setWindowTitle(cfg.caption);
@@ -206,41 +205,55 @@ void TfrmTerminalesLote::Interrumpe() {
   btnCancelarClick();
 }
 
-bool TfrmTerminalesLote::Corriendo() const { return trabajo_->Corriendo(); }
+struct TfrmTerminalesLote::ListaLeida {
+  ResultadoConexion conexion;
+  Resultado<QVector<DatosEstacion>> lista = QVector<DatosEstacion>{};
+};
 
 void TfrmTerminalesLote::InitDatos() {
-  if (!ConnectDB()) return;
-  if (!OpenDataTerminales()) {
-    Bitacora(cfg_.contextoTabla.isEmpty() ? cfg_.contexto : cfg_.contextoTabla,
-             QStringLiteral("Error al abrir la tabla de Terminales"));
+  if (trabajo_->Corriendo()) {
+    otraLectura_ = true;
     return;
   }
-  sel_->marcaTodos(false);
-  gcTerminales->tabla()->resizeColumnsToContents();
+  leyendo_ = true;
+  btnAccion->setEnabled(false);
+  cbSelTerminales->setEnabled(false);
+  trabajo_->Tarea(
+      [contexto = cfg_.contexto](PasoTerminal&) {
+        ListaLeida l;
+        Conexion c(QStringLiteral("Lote"));
+        l.conexion = tornix::ConnectDB(c, contexto);
+        if (!l.conexion.ok()) return l;
+        l.lista = EstacionesDB(c, contexto).Lista();
+        if (!l.lista) Bitacora(contexto, QStringLiteral("Error al leer la tabla|Error: "), l.lista.error());
+        return l;
+      },
+      this, [this](const ListaLeida& l) { MuestraTerminales(l); });
 }
 
-bool TfrmTerminalesLote::ConnectDB() {
-  const ResultadoConexion r = tornix::ConnectDB(conexion_, cfg_.contexto);
-  if (r.falla == ResultadoConexion::Conexion)
-    mensajes::Error(this, QStringLiteral("Tornix Server"), kMsgConexionDB + QStringLiteral(" \r\r") + r.error);
-  return r.ok();
-}
-
-bool TfrmTerminalesLote::OpenDataTerminales() {
-  const Resultado<QVector<DatosEstacion>> lista = EstacionesDB(conexion_, cfg_.contexto).Lista();
-  if (!lista) Bitacora(cfg_.contexto, QStringLiteral("Error al leer la tabla|Error: "), lista.error());
+void TfrmTerminalesLote::MuestraTerminales(const ListaLeida& l) {
+  leyendo_ = false;
+  cbSelTerminales->setEnabled(true);
+  btnAccion->setEnabled(true);
+  if (l.conexion.falla == ResultadoConexion::Conexion)
+    mensajes::Error(this, QStringLiteral("Tornix Server"), kMsgConexionDB + QStringLiteral(" \r\r") + l.conexion.error);
+  if (!l.conexion.ok()) return;
   QVector<FilaLote> filas;
-  if (lista)
-    for (DatosEstacion t : *lista) {
+  if (l.lista)
+    for (DatosEstacion t : *l.lista) {
       if (cfg_.sinUSB && t.ip.contains(QLatin1String("USB"))) continue;
       t.password.clear();
       filas.push_back({QString(), std::move(t), QVector<QVariant>(cfg_.columnas.size())});
     }
   modelo_->ponFilas(std::move(filas));
-  return lista.ok();
+  if (!l.lista) {
+    Bitacora(cfg_.contextoTabla.isEmpty() ? cfg_.contexto : cfg_.contextoTabla, cfg_.errorTabla);
+  } else {
+    sel_->marcaTodos(false);
+    gcTerminales->tabla()->resizeColumnsToContents();
+  }
+  emit TerminalesLeidas();
 }
-
-int TfrmTerminalesLote::TraePassword(int estacion) { return lote::TraePassword(conexion_, estacion, cfg_.contexto); }
 
 int TfrmTerminalesLote::Registros() const { return modelo_->rowCount(); }
 bool TfrmTerminalesLote::Sel(int fila) const { return sel_->marcado(fila); }
@@ -309,7 +322,7 @@ void TfrmTerminalesLote::reject() {
 }
 
 void TfrmTerminalesLote::Ejecuta() {
-  if (Corriendo() || !AntesDeEjecutar()) return;
+  if (trabajo_->Corriendo() || leyendo_ || !AntesDeEjecutar()) return;
   Status(QString());
   bCancelar = false;
   interrumpida_ = false;
@@ -327,7 +340,7 @@ void TfrmTerminalesLote::Ejecuta() {
   }
   huboSeleccion_ = !terminales.isEmpty();
   total_ = 0;
-  trabajo_->Ejecuta(
+  corrida_ = trabajo_->Ejecuta(
       std::move(terminales),
       [this](PasoTerminal& p) {
         PasoLote l(p, *this);
@@ -375,6 +388,12 @@ void TfrmTerminalesLote::AlTerminarTerminal(int indice, const ResultadoPaso& r) 
 }
 
 void TfrmTerminalesLote::AlConcluirCorrida(bool cancelado) {
+  // The end of the list's read also comes here.
+  if (std::exchange(corrida_, false)) ConcluyeCorrida(cancelado);
+  if (std::exchange(otraLectura_, false)) InitDatos();
+}
+
+void TfrmTerminalesLote::ConcluyeCorrida(bool cancelado) {
   filaEnCurso_ = -1;
   unsetCursor();
   if (cancelado) {

@@ -116,18 +116,21 @@ class TfrmTerminalesLote : public QDialog {
     };
     QVector<Columna> columnas;
     bool sinUSB = false;  // stations whose IP contains "USB" are not listed
+    QString errorTabla = QStringLiteral("Error al abrir la tabla de Terminales");  // log line of a list not read
   };
   TfrmTerminalesLote(QWidget* parent, const Config& cfg);
   ~TfrmTerminalesLote() override;
 
   bool bCancelar = false;
 
+  // Reads the terminal list on the worker, on a connection of its own; the grid
+  // fills when the rows arrive (ticks cleared) and the action and "Sel" wait
+  // for them. Asked during a run or another read, it reads once that ends.
   void InitDatos();
   // A run was started and has not ended yet.
-  bool Corriendo() const;
-  bool ConnectDB();
-  bool OpenDataTerminales();
-  int TraePassword(int estacion);
+  bool Corriendo() const { return corrida_; }
+  // The terminal list is on its way.
+  bool LeyendoTerminales() const { return leyendo_; }
   const QString& Contexto() const { return cfg_.contexto; }
   lote::Conjunto Conjunto() const { return cfg_.conjunto; }
 
@@ -165,6 +168,8 @@ class TfrmTerminalesLote : public QDialog {
  signals:
   // A run ended (also when cancelled), after its end texts.
   void Concluida();
+  // The terminal list arrived and the grid shows it.
+  void TerminalesLeidas();
 
  protected:
   // The member's operation for one terminal, on the worker thread: returns its
@@ -195,7 +200,6 @@ class TfrmTerminalesLote : public QDialog {
   void Status(const QString& texto);
   QVBoxLayout* pnlArriba = nullptr;  // members put their own controls here
   QVBoxLayout* pnlAbajo = nullptr;   // below the terminal grid
-  Conexion conexion_;
   Config cfg_;
   QString carpeta_;
 
@@ -215,10 +219,16 @@ class TfrmTerminalesLote : public QDialog {
   QVector<int> filasCorrida_;
   bool huboSeleccion_ = false;
   int total_ = 0;
+  bool corrida_ = false;      // a run's end has not reached the window yet
+  bool leyendo_ = false;      // the list's read is on the worker
+  bool otraLectura_ = false;  // InitDatos came while the worker was busy
+  struct ListaLeida;
+  void MuestraTerminales(const ListaLeida& l);
   void AlIniciarTerminal(int indice);
   void AlDato(int indice, int clave, const QVariant& valor);
   void AlTerminarTerminal(int indice, const ResultadoPaso& r);
   void AlConcluirCorrida(bool cancelado);
+  void ConcluyeCorrida(bool cancelado);
   std::unique_ptr<TrabajoTerminales> trabajo_;
   std::atomic<bool> interrumpida_{false};
   friend class PasoLote;

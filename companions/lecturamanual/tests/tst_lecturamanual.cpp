@@ -1,6 +1,7 @@
 // TornixLecturaManual (offscreen): the hosted frames and every dialog of its menus.
 #include "companions/lecturamanual/MainLecturaManual.h"
 #include "server/widgets/RegistrosManual.h"
+#include "testsupport/Ventanas.h"
 #include "server/widgets/Terminales.h"
 #include "server/widgets/tests/Entorno.h"
 #include "server/widgets/tests/LogLargo.h"
@@ -127,6 +128,7 @@ class TstLecturaManual : public QObject {
     TfrmMainLecturaManual w;
     w.show();
     auto* d = new TfrmRregistrosManual(&w);  // as "Lectura de Registros" opens it
+    QVERIFY(test::esperaTerminales(*d));
     d->cbLeerTodos->setChecked(true);
     d->PonSel(0, true);
     d->show();

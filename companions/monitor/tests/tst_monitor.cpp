@@ -4,6 +4,7 @@
 #include "server/widgets/tests/Entorno.h"
 #include "testsupport/JpegBarridos.h"
 #include "testsupport/PausaEventos.h"
+#include "testsupport/Ventanas.h"
 #include "shared/widgets/GridKit.h"
 #include "testsupport/TerminalEmulada.h"
 #include "zkem/sdk/CZKEM.h"
@@ -87,6 +88,7 @@ class TstMonitor : public QObject {
     auto ventana = std::make_unique<TfrmMainTornixMonitor>();
     TfrmMainTornixMonitor& w = *ventana;
     auto* t = w.Terminales;
+    QVERIFY(test::esperaTerminales(*t));
     QCOMPARE(t->Registros(), 3);
     const QImage fondo = w.imgFotoFondo.toImage();
     for (int f = 0; f < 3; ++f) t->PonSel(f, true);
@@ -124,6 +126,7 @@ class TstMonitor : public QObject {
     // their stations, and a disconnect acts on the ticked station's own session.
     QVERIFY(e.estacion(5, QStringLiteral("")));
     t->btnRefresh->click();
+    QVERIFY(test::esperaTerminales(*t));
     QCOMPARE(t->Registros(), 4);
     QCOMPARE(filaDe(t, 20), 2);
     QCOMPARE(status(t, 20), QStringLiteral("Conectada"));
@@ -221,6 +224,7 @@ class TstMonitor : public QObject {
 
     TfrmMainTornixMonitor w;
     auto* t = w.Terminales;
+    QVERIFY(test::esperaTerminales(*t));
     for (int f = 0; f < 3; ++f) t->PonSel(f, true);
     test::PausaEventos pausa;
     t->btnConectar->click();

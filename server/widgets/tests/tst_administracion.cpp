@@ -2,6 +2,7 @@
 // generations: operation logs, communication keys, log clearing and the
 // information grid.
 #include "Entorno.h"
+#include "testsupport/Ventanas.h"
 #include "attendance/db/LimiteEspera.h"
 #include "testsupport/PausaEventos.h"
 #include "server/widgets/ClavesTerminales.h"
@@ -64,6 +65,8 @@ class TstAdministracion : public QObject {
     QVERIFY(e.ejecuta(QStringLiteral("INSERT INTO TSLogs (NumLog, Serial) VALUES (5, 'X')")));
 
     TfrmLogs d;
+
+    QVERIFY(test::esperaTerminales(d));
     QCOMPARE(d.windowTitle(), QStringLiteral("Lectura de registros de configuración (Bitácora de las Terminales)"));
     QCOMPARE(d.gcLogs->modelo()->rowCount(), 0);  // empty until a run or "Actualizar"
     todas(d);
@@ -123,6 +126,7 @@ class TstAdministracion : public QObject {
     db::FijaLimiteEsperaMs(1000);
     const auto restablece = qScopeGuard([] { db::FijaLimiteEsperaMs(0); });
     TfrmLogs d;
+    QVERIFY(test::esperaTerminales(d));
     todas(d);
     test::PausaEventos pausa;
     d.Ejecuta();
@@ -174,6 +178,8 @@ class TstAdministracion : public QObject {
     QVERIFY(e.estacion(5, ip(5), QString()));
 
     TfrmClavesTerminales d;
+
+    QVERIFY(test::esperaTerminales(d));
     QCOMPARE(d.edPassword->echoMode(), QLineEdit::Password);
     d.cbMostrarPassword->click();
     QCOMPARE(d.edPassword->echoMode(), QLineEdit::Normal);
@@ -228,6 +234,7 @@ class TstAdministracion : public QObject {
     QVERIFY(t.ok());
     QVERIFY(e.estacion(1, ip(6), QString()));
     TfrmClavesTerminales d;
+    QVERIFY(test::esperaTerminales(d));
     todas(d);
     d.edPassword->setText(clave);
     d.Ejecuta();
@@ -282,6 +289,7 @@ class TstAdministracion : public QObject {
     if (fallaRegistros) t.emu.rechazaComando(zk::cmd::CLEAR_ATTLOG);
     QVERIFY(e.estacion(1, ip(7), QString()));
     TfrmMantenimiento d;
+    QVERIFY(test::esperaTerminales(d));
     QVERIFY(!d.cbSuprimirChecadas->isChecked() && !d.cbSuprimirLogs->isChecked());
     todas(d);
     d.cbSuprimirChecadas->setChecked(registros);
@@ -299,6 +307,7 @@ class TstAdministracion : public QObject {
     QVERIFY(e.ok());
     QVERIFY(e.estacion(1, ip(8), QString()));
     TfrmMantenimiento d;
+    QVERIFY(test::esperaTerminales(d));
     todas(d);
     d.Ejecuta();
     QVERIFY(test::esperaFin(d));
@@ -337,6 +346,8 @@ class TstAdministracion : public QObject {
     QVERIFY(e.estacion(3, ip(11), QString()));
 
     TfrmInformacion d;
+
+    QVERIFY(test::esperaTerminales(d));
     QCOMPARE(d.findChild<QPushButton*>(QStringLiteral("btnRefresh"))->text(), QStringLiteral("   Leer información"));
     d.Ejecuta();
     QVERIFY(test::esperaFin(d));

@@ -1,4 +1,5 @@
 #include "Entorno.h"
+#include "testsupport/Ventanas.h"
 #include "LogLargo.h"
 #include "server/ThreadRegistros.h"
 #include "testsupport/PausaEventos.h"
@@ -63,6 +64,8 @@ class TstLecturaManual : public QObject {
     estacion(e, 2, test::IpLoopback(32), QStringLiteral("55"));
 
     TfrmRregistrosManual d;
+
+    QVERIFY(test::esperaTerminales(d));
     QCOMPARE(d.windowTitle(), QStringLiteral("Lectura Manual de Registros"));
     QCOMPARE(d.dtFechaFIN->date(), QDate::currentDate());
     QCOMPARE(d.dtFechaINI->date(), QDate::currentDate().addDays(-7));
@@ -126,6 +129,7 @@ class TstLecturaManual : public QObject {
     QVERIFY(e.ok());
     estacion(e, 1, test::IpLoopback(33), QString());
     TfrmRregistrosManual d;
+    QVERIFY(test::esperaTerminales(d));
     d.PonSel(0, true);
     d.dtFechaINI->setDate(kDia);
     d.dtFechaFIN->setDate(kDia.addDays(-1));
@@ -146,6 +150,7 @@ class TstLecturaManual : public QObject {
     estacion(e, 1, test::IpLoopback(34), QString());  // nothing listens there
     estacion(e, 2, test::IpLoopback(35), QStringLiteral("0"));
     TfrmRregistrosManual d;
+    QVERIFY(test::esperaTerminales(d));
     d.PonSel(0, true);
     d.PonSel(1, true);
     lee(d);
@@ -171,6 +176,7 @@ class TstLecturaManual : public QObject {
     t->rechazaComando(zk::cmd::PREPARE_BUFFER);
     estacion(e, 1, ip, QString());
     TfrmRregistrosManual d;
+    QVERIFY(test::esperaTerminales(d));
     d.PonSel(0, true);
     lee(d);
     QCOMPARE(d.StatusDe(0), QStringLiteral("Error"));
@@ -190,6 +196,7 @@ class TstLecturaManual : public QObject {
     estacion(e, 1, test::IpLoopback(31), QString());
     estacion(e, 2, test::IpLoopback(32), QStringLiteral("55"));
     TfrmRregistrosManual d;
+    QVERIFY(test::esperaTerminales(d));
     d.cbLeerTodos->setChecked(true);
     d.PonSel(0, true);
     d.PonSel(1, true);
@@ -225,6 +232,7 @@ class TstLecturaManual : public QObject {
     QVERIFY(t.ok());
     estacion(e, 1, test::IpLoopback(31), QString());
     TfrmRregistrosManual d;
+    QVERIFY(test::esperaTerminales(d));
     d.cbLeerTodos->setChecked(true);
     d.PonSel(0, true);
     server::CandadoChecadas().lock();
@@ -256,6 +264,7 @@ class TstLecturaManual : public QObject {
     test::LogLargo t(e, 1, test::IpLoopback(37), kDia.addDays(-5));
     QVERIFY(t.ok());
     TfrmRregistrosManual d;
+    QVERIFY(test::esperaTerminales(d));
     d.cbLeerTodos->setChecked(true);
     d.PonSel(0, true);
     // Every connection but the run's, which opens with it.

@@ -28,6 +28,7 @@ class LotePrueba : public TfrmTerminalesLote {
                                            QStringLiteral("Aplicar"), QStringLiteral("Prueba"), c,
                                            QStringLiteral("Aplicando..."), QStringLiteral("Leyendo..."), avisa}) {
     InitDatos();
+    if (!QTest::qWaitFor([this] { return !LeyendoTerminales(); }, kEspera)) qWarning("terminal list not read");
   }
   ~LotePrueba() override { TerminaCorrida(); }
   QVector<int> codigos;    // per call
@@ -182,6 +183,7 @@ class TstLote : public QObject {
     QVERIFY(e.estacion(1, muda.ip));
     QVERIFY(e.estacion(2, lenta.ip));
     TfrmInformacion d;
+    QVERIFY(test::esperaTerminales(d));
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     d.PonSel(0, true);
@@ -258,9 +260,8 @@ class TstLote : public QObject {
     QVERIFY(e.ok());
     QVERIFY(
         e.ejecuta(QStringLiteral("INSERT INTO TSTerminales (Estacion, PasswordFB) VALUES (5, '%1')").arg(guardada)));
-    LotePrueba d(lote::Conjunto::Escritura, false);
-    QCOMPARE(d.TraePassword(5), clave);
-    QCOMPARE(d.TraePassword(6), 0);
+    QCOMPARE(lote::TraePassword(e.c->db(), 5, QStringLiteral("Prueba")), clave);
+    QCOMPARE(lote::TraePassword(e.c->db(), 6, QStringLiteral("Prueba")), 0);
   }
 };
 

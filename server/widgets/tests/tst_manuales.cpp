@@ -1,6 +1,7 @@
 // Manual clock synchronisation and manual connectivity test against emulated
 // terminals over loopback.
 #include "Entorno.h"
+#include "testsupport/Ventanas.h"
 #include "server/widgets/SincronizarManual.h"
 #include "server/widgets/TestManual.h"
 #include "shared/Ping.h"
@@ -62,6 +63,8 @@ class TstManuales : public QObject {
     QVERIFY(e.estacion(4, ip(4)));
 
     TfrmSincronizarManual d;
+
+    QVERIFY(test::esperaTerminales(d));
     QCOMPARE(d.windowTitle(), QStringLiteral("Sincronización Manual"));
     QVERIFY(d.pnlFechaHora->text().isEmpty());  // until the first tick
     const QDateTime pc(QDate(2031, 5, 6), QTime(10, 20, 30));
@@ -97,6 +100,7 @@ class TstManuales : public QObject {
     QVERIFY(e.estacion(1, ip(9)));
     QVERIFY(e.estacion(2, ip(5)));
     TfrmSincronizarManual d;
+    QVERIFY(test::esperaTerminales(d));
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     d.seMinutos->setFocus();
@@ -131,6 +135,7 @@ class TstManuales : public QObject {
     QVERIFY(e.estacion(254, QString()));
     QVERIFY(e.estacion(255, QStringLiteral("127.0.0.1")));
     TfrmTestManual d;
+    QVERIFY(test::esperaTerminales(d));
     QCOMPARE(d.windowTitle(), QStringLiteral("Test de conectividad Manual"));
     QCOMPARE(d.tiposTest->checkedId(), 0);
     todas(d);
@@ -175,6 +180,7 @@ class TstManuales : public QObject {
     QVERIFY(e.estacion(3, ip(7), QStringLiteral("4")));
     QVERIFY(e.estacion(4, ip(8)));
     TfrmTestManual d;
+    QVERIFY(test::esperaTerminales(d));
     d.tiposTest->button(1)->click();
     todas(d);
     d.Ejecuta();

@@ -1,6 +1,7 @@
 // The frames and dialogs of the server frames library opened from TornixServer's
 // main window, each driven through its named controls.
 #include "Entorno.h"
+#include "testsupport/Ventanas.h"
 #include "terminales/widgets/Estaciones.h"
 #include "shared/Instalacion.h"
 #include "shared/widgets/SelectSkins.h"
@@ -63,6 +64,7 @@ void enElModal(std::function<void(Ventana*)> f) {
 
 // Ticks every station of a batch dialog with the header box and runs its action.
 void ejecutaEnTodas(TfrmTerminalesLote* d, const QString& accion) {
+  QVERIFY(test::esperaTerminales(*d));
   auto* sel = d->findChild<QCheckBox*>(QStringLiteral("cbSelTerminales"));
   QTest::mouseClick(sel, Qt::LeftButton, {}, QPoint(8, sel->height() / 2));
   clic(d, accion.toLatin1().constData());
@@ -134,6 +136,7 @@ class TstVentanas : public QObject {
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("wlblRegistros")), Qt::LeftButton);
     QString status;
     enElModal<TfrmRregistrosManual>([&](TfrmRregistrosManual* d) {
+      QVERIFY(test::esperaTerminales(*d));
       auto* sel = d->findChild<QCheckBox*>(QStringLiteral("cbSelTerminales"));
       QTest::mouseClick(sel, Qt::LeftButton, {}, QPoint(8, sel->height() / 2));
       clic(d, "btnActualizarDB");
