@@ -78,10 +78,7 @@ int InsertaProcesoAcotado(const QSqlDatabase& db, const NuevoProceso& p,
 }
 
 Resultado<> CierraProcesoAcotado(const QSqlDatabase& db, int idProceso, int status) {
-  db::LimiteEspera limite(db);
-  const Resultado<> r = CierraProceso(db, idProceso, status);
-  if (limite.Termina() && !r) return Error{db::TextoEsperaVencida(limite.Segundos(), r.error()), kCodigoCancelada};
-  return r;
+  return db::AcotaEspera<void>(db, [&] { return CierraProceso(db, idProceso, status); });
 }
 
 Resultado<int> ChecadasDeProceso(const QSqlDatabase& db, int idProceso) {

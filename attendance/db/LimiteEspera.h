@@ -111,6 +111,17 @@ Resultado<T> EscribeAcotado(const QSqlDatabase& db, const std::function<Resultad
   return r;
 }
 
+// One write on `db` that commits on its own (a statement in a transaction of
+// its own), its wait for locks bounded: a refusal after the bound fails with
+// TextoEsperaVencida and the cancel's code.
+template <class T, class F>
+Resultado<T> AcotaEspera(const QSqlDatabase& db, F escritura) {
+  LimiteEspera limite(db);
+  Resultado<T> r = escritura();
+  if (limite.Termina() && !r) return Error{TextoEsperaVencida(limite.Segundos(), r.error()), kCodigoCancelada};
+  return r;
+}
+
 // A unit of EscribeAcotado whose refusal by another workstation reads as
 // RazonEscritura tells it, the code kept (the catalogue family's writes).
 Resultado<> EscribeConRazon(const QSqlDatabase& db, const std::function<Resultado<>()>& unidad);

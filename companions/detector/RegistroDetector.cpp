@@ -5,19 +5,6 @@
 
 namespace tornix::detector {
 
-namespace {
-
-// One station statement with its wait for locks bounded.
-template <class T, class F>
-Resultado<T> Acotado(const QSqlDatabase& db, F escritura) {
-  db::LimiteEspera limite(db);
-  Resultado<T> r = escritura();
-  if (limite.Termina() && !r) return Error{db::TextoEsperaVencida(limite.Segundos(), r.error()), kCodigoCancelada};
-  return r;
-}
-
-}  // namespace
-
 bool RegistraPorSerial(const QSqlDatabase& db, const ResultadoSonda& r) {
   const QString serial = r.serial.trimmed();
   if (serial.isEmpty()) return true;
@@ -28,8 +15,8 @@ bool RegistraPorSerial(const QSqlDatabase& db, const ResultadoSonda& r) {
     return false;
   }
   if (existe->has_value()) {
-    const Resultado<bool> u = Acotado<bool>(
-        db, [&] { return estacionesdb::ActualizaPorSerial(db, serial, r.ip, r.modelo, clave); });
+    const Resultado<bool> u =
+        db::AcotaEspera<bool>(db, [&] { return estacionesdb::ActualizaPorSerial(db, serial, r.ip, r.modelo, clave); });
     if (u && *u) return true;
     Bitacora(kContexto, QStringLiteral("Error al modificar la Estación en la DB|Error: "),
              u ? QStringLiteral("La estación ya no existe") : u.error());
@@ -47,14 +34,14 @@ bool RegistraPorSerial(const QSqlDatabase& db, const ResultadoSonda& r) {
   e.modelo = r.modelo;
   e.serial = serial;
   e.password = clave;
-  const Resultado<> i = Acotado<void>(db, [&] { return estacionesdb::Inserta(db, e); });
+  const Resultado<> i = db::AcotaEspera<void>(db, [&] { return estacionesdb::Inserta(db, e); });
   if (i) return true;
   Bitacora(kContexto, QStringLiteral("Error al actualizar la Estación en la DB|Error: "), i.error());
   return false;
 }
 
 bool SuprimeEstacion(const QSqlDatabase& db, int estacion) {
-  const Resultado<bool> r = Acotado<bool>(db, [&] { return estacionesdb::Suprime(db, estacion); });
+  const Resultado<bool> r = db::AcotaEspera<bool>(db, [&] { return estacionesdb::Suprime(db, estacion); });
   if (r) return true;
   Bitacora(kContexto, QStringLiteral("Error al suprimir la Estación en la DB|Error: "), r.error());
   return false;

@@ -42,12 +42,7 @@ const QRegularExpression& patronClave() {
 // One write of estacionesdb (each commits on its own), its wait for locks
 // bounded and tried again in a new transaction on a conflict.
 Resultado<Vigencia> acotada(const QSqlDatabase& db, const std::function<Resultado<Vigencia>(const QSqlDatabase&)>& e) {
-  return ReintentaConflictos<Vigencia>([&]() -> Resultado<Vigencia> {
-    db::LimiteEspera limite(db);
-    Resultado<Vigencia> r = e(db);
-    if (limite.Termina() && !r) return Error{db::TextoEsperaVencida(limite.Segundos(), r.error()), kCodigoCancelada};
-    return r;
-  });
+  return ReintentaConflictos<Vigencia>([&] { return db::AcotaEspera<Vigencia>(db, [&] { return e(db); }); });
 }
 
 Resultado<Vigencia> comoVigencia(const Resultado<bool>& r) {
