@@ -110,6 +110,27 @@ struct Proceso : Sesion {
                .isEmpty() &&
            RegistroManual(ctx()).InitDia(clave).ok();
   }
+  // Another workstation holding employee `clave`'s day rows until suelta() or
+  // its end: a transaction of its own that updated them and stays open.
+  struct DiasRetenidos {
+    std::unique_ptr<tornix::Conexion> otra;
+    std::unique_ptr<tornix::Transaccion> t;
+    bool retenidos = false;
+    void suelta() { t.reset(); }
+  };
+  DiasRetenidos retieneDias(int clave) {
+    DiasRetenidos r;
+    r.otra = tornix::test::conecta(base.parametros());
+    if (!r.otra) return r;
+    r.t = std::make_unique<tornix::Transaccion>(r.otra->db());
+    if (!r.t->iniciada()) return r;
+    QSqlQuery q(r.otra->db());
+    r.retenidos = q.exec(QStringLiteral("Update Asistencia Set TiempoExtraAutorizado=TiempoExtraAutorizado "
+                                        "Where ClaveEmpleado=%1")
+                             .arg(clave)) &&
+                  q.numRowsAffected() > 0;
+    return r;
+  }
   template <class F>
   F* abre(const char* menu) {
     return qobject_cast<F*>(m->AbreModulo(QString::fromLatin1(menu)));
@@ -323,16 +344,8 @@ class TstVentanasProceso : public QObject {
     f->opciones->button(0)->click();  // "Checadas sin recalcular calendarios"
     f->dtFechaINI->setDate(kLunes);
     f->dtFechaFIN->setDate(kLunes);
-    auto otra = tornix::test::conecta(s.base.parametros());
-    QVERIFY(otra);
-    auto bloqueo = std::make_unique<tornix::Transaccion>(otra->db());
-    QVERIFY(bloqueo->iniciada());
-    {
-      QSqlQuery q(otra->db());
-      QVERIFY(q.exec(QStringLiteral("Update Asistencia Set TiempoExtraAutorizado=TiempoExtraAutorizado "
-                                    "Where ClaveEmpleado=2")));
-      QVERIFY(q.numRowsAffected() > 0);
-    }
+    auto bloqueo = s.retieneDias(2);
+    QVERIFY(bloqueo.retenidos);
     QSignalSpy fin(f, &TfrmGenerarCalendarios::Terminado);
     tornix::test::PausaEventos pausa;
     f->btnGuardar->click();
@@ -345,7 +358,7 @@ class TstVentanasProceso : public QObject {
                              30000);
     QVERIFY2(pausa.mayor() < tornix::test::kPausaTolerada, qPrintable(QString::number(pausa.mayor())));
     f->avance->btnCancelar->click();
-    bloqueo.reset();  // rolled back: the waiting lot goes on
+    bloqueo.suelta();  // rolled back: the waiting lot goes on
     QVERIFY(fin.wait(30000));
     QCOMPARE(s.toma(), QStringList());
     QCOMPARE(f->avance->ProgressBar->value(), 3);
@@ -489,16 +502,8 @@ class TstVentanasProceso : public QObject {
     const QDateTime antes = entrada();
     QVERIFY(antes.isValid());
     s.toma();
-    auto otra = tornix::test::conecta(s.base.parametros());
-    QVERIFY(otra);
-    auto bloqueo = std::make_unique<tornix::Transaccion>(otra->db());
-    QVERIFY(bloqueo->iniciada());
-    {
-      QSqlQuery q(otra->db());
-      QVERIFY(q.exec(QStringLiteral("Update Asistencia Set TiempoExtraAutorizado=TiempoExtraAutorizado "
-                                    "Where ClaveEmpleado=1")));
-      QVERIFY(q.numRowsAffected() > 0);
-    }
+    auto bloqueo = s.retieneDias(1);
+    QVERIFY(bloqueo.retenidos);
     tornix::db::FijaLimiteEsperaMs(1000);
     const auto restablece = qScopeGuard([] { tornix::db::FijaLimiteEsperaMs(0); });
     QSignalSpy fin(f, &TfrmChecadaManual::HorarioRecorrido);
@@ -513,7 +518,7 @@ class TstVentanasProceso : public QObject {
                  dicho.first().contains(tornix::db::TextoGuardadoImpedido(tornix::Conflicto::Cancelada)),
              qPrintable(dicho.first()));
     QVERIFY(f->pnlStatus->text().isEmpty() && f->btnAplicar->isEnabled());
-    bloqueo.reset();
+    bloqueo.suelta();
     QCOMPARE(entrada(), antes);
     QCOMPARE(s.cuenta(QStringLiteral("Comentarios")), 0);
     fin.clear();
@@ -583,17 +588,8 @@ class TstVentanasProceso : public QObject {
     for (int i = 1; i <= 500; ++i)
       dat.write(EscribeLineaChecada({1, 3, QDateTime(kLunes, QTime(9, 0)).addSecs(qint64(i) * 61), 0}));
     dat.close();
-    auto otra = tornix::test::conecta(s.base.parametros());
-    QVERIFY(otra);
-    auto bloqueo = std::make_unique<tornix::Transaccion>(otra->db());
-    QVERIFY(bloqueo->iniciada());
-    {
-      QSqlQuery q(otra->db());
-      QVERIFY(
-          q.exec(QStringLiteral("Update Asistencia Set TiempoExtraAutorizado=TiempoExtraAutorizado "
-                                "Where ClaveEmpleado=2")));
-      QVERIFY(q.numRowsAffected() > 0);
-    }
+    auto bloqueo = s.retieneDias(2);
+    QVERIFY(bloqueo.retenidos);
     QPointer<TfrmChecadaManual> f = s.abre<TfrmChecadaManual>("mnuRegistroManualDeAsistencia");
     QVERIFY(f);
     tornix::test::PausaEventos pausa;
@@ -624,11 +620,11 @@ class TstVentanasProceso : public QObject {
       QTabWidget* tabs = s.m->sPageControl;
       s.m->sPageControlCloseBtnClick(tabs->indexOf(f->parentWidget()));
       QVERIFY(!f);
-      bloqueo.reset();
+      bloqueo.suelta();
       QCOMPARE(s.toma(), QStringList());
     } else {
       f->avance->btnCancelar->click();
-      bloqueo.reset();  // rolled back: the waiting punch goes on
+      bloqueo.suelta();  // rolled back: the waiting punch goes on
       QTRY_VERIFY_WITH_TIMEOUT(!f->Corriendo(), 30000);
       QCOMPARE(s.toma(),
                QStringList{archivo ? QStringLiteral("Se procesaron 2 checadas de 2 registros; importación cancelada")
