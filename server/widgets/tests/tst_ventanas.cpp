@@ -50,17 +50,7 @@ void clic(QWidget* w, const char* nombre) {
   QTest::mouseClick(b, Qt::LeftButton);
 }
 
-// Runs `f` on the next modal window once it is shown, then closes it.
-template <class Ventana>
-void enElModal(std::function<void(Ventana*)> f) {
-  QTimer::singleShot(0, [f] {
-    auto* v = qobject_cast<Ventana*>(QApplication::activeModalWidget());
-    QVERIFY(v);
-    QVERIFY(QTest::qWaitForWindowExposed(v));
-    f(v);
-    v->reject();
-  });
-}
+using test::enElModal;
 
 // Ticks every station of a batch dialog with the header box and runs its action.
 void ejecutaEnTodas(TfrmTerminalesLote* d, const QString& accion) {
